@@ -1,0 +1,80 @@
+#include "baseline/areas.h"
+#include "host/text.h"
+
+namespace host::baseline {
+
+void operations(Description& db) {
+  db.table("ANEXORS", "TIPOANEXO, CODIGOANEXO",
+           {
+               {"TIPOANEXO", Smallint, NotNull},
+               {"CODIGOANEXO", Smallint, NotNull},
+               {"DESCRANEXO", Varchar(255)},
+           });
+
+  db.table("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
+           {
+               {"TIPOANEXO", Smallint, NotNull},
+               {"CODIGOANEXO", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+           });
+  db.foreignKey("ANEXORSOPERACAOFIS", "FKANEXORSOPERACAOFISANEXO", "TIPOANEXO, CODIGOANEXO", "ANEXORS");
+  db.foreignKey("ANEXORSOPERACAOFIS", "FKANEXORSOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("ECFOPERACAOFIS", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR",
+           {
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"VERSAOVALIDADOR", Varchar(30), NotNull},
+               {"CODIGOLANCAMENTO", Varchar(20)},
+               {"TIPOLINHA", Varchar(3)},
+               {"FORMULA", Varchar(2000)},
+               {"TIPOLANCAMENTO", Varchar(3)},
+           });
+  db.foreignKey("ECFOPERACAOFIS", "FKECFOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS",
+           {
+               {"CODIGOGRUOPERACAOFIS", Smallint, NotNull},
+               {"DESCRGRUOPERACAOFIS", Varchar(100), NotNull},
+               {"SIGLAESTADO", Varchar(2)},
+           });
+  // The groups that the releases put operations into without creating them.
+  for (int group : {16, 20}) {
+    db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
+  }
+
+  db.table("OPERACAOFIS", "CODIGOOPERACAOFIS",
+           {
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DESCROPERACAOFIS", Varchar(1000), NotNull},
+               {"CODIGOGRUOPERACAOFIS", Smallint, NotNull},
+               {"LANCACFOP", Char(1)},
+               {"LANCAOPECOMPL", Char(1)},
+               {"LANCAOUTRAOPE", Char(1)},
+               {"CLASSIFOPERACAOFIS", Varchar(50)},
+           });
+  db.foreignKey("OPERACAOFIS", "FKOPERACAOFISGRUPO", "CODIGOGRUOPERACAOFIS", "GRUOPERACAOFIS");
+
+  db.table("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ",
+           {
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"TIPOAJUSTE", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"DATAFINAL", Date, NotNull},
+               {"CODIGOAJUSTE", Varchar(20)},
+               {"SIGLAESTADO", Varchar(2)},
+           });
+  db.foreignKey("OPERACAOFISAJUSTE", "FKOPERACAOFISAJUSTEOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("OPERACAOFISORDEM", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR",
+           {
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"VERSAOVALIDADOR", Varchar(30), NotNull},
+               {"ORDEM", Integer, NotNull},
+           });
+  db.foreignKey("OPERACAOFISORDEM", "FKOPERACAOFISORDEMOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+}
+
+}  // namespace host::baseline

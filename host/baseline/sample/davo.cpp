@@ -1,0 +1,7 @@
+#include "baseline/areas.h"
+
+namespace host::baseline::sample {
+
+void davo(Description& /*db*/) {}
+
+}  // namespace host::baseline::sample

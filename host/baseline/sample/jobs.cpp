@@ -1,0 +1,32 @@
+#include "baseline/areas.h"
+
+namespace host::baseline::sample {
+
+void jobs(Description& db) {
+  db.rows("JOBAGENDA", "CODIGOJOB, CODIGOJOBAGENDA, DATAINICIAL, PERIODICIDADE",
+          {
+              {500, 7, 2021y / 1 / 4, 0},
+          });
+
+  db.rows("JOBCADASTRO", "CODIGOJOB, NOME",
+          {
+              {500, "Job de exemplo"},
+          });
+
+  db.rows("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, NOME",
+          {
+              {500, 12, 7, "Todo dia"},
+          });
+
+  db.rows("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO",
+          {
+              {500, 12, 1},
+          });
+
+  db.rows("JOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAO, ORDEMEXECUCAO",
+          {
+              {500, 1, "TnExemplo", "Procedimento de exemplo", 1},
+          });
+}
+
+}  // namespace host::baseline::sample

@@ -1,0 +1,22 @@
+#include "baseline/areas.h"
+
+namespace host::baseline::sample {
+
+void operations(Description& db) {
+  db.rows("ECFOPERACAOFIS", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO, FORMULA",
+          {
+              {42902, 2015y / 1 / 1, "ECFv0.08.008_Beta", "1", "SOMA(P200(1))"},
+              {43555, 2015y / 1 / 1, "ECFv0.08.008_Beta", "134", Null},
+              {45045, 2014y / 1 / 1, "ECFv0.08.008_Beta", "8", Null},
+              {45045, 2015y / 1 / 1, "ECFv0.08.008_Beta", "8", Null},
+          });
+
+  db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+          {
+              {42902, "Operação 42902", 16},
+              {43555, "Arrendamento", 16},
+              {45045, "Operação 45045", 16},
+          });
+}
+
+}  // namespace host::baseline::sample

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/dataset.h"
+#include "host/error.h"
+
+namespace host {
+class Dialect;
+class Driver;
+struct Server;
+}  // namespace host
+
+enum class TTipoCon { Firebird = 0, Oracle = 1, SQLServer = 2, PostgreSQL = 3 };
+
+/// Where a database is, and who connects to it.
+struct TnConnectionParams {
+  std::string host;  ///< Empty for an embedded Firebird database and for an ODBC data source.
+  int port = 0;      ///< 0 is the server's usual port.
+  std::string database;
+  std::string user;
+  std::string password;
+};
+
+/// A connection to one database, with at most one transaction. Outside a transaction a statement commits at once.
+/// Statements may carry escape functions in braces, such as `{UCASE(NOME)}`, which are translated for the server.
+class TnSQLConnection {
+ public:
+  /// Starts out closed.
+  TnSQLConnection(const host::Server& server, TnConnectionParams params);
+  ~TnSQLConnection();
+
+  void Open();
+  /// Rolls back what is open.
+  void Close();
+  /// Asks the server, and so notices a connection that was lost.
+  bool Connected();
+
+  TTipoCon TipoCon() const;
+  const TnConnectionParams& Settings() const { return params_; }
+  const host::Server& Server() const { return *server_; }
+  const host::Dialect& Dialect() const;
+
+  void StartTransaction(bool readOnly = false);
+  void Commit();
+  /// Does nothing when no transaction is open, and never raises: it runs while another error is on its way.
+  void RollBack() noexcept;
+  bool InTransaction() const { return inTransaction_; }
+
+  /// Runs a statement that gives no rows. After a tolerated error the open transaction goes on.
+  /// With `onlyKey`, a duplicate is tolerated only under the key of that name.
+  void ExecuteDirect(std::string_view sql, ErrosTolerados tolerated = {}, std::string_view onlyKey = {});
+  TnClientDataSet Query(std::string_view sql);
+
+  /// Told of every statement as it is sent, the ends of transactions included, and of every tolerated error.
+  std::function<void(std::string_view sql)> OnStatement;
+  std::function<void(const EDatabaseError&)> OnToleratedError;
+
+ private:
+  host::Driver& OpenDriver();
+  void Announce(std::string_view sql) const;
+
+  std::unique_ptr<const host::Server> server_;
+  TnConnectionParams params_;
+  std::unique_ptr<host::Driver> driver_;
+  bool inTransaction_ = false;
+};
+
+/// The connection data module. It uses a connection and does not own it.
+class TnDMConexao {
+ public:
+  constexpr explicit TnDMConexao(TnSQLConnection* connection = nullptr) : connection_(connection) {}
+
+  /// Raises when the module has none.
+  TnSQLConnection& Conexao() const;
+
+  void StartTransaction() const { Conexao().StartTransaction(); }
+  void Commit() const { Conexao().Commit(); }
+  void RollBack() const { Conexao().RollBack(); }
+
+  void StartTransactionRO() const { Conexao().StartTransaction(/*readOnly=*/true); }
+  void CommitRO() const { Commit(); }
+
+  /// The file version expected of the server's client library.
+  std::string VersaoBibliotecaCliente;
+
+ private:
+  TnSQLConnection* connection_;
+};
+
+/// The host's own module. Its connection and transaction serve every other module and function of the contract.
+extern TnDMConexao nDMConexao;
+
+/// The kind of server that `nDMConexao` is connected to.
+TTipoCon PegarTipoCon();

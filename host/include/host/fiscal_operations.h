@@ -1,0 +1,58 @@
+#pragma once
+
+// Fiscal operations and what hangs off them. Every function works inside the open transaction, if there is one.
+// Creating passes over a row that exists; changing and deleting do nothing when no row matches.
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/conversion.h"
+#include "host/dates.h"
+
+/// The end date of a period that has no end.
+inline constexpr TDate SemDataFinal{std::chrono::year{2100}, std::chrono::December, std::chrono::day{31}};
+
+/// Where an operation may be entered, in the order of its three flags, and the official item that it stands for.
+struct OpcoesOperacaoFis {
+  bool lancaCfop = false;
+  bool lancaOpeCompl = false;
+  bool lancaOutraOpe = false;
+  std::string_view reference;  ///< "ANEXO 502 158", "DCIP T2 89"
+};
+
+/// One row of `OPERACAOFISAJUSTE`.
+struct AjusteOperacaoFis {
+  int seq = 1;
+  int kind;
+  TDate start;
+  TDate end = SemDataFinal;
+  std::string_view adjustmentCode;  ///< Without the state's letters.
+  std::string_view state;
+};
+
+/// The line of the ECF that an operation feeds.
+struct LancamentoECF {
+  std::string_view entryCode;
+  std::string_view lineType;
+  std::string_view formula;
+  std::string_view entryType;
+};
+
+void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view description, int group,
+                      const OpcoesOperacaoFis& options = {});
+void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOperacaoFis& adjustment);
+/// Gives an operation its place in the list of one validator version, from a date on.
+void CriarOperacaoFisOrdem(TnDMConvBase& dm, std::int64_t code, TDate date, std::string_view version, int order);
+void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version, std::int64_t code,
+                         const LancamentoECF& entry);
+
+/// Changes the operation's rows of `table`. The set clause is like "DATAFINAL = <literal>".
+void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause);
+/// The same, narrowed by a condition that begins with "and".
+void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
+                                std::string_view extraCondition = {});
+
+/// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
+/// such as a customer's entry, stays whole.
+void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code);
+void ExcluirOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, int seq, int kind);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/variant.h"
+
+std::string FormatValues(std::string_view format, std::initializer_list<Variant> values);
+
+/// Fills the placeholders `%s` and `%d` (in either case) in order; `%2:s` takes the third value and goes on from
+/// there, and `%%` is a per-cent sign. Values enter as they are, so for SQL values use `FormatSQL`.
+template <typename... Values>
+std::string Format(std::string_view format, const Values&... values) {
+  return FormatValues(format, {Variant(values)...});
+}
+
+/// Both fold accented Latin letters too, as the servers do.
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+std::string Trim(std::string_view text);
+
+/// Replaces every occurrence, and never looks again at what it put in.
+std::string StringReplace(std::string_view text, std::string_view from, std::string_view to);
+
+/// The texts between the separators, untrimmed, empty ones included.
+std::vector<std::string> Split(std::string_view text, char separator);
+std::string Join(const std::vector<std::string>& texts, std::string_view separator);
+
+/// The length of a UTF-8 text in characters.
+std::size_t CharLength(std::string_view text);
+
+/// Packs a release text of `parts` numbers ("21.6.0.0") into one byte each, so that later releases are greater.
+std::uint32_t VerStrToLongWord(std::string_view text, int parts);

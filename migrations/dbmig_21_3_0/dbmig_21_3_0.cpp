@@ -1,0 +1,216 @@
+// Release 21.3.0: corrections to the ECF operations, a Santa Catarina credit, the keys of the vacation events, and
+// bank 85.
+
+#include "frame/frame.h"
+#include "frame/operacoes_fiscais.h"
+
+namespace {
+
+void CorrigirOperacoesECF2015(TnDMConvBase& dm) {
+  constexpr std::string_view formulaP200 =
+      "SE (((P200(2) + P200(3))*0,016) + ((P200(4) + P200(5))*0,08) + ((P200(6) + P200(7))*0,16) + "
+      "((P200(8) + OPERACAO_FIS_COD(P200;9;45036))*0,32) + (OPERACAO_FIS_COD(P200;9;45045) * 0,384) > 0) "
+      "ENTAO ((P200(2) + P200(3))*0,016) + ((P200(4) + P200(5))*0,08) + ((P200(6) + P200(7))*0,16) + "
+      "((P200(8) + OPERACAO_FIS_COD(P200;9;45036))*0,32) + (OPERACAO_FIS_COD(P200;9;45045) * 0,384) "
+      "SENAO 0 FIM_SE";
+  constexpr std::string_view formulaP400 =
+      "SE (((P400(2) + P400(3)) * 0,12) + ((P400(4) + OPERACAO_FIS_COD(P400;5;45148)) * 0,32) + "
+      "(OPERACAO_FIS_COD(P400;5;45149) * 0,384) > 0) "
+      "ENTAO ((P400(2) + P400(3)) * 0,12) + ((P400(4) + OPERACAO_FIS_COD(P400;5;45148)) * 0,32) + "
+      "(OPERACAO_FIS_COD(P400;5;45149) * 0,384) "
+      "SENAO 0 FIM_SE";
+  const auto alterar = [&](int operacao, const char* coluna, std::string_view valor) {
+    dm.ExecutarSQL(FormatSQL("update ECFOPERACAOFIS set %s = %s "
+                             "where CODIGOOPERACAOFIS = %s and COMPETENCIA = %s and VERSAOVALIDADOR = %s",
+                             Expressao{coluna}, valor, operacao, 2015y / 1 / 1, "ECFv0.08.008_Beta"),
+                   {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando código de lançamento da operação fiscal 45045...");
+    alterar(45045, "CODIGOLANCAMENTO", "9");
+    dm.IncProgresso("Alterando código de lançamento da operação fiscal 45149...");
+    alterar(45149, "CODIGOLANCAMENTO", "5");
+    dm.IncProgresso("Atualizanto fórmula da operação fiscal 45038...");
+    alterar(45038, "FORMULA", formulaP200);
+    dm.IncProgresso("Atualizanto fórmula da operação fiscal 45150...");
+    alterar(45150, "FORMULA", formulaP400);
+  });
+}
+
+void RenomearAPIsNFSe(TnDMConvBase& dm) {
+  const auto renomear = [&](std::string_view antiga, std::string_view nova) {
+    dm.ExecutarSQL(FormatSQL("UPDATE CFGNFSE SET DESCRICAO = %s WHERE DESCRICAO = %s", nova, antiga), {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  if (!dm.TabelaCampoExiste("CFGNFSE", "DESCRICAO")) return;
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando Descrição da API de Produção...");
+    renomear("API de terceiros - Ambiente de Produção", "API Padrão - Ambiente de Produção");
+    dm.IncProgresso("Alterando Descrição da API de Homologação...");
+    renomear("API de terceiros - Ambiente de Homologação", "API Padrão - Ambiente de Homologação");
+  });
+}
+
+void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
+  struct Operacao {
+    int codigo;
+    std::string_view descricao;
+  };
+  constexpr Operacao operacoes[]{
+      {43076, "Arrendamento mercantil - PJ arrendadora"},
+      {43932, "Arrendamento mercantil - PJ arrendadora"},
+      {43555, "Arrendamento mercantil - PJ arrendatária"},
+      {44361, "Arrendamento mercantil - PJ arrendatária"},
+  };
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    for (const auto& [codigo, descricao] : operacoes) {
+      dm.IncProgresso(Format("Alterando descrição da operação fiscal %d...", codigo));
+      AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    }
+    for (int codigo : {43555, 44361}) {
+      dm.IncProgresso(Format("Alterando código de lançamento da operação fiscal %d...", codigo));
+      AtualizarOperacaoFis(dm, codigo, "ECFOPERACAOFIS", FormatSQL("CODIGOLANCAMENTO = %s", "134.01"));
+    }
+  });
+}
+
+void LimparFormulaOperacao42902(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando fórmula da operação fiscal 42902...");
+    AtualizarOperacaoFis(dm, 42902, "ECFOPERACAOFIS", FormatSQL("FORMULA = %s", Null));
+  });
+}
+
+void CriarCreditoArmazemGeralSC(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Criando anexos da Tabela 5.3 - ICMS/SC...");
+    CriarOperacaoFis(dm, 74678,
+                     "Crédito do ICMS de mercadoria recebida do armazém-geral, por conta e ordem do estabelecimento "
+                     "depositante situado em outra unidade da Federação.",
+                     16, {.lancaOpeCompl = true, .reference = "DCIP T2 89"});
+    dm.IncProgresso("Criando ajustes da operação fiscal 74678 da Tabela 5.3 - ICMS/SC...");
+    CriarOperacaoFisAjuste(dm, 74678,
+                           {.seq = 1, .kind = 6, .start = 2021y / 1 / 1, .adjustmentCode = "00000002", .state = "SC"});
+    CriarOperacaoFisAjuste(dm, 74678,
+                           {.seq = 2, .kind = 1, .start = 2021y / 1 / 1, .adjustmentCode = "00000002", .state = "SC"});
+  });
+}
+
+void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo Configurações CFGUSUARIO TnCtbDPConsultaContaCtb...");
+  ExecutarEmTransacao(
+      dm, FormatSQL("delete from CFGUSUARIO where NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView"));
+}
+
+// The lesson type leaves the key, so that "none" can be null instead of a 0 that no PROFTIPOAULA row has.
+void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando chave Primária FKFERIASEVDCTO na tabela FERIASEVDCTO...");
+  dm.DeletarPRIMARYKEY("FERIASEVDCTO");
+  dm.IncProgresso("Criando chave Primária PKFERIASEVDCTO na tabela FERIASEVDCTO...");
+  dm.CriarPRIMARYKEY("FERIASEVDCTO",
+                     "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
+                     "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ");
+  dm.IncProgresso("Alterando o Campo CODIGOPROFTIPOAULA da Tabela FERIASEVDCTO permitir nulo...");
+  dm.MudarNotNullCampo("FERIASEVDCTO", "CODIGOPROFTIPOAULA", {.allowNull = true});
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando registros da tabela FERIASEVDCTO");
+    dm.ExecutarSQL("UPDATE FERIASEVDCTO SET CODIGOPROFTIPOAULA = NULL WHERE CODIGOPROFTIPOAULA = 0",
+                   {neKeyViolation, neForeignKey});
+  });
+  dm.IncProgresso("Criando chave FKFERIASEVDCTOPROFTIPOAULA na tabela FERIASEVDCTO...");
+  CriarChaveEstrangeira(dm, "FERIASEVDCTO", "FKFERIASEVDCTOPROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA",
+                        "PROFTIPOAULA", {.onDelete = Cascade, .onUpdate = Restrict});
+}
+
+void CriarCampoEmailDPO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo EMAILDPO na tabela ESTAB...");
+  dm.CriarCampo("ESTAB", "EMAILDPO", Varchar(100), {.position = 24});
+}
+
+void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo CODIGOFUNCCONTRIX na Tabela FUNCCONTRATOPRE...");
+  dm.CriarCampo("FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX", Integer, {.position = 18});
+  dm.IncProgresso("Criando Chave Exclusiva IXFUNCCONTRATOPREFUNC na Tabela FUNCCONTRATOPRE...");
+  dm.CriarCONSTRAINTSUnico("IXFUNCCONTRATOPREFUNC", "FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX");
+  dm.IncProgresso("Atualizando Campo CODIGOFUNCCONTRIX na Tabela FUNCCONTRATOPRE...");
+  // A contract number that occurs twice would break the unique key, and so void the fill for every row.
+  ExecutarEmTransacao(
+      dm,
+      "UPDATE FUNCCONTRATOPRE SET CODIGOFUNCCONTRIX = CODIGOFUNCCONTR WHERE CODIGOFUNCCONTR > 0 "
+      "AND CODIGOFUNCCONTR IN "
+      "(SELECT P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P GROUP BY P.CODIGOFUNCCONTR HAVING COUNT(*) = 1)",
+      {neKeyViolation, neForeignKey, neObjectExists});
+}
+
+void InserirBanco85(TnDMConvBase& dm) {
+  constexpr std::string_view nome = "Coop De Credito Vale Do Itajai";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo Registro na tabela de BANCOS...");
+  EmTransacao(dm, [&] {
+    if (!ExecutarSQL("Select CODIGOBANCO from BANCO WHERE CODIGOBANCO = 85").IsEmpty()) return;
+    // The home page is left for the customer to enter, rather than ship an address that may have changed hands.
+    dm.ExecutarSQL(
+        MontarInsert("BANCO",
+                     "CODIGOBANCO, NOMEBANCO, CODIGOSTR, PAGINAINTERNET, NOMEBANCOCOMPL, VALORTRANSFELETRONICA",
+                     {85, nome, 85, Null, nome, 0}),
+        {neKeyViolation});
+  });
+}
+
+void RemoverCampoPossuiConvenio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo campo POSSUICONVENIO da tabela ESTABAGENCIA...");
+  dm.DeletarCampo("ESTABAGENCIA", "POSSUICONVENIO");
+}
+
+void CriarCampoDavoProcessando(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DAVOPROCESSANDO na tabela OPCAOSISTEMA...");
+  dm.CriarCampo("OPCAOSISTEMA", "DAVOPROCESSANDO", Char(1), {.position = 105});
+}
+
+void CriarCampoDescricaoAlternativa(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DESCRICAOALTERNATIVA na tabela VORKATIVIDADEPESQUISADAVO...");
+  dm.CriarCampo("VORKATIVIDADEPESQUISADAVO", "DESCRICAOALTERNATIVA", Varchar(100), {.position = 5});
+}
+
+void ConverterFiscal(TnDMConvBase& dm) {
+  CorrigirOperacoesECF2015(dm);
+  RenomearAPIsNFSe(dm);
+  AlterarOperacoesArrendamento(dm);
+  LimparFormulaOperacao42902(dm);
+  CriarCreditoArmazemGeralSC(dm);
+  RemoverGradeConsultaContaCtb(dm);
+}
+
+void ConverterFolha(TnDMConvBase& dm) {
+  RefazerChavesFeriasEvDcto(dm);
+  CriarCampoEmailDPO(dm);
+  VincularPreAdmissaoAoContrato(dm);
+  InserirBanco85(dm);
+  RemoverCampoPossuiConvenio(dm);
+}
+
+void ConverterDavo(TnDMConvBase& dm) {
+  CriarCampoDavoProcessando(dm);
+  CriarCampoDescricaoAlternativa(dm);
+}
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("21.2.1.0", 4); }
+
+void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterFiscal, ConverterFolha, ConverterDavo}); }

@@ -1,0 +1,152 @@
+#include "passos.h"
+
+namespace {
+
+/// A further group of the S-5001 return.
+void CriarTabelaRetorno5001(TnDMConvBase& dm, std::string_view tabela, std::string_view chaveEstrangeira,
+                            const std::vector<Coluna>& colunas) {
+  const std::vector<Coluna> chave{
+      {"SEQEVENTO", Integer, NotNull},
+      {"CODIGOEMPRESA", Smallint, NotNull},
+      {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+      {"EVENTO", Varchar(30), NotNull},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Criando Tabela %s...", tabela));
+  CriarTabela(dm, tabela, "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", chave + colunas);
+  dm.IncProgresso(Format("Criando constraint %s", chaveEstrangeira));
+  CriarChaveEstrangeira(dm, tabela, chaveEstrangeira, "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+                        "ESOCIALEVENTORETORNO5001", {.onDelete = Cascade});
+}
+
+/// Runs `update`, which takes a date and a code, once for each code.
+void AtualizarDatas(std::string_view update, TDate data, std::span<const int> codigos) {
+  TConvBlockCommand lote;
+  for (int codigo : codigos) lote.AddCommand(FormatSQL(update, data, codigo));
+  lote.ExecutarCommands();
+}
+
+}  // namespace
+
+void AtualizarInicioIncidenciasIRRF(TnDMConvBase& dm) {
+  constexpr std::array codigos{48,   65,   66,   67,   700,  701,  9011, 9012, 9013, 9014, 9031, 9032, 9033,
+                               9034, 9831, 9832, 9833, 9834, 9041, 9042, 9043, 9046, 9047, 9048, 9051, 9052,
+                               9053, 9054, 9061, 9062, 9063, 9064, 9065, 9066, 9067, 9082, 9083};
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando registros na tabela ESOCIALINCIRRF...");
+    AtualizarDatas("UPDATE ESOCIALINCIRRF SET DataInicial = %s WHERE CodigoIncIRRF = %s", 2015y / 10 / 1, codigos);
+  });
+}
+
+void AtualizarInicioNaturezasRubrica(TnDMConvBase& dm) {
+  constexpr std::array codigos{1001, 1216, 1217, 1411, 1412, 1899, 3510, 3511, 4011,
+                               7006, 7007, 7008, 9202, 9291, 9292, 9293, 9294, 9907};
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando datas na tabela ESOCIALEVENTO");
+    AtualizarDatas("UPDATE ESOCIALEVENTO SET DATAINICIAL = %s WHERE CODIGOEVENTOESOCIAL = %s", 2014y / 1 / 1, codigos);
+  });
+}
+
+void EncerrarMotivoAfastamento14(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando data término na tabela ESOCIALMOTIVOAFASTAMENTO");
+    AtualizarDatas("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO = %s",
+                   2022y / 3 / 9, std::array{14});
+  });
+}
+
+void CriarCamposTipoAcordoBasePerAnt(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo TPACCONV na tabela ESOCIALRET5003INFBPERANTE...");
+  dm.CriarCampo("ESOCIALRET5003INFBPERANTE", "TPACCONV", Char(1), {.position = 7});
+  dm.IncProgresso("Criando campo TPACCONV na tabela ESOCIALRET5013INFBPERANTE...");
+  dm.CriarCampo("ESOCIALRET5013INFBPERANTE", "TPACCONV", Char(1), {.position = 5});
+}
+
+void InserirNaturezaTempoEspera(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo valores na tabela ESOCIALEVENTO...");
+    dm.ExecutarSQL(MontarInsert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL, DESCRICAO",
+                                {6108, "Tempo de espera do motorista profissional", 2014y / 1 / 1,
+                                 "Valor correspondente ao tempo de espera do motorista profissional"}),
+                   {neKeyViolation, neForeignKey});
+  });
+}
+
+void CriarCampoExclusaoApuracaoS1299(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo INDEXCAPURS1250 na tabela ESOCIALDADOSS1299 ...");
+  dm.CriarCampo("ESOCIALDADOSS1299", "INDEXCAPURS1250", Char(1),
+                {.position = 4,
+                 .notNull = true,
+                 .fill = "update ESOCIALDADOSS1299 set INDEXCAPURS1250 = '0' where INDEXCAPURS1250 is null"});
+}
+
+void CriarCampoExclusaoApuracaoAmbienteDistinto(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo INDEXCAPURS1250 na tabela FILPROCAMBIENTEDISTINTO...");
+  dm.CriarCampo("FILPROCAMBIENTEDISTINTO", "INDEXCAPURS1250", Char(1),
+                {.position = 4,
+                 .notNull = true,
+                 .fill = "update FILPROCAMBIENTEDISTINTO set INDEXCAPURS1250 = '0' where INDEXCAPURS1250 is null"});
+  dm.IncProgresso("Criando FK FKFILPROCAMBIENTEDISTINTOEMP na tabela FILPROCAMBIENTEDISTINTO...");
+  CriarChaveEstrangeira(dm, "FILPROCAMBIENTEDISTINTO", "FKFILPROCAMBIENTEDISTINTOEMP", "CODIGOEMPRESA", "EMPRESA",
+                        {.onDelete = Cascade, .onUpdate = Restrict});
+}
+
+void CriarTabelaRetornoSucessaoVinculo(TnDMConvBase& dm) {
+  CriarTabelaRetorno5001(dm, "ESOCIALRET5001SUCESSAOVINC", "FKSUCESSAOVINCESOCIALRET5001",
+                         {
+                             {"TPINSC", Smallint},
+                             {"NRINSC", Varchar(14)},
+                             {"MATRICANT", Varchar(30)},
+                             {"DTADM", Date},
+                         });
+}
+
+void CriarCamposTipoAcordoDepositoPerAnt(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo TPACCONV na tabela ESOCIALRET5003INFODPSPERANTE...");
+  dm.CriarCampo("ESOCIALRET5003INFODPSPERANTE", "TPACCONV", Char(1), {.position = 6});
+  dm.IncProgresso("Criando campo TPACCONV na tabela ESOCIALRET5013INFODPSPERANTE...");
+  dm.CriarCampo("ESOCIALRET5013INFODPSPERANTE", "TPACCONV", Char(1), {.position = 5});
+}
+
+void CriarTabelaRetornoIntermitente(TnDMConvBase& dm) {
+  CriarTabelaRetorno5001(dm, "ESOCIALRET5001INFOINTERM", "FKINFOINTERMESOCIALRET5001", {{"DIA", Smallint}});
+}
+
+void CriarTabelaRetornoComplementoContrato(TnDMConvBase& dm) {
+  CriarTabelaRetorno5001(dm, "ESOCIALRET5001INFOCOMPLCONT", "FKINFOCOMPLCONTESOCIALRET5001",
+                         {
+                             {"CODCBO", Varchar(6)},
+                             {"NATATIVIDADE", Smallint},
+                             {"QTDDIASTRAB", Smallint},
+                         });
+}
+
+void CriarTabelaRetornoAcordoColetivo(TnDMConvBase& dm) {
+  CriarTabelaRetorno5001(dm, "ESOCIALRET5001IDEADC", "FKIDEADCESOCIALRET5001",
+                         {
+                             {"DTACCONV", Date},
+                             {"TPACCONV", Char(1)},
+                             {"DSC", Varchar(255)},
+                             {"REMUNSUC", Char(1)},
+                         });
+}
+
+void CriarCampoVersaoLeiaute(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo VERSAOLEIAUTEESOCIAL na tabela ESOCIALTRANSACAO...");
+  dm.CriarCampo("ESOCIALTRANSACAO", "VERSAOLEIAUTEESOCIAL", Smallint,
+                {.position = 27,
+                 .notNull = true,
+                 .fill = "update ESOCIALTRANSACAO set VERSAOLEIAUTEESOCIAL = 6 where VERSAOLEIAUTEESOCIAL is null"});
+}

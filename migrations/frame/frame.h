@@ -1,0 +1,66 @@
+#pragma once
+
+// What every release includes: the host's contract, the three exports, and the shapes that all steps share.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "host/connection.h"
+#include "host/conversion.h"
+#include "host/fiscal_operations.h"
+#include "host/query.h"
+#include "host/sql.h"
+#include "host/text.h"
+
+using namespace std::chrono_literals;
+
+extern "C" {
+
+/// The release that this one upgrades from, packed by `VerStrToLongWord`.
+std::uint32_t Anterior();
+
+/// Runs the upgrade. Any failure leaves as an exception, and running it again finishes the work.
+void Converter(TnDMConvBase& dm);
+
+/// The host's hook for repairing reports. No release has one to repair, so the frame defines it for all.
+void CorrigirRelatorio(void* report, std::string_view first, std::string_view second);
+}
+
+using Sequenciador = void (*)(TnDMConvBase&);
+
+/// The whole of `Converter`: tells the host that the upgrade has begun, then calls the sequencers in order.
+void ExecutarSequenciadores(TnDMConvBase& dm, std::initializer_list<Sequenciador> sequenciadores);
+
+/// Runs `trabalho` in one transaction of `modulo`, which is the migration data module or `nDMConexao`. When it
+/// fails, or the commit does, the transaction is rolled back and the same exception goes on.
+template <typename Modulo, typename Trabalho>
+void EmTransacao(Modulo& modulo, const Trabalho& trabalho) {
+  modulo.StartTransaction();
+  try {
+    trabalho();
+    modulo.Commit();
+  } catch (...) {
+    modulo.RollBack();
+    throw;
+  }
+}
+
+/// One statement in a transaction of its own.
+void ExecutarEmTransacao(TnDMConvBase& dm, std::string_view sql, ErrosTolerados tolerados = {});
+
+/// Creates a table with its primary key, unless it exists. Ask for its other keys and indices afterwards in any
+/// case: a run that was cut off may have made the table and no more.
+void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
+                 const std::vector<Coluna>& colunas);
+
+/// For tables that begin with the same columns: `colunasDaChave + std::vector<Coluna>{...}`.
+std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes);
+
+/// A foreign key whose fields have the same names in both tables, as nearly all have.
+void CriarChaveEstrangeira(TnDMConvBase& dm, std::string_view tabela, std::string_view nome, std::string_view campos,
+                           std::string_view referenciada, OpcoesChave opcoes = {});

@@ -1,0 +1,25 @@
+#pragma once
+
+// The view FUNCIONARIO, which many releases drop and create again. Each edition below is the one before it with that
+// release's changes, and never changes once its release has shipped.
+
+#include <vector>
+
+#include "frame/frame.h"
+
+struct VisaoFuncionario {
+  /// One source of the FROM clause after the contract and its person.
+  struct Juncao {
+    std::string fonte;
+    std::string alias;
+    std::string condicao;
+  };
+
+  std::vector<std::string> colunas;
+  std::vector<Juncao> juncoes;
+
+  /// The text for `CriarVisao`.
+  std::string Select() const;
+};
+
+VisaoFuncionario VisaoFuncionario_21_3_2();

@@ -1,0 +1,58 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_3_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_3_0);
+
+TEST_P(Release_21_3_0, CorrectsOnlyTheEcfLinesItMeans) {
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, COMPETENCIA, CODIGOLANCAMENTO, FORMULA from ECFOPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (42902, 43555, 45045) order by 1, 2"),
+            (Rows{"42902|2015-01-01|1|NULL", "43555|2015-01-01|134.01|NULL", "45045|2014-01-01|8|NULL",
+                  "45045|2015-01-01|9|NULL"}));
+}
+
+TEST_P(Release_21_3_0, VacationEventsWithoutALessonTypeSurviveTheNewKeys) {
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, CODIGOPROFTIPOAULA, VALOREVENTO from FERIASEVDCTO order by 1"),
+            (Rows{"1|NULL|3450.75", "2|1|120"}));
+  execute("delete from PROFTIPOAULA");
+  EXPECT_EQ(row("select SEQ from FERIASEVDCTO"), "1");
+}
+
+TEST_P(Release_21_3_0, ARepeatedContractNumberDoesNotVoidTheLinkOfTheOthers) {
+  insert("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR",
+         {{1, 901, 77}, {1, 902, 77}, {1, 903, 78}, {1, 904, 0}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOFUNCCONTRIX from FUNCCONTRATOPRE where CODIGOFUNCCONTRPRE > 900 order by CODIGOFUNCCONTRPRE"),
+      (Rows{"NULL", "NULL", "78", "NULL"}));
+}
+
+TEST_P(Release_21_3_0, KeepsTheCustomersOwnBank85) {
+  insert("BANCO", "CODIGOBANCO, NOMEBANCO", {{85, "Minha cooperativa"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select NOMEBANCO from BANCO where CODIGOBANCO = 85"), "Minha cooperativa");
+}
+
+TEST_P(Release_21_3_0, AFailingStepIsRolledBackAndStopsTheRelease) {
+  // The operation is created, and then its adjustment row cannot be.
+  dm.DeletarCampo("OPERACAOFISAJUSTE", "SIGLAESTADO");
+
+  EXPECT_THROW(upgrade(), EDatabaseError);
+
+  EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 74678"), 0);
+  EXPECT_EQ(count("CFGNFSE", "DESCRICAO = 'API Padrão - Ambiente de Produção'"), 1);
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESTAB", "EMAILDPO"));
+}
+
+}  // namespace
+}  // namespace tests
