@@ -3,6 +3,7 @@
 // The changes to fiscal operations that release after release makes. None shows a message or opens a transaction.
 
 #include <optional>
+#include <vector>
 
 #include "frame/frame.h"
 
@@ -16,3 +17,28 @@ struct FiltroAjuste {
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao);
+
+/// What the new operations of one state's table of adjustment codes have in common.
+struct SerieDeOperacoes {
+  std::string_view state;
+  int group;
+  OpcoesOperacaoFis options;
+  /// Each operation gets one adjustment row of each kind, numbered from 1 in this order.
+  std::vector<int> kinds;
+};
+
+/// What is particular to one operation of a series.
+struct OperacaoDeAjuste {
+  std::int64_t code;
+  std::string_view adjustmentCode;
+  TDate start;
+  std::string_view description;
+  std::string_view reference;  ///< When empty, the series' own.
+  TDate end = SemDataFinal;
+};
+
+void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
+
+/// Its two halves, for a step that announces them apart.
+void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
+void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
