@@ -1,5 +1,7 @@
 #include "frame/frame.h"
 
+#include <exception>
+
 void CorrigirRelatorio(void* /*report*/, std::string_view /*first*/, std::string_view /*second*/) {}
 
 void ExecutarSequenciadores(TnDMConvBase& dm, std::initializer_list<Sequenciador> sequenciadores) {
@@ -10,6 +12,14 @@ void ExecutarSequenciadores(TnDMConvBase& dm, std::initializer_list<Sequenciador
 
 void ExecutarEmTransacao(TnDMConvBase& dm, std::string_view sql, ErrosTolerados tolerados) {
   EmTransacao(dm, [&] { dm.ExecutarSQL(sql, tolerados); });
+}
+
+void ExplicarErro(std::string_view explicacao, const std::function<void()>& trabalho) {
+  try {
+    trabalho();
+  } catch (const std::exception& erro) {
+    std::throw_with_nested(Exception(Format("%s\r\n%s", explicacao, erro.what())));
+  }
 }
 
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,

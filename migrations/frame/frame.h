@@ -53,6 +53,10 @@ void EmTransacao(Modulo& modulo, const Trabalho& trabalho) {
 /// One statement in a transaction of its own.
 void ExecutarEmTransacao(TnDMConvBase& dm, std::string_view sql, ErrosTolerados tolerados = {});
 
+/// Runs `trabalho`, and replaces its failure by an `Exception` whose text is `explicacao`, a line break and the
+/// failure's own text. The failure is nested in it, so that the host can still tell which statement it was.
+void ExplicarErro(std::string_view explicacao, const std::function<void()>& trabalho);
+
 /// Creates a table with its primary key, unless it exists. Ask for its other keys and indices afterwards in any
 /// case: a run that was cut off may have made the table and no more.
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
