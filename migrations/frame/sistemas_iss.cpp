@@ -1,0 +1,38 @@
+#include "frame/sistemas_iss.h"
+
+void InserirSistemaISS(TnDMConvBase& dm, int codigo, std::string_view descricao) {
+  dm.ExecutarSQL(MontarInsert("SISTEMAISS", "CODIGOSISTEMA, DESCRISAO", {codigo, descricao}),
+                 {neKeyViolation, neForeignKey});
+}
+
+void InserirVersaoISS(TnDMConvBase& dm, const VersaoISS& versao) {
+  dm.ExecutarSQL(MontarInsert("VERSAOISS", "CODIGOVERSAO, CODIGOSISTEMA, VERSAO, DESCRISAO",
+                              {versao.codigo, versao.sistema, versao.versao, versao.descricao}),
+                 {neKeyViolation, neForeignKey});
+}
+
+void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoVersaoISS> campos) {
+  for (const auto& [ordem, campo, tamanho, entrada, saida, entradaRetida] : campos) {
+    dm.ExecutarSQL(
+        MontarInsert("CAMPOVERSAOISS",
+                     "CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, LANCAENTRADARETIDA",
+                     {campo, versao, ordem, tamanho, entrada, saida, entradaRetida}),
+        {neKeyViolation, neForeignKey});
+  }
+}
+
+void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
+  const Expressao proximoCodigo = GetGenCommand("GEN_CAMPOVALORESISS");
+  for (const auto& [campo, tipo, descricao, valor] : valores) {
+    // Every insert draws a new key, so the key never stops a value from going in twice.
+    if (nDMSQLDataSet.PegarTemRegistro(
+            "CAMPOVALORESISS", "CODIGOVALOR",
+            FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", campo, versao, valor))) {
+      continue;
+    }
+    dm.ExecutarSQL(
+        MontarInsert("CAMPOVALORESISS", "CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR",
+                     {proximoCodigo, campo, versao, tipo, descricao, valor}),
+        {neKeyViolation});
+  }
+}
