@@ -1,0 +1,33 @@
+#pragma once
+
+// A state's tax group and its taxes. Nothing here shows a message or opens a transaction.
+
+#include <optional>
+
+#include "frame/frame.h"
+
+struct Imposto {
+  int codigo;
+  std::string_view descricao;
+};
+
+void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_view descricao,
+                         ErrosTolerados tolerados = {neKeyViolation});
+
+/// The code of the currency named REAL, or 0 when there is none.
+std::int64_t PegarCodigoMoedaReal();
+
+/// Adds taxes to one group. The existing taxes are read once, when it is made, so a code must not be added twice.
+class GrupoDeImpostos {
+ public:
+  GrupoDeImpostos(TnDMConvBase& dm, std::string_view grupo);
+
+  /// Passes over a code that the group has. States reuse each other's codes, so a new tax takes the first variation
+  /// that its code has free. A tax without a currency gets the protocol description "0" instead.
+  void InserirImposto(int codigo, std::string_view descricao, std::optional<std::int64_t> moeda) const;
+
+ private:
+  TnDMConvBase& dm_;
+  std::string grupo_;
+  TnClientDataSet existentes_;
+};
