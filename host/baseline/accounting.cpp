@@ -2,6 +2,84 @@
 
 namespace host::baseline {
 
-void accounting(Description& /*db*/) {}
+void accounting(Description& db) {
+  db.table("CONCBANCLCTO", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"DATALCTOBANC", Date, NotNull},
+               {"SEQLCTOBANC", Integer, NotNull},
+               {"VALORLCTOBANC", Numeric(14, 2)},
+           });
+
+  db.table("CONCBANCLCTOBANC", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"DATALCTOBANC", Date, NotNull},
+               {"SEQLCTOBANC", Integer, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("CONCBANCLCTOBANC", "FKCONCBANCLCTOBANC",
+                "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC", "CONCBANCLCTO");
+
+  db.table("CONTARECEBER", "CODIGOESCRIT, NUMERODCTOCR",
+           {
+               {"CODIGOESCRIT", Smallint, NotNull},
+               {"NUMERODCTOCR", Varchar(20), NotNull},
+               {"CODIGOCLIENTE", Integer},
+               {"DATAVCTOCR", Date},
+               {"DATAHORALCTO", Timestamp},
+               {"CODIGOCAIXAPLANO", Integer},
+               {"OBSERVCR", Varchar(100)},
+               {"ORIGEMDADO", Smallint},
+               {"STATUSCR", Smallint},
+               {"VALORCR", Numeric(14, 2)},
+           });
+
+  db.table("CONTARECEBIDA", "CODIGOESCRIT, NUMERODCTOCR, SEQCR",
+           {
+               {"CODIGOESCRIT", Smallint, NotNull},
+               {"NUMERODCTOCR", Varchar(20), NotNull},
+               {"SEQCR", Smallint, NotNull},
+               {"VALORRCTOCR", Numeric(14, 2)},
+               {"JURORCTOCR", Numeric(14, 2)},
+               {"MULTARCTOCR", Numeric(14, 2)},
+               {"DESCONTORCTOCR", Numeric(14, 2)},
+           });
+  db.foreignKey("CONTARECEBIDA", "FKCONTARECEBIDACONTARECEBER", "CODIGOESCRIT, NUMERODCTOCR", "CONTARECEBER");
+
+  db.table("FPRACERTOCXFINCR", "CODIGOESCRIT, CODIGOACERTO, NUMERODCTOCR, SEQCR",
+           {
+               {"CODIGOESCRIT", Smallint, NotNull},
+               {"CODIGOACERTO", Integer, NotNull},
+               {"NUMERODCTOCR", Varchar(20), NotNull},
+               {"SEQCR", Smallint, NotNull},
+           });
+
+  db.table("LCTODOCUMENTOFISCAL", "CODIGODOCUMENTOFISCAL",
+           {
+               {"CODIGODOCUMENTOFISCAL", Integer, NotNull},
+               {"CODIGOPESSOA", Integer},
+               {"NUMERONF", Integer},
+               {"ESPECIENF", Varchar(5)},
+               {"SERIENF", Varchar(4)},
+               {"SUBSERIENF", Varchar(2)},
+               {"DATALCTO", Date},
+               {"VALORCONTABIL", Numeric(14, 2)},
+               {"EMITENTENF", Char(1)},
+               {"CDMODELO", Varchar(2)},
+               {"CHAVENFE", Varchar(44)},
+           });
+
+  db.table("PATBEMDOCUMENTOFISCAL", "CODIGOBEM, CODIGODOCUMENTOFISCAL",
+           {
+               {"CODIGOBEM", Integer, NotNull},
+               {"CODIGODOCUMENTOFISCAL", Integer, NotNull},
+               {"TIPODOCUMENTO", Smallint},
+           });
+}
 
 }  // namespace host::baseline

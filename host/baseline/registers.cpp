@@ -35,6 +35,57 @@ void registers(Description& db) {
                {"CODIGOATIVFEDERAL", Varchar(9)},
                {"CODIGOTIPOLOGRAD", Smallint},
                {"TIPOALTERACAOESOCIAL", Smallint},
+               {"NOMEESTABCOMPLETO", Varchar(150)},
+               {"NOMEFANTASIA", Varchar(100)},
+               {"ENDERECOESTAB", Varchar(100)},
+               {"NUMENDERESTAB", Integer},
+               {"COMPLENDERESTAB", Varchar(50)},
+               {"BAIRROENDERESTAB", Varchar(50)},
+               {"CODIGOMUNIC", Smallint},
+               {"CEPENDERESTAB", Varchar(10)},
+               {"TIPOINSCR", Smallint},
+               {"INSCRFEDERAL", Varchar(18)},
+               {"DESCRATIVFEDESTAB", Varchar(100)},
+               {"NUMEROREGIST", Varchar(20)},
+               {"INSCRESTAD", Varchar(20)},
+               {"CODIGOATIVESTAD", Varchar(10)},
+               {"DESCRATIVESTESTAB", Varchar(100)},
+               {"CODIGOATIVMUNIC", Varchar(10)},
+               {"DESCRATIVMUNESTAB", Varchar(100)},
+               {"APELIDOESTAB", Varchar(30)},
+               {"DATAALTERENDER", Date},
+               {"DDDFONE", Smallint},
+               {"NUMEROFONE", Integer},
+               {"DDDFAX", Smallint},
+               {"NUMEROFAX", Integer},
+               {"CAIXAPOSTAL", Varchar(10)},
+               {"SIGLAESTADOCXP", Varchar(2)},
+               {"CEPCAIXAPOSTAL", Varchar(10)},
+               {"EMAIL", Varchar(100)},
+               {"PAGINAINTERNET", Varchar(100)},
+               {"DATAINICIOATIV", Date},
+               {"DATAENCERATIV", Date},
+               {"SOCIEDADECONTAPARTICIPACAO", Char(1)},
+               {"INSCRICAOSCP", Varchar(18)},
+               {"SUFRAMA", Varchar(9)},
+               {"CODIGONATURJURID", Smallint},
+               {"DATAALTERATIVFED", Date},
+               {"TIPOREGIST", Smallint},
+               {"DATAREGIST", Date},
+               {"OBSERVREGIST", Varchar(100)},
+               {"INSCRMUNIC", Varchar(20)},
+               {"INSCRIMOBILIARIA", Varchar(20)},
+               {"ESPECIEESTAB", Smallint},
+               {"INSCRBANCOCENTRAL", Varchar(20)},
+               {"INSCRSUSEP", Varchar(20)},
+               {"PORTEEMPRESA", Smallint},
+               {"INSCRCVM", Varchar(20)},
+               {"CODIGOTABFERIADO", Smallint},
+               {"VALORNOMINALCOTAS", Numeric(14, 2)},
+               {"CAEPF", Varchar(18)},
+               {"NOMEAUDITOR", Varchar(100)},
+               {"CVMAUDITOR", Varchar(20)},
+               {"CAPITALSOCIAL", Numeric(14, 2)},
            });
   db.foreignKey("ESTAB", "FKESTABEMP", "CODIGOEMPRESA", "EMPRESA");
 
@@ -46,6 +97,23 @@ void registers(Description& db) {
                {"NUMEROAGENCIA", Smallint, NotNull},
                {"POSSUICONVENIO", Char(1)},
            });
+
+  db.table("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull}, {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAHISTORICO", Date, NotNull},     {"NOMEESTABCOMPLETO", Varchar(150)},
+               {"NOMEFANTASIA", Varchar(100)},       {"CODIGOTIPOLOGRAD", Smallint},
+               {"ENDERECOESTAB", Varchar(100)},      {"NUMENDERESTAB", Integer},
+               {"COMPLENDERESTAB", Varchar(50)},     {"BAIRROENDERESTAB", Varchar(50)},
+               {"SIGLAESTADO", Varchar(2)},          {"CODIGOMUNIC", Smallint},
+               {"CEPENDERESTAB", Varchar(10)},       {"TIPOINSCR", Smallint},
+               {"INSCRFEDERAL", Varchar(18)},        {"CODIGOATIVFEDERAL", Varchar(9)},
+               {"DESCRATIVFEDESTAB", Varchar(100)},  {"NUMEROREGIST", Varchar(20)},
+               {"INSCRESTAD", Varchar(20)},          {"CODIGOATIVESTAD", Varchar(10)},
+               {"DESCRATIVESTESTAB", Varchar(100)},  {"CODIGOATIVMUNIC", Varchar(10)},
+               {"DESCRATIVMUNESTAB", Varchar(100)},
+           });
+  db.foreignKey("ESTABHISTORICO", "FKESTABHISTORICOESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
 
   db.table("ESTADO", "SIGLAESTADO",
            {
@@ -63,10 +131,19 @@ void registers(Description& db) {
               {"SE", "Sergipe"},     {"SP", "São Paulo"}, {"TO", "Tocantins"},
           });
 
+  db.table("HWTAVISODESTIN", "TIPOHWTAVISO, NUMEROHWTAVISO, CODIGOUSUARIO",
+           {
+               {"TIPOHWTAVISO", Smallint, NotNull},
+               {"NUMEROHWTAVISO", Integer, NotNull},
+               {"CODIGOUSUARIO", Integer, NotNull},
+           });
+
   db.table("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
            {
                {"CODIGOOPCAOSISTEMA", Smallint, NotNull},
                {"VERSAOLEIAUTEESOCIAL", Smallint},
+               {"ORDEMEVENTO", Smallint},
+               {"NOMEUSUARIOORDEMEVENTO", Varchar(50)},
            });
   db.rows("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
           {

@@ -8,6 +8,21 @@ void fiscal(Description& db) {
               {1, 1},
               {1, 2},
           });
+
+  db.rows("LCTOFISENTSPEDC500", "CODIGOEMPRESA, CHAVELCTOFISENT, VALORFORNECIDO",
+          {
+              {1, 1, 480.9},
+          });
+
+  db.rows("LCTOFISSAISPEDC500", "CODIGOEMPRESA, CHAVELCTOFISSAI, VALORFORNECIDO",
+          {
+              {1, 1, 480.9},
+          });
+
+  db.rows("RELACPRODUTOFORNEC", "CODIGOEMPRESA, CODIGOPESSOA, CODIGOPRODUTOFORNEC, CODIGOPRODUTO",
+          {
+              {1, 1, "FAR-25", 1},
+          });
 }
 
 }  // namespace host::baseline::sample

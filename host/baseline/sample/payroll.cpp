@@ -3,6 +3,25 @@
 namespace host::baseline::sample {
 
 void payroll(Description& db) {
+  db.rows("CAUSADEMISSAO",
+          "CODIGOCAUSA, DESCRCAUSA, CODIGOMOTIVODESLIG, CODIGOSAQUE, TIPOAFASTSEFIP, SALDOSALARIO1, PERCMULTAFGTS",
+          {
+              {99, "Transferência", 11, "00", "N2", "1", 0},
+              {103, "Mudança de CPF", 36, "01", "N1", "1", 40},
+          });
+
+  db.rows("CFGCALCAUTOCALCULO", "CODIGOCONFIG, EVENTOSCALCAUTOGERAR",
+          {
+              {1, "1200,1210,1299"},
+              {2, "1200"},
+          });
+
+  db.rows("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC",
+          {
+              {1, 1},
+              {1, 7},
+          });
+
   db.rows(
       "FERIASEVDCTO",
       "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ, VALOREVENTO",
@@ -11,9 +30,30 @@ void payroll(Description& db) {
           {1, 1, 1, 2019y / 2 / 1, 2020y / 7 / 1, 1, 1, 1, 2, 120},
       });
 
+  db.rows("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, VALOR, VALORBENFEMP",
+          {
+              {1, 1, 1, 2020y / 1 / 1, 310.5, 100},
+          });
+
+  db.rows("FUNCPLANOSAUDEDEPEND", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, CODIGODEPEND, VALOR",
+          {
+              {1, 1, 1, 2020y / 1 / 1, 1, 180},
+          });
+
+  db.rows("FUNCPLANOSAUDEDESPESA", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, SEQ, DATA, VALOR",
+          {
+              {1, 1, 1, 2020y / 1 / 1, 1, 2020y / 3 / 10, 45.9},
+              {1, 1, 1, 2020y / 1 / 1, 2, 2020y / 3 / 31, 120},
+          });
+
   db.rows("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, SEQ, VALORCOMP",
           {
               {1, 1, 1, 250.4},
+          });
+
+  db.rows("OUTRAEMPRESA", "CODIGOOUTEMP, NOMEOUTEMP",
+          {
+              {1, "Saúde Exemplo"},
           });
 
   db.rows("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA, DESCRPROFTIPOAULA",

@@ -29,6 +29,11 @@ void registers(Description& db) {
           {
               {1, 1, 1, 1234, "1"},
           });
+
+  db.rows("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO, NOMEFANTASIA",
+          {
+              {1, 1, 2018y / 1 / 1, "Padaria da Esquina"},
+          });
 }
 
 }  // namespace host::baseline::sample
