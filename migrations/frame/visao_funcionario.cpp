@@ -1,5 +1,7 @@
 #include "frame/visao_funcionario.h"
 
+#include <algorithm>
+
 namespace {
 
 using Juncao = VisaoFuncionario::Juncao;
@@ -331,6 +333,18 @@ constexpr std::array colunas_21_3_2{
 
 }  // namespace
 
+void VisaoFuncionario::InserirColunaApos(std::string_view anterior, std::string coluna) {
+  const auto posicao = std::ranges::find(colunas, anterior);
+  if (posicao == colunas.end()) throw Exception(Format("the view FUNCIONARIO has no column %s", anterior));
+  colunas.insert(posicao + 1, std::move(coluna));
+}
+
+Juncao& VisaoFuncionario::JuncaoDe(std::string_view alias) {
+  const auto juncao = std::ranges::find(juncoes, alias, &Juncao::alias);
+  if (juncao == juncoes.end()) throw Exception(Format("the view FUNCIONARIO has no source %s", alias));
+  return *juncao;
+}
+
 std::string VisaoFuncionario::Select() const {
   std::string texto = "select " + Join(colunas, ",\n  ") +
                       "\nfrom FUNCCONTRATO FC\njoin FUNCPESSOA FP on FC.CODIGOFUNCPESSOA = FP.CODIGOFUNCPESSOA";
@@ -374,4 +388,27 @@ VisaoFuncionario VisaoFuncionario_21_3_2() {
               Genitor("PAI", 1),
               Genitor("MAE", 2),
           }};
+}
+
+VisaoFuncionario VisaoFuncionario_21_4_0() {
+  VisaoFuncionario visao = VisaoFuncionario_21_3_2();
+  visao.colunas.emplace_back("FC.TPINSCR");
+  return visao;
+}
+
+VisaoFuncionario VisaoFuncionario_21_6_0() {
+  VisaoFuncionario visao = VisaoFuncionario_21_4_0();
+  visao.colunas.emplace_back("CAST(0 AS INTEGER) as CADASTRATREICAP");
+  return visao;
+}
+
+// A day may now have several salaries, of which the last one counts.
+VisaoFuncionario VisaoFuncionario_21_7_0() {
+  VisaoFuncionario visao = VisaoFuncionario_21_6_0();
+  visao.InserirColunaApos("SAL.DESCRSAL", "SAL.SEQ");
+  visao.JuncaoDe("SAL").condicao += Format(
+      " and exists (select max(FUB.SEQ) from FUNCSALARIO FUB where FUB.DATAINICIAL = SAL.DATAINICIAL and %s "
+      "having max(FUB.SEQ) = SAL.SEQ)",
+      MesmoContrato("FUB", "SAL"));
+  return visao;
 }

@@ -18,8 +18,15 @@ struct VisaoFuncionario {
   std::vector<std::string> colunas;
   std::vector<Juncao> juncoes;
 
+  /// Both raise when the view has no such column or source.
+  void InserirColunaApos(std::string_view anterior, std::string coluna);
+  Juncao& JuncaoDe(std::string_view alias);
+
   /// The text for `CriarVisao`.
   std::string Select() const;
 };
 
 VisaoFuncionario VisaoFuncionario_21_3_2();
+VisaoFuncionario VisaoFuncionario_21_4_0();
+VisaoFuncionario VisaoFuncionario_21_6_0();
+VisaoFuncionario VisaoFuncionario_21_7_0();

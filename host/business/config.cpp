@@ -1,0 +1,6 @@
+#include "host/config.h"
+
+TnConfig& nConfig() {
+  static TnConfig config;
+  return config;
+}

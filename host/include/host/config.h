@@ -1,0 +1,15 @@
+#pragma once
+
+/// The options of the host that a release asks for.
+class TnConfig {
+ public:
+  /// Whether 32-bit keys are widened to 64 bits on SQL Server, the one server that still has them. It is on unless the
+  /// host turns it off, because that server takes no foreign key between integers of two sizes.
+  bool AmpliarChavesInteiras() const { return ampliarChavesInteiras_; }
+  void SetAmpliarChavesInteiras(bool on) { ampliarChavesInteiras_ = on; }
+
+ private:
+  bool ampliarChavesInteiras_ = true;
+};
+
+TnConfig& nConfig();
