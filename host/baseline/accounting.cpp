@@ -3,6 +3,19 @@
 namespace host::baseline {
 
 void accounting(Description& db) {
+  db.table("CAIXACONTA", "CODIGOEMPRESA, CODIGOCAIXACONTA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOCAIXACONTA", Smallint, NotNull},
+           });
+
+  db.table("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAINICIALEXERC", Date, NotNull},
+               {"DATAFINALEXERC", Date},
+           });
+
   db.table("CONCBANCLCTO", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -51,12 +64,45 @@ void accounting(Description& db) {
            });
   db.foreignKey("CONTARECEBIDA", "FKCONTARECEBIDACONTARECEBER", "CODIGOESCRIT, NUMERODCTOCR", "CONTARECEBER");
 
+  db.table("DEFPLANOESPEC", "CODIGOEMPRESA, CONTACTB, TIPOCONTA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"TIPOCONTA", Smallint, NotNull},
+           });
+
+  db.table("DEFPLANOPADRAO", "CONTACTB, TIPOCONTA",
+           {
+               {"CONTACTB", Numeric(10), NotNull},
+               {"TIPOCONTA", Smallint, NotNull},
+           });
+
   db.table("FPRACERTOCXFINCR", "CODIGOESCRIT, CODIGOACERTO, NUMERODCTOCR, SEQCR",
            {
                {"CODIGOESCRIT", Smallint, NotNull},
                {"CODIGOACERTO", Integer, NotNull},
                {"NUMERODCTOCR", Varchar(20), NotNull},
                {"SEQCR", Smallint, NotNull},
+           });
+
+  db.table("HISTORICOCTB", "CODIGOHISTCTB",
+           {
+               {"CODIGOHISTCTB", Smallint, NotNull},
+               {"DESCRHISTCTB", Varchar(100)},
+           });
+
+  db.table("LCTOBEM", "CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CHAVELCTOBEM", Numeric(10), NotNull},
+           });
+
+  db.table("LCTOCTB", "CODIGOEMPRESA, CHAVELCTOCTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOCTB", Numeric(10), NotNull},
+               {"TRANSCTB", Numeric(10)},
            });
 
   db.table("LCTODOCUMENTOFISCAL", "CODIGODOCUMENTOFISCAL",
@@ -74,11 +120,30 @@ void accounting(Description& db) {
                {"CHAVENFE", Varchar(44)},
            });
 
+  db.table("OPCAOSPEDCTBDET", "CODIGOEMPRESA, DATAOPCAO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAOPCAO", Date, NotNull},
+           });
+
+  db.table("ORIGEMLCTOCTB", "CODIGOORIGLCTOCTB",
+           {
+               {"CODIGOORIGLCTOCTB", Varchar(2), NotNull},
+               {"DESCRORIGLCTOCTB", Varchar(50)},
+           });
+
   db.table("PATBEMDOCUMENTOFISCAL", "CODIGOBEM, CODIGODOCUMENTOFISCAL",
            {
                {"CODIGOBEM", Integer, NotNull},
                {"CODIGODOCUMENTOFISCAL", Integer, NotNull},
                {"TIPODOCUMENTO", Smallint},
+           });
+
+  db.table("PLANOESPECPLANOERP", "CODIGOEMPRESA, CONTACTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"DESCRCTBERP", Varchar(100), NotNull},
            });
 }
 

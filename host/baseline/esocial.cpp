@@ -10,12 +10,27 @@ void esocial(Description& db) {
                {"PERAPUR", Date},
            });
 
+  db.table("ESOCIALDADOSS2206", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date},
+           });
+
   db.table("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL",
            {
                {"CODIGOEVENTOESOCIAL", Integer, NotNull},
                {"NATUREZA", Varchar(255)},
                {"DATAINICIAL", Date},
                {"DESCRICAO", Varchar(1000)},
+               {"DATAFINAL", Date},
+           });
+
+  db.table("ESOCIALEVENTODOMESTMEI", "CODIGOEVENTOESOCIALDOMESTMEI",
+           {
+               {"CODIGOEVENTOESOCIALDOMESTMEI", Integer, NotNull},
+               {"DESCRICAODOMESTMEI", Varchar(255)},
            });
 
   db.table("ESOCIALEVENTORETORNO5001", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
@@ -34,6 +49,16 @@ void esocial(Description& db) {
   db.table("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO",
            {
                {"CODIGOMOTIVOAFASTAMENTO", Smallint, NotNull},
+               {"DATATERMINO", Date},
+               {"DESCRICAOMOTIVOAFASTAMENTO", Varchar(1000)},
+               {"DATAINICIO", Date},
+           });
+
+  db.table("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG",
+           {
+               {"CODIGOMOTIVODESLIG", Smallint, NotNull},
+               {"DESCRICAOMOTIVODESLIG", Varchar(1000)},
+               {"DATAINICIO", Date},
                {"DATATERMINO", Date},
            });
 
@@ -80,6 +105,13 @@ void esocial(Description& db) {
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"SEQ", Integer, NotNull},
+           });
+
+  db.table("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL",
+           {
+               {"CODIGOMSGSISTEMAESOCIAL", Integer, NotNull},
+               {"STATUSTRANSACAOESOCIAL", Smallint},
+               {"DESCRICAO", Varchar(4000)},
            });
 }
 

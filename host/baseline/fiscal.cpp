@@ -19,6 +19,13 @@ void fiscal(Description& db) {
                {"CODIGOOPERACAOFIS", Numeric(10)},
            });
 
+  db.table("EFDAJUSTEBASECALCCONTRIBAPUR", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+
   db.table("LCTOFISENTCFOP", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -54,6 +61,14 @@ void fiscal(Description& db) {
                {"DESCRMODELO", Varchar(100)},
            });
 
+  db.table("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAEFD", Date, NotNull},
+               {"RECEITAENQUADEXCLUSAOBC", Smallint},
+           });
+
   db.table("OUTRAOPERACAODIFALFCP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -61,6 +76,34 @@ void fiscal(Description& db) {
                {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
                {"DATALCTOFIS", Date, NotNull},
                {"SEQ", Smallint, NotNull},
+           });
+
+  db.table("OUTRAOPERACAOFIS", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOR", Numeric(14, 2)},
+           });
+  db.foreignKey("OUTRAOPERACAOFIS", "FKOUTRAOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("OUTRAOPERACAOICMSMS", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOR", Numeric(14, 2)},
+           });
+  db.foreignKey("OUTRAOPERACAOICMSMS", "FKOUTRAOPERACAOICMSMSOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPRODUTO", Numeric(15), NotNull},
            });
 
   db.table("RELACPRODUTOFORNEC", "CODIGOEMPRESA, CODIGOPESSOA, CODIGOPRODUTOFORNEC",
@@ -95,6 +138,18 @@ void fiscal(Description& db) {
                {"NCMTABSPED", Varchar(255)},
            });
   db.foreignKey("TABELASPEDVIGENCIA", "FKTABELASPEDVIGENCIA", "CODIGOTABSPED", "TABELASPED");
+
+  db.table("TOTALSSIMPLESFEDERALCALC", "CODIGOEMPRESA, COMPETENCIA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+           });
+
+  db.table("TOTALSSIMPLESFEDERALRESUMO", "CODIGOEMPRESA, COMPETENCIA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+           });
 }
 
 }  // namespace host::baseline

@@ -3,6 +3,29 @@
 namespace host::baseline {
 
 void payroll(Description& db) {
+  db.table("ANUIDADEHIST", "CODIGOANUIDADE, DATAINICIAL",
+           {
+               {"CODIGOANUIDADE", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"ETAPA", Smallint, NotNull},
+           });
+
+  db.table("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"CODIGOEVENTO", Smallint, NotNull},
+           });
+
   db.table("CAUSADEMISSAO", "CODIGOCAUSA",
            {
                {"CODIGOCAUSA", Smallint, NotNull},
@@ -52,10 +75,72 @@ void payroll(Description& db) {
                {"EVENTOSCALCAUTOGERAR", Varchar(100)},
            });
 
+  db.table("EVENTO", "CODIGOEVENTO",
+           {
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"CODIGOESTRUT", Varchar(30)},
+               {"TIPOEVENTO", Smallint},
+               {"GRAVAREVENTO", Smallint},
+               {"EVENTOFORMARBASES", Smallint},
+           });
+
+  db.table("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOEVENTO", Smallint},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+               {"CODIGOOUTEMP", Integer},
+               {"CODIGOCENTROCUSTO", Integer},
+               {"CODIGOPROFTIPOAULA", Smallint},
+               {"COMPETINICIAL", Date},
+               {"COMPETFINAL", Date},
+           });
+
+  db.table("EVENTOFIXO", "CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOEVENTO", Smallint},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+               {"CODIGOOUTEMP", Integer},
+               {"CODIGOCENTROCUSTO", Integer},
+               {"CODIGOPROFTIPOAULA", Smallint},
+               {"CODIGOBENEF", Smallint},
+               {"COMPETINICIAL", Date},
+               {"COMPETFINAL", Date},
+           });
+
+  db.table("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ",
+           {
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+               {"COMPETINICIAL", Date},
+               {"COMPETFINAL", Date},
+           });
+
+  db.table("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA",
+           {
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"SEQUENCIA", Smallint, NotNull},
+           });
+
   db.table("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC",
            {
                {"CODIGOEVENTO", Smallint, NotNull},
                {"CODIGOTIPOCALC", Smallint, NotNull},
+           });
+
+  db.table("FAIXAVALORADICIONALHIST", "CODIGOFAIXAVALORADICIONAL, DATAINICIAL",
+           {
+               {"CODIGOFAIXAVALORADICIONAL", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
            });
 
   db.table("FERIASEVDCTO", "",
@@ -74,6 +159,13 @@ void payroll(Description& db) {
   db.primaryKey(
       "FERIASEVDCTO", "FKFERIASEVDCTO",
       "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ");
+
+  db.table("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+           });
 
   db.table("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL",
            {
@@ -113,6 +205,44 @@ void payroll(Description& db) {
   db.foreignKey("FUNCPLANOSAUDEDESPESA", "FKFUNCPLANOSAUDEDESPESAPLANO",
                 "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL", "FUNCPLANOSAUDE");
 
+  db.table("HISTEVENTOEMPRESA", "CODIGOEMPRESA, SEQ, CODIGOPERCALCULO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOEVENTO", Smallint},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+               {"CODIGOOUTEMP", Integer},
+               {"CODIGOCENTROCUSTO", Integer},
+               {"CODIGOPROFTIPOAULA", Smallint},
+           });
+
+  db.table("HISTEVENTOFIXO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOEVENTO", Smallint},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+               {"CODIGOOUTEMP", Integer},
+               {"CODIGOCENTROCUSTO", Integer},
+               {"CODIGOPROFTIPOAULA", Smallint},
+               {"CODIGOBENEF", Smallint},
+               {"ORIGEMDADO", Smallint},
+           });
+
+  db.table("HISTEVENTOFIXOPADRAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"REFEREVENTO", Numeric(14, 2)},
+               {"VALOREVENTO", Numeric(14, 2)},
+           });
+
   db.table("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -121,10 +251,32 @@ void payroll(Description& db) {
                {"VALORCOMP", Numeric(14, 2)},
            });
 
+  db.table("MOTIVO", "CODIGOMOTIVO",
+           {
+               {"CODIGOMOTIVO", Smallint, NotNull},
+               {"TIPOALTERACAO", Smallint},
+               {"DESCRMOTIVO", Varchar(100)},
+           });
+
+  db.table("ORGANOGRAMA", "CODIGOEMPRESA, CODIGOESTAB, CLASSIFORGAN",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CLASSIFORGAN", Varchar(20), NotNull},
+           });
+
   db.table("OUTRAEMPRESA", "CODIGOOUTEMP",
            {
                {"CODIGOOUTEMP", Smallint, NotNull},
                {"NOMEOUTEMP", Varchar(100)},
+           });
+
+  db.table("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOTIPOCALC", Smallint},
+               {"COMPET", Date},
            });
 
   db.table("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA",
@@ -132,6 +284,36 @@ void payroll(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOPROFTIPOAULA", Smallint, NotNull},
                {"DESCRPROFTIPOAULA", Varchar(50)},
+           });
+
+  db.table("SERVICOTERC", "CODIGOSERVICO",
+           {
+               {"CODIGOSERVICO", Smallint, NotNull},
+               {"INCIDESOCIALIRRF", Smallint},
+           });
+
+  db.table("SINDCONTRIB", "CODIGOSIND, DATAINICIAL",
+           {
+               {"CODIGOSIND", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("SINDCONVENCAO", "CODIGOSIND, DATAINICIAL",
+           {
+               {"CODIGOSIND", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
+           {
+               {"CODIGOSIND", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("TIPOCONTRATO", "CODIGOTIPOCONTR",
+           {
+               {"CODIGOTIPOCONTR", Smallint, NotNull},
+               {"CATEGORIA", Varchar(2)},
            });
 }
 

@@ -3,6 +3,13 @@
 namespace host::baseline {
 
 void registers(Description& db) {
+  db.table("AGENCIA", "CODIGOBANCO, NUMEROAGENCIA",
+           {
+               {"CODIGOBANCO", Smallint, NotNull},
+               {"NUMEROAGENCIA", Smallint, NotNull},
+               {"CODIGOAGENCIABANC", Integer},
+           });
+
   db.table("BANCO", "CODIGOBANCO",
            {
                {"CODIGOBANCO", Smallint, NotNull},
@@ -13,11 +20,25 @@ void registers(Description& db) {
                {"VALORTRANSFELETRONICA", Numeric(14, 2)},
            });
 
+  db.table("CFGEMPRESAGEM", "CODIGOEMPRESA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SOCIORESPCNPJ", Smallint},
+           });
+
   db.table("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO",
            {
                {"CODIGOUSUARIO", Integer, NotNull},
                {"NOMEOBJETO", Varchar(100), NotNull},
                {"CONFIGURACAO", Clob},
+           });
+
+  db.table("CONTRSOCIALSOCIO", "CODIGOEMPRESA, SEQ, CODIGOSOCIO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOSOCIO", Smallint, NotNull},
+               {"QUANTCOTAS", Integer},
            });
 
   db.table("EMPRESA", "CODIGOEMPRESA",
@@ -138,12 +159,21 @@ void registers(Description& db) {
                {"CODIGOUSUARIO", Integer, NotNull},
            });
 
+  db.table("MUNICIPIO", "SIGLAESTADO, CODIGOMUNIC",
+           {
+               {"SIGLAESTADO", Varchar(2), NotNull},
+               {"CODIGOMUNIC", Smallint, NotNull},
+               {"NOMEMUNIC", Varchar(100)},
+               {"CODIGORAIS", Integer},
+           });
+
   db.table("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
            {
                {"CODIGOOPCAOSISTEMA", Smallint, NotNull},
                {"VERSAOLEIAUTEESOCIAL", Smallint},
                {"ORDEMEVENTO", Smallint},
                {"NOMEUSUARIOORDEMEVENTO", Varchar(50)},
+               {"DESCRICAODARFCOTAS", Char(1)},
            });
   db.rows("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
           {
@@ -154,6 +184,21 @@ void registers(Description& db) {
            {
                {"CODIGOORGAOEMISSOR", Smallint, NotNull},
                {"SIGLAORGAOEMISSOR", Varchar(10)},
+           });
+
+  db.table("PESSOA", "CODIGOPESSOA",
+           {
+               {"CODIGOPESSOA", Integer, NotNull},
+               {"INSCRFEDERAL", Varchar(18)},
+               {"SIGLAESTADO", Varchar(2)},
+           });
+
+  db.table("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOSOCIO", Smallint, NotNull},
+               {"NOMESOCIO", Varchar(100)},
+               {"QUANTCOTAS", Integer},
            });
 
   db.table("TIPOLOGRADOURO", "CODIGOTIPOLOGRAD",

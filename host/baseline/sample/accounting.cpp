@@ -3,6 +3,16 @@
 namespace host::baseline::sample {
 
 void accounting(Description& db) {
+  db.rows("CAIXACONTA", "CODIGOEMPRESA, CODIGOCAIXACONTA",
+          {
+              {1, 1},
+          });
+
+  db.rows("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC",
+          {
+              {1, 2020y / 1 / 1, 2020y / 12 / 31},
+          });
+
   db.rows("CONCBANCLCTO", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, VALORLCTOBANC",
           {
               {1, 1, 5, 2021y / 1 / 4, 1, 150.25},
@@ -21,6 +31,38 @@ void accounting(Description& db) {
   db.rows("CONTARECEBIDA", "CODIGOESCRIT, NUMERODCTOCR, SEQCR, VALORRCTOCR, DESCONTORCTOCR",
           {
               {1, "2021/001", 1, 700, 50},
+          });
+
+  db.rows("DEFPLANOESPEC", "CODIGOEMPRESA, CONTACTB, TIPOCONTA",
+          {
+              {1, 1, 1},
+              {1, 1, 8},
+          });
+
+  db.rows("DEFPLANOPADRAO", "CONTACTB, TIPOCONTA",
+          {
+              {1, 25},
+              {1, 29},
+          });
+
+  db.rows("HISTORICOCTB", "CODIGOHISTCTB",
+          {
+              {1},
+          });
+
+  db.rows("LCTOBEM", "CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM",
+          {
+              {1, 1, 1},
+          });
+
+  db.rows("OPCAOSPEDCTBDET", "CODIGOEMPRESA, DATAOPCAO",
+          {
+              {1, 2020y / 1 / 1},
+          });
+
+  db.rows("PLANOESPECPLANOERP", "CODIGOEMPRESA, CONTACTB, DESCRCTBERP",
+          {
+              {1, 1, "Caixa"},
           });
 }
 

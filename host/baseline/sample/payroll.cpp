@@ -3,6 +3,11 @@
 namespace host::baseline::sample {
 
 void payroll(Description& db) {
+  db.rows("ANUIDADEHIST", "CODIGOANUIDADE, DATAINICIAL",
+          {
+              {1, 2020y / 5 / 1},
+          });
+
   db.rows("CAUSADEMISSAO",
           "CODIGOCAUSA, DESCRCAUSA, CODIGOMOTIVODESLIG, CODIGOSAQUE, TIPOAFASTSEFIP, SALDOSALARIO1, PERCMULTAFGTS",
           {
@@ -20,6 +25,11 @@ void payroll(Description& db) {
           {
               {1, 1},
               {1, 7},
+          });
+
+  db.rows("FAIXAVALORADICIONALHIST", "CODIGOFAIXAVALORADICIONAL, DATAINICIAL",
+          {
+              {1, 2020y / 5 / 1},
           });
 
   db.rows(
@@ -59,6 +69,27 @@ void payroll(Description& db) {
   db.rows("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA, DESCRPROFTIPOAULA",
           {
               {1, 1, "Aula prática"},
+          });
+
+  db.rows("SINDCONTRIB", "CODIGOSIND, DATAINICIAL",
+          {
+              {1, 2020y / 5 / 1},
+          });
+
+  db.rows("SINDCONVENCAO", "CODIGOSIND, DATAINICIAL",
+          {
+              {1, 2020y / 5 / 1},
+          });
+
+  db.rows("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
+          {
+              {1, 2020y / 5 / 1},
+          });
+
+  db.rows("TIPOCONTRATO", "CODIGOTIPOCONTR, CATEGORIA",
+          {
+              {1, "01"},
+              {2, "11"},
           });
 }
 

@@ -3,15 +3,30 @@
 namespace host::baseline::sample {
 
 void registers(Description& db) {
+  db.rows("AGENCIA", "CODIGOBANCO, NUMEROAGENCIA, CODIGOAGENCIABANC",
+          {
+              {1, 1234, 1},
+          });
+
   db.rows("BANCO", "CODIGOBANCO, NOMEBANCO",
           {
               {1, "Banco Exemplo"},
+          });
+
+  db.rows("CFGEMPRESAGEM", "CODIGOEMPRESA, SOCIORESPCNPJ",
+          {
+              {1, 1},
           });
 
   db.rows("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO",
           {
               {1, "nCtbDPConsultaContaCtbcxGridDBTableView"},
               {1, "nCadEmpresa"},
+          });
+
+  db.rows("CONTRSOCIALSOCIO", "CODIGOEMPRESA, SEQ, CODIGOSOCIO, QUANTCOTAS",
+          {
+              {1, 1, 1, 5000},
           });
 
   db.rows("EMPRESA", "CODIGOEMPRESA, NOMEEMPRESA",
@@ -33,6 +48,17 @@ void registers(Description& db) {
   db.rows("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO, NOMEFANTASIA",
           {
               {1, 1, 2018y / 1 / 1, "Padaria da Esquina"},
+          });
+
+  db.rows("MUNICIPIO", "SIGLAESTADO, CODIGOMUNIC, NOMEMUNIC, CODIGORAIS",
+          {
+              {"RJ", 68, "Rio de Janeiro", 3304557},
+              {"SP", 150, "Embu", 3515004},
+          });
+
+  db.rows("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO, QUANTCOTAS",
+          {
+              {1, 1, "Carla Exemplo", 5000},
           });
 }
 
