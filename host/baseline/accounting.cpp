@@ -132,11 +132,27 @@ void accounting(Description& db) {
                {"DESCRORIGLCTOCTB", Varchar(50)},
            });
 
+  db.table("PATBEM", "CODIGOEMPRESA, CODIGOBEM",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOBEM", Integer, NotNull},
+               {"NUMEROBEM", Integer},
+               {"ADICAO", Smallint},
+           });
+
   db.table("PATBEMDOCUMENTOFISCAL", "CODIGOBEM, CODIGODOCUMENTOFISCAL",
            {
                {"CODIGOBEM", Integer, NotNull},
                {"CODIGODOCUMENTOFISCAL", Integer, NotNull},
                {"TIPODOCUMENTO", Smallint},
+           });
+
+  db.table("PATENCCONTACONTABIL", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"DATAINICIAL", Date},
+               {"DATAFINAL", Date},
            });
 
   db.table("PLANOESPECPLANOERP", "CODIGOEMPRESA, CONTACTB",

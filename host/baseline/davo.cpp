@@ -3,6 +3,16 @@
 namespace host::baseline {
 
 void davo(Description& db) {
+  db.table("DAVOPUBLICACAOOCORRENCIA", "CODIGOOCORRENCIA",
+           {
+               {"CODIGOOCORRENCIA", Integer, NotNull},
+           });
+
+  db.table("EDOCCATEGORIA", "CODIGOCATEGORIA",
+           {
+               {"CODIGOCATEGORIA", Integer, NotNull},
+           });
+
   db.table("VORKATIVIDADEPESQUISADAVO", "CODIGOATIVIDADE",
            {
                {"CODIGOATIVIDADE", Integer, NotNull},

@@ -137,6 +137,10 @@ void employees(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOFUNCCONTRPRE", Integer, NotNull},
                {"CODIGOFUNCCONTR", Integer},
+               {"NOMEFUNC", Varchar(70), NotNull},
+               {"DATANASC", Date, NotNull},
+               {"DATAADM", Date, NotNull},
+               {"INTEGRADOFUNCCONTRATO", Char(1), NotNull},
            });
 
   db.table("FUNCCONTRINTERMITENTE", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACONVOCACAO",
@@ -223,7 +227,7 @@ void employees(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATATRANSF", Date, NotNull},
-               {"CLASSIFORGAN", Varchar(50)},
+               {"CLASSIFORGAN", Varchar(20)},
                {"CODIGOESTAB", Smallint},
                {"TIPOADMCAGED", Smallint},
                {"TIPOADM", Smallint},

@@ -3,6 +3,23 @@
 namespace host::baseline {
 
 void esocial(Description& db) {
+  db.table("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"TIPOAMBIENTE", Smallint},
+               {"FASEAMENTO", Smallint},
+           });
+
+  db.table("ESOCIALDADOS", "",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"CAMPO", Varchar(50), NotNull},
+               {"VALOR", Varchar(255)},
+           });
+  db.index("ESOCIALDADOS", "IXESOCIALDADOSTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO");
+
   db.table("ESOCIALDADOSS1299", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -40,6 +57,15 @@ void esocial(Description& db) {
                {"EVENTO", Varchar(30), NotNull},
            });
 
+  db.table("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO",
+           {
+               {"TIPOAMBIENTE", Smallint, NotNull},
+               {"CODIGOFASEAMENTO", Smallint, NotNull},
+               {"TIPOEVENTO", Smallint, NotNull},
+               {"DATAENVIO", Date},
+               {"DATA", Date},
+           });
+
   db.table("ESOCIALINCIRRF", "CODIGOINCIRRF",
            {
                {"CODIGOINCIRRF", Smallint, NotNull},
@@ -62,6 +88,19 @@ void esocial(Description& db) {
                {"DATATERMINO", Date},
            });
 
+  db.table("ESOCIALPRECED", "ESCRITURACAO, EVENTO",
+           {
+               {"ESCRITURACAO", Smallint, NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"ORDEM", Smallint},
+               {"UTILIZANOVAESTRUTURADADOS", Char(1)},
+           });
+  int order = 0;
+  for (const char* event : {"R-1000", "R-1070", "R-2010", "R-2020", "R-2030", "R-2040", "R-2050", "R-2060", "R-2070",
+                            "R-2098", "R-2099", "R-3010", "R-9000"}) {
+    db.rows("ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS", {{2, event, order++, "0"}});
+  }
+
   db.table("ESOCIALRET5003INFBPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"SEQEVENTO", Integer, NotNull},
@@ -76,6 +115,14 @@ void esocial(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
+           });
+
+  db.table("ESOCIALRET5011IDEESTAB", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"SEQESTAB", Integer, NotNull},
            });
 
   db.table("ESOCIALRET5013INFBPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
@@ -106,6 +153,20 @@ void esocial(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"SEQ", Integer, NotNull},
            });
+
+  db.table("IMPPORTALESOCIALS1020", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+           });
+  db.index("IMPPORTALESOCIALS1020", "FKIMPPORTALESOCIALS1020EMP", "CODIGOEMPRESA");
+
+  db.table("IMPPORTALESOCIALS1040", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+           });
+  db.index("IMPPORTALESOCIALS1040", "FKIMPPORTALESOCIALS1040EMP", "CODIGOEMPRESA");
 
   db.table("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL",
            {

@@ -3,12 +3,37 @@
 namespace host::baseline {
 
 void fiscal(Description& db) {
+  db.table("ANEXORSAJUSTESPED", "CODIGOEMPRESA, CODIGOOBS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOBS", Varchar(6), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"TIPOANEXOVA", Smallint},
+               {"ANEXOVA", Smallint},
+               {"OPERACAOAJUSTEVA", Numeric(10)},
+               {"TIPOANEXOVB", Smallint},
+               {"ANEXOVB", Smallint},
+               {"OPERACAOAJUSTEVB", Numeric(10)},
+           });
+
+  db.table("CFGEMPRESAFIS", "CODIGOEMPRESA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+           });
+
   db.table("CFGESTABFIS", "CODIGOEMPRESA, CODIGOESTAB",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
            });
   db.foreignKey("CFGESTABFIS", "FKCFGESTABFISESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+
+  db.table("CFOP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOCFOP", Integer, NotNull},
+           });
 
   db.table("CFOPCOMPLREGRA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP, SEQ",
            {
@@ -19,6 +44,45 @@ void fiscal(Description& db) {
                {"CODIGOOPERACAOFIS", Numeric(10)},
            });
 
+  db.table("DEBITOESTADUAL", "CODIGOEMPRESA, CHAVEDEBITOEST",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVEDEBITOEST", Integer, NotNull},
+               {"VALORDEBITO", Numeric(14, 2)},
+           });
+
+  db.table("DEBITOFEDERAL", "CODIGOEMPRESA, CHAVEDEBITOFED",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVEDEBITOFED", Integer, NotNull},
+               {"VALORDEBITO", Numeric(14, 2)},
+           });
+
+  db.table("DEBITOMUNICIPAL", "CODIGOEMPRESA, CHAVEDEBITOMUN",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVEDEBITOMUN", Integer, NotNull},
+               {"VALORDEBITO", Numeric(14, 2)},
+           });
+
+  db.table("DUPLICATAENT", "CODIGOEMPRESA, CHAVEDUPLICATAENT",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVEDUPLICATAENT", Numeric(10), NotNull},
+               {"CODIGOPESSOA", Integer},
+               {"NUMERODUPLICATAENT", Varchar(20)},
+               {"SERIEDUPLICATAENT", Varchar(4)},
+           });
+
+  db.table("DUPLICATASAI", "CODIGOEMPRESA, CHAVEDUPLICATASAI",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVEDUPLICATASAI", Numeric(10), NotNull},
+               {"CODIGOESTAB", Smallint},
+               {"NUMERODUPLICATASAI", Varchar(20)},
+               {"SERIEDUPLICATASAI", Varchar(4)},
+           });
+
   db.table("EFDAJUSTEBASECALCCONTRIBAPUR", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -26,11 +90,73 @@ void fiscal(Description& db) {
                {"SEQ", Smallint, NotNull},
            });
 
+  db.table("EFDF100DEMAISDOC", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+           });
+
+  db.table("EFDSALDORETIDO", "CODIGOEMPRESA, DATATOTAL, TIPOIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATATOTAL", Date, NotNull},
+               {"TIPOIMPOSTO", Smallint, NotNull},
+           });
+
+  db.table("EFDSALDORETIDOESTAB", "CODIGOEMPRESA, CODIGOESTAB, DATATOTAL, TIPOIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATATOTAL", Date, NotNull},
+               {"TIPOIMPOSTO", Smallint, NotNull},
+           });
+
+  db.table("LCTOFISENT", "CODIGOEMPRESA, CHAVELCTOFISENT",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"CODIGOESTAB", Smallint},
+               {"CODIGOPESSOA", Integer},
+               {"NUMERONF", Integer},
+               {"ESPECIENF", Varchar(5)},
+               {"SERIENF", Varchar(4)},
+               {"SUBSERIENF", Varchar(3)},
+           });
+
+  db.table("LCTOFISENTCCUSTOTABCTB", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOTABCTBFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"CODIGOTABCTBFIS", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("LCTOFISENTCCUSTOTABCTB", "LCTOFISENTCCTABCTBLCTOFISENT", "CODIGOEMPRESA, CHAVELCTOFISENT",
+                "LCTOFISENT");
+  db.foreignKey("LCTOFISENTCCUSTOTABCTB", "LCTOFISENTCCTABCTBTABCTBFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS",
+                "TABELACTBFIS");
+
   db.table("LCTOFISENTCFOP", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CHAVELCTOFISENT", Numeric(10), NotNull},
                {"CODIGOCFOP", Integer, NotNull},
+           });
+
+  db.table("LCTOFISENTCOMPL", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+
+  db.table("LCTOFISENTSPEDC113", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CHAVELCTOFISENTREF", Numeric(10)},
+               {"CHAVELCTOFISSAIREF", Numeric(10)},
            });
 
   db.table("LCTOFISENTSPEDC500", "CODIGOEMPRESA, CHAVELCTOFISENT",
@@ -40,12 +166,83 @@ void fiscal(Description& db) {
                {"VALORFORNECIDO", Numeric(14, 2)},
            });
 
+  db.table("LCTOFISENTSUBTRIBUT", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+
+  db.table("LCTOFISSAI", "CODIGOEMPRESA, CHAVELCTOFISSAI",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"CODIGOESTAB", Smallint},
+               {"NUMERONF", Integer},
+               {"ESPECIENF", Varchar(5)},
+               {"SERIENF", Varchar(4)},
+               {"SUBSERIENF", Varchar(3)},
+               {"CHAVENFESAI", Varchar(44)},
+           });
+
+  db.table("LCTOFISSAICCUSTOTABCTB", "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOTABCTBFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"CODIGOTABCTBFIS", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("LCTOFISSAICCUSTOTABCTB", "LCTOFISSAICCTABCTBLCTOFISSAI", "CODIGOEMPRESA, CHAVELCTOFISSAI",
+                "LCTOFISSAI");
+  db.foreignKey("LCTOFISSAICCUSTOTABCTB", "LCTOFISSAICCTABCTBTABCTBFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS",
+                "TABELACTBFIS");
+
+  db.table("LCTOFISSAICFOP", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint},
+               {"DATALCTOFIS", Date},
+               {"TIPOIMPOSTO", Smallint},
+           });
+
   db.table("LCTOFISSAICOMPL", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CHAVELCTOFISSAI", Numeric(10), NotNull},
                {"SEQ", Smallint, NotNull},
                {"CODIGOOPERACAOFIS", Numeric(10)},
+           });
+
+  db.table("LCTOFISSAIEXPENT", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQEXPORT, SEQEXPENT",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"SEQEXPORT", Smallint, NotNull},
+               {"SEQEXPENT", Smallint, NotNull},
+               {"SEQSAI", Smallint},
+               {"CHAVELCTOFISENT", Numeric(10)},
+               {"SEQ", Smallint},
+           });
+
+  db.table("LCTOFISSAIPRODUTO", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint},
+               {"DATALCTOFIS", Date},
+               {"CODIGOPRODUTO", Numeric(15)},
+           });
+
+  db.table("LCTOFISSAISPEDC113", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"CHAVELCTOFISENTREF", Numeric(10)},
+               {"CHAVELCTOFISSAIREF", Numeric(10)},
            });
 
   db.table("LCTOFISSAISPEDC500", "CODIGOEMPRESA, CHAVELCTOFISSAI",
@@ -69,6 +266,22 @@ void fiscal(Description& db) {
                {"RECEITAENQUADEXCLUSAOBC", Smallint},
            });
 
+  db.table("OPCAOSSIMPLESFEDERALRED", "CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATASSIMPLESFEDERAL", Date, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODTABSSREDICMS", Integer},
+               {"CODTABSSMAJICMS", Integer},
+               {"CODTABSSMAJISSQN", Integer},
+               {"CODTABSSREDISSQN", Integer},
+           });
+
+  db.table("ORIGEMPRODUTO", "CODIGOORIGEMPRODUTO",
+           {
+               {"CODIGOORIGEMPRODUTO", Smallint, NotNull},
+           });
+
   db.table("OUTRAOPERACAODIFALFCP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -88,6 +301,16 @@ void fiscal(Description& db) {
                {"VALOR", Numeric(14, 2)},
            });
   db.foreignKey("OUTRAOPERACAOFIS", "FKOUTRAOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+
+  db.table("OUTRAOPERACAOICMSGO", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOROUTRAOPERACAOFIS", Numeric(14, 2)},
+           });
 
   db.table("OUTRAOPERACAOICMSMS", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
            {
@@ -114,6 +337,54 @@ void fiscal(Description& db) {
                {"CODIGOPRODUTO", Numeric(15)},
            });
 
+  db.table("SPEDFIS0460", "CODIGOEMPRESA, CODIGOOBS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOBS", Varchar(6), NotNull},
+           });
+
+  db.table("SPEDFISK300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"DATARECONHECPROD", Date, NotNull},
+           });
+
+  db.table("SPEDFISK301", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"DATARECONHECPROD", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("SPEDFISK301", "SPEDFISK301300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD",
+                "SPEDFISK300");
+
+  db.table("SPEDFISK302", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"DATARECONHECPROD", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("SPEDFISK302", "SPEDFISK302300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD",
+                "SPEDFISK300");
+
+  db.table("TABELACTBFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOTABCTBFIS", Smallint, NotNull},
+           });
+
+  db.table("TABELAINCIDENCIAMARCA", "CODIGOTABINCIDMARCA",
+           {
+               {"CODIGOTABINCIDMARCA", Integer, NotNull},
+               {"DESCRTABINCIDMARCA", Varchar(100)},
+           });
+
   db.table("TABELASPED", "CODIGOTABSPED",
            {
                {"CODIGOTABSPED", Varchar(20), NotNull},
@@ -138,6 +409,37 @@ void fiscal(Description& db) {
                {"NCMTABSPED", Varchar(255)},
            });
   db.foreignKey("TABELASPEDVIGENCIA", "FKTABELASPEDVIGENCIA", "CODIGOTABSPED", "TABELASPED");
+
+  db.table("TABSSIMPLES", "CODIGO",
+           {
+               {"CODIGO", Integer, NotNull},
+               {"DESCRICAO", Varchar(100)},
+               {"TIPO", Smallint},
+               {"ANOBASE", Smallint},
+           });
+
+  db.table("TOTALEFD", "CODIGOEMPRESA, DATATOTAL, TIPOIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATATOTAL", Date, NotNull},
+               {"TIPOIMPOSTO", Smallint, NotNull},
+           });
+
+  db.table("TOTALEFDESTAB", "CODIGOEMPRESA, CODIGOESTAB, DATATOTAL, TIPOIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATATOTAL", Date, NotNull},
+               {"TIPOIMPOSTO", Smallint, NotNull},
+           });
+
+  db.table("TOTALICMSPR", "CODIGOEMPRESA, CODIGOESTAB, DATATOTAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATATOTAL", Date, NotNull},
+           });
+  db.foreignKey("TOTALICMSPR", "TOTALICMSPRCFGESTABFIS", "CODIGOEMPRESA, CODIGOESTAB", "CFGESTABFIS");
 
   db.table("TOTALSSIMPLESFEDERALCALC", "CODIGOEMPRESA, COMPETENCIA",
            {

@@ -27,6 +27,12 @@ void jobs(Description& db) {
                {"NOME", Varchar(100), NotNull},
            });
 
+  db.table("JOBCONFIGSERVICO", "CODIGOJOBCONFIGSERVICO",
+           {
+               {"CODIGOJOBCONFIGSERVICO", Integer, NotNull},
+               {"QTDLIMITEJOBSSIMULTANEO", Smallint},
+           });
+
   db.table("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG",
            {
                {"CODIGOJOB", Integer, NotNull},

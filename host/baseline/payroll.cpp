@@ -16,6 +16,7 @@ void payroll(Description& db) {
                {"CODIGOESTAB", Smallint, NotNull},
                {"COMPETENCIA", Date, NotNull},
                {"ETAPA", Smallint, NotNull},
+               {"GUIA", Varchar(50)},
            });
 
   db.table("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
@@ -75,6 +76,41 @@ void payroll(Description& db) {
                {"EVENTOSCALCAUTOGERAR", Varchar(100)},
            });
 
+  db.table("CFGCALCAUTORRCALCULO", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRGERCONTABEIS", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRGPS", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRGUIASFEDERAIS", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRHOLERITE", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRSEFIP", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
+  db.table("CFGCALCAUTORRSINDICAL", "CODIGOCONFIG",
+           {
+               {"CODIGOCONFIG", Integer, NotNull},
+           });
+
   db.table("EVENTO", "CODIGOEVENTO",
            {
                {"CODIGOEVENTO", Smallint, NotNull},
@@ -82,6 +118,16 @@ void payroll(Description& db) {
                {"TIPOEVENTO", Smallint},
                {"GRAVAREVENTO", Smallint},
                {"EVENTOFORMARBASES", Smallint},
+               {"DESCREVENTO", Varchar(100)},
+               {"CODIGOEVENTOESOCIAL", Integer},
+               {"INCIDESOCIALCP", Smallint},
+               {"INCIDESOCIALIRRF", Smallint},
+               {"INCIDESOCIALFGTS", Smallint},
+               {"INCIDESOCIALCONTRSIND", Smallint},
+               {"TIPOALTERACAOESOCIAL", Smallint},
+               {"CODIGOEVENTOESOCIALDOMESTMEI", Integer},
+               {"DATAHORALCTO", Timestamp},
+               {"CODIGOUSUARIO", Smallint},
            });
 
   db.table("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ",
@@ -129,6 +175,32 @@ void payroll(Description& db) {
                {"CODIGOEVENTO", Smallint, NotNull},
                {"DATAINICIAL", Date, NotNull},
                {"SEQUENCIA", Smallint, NotNull},
+               {"DESCREVENTO", Varchar(100)},
+               {"TIPOEVENTO", Smallint},
+               {"CODIGOEVENTOESOCIAL", Integer},
+               {"INCIDESOCIALCP", Smallint},
+               {"INCIDESOCIALIRRF", Smallint},
+               {"INCIDESOCIALFGTS", Smallint},
+               {"INCIDESOCIALCONTRSIND", Smallint},
+               {"TIPOALTERACAOESOCIAL", Smallint},
+               {"CODIGOEVENTOESOCIALDOMESTMEI", Integer},
+               {"DATAHORALCTO", Timestamp},
+               {"CODIGOUSUARIO", Smallint},
+               {"EVENTOMOTIVOALTERACAO", Char(1)},
+               {"ALTERACAOESOCIAL", Char(1)},
+               {"FGTS13", Char(1)},
+               {"FGTSFERIAS", Char(1)},
+               {"FGTSMENSAL", Char(1)},
+               {"INSS13", Char(1)},
+               {"INSS13EMP", Char(1)},
+               {"INSSFERIAS", Char(1)},
+               {"INSSFERIASEMP", Char(1)},
+               {"INSSMENSAL", Char(1)},
+               {"INSSMENSALEMP", Char(1)},
+               {"IRRF13", Char(1)},
+               {"IRRFFERIAS", Char(1)},
+               {"IRRFLUCRO", Char(1)},
+               {"IRRFMENSAL", Char(1)},
            });
 
   db.table("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC",
@@ -159,6 +231,12 @@ void payroll(Description& db) {
   db.primaryKey(
       "FERIASEVDCTO", "FKFERIASEVDCTO",
       "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ");
+
+  db.table("FPRCBEXTRATO", "CODIGOEXTRATO",
+           {
+               {"CODIGOEXTRATO", Integer, NotNull},
+               {"DESCREXTRATO", Varchar(100)},
+           });
 
   db.table("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
@@ -286,10 +364,24 @@ void payroll(Description& db) {
                {"DESCRPROFTIPOAULA", Varchar(50)},
            });
 
+  db.table("REMESSADET", "CODIGOREMESSA, SEQ",
+           {
+               {"CODIGOREMESSA", Integer, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"IDPAGAMENTO", Varchar(30)},
+           });
+
   db.table("SERVICOTERC", "CODIGOSERVICO",
            {
                {"CODIGOSERVICO", Smallint, NotNull},
                {"INCIDESOCIALIRRF", Smallint},
+               {"DESCRSERVICO", Varchar(100)},
+               {"ORIGEMGPS", Smallint},
+               {"CODIGOEVENTOESOCIAL", Integer},
+               {"INCIDESOCIALCP", Smallint},
+               {"INCIDESOCIALFGTS", Smallint},
+               {"INCIDESOCIALCONTRSIND", Smallint},
+               {"TIPOEVENTO", Smallint},
            });
 
   db.table("SINDCONTRIB", "CODIGOSIND, DATAINICIAL",
@@ -304,10 +396,30 @@ void payroll(Description& db) {
                {"DATAINICIAL", Date, NotNull},
            });
 
+  db.table("SINDICATO", "CODIGOSIND",
+           {
+               {"CODIGOSIND", Smallint, NotNull},
+               {"NOMESIND", Varchar(100)},
+           });
+
   db.table("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
            {
                {"CODIGOSIND", Smallint, NotNull},
                {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("TERCEIROPGTO", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"CODIGOSERVICO", Smallint},
+               {"VALORPGTO", Numeric(14, 2)},
+           });
+
+  db.table("TIPOCALCULO", "CODIGOTIPOCALC",
+           {
+               {"CODIGOTIPOCALC", Smallint, NotNull},
+               {"DESCRTIPOCALC", Varchar(50)},
            });
 
   db.table("TIPOCONTRATO", "CODIGOTIPOCONTR",

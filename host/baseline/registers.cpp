@@ -20,6 +20,13 @@ void registers(Description& db) {
                {"VALORTRANSFELETRONICA", Numeric(14, 2)},
            });
 
+  db.table("BANCOCONTA", "CODIGOEMPRESA, CODIGOBANCOCONTA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOBANCOCONTA", Integer, NotNull},
+               {"CONTACTB", Numeric(10)},
+           });
+
   db.table("CFGEMPRESAGEM", "CODIGOEMPRESA",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -31,6 +38,12 @@ void registers(Description& db) {
                {"CODIGOUSUARIO", Integer, NotNull},
                {"NOMEOBJETO", Varchar(100), NotNull},
                {"CONFIGURACAO", Clob},
+           });
+
+  db.table("CONTADOR", "CODIGOCONT",
+           {
+               {"CODIGOCONT", Smallint, NotNull},
+               {"NOMECONT", Varchar(100)},
            });
 
   db.table("CONTRSOCIALSOCIO", "CODIGOEMPRESA, SEQ, CODIGOSOCIO",
@@ -152,6 +165,12 @@ void registers(Description& db) {
               {"SE", "Sergipe"},     {"SP", "São Paulo"}, {"TO", "Tocantins"},
           });
 
+  db.table("HWTAVISO", "TIPOHWTAVISO, NUMEROHWTAVISO",
+           {
+               {"TIPOHWTAVISO", Char(1), NotNull},
+               {"NUMEROHWTAVISO", Integer, NotNull},
+           });
+
   db.table("HWTAVISODESTIN", "TIPOHWTAVISO, NUMEROHWTAVISO, CODIGOUSUARIO",
            {
                {"TIPOHWTAVISO", Smallint, NotNull},
@@ -165,6 +184,7 @@ void registers(Description& db) {
                {"CODIGOMUNIC", Smallint, NotNull},
                {"NOMEMUNIC", Varchar(100)},
                {"CODIGORAIS", Integer},
+               {"CODIGOMUNICIPIO", Integer},
            });
 
   db.table("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
@@ -180,6 +200,18 @@ void registers(Description& db) {
               {1},
           });
 
+  db.table("ORDEMHISTORICO", "TABELAHISTORICO, ORDEM",
+           {
+               {"TABELAHISTORICO", Varchar(31), NotNull},
+               {"ORDEM", Integer, NotNull},
+           });
+
+  db.table("ORDEMHISTORICOPREDADOS", "TABELAHISTORICO, ORDEM",
+           {
+               {"TABELAHISTORICO", Varchar(31), NotNull},
+               {"ORDEM", Integer, NotNull},
+           });
+
   db.table("ORGAOEMISSOR", "CODIGOORGAOEMISSOR",
            {
                {"CODIGOORGAOEMISSOR", Smallint, NotNull},
@@ -191,6 +223,13 @@ void registers(Description& db) {
                {"CODIGOPESSOA", Integer, NotNull},
                {"INSCRFEDERAL", Varchar(18)},
                {"SIGLAESTADO", Varchar(2)},
+               {"NOMEPESSOA", Varchar(100)},
+           });
+
+  db.table("PESSOAPRODUTORRURAL", "CODIGOPESSOA",
+           {
+               {"CODIGOPESSOA", Integer, NotNull},
+               {"CODIGOPESSOAJURIDICA", Integer, NotNull},
            });
 
   db.table("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO",
@@ -205,6 +244,12 @@ void registers(Description& db) {
            {
                {"CODIGOTIPOLOGRAD", Smallint, NotNull},
                {"DESCRTIPOLOGRAD", Varchar(30)},
+           });
+
+  db.table("USUARIO", "CODIGOUSUARIO",
+           {
+               {"CODIGOUSUARIO", Smallint, NotNull},
+               {"NOMEUSUARIO", Varchar(50)},
            });
 }
 

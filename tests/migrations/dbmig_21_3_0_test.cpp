@@ -25,8 +25,11 @@ TEST_P(Release_21_3_0, VacationEventsWithoutALessonTypeSurviveTheNewKeys) {
 }
 
 TEST_P(Release_21_3_0, ARepeatedContractNumberDoesNotVoidTheLinkOfTheOthers) {
-  insert("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR",
-         {{1, 901, 77}, {1, 902, 77}, {1, 903, 78}, {1, 904, 0}});
+  for (const auto& [admission, contract] : {std::pair{901, 77}, {902, 77}, {903, 78}, {904, 0}}) {
+    insert("FUNCCONTRATOPRE",
+           "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, NOMEFUNC, DATANASC, DATAADM, INTEGRADOFUNCCONTRATO",
+           {{1, admission, contract, "Rita", 1999y / 8 / 30, 2021y / 3 / 1, "0"}});
+  }
 
   upgrade();
 

@@ -14,10 +14,11 @@ void employees(Description& db) {
               {1, 2, 2, 2019y / 7 / 15},
           });
 
-  db.rows("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR",
+  db.rows("FUNCCONTRATOPRE",
+          "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, NOMEFUNC, DATANASC, DATAADM, INTEGRADOFUNCCONTRATO",
           {
-              {1, 1, 1},
-              {1, 2, 0},
+              {1, 1, 1, "Ana Conceição", 1985y / 3 / 14, 2018y / 2 / 1, "1"},
+              {1, 2, 0, "Rita Souza", 1999y / 8 / 30, 2021y / 3 / 1, "0"},
           });
 
   db.rows("FUNCESCALA", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DESCRTIPOJORNADA",

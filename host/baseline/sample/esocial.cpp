@@ -1,8 +1,50 @@
 #include "baseline/areas.h"
+#include "host/text.h"
 
 namespace host::baseline::sample {
 
+namespace {
+
+// One instance of each EFD-Reinf event, with the event's number as its transaction code.
+void reinfEvents(Description& db) {
+  using Keys = std::vector<std::pair<const char*, const char*>>;
+  const Keys::value_type establishment{"CODIGOESTAB", "1"};
+  const Keys::value_type period{"COMPETENCIA", "01/01/2021"};
+  const std::pair<int, Keys> events[]{
+      {1000, {establishment}},
+      {1070,
+       {{"CODIGOPROCESSOJUDADM", "1"},
+        {"TIPOPROCESSO", "2"},
+        {"NUMEROPROC", "50012345620204047200"},
+        {"DATAINICIALVAL", "01/06/2020"}}},
+      {2010, {establishment, period, {"CODIGOOUTEMP", "7"}}},
+      {2020, {establishment, period, {"CODIGOOUTEMP", "8"}}},
+      {2030, {establishment, period, {"CODIGOOUTEMP", "9"}}},
+      {2040, {establishment, period}},
+      {2050, {establishment, period}},
+      {2055, {establishment, period, {"CODIGOPESSOA", "2"}, {"INSCRFEDERAL", "000.000.001-91"}}},
+      {2060, {establishment, period}},
+      {2098, {period}},
+      {2099, {period}},
+      {9000, {{"COMPET", "01/01/2021"}, {"CODIGOESOCIALTRANSACAO", "2010"}, {"EVENTO", "R-2010"}}},
+  };
+
+  for (const auto& [number, keys] : events) {
+    db.rows("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {{1, number, Format("R-%d", number)}});
+    for (const auto& [key, value] : keys) {
+      db.rows("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR", {{1, number, key, value}});
+    }
+  }
+}
+
+}  // namespace
+
 void esocial(Description& db) {
+  db.rows("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, TIPOAMBIENTE, FASEAMENTO",
+          {
+              {1, 2018y / 7 / 16, 2, 1},
+          });
+
   db.rows("ESOCIALDADOSS1299", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, PERAPUR",
           {
               {1, 1, 2021y / 1 / 1},
@@ -52,6 +94,8 @@ void esocial(Description& db) {
           {
               {3, 99, "Mensagem de exemplo"},
           });
+
+  reinfEvents(db);
 }
 
 }  // namespace host::baseline::sample

@@ -13,6 +13,11 @@ void jobs(Description& db) {
               {500, "Job de exemplo"},
           });
 
+  db.rows("JOBCONFIGSERVICO", "CODIGOJOBCONFIGSERVICO",
+          {
+              {1},
+          });
+
   db.rows("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, NOME",
           {
               {500, 12, 7, "Todo dia"},

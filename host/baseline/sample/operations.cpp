@@ -13,9 +13,15 @@ void operations(Description& db) {
 
   db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
           {
+              {40001, "Crédito apropriado de Goiás", 16},
               {42902, "Operação 42902", 16},
               {43555, "Arrendamento", 16},
               {45045, "Operação 45045", 16},
+          });
+
+  db.rows("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+          {
+              {40001, 1, 5, 2018y / 1 / 1, 2100y / 12 / 31, "090001", "GO"},
           });
 }
 

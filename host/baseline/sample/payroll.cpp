@@ -8,6 +8,12 @@ void payroll(Description& db) {
               {1, 2020y / 5 / 1},
           });
 
+  db.rows("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, GUIA",
+          {
+              {1, 1, 1, 2021y / 1 / 1, 1, Null},
+              {1, 1, 1, 2021y / 1 / 1, 2, "gps"},
+          });
+
   db.rows("CAUSADEMISSAO",
           "CODIGOCAUSA, DESCRCAUSA, CODIGOMOTIVODESLIG, CODIGOSAQUE, TIPOAFASTSEFIP, SALDOSALARIO1, PERCMULTAFGTS",
           {
@@ -19,6 +25,19 @@ void payroll(Description& db) {
           {
               {1, "1200,1210,1299"},
               {2, "1200"},
+          });
+
+  db.rows("EVENTO",
+          "CODIGOEVENTO, DESCREVENTO, TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, CODIGOESTRUT",
+          {
+              {1, "Horas normais", 1, 1000, 11, 11, "01.01.01"},
+              {2, "Vale-transporte", 3, 9216, 0, 0, "03.01.01"},
+          });
+
+  db.rows("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INSSMENSAL",
+          {
+              {1, 2018y / 1 / 1, 1, "Salário", 11, "1"},
+              {1, 2020y / 1 / 1, 2, "Horas normais", 11, "1"},
           });
 
   db.rows("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC",
@@ -71,6 +90,12 @@ void payroll(Description& db) {
               {1, 1, "Aula prática"},
           });
 
+  db.rows("SERVICOTERC", "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, CODIGOEVENTOESOCIAL, INCIDESOCIALIRRF, TIPOEVENTO",
+          {
+              {1, "Frete", 2, 3501, 0, 1},
+              {9062, "Parte da empresa", 2, 9901, 11, 1},
+          });
+
   db.rows("SINDCONTRIB", "CODIGOSIND, DATAINICIAL",
           {
               {1, 2020y / 5 / 1},
@@ -81,9 +106,24 @@ void payroll(Description& db) {
               {1, 2020y / 5 / 1},
           });
 
+  db.rows("SINDICATO", "CODIGOSIND, NOMESIND",
+          {
+              {1, "Sindicato dos Padeiros"},
+          });
+
   db.rows("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
           {
               {1, 2020y / 5 / 1},
+          });
+
+  db.rows("TERCEIROPGTO", "CODIGOEMPRESA, SEQ, CODIGOSERVICO, VALORPGTO",
+          {
+              {1, 1, 1, 480.5},
+          });
+
+  db.rows("TIPOCALCULO", "CODIGOTIPOCALC, DESCRTIPOCALC",
+          {
+              {1, "Mensal"},
           });
 
   db.rows("TIPOCONTRATO", "CODIGOTIPOCONTR, CATEGORIA",

@@ -24,6 +24,11 @@ void registers(Description& db) {
               {1, "nCadEmpresa"},
           });
 
+  db.rows("CONTADOR", "CODIGOCONT, NOMECONT",
+          {
+              {1, "Lúcia Exemplo"},
+          });
+
   db.rows("CONTRSOCIALSOCIO", "CODIGOEMPRESA, SEQ, CODIGOSOCIO, QUANTCOTAS",
           {
               {1, 1, 1, 5000},
@@ -54,6 +59,29 @@ void registers(Description& db) {
           {
               {"RJ", 68, "Rio de Janeiro", 3304557},
               {"SP", 150, "Embu", 3515004},
+          });
+
+  db.rows("ORDEMHISTORICO", "TABELAHISTORICO, ORDEM",
+          {
+              {"EVENTOHS", 1},
+              {"ESTABHS", 2},
+          });
+
+  db.rows("ORDEMHISTORICOPREDADOS", "TABELAHISTORICO, ORDEM",
+          {
+              {"EVENTOHS", 1},
+              {"ESTABHS", 2},
+          });
+
+  db.rows("PESSOA", "CODIGOPESSOA, NOMEPESSOA",
+          {
+              {1, "Moinho Exemplo S.A."},
+              {2, "José Lavrador"},
+          });
+
+  db.rows("PESSOAPRODUTORRURAL", "CODIGOPESSOA, CODIGOPESSOAJURIDICA",
+          {
+              {2, 1},
           });
 
   db.rows("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO, QUANTCOTAS",
