@@ -11,6 +11,7 @@ Area davo;        ///< The DAVO module, surveys, integrations and e-documents.
 Area employees;   ///< Persons, contracts and their histories, pre-admission, the view FUNCIONARIO.
 Area esocial;     ///< eSocial and EFD-Reinf: code tables, transactions, event data and returns.
 Area fiscal;      ///< Fiscal settings, invoices and entries, products, SPED, federal and state assessments.
+Area history;     ///< The triggers that record changes.
 Area iss;         ///< Municipal service tax and service invoices.
 Area jobs;        ///< The job scheduler.
 Area operations;  ///< Fiscal operations, their groups, adjustment rows and annexes; taxes and tax groups.

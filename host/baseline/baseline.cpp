@@ -10,7 +10,8 @@ namespace host::baseline {
 
 void install(Sample sample) {
   Description db;
-  for (Area* area : {accounting, davo, employees, esocial, fiscal, iss, jobs, operations, payroll, registers, safety}) {
+  for (Area* area :
+       {accounting, davo, employees, esocial, fiscal, history, iss, jobs, operations, payroll, registers, safety}) {
     area(db);
   }
   if (sample == Sample::With) {

@@ -57,6 +57,13 @@ void esocial(Description& db) {
                {"EVENTO", Varchar(30), NotNull},
            });
 
+  db.table("ESOCIALEVENTORETORNO5011", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
   db.table("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO",
            {
                {"TIPOAMBIENTE", Smallint, NotNull},
@@ -101,6 +108,15 @@ void esocial(Description& db) {
     db.rows("ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS", {{2, event, order++, "0"}});
   }
 
+  db.table("ESOCIALRET5003IDEESTABLOT", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"CODLOTACAO", Varchar(30)},
+           });
+
   db.table("ESOCIALRET5003INFBPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"SEQEVENTO", Integer, NotNull},
@@ -123,6 +139,15 @@ void esocial(Description& db) {
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
                {"SEQESTAB", Integer, NotNull},
+           });
+
+  db.table("ESOCIALRET5011IDELOTACAO", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"CODLOTACAO", Varchar(30)},
            });
 
   db.table("ESOCIALRET5013INFBPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",

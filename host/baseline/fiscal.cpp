@@ -16,6 +16,12 @@ void fiscal(Description& db) {
                {"OPERACAOAJUSTEVB", Numeric(10)},
            });
 
+  db.table("CEST", "CODIGOCEST",
+           {
+               {"CODIGOCEST", Integer, NotNull},
+               {"NUMEROCEST", Varchar(10)},
+           });
+
   db.table("CFGEMPRESAFIS", "CODIGOEMPRESA",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -27,6 +33,18 @@ void fiscal(Description& db) {
                {"CODIGOESTAB", Smallint, NotNull},
            });
   db.foreignKey("CFGESTABFIS", "FKCFGESTABFISESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+
+  db.table("CFGIMPSPEDFISOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+           });
+
+  db.table("CFGSPEDFIS", "CODIGOEMPRESA, CODIGOESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+           });
 
   db.table("CFOP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP",
            {
@@ -89,6 +107,25 @@ void fiscal(Description& db) {
                {"CODIGOESTAB", Smallint, NotNull},
                {"SEQ", Smallint, NotNull},
            });
+
+  db.table("EFDAJUSTEPISCOFINS", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALORAJUSTE", Numeric(14, 2)},
+           });
+
+  db.table("EFDAJUSTEPISCOFINSDET", "CODIGOEMPRESA, CODIGOESTAB, SEQAJUSTE, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SEQAJUSTE", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALORAJUSTE", Numeric(14, 2)},
+           });
+  db.foreignKey("EFDAJUSTEPISCOFINSDET", "FKEFDAJDETEFDAJUSTE", "CODIGOEMPRESA, CODIGOESTAB, SEQAJUSTE",
+                "EFDAJUSTEPISCOFINS", "CODIGOEMPRESA, CODIGOESTAB, SEQ");
 
   db.table("EFDF100DEMAISDOC", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
            {
@@ -266,6 +303,27 @@ void fiscal(Description& db) {
                {"RECEITAENQUADEXCLUSAOBC", Smallint},
            });
 
+  db.table("OPCAOICMSMG", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSMG",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSMG", Date, NotNull},
+           });
+
+  db.table("OPCAOICMSRN", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSRN",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSRN", Date, NotNull},
+           });
+
+  db.table("OPCAOICMSSC", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSSC",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSSC", Date, NotNull},
+           });
+
   db.table("OPCAOSSIMPLESFEDERALRED", "CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -303,6 +361,16 @@ void fiscal(Description& db) {
   db.foreignKey("OUTRAOPERACAOFIS", "FKOUTRAOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
 
   db.table("OUTRAOPERACAOICMSGO", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOROUTRAOPERACAOFIS", Numeric(14, 2)},
+           });
+
+  db.table("OUTRAOPERACAOICMSMG", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
@@ -373,11 +441,29 @@ void fiscal(Description& db) {
   db.foreignKey("SPEDFISK302", "SPEDFISK302300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD",
                 "SPEDFISK300");
 
+  db.table("SUBTRIBUTINSCRESTAD", "CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SIGLAESTADO", Varchar(2), NotNull},
+               {"DIAVENCIMENTO", Integer},
+           });
+
   db.table("TABELACTBFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOTABCTBFIS", Smallint, NotNull},
+               {"DESCRTABCTBFIS", Varchar(100)},
            });
+
+  db.table("TABELACTBFISOPEFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS, CODIGOOPERACAOFIS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOTABCTBFIS", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+           });
+  db.foreignKey("TABELACTBFISOPEFIS", "FKTABELACTBFISOPEFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
+  db.foreignKey("TABELACTBFISOPEFIS", "FKTABELACTBFISOPEFISTAB", "CODIGOEMPRESA, CODIGOTABCTBFIS", "TABELACTBFIS");
 
   db.table("TABELAINCIDENCIAMARCA", "CODIGOTABINCIDMARCA",
            {

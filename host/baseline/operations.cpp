@@ -43,6 +43,42 @@ void operations(Description& db) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 
+  db.table("IMPOSTO", "CODIGOIMPOSTO, VARIACAOIMPOSTO",
+           {
+               {"CODIGOIMPOSTO", Integer, NotNull},
+               {"VARIACAOIMPOSTO", Smallint, NotNull},
+               {"PERIODOAPURACAO", Smallint},
+               {"CODIGOGRUPOIMPOSTO", Varchar(10)},
+               {"DESCRIMPOSTO", Varchar(255)},
+               {"DESCRPROTOCOLO", Varchar(50)},
+               {"CODIGOMOEDA", Smallint},
+               {"DEDUCAOCARNE", Char(1)},
+               {"TIPOVENCIMENTO", Smallint},
+               {"TIPODIAS", Smallint},
+               {"VENCIMENTOEMQUOTAS", Char(1)},
+               {"PERIODOAPURACAODCTF", Smallint},
+               {"VCTOSABDOMFER", Smallint},
+           });
+  db.foreignKey("IMPOSTO", "FKIMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO", "IMPOSTOGRUPO");
+  db.foreignKey("IMPOSTO", "FKIMPOSTOMOEDA", "CODIGOMOEDA", "MOEDA");
+
+  db.table("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO",
+           {
+               {"CODIGOGRUPOIMPOSTO", Varchar(10), NotNull},
+               {"DESCRGRUPOIMPOSTO", Varchar(100)},
+           });
+
+  db.table("MOEDA", "CODIGOMOEDA",
+           {
+               {"CODIGOMOEDA", Smallint, NotNull},
+               {"NOMEMOEDA", Varchar(30)},
+           });
+  // The releases look this currency up by name for the taxes that they add.
+  db.rows("MOEDA", "CODIGOMOEDA, NOMEMOEDA",
+          {
+              {1, "REAL"},
+          });
+
   db.table("OPERACAOFIS", "CODIGOOPERACAOFIS",
            {
                {"CODIGOOPERACAOFIS", Numeric(10), NotNull},

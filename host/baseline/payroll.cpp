@@ -111,6 +111,12 @@ void payroll(Description& db) {
                {"CODIGOCONFIG", Integer, NotNull},
            });
 
+  db.table("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMPEMP", Integer, NotNull},
+           });
+
   db.table("EVENTO", "CODIGOEVENTO",
            {
                {"CODIGOEVENTO", Smallint, NotNull},
@@ -336,6 +342,36 @@ void payroll(Description& db) {
                {"DESCRMOTIVO", Varchar(100)},
            });
 
+  db.table("OPERADORATIPOPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMPEMP", Integer, NotNull},
+               {"CODIGOTIPOPLANOSAUDE", Smallint, NotNull},
+           });
+  db.foreignKey("OPERADORATIPOPLANOSAUDE", "FKOPERADORATIPOPLANOSAUDEEMPOP", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
+                "EMPOPERADORAPLANOSAUDE");
+
+  db.table("OPERTPPLANOSAUDEDET", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE, COMPET, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMPEMP", Integer, NotNull},
+               {"CODIGOTIPOPLANOSAUDE", Smallint, NotNull},
+               {"COMPET", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("OPERTPPLANOSAUDEDET", "FKOPERTPPLANOSAUDEDETHIST",
+                "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE, COMPET", "OPERTPPLANOSAUDEHIST");
+
+  db.table("OPERTPPLANOSAUDEHIST", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE, COMPET",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMPEMP", Integer, NotNull},
+               {"CODIGOTIPOPLANOSAUDE", Smallint, NotNull},
+               {"COMPET", Date, NotNull},
+           });
+  db.foreignKey("OPERTPPLANOSAUDEHIST", "FKOPERTPPLANOSAUDEHISTOPER",
+                "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE", "OPERADORATIPOPLANOSAUDE");
+
   db.table("ORGANOGRAMA", "CODIGOEMPRESA, CODIGOESTAB, CLASSIFORGAN",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -343,10 +379,41 @@ void payroll(Description& db) {
                {"CLASSIFORGAN", Varchar(20), NotNull},
            });
 
+  db.table("OUTRAEMPPGTO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMP", Integer, NotNull},
+               {"COMPET", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+
+  db.table("OUTRAEMPPGTOSERVICO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ, SEQSERVICO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMP", Integer, NotNull},
+               {"COMPET", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"SEQSERVICO", Smallint, NotNull},
+           });
+  db.foreignKey("OUTRAEMPPGTOSERVICO", "FKOUTRAEMPPGTO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ", "OUTRAEMPPGTO");
+
   db.table("OUTRAEMPRESA", "CODIGOOUTEMP",
            {
                {"CODIGOOUTEMP", Smallint, NotNull},
                {"NOMEOUTEMP", Varchar(100)},
+           });
+
+  db.table("PERIODOAQUIS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"DATAFINAL", Date, NotNull},
+               {"SITPERIODO", Smallint},
+               {"DIASJAPAGOS", Numeric(5, 2)},
+               {"DIASABONO", Smallint},
+               {"DIASSERVMILIT", Smallint},
+               {"DATALIMPGTO", Date},
            });
 
   db.table("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO",
@@ -406,6 +473,16 @@ void payroll(Description& db) {
            {
                {"CODIGOSIND", Smallint, NotNull},
                {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("TERCEIROBANCO", "CODIGOTERC, DATAINICIAL",
+           {
+               {"CODIGOTERC", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"CODIGOBANCO", Smallint},
+               {"NUMEROAGENCIA", Smallint},
+               {"NUMEROCONTA", Varchar(20)},
+               {"DIGITOCONTA", Varchar(2)},
            });
 
   db.table("TERCEIROPGTO", "CODIGOEMPRESA, SEQ",

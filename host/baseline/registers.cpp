@@ -218,6 +218,13 @@ void registers(Description& db) {
                {"SIGLAORGAOEMISSOR", Varchar(10)},
            });
 
+  db.table("PAIS", "CODIGOPAIS",
+           {
+               {"CODIGOPAIS", Smallint, NotNull},
+               {"NOMEPAIS", Varchar(60)},
+               {"CODIGOPAISESOCIAL", Smallint},
+           });
+
   db.table("PESSOA", "CODIGOPESSOA",
            {
                {"CODIGOPESSOA", Integer, NotNull},

@@ -62,6 +62,11 @@ void esocial(Description& db) {
               {9932, "FGTS"},
           });
 
+  db.rows("ESOCIALEVENTORETORNO5011", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+          {
+              {1, 1, "S-5011"},
+          });
+
   db.rows("ESOCIALINCIRRF", "CODIGOINCIRRF, DATAINICIAL",
           {
               {11, 2014y / 1 / 1},
@@ -78,6 +83,18 @@ void esocial(Description& db) {
           {
               {2, "Motivo 2"},
               {15, "Motivo 15"},
+          });
+
+  db.rows("ESOCIALRET5003IDEESTABLOT", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO",
+          {
+              {1, 1, 1, "S-5003", "001"},
+              {2, 1, 1, "S-5003", "ESOCIAL001"},
+          });
+
+  db.rows("ESOCIALRET5011IDELOTACAO", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO",
+          {
+              {1, 1, 1, "S-5011", "001"},
+              {2, 1, 1, "S-5011", "ESOCIAL001"},
           });
 
   db.rows("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",

@@ -14,6 +14,16 @@ void fiscal(Description& db) {
               {1, 2},
           });
 
+  db.rows("CFGIMPSPEDFISOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
+          {
+              {1, 1},
+          });
+
+  db.rows("CFGSPEDFIS", "CODIGOEMPRESA, CODIGOESTAB",
+          {
+              {1, 1},
+          });
+
   db.rows("DEBITOESTADUAL", "CODIGOEMPRESA, CHAVEDEBITOEST, VALORDEBITO",
           {
               {1, 1, 310.25},
@@ -34,6 +44,17 @@ void fiscal(Description& db) {
               {1, 1, 1},
           });
 
+  db.rows("EFDAJUSTEPISCOFINS", "CODIGOEMPRESA, CODIGOESTAB, SEQ, VALORAJUSTE",
+          {
+              {1, 1, 1, 310.45},
+          });
+
+  db.rows("EFDAJUSTEPISCOFINSDET", "CODIGOEMPRESA, CODIGOESTAB, SEQAJUSTE, SEQ, VALORAJUSTE",
+          {
+              {1, 1, 1, 1, 300},
+              {1, 1, 1, 2, 10.45},
+          });
+
   db.rows("LCTOFISENTSPEDC500", "CODIGOEMPRESA, CHAVELCTOFISENT, VALORFORNECIDO",
           {
               {1, 1, 480.9},
@@ -49,6 +70,21 @@ void fiscal(Description& db) {
               {1, 1, 2020y / 1 / 1, 1},
           });
 
+  db.rows("OPCAOICMSMG", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSMG",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
+  db.rows("OPCAOICMSRN", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSRN",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
+  db.rows("OPCAOICMSSC", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSSC",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
   db.rows("OPCAOSSIMPLESFEDERALRED",
           "CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL, CODTABSSREDICMS, CODTABSSMAJISSQN",
           {
@@ -62,9 +98,20 @@ void fiscal(Description& db) {
               {1, 1, 40001, 2021y / 1 / 31, 1, 150.75},
           });
 
+  db.rows("OUTRAOPERACAOICMSMG",
+          "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+          {
+              {1, 1, 45045, 2021y / 1 / 31, 1, 250.5},
+          });
+
   db.rows("RELACPRODUTOFORNEC", "CODIGOEMPRESA, CODIGOPESSOA, CODIGOPRODUTOFORNEC, CODIGOPRODUTO",
           {
               {1, 1, "FAR-25", 1},
+          });
+
+  db.rows("SUBTRIBUTINSCRESTAD", "CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO",
+          {
+              {1, 1, "PR", 10},
           });
 
   db.rows("TABSSIMPLES", "CODIGO, DESCRICAO",

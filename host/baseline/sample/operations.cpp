@@ -11,6 +11,17 @@ void operations(Description& db) {
               {45045, 2015y / 1 / 1, "ECFv0.08.008_Beta", "8", Null},
           });
 
+  db.rows("IMPOSTO", "CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, CODIGOMOEDA",
+          {
+              {1449, 0, "2.01", "ICMS Normal", 1},
+              {1420, 0, "2.01", "ICMS Atacado", 1},
+          });
+
+  db.rows("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO",
+          {
+              {"2.01", "ICMS - SC"},
+          });
+
   db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
           {
               {40001, "Crédito apropriado de Goiás", 16},

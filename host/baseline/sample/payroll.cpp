@@ -27,6 +27,11 @@ void payroll(Description& db) {
               {2, "1200"},
           });
 
+  db.rows("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
+          {
+              {1, 1},
+          });
+
   db.rows("EVENTO",
           "CODIGOEVENTO, DESCREVENTO, TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, CODIGOESTRUT",
           {
@@ -80,9 +85,41 @@ void payroll(Description& db) {
               {1, 1, 1, 250.4},
           });
 
+  db.rows("OPERADORATIPOPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE",
+          {
+              {1, 1, 1},
+          });
+
+  db.rows("OPERTPPLANOSAUDEDET", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE, COMPET, SEQ",
+          {
+              {1, 1, 1, 2020y / 1 / 1, 1},
+          });
+
+  db.rows("OPERTPPLANOSAUDEHIST", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE, COMPET",
+          {
+              {1, 1, 1, 2020y / 1 / 1},
+          });
+
+  db.rows("OUTRAEMPPGTO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ",
+          {
+              {1, 1, 2021y / 1 / 1, 1},
+          });
+
+  db.rows("OUTRAEMPPGTOSERVICO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ, SEQSERVICO",
+          {
+              {1, 1, 2021y / 1 / 1, 1, 1},
+          });
+
   db.rows("OUTRAEMPRESA", "CODIGOOUTEMP, NOMEOUTEMP",
           {
               {1, "Saúde Exemplo"},
+          });
+
+  db.rows("PERIODOAQUIS",
+          "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DATALIMPGTO",
+          {
+              {1, 1, 2020y / 2 / 1, 2021y / 1 / 31, 1, 10, 2022y / 1 / 2},
+              {1, 2, 2019y / 7 / 15, 2020y / 7 / 14, 1, 0, 2021y / 6 / 15},
           });
 
   db.rows("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA, DESCRPROFTIPOAULA",
@@ -114,6 +151,11 @@ void payroll(Description& db) {
   db.rows("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
           {
               {1, 2020y / 5 / 1},
+          });
+
+  db.rows("TERCEIROBANCO", "CODIGOTERC, DATAINICIAL, CODIGOBANCO",
+          {
+              {1, 2020y / 1 / 1, 1},
           });
 
   db.rows("TERCEIROPGTO", "CODIGOEMPRESA, SEQ, CODIGOSERVICO, VALORPGTO",

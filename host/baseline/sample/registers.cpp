@@ -73,6 +73,12 @@ void registers(Description& db) {
               {"ESTABHS", 2},
           });
 
+  db.rows("PAIS", "CODIGOPAIS, NOMEPAIS, CODIGOPAISESOCIAL",
+          {
+              {1058, "Brasil", 105},
+              {7544, "Suazilândia", 754},
+          });
+
   db.rows("PESSOA", "CODIGOPESSOA, NOMEPESSOA",
           {
               {1, "Moinho Exemplo S.A."},
