@@ -412,3 +412,9 @@ VisaoFuncionario VisaoFuncionario_21_7_0() {
       MesmoContrato("FUB", "SAL"));
   return visao;
 }
+
+VisaoFuncionario VisaoFuncionario_21_7_1() {
+  VisaoFuncionario visao = VisaoFuncionario_21_7_0();
+  visao.InserirColunaApos("SAL.SEQ", "SAL.DATAEFEITO");
+  return visao;
+}

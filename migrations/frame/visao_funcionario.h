@@ -30,3 +30,4 @@ VisaoFuncionario VisaoFuncionario_21_3_2();
 VisaoFuncionario VisaoFuncionario_21_4_0();
 VisaoFuncionario VisaoFuncionario_21_6_0();
 VisaoFuncionario VisaoFuncionario_21_7_0();
+VisaoFuncionario VisaoFuncionario_21_7_1();
