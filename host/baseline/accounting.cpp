@@ -9,6 +9,27 @@ void accounting(Description& db) {
                {"CODIGOCAIXACONTA", Smallint, NotNull},
            });
 
+  db.table("CFGCONCILIACAOBANCARIA", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALIDARSALDO", Char(1)},
+           });
+
+  db.table("CFGDMPLCONTA", "CODIGOEMPRESA, CODIGODMPL, CONTACTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGODMPL", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+           });
+
+  db.table("CFGDRE", "CODIGOEMPRESA, CODIGODRE",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGODRE", Smallint, NotNull},
+               {"DESCRICAO", Varchar(100)},
+           });
+
   db.table("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -37,6 +58,12 @@ void accounting(Description& db) {
            });
   db.foreignKey("CONCBANCLCTOBANC", "FKCONCBANCLCTOBANC",
                 "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC", "CONCBANCLCTO");
+
+  db.table("CONFIGURACAOVAN", "CODIGOCONFIGURACAOVAN",
+           {
+               {"CODIGOCONFIGURACAOVAN", Integer, NotNull},
+               {"DESCRICAO", Varchar(100)},
+           });
 
   db.table("CONTARECEBER", "CODIGOESCRIT, NUMERODCTOCR",
            {
@@ -75,6 +102,38 @@ void accounting(Description& db) {
            {
                {"CONTACTB", Numeric(10), NotNull},
                {"TIPOCONTA", Smallint, NotNull},
+           });
+
+  db.table("ECFCONTAPARTEB", "CODIGOEMPRESA, CODIGOESTAB, TIPOIMPOSTO, CODIGOOPERACAOFIS, DATALCTOFIS, CODIGOCONTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"TIPOIMPOSTO", Char(1), NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"CODIGOCONTAB", Smallint, NotNull},
+               {"VALOR", Numeric(14, 2)},
+           });
+  db.foreignKey("ECFCONTAPARTEB", "FKECFCTAPARTEBLCTOPARTEA",
+                "CODIGOEMPRESA, CODIGOESTAB, TIPOIMPOSTO, CODIGOOPERACAOFIS, DATALCTOFIS", "ECFLCTOPARTEA",
+                {.onDelete = Cascade});
+
+  db.table("ECFIDENTCONTAPARTEB", "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"TIPOIMPOSTO", Char(1), NotNull},
+               {"CODIGOCONTAB", Smallint, NotNull},
+               {"DESCRICAO", Varchar(100)},
+           });
+
+  db.table("ECFLCTOPARTEA", "CODIGOEMPRESA, CODIGOESTAB, TIPOIMPOSTO, CODIGOOPERACAOFIS, DATALCTOFIS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"TIPOIMPOSTO", Char(1), NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"VALOR", Numeric(14, 2)},
            });
 
   db.table("FPRACERTOCXFINCR", "CODIGOESCRIT, CODIGOACERTO, NUMERODCTOCR, SEQCR",
@@ -153,6 +212,20 @@ void accounting(Description& db) {
                {"SEQ", Integer, NotNull},
                {"DATAINICIAL", Date},
                {"DATAFINAL", Date},
+           });
+
+  db.table("PLANOESPEC", "CODIGOEMPRESA, CONTACTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"DESCRCONTA", Varchar(100)},
+           });
+
+  db.table("PLANOESPECPLANOANTERIOR", "CODIGOEMPRESA, CONTACTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CONTACTB", Numeric(10), NotNull},
+               {"CLASSIFCONTAANTERIOR", Varchar(30), NotNull},
            });
 
   db.table("PLANOESPECPLANOERP", "CODIGOEMPRESA, CONTACTB",

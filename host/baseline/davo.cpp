@@ -3,6 +3,22 @@
 namespace host::baseline {
 
 void davo(Description& db) {
+  db.table("CLIENTEAPITERCEIROS", "CODIGOCLIENTE",
+           {
+               {"CODIGOCLIENTE", Integer, NotNull},
+               {"NOMECLIENTE", Varchar(100)},
+           });
+
+  db.table("DAVOCONFIGURACAO", "CODIGODAVOCONFIGURACAO",
+           {
+               {"CODIGODAVOCONFIGURACAO", Smallint, NotNull},
+           });
+
+  db.table("DAVOLOGEXECUCAO", "CODIGODAVOLOGEXECUCAO",
+           {
+               {"CODIGODAVOLOGEXECUCAO", Integer, NotNull},
+           });
+
   db.table("DAVOPUBLICACAOOCORRENCIA", "CODIGOOCORRENCIA",
            {
                {"CODIGOOCORRENCIA", Integer, NotNull},
@@ -11,6 +27,19 @@ void davo(Description& db) {
   db.table("EDOCCATEGORIA", "CODIGOCATEGORIA",
            {
                {"CODIGOCATEGORIA", Integer, NotNull},
+           });
+
+  db.table("PESQUISA", "CODIGOPESQUISA",
+           {
+               {"CODIGOPESQUISA", Integer, NotNull},
+               {"DESCRICAO", Varchar(100)},
+           });
+
+  db.table("QUEBRACAPTCHA", "CODIGOQUEBRACAPTCHA",
+           {
+               {"CODIGOQUEBRACAPTCHA", Smallint, NotNull},
+               {"ORIGEMQUEBRA", Smallint},
+               {"URLQUEBRACAPTCHA", Varchar(255)},
            });
 
   db.table("VORKATIVIDADEPESQUISADAVO", "CODIGOATIVIDADE",

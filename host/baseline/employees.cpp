@@ -26,6 +26,13 @@ void employees(Description& db) {
            });
   db.foreignKey("FUNCADICIONAL", "FKFUNCADICIONALCONTR", "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO");
 
+  db.table("FUNCAVISOPREVIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAAVISO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAAVISO", Date, NotNull},
+           });
+
   db.table("FUNCCARGO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -385,6 +392,17 @@ void employees(Description& db) {
            });
   db.foreignKey("FUNCSALARIO", "FKFUNCSALARIOCONTR", "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO");
 
+  db.table("FUNCSALARIOPROF", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOPROFTIPOAULA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"CODIGOPROFTIPOAULA", Smallint, NotNull},
+               {"VALORSAL", Numeric(14, 2)},
+           });
+  db.foreignKey("FUNCSALARIOPROF", "FKFUNCSALARIOPROFFUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
+                "FUNCSALARIO", {.onDelete = Cascade});
+
   db.table("FUNCSEGURO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -413,6 +431,14 @@ void employees(Description& db) {
                {"CODIGOSIND", Integer},
            });
   db.foreignKey("FUNCSINDICATO", "FKFUNCSINDICATOCONTR", "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO");
+
+  db.table("REDUCAOCONTRATOTRABALHO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"NUMEROCONTA", Varchar(20)},
+           });
 
   db.last([](TnDMConvBase& dm) {
     dm.CriarVisao("FUNCIONARIO",

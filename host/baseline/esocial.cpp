@@ -34,6 +34,7 @@ void esocial(Description& db) {
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATAINICIAL", Date},
            });
+  db.index("ESOCIALDADOSS2206", "IDXESOCIALDADOSS2206EMPFUDATA", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
 
   db.table("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL",
            {
@@ -57,11 +58,34 @@ void esocial(Description& db) {
                {"EVENTO", Varchar(30), NotNull},
            });
 
+  db.table("ESOCIALEVENTORETORNO5002", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
+  db.table("ESOCIALEVENTORETORNO5003", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
   db.table("ESOCIALEVENTORETORNO5011", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
+           });
+
+  db.table("ESOCIALEVENTORETORNO5013", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"TPINSC", Smallint},
+               {"NRINSC", Varchar(15)},
            });
 
   db.table("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO",
@@ -77,6 +101,7 @@ void esocial(Description& db) {
            {
                {"CODIGOINCIRRF", Smallint, NotNull},
                {"DATAINICIAL", Date},
+               {"DATAFINAL", Date},
            });
 
   db.table("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO",
@@ -108,6 +133,22 @@ void esocial(Description& db) {
     db.rows("ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS", {{2, event, order++, "0"}});
   }
 
+  db.table("ESOCIALRET5003BASEPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
+  db.table("ESOCIALRET5003BASEPERAPUR", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
   db.table("ESOCIALRET5003IDEESTABLOT", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"SEQEVENTO", Integer, NotNull},
@@ -133,6 +174,14 @@ void esocial(Description& db) {
                {"EVENTO", Varchar(30), NotNull},
            });
 
+  db.table("ESOCIALRET5003INFOTRABFGTS", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
   db.table("ESOCIALRET5011IDEESTAB", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQESTAB",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -150,27 +199,76 @@ void esocial(Description& db) {
                {"CODLOTACAO", Varchar(30)},
            });
 
-  db.table("ESOCIALRET5013INFBPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+  db.table("ESOCIALRET5013BASEPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFBPERANTE, SEQEVENTO",
            {
-               {"SEQEVENTO", Integer, NotNull},
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
+               {"SEQINFBPERANTE", Integer, NotNull},
+               {"SEQEVENTO", Integer, NotNull},
            });
+  db.foreignKey("ESOCIALRET5013BASEPERANTE", "FKBASEPERANTEINFOBPERANTE",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFBPERANTE", "ESOCIALRET5013INFBPERANTE",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO", {.onDelete = Cascade});
 
-  db.table("ESOCIALRET5013INFODPSPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+  db.table("ESOCIALRET5013BASEPERAPUR", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
            {
-               {"SEQEVENTO", Integer, NotNull},
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
+               {"SEQEVENTO", Integer, NotNull},
            });
+  db.foreignKey("ESOCIALRET5013BASEPERAPUR", "FKBASEPERAPURRETORNO5013",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", "ESOCIALEVENTORETORNO5013", {.onDelete = Cascade});
+
+  db.table("ESOCIALRET5013DPSPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFODPSPERANTE, SEQEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"SEQINFODPSPERANTE", Integer, NotNull},
+               {"SEQEVENTO", Integer, NotNull},
+           });
+  db.foreignKey("ESOCIALRET5013DPSPERANTE", "FKESOCIALRET5013DPSPERANTE",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFODPSPERANTE", "ESOCIALRET5013INFODPSPERANTE",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO", {.onDelete = Cascade});
+
+  db.table("ESOCIALRET5013DPSPERAPUR", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"SEQEVENTO", Integer, NotNull},
+           });
+  db.foreignKey("ESOCIALRET5013DPSPERAPUR", "FKDPSPERAPURRETORNO5013", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+                "ESOCIALEVENTORETORNO5013", {.onDelete = Cascade});
+
+  db.table("ESOCIALRET5013INFBPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"SEQEVENTO", Integer, NotNull},
+           });
+  db.foreignKey("ESOCIALRET5013INFBPERANTE", "FKINFBPERANTERETORNO5013",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", "ESOCIALEVENTORETORNO5013", {.onDelete = Cascade});
+
+  db.table("ESOCIALRET5013INFODPSPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"SEQEVENTO", Integer, NotNull},
+           });
+  db.foreignKey("ESOCIALRET5013INFODPSPERANTE", "FKINFODPSPERANTRETORNO5013",
+                "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", "ESOCIALEVENTORETORNO5013", {.onDelete = Cascade});
 
   db.table("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30)},
+               {"DATA", Date},
            });
 
   db.table("FILPROCAMBIENTEDISTINTO", "CODIGOEMPRESA, SEQ",
@@ -198,6 +296,13 @@ void esocial(Description& db) {
                {"CODIGOMSGSISTEMAESOCIAL", Integer, NotNull},
                {"STATUSTRANSACAOESOCIAL", Smallint},
                {"DESCRICAO", Varchar(4000)},
+           });
+
+  db.table("PROCESSOJUDADMINDICSUSP", "CODIGOEMPRESA, CODIGOPROCESSOJUDADM, CODIGOINDICSUSP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPROCESSOJUDADM", Integer, NotNull},
+               {"CODIGOINDICSUSP", Integer, NotNull},
            });
 }
 

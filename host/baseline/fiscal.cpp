@@ -16,6 +16,14 @@ void fiscal(Description& db) {
                {"OPERACAOAJUSTEVB", Numeric(10)},
            });
 
+  db.table("AUDITORCARACPRODUTO", "CODIGOCARACTERISTICA",
+           {
+               {"CODIGOCARACTERISTICA", Integer, NotNull},
+               {"CODIGONCM", Varchar(12)},
+               {"DATAATUALIZACAO", Timestamp},
+               {"DESCRICAOCARACTERISTICA", Varchar(300)},
+           });
+
   db.table("CEST", "CODIGOCEST",
            {
                {"CODIGOCEST", Integer, NotNull},
@@ -25,6 +33,7 @@ void fiscal(Description& db) {
   db.table("CFGEMPRESAFIS", "CODIGOEMPRESA",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOCNES", Integer},
            });
 
   db.table("CFGESTABFIS", "CODIGOEMPRESA, CODIGOESTAB",
@@ -60,6 +69,18 @@ void fiscal(Description& db) {
                {"CODIGOCFOP", Integer, NotNull},
                {"SEQ", Smallint, NotNull},
                {"CODIGOOPERACAOFIS", Numeric(10)},
+           });
+
+  db.table("CFOPPERDCOMP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOCFOP", Integer, NotNull},
+           });
+
+  db.table("CLASSEFISCAL", "CLASSEFISCAL",
+           {
+               {"CLASSEFISCAL", Smallint, NotNull},
            });
 
   db.table("DEBITOESTADUAL", "CODIGOEMPRESA, CHAVEDEBITOEST",
@@ -149,6 +170,20 @@ void fiscal(Description& db) {
                {"TIPOIMPOSTO", Smallint, NotNull},
            });
 
+  db.table("GRADETRIBUTARIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOPRODUTO", Numeric(15), NotNull},
+               {"SEQ", Integer, NotNull},
+           });
+
+  db.table("GRUPOPRODUTO", "CODIGOEMPRESA, CODIGOGRUPOPRODUTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOGRUPOPRODUTO", Smallint, NotNull},
+           });
+
   db.table("LCTOFISENT", "CODIGOEMPRESA, CHAVELCTOFISENT",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -181,6 +216,13 @@ void fiscal(Description& db) {
            });
 
   db.table("LCTOFISENTCOMPL", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+
+  db.table("LCTOFISENTPRODUTO", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CHAVELCTOFISENT", Numeric(10), NotNull},
@@ -289,10 +331,27 @@ void fiscal(Description& db) {
                {"VALORFORNECIDO", Numeric(14, 2)},
            });
 
+  db.table("LCTOINV", "CODIGOEMPRESA, CODIGOESTAB, DATAINV, CODIGOPRODUTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAINV", Date, NotNull},
+               {"CODIGOPRODUTO", Numeric(15), NotNull},
+               {"VALORMEDIOBCICMSST", Numeric(14, 2)},
+               {"VALORMEDIOFCP", Numeric(14, 2)},
+               {"VALORMEDIOICMS", Numeric(14, 2)},
+               {"VALORMEDIOICMSST", Numeric(14, 2)},
+           });
+
   db.table("MODELODOCUMENTOSPED", "CODIGOMODELO",
            {
                {"CODIGOMODELO", Varchar(2), NotNull},
                {"DESCRMODELO", Varchar(100)},
+           });
+
+  db.table("NCM", "CODIGONCM",
+           {
+               {"CODIGONCM", Varchar(12), NotNull},
            });
 
   db.table("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD",
@@ -509,6 +568,40 @@ void fiscal(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"DATATOTAL", Date, NotNull},
                {"TIPOIMPOSTO", Smallint, NotNull},
+           });
+
+  db.table("TOTALEFDCREDDET", "CODIGOEMPRESA, COMPETENCIA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"QUANTBC", Double},
+           });
+
+  db.table("TOTALEFDCREDDETESTAB", "CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"QUANTBC", Double},
+           });
+
+  db.table("TOTALEFDDEBITO", "CODIGOEMPRESA, COMPETENCIA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"QUANTBC", Double},
+           });
+
+  db.table("TOTALEFDDEBITOESTAB", "CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"COMPETENCIA", Date, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"QUANTBC", Double},
            });
 
   db.table("TOTALEFDESTAB", "CODIGOEMPRESA, CODIGOESTAB, DATATOTAL, TIPOIMPOSTO",

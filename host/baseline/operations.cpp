@@ -39,7 +39,7 @@ void operations(Description& db) {
                {"SIGLAESTADO", Varchar(2)},
            });
   // The groups that the releases put operations into without creating them.
-  for (int group : {8, 16, 20, 21, 41, 60, 73}) {
+  for (int group : {8, 16, 20, 21, 27, 41, 60, 73}) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 

@@ -27,6 +27,12 @@ void payroll(Description& db) {
                {"CODIGOEVENTO", Smallint, NotNull},
            });
 
+  db.table("CARGO", "CODIGOCARGO",
+           {
+               {"CODIGOCARGO", Integer, NotNull},
+               {"DESCRCARGO", Varchar(100)},
+           });
+
   db.table("CAUSADEMISSAO", "CODIGOCAUSA",
            {
                {"CODIGOCAUSA", Smallint, NotNull},
@@ -111,10 +117,44 @@ void payroll(Description& db) {
                {"CODIGOCONFIG", Integer, NotNull},
            });
 
+  db.table("CFGEMPRESAFPA", "CODIGOEMPRESA, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"UTILPPP", Smallint},
+           });
+
+  db.table("CHEQUE", "CODIGOEMPRESA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCHEQUE, CODIGOESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOBANCO", Smallint, NotNull},
+               {"NUMEROAGENCIA", Smallint, NotNull},
+               {"NUMEROCONTA", Varchar(20), NotNull},
+               {"NUMEROCHEQUE", Integer, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"VALORCHEQUE", Numeric(14, 2)},
+           });
+  db.foreignKey("CHEQUE", "FKCHEQUEESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA",
+                "ESTABAGENCIA");
+
   db.table("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOOUTEMPEMP", Integer, NotNull},
+           });
+
+  db.table("ESTABILIDADE", "CODIGOESTABIL",
+           {
+               {"CODIGOESTABIL", Smallint, NotNull},
+               {"DESCRESTABIL", Varchar(100)},
+           });
+
+  db.table("ESTRUTURA", "CODIGOESTRUT",
+           {
+               {"CODIGOESTRUT", Varchar(20), NotNull},
+               {"TIPOCONTA", Smallint},
+               {"DESCRESTRUT", Varchar(100)},
+               {"CODIGOEVENTOESOCIAL", Integer},
            });
 
   db.table("EVENTO", "CODIGOEVENTO",
@@ -134,6 +174,55 @@ void payroll(Description& db) {
                {"CODIGOEVENTOESOCIALDOMESTMEI", Integer},
                {"DATAHORALCTO", Timestamp},
                {"CODIGOUSUARIO", Smallint},
+               {"DATAINICIAL", Date},
+               {"CODIGOPROCED", Smallint},
+               {"PROCEDPERSONALIZADO", Clob},
+               {"REFEREVENTO", Smallint},
+               {"VALORCALCULO", Numeric(14, 2)},
+               {"VALORMIN", Numeric(14, 2)},
+               {"VALORMAX", Numeric(14, 2)},
+               {"CAMPORESCISAO", Smallint},
+               {"CODIGOEVENTOHOMOLOGNET", Integer},
+               {"INSSMENSAL", Smallint},
+               {"INSS13", Smallint},
+               {"INSSFERIAS", Smallint},
+               {"INSSMENSALEMP", Smallint},
+               {"INSS13EMP", Smallint},
+               {"INSSFERIASEMP", Smallint},
+               {"FGTSMENSAL", Smallint},
+               {"FGTS13", Smallint},
+               {"FGTSFERIAS", Smallint},
+               {"IRRFMENSAL", Smallint},
+               {"IRRF13", Smallint},
+               {"IRRFFERIAS", Smallint},
+               {"PISMENSAL", Smallint},
+               {"PIS13", Smallint},
+               {"BASESALFAMILIA", Smallint},
+               {"PISFERIAS", Smallint},
+               {"IRRFLUCRO", Smallint},
+               {"BASEPENSAO", Char(1)},
+               {"GERARESOCIAL", Char(1)},
+               {"ORDEMCALCULO", Smallint},
+               {"ORIGEMDADO", Smallint},
+               {"SALFIXO", Smallint},
+               {"NOTEVENTO", Char(1)},
+               {"SALCONTRIB", Smallint},
+               {"CLASSIFRESCISAO", Smallint},
+               {"SALHORAEXTRA", Smallint},
+               {"SALADIC", Smallint},
+               {"SALCOMIS", Smallint},
+               {"FORMAINFORMEDIRF", Smallint},
+               {"LOCALINFORMEDIRF", Smallint},
+               {"ORIGEMDADODIRF", Smallint},
+               {"SAL1TERCFERIAS", Smallint},
+               {"DESCRRENDISENTOOUT", Varchar(100)},
+               {"REMUNCAGED", Smallint},
+               {"REMUNERACAO", Smallint},
+               {"REMUNRESCISAO", Smallint},
+               {"REMUNSEGDESEMPPENANT", Smallint},
+               {"CALCULOPROF", Smallint},
+               {"REMUNSEGDESEMPULT", Smallint},
+               {"DATACONFER", Date},
            });
 
   db.table("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ",
@@ -249,7 +338,10 @@ void payroll(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOPERCALCULO", Integer, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATASALARIO", Date},
            });
+  db.foreignKey("FUNCPERCALCULO", "FKFUNCPERCALCULOFUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATASALARIO",
+                "FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
 
   db.table("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL",
            {
@@ -289,6 +381,22 @@ void payroll(Description& db) {
   db.foreignKey("FUNCPLANOSAUDEDESPESA", "FKFUNCPLANOSAUDEDESPESAPLANO",
                 "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL", "FUNCPLANOSAUDE");
 
+  db.table("GRUPOTABELACONTABIL", "CODIGOGRUPOTABELACONTABIL",
+           {
+               {"CODIGOGRUPOTABELACONTABIL", Smallint, NotNull},
+               {"DESCRICAO", Varchar(100)},
+           });
+
+  db.table("HISTCALCULOMENSAL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATASALARIO", Date},
+           });
+  db.foreignKey("HISTCALCULOMENSAL", "FKHISTCALCULOMENSALFUNCSAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATASALARIO",
+                "FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
+
   db.table("HISTEVENTOEMPRESA", "CODIGOEMPRESA, SEQ, CODIGOPERCALCULO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -327,13 +435,31 @@ void payroll(Description& db) {
                {"VALOREVENTO", Numeric(14, 2)},
            });
 
-  db.table("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, SEQ",
+  db.table("INSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOINSSCOMP", Bigint, NotNull},
-               {"SEQ", Smallint, NotNull},
-               {"VALORCOMP", Numeric(14, 2)},
+               {"CODIGOESTAB", Smallint},
+               {"CLASSIFORGAN", Varchar(20)},
+               {"CODIGOOUTEMP", Smallint},
+               {"CODIGOTABCTBCORRECAO", Smallint},
            });
+  db.foreignKey("INSSCOMP", "FKINSSCOMPESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+  db.foreignKey("INSSCOMP", "FKINSSCOMPORGANOGRAMA", "CODIGOEMPRESA, CODIGOESTAB, CLASSIFORGAN", "ORGANOGRAMA");
+  db.foreignKey("INSSCOMP", "FKINSSCOMPOUTRAEMPEMP", "CODIGOEMPRESA, CODIGOOUTEMP", "OUTRAEMPEMP");
+
+  db.table("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, ORDEM, COMPETCOMP, TIPOGPS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOINSSCOMP", Bigint, NotNull},
+               {"ORDEM", Smallint, NotNull},
+               {"COMPETCOMP", Date, NotNull},
+               {"TIPOGPS", Smallint, NotNull},
+               {"VALORCOMP", Numeric(14, 2)},
+               {"VALORCORRECAO", Numeric(14, 2)},
+           });
+  db.foreignKey("INSSCOMPDET", "FKINSSCOMPDETINSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP", "INSSCOMP",
+                {.onDelete = Cascade});
 
   db.table("MOTIVO", "CODIGOMOTIVO",
            {
@@ -377,6 +503,13 @@ void payroll(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"CLASSIFORGAN", Varchar(20), NotNull},
+               {"DESCRORGAN", Varchar(100)},
+           });
+
+  db.table("OUTRAEMPEMP", "CODIGOEMPRESA, CODIGOOUTEMP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOOUTEMP", Smallint, NotNull},
            });
 
   db.table("OUTRAEMPPGTO", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET, SEQ",
@@ -424,11 +557,27 @@ void payroll(Description& db) {
                {"COMPET", Date},
            });
 
+  db.table("PROCEDIMENTO", "CODIGOPROCED",
+           {
+               {"CODIGOPROCED", Smallint, NotNull},
+               {"DESCRPROCED", Varchar(100)},
+               {"DETALHPROCED", Varchar(1000)},
+           });
+
   db.table("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOPROFTIPOAULA", Smallint, NotNull},
                {"DESCRPROFTIPOAULA", Varchar(50)},
+           });
+
+  db.table("REAJUSTESALCONF", "CODIGOREAJUSTESALCONF, CODIGOEMPRESA, CODIGOFUNCCONTR",
+           {
+               {"CODIGOREAJUSTESALCONF", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date},
+               {"CODIGOMOTIVO", Smallint},
            });
 
   db.table("REMESSADET", "CODIGOREMESSA, SEQ",
@@ -438,9 +587,33 @@ void payroll(Description& db) {
                {"IDPAGAMENTO", Varchar(30)},
            });
 
+  db.table("RESCISAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"TIPORESCISAO", Smallint},
+           });
+
+  db.table("RESCISAOREINT", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"TIPORESCISAO", Smallint},
+           });
+
+  db.table("RESCISAOSIMUL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"TIPORESCISAO", Smallint},
+           });
+
   db.table("SERVICOTERC", "CODIGOSERVICO",
            {
-               {"CODIGOSERVICO", Smallint, NotNull},
+               {"CODIGOSERVICO", Integer, NotNull},
                {"INCIDESOCIALIRRF", Smallint},
                {"DESCRSERVICO", Varchar(100)},
                {"ORIGEMGPS", Smallint},
@@ -473,6 +646,33 @@ void payroll(Description& db) {
            {
                {"CODIGOSIND", Smallint, NotNull},
                {"DATAINICIAL", Date, NotNull},
+           });
+
+  db.table("SITUACAO", "CODIGOSIT",
+           {
+               {"CODIGOSIT", Smallint, NotNull},
+               {"DESCRSIT", Varchar(100)},
+               {"AFASTAMENTOESOCIAL", Smallint},
+           });
+
+  db.table("TABELACONTABIL", "CODIGOTABCTB",
+           {
+               {"CODIGOTABCTB", Smallint, NotNull},
+               {"DESCRTABCTB", Varchar(100)},
+               {"CODIGOGRUPOTABELACONTABIL", Smallint},
+               {"FORMACTB", Smallint},
+               {"TIPOLCTO", Smallint},
+               {"NIVELLCTODEBITO", Smallint},
+               {"NIVELLCTOCREDITO", Smallint},
+               {"CODIGOHIST", Smallint},
+               {"COMPLHIST", Varchar(100)},
+           });
+  db.foreignKey("TABELACONTABIL", "FKTABELACONTABILGRUPO", "CODIGOGRUPOTABELACONTABIL", "GRUPOTABELACONTABIL");
+
+  db.table("TERCEIRO", "CODIGOTERC",
+           {
+               {"CODIGOTERC", Integer, NotNull},
+               {"NOMETERC", Varchar(70)},
            });
 
   db.table("TERCEIROBANCO", "CODIGOTERC, DATAINICIAL",

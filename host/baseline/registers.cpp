@@ -60,6 +60,12 @@ void registers(Description& db) {
                {"NOMEEMPRESA", Varchar(100)},
            });
 
+  db.table("ESCRITORIO", "CODIGOESCRIT",
+           {
+               {"CODIGOESCRIT", Integer, NotNull},
+               {"NOMEESCRIT", Varchar(100)},
+           });
+
   db.table("ESTAB", "CODIGOEMPRESA, CODIGOESTAB",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -123,13 +129,16 @@ void registers(Description& db) {
            });
   db.foreignKey("ESTAB", "FKESTABEMP", "CODIGOEMPRESA", "EMPRESA");
 
-  db.table("ESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA",
+  db.table("ESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"CODIGOBANCO", Smallint, NotNull},
                {"NUMEROAGENCIA", Smallint, NotNull},
+               {"NUMEROCONTA", Varchar(20), NotNull},
                {"POSSUICONVENIO", Char(1)},
+               {"NUMEROCONTRATO", Varchar(20)},
+               {"NUMCONTRHOLERIT", Varchar(20)},
            });
 
   db.table("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO",
@@ -194,6 +203,9 @@ void registers(Description& db) {
                {"ORDEMEVENTO", Smallint},
                {"NOMEUSUARIOORDEMEVENTO", Varchar(50)},
                {"DESCRICAODARFCOTAS", Char(1)},
+               {"COMITARTRANSACAOAUTO", Char(1)},
+               {"VERSAOLEIAUTEEFDREINF", Smallint},
+               {"ESOCIALDATAPRODSIMPLIFICADO", Date},
            });
   db.rows("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA",
           {

@@ -8,6 +8,16 @@ void accounting(Description& db) {
               {1, 1},
           });
 
+  db.rows("CFGCONCILIACAOBANCARIA", "CODIGOEMPRESA, SEQ, VALIDARSALDO",
+          {
+              {1, 1, "1"},
+          });
+
+  db.rows("CFGDMPLCONTA", "CODIGOEMPRESA, CODIGODMPL, CONTACTB",
+          {
+              {1, 1, 2401},
+          });
+
   db.rows("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC",
           {
               {1, 2020y / 1 / 1, 2020y / 12 / 31},
@@ -45,6 +55,17 @@ void accounting(Description& db) {
               {1, 29},
           });
 
+  db.rows("ECFCONTAPARTEB",
+          "CODIGOEMPRESA, CODIGOESTAB, TIPOIMPOSTO, CODIGOOPERACAOFIS, DATALCTOFIS, CODIGOCONTAB, VALOR",
+          {
+              {1, 1, "I", 43555, 2020y / 12 / 31, 1, 1800},
+          });
+
+  db.rows("ECFLCTOPARTEA", "CODIGOEMPRESA, CODIGOESTAB, TIPOIMPOSTO, CODIGOOPERACAOFIS, DATALCTOFIS, VALOR",
+          {
+              {1, 1, "I", 43555, 2020y / 12 / 31, 1800},
+          });
+
   db.rows("HISTORICOCTB", "CODIGOHISTCTB",
           {
               {1},
@@ -58,6 +79,11 @@ void accounting(Description& db) {
   db.rows("OPCAOSPEDCTBDET", "CODIGOEMPRESA, DATAOPCAO",
           {
               {1, 2020y / 1 / 1},
+          });
+
+  db.rows("PLANOESPECPLANOANTERIOR", "CODIGOEMPRESA, CONTACTB, CLASSIFCONTAANTERIOR",
+          {
+              {1, 2401, "2.4.01"},
           });
 
   db.rows("PLANOESPECPLANOERP", "CODIGOEMPRESA, CONTACTB, DESCRCTBERP",

@@ -8,6 +8,11 @@ void employees(Description& db) {
               {1, 1, 1, "Maria Conceição", "03", 2},
           });
 
+  db.rows("FUNCAVISOPREVIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAAVISO",
+          {
+              {1, 2, 2021y / 1 / 4},
+          });
+
   db.rows("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, DATAADM",
           {
               {1, 1, 1, 2018y / 2 / 1},
@@ -44,6 +49,16 @@ void employees(Description& db) {
               {1, 1, 2018y / 2 / 1, 3000, "Admissão"},
               {1, 1, 2020y / 5 / 1, 3450.75, "Dissídio"},
               {1, 2, 2019y / 7 / 15, 2100, Null},
+          });
+
+  db.rows("FUNCSALARIOPROF", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOPROFTIPOAULA, VALORSAL",
+          {
+              {1, 1, 2020y / 5 / 1, 1, 40},
+          });
+
+  db.rows("REDUCAOCONTRATOTRABALHO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, NUMEROCONTA",
+          {
+              {1, 1, 2020y / 4 / 6, "0012345"},
           });
 }
 

@@ -50,6 +50,11 @@ void esocial(Description& db) {
               {1, 1, 2021y / 1 / 1},
           });
 
+  db.rows("ESOCIALDADOSS2206", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR",
+          {
+              {1, 2206, 1},
+          });
+
   db.rows("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA",
           {
               {1619, "Ajuda compensatória"},
@@ -67,6 +72,16 @@ void esocial(Description& db) {
               {1, 1, "S-5011"},
           });
 
+  db.rows("ESOCIALEVENTORETORNO5013", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, TPINSC, NRINSC",
+          {
+              {1, 5013, "S-5013", 1, "11222333"},
+          });
+
+  db.rows("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATAENVIO, DATA",
+          {
+              {1, 4, 3, 2021y / 7 / 8, 2021y / 7 / 1},
+          });
+
   db.rows("ESOCIALINCIRRF", "CODIGOINCIRRF, DATAINICIAL",
           {
               {11, 2014y / 1 / 1},
@@ -79,10 +94,20 @@ void esocial(Description& db) {
               {8, "Motivo 8"},
           });
 
+  db.rows("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO",
+          {
+              {37, "Suspensão do contrato", 2020y / 4 / 1},
+          });
+
   db.rows("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG",
           {
               {2, "Motivo 2"},
               {15, "Motivo 15"},
+          });
+
+  db.rows("ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS",
+          {
+              {1, "S-2210", 29, 0},
           });
 
   db.rows("ESOCIALRET5003IDEESTABLOT", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO",
@@ -97,9 +122,47 @@ void esocial(Description& db) {
               {2, 1, 1, "S-5011", "ESOCIAL001"},
           });
 
+  db.rows("ESOCIALRET5013BASEPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFBPERANTE, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1, 1},
+              {1, 5013, "S-5013", 1, 2},
+          });
+
+  db.rows("ESOCIALRET5013BASEPERAPUR", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1},
+          });
+
+  db.rows("ESOCIALRET5013DPSPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQINFODPSPERANTE, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1, 1},
+              {1, 5013, "S-5013", 1, 2},
+          });
+
+  db.rows("ESOCIALRET5013DPSPERAPUR", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1},
+          });
+
+  db.rows("ESOCIALRET5013INFBPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1},
+          });
+
+  db.rows("ESOCIALRET5013INFODPSPERANTE", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQEVENTO",
+          {
+              {1, 5013, "S-5013", 1},
+          });
+
   db.rows("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
           {
               {1, 1, "S-1299"},
+          });
+
+  db.rows("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, DATA",
+          {
+              {1, 2206, "S-2206", 2020y / 5 / 7},
+              {1, 5013, "S-1299", 2021y / 2 / 5},
           });
 
   db.rows("FILPROCAMBIENTEDISTINTO", "CODIGOEMPRESA, SEQ",

@@ -3,6 +3,11 @@
 namespace host::baseline::sample {
 
 void fiscal(Description& db) {
+  db.rows("AUDITORCARACPRODUTO", "CODIGOCARACTERISTICA, DESCRICAOCARACTERISTICA",
+          {
+              {1, "Produto de padaria"},
+          });
+
   db.rows("CFGEMPRESAFIS", "CODIGOEMPRESA",
           {
               {1},
@@ -22,6 +27,11 @@ void fiscal(Description& db) {
   db.rows("CFGSPEDFIS", "CODIGOEMPRESA, CODIGOESTAB",
           {
               {1, 1},
+          });
+
+  db.rows("CFOPPERDCOMP", "CODIGOEMPRESA, CODIGOESTAB, CODIGOCFOP",
+          {
+              {1, 1, 5102},
           });
 
   db.rows("DEBITOESTADUAL", "CODIGOEMPRESA, CHAVEDEBITOEST, VALORDEBITO",
@@ -63,6 +73,11 @@ void fiscal(Description& db) {
   db.rows("LCTOFISSAISPEDC500", "CODIGOEMPRESA, CHAVELCTOFISSAI, VALORFORNECIDO",
           {
               {1, 1, 480.9},
+          });
+
+  db.rows("LCTOINV", "CODIGOEMPRESA, CODIGOESTAB, DATAINV, CODIGOPRODUTO, VALORMEDIOICMS",
+          {
+              {1, 1, 2020y / 12 / 31, 1, 0.87},
           });
 
   db.rows("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD, RECEITAENQUADEXCLUSAOBC",
@@ -118,6 +133,11 @@ void fiscal(Description& db) {
           {
               {1, "Redução de ICMS"},
               {2, "Majoração de ISSQN"},
+          });
+
+  db.rows("TOTALEFDDEBITO", "CODIGOEMPRESA, COMPETENCIA, SEQ, QUANTBC",
+          {
+              {1, 2021y / 1 / 1, 1, 1250.375},
           });
 
   db.rows("TOTALSSIMPLESFEDERALCALC", "CODIGOEMPRESA, COMPETENCIA",

@@ -8,9 +8,19 @@ void jobs(Description& db) {
               {500, 7, 2021y / 1 / 4, 0},
           });
 
-  db.rows("JOBCADASTRO", "CODIGOJOB, NOME",
+  db.rows("JOBBUILD", "CODIGOJOB, CODIGOJOBCFG, CODIGOBUILD, CODIGOBUILDROTINA, CODIGOJOBOBJETO",
+          {
+              {500, 12, 31, 1, 1},
+          });
+
+  db.rows("JOBCADASTRO", "CODIGOJOB, NOMEJOB",
           {
               {500, "Job de exemplo"},
+          });
+
+  db.rows("JOBCADASTRO", "CODIGOJOB, NOMEJOB",
+          {
+              {3, "Importação"},
           });
 
   db.rows("JOBCONFIGSERVICO", "CODIGOJOBCONFIGSERVICO",
@@ -28,7 +38,7 @@ void jobs(Description& db) {
               {500, 12, 1},
           });
 
-  db.rows("JOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAO, ORDEMEXECUCAO",
+  db.rows("JOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAOOBJETO, ORDEMEXECUCAO",
           {
               {500, 1, "TnExemplo", "Procedimento de exemplo", 1},
           });

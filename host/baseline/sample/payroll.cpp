@@ -27,9 +27,24 @@ void payroll(Description& db) {
               {2, "1200"},
           });
 
+  db.rows("CFGEMPRESAFPA", "CODIGOEMPRESA, DATAINICIAL, UTILPPP",
+          {
+              {1, 2018y / 1 / 1, 1},
+          });
+
+  db.rows("CHEQUE", "CODIGOEMPRESA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCHEQUE, CODIGOESTAB, VALORCHEQUE",
+          {
+              {1, 1, 1234, "0056789", 850001, 1, 2100},
+          });
+
   db.rows("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
           {
               {1, 1},
+          });
+
+  db.rows("ESTABILIDADE", "CODIGOESTABIL, DESCRESTABIL",
+          {
+              {1, "Estabilidade MP 936"},
           });
 
   db.rows("EVENTO",
@@ -37,6 +52,13 @@ void payroll(Description& db) {
           {
               {1, "Horas normais", 1, 1000, 11, 11, "01.01.01"},
               {2, "Vale-transporte", 3, 9216, 0, 0, "03.01.01"},
+          });
+
+  db.rows("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, TIPOEVENTO",
+          {
+              {350, "Férias", "03.01.01.01", 1},
+              {351, "1/3 Sobre Férias", "03.01.50.01", 1},
+              {352, "INSS Sobre Férias", "98.02.03.01", 3},
           });
 
   db.rows("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INSSMENSAL",
@@ -64,6 +86,11 @@ void payroll(Description& db) {
           {1, 1, 1, 2019y / 2 / 1, 2020y / 7 / 1, 1, 1, 1, 2, 120},
       });
 
+  db.rows("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO",
+          {
+              {1, 1, 1, 2020y / 5 / 1},
+          });
+
   db.rows("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, VALOR, VALORBENFEMP",
           {
               {1, 1, 1, 2020y / 1 / 1, 310.5, 100},
@@ -80,9 +107,29 @@ void payroll(Description& db) {
               {1, 1, 1, 2020y / 1 / 1, 2, 2020y / 3 / 31, 120},
           });
 
-  db.rows("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, SEQ, VALORCOMP",
+  db.rows("GRUPOTABELACONTABIL", "CODIGOGRUPOTABELACONTABIL, DESCRICAO",
           {
-              {1, 1, 1, 250.4},
+              {0, "Padrão"},
+          });
+
+  db.rows("HISTCALCULOMENSAL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO",
+          {
+              {1, 1, 1, 2020y / 5 / 1},
+          });
+
+  db.rows("INSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP, CODIGOESTAB",
+          {
+              {1, 1, 1},
+          });
+
+  db.rows("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, ORDEM, COMPETCOMP, TIPOGPS, VALORCOMP, VALORCORRECAO",
+          {
+              {1, 1, 1, 2020y / 11 / 1, 1, 250.4, 1.3},
+          });
+
+  db.rows("MOTIVO", "CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO",
+          {
+              {1, 1, "Convenção Coletiva"},
           });
 
   db.rows("OPERADORATIPOPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE",
@@ -127,6 +174,26 @@ void payroll(Description& db) {
               {1, 1, "Aula prática"},
           });
 
+  db.rows("REAJUSTESALCONF", "CODIGOREAJUSTESALCONF, CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOMOTIVO",
+          {
+              {1, 1, 1, 2020y / 5 / 1, 1},
+          });
+
+  db.rows("RESCISAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, TIPORESCISAO",
+          {
+              {1, 1, 2, 5},
+          });
+
+  db.rows("RESCISAOREINT", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, TIPORESCISAO",
+          {
+              {1, 1, 2, 5},
+          });
+
+  db.rows("RESCISAOSIMUL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, TIPORESCISAO",
+          {
+              {1, 1, 2, 5},
+          });
+
   db.rows("SERVICOTERC", "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, CODIGOEVENTOESOCIAL, INCIDESOCIALIRRF, TIPOEVENTO",
           {
               {1, "Frete", 2, 3501, 0, 1},
@@ -151,6 +218,16 @@ void payroll(Description& db) {
   db.rows("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",
           {
               {1, 2020y / 5 / 1},
+          });
+
+  db.rows("SITUACAO", "CODIGOSIT, DESCRSIT, AFASTAMENTOESOCIAL",
+          {
+              {37, "Suspensão Contrato - MP 936", 37},
+          });
+
+  db.rows("TABELACONTABIL", "CODIGOTABCTB, DESCRTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST",
+          {
+              {1500, "INSS a Recolher", 0, 12},
           });
 
   db.rows("TERCEIROBANCO", "CODIGOTERC, DATAINICIAL, CODIGOBANCO",

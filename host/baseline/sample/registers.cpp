@@ -13,6 +13,11 @@ void registers(Description& db) {
               {1, "Banco Exemplo"},
           });
 
+  db.rows("BANCO", "CODIGOBANCO, NOMEBANCO",
+          {
+              {237, "Banco 237"},
+          });
+
   db.rows("CFGEMPRESAGEM", "CODIGOEMPRESA, SOCIORESPCNPJ",
           {
               {1, 1},
@@ -45,9 +50,11 @@ void registers(Description& db) {
               {1, 2, "Filial", "RS"},
           });
 
-  db.rows("ESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, POSSUICONVENIO",
+  db.rows("ESTABAGENCIA",
+          "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, POSSUICONVENIO, NUMEROCONTRATO",
           {
-              {1, 1, 1, 1234, "1"},
+              {1, 1, 1, 1234, "0056789", "1", "4410"},
+              {1, 1, 237, 77, "1020", "0", "5520"},
           });
 
   db.rows("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO, NOMEFANTASIA",
@@ -93,6 +100,11 @@ void registers(Description& db) {
   db.rows("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO, QUANTCOTAS",
           {
               {1, 1, "Carla Exemplo", 5000},
+          });
+
+  db.rows("USUARIO", "CODIGOUSUARIO, NOMEUSUARIO",
+          {
+              {1, "ADMINISTRADOR"},
           });
 }
 
