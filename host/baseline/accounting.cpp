@@ -37,6 +37,11 @@ void accounting(Description& db) {
                {"DATAFINALEXERC", Date},
            });
 
+  db.table("CFGEMPRESAPAT", "CODIGOEMPRESA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+           });
+
   db.table("CONCBANCLCTO", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -134,6 +139,44 @@ void accounting(Description& db) {
                {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
                {"DATALCTOFIS", Date, NotNull},
                {"VALOR", Numeric(14, 2)},
+           });
+
+  db.table("ECFLCTOPARTEBSEMREFLEXO", "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"TIPOIMPOSTO", Char(1), NotNull},
+               {"CODIGOCONTAB", Smallint, NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"INDVALORLCTO", Varchar(2), NotNull},
+               {"VALORLCTO", Numeric(14, 2), NotNull},
+           });
+  // Stand-ins for the triggers that keep the part-B totals, on PostgreSQL only.
+  db.last([](TnDMConvBase& dm) {
+    if (PegarTipoCon() != TTipoCon::PostgreSQL) return;
+    dm.ExecutarSQL(
+        "create function ecflctopartebsemreflexof() returns trigger language plpgsql "
+        "as 'begin return new; end'");
+    dm.ExecutarSQL(
+        "create trigger ecflctopartebsemreflexoai after insert on ECFLCTOPARTEBSEMREFLEXO "
+        "for each row execute function ecflctopartebsemreflexof()");
+    using enum TTipoEventoTrigger;
+    using enum TVincularComando;
+    dm.CriarTRIGGER("ECFLCTOPARTEBSEMREFLEXOAU", "ECFLCTOPARTEBSEMREFLEXO", After, {Update}, "BEGIN RETURN NEW; END;");
+    dm.CriarTRIGGER("ECFLCTOPARTEBSEMREFLEXOBD", "ECFLCTOPARTEBSEMREFLEXO", Before, {Delete}, "BEGIN RETURN OLD; END;");
+    dm.CriarTRIGGER("ECFLCTOPARTEBSEMREFLEXOBU", "ECFLCTOPARTEBSEMREFLEXO", Before, {Update}, "BEGIN RETURN NEW; END;");
+  });
+
+  db.table("ECFMOVCONTAPARTEB", "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB, DATASALDO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"TIPOIMPOSTO", Char(1), NotNull},
+               {"CODIGOCONTAB", Smallint, NotNull},
+               {"DATASALDO", Date, NotNull},
+               {"VLRCREDPARTEA", Numeric(14, 2)},
+               {"VLRDEBPARTEA", Numeric(14, 2)},
+               {"VLRCREDPARTEB", Numeric(14, 2)},
+               {"VLRDEBPARTEB", Numeric(14, 2)},
            });
 
   db.table("FPRACERTOCXFINCR", "CODIGOESCRIT, CODIGOACERTO, NUMERODCTOCR, SEQCR",

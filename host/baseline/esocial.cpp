@@ -51,6 +51,14 @@ void esocial(Description& db) {
                {"DESCRICAODOMESTMEI", Varchar(255)},
            });
 
+  db.table("ESOCIALEVENTORETORNO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, IDEVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+               {"IDEVENTO", Varchar(36), NotNull},
+           });
+
   db.table("ESOCIALEVENTORETORNO5001", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -73,6 +81,13 @@ void esocial(Description& db) {
            });
 
   db.table("ESOCIALEVENTORETORNO5011", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
+  db.table("ESOCIALEVENTORETORNO5012", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
@@ -124,7 +139,7 @@ void esocial(Description& db) {
            {
                {"ESCRITURACAO", Smallint, NotNull},
                {"EVENTO", Varchar(30), NotNull},
-               {"ORDEM", Smallint},
+               {"ORDEM", Integer},
                {"UTILIZANOVAESTRUTURADADOS", Char(1)},
            });
   int order = 0;
@@ -296,6 +311,12 @@ void esocial(Description& db) {
                {"CODIGOMSGSISTEMAESOCIAL", Integer, NotNull},
                {"STATUSTRANSACAOESOCIAL", Smallint},
                {"DESCRICAO", Varchar(4000)},
+           });
+
+  db.table("PROCESSOJUDADM", "CODIGOEMPRESA, CODIGOPROCESSOJUDADM",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPROCESSOJUDADM", Integer, NotNull},
            });
 
   db.table("PROCESSOJUDADMINDICSUSP", "CODIGOEMPRESA, CODIGOPROCESSOJUDADM, CODIGOINDICSUSP",

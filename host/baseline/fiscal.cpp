@@ -43,6 +43,12 @@ void fiscal(Description& db) {
            });
   db.foreignKey("CFGESTABFIS", "FKCFGESTABFISESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
 
+  db.table("CFGIMPNFEOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+           });
+
   db.table("CFGIMPSPEDFISOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -229,6 +235,13 @@ void fiscal(Description& db) {
                {"SEQ", Smallint, NotNull},
            });
 
+  db.table("LCTOFISENTRETIDO", "CODIGOEMPRESA, CHAVELCTOFISENTRETIDO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENTRETIDO", Numeric(10), NotNull},
+               {"VALORIRRF", Numeric(14, 2)},
+           });
+
   db.table("LCTOFISENTSPEDC113", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -236,6 +249,16 @@ void fiscal(Description& db) {
                {"SEQ", Smallint, NotNull},
                {"CHAVELCTOFISENTREF", Numeric(10)},
                {"CHAVELCTOFISSAIREF", Numeric(10)},
+           });
+
+  db.table("LCTOFISENTSPEDC191", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP, CST, ALIQIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"CODIGOCFOP", Integer, NotNull},
+               {"CST", Smallint, NotNull},
+               {"ALIQIMPOSTO", Numeric(5, 2), NotNull},
+               {"VALORFCP", Numeric(14, 2)},
            });
 
   db.table("LCTOFISENTSPEDC500", "CODIGOEMPRESA, CHAVELCTOFISENT",
@@ -315,6 +338,13 @@ void fiscal(Description& db) {
                {"CODIGOPRODUTO", Numeric(15)},
            });
 
+  db.table("LCTOFISSAIRETIDO", "CODIGOEMPRESA, CHAVELCTOFISSAI",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"VALORIRRF", Numeric(14, 2)},
+           });
+
   db.table("LCTOFISSAISPEDC113", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -324,11 +354,28 @@ void fiscal(Description& db) {
                {"CHAVELCTOFISSAIREF", Numeric(10)},
            });
 
+  db.table("LCTOFISSAISPEDC191", "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOCFOP, CST, ALIQIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"CODIGOCFOP", Integer, NotNull},
+               {"CST", Smallint, NotNull},
+               {"ALIQIMPOSTO", Numeric(5, 2), NotNull},
+               {"VALORFCP", Numeric(14, 2)},
+           });
+
   db.table("LCTOFISSAISPEDC500", "CODIGOEMPRESA, CHAVELCTOFISSAI",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CHAVELCTOFISSAI", Numeric(10), NotNull},
                {"VALORFORNECIDO", Numeric(14, 2)},
+           });
+
+  db.table("LCTOFISSAISUBTRIBUT", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISSAI", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
            });
 
   db.table("LCTOINV", "CODIGOEMPRESA, CODIGOESTAB, DATAINV, CODIGOPRODUTO",
@@ -349,9 +396,26 @@ void fiscal(Description& db) {
                {"DESCRMODELO", Varchar(100)},
            });
 
+  db.table("MOTIVORESTCOMPLSPED", "CODMOTIVORESTCOMPLSPED",
+           {
+               {"CODMOTIVORESTCOMPLSPED", Varchar(5), NotNull},
+               {"DESCRICAO", Varchar(500)},
+               {"SIGLAESTADO", Varchar(2)},
+               {"DATAINICIAL", Date},
+               {"DATAFINAL", Date},
+           });
+
   db.table("NCM", "CODIGONCM",
            {
                {"CODIGONCM", Varchar(12), NotNull},
+           });
+
+  db.table("NCMIMPOSTOSSIMPLES", "CODIGOEMPRESA, CODIGONCM, CODIGOIMPOSTO, VARIACAOIMPOSTO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGONCM", Varchar(12), NotNull},
+               {"CODIGOIMPOSTO", Integer, NotNull},
+               {"VARIACAOIMPOSTO", Smallint, NotNull},
            });
 
   db.table("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD",
@@ -362,11 +426,25 @@ void fiscal(Description& db) {
                {"RECEITAENQUADEXCLUSAOBC", Smallint},
            });
 
+  db.table("OPCAOICMSES", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSES",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSES", Date, NotNull},
+           });
+
   db.table("OPCAOICMSMG", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSMG",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"DATAICMSMG", Date, NotNull},
+           });
+
+  db.table("OPCAOICMSRJ", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSRJ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSRJ", Date, NotNull},
            });
 
   db.table("OPCAOICMSRN", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSRN",
@@ -381,6 +459,13 @@ void fiscal(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"DATAICMSSC", Date, NotNull},
+           });
+
+  db.table("OPCAOICMSSP", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSSP",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAICMSSP", Date, NotNull},
            });
 
   db.table("OPCAOSSIMPLESFEDERALRED", "CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB",
@@ -419,6 +504,16 @@ void fiscal(Description& db) {
            });
   db.foreignKey("OUTRAOPERACAOFIS", "FKOUTRAOPERACAOFISOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
 
+  db.table("OUTRAOPERACAOICMSES", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOROUTRAOPERACAOFIS", Numeric(14, 2)},
+           });
+
   db.table("OUTRAOPERACAOICMSGO", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -450,10 +545,32 @@ void fiscal(Description& db) {
            });
   db.foreignKey("OUTRAOPERACAOICMSMS", "FKOUTRAOPERACAOICMSMSOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
 
+  db.table("OUTRAOPERACAOICMSRJ", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOROUTRAOPERACAOFIS", Numeric(14, 2)},
+               {"ORIGEMDADO", Smallint},
+           });
+
+  db.table("OUTRAOPERACAOSUBTRIBUT", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+               {"DATALCTOFIS", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALOROUTRAOPERACAOFIS", Numeric(14, 2)},
+           });
+
   db.table("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOPRODUTO", Numeric(15), NotNull},
+               {"CODITEMIPM", Varchar(60)},
            });
 
   db.table("RELACPRODUTOFORNEC", "CODIGOEMPRESA, CODIGOPESSOA, CODIGOPRODUTOFORNEC",
@@ -462,6 +579,13 @@ void fiscal(Description& db) {
                {"CODIGOPESSOA", Integer, NotNull},
                {"CODIGOPRODUTOFORNEC", Varchar(60), NotNull},
                {"CODIGOPRODUTO", Numeric(15)},
+           });
+
+  db.table("RELACSERVICONATUREZA", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"CODIGOCFOP", Integer},
            });
 
   db.table("SPEDFIS0460", "CODIGOEMPRESA, CODIGOOBS",

@@ -10,6 +10,8 @@ void operations(Description& db) {
                {"CODIGOANEXO", Smallint, NotNull},
                {"DESCRANEXO", Varchar(255)},
            });
+  // Release 23.1.0 links an operation to this entry.
+  db.rows("ANEXORS", "TIPOANEXO, CODIGOANEXO", {{15, 2}});
 
   db.table("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
            {
@@ -39,7 +41,7 @@ void operations(Description& db) {
                {"SIGLAESTADO", Varchar(2)},
            });
   // The groups that the releases put operations into without creating them.
-  for (int group : {8, 16, 20, 21, 27, 41, 60, 73}) {
+  for (int group : {6, 8, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 60, 64, 69, 71, 73, 78}) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 
@@ -90,6 +92,15 @@ void operations(Description& db) {
                {"CLASSIFOPERACAOFIS", Varchar(50)},
            });
   db.foreignKey("OPERACAOFIS", "FKOPERACAOFISGRUPO", "CODIGOGRUOPERACAOFIS", "GRUOPERACAOFIS");
+  // The operations that the releases give adjustment rows without creating them.
+  for (int operation :
+       {1528,  11535, 11536, 11537, 11538, 11650, 11705, 11706, 11715, 11720, 11730, 11974, 17130, 17226,
+        17227, 17228, 17229, 17238, 17243, 17248, 17253, 17258, 17263, 17268, 17273, 17278, 17283, 17288,
+        17293, 17298, 17303, 17308, 17313, 17315, 17318, 17470, 17510, 17625, 17626, 17695, 17710, 17723,
+        17725, 17730, 17735, 17740, 17745, 17750, 17755, 17760, 17765, 17770, 17775, 17780, 17785}) {
+    db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+            {{operation, Format("Operação %d", operation), 6}});
+  }
 
   db.table("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ",
            {

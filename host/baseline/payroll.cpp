@@ -9,6 +9,23 @@ void payroll(Description& db) {
                {"DATAINICIAL", Date, NotNull},
            });
 
+  db.table("BENEFICIOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, COMPET",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"COMPET", Date, NotNull},
+           });
+
+  db.table("BENEFICIOQTDEDET", "CODIGOEMPRESA, CODIGOFUNCCONTR, COMPET, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"COMPET", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("BENEFICIOQTDEDET", "FKBENFCIOQTDEDETBENEFICIOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, COMPET",
+                "BENEFICIOQTDE");
+
   db.table("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA",
            {
                {"CODIGOCONFIG", Integer, NotNull},
@@ -143,11 +160,28 @@ void payroll(Description& db) {
                {"CODIGOOUTEMPEMP", Integer, NotNull},
            });
 
+  db.table("ESTABCONTRIBSINDPER", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
   db.table("ESTABILIDADE", "CODIGOESTABIL",
            {
                {"CODIGOESTABIL", Smallint, NotNull},
                {"DESCRESTABIL", Varchar(100)},
            });
+
+  db.table("ESTABSIND", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOSIND",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"CODIGOSIND", Smallint, NotNull},
+           });
+  db.foreignKey("ESTABSIND", "FKESTABSINDESTABCONTRIBSINDPER", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL",
+                "ESTABCONTRIBSINDPER");
 
   db.table("ESTRUTURA", "CODIGOESTRUT",
            {
@@ -461,6 +495,11 @@ void payroll(Description& db) {
   db.foreignKey("INSSCOMPDET", "FKINSSCOMPDETINSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP", "INSSCOMP",
                 {.onDelete = Cascade});
 
+  db.table("LINHATRANSP", "CODIGOLINHAVT",
+           {
+               {"CODIGOLINHAVT", Integer, NotNull},
+           });
+
   db.table("MOTIVO", "CODIGOMOTIVO",
            {
                {"CODIGOMOTIVO", Smallint, NotNull},
@@ -579,6 +618,25 @@ void payroll(Description& db) {
                {"DATAINICIAL", Date},
                {"CODIGOMOTIVO", Smallint},
            });
+
+  db.table("REFEICAOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"CODIGOESCALAREFEICAO", Smallint, NotNull},
+               {"COMPETREFEICAO", Date, NotNull},
+           });
+
+  db.table("REFEICAOQTDEDET", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"CODIGOESCALAREFEICAO", Smallint, NotNull},
+               {"COMPETREFEICAO", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+           });
+  db.foreignKey("REFEICAOQTDEDET", "FKREFEICAOQTDEDETREFEICAOQTDE",
+                "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO", "REFEICAOQTDE");
 
   db.table("REMESSADET", "CODIGOREMESSA, SEQ",
            {
@@ -704,6 +762,14 @@ void payroll(Description& db) {
                {"CODIGOTIPOCONTR", Smallint, NotNull},
                {"CATEGORIA", Varchar(2)},
            });
+
+  db.table("VALORLINTRANSP", "CODIGOLINHAVT, DATAINICIAL",
+           {
+               {"CODIGOLINHAVT", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"VALOR", Numeric(14, 2)},
+           });
+  db.foreignKey("VALORLINTRANSP", "FKVALORLINTRANSPLINHATRANSP", "CODIGOLINHAVT", "LINHATRANSP");
 }
 
 }  // namespace host::baseline

@@ -10,6 +10,13 @@ void registers(Description& db) {
                {"CODIGOAGENCIABANC", Integer},
            });
 
+  db.table("ATIVFEDERAL", "CODIGOATIVFEDERAL",
+           {
+               {"CODIGOATIVFEDERAL", Varchar(9), NotNull},
+               {"DESCRATIVFEDERAL", Varchar(100)},
+               {"PERCPARTESAT", Numeric(5, 2)},
+           });
+
   db.table("BANCO", "CODIGOBANCO",
            {
                {"CODIGOBANCO", Smallint, NotNull},
@@ -173,6 +180,15 @@ void registers(Description& db) {
               {"RO", "Rondônia"},    {"RR", "Roraima"},   {"RS", "Rio Grande do Sul"}, {"SC", "Santa Catarina"},
               {"SE", "Sergipe"},     {"SP", "São Paulo"}, {"TO", "Tocantins"},
           });
+
+  db.table("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+               {"TIPOEVENTO", Smallint},
+               {"DATAEVENTO", Date},
+           });
 
   db.table("HWTAVISO", "TIPOHWTAVISO, NUMEROHWTAVISO",
            {

@@ -23,6 +23,11 @@ void accounting(Description& db) {
               {1, 2020y / 1 / 1, 2020y / 12 / 31},
           });
 
+  db.rows("CFGEMPRESAPAT", "CODIGOEMPRESA",
+          {
+              {1},
+          });
+
   db.rows("CONCBANCLCTO", "CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATALCTOBANC, SEQLCTOBANC, VALORLCTOBANC",
           {
               {1, 1, 5, 2021y / 1 / 4, 1, 150.25},
@@ -65,6 +70,19 @@ void accounting(Description& db) {
           {
               {1, 1, "I", 43555, 2020y / 12 / 31, 1800},
           });
+
+  db.rows("ECFLCTOPARTEBSEMREFLEXO",
+          "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB, DATALCTOFIS, SEQ, INDVALORLCTO, VALORLCTO",
+          {
+              {1, "I", 1, 2020y / 12 / 31, 1, "PF", 1200},
+          });
+
+  db.rows(
+      "ECFMOVCONTAPARTEB",
+      "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB, DATASALDO, VLRCREDPARTEA, VLRDEBPARTEA, VLRCREDPARTEB, VLRDEBPARTEB",
+      {
+          {1, "I", 1, 2020y / 12 / 31, 0, 0, 0, 1200},
+      });
 
   db.rows("HISTORICOCTB", "CODIGOHISTCTB",
           {

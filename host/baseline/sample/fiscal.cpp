@@ -19,6 +19,11 @@ void fiscal(Description& db) {
               {1, 2},
           });
 
+  db.rows("CFGIMPNFEOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
+          {
+              {1, 1},
+          });
+
   db.rows("CFGIMPSPEDFISOUTROS", "CODIGOEMPRESA, CODIGOESTAB",
           {
               {1, 1},
@@ -65,14 +70,39 @@ void fiscal(Description& db) {
               {1, 1, 1, 2, 10.45},
           });
 
+  db.rows("LCTOFISENTRETIDO", "CODIGOEMPRESA, CHAVELCTOFISENTRETIDO, VALORIRRF",
+          {
+              {1, 1, 22.5},
+          });
+
+  db.rows("LCTOFISENTSPEDC191", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP, CST, ALIQIMPOSTO, VALORFCP",
+          {
+              {1, 1, 1102, 0, 17, 8.4},
+          });
+
   db.rows("LCTOFISENTSPEDC500", "CODIGOEMPRESA, CHAVELCTOFISENT, VALORFORNECIDO",
           {
               {1, 1, 480.9},
           });
 
+  db.rows("LCTOFISSAIRETIDO", "CODIGOEMPRESA, CHAVELCTOFISSAI, VALORIRRF",
+          {
+              {1, 1, 15},
+          });
+
+  db.rows("LCTOFISSAISPEDC191", "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOCFOP, CST, ALIQIMPOSTO, VALORFCP",
+          {
+              {1, 1, 5102, 0, 17, 8.4},
+          });
+
   db.rows("LCTOFISSAISPEDC500", "CODIGOEMPRESA, CHAVELCTOFISSAI, VALORFORNECIDO",
           {
               {1, 1, 480.9},
+          });
+
+  db.rows("LCTOFISSAISUBTRIBUT", "CODIGOEMPRESA, CHAVELCTOFISSAI, SEQ",
+          {
+              {1, 1, 1},
           });
 
   db.rows("LCTOINV", "CODIGOEMPRESA, CODIGOESTAB, DATAINV, CODIGOPRODUTO, VALORMEDIOICMS",
@@ -85,7 +115,17 @@ void fiscal(Description& db) {
               {1, 1, 2020y / 1 / 1, 1},
           });
 
+  db.rows("OPCAOICMSES", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSES",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
   db.rows("OPCAOICMSMG", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSMG",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
+  db.rows("OPCAOICMSRJ", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSRJ",
           {
               {1, 1, 2020y / 1 / 1},
           });
@@ -100,11 +140,22 @@ void fiscal(Description& db) {
               {1, 1, 2020y / 1 / 1},
           });
 
+  db.rows("OPCAOICMSSP", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSSP",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
   db.rows("OPCAOSSIMPLESFEDERALRED",
           "CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL, CODTABSSREDICMS, CODTABSSMAJISSQN",
           {
               {1, 1, 2019y / 1 / 1, 1, Null},
               {1, 1, 2020y / 7 / 1, 1, 2},
+          });
+
+  db.rows("OUTRAOPERACAOICMSES",
+          "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+          {
+              {1, 1, 45045, 2021y / 1 / 31, 1, 60},
           });
 
   db.rows("OUTRAOPERACAOICMSGO",
@@ -119,9 +170,33 @@ void fiscal(Description& db) {
               {1, 1, 45045, 2021y / 1 / 31, 1, 250.5},
           });
 
+  db.rows("OUTRAOPERACAOICMSRJ",
+          "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS, ORIGEMDADO",
+          {
+              {1, 1, 45045, 2021y / 1 / 31, 1, 80, Null},
+              {1, 1, 45045, 2021y / 1 / 31, 2, 35.1, 2},
+          });
+
+  db.rows("OUTRAOPERACAOSUBTRIBUT",
+          "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+          {
+              {1, 1, 45045, 2021y / 1 / 31, 1, 42},
+          });
+
+  db.rows("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO, CODITEMIPM",
+          {
+              {1, 31, "SPDIPAM11"},
+              {1, 32, "Cooperativas"},
+          });
+
   db.rows("RELACPRODUTOFORNEC", "CODIGOEMPRESA, CODIGOPESSOA, CODIGOPRODUTOFORNEC, CODIGOPRODUTO",
           {
               {1, 1, "FAR-25", 1},
+          });
+
+  db.rows("RELACSERVICONATUREZA", "CODIGOEMPRESA, SEQ, CODIGOCFOP",
+          {
+              {1, 1, 1933},
           });
 
   db.rows("SUBTRIBUTINSCRESTAD", "CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO",

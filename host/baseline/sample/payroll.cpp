@@ -8,6 +8,16 @@ void payroll(Description& db) {
               {1, 2020y / 5 / 1},
           });
 
+  db.rows("BENEFICIOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, COMPET",
+          {
+              {1, 1, 2021y / 1 / 1},
+          });
+
+  db.rows("BENEFICIOQTDEDET", "CODIGOEMPRESA, CODIGOFUNCCONTR, COMPET, SEQ",
+          {
+              {1, 1, 2021y / 1 / 1, 1},
+          });
+
   db.rows("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, GUIA",
           {
               {1, 1, 1, 2021y / 1 / 1, 1, Null},
@@ -42,9 +52,19 @@ void payroll(Description& db) {
               {1, 1},
           });
 
+  db.rows("ESTABCONTRIBSINDPER", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL",
+          {
+              {1, 1, 2020y / 1 / 1},
+          });
+
   db.rows("ESTABILIDADE", "CODIGOESTABIL, DESCRESTABIL",
           {
               {1, "Estabilidade MP 936"},
+          });
+
+  db.rows("ESTABSIND", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, CODIGOSIND",
+          {
+              {1, 1, 2020y / 1 / 1, 1},
           });
 
   db.rows("EVENTO",
@@ -127,6 +147,11 @@ void payroll(Description& db) {
               {1, 1, 1, 2020y / 11 / 1, 1, 250.4, 1.3},
           });
 
+  db.rows("LINHATRANSP", "CODIGOLINHAVT",
+          {
+              {1},
+          });
+
   db.rows("MOTIVO", "CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO",
           {
               {1, 1, "Convenção Coletiva"},
@@ -177,6 +202,16 @@ void payroll(Description& db) {
   db.rows("REAJUSTESALCONF", "CODIGOREAJUSTESALCONF, CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOMOTIVO",
           {
               {1, 1, 1, 2020y / 5 / 1, 1},
+          });
+
+  db.rows("REFEICAOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO",
+          {
+              {1, 1, 1, 2021y / 1 / 1},
+          });
+
+  db.rows("REFEICAOQTDEDET", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO, SEQ",
+          {
+              {1, 1, 1, 2021y / 1 / 1, 1},
           });
 
   db.rows("RESCISAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, TIPORESCISAO",
@@ -249,6 +284,11 @@ void payroll(Description& db) {
           {
               {1, "01"},
               {2, "11"},
+          });
+
+  db.rows("VALORLINTRANSP", "CODIGOLINHAVT, DATAINICIAL, VALOR",
+          {
+              {1, 2021y / 1 / 1, 4.75},
           });
 }
 

@@ -8,6 +8,12 @@ void registers(Description& db) {
               {1, 1234, 1},
           });
 
+  db.rows("ATIVFEDERAL", "CODIGOATIVFEDERAL, DESCRATIVFEDERAL, PERCPARTESAT",
+          {
+              {"1091-1/00", "Padarias", 2},
+              {"7820-5/00", "Trabalho temporário", 2},
+          });
+
   db.rows("BANCO", "CODIGOBANCO, NOMEBANCO",
           {
               {1, "Banco Exemplo"},
@@ -60,6 +66,11 @@ void registers(Description& db) {
   db.rows("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO, NOMEFANTASIA",
           {
               {1, 1, 2018y / 1 / 1, "Padaria da Esquina"},
+          });
+
+  db.rows("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
+          {
+              {1, 1, 1, 1, 2010y / 3 / 1},
           });
 
   db.rows("MUNICIPIO", "SIGLAESTADO, CODIGOMUNIC, NOMEMUNIC, CODIGORAIS",
