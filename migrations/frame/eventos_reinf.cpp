@@ -1,0 +1,140 @@
+#include "frame/eventos_reinf.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view camposTransacao = "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO";
+
+using Linha = std::vector<Variant>;
+/// An instance's company and transaction code.
+using Transacao = std::pair<std::int64_t, std::int64_t>;
+/// An instance's texts by key. Nothing keeps the store from holding a key more than once.
+using Instancia = std::multimap<std::string, std::string>;
+
+std::string Codigo(const EventoReinf& evento) { return TnReinfEventoEnum::EnumToName(evento.membro); }
+std::string Tabela(const EventoReinf& evento) { return "ESOCIALDADOS" + StringReplace(Codigo(evento), "-", ""); }
+
+std::map<Transacao, Instancia> LerInstancias(const EventoReinf& evento) {
+  std::map<Transacao, Instancia> instancias;
+  for (const Registro& dado :
+       ExecutarSQL(FormatSQL("SELECT ESD.CODIGOEMPRESA, ESD.CODIGOESOCIALTRANSACAO, ESD.CAMPO, ESD.VALOR "
+                             "FROM ESOCIALTRANSACAO EST JOIN ESOCIALDADOS ESD ON ESD.CODIGOEMPRESA = EST.CODIGOEMPRESA "
+                             "AND ESD.CODIGOESOCIALTRANSACAO = EST.CODIGOESOCIALTRANSACAO WHERE EST.EVENTO = %s",
+                             Codigo(evento)))) {
+    const Transacao transacao{dado["CODIGOEMPRESA"].AsInteger(), dado["CODIGOESOCIALTRANSACAO"].AsInteger()};
+    instancias[transacao].emplace(dado["CAMPO"].AsString(), dado["VALOR"].AsString());
+  }
+  return instancias;
+}
+
+/// A blank text is no value, unless the field has a reading of its own.
+std::vector<std::string> Textos(const Instancia& instancia, const CampoReinf& campo) {
+  std::vector<std::string> textos;
+  const auto [inicio, fim] = instancia.equal_range(campo.chave != nullptr ? campo.chave : campo.coluna.name);
+  for (auto dado = inicio; dado != fim; ++dado) {
+    if (campo.ler != nullptr || !Trim(dado->second).empty()) textos.push_back(dado->second);
+  }
+  return textos;
+}
+
+Variant Ler(const CampoReinf& campo, const std::string& texto) {
+  if (campo.ler != nullptr) return campo.ler(texto);
+  if (campo.coluna.type == Date) return ConvertStrToDate(Trim(texto));
+  if (campo.coluna.type.type == TFieldType::Varchar) return texto;
+  return Variant(Trim(texto)).AsInteger();
+}
+
+bool Completa(const EventoReinf& evento, const Instancia& instancia) {
+  return std::ranges::none_of(evento.campos, [&](const CampoReinf& campo) {
+    return campo.coluna.notNull && !campo.liberado && Textos(instancia, campo).empty();
+  });
+}
+
+std::vector<Linha> Linhas(const EventoReinf& evento, Transacao transacao, const Instancia& instancia) {
+  std::vector<Linha> linhas{Linha{transacao.first, transacao.second}};
+  for (const CampoReinf& campo : evento.campos) {
+    std::set<Variant> valores;
+    for (const std::string& texto : Textos(instancia, campo)) valores.insert(Ler(campo, texto));
+    if (valores.empty()) valores.insert(Null);
+
+    std::vector<Linha> combinadas;
+    for (const Linha& linha : linhas) {
+      for (const Variant& valor : valores) combinadas.emplace_back(linha).push_back(valor);
+    }
+    linhas = std::move(combinadas);
+  }
+  return linhas;
+}
+
+}  // namespace
+
+void ConverterEventoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
+  CriarEstruturaReinf(dm, evento, onDelete);
+  MoverEventoReinf(dm, evento);
+  MarcarEventoReinf(dm, evento);
+}
+
+void CriarEstruturaReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
+  CriarTabelaReinf(dm, evento);
+  CriarIndiceReinf(dm, evento, "EMPESTAB", "CODIGOEMPRESA, CODIGOESTAB");
+  CriarChaveTransacaoReinf(dm, evento, onDelete);
+}
+
+void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
+  const std::string tabela = Tabela(evento);
+  std::string campos(camposTransacao);
+  for (const CampoReinf& campo : evento.campos) campos += Format(", %s", campo.coluna.name);
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Movendo registro na tabela ESOCIALDADOS (%s) para a tabela %s...", Codigo(evento), tabela));
+  TConvBlockCommand lote;
+  EmTransacao(dm, [&] {
+    for (const auto& [transacao, instancia] : LerInstancias(evento)) {
+      if (!Completa(evento, instancia)) continue;
+      for (const Linha& linha : Linhas(evento, transacao, instancia))
+        lote.AddCommand(MontarInsert(tabela, campos, linha));
+      lote.AddCommand(FormatSQL("DELETE FROM ESOCIALDADOS WHERE CODIGOEMPRESA = %s AND CODIGOESOCIALTRANSACAO = %s",
+                                transacao.first, transacao.second));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+void MarcarEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Atualizando evento %s na tabela ESOCIALPRECED...", Codigo(evento)));
+  ExecutarEmTransacao(
+      dm,
+      Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %s WHERE ESCRITURACAO = 2 AND EVENTO = %s",
+             TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo),
+             TnReinfEventoEnum::ValorParaSQL(evento.membro, TnTypeInfo::Descricao)),
+      {neKeyViolation});
+}
+
+void CriarTabelaReinf(TnDMConvBase& dm, const EventoReinf& evento) {
+  std::vector<Coluna> colunas{{"CODIGOEMPRESA", Smallint, NotNull}, {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull}};
+  for (const CampoReinf& campo : evento.campos) colunas.push_back(campo.coluna);
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Criando tabela %s...", Tabela(evento)));
+  CriarTabela(dm, Tabela(evento), evento.chavePrimaria, colunas);
+}
+
+void CriarIndiceReinf(TnDMConvBase& dm, const EventoReinf& evento, std::string_view sufixo, std::string_view campos) {
+  const std::string tabela = Tabela(evento);
+
+  dm.IncProgresso(Format("Criando indice na tabela %s...", tabela));
+  dm.CriarIndice(Format("IDX%s%s", tabela, sufixo), tabela, Asc, campos);
+}
+
+void CriarChaveTransacaoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
+  const std::string tabela = Tabela(evento);
+  const std::string chave = Format("FK%sTRANSACAO", tabela);
+
+  dm.IncProgresso(Format("Criando chave estrangeira %s na Tabela %s...", chave, tabela));
+  CriarChaveEstrangeira(dm, tabela, chave, camposTransacao, "ESOCIALTRANSACAO", {.onDelete = onDelete});
+}
