@@ -207,6 +207,18 @@ void accounting(Description& db) {
                {"TRANSCTB", Numeric(10)},
            });
 
+  db.table("LCTOCTBEXCLUIDO", "CODIGOEMPRESA, CHAVELCTOCTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOCTB", Numeric(10), NotNull},
+           });
+
+  db.table("LCTOCTBRECSAL", "CODIGOEMPRESA, CHAVELCTOCTB",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOCTB", Numeric(10), NotNull},
+           });
+
   db.table("LCTODOCUMENTOFISCAL", "CODIGODOCUMENTOFISCAL",
            {
                {"CODIGODOCUMENTOFISCAL", Integer, NotNull},

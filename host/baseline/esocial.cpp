@@ -1,6 +1,33 @@
 #include "baseline/areas.h"
 
 namespace host::baseline {
+namespace {
+
+// A transaction that has got past its first status may not be deleted.
+void protectSentTransactions(TnDMConvBase& dm) {
+  const auto create = [&](std::string_view body) {
+    dm.CriarTRIGGER("ESOCIALTRANSACAOBD", "ESOCIALTRANSACAO", TTipoEventoTrigger::Before, {TVincularComando::Delete},
+                    body);
+  };
+
+  switch (PegarTipoCon()) {
+    case TTipoCon::Firebird:
+      dm.ExecutarSQL("create exception EXTRANSACAOENVIADA 'Transação já enviada'");
+      return create("AS BEGIN IF (OLD.STATUS > 1) THEN EXCEPTION EXTRANSACAOENVIADA; END");
+    case TTipoCon::Oracle:
+      return create(
+          "AS BEGIN IF OLD.STATUS > 1 THEN RAISE_APPLICATION_ERROR(-20001, 'Transação já enviada'); END IF; END;");
+    case TTipoCon::SQLServer:
+      return dm.CriarTRIGGER(
+          "ESOCIALTRANSACAOBD", "ESOCIALTRANSACAO",
+          "CREATE TRIGGER ESOCIALTRANSACAOBD ON ESOCIALTRANSACAO AFTER DELETE AS "
+          "IF EXISTS (SELECT 1 FROM DELETED WHERE STATUS > 1) THROW 50001, 'Transação já enviada', 1");
+    case TTipoCon::PostgreSQL:
+      return create("BEGIN IF OLD.STATUS > 1 THEN RAISE EXCEPTION 'Transação já enviada'; END IF; RETURN OLD; END;");
+  }
+}
+
+}  // namespace
 
 void esocial(Description& db) {
   db.table("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL",
@@ -148,6 +175,14 @@ void esocial(Description& db) {
     db.rows("ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS", {{2, event, order++, "0"}});
   }
 
+  db.table("ESOCIALRET5001IDEESTABLOT", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+           {
+               {"SEQEVENTO", Integer, NotNull},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+               {"EVENTO", Varchar(30), NotNull},
+           });
+
   db.table("ESOCIALRET5003BASEPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
            {
                {"SEQEVENTO", Integer, NotNull},
@@ -284,7 +319,9 @@ void esocial(Description& db) {
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30)},
                {"DATA", Date},
+               {"STATUS", Smallint},
            });
+  db.last(protectSentTransactions);
 
   db.table("FILPROCAMBIENTEDISTINTO", "CODIGOEMPRESA, SEQ",
            {

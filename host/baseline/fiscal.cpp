@@ -200,6 +200,7 @@ void fiscal(Description& db) {
                {"ESPECIENF", Varchar(5)},
                {"SERIENF", Varchar(4)},
                {"SUBSERIENF", Varchar(3)},
+               {"COMPLHIST", Varchar(300)},
            });
 
   db.table("LCTOFISENTCCUSTOTABCTB", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOTABCTBFIS, SEQ",
@@ -251,6 +252,14 @@ void fiscal(Description& db) {
                {"CHAVELCTOFISSAIREF", Numeric(10)},
            });
 
+  db.table("LCTOFISENTSPEDC120", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CHAVELCTOFISENT", Numeric(10), NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"NUMDOCIMP", Varchar(12)},
+           });
+
   db.table("LCTOFISENTSPEDC191", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP, CST, ALIQIMPOSTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -285,6 +294,7 @@ void fiscal(Description& db) {
                {"SERIENF", Varchar(4)},
                {"SUBSERIENF", Varchar(3)},
                {"CHAVENFESAI", Varchar(44)},
+               {"COMPLHIST", Varchar(300)},
            });
 
   db.table("LCTOFISSAICCUSTOTABCTB", "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOTABCTBFIS, SEQ",
@@ -418,6 +428,12 @@ void fiscal(Description& db) {
                {"VARIACAOIMPOSTO", Smallint, NotNull},
            });
 
+  db.table("OPCAOCONTPATRONAL", "CODIGOEMPRESA, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+           });
+
   db.table("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -466,6 +482,12 @@ void fiscal(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"DATAICMSSP", Date, NotNull},
+           });
+
+  db.table("OPCAOSSIMPLESFEDERAL", "CODIGOEMPRESA, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
            });
 
   db.table("OPCAOSSIMPLESFEDERALRED", "CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB",
@@ -586,6 +608,13 @@ void fiscal(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"SEQ", Integer, NotNull},
                {"CODIGOCFOP", Integer},
+           });
+
+  db.table("SPEDFIS0220", "CODIGOEMPRESA, CODIGOPRODUTO, UNIDADE",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPRODUTO", Numeric(15), NotNull},
+               {"UNIDADE", Varchar(6), NotNull},
            });
 
   db.table("SPEDFIS0460", "CODIGOEMPRESA, CODIGOOBS",

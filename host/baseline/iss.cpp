@@ -45,10 +45,33 @@ void iss(Description& db) {
                {"LANCAENTRADARETIDA", Char(1)},
            });
 
+  db.table("CFGESCRITORIO", "CODIGOESCRITORIO",
+           {
+               {"CODIGOESCRITORIO", Smallint, NotNull},
+               {"ALIQISS", Numeric(5, 2)},
+               {"ALIQUOTAISSPADRAO", Numeric(5, 2)},
+           });
+
   db.table("CFGNFSE", "CODIGOCFGNFSE",
            {
                {"CODIGOCFGNFSE", Integer, NotNull},
                {"DESCRICAO", Varchar(100)},
+           });
+
+  db.table("EXCECAOISS", "CODIGOESCRITORIO, SEQ",
+           {
+               {"CODIGOESCRITORIO", Smallint, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"ALIQISS", Numeric(5, 2)},
+           });
+
+  db.table("SERVICONOTA", "CODIGOESCRITORIO, NUMERONOTA, SEQ",
+           {
+               {"CODIGOESCRITORIO", Smallint, NotNull},
+               {"NUMERONOTA", Integer, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"ALIQISS", Numeric(14, 2)},
+               {"ALIQISSRETIDO", Numeric(14, 2)},
            });
 
   db.table("SISTEMAISS", "CODIGOSISTEMA",

@@ -41,7 +41,7 @@ void operations(Description& db) {
                {"SIGLAESTADO", Varchar(2)},
            });
   // The groups that the releases put operations into without creating them.
-  for (int group : {6, 8, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 60, 64, 69, 71, 73, 78}) {
+  for (int group : {6, 8, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 58, 60, 64, 69, 71, 73, 78, 85}) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 
@@ -91,6 +91,12 @@ void operations(Description& db) {
                {"LANCAOUTRAOPE", Char(1)},
                {"CLASSIFOPERACAOFIS", Varchar(50)},
            });
+  // The operations of Santa Catarina and Rio Grande do Sul that the releases of early 2022 give further adjustment
+  // rows.
+  for (int code : {1809, 1810, 1811, 1879, 1917, 15025, 15240, 57305, 74614}) {
+    db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+            {{code, Format("Operação %d", code), code == 74614 ? 20 : 41}});
+  }
   db.foreignKey("OPERACAOFIS", "FKOPERACAOFISGRUPO", "CODIGOGRUOPERACAOFIS", "GRUOPERACAOFIS");
   // The operations that the releases give adjustment rows without creating them.
   for (int operation :

@@ -48,7 +48,10 @@ void payroll(Description& db) {
            {
                {"CODIGOCARGO", Integer, NotNull},
                {"DESCRCARGO", Varchar(100)},
+               {"DATAINICIAL", Date},
+               {"CBO", Varchar(6)},
            });
+  db.foreignKey("CARGO", "FKCARGOCBO", "CBO", "CBO");
 
   db.table("CAUSADEMISSAO", "CODIGOCAUSA",
            {
@@ -93,10 +96,23 @@ void payroll(Description& db) {
                {"EMITEGRFC", Char(1)},
            });
 
+  db.table("CBO", "CBO",
+           {
+               {"CBO", Varchar(6), NotNull},
+               {"DESCRCBO", Varchar(150)},
+               {"BASECALCCOTAAPR", Smallint},
+           });
+
   db.table("CFGCALCAUTOCALCULO", "CODIGOCONFIG",
            {
                {"CODIGOCONFIG", Integer, NotNull},
                {"EVENTOSCALCAUTOGERAR", Varchar(100)},
+           });
+
+  db.table("CFGCALCAUTOGPS", "CODIGOEMPRESA",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"MODELOIMP", Varchar(1)},
            });
 
   db.table("CFGCALCAUTORRCALCULO", "CODIGOCONFIG",
@@ -154,10 +170,28 @@ void payroll(Description& db) {
   db.foreignKey("CHEQUE", "FKCHEQUEESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA",
                 "ESTABAGENCIA");
 
+  db.table("DIRFREG2DET", "CODIGOEMPRESA, SEQ",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"SEQ", Integer, NotNull},
+           });
+
   db.table("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOOUTEMPEMP", Integer, NotNull},
+           });
+
+  db.table("ESCALA", "CODIGOESCALA",
+           {
+               {"CODIGOESCALA", Integer, NotNull},
+               {"TURNO", Smallint},
+               {"CARGAHORDIARIA", Integer},
+               {"CARGAHORSEMANAL", Integer},
+               {"CARGAHORMENSAL", Integer},
+               {"TABELAFERIADO", Smallint},
+               {"HORARIOVARIAVEL", Smallint},
+               {"DESCRESCALA", Varchar(100)},
            });
 
   db.table("ESTABCONTRIBSINDPER", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL",
@@ -259,6 +293,15 @@ void payroll(Description& db) {
                {"DATACONFER", Date},
            });
 
+  db.table("EVENTOEMP", "CODIGOEMPRESA, CODIGOEVENTO, DATAINICIAL",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"STATUS", Smallint},
+               {"RATEIOTIPOAULA", Char(1)},
+           });
+
   db.table("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
@@ -356,10 +399,22 @@ void payroll(Description& db) {
                {"CODIGOPROFTIPOAULA", Smallint, NotNull},
                {"SEQ", Smallint, NotNull},
                {"VALOREVENTO", Numeric(14, 2)},
+               {"COMPLEMENTAR", Char(1)},
            });
+  db.foreignKey("FERIASEVDCTO", "FKFERIASEVDCTOFERIASEVENTO",
+                "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO, COMPLEMENTAR", "FERIASEVENTO");
   db.primaryKey(
       "FERIASEVDCTO", "FKFERIASEVDCTO",
       "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ");
+
+  db.table("FERIASEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO, COMPLEMENTAR",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"CODIGOEVENTO", Smallint, NotNull},
+               {"COMPLEMENTAR", Char(1), NotNull},
+           });
 
   db.table("FPRCBEXTRATO", "CODIGOEXTRATO",
            {
@@ -373,6 +428,8 @@ void payroll(Description& db) {
                {"CODIGOPERCALCULO", Integer, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATASALARIO", Date},
+               {"SEQCALCULO", Smallint},
+               {"DATAPGTOFOLHA", Date},
            });
   db.foreignKey("FUNCPERCALCULO", "FKFUNCPERCALCULOFUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATASALARIO",
                 "FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
@@ -495,6 +552,25 @@ void payroll(Description& db) {
   db.foreignKey("INSSCOMPDET", "FKINSSCOMPDETINSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP", "INSSCOMP",
                 {.onDelete = Cascade});
 
+  db.table("LAYOUTARQCONTABILIZACAO", "CODIGOLAYOUTCONTABILIZACAO",
+           {
+               {"CODIGOLAYOUTCONTABILIZACAO", Smallint, NotNull},
+               {"DESCRLAYOUT", Varchar(100)},
+               {"NOMEARQ", Varchar(100)},
+               {"TIPOARQ", Smallint},
+               {"FORMATOARQUIVO", Char(1)},
+               {"NATUREZALCTOCREDITO", Varchar(3)},
+               {"NATUREZALCTODEBITO", Varchar(3)},
+               {"NATUREZALCTOPARTIDADOBRADA", Varchar(3)},
+               {"QTDECONTASLINHA", Char(1)},
+               {"CONSIDERARRATEIO", Char(1)},
+               {"PARTIDADOBRADA", Char(1)},
+               {"GERARCABSEPARADOLANC", Char(1)},
+               {"LAYOUTCABECALHO", Varchar(2000)},
+               {"LAYOUTTRAILLER", Varchar(2000)},
+               {"LAYOUTTRAILLERGERENCIAL", Varchar(2000)},
+           });
+
   db.table("LINHATRANSP", "CODIGOLINHAVT",
            {
                {"CODIGOLINHAVT", Integer, NotNull},
@@ -594,6 +670,7 @@ void payroll(Description& db) {
                {"CODIGOPERCALCULO", Integer, NotNull},
                {"CODIGOTIPOCALC", Smallint},
                {"COMPET", Date},
+               {"SEQ", Smallint},
            });
 
   db.table("PROCEDIMENTO", "CODIGOPROCED",
@@ -617,6 +694,15 @@ void payroll(Description& db) {
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATAINICIAL", Date},
                {"CODIGOMOTIVO", Smallint},
+           });
+
+  db.table("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
+           {
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOFUNCCONTR", Integer, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"DATAINICIALFERIAS", Date, NotNull},
+               {"SEQRECIBOFERIAS", Smallint, NotNull},
            });
 
   db.table("REFEICAOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO",
@@ -698,6 +784,11 @@ void payroll(Description& db) {
            {
                {"CODIGOSIND", Smallint, NotNull},
                {"NOMESIND", Varchar(100)},
+               {"DATAINICIAL", Date},
+               {"SIGLASIND", Varchar(20)},
+               {"PATRONAL", Smallint},
+               {"INSCRFEDERAL", Varchar(18)},
+               {"TIPOENTID", Smallint},
            });
 
   db.table("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL",

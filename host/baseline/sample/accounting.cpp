@@ -94,6 +94,16 @@ void accounting(Description& db) {
               {1, 1, 1},
           });
 
+  db.rows("LCTOCTBEXCLUIDO", "CODIGOEMPRESA, CHAVELCTOCTB",
+          {
+              {1, 2},
+          });
+
+  db.rows("LCTOCTBRECSAL", "CODIGOEMPRESA, CHAVELCTOCTB",
+          {
+              {1, 2},
+          });
+
   db.rows("OPCAOSPEDCTBDET", "CODIGOEMPRESA, DATAOPCAO",
           {
               {1, 2020y / 1 / 1},

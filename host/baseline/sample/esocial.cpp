@@ -165,6 +165,12 @@ void esocial(Description& db) {
               {1, 5013, "S-1299", 2021y / 2 / 5},
           });
 
+  db.rows("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS",
+          {
+              {1, 22401, "S-2240", 1},
+              {1, 22402, "S-2240", 5},
+          });
+
   db.rows("FILPROCAMBIENTEDISTINTO", "CODIGOEMPRESA, SEQ",
           {
               {1, 1},

@@ -75,6 +75,11 @@ void fiscal(Description& db) {
               {1, 1, 22.5},
           });
 
+  db.rows("LCTOFISENTSPEDC120", "CODIGOEMPRESA, CHAVELCTOFISENT, SEQ, NUMDOCIMP",
+          {
+              {1, 1, 1, "2101234567"},
+          });
+
   db.rows("LCTOFISENTSPEDC191", "CODIGOEMPRESA, CHAVELCTOFISENT, CODIGOCFOP, CST, ALIQIMPOSTO, VALORFCP",
           {
               {1, 1, 1102, 0, 17, 8.4},
@@ -110,6 +115,11 @@ void fiscal(Description& db) {
               {1, 1, 2020y / 12 / 31, 1, 0.87},
           });
 
+  db.rows("OPCAOCONTPATRONAL", "CODIGOEMPRESA, DATAINICIAL",
+          {
+              {1, 2020y / 1 / 1},
+          });
+
   db.rows("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD, RECEITAENQUADEXCLUSAOBC",
           {
               {1, 1, 2020y / 1 / 1, 1},
@@ -143,6 +153,11 @@ void fiscal(Description& db) {
   db.rows("OPCAOICMSSP", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSSP",
           {
               {1, 1, 2020y / 1 / 1},
+          });
+
+  db.rows("OPCAOSSIMPLESFEDERAL", "CODIGOEMPRESA, DATAINICIAL",
+          {
+              {1, 2020y / 1 / 1},
           });
 
   db.rows("OPCAOSSIMPLESFEDERALRED",
@@ -197,6 +212,11 @@ void fiscal(Description& db) {
   db.rows("RELACSERVICONATUREZA", "CODIGOEMPRESA, SEQ, CODIGOCFOP",
           {
               {1, 1, 1933},
+          });
+
+  db.rows("SPEDFIS0220", "CODIGOEMPRESA, CODIGOPRODUTO, UNIDADE",
+          {
+              {1, 1, "CX"},
           });
 
   db.rows("SUBTRIBUTINSCRESTAD", "CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO",

@@ -24,6 +24,11 @@ void payroll(Description& db) {
               {1, 1, 1, 2021y / 1 / 1, 2, "gps"},
           });
 
+  db.rows("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
+          {
+              {1, 1, 1, 1},
+          });
+
   db.rows("CAUSADEMISSAO",
           "CODIGOCAUSA, DESCRCAUSA, CODIGOMOTIVODESLIG, CODIGOSAQUE, TIPOAFASTSEFIP, SALDOSALARIO1, PERCMULTAFGTS",
           {
@@ -37,6 +42,11 @@ void payroll(Description& db) {
               {2, "1200"},
           });
 
+  db.rows("CFGCALCAUTOGPS", "CODIGOEMPRESA, MODELOIMP",
+          {
+              {1, "4"},
+          });
+
   db.rows("CFGEMPRESAFPA", "CODIGOEMPRESA, DATAINICIAL, UTILPPP",
           {
               {1, 2018y / 1 / 1, 1},
@@ -47,10 +57,22 @@ void payroll(Description& db) {
               {1, 1, 1234, "0056789", 850001, 1, 2100},
           });
 
+  db.rows("DIRFREG2DET", "CODIGOEMPRESA, SEQ",
+          {
+              {1, 1},
+          });
+
   db.rows("EMPOPERADORAPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP",
           {
               {1, 1},
           });
+
+  db.rows(
+      "ESCALA",
+      "CODIGOESCALA, TURNO, CARGAHORDIARIA, CARGAHORSEMANAL, CARGAHORMENSAL, TABELAFERIADO, HORARIOVARIAVEL, DESCRESCALA",
+      {
+          {1, 1, 480, 2400, 12000, 1, 2, "Comercial"},
+      });
 
   db.rows("ESTABCONTRIBSINDPER", "CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL",
           {
@@ -81,6 +103,16 @@ void payroll(Description& db) {
               {352, "INSS Sobre Férias", "98.02.03.01", 3},
           });
 
+  db.rows("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, TIPOEVENTO",
+          {
+              {380, "Licença remunerada", "03.08.01", 1},
+          });
+
+  db.rows("EVENTOEMP", "CODIGOEMPRESA, CODIGOEVENTO, DATAINICIAL, STATUS, RATEIOTIPOAULA",
+          {
+              {1, 1, 2018y / 2 / 1, 1, Null},
+          });
+
   db.rows("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INSSMENSAL",
           {
               {1, 2018y / 1 / 1, 1, "Salário", 11, "1"},
@@ -109,6 +141,11 @@ void payroll(Description& db) {
   db.rows("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO",
           {
               {1, 1, 1, 2020y / 5 / 1},
+          });
+
+  db.rows("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO, SEQCALCULO, DATAPGTOFOLHA",
+          {
+              {1, 2102, 1, 2020y / 5 / 1, 14, 2021y / 2 / 19},
           });
 
   db.rows("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, VALOR, VALORBENFEMP",
@@ -194,6 +231,11 @@ void payroll(Description& db) {
               {1, 2, 2019y / 7 / 15, 2020y / 7 / 14, 1, 0, 2021y / 6 / 15},
           });
 
+  db.rows("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET, SEQ",
+          {
+              {1, 2102, 2, 2021y / 2 / 1, 1},
+          });
+
   db.rows("PROFTIPOAULA", "CODIGOEMPRESA, CODIGOPROFTIPOAULA, DESCRPROFTIPOAULA",
           {
               {1, 1, "Aula prática"},
@@ -202,6 +244,11 @@ void payroll(Description& db) {
   db.rows("REAJUSTESALCONF", "CODIGOREAJUSTESALCONF, CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOMOTIVO",
           {
               {1, 1, 1, 2020y / 5 / 1, 1},
+          });
+
+  db.rows("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
+          {
+              {1, 1, 2019y / 2 / 1, 2020y / 7 / 1, 1},
           });
 
   db.rows("REFEICAOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO",
