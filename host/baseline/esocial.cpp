@@ -144,6 +144,7 @@ void esocial(Description& db) {
                {"CODIGOINCIRRF", Smallint, NotNull},
                {"DATAINICIAL", Date},
                {"DATAFINAL", Date},
+               {"DESCRICAO", Varchar(255)},
            });
 
   db.table("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO",
@@ -181,6 +182,7 @@ void esocial(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
                {"EVENTO", Varchar(30), NotNull},
+               {"CODLOTACAO", Varchar(30)},
            });
 
   db.table("ESOCIALRET5003BASEPERANTE", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",

@@ -39,9 +39,10 @@ void operations(Description& db) {
                {"CODIGOGRUOPERACAOFIS", Smallint, NotNull},
                {"DESCRGRUOPERACAOFIS", Varchar(100), NotNull},
                {"SIGLAESTADO", Varchar(2)},
+               {"CODIGOMUNIC", Smallint},
            });
   // The groups that the releases put operations into without creating them.
-  for (int group : {6, 8, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 58, 60, 64, 69, 71, 73, 78, 85}) {
+  for (int group : {6, 8, 13, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 58, 60, 64, 67, 69, 71, 73, 78, 85}) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 

@@ -155,6 +155,7 @@ void payroll(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"DATAINICIAL", Date, NotNull},
                {"UTILPPP", Smallint},
+               {"PERCPIS", Numeric(5, 2)},
            });
 
   db.table("CHEQUE", "CODIGOEMPRESA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCHEQUE, CODIGOESTAB",
@@ -431,6 +432,12 @@ void payroll(Description& db) {
                {"SEQCALCULO", Smallint},
                {"DATAPGTOFOLHA", Date},
            });
+  if (PegarTipoCon() == TTipoCon::PostgreSQL) {
+    db.last([](TnDMConvBase& dm) {
+      dm.CriarTRIGGER("FUNCPERCALCULOBD", "FUNCPERCALCULO", TTipoEventoTrigger::Before, {TVincularComando::Delete},
+                      "BEGIN RETURN OLD; END;");
+    });
+  }
   db.foreignKey("FUNCPERCALCULO", "FKFUNCPERCALCULOFUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATASALARIO",
                 "FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
 

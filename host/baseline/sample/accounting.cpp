@@ -94,6 +94,11 @@ void accounting(Description& db) {
               {1, 1, 1},
           });
 
+  db.rows("LCTOCTB", "CODIGOEMPRESA, CHAVELCTOCTB",
+          {
+              {1, 1},
+          });
+
   db.rows("LCTOCTBEXCLUIDO", "CODIGOEMPRESA, CHAVELCTOCTB",
           {
               {1, 2},

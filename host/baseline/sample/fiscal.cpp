@@ -90,6 +90,11 @@ void fiscal(Description& db) {
               {1, 1, 480.9},
           });
 
+  db.rows("LCTOFISSAI", "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB",
+          {
+              {1, 1, 1},
+          });
+
   db.rows("LCTOFISSAIRETIDO", "CODIGOEMPRESA, CHAVELCTOFISSAI, VALORIRRF",
           {
               {1, 1, 15},
