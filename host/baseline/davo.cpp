@@ -12,6 +12,7 @@ void davo(Description& db) {
   db.table("DAVOCONFIGURACAO", "CODIGODAVOCONFIGURACAO",
            {
                {"CODIGODAVOCONFIGURACAO", Smallint, NotNull},
+               {"MODODEMONSTRACAO", Char(1)},
            });
 
   db.table("DAVOLOGEXECUCAO", "CODIGODAVOLOGEXECUCAO",
@@ -42,9 +43,10 @@ void davo(Description& db) {
                {"URLQUEBRACAPTCHA", Varchar(255)},
            });
 
-  db.table("VORKATIVIDADEPESQUISADAVO", "CODIGOATIVIDADE",
+  db.table("VORKATIVIDADEPESQUISADAVO", "CODIGOPESQUISA, SEQUENCIAPESQUISA",
            {
-               {"CODIGOATIVIDADE", Integer, NotNull},
+               {"CODIGOPESQUISA", Integer, NotNull},
+               {"SEQUENCIAPESQUISA", Integer, NotNull},
                {"DESCRICAO", Varchar(100)},
            });
 }

@@ -364,6 +364,8 @@ void esocial(Description& db) {
                {"CODIGOPROCESSOJUDADM", Integer, NotNull},
                {"CODIGOINDICSUSP", Integer, NotNull},
            });
+  db.foreignKey("PROCESSOJUDADMINDICSUSP", "FKPROCESSOJUDADMINDICSUSP", "CODIGOEMPRESA, CODIGOPROCESSOJUDADM",
+                "PROCESSOJUDADM");
 }
 
 }  // namespace host::baseline

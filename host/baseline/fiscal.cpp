@@ -101,7 +101,18 @@ void fiscal(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CHAVEDEBITOFED", Integer, NotNull},
                {"VALORDEBITO", Numeric(14, 2)},
+               {"CODIGOESTAB", Smallint},
+               {"CODIGOIMPOSTO", Integer},
+               {"VARIACAOIMPOSTO", Smallint},
+               {"DATAVENCIMENTO", Date},
+               {"SITUACAODEBITO", Smallint},
+               {"OBSERVDEBITO", Varchar(200)},
+               {"FORMADEBITO", Smallint},
            });
+  db.last([](TnDMConvBase& dm) {
+    dm.CriarVisao("DEBITOFEDERALDARF",
+                  "select CODIGOEMPRESA, CHAVEDEBITOFED, VALORDEBITO from DEBITOFEDERAL where FORMADEBITO <> 1");
+  });
 
   db.table("DEBITOMUNICIPAL", "CODIGOEMPRESA, CHAVEDEBITOMUN",
            {

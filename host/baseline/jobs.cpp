@@ -29,6 +29,7 @@ void jobs(Description& db) {
                {"CODIGOBUILD", Integer, NotNull},
                {"CODIGOBUILDROTINA", Integer, NotNull},
                {"CODIGOJOBOBJETO", Integer, NotNull},
+               {"DADOSMARCACAOVERIFICACAO", Varchar(255)},
            });
   db.foreignKey("JOBBUILD", "FKJOBBUILDJOBCFG", "CODIGOJOB, CODIGOJOBCFG", "JOBCONFIGURACAO");
   db.foreignKey("JOBBUILD", "FKJOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO", "JOBOBJETO");

@@ -42,7 +42,8 @@ void operations(Description& db) {
                {"CODIGOMUNIC", Smallint},
            });
   // The groups that the releases put operations into without creating them.
-  for (int group : {6, 8, 13, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54, 58, 60, 64, 67, 69, 71, 73, 78, 85}) {
+  for (int group : {6,  8,  13, 16, 17, 20, 21, 27, 41, 42, 43, 48, 49, 53, 54,
+                    57, 58, 59, 60, 61, 64, 65, 67, 68, 69, 71, 73, 75, 78, 85}) {
     db.rows("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS", {{group, Format("Grupo %d", group)}});
   }
 
@@ -107,6 +108,12 @@ void operations(Description& db) {
         17725, 17730, 17735, 17740, 17745, 17750, 17755, 17760, 17765, 17770, 17775, 17780, 17785}) {
     db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
             {{operation, Format("Operação %d", operation), 6}});
+  }
+  // Those of the Distrito Federal's Lei 5.005.
+  for (int operation : {104225, 104230, 104235, 104245, 104340, 104345, 104350, 104360, 104455, 104460,
+                        104465, 104475, 104580, 104585, 104590, 104600, 104705, 104710, 104715, 104725}) {
+    db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+            {{operation, Format("Operação %d", operation), 68}});
   }
 
   db.table("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ",

@@ -491,7 +491,11 @@ void payroll(Description& db) {
                {"CODIGOPERCALCULO", Integer, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATASALARIO", Date},
+               {"CODIGOSIND", Smallint},
+               {"DATASINDNORMATIVO", Date},
            });
+  db.foreignKey("HISTCALCULOMENSAL", "FKHISTCALCULOMENSALNORMATIVO", "CODIGOSIND, DATASINDNORMATIVO", "SINDNORMATIVO",
+                "CODIGOSIND, DATAINICIAL");
   db.foreignKey("HISTCALCULOMENSAL", "FKHISTCALCULOMENSALFUNCSAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATASALARIO",
                 "FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL");
 
@@ -589,6 +593,15 @@ void payroll(Description& db) {
                {"TIPOALTERACAO", Smallint},
                {"DESCRMOTIVO", Varchar(100)},
            });
+
+  db.table("NORMATIVODET", "CODIGOSIND, DATAINICIAL, SEQ",
+           {
+               {"CODIGOSIND", Smallint, NotNull},
+               {"DATAINICIAL", Date, NotNull},
+               {"SEQ", Smallint, NotNull},
+               {"VALORNORMATIVO", Numeric(14, 2)},
+           });
+  db.foreignKey("NORMATIVODET", "FKNORMATIVODETSINDNORMATIVO", "CODIGOSIND, DATAINICIAL", "SINDNORMATIVO");
 
   db.table("OPERADORATIPOPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE",
            {
@@ -711,6 +724,12 @@ void payroll(Description& db) {
                {"DATAINICIALFERIAS", Date, NotNull},
                {"SEQRECIBOFERIAS", Smallint, NotNull},
            });
+  if (PegarTipoCon() == TTipoCon::PostgreSQL) {
+    db.last([](TnDMConvBase& dm) {
+      dm.CriarTRIGGER("RECIBOFERIASBD", "RECIBOFERIAS", TTipoEventoTrigger::Before, {TVincularComando::Delete},
+                      "BEGIN RETURN OLD; END;");
+    });
+  }
 
   db.table("REFEICAOQTDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOESCALAREFEICAO, COMPETREFEICAO",
            {

@@ -198,7 +198,7 @@ void registers(Description& db) {
 
   db.table("HWTAVISODESTIN", "TIPOHWTAVISO, NUMEROHWTAVISO, CODIGOUSUARIO",
            {
-               {"TIPOHWTAVISO", Smallint, NotNull},
+               {"TIPOHWTAVISO", Char(1), NotNull},
                {"NUMEROHWTAVISO", Integer, NotNull},
                {"CODIGOUSUARIO", Integer, NotNull},
            });

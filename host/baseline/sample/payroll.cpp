@@ -169,9 +169,10 @@ void payroll(Description& db) {
               {0, "Padrão"},
           });
 
-  db.rows("HISTCALCULOMENSAL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO",
+  db.rows("HISTCALCULOMENSAL",
+          "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO, CODIGOSIND, DATASINDNORMATIVO",
           {
-              {1, 1, 1, 2020y / 5 / 1},
+              {1, 1, 1, 2020y / 5 / 1, 1, 2020y / 5 / 1},
           });
 
   db.rows("INSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP, CODIGOESTAB",
@@ -192,6 +193,11 @@ void payroll(Description& db) {
   db.rows("MOTIVO", "CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO",
           {
               {1, 1, "Convenção Coletiva"},
+          });
+
+  db.rows("NORMATIVODET", "CODIGOSIND, DATAINICIAL, SEQ, VALORNORMATIVO",
+          {
+              {1, 2020y / 5 / 1, 1, 1380},
           });
 
   db.rows("OPERADORATIPOPLANOSAUDE", "CODIGOEMPRESA, CODIGOOUTEMPEMP, CODIGOTIPOPLANOSAUDE",
