@@ -1,0 +1,158 @@
+#include <iterator>
+
+#include "conversion/fit.h"
+#include "conversion/schema_editor.h"
+#include "host/sql.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+/// The work, with the obstacles taken away before it and brought back after.
+Statements around(const std::vector<Obstacle>& obstacles, const Statements& work) {
+  Statements statements;
+  for (const Obstacle& obstacle : obstacles) append(statements, obstacle.remove);
+  append(statements, work);
+  for (auto obstacle = obstacles.rbegin(); obstacle != obstacles.rend(); ++obstacle) append(statements, obstacle->restore);
+  return statements;
+}
+
+int positionOf(const std::vector<Column>& columns, const Name& field) {
+  return static_cast<int>(std::ranges::find(columns, field, &Column::name) - columns.begin()) + 1;
+}
+
+}  // namespace
+
+Column SchemaEditor::column(const Name& table, const Name& field) const { return column(table, catalog_.columns(table), field); }
+
+Column SchemaEditor::column(const Name& table, const std::vector<Column>& columns, const Name& field) {
+  if (auto found = findNamed(columns, field)) return *found;
+  throw Exception(Format("there is no column %s.%s", table, field));
+}
+
+void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options) {
+  const auto columns = catalog_.columns(table);
+  if (const auto existing = findNamed(columns, field)) {
+    if (options.notNull && !existing->notNull) setNotNull(table, field, {.fill = options.fill});
+    return;
+  }
+
+  Statements statements{dialect_.addColumn(table, field, type)};
+  if (!options.fill.empty()) statements.push_back(options.fill);
+  if (options.notNull) statements.push_back(dialect_.setNotNull(table, {field, type}, true));
+  if (options.position != -1 && options.position <= std::ssize(columns)) {
+    append(statements, dialect_.moveColumn(table, field, std::max(options.position, 1)));
+  }
+  journal_.run(statements, Statements{dialect_.dropColumn(table, field)});
+}
+
+void SchemaEditor::dropColumn(const Name& table, const Name& field) {
+  if (!findNamed(catalog_.columns(table), field)) return;
+  Statements statements;
+  for (const Key& key : catalog_.keys(table)) {
+    if (!contains(key.fields, field)) continue;
+    // One server would refuse, and another quietly leave the table without a key.
+    if (key.kind == Key::Kind::Primary) throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
+    statements.push_back(dropStatement(key));
+  }
+  for (const Index& index : catalog_.indices(table)) {
+    if (contains(index.fields, field)) statements.push_back(dialect_.dropIndex(index));
+  }
+  statements.push_back(dialect_.dropColumn(table, field));
+  run(statements);
+}
+
+void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name& to) {
+  const auto columns = catalog_.columns(table);
+  if (findNamed(columns, to)) {
+    if (from == to || !findNamed(columns, from)) return;
+    throw Exception(Format("%s.%s cannot be renamed: %s exists", table, from, to));
+  }
+  const auto keys = dialect_.keysBlockRename() ? keysOver(table, from, to) : std::vector<Obstacle>{};
+  // Code that uses the old name makes the server refuse, which must not happen once the keys are gone.
+  if (const auto code = dialect_.codeUsing(connection_, table, from); !keys.empty() && !code.empty()) {
+    throw Exception(Format("%s.%s cannot be renamed while %s uses it", table, from, code.front().name));
+  }
+  journal_.run(around(keys, {dialect_.renameColumn(table, column(table, columns, from).name, to)}), std::nullopt);
+}
+
+void SchemaEditor::moveColumn(const Name& table, const Name& field, int position) {
+  const auto columns = catalog_.columns(table);
+  const int current = positionOf(columns, column(table, columns, field).name);
+  const int last = static_cast<int>(columns.size());
+  const int wanted = position == -1 ? last : std::clamp(position, 1, last);
+  if (wanted != current) run(dialect_.moveColumn(table, field, wanted));
+}
+
+void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo type) {
+  const auto columns = catalog_.columns(table);
+  const Column old = column(table, columns, field);
+  if (old.type == dialect_.storedType(type)) return;
+  checkValuesFit(table, old, type);
+
+  const bool inPlace = dialect_.retypesInPlace(old.type, type);
+  std::vector<Obstacle> obstacles;
+  if (!inPlace) obstacles = dialect_.codeUsing(connection_, table, field);
+  if (!inPlace || dialect_.keysBlockRetype()) {
+    checkForeignKeysSurvive(table, old, type);
+    std::ranges::copy(keysOver(table, field, field), std::back_inserter(obstacles));
+  }
+  if (inPlace) return journal_.run(around(obstacles, {dialect_.retypeColumn(table, old, type)}), std::nullopt);
+
+  // Copying the values is no change of the rows, and no trigger may take it for one.
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!trigger.active || findNamed(obstacles, trigger.name)) continue;
+    obstacles.push_back({trigger.name, {dialect_.switchTrigger(table, trigger.name, false)}, {dialect_.switchTrigger(table, trigger.name, true)}});
+  }
+  journal_.run(around(obstacles, rebuildColumn(table, columns, old, type)), std::nullopt);
+}
+
+void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
+  if (alwaysFits(column.type, type)) return;
+  const bool large = column.type == Blob || column.type == Clob;
+  const std::string values = Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
+  for (const Registro& row : connection_.Query(values)) {
+    if (const Variant& value = row.Fields().front(); !fits(value, type)) {
+      throw Exception(Format("%s.%s cannot become %s: it holds \"%s\"", table, column.name, dialect_.typeName(type), value));
+    }
+  }
+}
+
+void SchemaEditor::checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const {
+  const auto check = [&](const Key& key, const Names& ours, const Name& otherTable, const Names& theirs) {
+    for (std::size_t i = 0; i < theirs.size(); ++i) {
+      if (ours[i] == column.name && !dialect_.canJoin(type, this->column(otherTable, theirs[i]).type)) {
+        throw Exception(Format("%s.%s cannot become %s while it is part of %s", table, column.name, dialect_.typeName(type), key.name));
+      }
+    }
+  };
+  for (const Key& key : catalog_.keys(table)) check(key, key.fields, key.refTable, key.refFields);
+  for (const Key& key : catalog_.referringKeys(table)) check(key, key.refFields, key.table, key.fields);
+}
+
+Statements SchemaEditor::rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column, TipoCampo type) const {
+  const Name copy = "DBMIG_COPIA";
+  Statements statements{dialect_.addColumn(table, copy, type),
+                        Format("update %s set %s = %s", table, copy, dialect_.converted(column, type)),
+                        dialect_.dropColumn(table, column.name), dialect_.renameColumn(table, copy, column.name)};
+  if (column.notNull) statements.push_back(dialect_.setNotNull(table, {column.name, type}, true));
+  append(statements, dialect_.moveColumn(table, column.name, positionOf(columns, column.name)));
+  return statements;
+}
+
+void SchemaEditor::setNotNull(const Name& table, const Name& field, const OpcoesNotNull& options) {
+  const Column current = column(table, field);
+  if (current.notNull != options.allowNull) return;
+
+  Statements statements;
+  if (!options.allowNull) {
+    if (!options.fill.empty()) statements.push_back(options.fill);
+    if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
+      statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
+    }
+  }
+  statements.push_back(dialect_.setNotNull(table, current, !options.allowNull));
+  run(statements);
+}
+
+}  // namespace host

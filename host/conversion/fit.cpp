@@ -1,0 +1,78 @@
+#include "conversion/fit.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
+
+#include "host/text.h"
+#include "platform/iso_text.h"
+#include "servers/schema.h"
+
+namespace host {
+namespace {
+
+/// The digits before the point that the type's greatest value has.
+int wholeDigits(TipoCampo type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return 5;
+    case TFieldType::Integer: return 10;
+    case TFieldType::Bigint: return 19;
+    default: return type.size - type.scale;
+  }
+}
+
+std::optional<Decimal> decimalOf(const Variant& value) {
+  const auto* number = std::get_if<double>(&value.Held());
+  if (number == nullptr) return parseDecimal(Trim(value.AsString()));
+
+  // A double means 15 digits; what lies beyond them, as in 0.1 + 0.2, is noise and no part of the value.
+  std::array<char, 400> text{};
+  char* const last = text.data() + text.size();
+  const char* end = std::to_chars(text.data(), last, *number, std::chars_format::scientific, 14).ptr;
+  const double meant = parseDouble({text.data(), end}).value_or(*number);
+  end = std::to_chars(text.data(), last, meant, std::chars_format::fixed).ptr;
+  return parseDecimal({text.data(), end});
+}
+
+bool fitsExact(const Variant& value, TipoCampo type) {
+  const auto decimal = decimalOf(value);
+  if (!decimal) return false;
+  if (type.type != TFieldType::Numeric) {
+    const auto integer = parseInteger(decimal->digits);
+    if (!integer || type == Bigint) return integer.has_value();
+    return type == Smallint ? std::in_range<std::int16_t>(*integer) : std::in_range<std::int32_t>(*integer);
+  }
+  const auto parts = Split(StringReplace(decimal->digits, "-", ""), '.');
+  return (parts[0] == "0" || std::ssize(parts[0]) <= wholeDigits(type)) && (parts.size() == 1 || std::ssize(parts[1]) <= type.scale);
+}
+
+}  // namespace
+
+bool alwaysFits(TipoCampo from, TipoCampo to) {
+  if (to == Clob || to == Blob) return true;
+  if (isText(from) && isText(to)) return from.size > 0 && to.size >= from.size;
+  if (!isExact(from) || !isExact(to) || from == Numeric(0)) return false;
+  // An integer type holds only some of the numbers that are as long as its greatest.
+  const bool partly = to.type != TFieldType::Numeric && from.type == TFieldType::Numeric;
+  return to.scale >= from.scale && wholeDigits(to) - (partly ? 1 : 0) >= wholeDigits(from);
+}
+
+bool fits(const Variant& value, TipoCampo type) {
+  if (isExact(type)) return fitsExact(value, type);
+  const std::string text = value.AsString();
+  if (isText(type)) return std::cmp_less_equal(CharLength(text), type.size);
+
+  const auto moment = parseDateTime(text);
+  switch (type.type) {
+    case TFieldType::Double: {
+      const auto number = parseDouble(Trim(text));
+      return number && Variant(decimalOf(*number)).AsString() == Variant(decimalOf(value)).AsString();
+    }
+    case TFieldType::Date: return moment && TimeOf(*moment) == TTime::zero();
+    case TFieldType::Timestamp: return moment.has_value();
+    case TFieldType::Time: return parseTime(text).has_value();
+    default: return true;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,85 @@
+#include "conversion/journal.h"
+
+#include <utility>
+
+#include "data/transaction.h"
+#include "host/text.h"
+
+namespace host {
+
+using SchemaChanges = Dialect::SchemaChanges;
+
+void Journal::run(const Statements& statements, const std::optional<Statements>& undo) {
+  if (statements.empty()) return;
+  if (statements.size() == 1) return connection_.ExecuteDirect(statements.front());
+
+  if (dialect_.schemaChanges() == SchemaChanges::Transactional) {
+    Transaction transaction(connection_);
+    for (const std::string& sql : statements) connection_.ExecuteDirect(sql);
+    return transaction.commit();
+  }
+
+  if (!hasTable_) {
+    connection_.ExecuteDirect(dialect_.createTable(table, {{"ORDEM", Integer}, {"COMANDO", Clob}},
+                                                   {Key::Kind::Primary, table, Format("PK%s", table), {"ORDEM"}}));
+    hasTable_ = true;
+  }
+  mayHavePending_ = true;
+  {
+    Transaction transaction(connection_);
+    write(statements);
+    commitStatement(0, statements.front());
+  }
+  try {
+    runFrom(1, statements);
+  } catch (const EDatabaseError&) {
+    if (!undo || !connection_.Connected()) throw;
+    Transaction transaction(connection_);
+    write(*undo);
+    transaction.commit();
+    runFrom(0, *undo);
+    throw;
+  }
+}
+
+void Journal::finishPending() {
+  if (!mayHavePending_ || dialect_.schemaChanges() == SchemaChanges::Transactional) return;
+  hasTable_ = Catalog(connection_).exists(ObjectKind::Table, table);
+  if (hasTable_) {
+    // A statement that commits by itself may have been done, though not struck off.
+    ErrosTolerados doneAlready;
+    if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting) doneAlready = {neCannotDrop, neObjectExists};
+    for (const Registro& row : connection_.Query(Format("select ORDEM, COMANDO from %s order by ORDEM", table))) {
+      const Transaction transaction(connection_);
+      commitStatement(row["ORDEM"].AsInteger(), row["COMANDO"].AsString(), std::exchange(doneAlready, {}));
+    }
+  }
+  mayHavePending_ = false;
+}
+
+void Journal::write(const Statements& statements) {
+  connection_.ExecuteDirect(Format("delete from %s", table));
+  for (std::size_t place = 0; place < statements.size(); ++place) {
+    connection_.ExecuteDirect(Format("insert into %s (ORDEM, COMANDO) values (%d, %s)", table, place, dialect_.textLiteral(statements[place])));
+  }
+}
+
+void Journal::commitStatement(std::int64_t place, const std::string& sql, ErrosTolerados tolerated) {
+  connection_.ExecuteDirect(sql, tolerated);
+  connection_.ExecuteDirect(Format("delete from %s where ORDEM = %d", table, place));
+  try {
+    connection_.Commit();
+  } catch (const EDatabaseError& error) {
+    throw EDatabaseError(error.what(), sql, error.Kind());
+  }
+}
+
+void Journal::runFrom(std::size_t place, const Statements& statements) {
+  for (; place < statements.size(); ++place) {
+    const Transaction transaction(connection_);
+    commitStatement(static_cast<std::int64_t>(place), statements[place]);
+  }
+  mayHavePending_ = false;
+}
+
+}  // namespace host

@@ -1,0 +1,130 @@
+#include <set>
+
+#include "conversion/schema_editor.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+/// The table, and all that `next` leads to from it.
+std::set<Name> closure(const Name& table, const std::function<Names(const Name&)>& next) {
+  std::set<Name> reached;
+  for (Names waiting{table}; !waiting.empty();) {
+    const Name current = waiting.back();
+    waiting.pop_back();
+    if (reached.insert(current).second) append(waiting, next(current));
+  }
+  return reached;
+}
+
+}  // namespace
+
+Key SchemaEditor::primaryKeyOf(const Name& table, const Names& fields) {
+  constexpr std::size_t longestName = 31;  // Firebird's
+  return {Key::Kind::Primary, table, ("PK" + table).substr(0, longestName), fields};
+}
+
+std::string SchemaEditor::dropStatement(const Key& key) { return Format("alter table %s drop constraint %s", key.table, key.name); }
+
+Names SchemaEditor::nullableAmong(const Name& table, const Names& fields) const {
+  Names nullable;
+  for (const Column& column : catalog_.columns(table)) {
+    if (!column.notNull && contains(fields, column.name)) nullable.push_back(column.name);
+  }
+  return nullable;
+}
+
+void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
+  if (const auto existing = catalog_.primaryKey(table)) {
+    if (existing->fields == fields) return;
+    throw Exception(Format("%s has the primary key %s over %s already", table, existing->name, Join(existing->fields, ", ")));
+  }
+  Statements statements;
+  for (const Column& column : catalog_.columns(table)) {
+    if (!column.notNull && contains(fields, column.name)) statements.push_back(dialect_.setNotNull(table, column, true));
+  }
+  statements.push_back(dialect_.addKey(primaryKeyOf(table, fields), {}));
+  run(statements);
+}
+
+void SchemaEditor::addForeignKey(Key key) {
+  // Where the server cannot cascade, the key refuses instead: no row is ever left without its parent.
+  key.cascadesUpdate = key.cascadesUpdate && dialect_.cascadesUpdates();
+  for (bool Key::*cascades : {&Key::cascadesDelete, &Key::cascadesUpdate}) {
+    if (key.*cascades && !dialect_.allowsSecondCascadePath() && opensSecondCascadePath(key, cascades)) key.*cascades = false;
+  }
+
+  const auto existing = findNamed(catalog_.keys(key.table), key.name);
+  if (!existing) return run({dialect_.addKey(key, {})});
+  if (*existing != key) {
+    journal_.run({dropStatement(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
+  }
+}
+
+bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) const {
+  const auto along = [&](const std::vector<Key>& keys, Name Key::*end) {
+    Names tables;
+    for (const Key& other : keys) {
+      if (other.*cascades && (other.name != key.name || other.table != key.table)) tables.push_back(other.*end);
+    }
+    return tables;
+  };
+  const auto parents = [&](const Name& table) { return along(catalog_.keys(table), &Key::refTable); };
+  const auto children = [&](const Name& table) { return along(catalog_.referringKeys(table), &Key::table); };
+
+  // The key would lead from every source to every target; none of them may be joined that way already.
+  const std::set<Name> sources = closure(key.refTable, parents);
+  return std::ranges::any_of(closure(key.table, children), [&](const Name& target) {
+    return std::ranges::any_of(closure(target, parents), [&](const Name& table) { return sources.contains(table); });
+  });
+}
+
+void SchemaEditor::addUnique(const Key& key) {
+  if (findNamed(catalog_.keys(key.table), key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
+  run({dialect_.addKey(key, nullableAmong(key.table, key.fields))});
+}
+
+void SchemaEditor::dropKey(const Name& table, const Name& name) {
+  const auto key = name.empty() ? catalog_.primaryKey(table) : findNamed(catalog_.keys(table), name);
+  if (key) run({dropStatement(*key)});
+}
+
+void SchemaEditor::createIndex(const Index& index) {
+  if (findNamed(catalog_.indices(index.table), index.name)) return;
+  run({dialect_.createIndex(index, index.unique ? nullableAmong(index.table, index.fields) : Names{})});
+}
+
+void SchemaEditor::dropIndex(const Name& table, const Name& name) {
+  if (const auto index = findNamed(catalog_.indices(table), name)) run({dialect_.dropIndex(*index)});
+}
+
+std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& field, const Name& restoredAs) const {
+  const auto renamed = [&](Names fields) {
+    std::ranges::replace(fields, field, restoredAs);
+    return fields;
+  };
+  std::vector<Obstacle> obstacles;
+  const auto addKey = [&](Key key) {
+    if (findNamed(obstacles, key.name)) return;
+    const Names nullable = key.kind == Key::Kind::Unique ? renamed(nullableAmong(table, key.fields)) : Names{};
+    if (key.table == table) key.fields = renamed(key.fields);
+    if (key.refTable == table) key.refFields = renamed(key.refFields);
+    obstacles.push_back({key.name, {dropStatement(key)}, {dialect_.addKey(key, nullable)}});
+  };
+
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (contains(key.refFields, field)) addKey(key);
+  }
+  for (const Key& key : catalog_.keys(table)) {
+    if (contains(key.fields, field)) addKey(key);
+  }
+  for (Index index : catalog_.indices(table)) {
+    if (!contains(index.fields, field)) continue;
+    const Names nullable = renamed(nullableAmong(table, index.fields));
+    index.fields = renamed(index.fields);
+    obstacles.push_back({index.name, {dialect_.dropIndex(index)}, {dialect_.createIndex(index, nullable)}});
+  }
+  return obstacles;
+}
+
+}  // namespace host

@@ -1,0 +1,43 @@
+#include "conversion/schema_editor.h"
+
+namespace host {
+
+void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
+  run({dialect_.createTable(table, columns, primaryKeyOf(table, primaryKey))});
+}
+
+void SchemaEditor::dropTable(const Name& table) {
+  if (!catalog_.exists(ObjectKind::Table, table)) return;
+  Statements statements;
+  // What a server keeps beside a trigger would outlive the table. Only where a refusal undoes it all may they go first.
+  if (dialect_.schemaChanges() == Dialect::SchemaChanges::Transactional) {
+    for (const Trigger& trigger : catalog_.triggers(table)) append(statements, dialect_.dropTrigger(table, trigger.name));
+  }
+  statements.push_back("drop table " + table);
+  run(statements);
+}
+
+void SchemaEditor::createSequence(const Name& name, std::int64_t start) {
+  if (!catalog_.exists(ObjectKind::Sequence, name)) journal_.run(dialect_.createSequence(name, start), std::nullopt);
+}
+
+void SchemaEditor::createTrigger(const TriggerDefinition& trigger) { run(dialect_.createTrigger(trigger)); }
+
+void SchemaEditor::replaceTrigger(const Name& table, const Name& name, std::string_view statement) {
+  Statements statements;
+  if (findNamed(catalog_.triggers(table), name)) statements = dialect_.dropTrigger(table, name);
+  statements.emplace_back(statement);
+  run(statements);
+}
+
+void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
+  if (findNamed(catalog_.triggers(table), name)) run(dialect_.dropTrigger(table, name));
+}
+
+void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }
+
+void SchemaEditor::dropView(const Name& name) {
+  if (catalog_.exists(ObjectKind::View, name)) run({"drop view " + name});
+}
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "conversion/journal.h"
+#include "data/catalog.h"
+
+namespace host {
+
+/// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
+class SchemaEditor {
+ public:
+  explicit SchemaEditor(TnSQLConnection& connection)
+      : connection_(connection), dialect_(connection.Dialect()), catalog_(connection), journal_(connection) {}
+
+  TnSQLConnection& connection() const { return connection_; }
+  const Catalog& catalog() const { return catalog_; }
+  void finishPending() { journal_.finishPending(); }
+
+  // schema_editor.cpp
+  void createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey);
+  void dropTable(const Name& table);
+  void createSequence(const Name& name, std::int64_t start);
+  void createTrigger(const TriggerDefinition& trigger);
+  void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
+  void dropTrigger(const Name& table, const Name& name);
+  void createView(const Name& name, std::string_view select);
+  void dropView(const Name& name);
+
+  // columns.cpp
+  void addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options);
+  void dropColumn(const Name& table, const Name& field);
+  void renameColumn(const Name& table, const Name& from, const Name& to);
+  void moveColumn(const Name& table, const Name& field, int position);
+  void retypeColumn(const Name& table, const Name& field, TipoCampo type);
+  void setNotNull(const Name& table, const Name& field, const OpcoesNotNull& options);
+
+  // keys.cpp
+  void addPrimaryKey(const Name& table, const Names& fields);
+  void addForeignKey(Key key);
+  void addUnique(const Key& key);
+  /// With an empty name, the primary key.
+  void dropKey(const Name& table, const Name& name);
+  void createIndex(const Index& index);
+  void dropIndex(const Name& table, const Name& name);
+
+  /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
+  /// removal. They come back over the column `restoredAs`.
+  std::vector<Obstacle> keysOver(const Name& table, const Name& field, const Name& restoredAs) const;
+
+ private:
+  /// Both raise when there is no such column.
+  Column column(const Name& table, const Name& field) const;
+  static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
+
+  void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
+  void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
+  Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column, TipoCampo type) const;
+
+  Names nullableAmong(const Name& table, const Names& fields) const;
+  bool opensSecondCascadePath(const Key& key, bool Key::*cascades) const;
+  static Key primaryKeyOf(const Name& table, const Names& fields);
+  static std::string dropStatement(const Key& key);
+
+  /// For statements that are sound to stop after any one of them: a refusal leaves nothing pending.
+  void run(const Statements& statements) { journal_.run(statements, Statements{}); }
+
+  TnSQLConnection& connection_;
+  const Dialect& dialect_;
+  Catalog catalog_;
+  Journal journal_;
+};
+
+}  // namespace host

@@ -1,0 +1,93 @@
+#include "host/connection.h"
+
+#include "data/escapes.h"
+#include "host/text.h"
+#include "servers/server.h"
+
+TnDMConexao nDMConexao;
+
+TTipoCon PegarTipoCon() { return nDMConexao.Conexao().TipoCon(); }
+
+TnSQLConnection& TnDMConexao::Conexao() const {
+  if (connection_ == nullptr) throw Exception("the data module has no connection");
+  return *connection_;
+}
+
+TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams params)
+    : server_(std::make_unique<host::Server>(server)), params_(std::move(params)) {}
+
+TnSQLConnection::~TnSQLConnection() = default;
+
+void TnSQLConnection::Open() {
+  if (driver_) return;
+  auto driver = server_->connect(params_);
+  if (OnOpen) OnOpen(*driver);
+  driver_ = std::move(driver);
+}
+
+void TnSQLConnection::Close() {
+  RollBack();
+  driver_.reset();
+}
+
+bool TnSQLConnection::Connected() { return driver_ && driver_->alive(); }
+
+TTipoCon TnSQLConnection::TipoCon() const { return Dialect().kind(); }
+
+const host::Dialect& TnSQLConnection::Dialect() const { return *server_->dialect; }
+
+void TnSQLConnection::StartTransaction(bool readOnly) {
+  if (inTransaction_) throw Exception("a transaction is already open");
+  Announce("start transaction");
+  OpenDriver().begin(readOnly);
+  inTransaction_ = true;
+}
+
+void TnSQLConnection::Commit() {
+  if (!inTransaction_) throw Exception("there is no transaction to commit");
+  Announce("commit");
+  OpenDriver().commit();
+  inTransaction_ = false;
+}
+
+void TnSQLConnection::RollBack() noexcept {
+  if (!inTransaction_) return;
+  inTransaction_ = false;
+  try {
+    Announce("rollback");
+    OpenDriver().rollback();
+  } catch (const std::exception&) {
+    // The server rolls back when the connection goes.
+    driver_.reset();
+  }
+}
+
+void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
+  const std::string translated = host::translateEscapes(sql, Dialect());
+  Announce(translated);
+  try {
+    OpenDriver().execute(translated, !tolerated.IsEmpty());
+  } catch (const EDatabaseError& error) {
+    const auto kind = error.Kind();
+    if (!kind || !tolerated.Contains(*kind)) throw;
+    if (kind == neKeyViolation && UpperCase(error.what()).find(UpperCase(onlyKey)) == std::string::npos) throw;
+    if (OnToleratedError) OnToleratedError(error);
+  }
+}
+
+TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
+  const std::string translated = host::translateEscapes(sql, Dialect());
+  Announce(translated);
+  return OpenDriver().query(translated);
+}
+
+host::Driver& TnSQLConnection::OpenDriver() {
+  if (!driver_) throw EDatabaseError("the connection is closed");
+  return *driver_;
+}
+
+void TnSQLConnection::Announce(std::string_view sql) const {
+  // The clients take C strings, and would run a statement cut short.
+  if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
+  if (OnStatement) OnStatement(sql);
+}

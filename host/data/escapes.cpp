@@ -1,0 +1,90 @@
+#include "data/escapes.h"
+
+#include <array>
+#include <utility>
+
+#include "host/error.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+class Translator {
+ public:
+  Translator(std::string_view sql, const Dialect& dialect) : sql_(sql), rest_(sql), dialect_(dialect) {}
+
+  std::string statement() {
+    const std::string text = until("");
+    return limit_.empty() ? text : dialect_.limitRows(text, limit_);
+  }
+
+ private:
+  /// Translates up to the first of `stops` that stands outside parentheses, and leaves that character unread.
+  std::string until(std::string_view stops) {
+    std::string text;
+    int depth = 0;
+    while (!rest_.empty() && (depth > 0 || stops.find(rest_.front()) == std::string_view::npos)) {
+      if (rest_.front() == '{') {
+        text += function();
+        continue;
+      }
+      if (rest_.front() == '(') ++depth;
+      if (rest_.front() == ')') --depth;
+      text += take(opaqueLength());
+    }
+    return text;
+  }
+
+  /// The length of the literal, quoted name or comment that starts here; else 1. A doubled quote reads as two
+  /// literals in a row, which comes to the same.
+  std::size_t opaqueLength() const {
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> delimiters{
+        {{"'", "'"}, {"\"", "\""}, {"--", "\n"}, {"/*", "*/"}}};
+    for (const auto& [open, close] : delimiters) {
+      if (!rest_.starts_with(open)) continue;
+      const std::size_t end = rest_.find(close, open.size());
+      return end == std::string_view::npos ? rest_.size() : end + close.size();
+    }
+    return 1;
+  }
+
+  std::string function() {
+    take(1);
+    const std::string name = UpperCase(Trim(until("(}")));
+    std::vector<std::string> arguments;
+    for (char separator = expect("("); separator != ')'; separator = expect(",)")) arguments.push_back(Trim(until(",)")));
+    if (!Trim(until("}")).empty()) malformed();
+    expect("}");
+
+    if (name != "LIMIT") return dialect_.escapeFunction(name, arguments);
+    limit_ = arguments.front();
+    return {};
+  }
+
+  char expect(std::string_view characters) {
+    if (rest_.empty() || characters.find(rest_.front()) == std::string_view::npos) malformed();
+    return take(1).front();
+  }
+
+  std::string_view take(std::size_t length) {
+    const std::string_view taken = rest_.substr(0, length);
+    rest_.remove_prefix(length);
+    return taken;
+  }
+
+  [[noreturn]] void malformed() const { throw Exception(Format("malformed escape function in: %s", sql_)); }
+
+  std::string_view sql_;
+  std::string_view rest_;
+  const Dialect& dialect_;
+  std::string limit_;
+};
+
+}  // namespace
+
+std::string translateEscapes(std::string_view sql, const Dialect& dialect) {
+  if (sql.find('{') == std::string_view::npos) return std::string(sql);
+  return Translator(sql, dialect).statement();
+}
+
+}  // namespace host

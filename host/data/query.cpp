@@ -1,0 +1,91 @@
+#include "host/query.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "data/catalog.h"
+#include "host/connection.h"
+#include "host/text.h"
+
+namespace {
+
+using Text = std::string_view;
+
+std::string select(Text what, Text table, Text condition) {
+  const std::string where = Trim(condition).empty() ? "" : Format(" where %s", condition);
+  return Format("select %s as VALOR from %s%s", what, table, where);
+}
+
+Variant aggregate(Text function, Text table, Text field, Text condition) {
+  return ExecutarSQL(select(Format("%s(%s)", function, field), table, condition)).First()["VALOR"];
+}
+
+}  // namespace
+
+TnClientDataSet ExecutarSQL(std::string_view sql) { return nDMConexao.Conexao().Query(sql); }
+
+void ExecutarSQLDireto(std::string_view sql) { nDMConexao.Conexao().ExecuteDirect(sql); }
+
+void AtualizarSequence(std::string_view name, std::int64_t value) {
+  ExecutarSQLDireto(nDMConexao.Conexao().Dialect().advanceSequence(host::objectName(name), value));
+}
+
+void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, bool on) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const std::string tableName = host::objectName(table);
+  const auto found = host::findNamed(host::Catalog(connection).triggers(tableName), host::objectName(trigger));
+  if (found && found->active != on) connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
+}
+
+bool TnDMSQLDataSet::PegarTemRegistro(Text table, Text field, Text condition) {
+  return !ExecutarSQL(select(field, table, condition) + " {LIMIT(1)}").IsEmpty();
+}
+
+std::int64_t TnDMSQLDataSet::PegarQtdRegistro(Text table, Text field, Text condition) {
+  return aggregate("count", table, field, condition).AsInteger();
+}
+
+Variant TnDMSQLDataSet::PegarValorCampo(Text table, Text field, Text condition) {
+  return aggregate("min", table, field, condition);
+}
+
+std::int64_t TnDMSQLDataSet::PegarProximoCodigo(Text table, Text field, Text condition) {
+  return std::max<std::int64_t>(PegarProximoCodigoSomente(table, field, condition), 1);
+}
+
+std::int32_t TnDMSQLDataSet::PegarProximoCodigoInt(Text table, Text field, Text condition) {
+  const std::int64_t code = PegarProximoCodigo(table, field, condition);
+  if (!std::in_range<std::int32_t>(code)) throw Exception(Format("%s.%s has no 32-bit code left", table, field));
+  return static_cast<std::int32_t>(code);
+}
+
+std::int64_t TnDMSQLDataSet::PegarProximoCodigoSomente(Text table, Text field, Text condition) {
+  return aggregate("max", table, field, condition).AsInteger() + 1;
+}
+
+std::int64_t TnDMSQLDataSet::PegarCodigoVago(Text table, Text field, Text condition) {
+  std::int64_t code = 1;
+  for (const Registro& row : ExecutarSQL(select(field, table, condition) + " order by 1")) {
+    if (row["VALOR"].AsInteger() == code) ++code;
+  }
+  if (PegarTemRegistro(table, field, Format("%s = %d", field, code))) {
+    throw Exception(Format("%s.%s has no free code where %s", table, field, condition));
+  }
+  return code;
+}
+
+void TConvBlockCommand::AddCommand(std::string sql) { AddCommandInsert(std::move(sql), {}); }
+
+void TConvBlockCommand::AddCommandInsert(std::string sql, std::string_view primaryKeyName) {
+  commands_.push_back({std::move(sql), Trim(primaryKeyName)});
+}
+
+void TConvBlockCommand::ExecutarCommands() {
+  for (const Command& command : commands_) {
+    nDMConexao.Conexao().ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
+  }
+  LimparCommands();
+}
+
+void TConvBlockCommand::LimparCommands() { commands_.clear(); }

@@ -1,0 +1,30 @@
+#include "host/dates.h"
+
+#include <ctime>
+
+#include "host/error.h"
+#include "host/text.h"
+#include "platform/iso_text.h"
+
+using namespace std::chrono;
+
+TDateTime Now() {
+  const auto now = system_clock::now();
+  const std::time_t clock = system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&clock, &local);
+  return TDateTime(floor<milliseconds>(now.time_since_epoch()) + seconds(local.tm_gmtoff));
+}
+
+TDate DataAtual() { return DateOf(Now()); }
+
+TDate DateOf(TDateTime moment) { return TDate(floor<days>(moment)); }
+
+TTime TimeOf(TDateTime moment) { return moment - floor<days>(moment); }
+
+TDate ConvertStrToDate(std::string_view text) {
+  std::string iso = Trim(text);
+  if (const auto parts = Split(iso, '/'); parts.size() == 3) iso = Join({parts[2], parts[1], parts[0]}, "-");
+  if (const auto date = host::parseDate(iso)) return *date;
+  throw Exception(Format("\"%s\" is not a date", text));
+}

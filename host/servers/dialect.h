@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/connection.h"
+#include "servers/driver.h"
+#include "servers/schema.h"
+
+namespace host {
+
+/// How one kind of server says things. This class writes standard SQL, and each server overrides what differs. It
+/// only writes: what to do, and whether it is done already, is decided in conversion/.
+class Dialect {
+ public:
+  virtual ~Dialect() = default;
+
+  virtual TTipoCon kind() const = 0;
+
+  enum class SchemaChanges {
+    Transactional,  ///< Several may share a transaction with the statements that use them.
+    SeenOnCommit,   ///< They belong to a transaction, but nothing can use them before it commits.
+    SelfCommitting  ///< Each commits the open transaction, and then itself.
+  };
+  virtual SchemaChanges schemaChanges() const { return SchemaChanges::Transactional; }
+
+  /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
+  virtual bool claimUpgrade(Driver& driver) const = 0;
+
+  // Values and expressions.
+
+  virtual std::string typeName(TipoCampo type) const;
+  /// The type that the catalogue reports for a column created with `type`.
+  virtual TipoCampo storedType(TipoCampo type) const { return normalized(type); }
+  virtual std::string textLiteral(std::string_view text) const;
+  virtual std::string bytesLiteral(std::string_view bytes) const;
+  virtual std::string dateLiteral(TDate date) const;
+  virtual std::string timeLiteral(TTime time) const;
+  virtual std::string timestampLiteral(TDateTime moment) const;
+  /// The arguments are translated already. Raises for an unknown function or a wrong number of them.
+  std::string escapeFunction(const Name& name, const std::vector<std::string>& arguments) const;
+  virtual std::string limitRows(const std::string& select, const std::string& count) const;
+
+  // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.
+
+  /// NAME. With an empty `name`, all objects of that kind that are not the server's own.
+  virtual std::string objectsQuery(ObjectKind kind, const Name& name) const = 0;
+  /// NAME, FIELD_TYPE (a `TFieldType`, or 0), FIELD_SIZE, FIELD_SCALE, NOT_NULL; in the table's order.
+  virtual std::string columnsQuery(const Name& table) const = 0;
+  /// KIND (P, U or F), TABLE_NAME, NAME, FIELD_NAME, REF_TABLE, REF_FIELD, CASCADES_DELETE, CASCADES_UPDATE; one row a
+  /// field, key by key. The table's own keys, or with `referring` the foreign keys that point at it.
+  virtual std::string keysQuery(const Name& table, bool referring) const = 0;
+  /// NAME, FIELD_NAME, IS_UNIQUE, IS_DESCENDING; one row a field, index by index.
+  virtual std::string indicesQuery(const Name& table) const = 0;
+  /// NAME, IS_ACTIVE.
+  virtual std::string triggersQuery(const Name& table) const = 0;
+
+  // Tables and columns.
+
+  std::string createTable(const Name& table, const std::vector<Column>& columns, const Key& primaryKey) const;
+  virtual std::string addColumn(const Name& table, const Name& field, TipoCampo type) const;
+  virtual std::string dropColumn(const Name& table, const Name& field) const;
+  virtual std::string renameColumn(const Name& table, const Name& from, const Name& to) const;
+  /// Nothing, on a server without positions.
+  virtual Statements moveColumn(const Name& table, const Name& field, int position) const;
+  virtual std::string setNotNull(const Name& table, const Column& column, bool notNull) const;
+
+  /// Whether `retypeColumn` can do it with the values in place; if not, they are copied to a new column.
+  virtual bool retypesInPlace(TipoCampo from, TipoCampo to) const;
+  virtual std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const = 0;
+  /// A column's value, for assigning to a column of another type.
+  virtual std::string converted(const Column& column, TipoCampo to) const;
+  /// Whether a foreign key can join columns of these two types.
+  virtual bool canJoin(TipoCampo left, TipoCampo right) const;
+  /// Whether a column's keys and indices must go while it is renamed, or retyped in place.
+  virtual bool keysBlockRename() const { return false; }
+  virtual bool keysBlockRetype() const { return false; }
+  /// The views and triggers that keep a column from being dropped, in the order of their removal.
+  virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
+
+  // Keys and indices.
+
+  /// `nullable` names those of the key's fields that take null.
+  virtual std::string addKey(const Key& key, const Names& nullable) const;
+  virtual bool cascadesUpdates() const { return true; }
+  virtual bool allowsSecondCascadePath() const { return true; }
+  virtual std::string createIndex(const Index& index, const Names& nullable) const;
+  virtual std::string dropIndex(const Index& index) const;
+
+  // Sequences, triggers and views.
+
+  virtual Statements createSequence(const Name& name, std::int64_t start) const;
+  /// Every later draw is above `value`; a sequence that is past it stays.
+  virtual std::string advanceSequence(const Name& name, std::int64_t value) const = 0;
+  virtual std::string nextValue(const Name& name) const;
+  /// Creates or replaces.
+  virtual Statements createTrigger(const TriggerDefinition& trigger) const = 0;
+  virtual Statements dropTrigger(const Name& table, const Name& name) const;
+  virtual std::string switchTrigger(const Name& table, const Name& name, bool on) const;
+  /// Creates or replaces.
+  virtual Statements createView(const Name& name, std::string_view select) const = 0;
+
+ protected:
+  using Sql = const std::string&;
+
+  // The escape functions that servers spell differently. `unit` is YEAR, MONTH or DAY.
+  virtual std::string locate(Sql sought, Sql text) const;
+  virtual std::string substring(Sql text, Sql start, Sql length) const;
+  virtual std::string extract(const Name& unit, Sql moment) const;
+  virtual std::string addToDate(const Name& unit, Sql amount, Sql moment) const;
+
+  /// A standard string literal.
+  static std::string quoted(std::string_view text);
+  /// " and <column> = '<name>'", or nothing for an empty name.
+  static std::string andNamed(std::string_view column, std::string_view name);
+  /// "before insert or update"
+  static std::string triggerMoment(const TriggerDefinition& trigger);
+  static std::string triggerEvents(const TriggerDefinition& trigger, std::string_view separator);
+};
+
+}  // namespace host

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/dataset.h"
+#include "host/error.h"
+
+namespace host {
+
+/// An open link to one database through a server's own client. It sends statements as they are, commits each at once
+/// outside a transaction, keeps nothing prepared between calls, and raises `EDatabaseError`.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+
+  /// With `recoverable`, a failure leaves the open transaction as it was before the statement.
+  virtual void execute(const std::string& sql, bool recoverable) = 0;
+  /// Fixed-length texts come without their padding.
+  virtual TnClientDataSet query(const std::string& sql) = 0;
+
+  virtual void begin(bool readOnly) = 0;
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+
+  virtual bool alive() = 0;
+};
+
+/// Whether the statement drops something. Only then is a missing object `neCannotDrop`.
+bool dropsAnObject(std::string_view sql);
+
+/// A fixed-length text without its trailing blanks. One of only blanks keeps one, as the empty text stands for null.
+std::string withoutPadding(std::string_view text);
+
+}  // namespace host

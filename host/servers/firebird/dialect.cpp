@@ -1,0 +1,238 @@
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+
+namespace host::firebird {
+namespace {
+
+/// The digits before the point that the type is sure to hold.
+int wholeDigits(TipoCampo type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return 4;
+    case TFieldType::Integer: return 9;
+    case TFieldType::Bigint: return 18;
+    default: return type.size - type.scale;
+  }
+}
+
+/// Exact numbers are stored as integers of 2, 4 or 8 bytes.
+int storedBytes(TipoCampo type) {
+  const int digits = wholeDigits(type) + type.scale;
+  if (digits <= 4) return 2;
+  return digits <= 9 ? 4 : 8;
+}
+
+/// Firebird keeps times to a tenth of a millisecond, and refuses a literal with more.
+template <typename Moment>
+Moment storable(Moment moment) {
+  return std::chrono::floor<std::chrono::duration<std::int64_t, std::ratio<1, 10'000>>>(moment);
+}
+
+class FirebirdDialect final : public Dialect {
+ public:
+  TTipoCon kind() const override { return TTipoCon::Firebird; }
+  SchemaChanges schemaChanges() const override { return SchemaChanges::SeenOnCommit; }
+
+  // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
+  bool claimUpgrade(Driver& driver) const override {
+    driver.query("select rdb$set_context('USER_SESSION', 'DBMIG_UPGRADE', 1) from rdb$database");
+    return driver
+        .query("select 1 from mon$context_variables "
+               "where mon$variable_name = 'DBMIG_UPGRADE' and mon$attachment_id <> current_connection")
+        .IsEmpty();
+  }
+
+  std::string typeName(TipoCampo type) const override {
+    return type == Clob ? "blob sub_type text" : Dialect::typeName(type);
+  }
+  std::string timeLiteral(TTime time) const override { return Dialect::timeLiteral(storable(time)); }
+  std::string timestampLiteral(TDateTime moment) const override { return Dialect::timestampLiteral(storable(moment)); }
+
+  std::string objectsQuery(ObjectKind kind, const Name& name) const override {
+    const auto query = [&](std::string_view column, std::string_view table, std::string_view condition) {
+      return Format("select trim(%s) as NAME from %s where %s%s", column, table, condition, andNamed(column, name));
+    };
+    switch (kind) {
+      case ObjectKind::Table: return query("rdb$relation_name", "rdb$relations", "rdb$system_flag = 0 and rdb$view_blr is null");
+      case ObjectKind::View: return query("rdb$relation_name", "rdb$relations", "rdb$view_blr is not null");
+      case ObjectKind::Sequence: return query("rdb$generator_name", "rdb$generators", "rdb$system_flag = 0");
+      case ObjectKind::Constraint: return query("rdb$constraint_name", "rdb$relation_constraints", "rdb$relation_name not starting 'RDB$'");
+      case ObjectKind::Index: break;
+    }
+    return query("rdb$index_name", "rdb$indices", "rdb$system_flag = 0");
+  }
+
+  std::string columnsQuery(const Name& table) const override {
+    return Format(R"(select trim(c.rdb$field_name) as NAME,
+  case when f.rdb$field_type in (7, 8, 16) and (f.rdb$field_sub_type > 0 or f.rdb$field_scale < 0) then 37
+       when f.rdb$field_type = 261 then iif(f.rdb$field_sub_type = 1, 16, 15)
+       else decode(f.rdb$field_type, 37, 1, 7, 2, 8, 3, 10, 6, 27, 6, 12, 9, 13, 10, 14, 23, 16, 25, 35, 36, 0)
+  end as FIELD_TYPE,
+  coalesce(f.rdb$character_length, f.rdb$field_precision) as FIELD_SIZE, -f.rdb$field_scale as FIELD_SCALE,
+  coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) as NOT_NULL
+from rdb$relation_fields c left join rdb$fields f on f.rdb$field_name = c.rdb$field_source
+where c.rdb$relation_name = %s order by c.rdb$field_position)",
+                  quoted(table));
+  }
+
+  // Outer joins throughout: the system tables have no statistics, and so the order of the joins is fixed here.
+  std::string keysQuery(const Name& table, bool referring) const override {
+    constexpr std::string_view ownKeys = R"(rdb$relation_constraints k
+left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name
+left join rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq)";
+    constexpr std::string_view referringKeys = R"(rdb$relation_constraints p
+left join rdb$indices i on i.rdb$foreign_key = p.rdb$index_name
+left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name
+left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name)";
+    return Format(R"(select left(k.rdb$constraint_type, 1) as KIND, trim(k.rdb$relation_name) as TABLE_NAME,
+  trim(k.rdb$constraint_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
+  trim(p.rdb$relation_name) as REF_TABLE, trim(ps.rdb$field_name) as REF_FIELD,
+  iif(r.rdb$delete_rule = 'CASCADE', 1, 0) as CASCADES_DELETE, iif(r.rdb$update_rule = 'CASCADE', 1, 0) as CASCADES_UPDATE
+from %s
+left join rdb$index_segments s on s.rdb$index_name = k.rdb$index_name
+left join rdb$index_segments ps on ps.rdb$index_name = p.rdb$index_name and ps.rdb$field_position = s.rdb$field_position
+where %s.rdb$relation_name = %s and s.rdb$field_name is not null order by k.rdb$constraint_name, s.rdb$field_position)",
+                  referring ? referringKeys : ownKeys, referring ? "p" : "k", quoted(table));
+  }
+
+  std::string indicesQuery(const Name& table) const override {
+    return Format(R"(select trim(i.rdb$index_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
+  coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, coalesce(i.rdb$index_type, 0) as IS_DESCENDING
+from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name
+where i.rdb$relation_name = %s
+  and not exists (select 1 from rdb$relation_constraints k where k.rdb$index_name = i.rdb$index_name)
+order by i.rdb$index_name, s.rdb$field_position)",
+                  quoted(table));
+  }
+
+  std::string triggersQuery(const Name& table) const override {
+    return Format("select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
+                  "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s order by 1",
+                  quoted(table));
+  }
+
+  std::string dropColumn(const Name& table, const Name& field) const override {
+    return Format("alter table %s drop %s", table, field);
+  }
+
+  std::string renameColumn(const Name& table, const Name& from, const Name& to) const override {
+    return Format("alter table %s alter column %s to %s", table, from, to);
+  }
+
+  Statements moveColumn(const Name& table, const Name& field, int position) const override {
+    return {Format("alter table %s alter column %s position %d", table, field, position)};
+  }
+
+  bool retypesInPlace(TipoCampo from, TipoCampo to) const override {
+    // Out of a fixed-length text, the padding would become part of the value.
+    if (isText(from) && isText(to)) return to.size >= from.size && (from.type == to.type || to.type == TFieldType::Char);
+    return isExact(from) && isExact(to) && to.scale >= from.scale && wholeDigits(to) >= wholeDigits(from) &&
+           (from.type == TFieldType::Numeric || to.scale == 0 || storedBytes(to) > storedBytes(from));
+  }
+
+  std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
+    return Format("alter table %s alter column %s type %s", table, column.name, typeName(to));
+  }
+
+  std::string converted(const Column& column, TipoCampo to) const override {
+    if (column.type.type != TFieldType::Char) return Dialect::converted(column, to);
+    return Format("cast(trim(trailing from %s) as %s)", column.name, typeName(to));
+  }
+
+  bool canJoin(TipoCampo left, TipoCampo right) const override {
+    if (isExact(left) && isExact(right)) return (storedBytes(left) == 8) == (storedBytes(right) == 8);
+    return Dialect::canJoin(left, right);
+  }
+
+  bool keysBlockRename() const override { return true; }
+  bool keysBlockRetype() const override { return true; }
+
+  std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
+    std::vector<Obstacle> obstacles;
+    collectCodeUsing(connection, table, field, obstacles);
+    return obstacles;
+  }
+
+  std::string createIndex(const Index& index, const Names& /*nullable*/) const override {
+    return Format("create %s%sindex %s on %s (%s)", index.unique ? "unique " : "", index.descending ? "descending " : "",
+                  index.name, index.table, Join(index.fields, ", "));
+  }
+
+  // What "start with" means changed with Firebird 4; stepping a new sequence means the same in all versions.
+  Statements createSequence(const Name& name, std::int64_t start) const override {
+    Statements statements{Format("create sequence %s", name)};
+    if (start > 1) statements.push_back(advanceSequence(name, start - 1));
+    return statements;
+  }
+
+  std::string advanceSequence(const Name& name, std::int64_t value) const override {
+    return Format("execute block as declare V bigint; begin V = gen_id(%0:s, 0); "
+                  "if (V < %1:d) then V = gen_id(%0:s, %1:d - V); end",
+                  name, value);
+  }
+
+  Statements createTrigger(const TriggerDefinition& trigger) const override {
+    return {Format("create or alter trigger %s for %s active %s\n%s", trigger.name, trigger.table, triggerMoment(trigger), trigger.body)};
+  }
+
+  std::string switchTrigger(const Name& /*table*/, const Name& name, bool on) const override {
+    return Format("alter trigger %s %s", name, on ? "active" : "inactive");
+  }
+
+  Statements createView(const Name& name, std::string_view select) const override {
+    return {Format("recreate view %s as %s", name, select)};
+  }
+
+ private:
+  /// With an empty `field`, what uses any part of the table or view.
+  static void collectCodeUsing(TnSQLConnection& connection, const Name& table, const Name& field, std::vector<Obstacle>& obstacles) {
+    // An expression in a view is listed under its own generated domain. Triggers of keys go with their keys.
+    const auto users = connection.Query(Format(R"(select trim(coalesce(v.rdb$relation_name, d.rdb$dependent_name)) as NAME,
+  v.rdb$view_source as VIEW_SOURCE, t.rdb$trigger_source as TRIGGER_SOURCE, trim(t.rdb$relation_name) as TRIGGER_TABLE,
+  t.rdb$trigger_type as TRIGGER_TYPE, t.rdb$trigger_sequence as TRIGGER_POSITION, t.rdb$trigger_inactive as IS_INACTIVE
+from rdb$dependencies d
+left join rdb$relation_fields c on d.rdb$dependent_type = 3 and c.rdb$field_source = d.rdb$dependent_name
+left join rdb$relations v
+  on v.rdb$relation_name = iif(d.rdb$dependent_type = 1, d.rdb$dependent_name, c.rdb$relation_name)
+left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name
+where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
+                                               quoted(table), andNamed("d.rdb$field_name", field)));
+    for (const Registro& user : users) {
+      const Name name = user["NAME"].AsString();
+      if (name == table || findNamed(obstacles, name)) continue;
+      if (!user["VIEW_SOURCE"].IsNull()) {
+        collectCodeUsing(connection, name, {}, obstacles);
+        obstacles.push_back({name, {"drop view " + name}, {viewStatement(connection, name, user["VIEW_SOURCE"])}});
+      } else if (!user["TRIGGER_SOURCE"].IsNull() && user["TRIGGER_TYPE"].AsInteger() < 128 && !name.starts_with("CHECK_")) {
+        obstacles.push_back({name, {"drop trigger " + name}, {triggerStatement(user)}});
+      } else {
+        throw Exception(Format("%s.%s cannot be rebuilt while %s uses it", table, field, name));
+      }
+    }
+  }
+
+  static std::string viewStatement(TnSQLConnection& connection, const Name& view, const Variant& source) {
+    Names columns;
+    for (const Registro& column : connection.Query(dialect().columnsQuery(view))) columns.push_back(column["NAME"].AsString());
+    return Format("create view %s (%s) as %s", view, Join(columns, ", "), source);
+  }
+
+  static std::string triggerStatement(const Registro& row) {
+    // The type plus one holds "after" in its lowest bit, and then two bits for each of up to three events.
+    const auto bits = static_cast<unsigned>(row["TRIGGER_TYPE"].AsInteger() + 1);
+    TriggerDefinition trigger{.timing = static_cast<TTipoEventoTrigger>(bits & 1U)};
+    for (unsigned events = bits >> 1U; events != 0; events >>= 2U) {
+      trigger.events.push_back(static_cast<TVincularComando>((events & 3U) - 1));
+    }
+    return Format("create trigger %s for %s %s %s position %d\n%s", row["NAME"], row["TRIGGER_TABLE"],
+                  row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active", triggerMoment(trigger), row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
+  }
+};
+
+}  // namespace
+
+const Dialect& dialect() {
+  static const FirebirdDialect instance;
+  return instance;
+}
+
+}  // namespace host::firebird

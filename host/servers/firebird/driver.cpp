@@ -1,0 +1,331 @@
+#include <ibase.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+
+namespace host::firebird {
+namespace {
+
+/// The outcome of a call to the client.
+class Status {
+ public:
+  ISC_STATUS* get() { return vector_; }
+  bool failed() const { return vector_[0] == isc_arg_gds && vector_[1] != 0; }
+
+  bool has(ISC_STATUS code) const {
+    for (const ISC_STATUS* item = vector_; *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
+      if (item[0] == isc_arg_gds && item[1] == code) return true;
+    }
+    return false;
+  }
+
+  std::string text() const {
+    std::vector<std::string> lines;
+    std::array<char, 1024> line{};
+    for (const ISC_STATUS* rest = vector_; fb_interpret(line.data(), line.size(), &rest) != 0;) lines.emplace_back(line.data());
+    return Join(lines, "\n");
+  }
+
+  void check(const std::string& sql = {}) const {
+    if (!failed()) return;
+    const std::string message = text();
+    throw EDatabaseError(message, sql, kind(sql, message));
+  }
+
+ private:
+  // Changes of the schema fail with dozens of codes, one for each kind of object, but with few wordings.
+  std::optional<TnDBErros> kind(const std::string& sql, const std::string& message) const {
+    const auto says = [&](std::string_view words) { return message.find(words) != std::string::npos; };
+    const bool duplicate = has(isc_unique_key_violation) || has(isc_no_dup);
+    if (has(isc_no_meta_update) && (says("already exists") || (duplicate && says("\"RDB$INDEX_")))) return neObjectExists;
+    if (duplicate) return neKeyViolation;
+    if (has(isc_foreign_key)) return neForeignKey;
+    if (dropsAnObject(sql) && (has(isc_dependency) || says("does not exist") || says("not found") || says("is not defined") ||
+                               says("being used in") || says("is referenced in"))) {
+      return neCannotDrop;
+    }
+    return {};
+  }
+
+  ISC_STATUS_ARRAY vector_{};
+};
+
+/// The embedded engine keeps its locks in a folder that belongs to whoever used it first. Someone who is shut out of
+/// it gets a folder of their own; the lock on the database file still keeps two engines apart.
+void ensureLockFolder() {
+  constexpr const char* shared = "/tmp/firebird";
+  if (access(shared, F_OK) != 0 || access(shared, W_OK) == 0) return;
+  const std::string own = Format("%s-%d", shared, geteuid());
+  mkdir(own.c_str(), S_IRWXU);
+  if (struct stat folder{}; lstat(own.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == geteuid()) {
+    setenv("FIREBIRD_LOCK", own.c_str(), /*replace=*/0);
+  }
+}
+
+/// Where a database is and how to log in, as the client takes them.
+class Attachment {
+ public:
+  explicit Attachment(const TnConnectionParams& params) {
+    add(isc_dpb_utf8_filename, {});
+    add(isc_dpb_lc_ctype, "UTF8");
+    add(isc_dpb_user_name, params.user.empty() ? "SYSDBA" : params.user);
+    if (params.host.empty()) {
+      ensureLockFolder();
+      // Otherwise a file that cannot be opened is asked for at a server on this machine.
+      add(isc_dpb_config, "Providers = Engine12, Engine13");
+      path = std::filesystem::absolute(params.database);
+    } else {
+      add(isc_dpb_password, params.password);
+      path = Format("%s%s:%s", params.host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
+    }
+  }
+
+  void add(char tag, std::string_view value) {
+    if (value.size() > 255) throw Exception("a connection parameter is longer than 255 bytes");
+    block.append({tag, static_cast<char>(value.size())}).append(value);
+  }
+
+  void addNumber(char tag, unsigned short value) {
+    add(tag, std::string{static_cast<char>(value % 256), static_cast<char>(value / 256)});
+  }
+
+  std::string path;
+  std::string block{isc_dpb_version1};
+};
+
+Variant exactNumber(std::int64_t units, int scale) {
+  if (scale == 0) return units;
+  std::string digits = std::to_string(units);
+  const std::size_t sign = units < 0 ? 1 : 0;
+  const auto places = static_cast<std::size_t>(-scale);
+  if (digits.size() - sign <= places) digits.insert(sign, places + 1 - (digits.size() - sign), '0');
+  return Decimal{digits.insert(digits.size() - places, ".")};
+}
+
+TDate dateOf(ISC_DATE days) {
+  using namespace std::chrono_literals;
+  return TDate(std::chrono::sys_days(1858y / 11 / 17) + std::chrono::days(days));
+}
+
+TTime timeOf(ISC_TIME ticks) { return TTime(static_cast<std::int64_t>(ticks) * 100); }
+
+template <typename T>
+T read(const XSQLVAR& field) {
+  T value;
+  std::memcpy(&value, field.sqldata, sizeof value);
+  return value;
+}
+
+/// A query, from its preparation to its last row.
+class Cursor {
+ public:
+  Cursor(isc_db_handle& database, isc_tr_handle& transaction, const std::string& sql)
+      : database_(database), transaction_(transaction), sql_(sql) {}
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
+  ~Cursor() {
+    if (statement_ != 0) isc_dsql_free_statement(Status().get(), &statement_, DSQL_drop);
+  }
+
+  TnClientDataSet fetchAll() {
+    prepare();
+    std::vector<std::string> names;
+    std::vector<std::vector<char>> buffers;
+    std::vector<ISC_SHORT> nulls(fields().size());
+    for (XSQLVAR& field : fields()) {
+      field.sqlind = &nulls[names.size()];
+      field.sqldata = buffers.emplace_back(static_cast<unsigned short>(field.sqllen) + sizeof(ISC_SHORT)).data();
+      names.emplace_back(field.aliasname, field.aliasname_length);
+    }
+
+    isc_dsql_execute(status_.get(), &transaction_, &statement_, SQLDA_VERSION1, nullptr);
+    status_.check(sql_);
+    TnClientDataSet result(names);
+    while (isc_dsql_fetch(status_.get(), &statement_, SQLDA_VERSION1, row()) == 0) {
+      std::vector<Variant> values;
+      values.reserve(names.size());
+      for (const XSQLVAR& field : fields()) values.push_back(*field.sqlind < 0 ? Variant() : valueOf(field));
+      result.Append(std::move(values));
+    }
+    status_.check(sql_);
+    return result;
+  }
+
+ private:
+  XSQLDA* row() { return reinterpret_cast<XSQLDA*>(description_.data()); }
+  std::span<XSQLVAR> fields() { return {row()->sqlvar, static_cast<std::size_t>(row()->sqld)}; }
+
+  void makeRoom(ISC_SHORT count) {
+    description_.assign(XSQLDA_LENGTH(count), 0);
+    row()->version = SQLDA_VERSION1;
+    row()->sqln = count;
+  }
+
+  void prepare() {
+    makeRoom(16);
+    isc_dsql_allocate_statement(status_.get(), &database_, &statement_);
+    status_.check(sql_);
+    isc_dsql_prepare(status_.get(), &transaction_, &statement_, 0, sql_.c_str(), SQL_DIALECT_V6, row());
+    status_.check(sql_);
+    if (row()->sqld <= row()->sqln) return;
+    makeRoom(row()->sqld);
+    isc_dsql_describe(status_.get(), &statement_, SQLDA_VERSION1, row());
+    status_.check(sql_);
+  }
+
+  Variant valueOf(const XSQLVAR& field) {
+    // The lowest bit of the type only says that the field may be null.
+    switch (field.sqltype & ~1) {
+      case SQL_TEXT: return withoutPadding({field.sqldata, static_cast<unsigned short>(field.sqllen)});
+      case SQL_VARYING: return std::string(field.sqldata + sizeof(ISC_USHORT), read<ISC_USHORT>(field));
+      case SQL_SHORT: return exactNumber(read<ISC_SHORT>(field), field.sqlscale);
+      case SQL_LONG: return exactNumber(read<ISC_LONG>(field), field.sqlscale);
+      case SQL_INT64: return exactNumber(read<ISC_INT64>(field), field.sqlscale);
+      case SQL_BOOLEAN: return read<FB_BOOLEAN>(field);
+      case SQL_FLOAT: return static_cast<double>(read<float>(field));
+      case SQL_DOUBLE: return read<double>(field);
+      case SQL_TYPE_DATE: return dateOf(read<ISC_DATE>(field));
+      case SQL_TYPE_TIME: return timeOf(read<ISC_TIME>(field));
+      case SQL_TIMESTAMP: {
+        const auto moment = read<ISC_TIMESTAMP>(field);
+        return std::chrono::local_days(dateOf(moment.timestamp_date)) + timeOf(moment.timestamp_time);
+      }
+      case SQL_BLOB: {
+        std::string content = blob(read<ISC_QUAD>(field));
+        return field.sqlsubtype == isc_blob_text ? Variant(std::move(content)) : Variant(Bytes{std::move(content)});
+      }
+      default: throw EDatabaseError(Format("a field has the unknown type %d", field.sqltype), sql_);
+    }
+  }
+
+  std::string blob(ISC_QUAD id) {
+    Status status;
+    isc_blob_handle handle = 0;
+    isc_open_blob2(status.get(), &database_, &transaction_, &handle, &id, 0, nullptr);
+    status.check(sql_);
+    std::string content;
+    std::array<char, 8192> segment{};
+    unsigned short length = 0;
+    while (isc_get_segment(status.get(), &handle, &length, segment.size(), segment.data()) == 0 || status.has(isc_segment)) {
+      content.append(segment.data(), length);
+    }
+    isc_close_blob(Status().get(), &handle);
+    if (!status.has(isc_segstr_eof)) status.check(sql_);
+    return content;
+  }
+
+  isc_db_handle& database_;
+  isc_tr_handle& transaction_;
+  const std::string& sql_;
+  Status status_;
+  isc_stmt_handle statement_ = 0;
+  std::vector<char> description_;
+};
+
+class FirebirdDriver final : public Driver {
+ public:
+  explicit FirebirdDriver(const TnConnectionParams& params) {
+    const Attachment attachment(params);
+    Status status;
+    isc_attach_database(status.get(), 0, attachment.path.c_str(), &database_, static_cast<short>(attachment.block.size()), attachment.block.data());
+    if (status.has(isc_already_opened)) {
+      throw EDatabaseError(Format("%s is in use by another program, perhaps another upgrade", attachment.path));
+    }
+    status.check();
+  }
+
+  ~FirebirdDriver() override {
+    abandonTransaction();
+    isc_detach_database(Status().get(), &database_);
+  }
+
+  // A failed statement never spoils a Firebird transaction.
+  void execute(const std::string& sql, bool /*recoverable*/) override {
+    inTransaction(sql, [&] {
+      Status status;
+      isc_dsql_execute_immediate(status.get(), &database_, &transaction_, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+      status.check(sql);
+    });
+  }
+
+  TnClientDataSet query(const std::string& sql) override {
+    TnClientDataSet result;
+    inTransaction(sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); });
+    return result;
+  }
+
+  void begin(bool readOnly) override {
+    // The short wait outlasts the server's own background work on a table, but not another user's.
+    constexpr char waitSeconds = 5;
+    const std::string options{isc_tpb_version3, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
+                              isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 1, waitSeconds};
+    Status status;
+    isc_start_transaction(status.get(), &transaction_, 1, &database_, static_cast<int>(options.size()), options.data());
+    status.check();
+  }
+
+  void commit() override { commitFor("commit"); }
+
+  void rollback() override {
+    Status status;
+    isc_rollback_transaction(status.get(), &transaction_);
+    status.check("rollback");
+  }
+
+  bool alive() override { return fb_ping(Status().get(), &database_) == 0; }
+
+ private:
+  /// Most changes of the schema fail only here, so the error names the statement that is being committed.
+  void commitFor(const std::string& sql) {
+    Status status;
+    isc_commit_transaction(status.get(), &transaction_);
+    status.check(sql);
+  }
+
+  void abandonTransaction() {
+    if (transaction_ != 0) isc_rollback_transaction(Status().get(), &transaction_);
+    transaction_ = 0;
+  }
+
+  /// In the open transaction, or in one of its own.
+  void inTransaction(const std::string& sql, const std::function<void()>& work) {
+    if (transaction_ != 0) return work();
+    begin(false);
+    try {
+      work();
+      commitFor(sql);
+    } catch (...) {
+      abandonTransaction();
+      throw;
+    }
+  }
+
+  isc_db_handle database_ = 0;
+  isc_tr_handle transaction_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> connect(const TnConnectionParams& params) { return std::make_unique<FirebirdDriver>(params); }
+
+void createDatabase(const TnConnectionParams& params) {
+  Attachment attachment(params);
+  attachment.add(isc_dpb_set_db_charset, "UTF8");
+  attachment.addNumber(isc_dpb_page_size, 8192);
+  attachment.addNumber(isc_dpb_sql_dialect, SQL_DIALECT_V6);
+  Status status;
+  isc_db_handle database = 0;
+  isc_create_database(status.get(), 0, attachment.path.c_str(), &database, static_cast<short>(attachment.block.size()), attachment.block.data(), 0);
+  status.check();
+  isc_detach_database(status.get(), &database);
+  status.check();
+}
+
+}  // namespace host::firebird

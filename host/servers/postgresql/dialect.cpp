@@ -1,0 +1,134 @@
+#include "host/text.h"
+#include "platform/iso_text.h"
+#include "servers/postgresql/postgresql.h"
+
+namespace host::postgresql {
+namespace {
+
+class PostgreSQLDialect final : public Dialect {
+ public:
+  TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
+
+  bool claimUpgrade(Driver& driver) const override {
+    return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
+  }
+
+  std::string typeName(TipoCampo type) const override {
+    if (type == Blob) return "bytea";
+    return type == Clob ? "text" : Dialect::typeName(type);
+  }
+
+  std::string bytesLiteral(std::string_view bytes) const override { return Format("decode('%s', 'hex')", hexText(bytes)); }
+
+  std::string objectsQuery(ObjectKind kind, const Name& name) const override {
+    const auto relations = [&](std::string_view kinds) {
+      return Format("select upper(relname) as NAME from pg_class where relnamespace = 'public'::regnamespace and relkind in (%s)%s",
+                    kinds, andNamed("relname", LowerCase(name)));
+    };
+    switch (kind) {
+      case ObjectKind::Table: return relations("'r', 'p'");
+      case ObjectKind::View: return relations("'v'");
+      case ObjectKind::Sequence: return relations("'S'");
+      case ObjectKind::Index: return relations("'i'");
+      case ObjectKind::Constraint: break;
+    }
+    return "select upper(conname) as NAME from pg_constraint where connamespace = 'public'::regnamespace" + andNamed("conname", LowerCase(name));
+  }
+
+  // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
+  std::string columnsQuery(const Name& table) const override {
+    return Format(R"(select upper(attname) as NAME,
+  case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
+    when 'real' then 6 when 'double precision' then 6 when 'date' then 9 when 'time without time zone' then 10
+    when 'bytea' then 15 when 'text' then 16 when 'character' then 23 when 'bigint' then 25
+    when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
+  greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
+  greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL
+from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order by attnum)",
+                  relation(table));
+  }
+
+  std::string keysQuery(const Name& table, bool referring) const override {
+    return Format(R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
+  upper(k.conname) as NAME,
+  (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
+  upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
+  (select upper(attname) from pg_attribute where attrelid = k.confrelid and attnum = f.ref_field) as REF_FIELD,
+  (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
+from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
+where k.%s = %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
+                  referring ? "confrelid" : "conrelid", relation(table));
+  }
+
+  std::string indicesQuery(const Name& table) const override {
+    return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
+  (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
+  i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING
+from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
+where i.indrelid = %s and not exists
+  (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
+order by 1, f.place)",
+                  relation(table));
+  }
+
+  std::string triggersQuery(const Name& table) const override {
+    return Format("select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
+                  "where tgrelid = %s and not tgisinternal order by 1",
+                  relation(table));
+  }
+
+  std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
+    // An explicit cast would cut a text that is too long; the assignment to a text column refuses it.
+    const std::string conversion = isText(to) ? "" : " using " + converted(column, to);
+    return Format("alter table %s alter column %s type %s%s", table, column.name, typeName(to), conversion);
+  }
+
+  // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
+  Statements createSequence(const Name& name, std::int64_t start) const override {
+    return {Format("create sequence %s minvalue 0", name), advanceSequence(name, start - 1)};
+  }
+
+  std::string advanceSequence(const Name& name, std::int64_t value) const override {
+    return Format("do $$ begin perform setval('%0:s', greatest(last_value, %1:d)) from %0:s; end $$", name, value);
+  }
+
+  std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(name)); }
+
+  Statements createTrigger(const TriggerDefinition& trigger) const override {
+    const Name function = triggerFunction(trigger.table, trigger.name);
+    return {Format("create or replace function %s() returns trigger language plpgsql as $body$\n%s\n$body$", function, trigger.body),
+            Format("drop trigger if exists %s on %s", trigger.name, trigger.table),
+            Format("create trigger %s %s on %s for each row execute function %s()", trigger.name, triggerMoment(trigger), trigger.table, function)};
+  }
+
+  Statements dropTrigger(const Name& table, const Name& name) const override {
+    return {Format("drop trigger %s on %s", name, table), Format("drop function if exists %s()", triggerFunction(table, name))};
+  }
+
+  Statements createView(const Name& name, std::string_view select) const override {
+    return {Format("drop view if exists %s", name), Format("create view %s as %s", name, select)};
+  }
+
+ private:
+  std::string extract(const Name& unit, Sql moment) const override {
+    return Format("cast(%s as integer)", Dialect::extract(unit, moment));
+  }
+
+  std::string addToDate(const Name& unit, Sql amount, Sql moment) const override {
+    return Format("(%s + (%s) * interval '1 %s')", moment, amount, unit);
+  }
+
+  /// The table's identifier in the catalogue; null when there is no such table.
+  static std::string relation(const Name& table) { return Format("to_regclass(%s)", quoted("public." + table)); }
+
+  static Name triggerFunction(const Name& table, const Name& trigger) { return trigger + "_" + table; }
+};
+
+}  // namespace
+
+const Dialect& dialect() {
+  static const PostgreSQLDialect instance;
+  return instance;
+}
+
+}  // namespace host::postgresql

@@ -1,0 +1,150 @@
+#include <libpq-fe.h>
+
+#include <array>
+
+#include "host/text.h"
+#include "platform/iso_text.h"
+#include "servers/postgresql/postgresql.h"
+
+namespace host::postgresql {
+namespace {
+
+using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
+
+/// The identifiers of the built-in types, which are the same on every server.
+enum class Type : Oid {
+  Bytea = 17,
+  Int8 = 20,
+  Int2 = 21,
+  Int4 = 23,
+  Float4 = 700,
+  Float8 = 701,
+  Char = 1042,
+  Date = 1082,
+  Time = 1083,
+  Timestamp = 1114,
+  Numeric = 1700,
+};
+
+Bytes unescaped(const char* text) {
+  std::size_t length = 0;
+  const std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length), PQfreemem);
+  if (!bytes) throw std::bad_alloc();
+  return {std::string(bytes.get(), bytes.get() + length)};
+}
+
+/// What has no value of our own, such as the date "infinity", stays a text rather than turn into null.
+template <typename T>
+Variant orText(const std::optional<T>& value, const char* text) {
+  return value ? Variant(*value) : Variant(text);
+}
+
+Variant valueOf(const PGresult* result, int row, int field) {
+  if (PQgetisnull(result, row, field) != 0) return {};
+  const char* text = PQgetvalue(result, row, field);
+  switch (static_cast<Type>(PQftype(result, field))) {
+    case Type::Int2:
+    case Type::Int4:
+    case Type::Int8:
+    case Type::Numeric: return parseExact(text);
+    case Type::Float4:
+    case Type::Float8: return orText(parseDouble(text), text);
+    case Type::Date: return orText(parseDate(text), text);
+    case Type::Time: return orText(parseTime(text), text);
+    case Type::Timestamp: return orText(parseDateTime(text), text);
+    case Type::Char: return withoutPadding(text);
+    case Type::Bytea: return unescaped(text);
+  }
+  return text;
+}
+
+class PostgreSQLDriver final : public Driver {
+ public:
+  explicit PostgreSQLDriver(const TnConnectionParams& params) {
+    const std::string port = params.port != 0 ? std::to_string(params.port) : "";
+    const std::array<const char*, 9> keys{"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options"};
+    const std::array<const char*, 9> values{params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(), params.password.c_str(), "UTF8", "10",
+        "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO -c client_min_messages=error"};
+    connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
+    if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
+    PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
+  }
+
+  void execute(const std::string& sql, bool recoverable) override {
+    // Any error spoils the whole transaction, unless there is a savepoint to go back to.
+    if (!recoverable || PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) {
+      check(send(sql), sql);
+      return;
+    }
+    const Result result = send("savepoint tolerated;" + sql + "\n;release tolerated");
+    if (succeeded(result)) return;
+    if (errorOf(result, sql).Kind()) check(send("rollback to tolerated; release tolerated"), sql);
+    throw errorOf(result, sql);
+  }
+
+  TnClientDataSet query(const std::string& sql) override {
+    const Result result = send(sql);
+    check(result, sql);
+    const int fields = PQnfields(result.get());
+    std::vector<std::string> names(fields);
+    for (int field = 0; field < fields; ++field) names[field] = PQfname(result.get(), field);
+
+    TnClientDataSet rows(names);
+    for (int row = 0; row < PQntuples(result.get()); ++row) {
+      std::vector<Variant> values(fields);
+      for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
+      rows.Append(std::move(values));
+    }
+    return rows;
+  }
+
+  void begin(bool readOnly) override { execute(readOnly ? "begin read only" : "begin", false); }
+
+  void commit() override {
+    // The server would answer with a quiet rollback.
+    if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR) {
+      throw EDatabaseError("the transaction cannot commit after an error", "commit");
+    }
+    execute("commit", false);
+  }
+
+  void rollback() override { execute("rollback", false); }
+
+  bool alive() override { return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY; }
+
+ private:
+  Result send(const std::string& sql) { return {PQexec(connection_.get(), sql.c_str()), PQclear}; }
+
+  static bool succeeded(const Result& result) {
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+
+  void check(const Result& result, const std::string& sql) const {
+    if (!succeeded(result)) throw errorOf(result, sql);
+  }
+
+  EDatabaseError errorOf(const Result& result, const std::string& sql) const {
+    const auto field = [&](int code) { return Variant(PQresultErrorField(result.get(), code)).AsString(); };
+    std::string text = Trim(field(PG_DIAG_MESSAGE_PRIMARY) + "\n" + field(PG_DIAG_MESSAGE_DETAIL));
+    if (text.empty()) text = Trim(PQerrorMessage(connection_.get()));
+    return EDatabaseError(text, sql, errorKind(field(PG_DIAG_SQLSTATE), sql));
+  }
+
+  std::unique_ptr<PGconn, decltype(&PQfinish)> connection_{nullptr, PQfinish};
+};
+
+}  // namespace
+
+std::unique_ptr<Driver> connect(const TnConnectionParams& params) { return std::make_unique<PostgreSQLDriver>(params); }
+
+std::optional<TnDBErros> errorKind(std::string_view sqlState, std::string_view sql) {
+  if (sqlState == "23505") return neKeyViolation;
+  if (sqlState == "23503") return neForeignKey;
+  // A duplicate table, column, function or other object; then one that is depended on, and the same four missing.
+  if (contains({"42P07", "42701", "42723", "42710"}, sqlState)) return neObjectExists;
+  if (dropsAnObject(sql) && contains({"2BP01", "42P01", "42703", "42883", "42704"}, sqlState)) return neCannotDrop;
+  return {};
+}
+
+}  // namespace host::postgresql
