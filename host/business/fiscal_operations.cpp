@@ -16,7 +16,8 @@ const char* flag(bool value) { return value ? "1" : "0"; }
 
 void insertUnless(TnDMConvBase& dm, const std::string& existing, std::string_view table, std::string_view fields,
                   const std::vector<Variant>& values) {
-  if (!nDMSQLDataSet.PegarTemRegistro(table, "CODIGOOPERACAOFIS", existing)) dm.ExecutarSQL(MontarInsert(table, fields, values));
+  if (!nDMSQLDataSet.PegarTemRegistro(table, "CODIGOOPERACAOFIS", existing))
+    dm.ExecutarSQL(MontarInsert(table, fields, values));
 }
 
 std::string ofVersion(std::int64_t code, TDate date, std::string_view version) {
@@ -28,8 +29,10 @@ bool referredTo(const host::Name& table, const std::string& condition) {
   for (const host::Key& key : host::Catalog(nDMConexao.Conexao()).referringKeys(table)) {
     if (host::contains(ownTables, key.table)) continue;
     std::string join;
-    for (std::size_t i = 0; i < key.fields.size(); ++i) join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
-    if (nDMSQLDataSet.PegarTemRegistro(key.table, key.fields.front(), Format("exists (select 1 from %s P where %s%s)", table, condition, join))) {
+    for (std::size_t i = 0; i < key.fields.size(); ++i)
+      join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
+    if (nDMSQLDataSet.PegarTemRegistro(key.table, key.fields.front(),
+                                       Format("exists (select 1 from %s P where %s%s)", table, condition, join))) {
       return true;
     }
   }
@@ -38,11 +41,13 @@ bool referredTo(const host::Name& table, const std::string& condition) {
 
 }  // namespace
 
-void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view description, int group, const OpcoesOperacaoFis& options) {
+void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view description, int group,
+                      const OpcoesOperacaoFis& options) {
   insertUnless(dm, ofOperation(code), "OPERACAOFIS",
                "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, LANCAOPECOMPL, LANCAOUTRAOPE, "
                "CLASSIFOPERACAOFIS",
-               {code, description, group, flag(options.lancaCfop), flag(options.lancaOpeCompl), flag(options.lancaOutraOpe), options.reference});
+               {code, description, group, flag(options.lancaCfop), flag(options.lancaOpeCompl),
+                flag(options.lancaOutraOpe), options.reference});
 }
 
 void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOperacaoFis& adjustment) {
@@ -53,10 +58,12 @@ void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOpe
 }
 
 void CriarOperacaoFisOrdem(TnDMConvBase& dm, std::int64_t code, TDate date, std::string_view version, int order) {
-  insertUnless(dm, ofVersion(code, date, version), "OPERACAOFISORDEM", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, ORDEM", {code, date, version, order});
+  insertUnless(dm, ofVersion(code, date, version), "OPERACAOFISORDEM",
+               "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, ORDEM", {code, date, version, order});
 }
 
-void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version, std::int64_t code, const LancamentoECF& entry) {
+void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version, std::int64_t code,
+                         const LancamentoECF& entry) {
   insertUnless(dm, ofVersion(code, date, version), "ECFOPERACAOFIS",
                "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO, TIPOLINHA, FORMULA, TIPOLANCAMENTO",
                {code, date, version, entry.entryCode, entry.lineType, entry.formula, entry.entryType});
@@ -66,14 +73,17 @@ void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view 
   AtualizarOperacaoFisAjuste(dm, code, table, setClause);
 }
 
-void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause, std::string_view extraCondition) {
-  dm.ExecutarSQL(Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
+void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
+                                std::string_view extraCondition) {
+  dm.ExecutarSQL(
+      Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
   host::Names tables = ownTables;
   tables.emplace_back("OPERACAOFIS");
-  if (std::ranges::any_of(tables, [&](const host::Name& table) { return referredTo(table, ofOperation(code)); })) return;
+  if (std::ranges::any_of(tables, [&](const host::Name& table) { return referredTo(table, ofOperation(code)); }))
+    return;
   for (const host::Name& table : tables) dm.ExecutarSQL(Format("delete from %s where %s", table, ofOperation(code)));
 }
 

@@ -13,7 +13,8 @@ Statements around(const std::vector<Obstacle>& obstacles, const Statements& work
   Statements statements;
   for (const Obstacle& obstacle : obstacles) append(statements, obstacle.remove);
   append(statements, work);
-  for (auto obstacle = obstacles.rbegin(); obstacle != obstacles.rend(); ++obstacle) append(statements, obstacle->restore);
+  for (auto obstacle = obstacles.rbegin(); obstacle != obstacles.rend(); ++obstacle)
+    append(statements, obstacle->restore);
   return statements;
 }
 
@@ -23,7 +24,9 @@ int positionOf(const std::vector<Column>& columns, const Name& field) {
 
 }  // namespace
 
-Column SchemaEditor::column(const Name& table, const Name& field) const { return column(table, catalog_.columns(table), field); }
+Column SchemaEditor::column(const Name& table, const Name& field) const {
+  return column(table, catalog_.columns(table), field);
+}
 
 Column SchemaEditor::column(const Name& table, const std::vector<Column>& columns, const Name& field) {
   if (auto found = findNamed(columns, field)) return *found;
@@ -52,7 +55,8 @@ void SchemaEditor::dropColumn(const Name& table, const Name& field) {
   for (const Key& key : catalog_.keys(table)) {
     if (!contains(key.fields, field)) continue;
     // One server would refuse, and another quietly leave the table without a key.
-    if (key.kind == Key::Kind::Primary) throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
+    if (key.kind == Key::Kind::Primary)
+      throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
     statements.push_back(dropStatement(key));
   }
   for (const Index& index : catalog_.indices(table)) {
@@ -102,7 +106,9 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   // Copying the values is no change of the rows, and no trigger may take it for one.
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!trigger.active || findNamed(obstacles, trigger.name)) continue;
-    obstacles.push_back({trigger.name, {dialect_.switchTrigger(table, trigger.name, false)}, {dialect_.switchTrigger(table, trigger.name, true)}});
+    obstacles.push_back({trigger.name,
+                         {dialect_.switchTrigger(table, trigger.name, false)},
+                         {dialect_.switchTrigger(table, trigger.name, true)}});
   }
   journal_.run(around(obstacles, rebuildColumn(table, columns, old, type)), std::nullopt);
 }
@@ -110,10 +116,12 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
 void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
   if (alwaysFits(column.type, type)) return;
   const bool large = column.type == Blob || column.type == Clob;
-  const std::string values = Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
+  const std::string values =
+      Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
   for (const Registro& row : connection_.Query(values)) {
     if (const Variant& value = row.Fields().front(); !fits(value, type)) {
-      throw Exception(Format("%s.%s cannot become %s: it holds \"%s\"", table, column.name, dialect_.typeName(type), value));
+      throw Exception(
+          Format("%s.%s cannot become %s: it holds \"%s\"", table, column.name, dialect_.typeName(type), value));
     }
   }
 }
@@ -122,7 +130,8 @@ void SchemaEditor::checkForeignKeysSurvive(const Name& table, const Column& colu
   const auto check = [&](const Key& key, const Names& ours, const Name& otherTable, const Names& theirs) {
     for (std::size_t i = 0; i < theirs.size(); ++i) {
       if (ours[i] == column.name && !dialect_.canJoin(type, this->column(otherTable, theirs[i]).type)) {
-        throw Exception(Format("%s.%s cannot become %s while it is part of %s", table, column.name, dialect_.typeName(type), key.name));
+        throw Exception(Format("%s.%s cannot become %s while it is part of %s", table, column.name,
+                               dialect_.typeName(type), key.name));
       }
     }
   };
@@ -130,7 +139,8 @@ void SchemaEditor::checkForeignKeysSurvive(const Name& table, const Column& colu
   for (const Key& key : catalog_.referringKeys(table)) check(key, key.refFields, key.table, key.fields);
 }
 
-Statements SchemaEditor::rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column, TipoCampo type) const {
+Statements SchemaEditor::rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
+                                       TipoCampo type) const {
   const Name copy = "DBMIG_COPIA";
   Statements statements{dialect_.addColumn(table, copy, type),
                         Format("update %s set %s = %s", table, copy, dialect_.converted(column, type)),

@@ -145,13 +145,17 @@ void TnDMConvBase::MudarNotNullCampo(Text table, Text field, const OpcoesNotNull
   Editor().setNotNull(objectName(table), objectName(field), options);
 }
 
-void TnDMConvBase::CriarPRIMARYKEY(Text table, Text fields) { Editor().addPrimaryKey(objectName(table), fieldList(fields)); }
+void TnDMConvBase::CriarPRIMARYKEY(Text table, Text fields) {
+  Editor().addPrimaryKey(objectName(table), fieldList(fields));
+}
 
 void TnDMConvBase::DeletarPRIMARYKEY(Text table, Text name) { Editor().dropKey(objectName(table), objectName(name)); }
 
-void TnDMConvBase::CriarCONSTRAINTS(Text table, Text name, Text fields, Text refTable, Text refFields, OpcoesChave options) {
-  Editor().addForeignKey({Key::Kind::Foreign, objectName(table), objectName(name), fieldList(fields), objectName(refTable),
-                          fieldList(refFields), options.onDelete == Cascade, options.onUpdate == Cascade});
+void TnDMConvBase::CriarCONSTRAINTS(Text table, Text name, Text fields, Text refTable, Text refFields,
+                                    OpcoesChave options) {
+  Editor().addForeignKey({Key::Kind::Foreign, objectName(table), objectName(name), fieldList(fields),
+                          objectName(refTable), fieldList(refFields), options.onDelete == Cascade,
+                          options.onUpdate == Cascade});
 }
 
 void TnDMConvBase::DeletarCONSTRAINTS(Text table, Text name) { Editor().dropKey(objectName(table), objectName(name)); }
@@ -180,7 +184,8 @@ void TnDMConvBase::CriarGENERATOR(Text name, std::int64_t start) {
   Editor().createSequence(objectName(name), std::max<std::int64_t>(start, 1));
 }
 
-void TnDMConvBase::CriarTRIGGER(Text name, Text table, TTipoEventoTrigger timing, const std::vector<TVincularComando>& events, Text body) {
+void TnDMConvBase::CriarTRIGGER(Text name, Text table, TTipoEventoTrigger timing,
+                                const std::vector<TVincularComando>& events, Text body) {
   Editor().createTrigger({objectName(table), objectName(name), timing, events, std::string(body)});
 }
 

@@ -43,7 +43,8 @@ bool fitsExact(const Variant& value, TipoCampo type) {
     return type == Smallint ? std::in_range<std::int16_t>(*integer) : std::in_range<std::int32_t>(*integer);
   }
   const auto parts = Split(StringReplace(decimal->digits, "-", ""), '.');
-  return (parts[0] == "0" || std::ssize(parts[0]) <= wholeDigits(type)) && (parts.size() == 1 || std::ssize(parts[1]) <= type.scale);
+  return (parts[0] == "0" || std::ssize(parts[0]) <= wholeDigits(type)) &&
+         (parts.size() == 1 || std::ssize(parts[1]) <= type.scale);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ void Journal::finishPending() {
 void Journal::write(const Statements& statements) {
   connection_.ExecuteDirect(Format("delete from %s", table));
   for (std::size_t place = 0; place < statements.size(); ++place) {
-    connection_.ExecuteDirect(Format("insert into %s (ORDEM, COMANDO) values (%d, %s)", table, place, dialect_.textLiteral(statements[place])));
+    connection_.ExecuteDirect(Format("insert into %s (ORDEM, COMANDO) values (%d, %s)", table, place,
+                                     dialect_.textLiteral(statements[place])));
   }
 }
 

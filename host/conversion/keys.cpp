@@ -24,7 +24,9 @@ Key SchemaEditor::primaryKeyOf(const Name& table, const Names& fields) {
   return {Key::Kind::Primary, table, ("PK" + table).substr(0, longestName), fields};
 }
 
-std::string SchemaEditor::dropStatement(const Key& key) { return Format("alter table %s drop constraint %s", key.table, key.name); }
+std::string SchemaEditor::dropStatement(const Key& key) {
+  return Format("alter table %s drop constraint %s", key.table, key.name);
+}
 
 Names SchemaEditor::nullableAmong(const Name& table, const Names& fields) const {
   Names nullable;
@@ -37,11 +39,13 @@ Names SchemaEditor::nullableAmong(const Name& table, const Names& fields) const 
 void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
   if (const auto existing = catalog_.primaryKey(table)) {
     if (existing->fields == fields) return;
-    throw Exception(Format("%s has the primary key %s over %s already", table, existing->name, Join(existing->fields, ", ")));
+    throw Exception(
+        Format("%s has the primary key %s over %s already", table, existing->name, Join(existing->fields, ", ")));
   }
   Statements statements;
   for (const Column& column : catalog_.columns(table)) {
-    if (!column.notNull && contains(fields, column.name)) statements.push_back(dialect_.setNotNull(table, column, true));
+    if (!column.notNull && contains(fields, column.name))
+      statements.push_back(dialect_.setNotNull(table, column, true));
   }
   statements.push_back(dialect_.addKey(primaryKeyOf(table, fields), {}));
   run(statements);
@@ -51,7 +55,8 @@ void SchemaEditor::addForeignKey(Key key) {
   // Where the server cannot cascade, the key refuses instead: no row is ever left without its parent.
   key.cascadesUpdate = key.cascadesUpdate && dialect_.cascadesUpdates();
   for (bool Key::*cascades : {&Key::cascadesDelete, &Key::cascadesUpdate}) {
-    if (key.*cascades && !dialect_.allowsSecondCascadePath() && opensSecondCascadePath(key, cascades)) key.*cascades = false;
+    if (key.*cascades && !dialect_.allowsSecondCascadePath() && opensSecondCascadePath(key, cascades))
+      key.*cascades = false;
   }
 
   const auto existing = findNamed(catalog_.keys(key.table), key.name);

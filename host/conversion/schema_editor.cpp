@@ -11,7 +11,8 @@ void SchemaEditor::dropTable(const Name& table) {
   Statements statements;
   // What a server keeps beside a trigger would outlive the table. Only where a refusal undoes it all may they go first.
   if (dialect_.schemaChanges() == Dialect::SchemaChanges::Transactional) {
-    for (const Trigger& trigger : catalog_.triggers(table)) append(statements, dialect_.dropTrigger(table, trigger.name));
+    for (const Trigger& trigger : catalog_.triggers(table))
+      append(statements, dialect_.dropTrigger(table, trigger.name));
   }
   statements.push_back("drop table " + table);
   run(statements);

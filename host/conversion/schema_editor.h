@@ -53,7 +53,8 @@ class SchemaEditor {
 
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
-  Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column, TipoCampo type) const;
+  Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
+                           TipoCampo type) const;
 
   Names nullableAmong(const Name& table, const Names& fields) const;
   bool opensSecondCascadePath(const Key& key, bool Key::*cascades) const;

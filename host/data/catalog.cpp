@@ -20,7 +20,8 @@ bool Catalog::exists(ObjectKind kind, const Name& name) const {
 
 Names Catalog::all(ObjectKind kind) const {
   Names names;
-  for (const Registro& row : connection_.Query(dialect_.objectsQuery(kind, {}))) names.push_back(row["NAME"].AsString());
+  for (const Registro& row : connection_.Query(dialect_.objectsQuery(kind, {})))
+    names.push_back(row["NAME"].AsString());
   std::ranges::sort(names);
   return names;
 }
@@ -28,7 +29,8 @@ Names Catalog::all(ObjectKind kind) const {
 std::vector<Column> Catalog::columns(const Name& table) const {
   std::vector<Column> columns;
   for (const Registro& row : connection_.Query(dialect_.columnsQuery(table))) {
-    const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"), number(row, "FIELD_SCALE")};
+    const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
+                         number(row, "FIELD_SCALE")};
     columns.push_back({row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")});
   }
   return columns;
@@ -49,8 +51,11 @@ std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
   std::vector<Key> keys;
   for (const Registro& row : connection_.Query(dialect_.keysQuery(table, referring))) {
     if (keys.empty() || keys.back().name != row["NAME"] || keys.back().table != row["TABLE_NAME"]) {
-      keys.push_back({.kind = keyKind(row["KIND"]), .table = row["TABLE_NAME"].AsString(), .name = row["NAME"].AsString(),
-                      .refTable = row["REF_TABLE"].AsString(), .cascadesDelete = flag(row, "CASCADES_DELETE"),
+      keys.push_back({.kind = keyKind(row["KIND"]),
+                      .table = row["TABLE_NAME"].AsString(),
+                      .name = row["NAME"].AsString(),
+                      .refTable = row["REF_TABLE"].AsString(),
+                      .cascadesDelete = flag(row, "CASCADES_DELETE"),
                       .cascadesUpdate = flag(row, "CASCADES_UPDATE")});
     }
     keys.back().fields.push_back(row["FIELD_NAME"].AsString());

@@ -41,7 +41,8 @@ void TnClientDataSet::SetIndexFieldNames(std::string_view fields) {
   for (const std::string& name : Split(fields, ';')) sortFields_.push_back(fieldIndex(*names_, name));
   std::ranges::stable_sort(rows_, [&](const Registro& left, const Registro& right) {
     for (std::size_t field : sortFields_) {
-      if (const auto order = left.Fields()[field] <=> right.Fields()[field]; std::is_neq(order)) return std::is_lt(order);
+      if (const auto order = left.Fields()[field] <=> right.Fields()[field]; std::is_neq(order))
+        return std::is_lt(order);
     }
     return false;
   });
@@ -56,5 +57,6 @@ std::span<const Registro> TnClientDataSet::FindKey(const std::vector<Variant>& k
     return std::weak_ordering::equivalent;
   };
   const auto first = std::ranges::partition_point(rows_, [&](const Registro& row) { return std::is_lt(compare(row)); });
-  return {first, std::partition_point(first, rows_.end(), [&](const Registro& row) { return std::is_eq(compare(row)); })};
+  return {first,
+          std::partition_point(first, rows_.end(), [&](const Registro& row) { return std::is_eq(compare(row)); })};
 }

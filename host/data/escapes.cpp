@@ -52,7 +52,8 @@ class Translator {
     take(1);
     const std::string name = UpperCase(Trim(until("(}")));
     std::vector<std::string> arguments;
-    for (char separator = expect("("); separator != ')'; separator = expect(",)")) arguments.push_back(Trim(until(",)")));
+    for (char separator = expect("("); separator != ')'; separator = expect(",)"))
+      arguments.push_back(Trim(until(",)")));
     if (!Trim(until("}")).empty()) malformed();
     expect("}");
 

@@ -35,7 +35,8 @@ void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, boo
   TnSQLConnection& connection = nDMConexao.Conexao();
   const std::string tableName = host::objectName(table);
   const auto found = host::findNamed(host::Catalog(connection).triggers(tableName), host::objectName(trigger));
-  if (found && found->active != on) connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
+  if (found && found->active != on)
+    connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
 }
 
 bool TnDMSQLDataSet::PegarTemRegistro(Text table, Text field, Text condition) {

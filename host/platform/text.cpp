@@ -16,7 +16,8 @@ std::string foldCase(std::string_view text, bool toUpper) {
   for (char& character : folded) {
     const auto byte = static_cast<unsigned char>(character);
     const unsigned upper = byte & ~caseBit;
-    const bool letter = previous == 0xC3 ? upper >= 0x80 && upper <= 0x9E && upper != 0x97 : upper >= 'A' && upper <= 'Z';
+    const bool letter =
+        previous == 0xC3 ? upper >= 0x80 && upper <= 0x9E && upper != 0x97 : upper >= 'A' && upper <= 'Z';
     if (letter) character = static_cast<char>(toUpper ? upper : upper | caseBit);
     previous = byte;
   }
@@ -33,7 +34,8 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
   for (std::size_t percent = 0; (percent = rest.find('%')) != std::string_view::npos;) {
     text += rest.substr(0, percent);
     rest.remove_prefix(percent + 1);
-    if (const std::size_t colon = rest.find_first_not_of("0123456789"); colon != 0 && colon < rest.size() && rest[colon] == ':') {
+    if (const std::size_t colon = rest.find_first_not_of("0123456789");
+        colon != 0 && colon < rest.size() && rest[colon] == ':') {
       next = std::stoul(std::string(rest.substr(0, colon)));
       rest.remove_prefix(colon + 1);
     }

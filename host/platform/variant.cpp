@@ -26,7 +26,8 @@ std::optional<std::int64_t> wholeNumber(const Variant& value) {
 
 template <typename T>
 T orRaise(const std::optional<T>& converted, const Variant& value, std::string_view wanted) {
-  if (!converted) throw Exception(Format("%s is not %s", value.IsNull() ? "null" : '"' + value.AsString() + '"', wanted));
+  if (!converted)
+    throw Exception(Format("%s is not %s", value.IsNull() ? "null" : '"' + value.AsString() + '"', wanted));
   return *converted;
 }
 
@@ -88,7 +89,8 @@ TDate Variant::AsDate() const { return DateOf(AsDateTime()); }
 
 TDateTime Variant::AsDateTime() const {
   if (const auto* moment = std::get_if<TDateTime>(&value_)) return *moment;
-  if (const auto* date = std::get_if<TDate>(&value_); date != nullptr && date->ok()) return std::chrono::local_days(*date);
+  if (const auto* date = std::get_if<TDate>(&value_); date != nullptr && date->ok())
+    return std::chrono::local_days(*date);
   return orRaise(host::parseDateTime(AsString()), *this, "a date");
 }
 

@@ -57,7 +57,9 @@ std::string Dialect::timeLiteral(TTime time) const { return Format("time '%s'", 
 std::string Dialect::timestampLiteral(TDateTime moment) const { return Format("timestamp '%s'", moment); }
 
 std::string Dialect::escapeFunction(const Name& name, const std::vector<std::string>& arguments) const {
-  const auto is = [&](std::string_view function, std::size_t arity) { return name == function && arguments.size() == arity; };
+  const auto is = [&](std::string_view function, std::size_t arity) {
+    return name == function && arguments.size() == arity;
+  };
   if (is("UCASE", 1)) return Format("upper(%s)", arguments[0]);
   if (is("LCASE", 1)) return Format("lower(%s)", arguments[0]);
   if (is("REPLACE", 3)) return Format("replace(%s)", Join(arguments, ", "));
@@ -123,7 +125,8 @@ bool Dialect::canJoin(TipoCampo left, TipoCampo right) const {
   return left.type == right.type || (isText(left) && isText(right)) || (isExact(left) && isExact(right));
 }
 
-std::vector<Obstacle> Dialect::codeUsing(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*field*/) const {
+std::vector<Obstacle> Dialect::codeUsing(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                         const Name& /*field*/) const {
   return {};
 }
 
@@ -145,7 +148,9 @@ Statements Dialect::createSequence(const Name& name, std::int64_t start) const {
 
 std::string Dialect::nextValue(const Name& name) const { return Format("next value for %s", name); }
 
-Statements Dialect::dropTrigger(const Name& /*table*/, const Name& name) const { return {Format("drop trigger %s", name)}; }
+Statements Dialect::dropTrigger(const Name& /*table*/, const Name& name) const {
+  return {Format("drop trigger %s", name)};
+}
 
 std::string Dialect::switchTrigger(const Name& table, const Name& name, bool on) const {
   return Format("alter table %s %s trigger %s", table, on ? "enable" : "disable", name);

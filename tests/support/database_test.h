@@ -56,7 +56,7 @@ class DatabaseTest : public testing::TestWithParam<TTipoCon> {
 
  private:
   std::unique_ptr<ScratchDatabase> database_;
-  std::unique_ptr<TnSQLConnection> connection_;
+  std::unique_ptr<CurrentConnection> connection_;
 };
 
 std::string serverName(const testing::TestParamInfo<TTipoCon>& info);

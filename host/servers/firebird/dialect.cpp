@@ -36,8 +36,9 @@ class FirebirdDialect final : public Dialect {
   bool claimUpgrade(Driver& driver) const override {
     driver.query("select rdb$set_context('USER_SESSION', 'DBMIG_UPGRADE', 1) from rdb$database");
     return driver
-        .query("select 1 from mon$context_variables "
-               "where mon$variable_name = 'DBMIG_UPGRADE' and mon$attachment_id <> current_connection")
+        .query(
+            "select 1 from mon$context_variables "
+            "where mon$variable_name = 'DBMIG_UPGRADE' and mon$attachment_id <> current_connection")
         .IsEmpty();
   }
 
@@ -52,10 +53,12 @@ class FirebirdDialect final : public Dialect {
       return Format("select trim(%s) as NAME from %s where %s%s", column, table, condition, andNamed(column, name));
     };
     switch (kind) {
-      case ObjectKind::Table: return query("rdb$relation_name", "rdb$relations", "rdb$system_flag = 0 and rdb$view_blr is null");
+      case ObjectKind::Table:
+        return query("rdb$relation_name", "rdb$relations", "rdb$system_flag = 0 and rdb$view_blr is null");
       case ObjectKind::View: return query("rdb$relation_name", "rdb$relations", "rdb$view_blr is not null");
       case ObjectKind::Sequence: return query("rdb$generator_name", "rdb$generators", "rdb$system_flag = 0");
-      case ObjectKind::Constraint: return query("rdb$constraint_name", "rdb$relation_constraints", "rdb$relation_name not starting 'RDB$'");
+      case ObjectKind::Constraint:
+        return query("rdb$constraint_name", "rdb$relation_constraints", "rdb$relation_name not starting 'RDB$'");
       case ObjectKind::Index: break;
     }
     return query("rdb$index_name", "rdb$indices", "rdb$system_flag = 0");
@@ -105,9 +108,10 @@ order by i.rdb$index_name, s.rdb$field_position)",
   }
 
   std::string triggersQuery(const Name& table) const override {
-    return Format("select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
-                  "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s order by 1",
-                  quoted(table));
+    return Format(
+        "select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
+        "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s order by 1",
+        quoted(table));
   }
 
   std::string dropColumn(const Name& table, const Name& field) const override {
@@ -124,7 +128,8 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
   bool retypesInPlace(TipoCampo from, TipoCampo to) const override {
     // Out of a fixed-length text, the padding would become part of the value.
-    if (isText(from) && isText(to)) return to.size >= from.size && (from.type == to.type || to.type == TFieldType::Char);
+    if (isText(from) && isText(to))
+      return to.size >= from.size && (from.type == to.type || to.type == TFieldType::Char);
     return isExact(from) && isExact(to) && to.scale >= from.scale && wholeDigits(to) >= wholeDigits(from) &&
            (from.type == TFieldType::Numeric || to.scale == 0 || storedBytes(to) > storedBytes(from));
   }
@@ -153,8 +158,8 @@ order by i.rdb$index_name, s.rdb$field_position)",
   }
 
   std::string createIndex(const Index& index, const Names& /*nullable*/) const override {
-    return Format("create %s%sindex %s on %s (%s)", index.unique ? "unique " : "", index.descending ? "descending " : "",
-                  index.name, index.table, Join(index.fields, ", "));
+    return Format("create %s%sindex %s on %s (%s)", index.unique ? "unique " : "",
+                  index.descending ? "descending " : "", index.name, index.table, Join(index.fields, ", "));
   }
 
   // What "start with" means changed with Firebird 4; stepping a new sequence means the same in all versions.
@@ -165,13 +170,15 @@ order by i.rdb$index_name, s.rdb$field_position)",
   }
 
   std::string advanceSequence(const Name& name, std::int64_t value) const override {
-    return Format("execute block as declare V bigint; begin V = gen_id(%0:s, 0); "
-                  "if (V < %1:d) then V = gen_id(%0:s, %1:d - V); end",
-                  name, value);
+    return Format(
+        "execute block as declare V bigint; begin V = gen_id(%0:s, 0); "
+        "if (V < %1:d) then V = gen_id(%0:s, %1:d - V); end",
+        name, value);
   }
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
-    return {Format("create or alter trigger %s for %s active %s\n%s", trigger.name, trigger.table, triggerMoment(trigger), trigger.body)};
+    return {Format("create or alter trigger %s for %s active %s\n%s", trigger.name, trigger.table,
+                   triggerMoment(trigger), trigger.body)};
   }
 
   std::string switchTrigger(const Name& /*table*/, const Name& name, bool on) const override {
@@ -184,9 +191,11 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
  private:
   /// With an empty `field`, what uses any part of the table or view.
-  static void collectCodeUsing(TnSQLConnection& connection, const Name& table, const Name& field, std::vector<Obstacle>& obstacles) {
+  static void collectCodeUsing(TnSQLConnection& connection, const Name& table, const Name& field,
+                               std::vector<Obstacle>& obstacles) {
     // An expression in a view is listed under its own generated domain. Triggers of keys go with their keys.
-    const auto users = connection.Query(Format(R"(select trim(coalesce(v.rdb$relation_name, d.rdb$dependent_name)) as NAME,
+    const auto users =
+        connection.Query(Format(R"(select trim(coalesce(v.rdb$relation_name, d.rdb$dependent_name)) as NAME,
   v.rdb$view_source as VIEW_SOURCE, t.rdb$trigger_source as TRIGGER_SOURCE, trim(t.rdb$relation_name) as TRIGGER_TABLE,
   t.rdb$trigger_type as TRIGGER_TYPE, t.rdb$trigger_sequence as TRIGGER_POSITION, t.rdb$trigger_inactive as IS_INACTIVE
 from rdb$dependencies d
@@ -195,14 +204,15 @@ left join rdb$relations v
   on v.rdb$relation_name = iif(d.rdb$dependent_type = 1, d.rdb$dependent_name, c.rdb$relation_name)
 left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name
 where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
-                                               quoted(table), andNamed("d.rdb$field_name", field)));
+                                quoted(table), andNamed("d.rdb$field_name", field)));
     for (const Registro& user : users) {
       const Name name = user["NAME"].AsString();
       if (name == table || findNamed(obstacles, name)) continue;
       if (!user["VIEW_SOURCE"].IsNull()) {
         collectCodeUsing(connection, name, {}, obstacles);
         obstacles.push_back({name, {"drop view " + name}, {viewStatement(connection, name, user["VIEW_SOURCE"])}});
-      } else if (!user["TRIGGER_SOURCE"].IsNull() && user["TRIGGER_TYPE"].AsInteger() < 128 && !name.starts_with("CHECK_")) {
+      } else if (!user["TRIGGER_SOURCE"].IsNull() && user["TRIGGER_TYPE"].AsInteger() < 128 &&
+                 !name.starts_with("CHECK_")) {
         obstacles.push_back({name, {"drop trigger " + name}, {triggerStatement(user)}});
       } else {
         throw Exception(Format("%s.%s cannot be rebuilt while %s uses it", table, field, name));
@@ -212,7 +222,8 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
 
   static std::string viewStatement(TnSQLConnection& connection, const Name& view, const Variant& source) {
     Names columns;
-    for (const Registro& column : connection.Query(dialect().columnsQuery(view))) columns.push_back(column["NAME"].AsString());
+    for (const Registro& column : connection.Query(dialect().columnsQuery(view)))
+      columns.push_back(column["NAME"].AsString());
     return Format("create view %s (%s) as %s", view, Join(columns, ", "), source);
   }
 
@@ -224,7 +235,8 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
       trigger.events.push_back(static_cast<TVincularComando>((events & 3U) - 1));
     }
     return Format("create trigger %s for %s %s %s position %d\n%s", row["NAME"], row["TRIGGER_TABLE"],
-                  row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active", triggerMoment(trigger), row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
+                  row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active", triggerMoment(trigger),
+                  row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
   }
 };
 

@@ -29,7 +29,8 @@ class Status {
   std::string text() const {
     std::vector<std::string> lines;
     std::array<char, 1024> line{};
-    for (const ISC_STATUS* rest = vector_; fb_interpret(line.data(), line.size(), &rest) != 0;) lines.emplace_back(line.data());
+    for (const ISC_STATUS* rest = vector_; fb_interpret(line.data(), line.size(), &rest) != 0;)
+      lines.emplace_back(line.data());
     return Join(lines, "\n");
   }
 
@@ -44,11 +45,12 @@ class Status {
   std::optional<TnDBErros> kind(const std::string& sql, const std::string& message) const {
     const auto says = [&](std::string_view words) { return message.find(words) != std::string::npos; };
     const bool duplicate = has(isc_unique_key_violation) || has(isc_no_dup);
-    if (has(isc_no_meta_update) && (says("already exists") || (duplicate && says("\"RDB$INDEX_")))) return neObjectExists;
+    if (has(isc_no_meta_update) && (says("already exists") || (duplicate && says("\"RDB$INDEX_"))))
+      return neObjectExists;
     if (duplicate) return neKeyViolation;
     if (has(isc_foreign_key)) return neForeignKey;
-    if (dropsAnObject(sql) && (has(isc_dependency) || says("does not exist") || says("not found") || says("is not defined") ||
-                               says("being used in") || says("is referenced in"))) {
+    if (dropsAnObject(sql) && (has(isc_dependency) || says("does not exist") || says("not found") ||
+                               says("is not defined") || says("being used in") || says("is referenced in"))) {
       return neCannotDrop;
     }
     return {};
@@ -213,7 +215,8 @@ class Cursor {
     std::string content;
     std::array<char, 8192> segment{};
     unsigned short length = 0;
-    while (isc_get_segment(status.get(), &handle, &length, segment.size(), segment.data()) == 0 || status.has(isc_segment)) {
+    while (isc_get_segment(status.get(), &handle, &length, segment.size(), segment.data()) == 0 ||
+           status.has(isc_segment)) {
       content.append(segment.data(), length);
     }
     isc_close_blob(Status().get(), &handle);
@@ -234,7 +237,8 @@ class FirebirdDriver final : public Driver {
   explicit FirebirdDriver(const TnConnectionParams& params) {
     const Attachment attachment(params);
     Status status;
-    isc_attach_database(status.get(), 0, attachment.path.c_str(), &database_, static_cast<short>(attachment.block.size()), attachment.block.data());
+    isc_attach_database(status.get(), 0, attachment.path.c_str(), &database_,
+                        static_cast<short>(attachment.block.size()), attachment.block.data());
     if (status.has(isc_already_opened)) {
       throw EDatabaseError(Format("%s is in use by another program, perhaps another upgrade", attachment.path));
     }
@@ -264,8 +268,14 @@ class FirebirdDriver final : public Driver {
   void begin(bool readOnly) override {
     // The short wait outlasts the server's own background work on a table, but not another user's.
     constexpr char waitSeconds = 5;
-    const std::string options{isc_tpb_version3, static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
-                              isc_tpb_rec_version, isc_tpb_wait, isc_tpb_lock_timeout, 1, waitSeconds};
+    const std::string options{isc_tpb_version3,
+                              static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
+                              isc_tpb_read_committed,
+                              isc_tpb_rec_version,
+                              isc_tpb_wait,
+                              isc_tpb_lock_timeout,
+                              1,
+                              waitSeconds};
     Status status;
     isc_start_transaction(status.get(), &transaction_, 1, &database_, static_cast<int>(options.size()), options.data());
     status.check();
@@ -322,7 +332,8 @@ void createDatabase(const TnConnectionParams& params) {
   attachment.addNumber(isc_dpb_sql_dialect, SQL_DIALECT_V6);
   Status status;
   isc_db_handle database = 0;
-  isc_create_database(status.get(), 0, attachment.path.c_str(), &database, static_cast<short>(attachment.block.size()), attachment.block.data(), 0);
+  isc_create_database(status.get(), 0, attachment.path.c_str(), &database, static_cast<short>(attachment.block.size()),
+                      attachment.block.data(), 0);
   status.check();
   isc_detach_database(status.get(), &database);
   status.check();

@@ -18,12 +18,15 @@ class PostgreSQLDialect final : public Dialect {
     return type == Clob ? "text" : Dialect::typeName(type);
   }
 
-  std::string bytesLiteral(std::string_view bytes) const override { return Format("decode('%s', 'hex')", hexText(bytes)); }
+  std::string bytesLiteral(std::string_view bytes) const override {
+    return Format("decode('%s', 'hex')", hexText(bytes));
+  }
 
   std::string objectsQuery(ObjectKind kind, const Name& name) const override {
     const auto relations = [&](std::string_view kinds) {
-      return Format("select upper(relname) as NAME from pg_class where relnamespace = 'public'::regnamespace and relkind in (%s)%s",
-                    kinds, andNamed("relname", LowerCase(name)));
+      return Format(
+          "select upper(relname) as NAME from pg_class where relnamespace = 'public'::regnamespace and relkind in (%s)%s",
+          kinds, andNamed("relname", LowerCase(name)));
     };
     switch (kind) {
       case ObjectKind::Table: return relations("'r', 'p'");
@@ -32,7 +35,8 @@ class PostgreSQLDialect final : public Dialect {
       case ObjectKind::Index: return relations("'i'");
       case ObjectKind::Constraint: break;
     }
-    return "select upper(conname) as NAME from pg_constraint where connamespace = 'public'::regnamespace" + andNamed("conname", LowerCase(name));
+    return "select upper(conname) as NAME from pg_constraint where connamespace = 'public'::regnamespace" +
+           andNamed("conname", LowerCase(name));
   }
 
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
@@ -49,7 +53,8 @@ from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order 
   }
 
   std::string keysQuery(const Name& table, bool referring) const override {
-    return Format(R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
+    return Format(
+        R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
   upper(k.conname) as NAME,
   (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
   upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
@@ -57,7 +62,7 @@ from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order 
   (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
 from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
 where k.%s = %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
-                  referring ? "confrelid" : "conrelid", relation(table));
+        referring ? "confrelid" : "conrelid", relation(table));
   }
 
   std::string indicesQuery(const Name& table) const override {
@@ -72,9 +77,10 @@ order by 1, f.place)",
   }
 
   std::string triggersQuery(const Name& table) const override {
-    return Format("select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
-                  "where tgrelid = %s and not tgisinternal order by 1",
-                  relation(table));
+    return Format(
+        "select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
+        "where tgrelid = %s and not tgisinternal order by 1",
+        relation(table));
   }
 
   std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
@@ -96,13 +102,16 @@ order by 1, f.place)",
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
     const Name function = triggerFunction(trigger.table, trigger.name);
-    return {Format("create or replace function %s() returns trigger language plpgsql as $body$\n%s\n$body$", function, trigger.body),
+    return {Format("create or replace function %s() returns trigger language plpgsql as $body$\n%s\n$body$", function,
+                   trigger.body),
             Format("drop trigger if exists %s on %s", trigger.name, trigger.table),
-            Format("create trigger %s %s on %s for each row execute function %s()", trigger.name, triggerMoment(trigger), trigger.table, function)};
+            Format("create trigger %s %s on %s for each row execute function %s()", trigger.name,
+                   triggerMoment(trigger), trigger.table, function)};
   }
 
   Statements dropTrigger(const Name& table, const Name& name) const override {
-    return {Format("drop trigger %s on %s", name, table), Format("drop function if exists %s()", triggerFunction(table, name))};
+    return {Format("drop trigger %s on %s", name, table),
+            Format("drop function if exists %s()", triggerFunction(table, name))};
   }
 
   Statements createView(const Name& name, std::string_view select) const override {

@@ -28,7 +28,8 @@ enum class Type : Oid {
 
 Bytes unescaped(const char* text) {
   std::size_t length = 0;
-  const std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length), PQfreemem);
+  const std::unique_ptr<unsigned char, decltype(&PQfreemem)> bytes(
+      PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length), PQfreemem);
   if (!bytes) throw std::bad_alloc();
   return {std::string(bytes.get(), bytes.get() + length)};
 }
@@ -62,12 +63,21 @@ class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
-    const std::array<const char*, 9> keys{"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options"};
-    const std::array<const char*, 9> values{params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(), params.password.c_str(), "UTF8", "10",
+    const std::array<const char*, 9> keys{
+        "host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options"};
+    const std::array<const char*, 9> values{
+        params.host.c_str(),
+        port.c_str(),
+        params.database.c_str(),
+        params.user.c_str(),
+        params.password.c_str(),
+        "UTF8",
+        "10",
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO -c client_min_messages=error"};
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
     if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
-    PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
   }
 
   void execute(const std::string& sql, bool recoverable) override {

@@ -1,0 +1,60 @@
+#include "support/chain.h"
+
+#include "support/database_test.h"
+#include "support/dump.h"
+
+namespace tests {
+namespace {
+
+/// An error that a release runs into on the baseline by design, and the start of the statement that causes it.
+struct Foreseen {
+  std::string_view release;
+  std::string_view statement;
+};
+
+// Any other tolerated error means that rows went missing, most likely for want of their parent.
+const std::vector<Foreseen> foreseen{};
+
+class Chain : public DatabaseTest {
+ protected:
+  void expectOnlyForeseenErrors(const std::string& release) {
+    for (const EDatabaseError& error : std::exchange(tolerated, {})) {
+      const bool known = std::ranges::any_of(foreseen, [&](const Foreseen& entry) {
+        return entry.release == release && UpperCase(Trim(error.Sql())).starts_with(UpperCase(entry.statement));
+      });
+      EXPECT_TRUE(known) << release << " tolerated: " << error.what() << '\n' << error.Sql();
+    }
+  }
+};
+ON_BOTH_SERVERS(Chain);
+
+TEST_P(Chain, UpgradesADatabaseWithoutCompanies) {
+  use(databaseBefore(GetParam(), Sample::Without, plugins().front()));
+  for (const host::Plugin& plugin : plugins()) {
+    convert(plugin, dm);
+    expectOnlyForeseenErrors(host::releaseText(plugin.release()));
+  }
+}
+
+TEST_P(Chain, UpgradesTheSampleAndASecondRunOfEachReleaseChangesNothing) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  std::vector<std::string> statements;
+  nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    statements.clear();
+    tolerated.clear();
+    convert(plugin, dm);
+    expectOnlyForeseenErrors(release);
+
+    const host::Names tables = tablesNamedIn(std::vector(statements));
+    const auto once = dump(tables);
+    EXPECT_NO_THROW(convert(plugin, dm)) << "in the second run of " << release;
+    const std::string changes = difference(once, dump(tables));
+    EXPECT_TRUE(changes.empty()) << "the second run of " << release << " changed:\n" << changes;
+  }
+  nDMConexao.Conexao().OnStatement = {};
+}
+
+}  // namespace
+}  // namespace tests

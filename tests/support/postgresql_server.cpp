@@ -1,0 +1,53 @@
+#include "support/postgresql_server.h"
+
+#include <unistd.h>
+
+#include <fstream>
+
+#include "host/text.h"
+#include "servers/server.h"
+#include "support/system.h"
+
+namespace tests {
+namespace {
+
+constexpr const char* user = "dbmig";
+constexpr const char* password = "senha-de-teste";
+
+}  // namespace
+
+PostgreSQLServer& PostgreSQLServer::instance() {
+  static PostgreSQLServer server;
+  return server;
+}
+
+PostgreSQLServer::PostgreSQLServer() : folder_(scratchFolder() / "postgresql"), port_(freeLoopbackPort()) {
+  std::filesystem::create_directory(folder_);
+  std::ofstream(folder_ / "password") << password;
+  if (geteuid() == 0) mustRun("chown -R postgres " + shellQuoted(folder_.string()));
+  mustRun(command(Format("initdb -D data -U %s --pwfile=password -A md5 -E UTF8 --locale=C.UTF-8 --no-sync", user)));
+  std::ofstream(folder_ / "data/postgresql.conf", std::ios::app)
+      << Format("port = %d\nlisten_addresses = '127.0.0.1'\nunix_socket_directories = ''\n", port_)
+      << "fsync = off\nfull_page_writes = off\nautovacuum = off\nlog_min_messages = panic\n";
+  mustRun(command("pg_ctl -D data -l log -w start"));
+}
+
+PostgreSQLServer::~PostgreSQLServer() { runShell(command("pg_ctl -D data -m immediate stop")); }
+
+TnConnectionParams PostgreSQLServer::params(const std::string& database) const {
+  return {"127.0.0.1", port_, database, user, password};
+}
+
+void PostgreSQLServer::administer(const std::string& sql) const {
+  host::serverOf(TTipoCon::PostgreSQL).connect(params())->execute(sql, false);
+}
+
+void PostgreSQLServer::restart() const { mustRun(command("pg_ctl -D data -l log -w -m immediate restart")); }
+
+// The server refuses to run as root.
+std::string PostgreSQLServer::command(const std::string& programAndArguments) const {
+  return Format("cd %s && %s$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)/%s", shellQuoted(folder_.string()),
+                geteuid() == 0 ? "setpriv --reuid=postgres --regid=postgres --clear-groups " : "", programAndArguments);
+}
+
+}  // namespace tests

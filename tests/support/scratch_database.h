@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/connection.h"
+
+namespace tests {
+
+/// A throw-away database: an embedded Firebird file, or one on this process's PostgreSQL server.
+class ScratchDatabase {
+ public:
+  /// An empty one, or a copy of `original`, which must have no open connection.
+  explicit ScratchDatabase(TTipoCon kind, const ScratchDatabase* original = nullptr);
+  ScratchDatabase(const ScratchDatabase&) = delete;
+  ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+  ~ScratchDatabase();
+
+  std::unique_ptr<ScratchDatabase> copy() const { return std::make_unique<ScratchDatabase>(kind_, this); }
+
+  TTipoCon kind() const { return kind_; }
+  const TnConnectionParams& params() const { return params_; }
+  /// As the runner takes it.
+  std::string address() const;
+
+ private:
+  TTipoCon kind_;
+  TnConnectionParams params_;
+};
+
+/// An open connection that is `nDMConexao`'s for as long as it lives.
+class CurrentConnection : public TnSQLConnection {
+ public:
+  explicit CurrentConnection(const ScratchDatabase& database);
+  CurrentConnection(const host::Server& server, const TnConnectionParams& params);
+  ~CurrentConnection();
+
+ private:
+  TnDMConexao previous_ = nDMConexao;
+};
+
+}  // namespace tests
