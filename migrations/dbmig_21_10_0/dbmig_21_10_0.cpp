@@ -1,0 +1,69 @@
+// Release 21.10.0: wage agreements, a fresh pay-item history, the interstate ICMS rates, the partner history by
+// company, corrected keys, and the sending of e-documents by the automatic calculation.
+
+#include "passos.h"
+
+namespace {
+
+void ConverterFolha(TnDMConvBase& dm) {
+  AtualizarIncidenciaIRRFHistorico(dm);
+  InserirServicosTerceiros(dm);
+  CriarDeducaoINSSCarne(dm);
+  AjustarServico9062(dm);
+  InserirTipoCalculoDiferencasSalariais(dm);
+  CriarTabelasDissidio(dm);
+  VincularSalarioAoDissidio(dm);
+  RemoverOrdemHistoricoEventos(dm);
+  RemoverCamposTributosHistorico(dm);
+  RefazerHistoricoEventos(dm);
+}
+
+void ConverterEmpresa(TnDMConvBase& dm) {
+  RemoverCampoFormaGeracaoPlanoConta(dm);
+  RefazerChaveProdutorRural(dm);
+  CriarTabelaHistoricoSocios(dm);
+  CopiarHistoricoSocios(dm);
+  RemoverHistoricoSociosDoEstab(dm);
+  CriarCamposStatusIntegracao(dm);
+  CriarTabelasAvisoNPS(dm);
+}
+
+void ConverterFiscal(TnDMConvBase& dm) {
+  CriarTabelaInfAdicApuracaoGO(dm);
+  SepararCreditoApropriadoGO(dm);
+  CriarTabelasDifalST(dm);
+  CriarAliquotasInterestaduais(dm);
+  CriarTabelaProdutoMVA(dm);
+  CriarCampoOrigemSubstituicao(dm);
+}
+
+void ConverterEFD(TnDMConvBase& dm) {
+  CriarCampoControlaDiferimento(dm);
+  CriarCampoOrgaoPublico(dm);
+  CriarCamposValoresDiferidos(dm);
+}
+
+void ConverterChaves(TnDMConvBase& dm) {
+  CorrigirIndicesOracle(dm);
+  CorrigirChavesEstrangeiras(dm);
+}
+
+void ConverterCalculoAutomatico(TnDMConvBase& dm) {
+  CriarCamposEnvioEdoc(dm);
+  ConverterGuiaEmTipoGuia(dm);
+  RefazerChaveArquivosEdoc(dm);
+}
+
+void ConverterJobs(TnDMConvBase& dm) {
+  RegistrarJobContabilizacao(dm);
+  CriarCampoVersaoPDF(dm);
+}
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("21.9.1.0", 4); }
+
+void Converter(TnDMConvBase& dm) {
+  ExecutarSequenciadores(dm, {ConverterFolha, ConverterEmpresa, ConverterFiscal, ConverterEFD, ConverterChaves,
+                              ConverterCalculoAutomatico, ConverterJobs});
+}

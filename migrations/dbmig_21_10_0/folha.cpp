@@ -1,0 +1,205 @@
+#include "passos.h"
+
+namespace {
+
+constexpr std::string_view prefixosSemIRRF[]{"03.01.01", "03.01.02", "03.01.07", "03.01.08", "03.01.09", "03.01.11",
+                                             "03.01.13", "03.01.50", "03.01.51", "03.02.50", "98.02.03", "98.03.02",
+                                             "97.02.02", "97.09.04", "97.09.05", "97.09.06"};
+
+}  // namespace
+
+void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm) {
+  std::string condicao = "EVENTO.INCIDESOCIALIRRF = 0";
+  for (std::string_view prefixo : prefixosSemIRRF)
+    condicao += FormatSQL(" OR EVENTO.CODIGOESTRUT LIKE %s", Format("%s%%", prefixo));
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando incidência de IRRF da tabela EVENTOHISTORICO...");
+  ExecutarEmTransacao(dm, Format("UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE EXISTS (SELECT 1 FROM EVENTO "
+                                 "WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND (%s))",
+                                 condicao));
+}
+
+void InserirServicosTerceiros(TnDMConvBase& dm) {
+  struct Servico {
+    int codigo;
+    std::string_view descricao;
+    int origemGPS;
+    int eventoESocial;
+  };
+  constexpr Servico servicos[]{
+      {9011, "CÔNGRUA - Minist. conf. relig. (Não Desconta IRRF)", 12, 3525},
+      {9012, "CÔNGRUA - Minist. conf. relig.", 12, 3525},
+      {9013, "Direitos Autorais e Intelectuais", 13, 2510},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo dados na tabela SERVICOTERC...");
+  EmTransacao(dm, [&] {
+    for (const auto& [codigo, descricao, origemGPS, eventoESocial] : servicos) {
+      dm.ExecutarSQL(MontarInsert("SERVICOTERC",
+                                  "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, "
+                                  "INCIDESOCIALIRRF, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, TIPOEVENTO",
+                                  {codigo, descricao, origemGPS, eventoESocial, 0, 11, 0, 0, 1}),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void CriarDeducaoINSSCarne(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo VALORDEDUZIRINSSCARNE na Tabela TERCEIROPGTO..");
+  dm.CriarCampo("TERCEIROPGTO", "VALORDEDUZIRINSSCARNE", Numeric(14, 2),
+                {.position = 40,
+                 .notNull = true,
+                 .fill = "update TERCEIROPGTO set VALORDEDUZIRINSSCARNE = 0 where VALORDEDUZIRINSSCARNE is null"});
+  dm.IncProgresso("Inserindo dados na tabela SERVICOTERC...");
+  ExecutarEmTransacao(
+      dm,
+      MontarInsert("SERVICOTERC",
+                   "CODIGOSERVICO, DESCRSERVICO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, "
+                   "INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, TIPOEVENTO",
+                   {9070, "INSS Dedução IRRF - Valor Recolhido no Carnê", 9222, 0, 11, 0, 0, 6}),
+      {neKeyViolation});
+}
+
+void AjustarServico9062(TnDMConvBase& dm) {
+  constexpr std::string_view descricao = "Contribuição Parte Empresa - CPP";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Ajustando Registro na tabela SERVICOTERC do serviço 9062..");
+  EmTransacao(dm, [&] {
+    if (VarToIntDef(nDMSQLDataSet.PegarValorCampo("SERVICOTERC", "CODIGOSERVICO", "CODIGOSERVICO = 9062"), 1) == 9062) {
+      dm.ExecutarSQL(FormatSQL("UPDATE SERVICOTERC SET DESCRSERVICO = %s, TIPOEVENTO = 4, ORIGEMGPS = 1, "
+                               "CODIGOEVENTOESOCIAL = NULL, INCIDESOCIALCP = NULL, INCIDESOCIALIRRF = NULL, "
+                               "INCIDESOCIALFGTS = NULL, INCIDESOCIALCONTRSIND = NULL WHERE CODIGOSERVICO = 9062",
+                               descricao),
+                     {neKeyViolation});
+    } else {
+      dm.ExecutarSQL(
+          MontarInsert("SERVICOTERC", "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, TIPOEVENTO", {9062, descricao, 1, 4}),
+          {neKeyViolation});
+    }
+  });
+}
+
+void InserirTipoCalculoDiferencasSalariais(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo TIPOCALCULO (Apuração Dif. Salariais - Rascunho do Cálculo)...");
+  ExecutarEmTransacao(dm,
+                      MontarInsert("TIPOCALCULO", "CODIGOTIPOCALC, DESCRTIPOCALC",
+                                   {5, "Apuração Dif. Salariais - Rascunho do Cálculo"}),
+                      {neKeyViolation});
+}
+
+void CriarTabelasDissidio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela SINDDISSIDIO... ");
+  CriarTabela(dm, "SINDDISSIDIO", "CODIGOSINDDISSIDIO",
+              {
+                  {"CODIGOSINDDISSIDIO", Integer, NotNull},
+                  {"CODIGOSINDICATO", Smallint, NotNull},
+                  {"DESCRICAO", Varchar(100)},
+                  {"DATABASECALC", Date},
+                  {"TIPOINSTRUMENTO", Smallint},
+                  {"DATAHOMOLOGACAO", Date, NotNull},
+                  {"OBSERVACAO", Varchar(255), NotNull},
+                  {"COMPETINI", Date, NotNull},
+                  {"COMPETFIM", Date, NotNull},
+                  {"PERCAJUSTESAL", Numeric(9, 4), NotNull},
+                  {"FORMAPGTO", Smallint},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela SINDDISSIDIOEMPRESA... ");
+  CriarTabela(dm, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO, CODIGOEMPRESA",
+              {
+                  {"CODIGOSINDDISSIDIO", Integer, NotNull},
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela SINDDISSIDIOOUTINF... ");
+  CriarTabela(dm, "SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO",
+              {
+                  {"CODIGOSINDDISSIDIO", Integer, NotNull},
+                  {"PROCESSO", Varchar(11)},
+                  {"PROCESSOANO", Integer},
+                  {"VARAJCJ", Varchar(5)},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela SINDDISSIDIOPARCELA... ");
+  CriarTabela(dm, "SINDDISSIDIOPARCELA", "CODIGOSINDDISSIDIO, NUMPARCELA",
+              {
+                  {"CODIGOSINDDISSIDIO", Integer, NotNull},
+                  {"NUMPARCELA", Smallint, NotNull},
+                  {"COMPET", Date},
+                  {"PERCENTUAL", Numeric(9, 4), NotNull},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela SINDDISSIDIOPERCPROP... ");
+  CriarTabela(dm, "SINDDISSIDIOPERCPROP", "CODIGOSINDDISSIDIO, COMPET",
+              {
+                  {"CODIGOSINDDISSIDIO", Integer, NotNull},
+                  {"COMPET", Date, NotNull},
+                  {"PERCENTUAL", Numeric(9, 4), NotNull},
+              });
+
+  dm.Reconectar(10, false);
+  for (const char* tabela :
+       {"SINDDISSIDIOEMPRESA", "SINDDISSIDIOOUTINF", "SINDDISSIDIOPARCELA", "SINDDISSIDIOPERCPROP"}) {
+    dm.IncProgresso(Format("Criando CONSTRAINT FK%0:s para a tabela %0:s... ", tabela));
+    CriarChaveEstrangeira(dm, tabela, Format("FK%s", tabela), "CODIGOSINDDISSIDIO", "SINDDISSIDIO",
+                          {.onDelete = Cascade});
+  }
+  dm.IncProgresso("Criando CONSTRAINT FKSSINDDISSIDIO para a tabela SINDDISSIDIO... ");
+  dm.CriarCONSTRAINTS("SINDDISSIDIO", "FKSSINDDISSIDIO", "CODIGOSINDICATO", "SINDICATO", "CODIGOSIND",
+                      {.onDelete = Cascade});
+}
+
+void VincularSalarioAoDissidio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo CODIGOSINDDISSIDIO na tabela FUNCSALARIO... ");
+  dm.CriarCampo("FUNCSALARIO", "CODIGOSINDDISSIDIO", Integer, {.position = 16});
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando CONSTRAINT FKFUNCSALARIOSSINDDISSIDIOEMP na tabela FUNCSALARIO... ");
+  CriarChaveEstrangeira(dm, "FUNCSALARIO", "FKFUNCSALARIOSSINDDISSIDIOEMP", "CODIGOSINDDISSIDIO, CODIGOEMPRESA",
+                        "SINDDISSIDIOEMPRESA");
+}
+
+void RemoverOrdemHistoricoEventos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando registros referentes a tabela EVENTOHS");
+  EmTransacao(dm, [&] {
+    for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE TABELAHISTORICO = 'EVENTOHS'", tabela),
+                     {neKeyViolation, neForeignKey});
+    }
+  });
+}
+
+void RemoverCamposTributosHistorico(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  for (const char* campo : {"FGTS13", "FGTSFERIAS", "FGTSMENSAL", "INSS13", "INSS13EMP", "INSSFERIAS", "INSSFERIASEMP",
+                            "INSSMENSAL", "INSSMENSALEMP", "IRRF13", "IRRFFERIAS", "IRRFLUCRO", "IRRFMENSAL"}) {
+    dm.IncProgresso(Format("Deletando campo %s da tabela EVENTOHISTORICO...", campo));
+    dm.DeletarCampo("EVENTOHISTORICO", campo);
+  }
+}
+
+void RefazerHistoricoEventos(TnDMConvBase& dm) {
+  constexpr std::string_view copiados =
+      "CODIGOEVENTO, DESCREVENTO, TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, "
+      "INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, TIPOALTERACAOESOCIAL, CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, "
+      "CODIGOUSUARIO, TETOREMUN";
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
+    dm.ExecutarSQL("delete from EVENTOHISTORICO");
+    dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
+    // Nothing is tolerated: a voided insert would commit an empty history.
+    dm.ExecutarSQL(
+        Format("insert into EVENTOHISTORICO (%0:s, DATAINICIAL, SEQUENCIA, EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL) "
+               "select %0:s, %1:s, cast(1 as integer), cast(1 as integer), cast(0 as integer) from EVENTO",
+               copiados, ValorParaSQL(1900y / 1 / 1)));
+  });
+}

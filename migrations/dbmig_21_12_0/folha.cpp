@@ -1,0 +1,115 @@
+#include "passos.h"
+
+namespace {
+
+/// A table of the employees exposed to a risk, and its key without the job position.
+struct Exposicao {
+  const char* tabela;
+  const char* chave;
+};
+
+constexpr Exposicao eventos{"ESOCIALDADOSS2240",
+                            "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, "
+                            "CODIGOFUNCCONTR, DATAINICIOCONDICAO"};
+constexpr Exposicao laudos{
+    "LAUDOMEDICOSSTFUNC",
+    "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFUNCCONTR, DATAINICIOCONDICAO"};
+
+// Which of an employee's rows for two job positions is right is for the customer to say, and the table must keep its
+// old key until then.
+void RecusarLinhasRepetidas(const Exposicao& exposicao) {
+  std::vector<std::string> repetidas;
+  for (const Registro& linha :
+       ExecutarSQL(Format("SELECT %0:s FROM %1:s GROUP BY %0:s HAVING COUNT(*) > 1 ORDER BY %0:s", exposicao.chave,
+                          exposicao.tabela))) {
+    std::vector<std::string> valores;
+    for (const Variant& valor : linha.Fields()) valores.push_back(valor.AsString());
+    repetidas.push_back(Format("(%s)", Join(valores, ", ")));
+  }
+  if (repetidas.empty()) return;
+  throw Exception(Format("A tabela %s tem mais de um registro com a mesma chave (%s): %s", exposicao.tabela,
+                         exposicao.chave, Join(repetidas, ", ")));
+}
+
+// The condition starts at the admission, but not before the company had to send the health and safety events.
+void CriarInicioCondicao(TnDMConvBase& dm, const Exposicao& exposicao) {
+  const auto& [tabela, chave] = exposicao;
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Criando Campo DATAINICIOCONDICAO na Tabela %s...", tabela));
+  dm.CriarCampo(tabela, "DATAINICIOCONDICAO", Date, {.position = 8});
+  dm.IncProgresso(Format("Atualizando Campo DATAINICIOCONDICAO da tabela %s...", tabela));
+  ExecutarEmTransacao(
+      dm,
+      Format(
+          "UPDATE %0:s SET DATAINICIOCONDICAO = "
+          "(SELECT CASE WHEN FC.DATAADM > EF.DATA THEN FC.DATAADM ELSE EF.DATA END FROM FUNCCONTRATO FC "
+          "JOIN ESOCIALCFG ECFG ON ECFG.CODIGOEMPRESA = FC.CODIGOEMPRESA AND ECFG.DATAINICIAL = "
+          "(SELECT MAX(SUB.DATAINICIAL) FROM ESOCIALCFG SUB WHERE SUB.CODIGOEMPRESA = ECFG.CODIGOEMPRESA) "
+          "JOIN ESOCIALFASEAMENTO EF ON EF.TIPOAMBIENTE = ECFG.TIPOAMBIENTE AND EF.CODIGOFASEAMENTO = ECFG.FASEAMENTO "
+          "WHERE EF.TIPOEVENTO = 4 AND FC.CODIGOEMPRESA = %0:s.CODIGOEMPRESA "
+          "AND FC.CODIGOFUNCCONTR = %0:s.CODIGOFUNCCONTR) WHERE DATAINICIOCONDICAO IS NULL",
+          tabela),
+      {neKeyViolation});
+  dm.IncProgresso(Format("Mudando para NOT NULL o Campo DATAINICIOCONDICAO da Tabela %s...", tabela));
+  dm.MudarNotNullCampo(tabela, "DATAINICIOCONDICAO", {.allowNull = false});
+  RecusarLinhasRepetidas(exposicao);
+  dm.IncProgresso(Format("Removendo PK na Tabela %s...", tabela));
+  dm.DeletarPRIMARYKEY(tabela);
+  dm.IncProgresso(Format("Criando PK na Tabela %s...", tabela));
+  dm.CriarPRIMARYKEY(tabela, chave);
+}
+
+// Each row takes the classification of the employee's latest workplace.
+void CriarCampoClassificacao(TnDMConvBase& dm, std::string_view tabela, int posicao) {
+  dm.IncProgresso(Format("Criando Campo CLASSIFORGAN na Tabela %s...", tabela));
+  dm.CriarCampo(tabela, "CLASSIFORGAN", Varchar(20),
+                {.position = posicao,
+                 .notNull = true,
+                 .fill = Format("UPDATE %0:s SET CLASSIFORGAN = (SELECT FL.CLASSIFORGAN FROM FUNCLOCAL FL "
+                                "WHERE FL.CODIGOEMPRESA = %0:s.CODIGOEMPRESA "
+                                "AND FL.CODIGOFUNCCONTR = %0:s.CODIGOFUNCCONTR "
+                                "AND FL.DATATRANSF = (SELECT MAX(SUB.DATATRANSF) FROM FUNCLOCAL SUB "
+                                "WHERE SUB.CODIGOEMPRESA = FL.CODIGOEMPRESA "
+                                "AND SUB.CODIGOFUNCCONTR = FL.CODIGOFUNCCONTR)) WHERE CLASSIFORGAN IS NULL",
+                                tabela)});
+}
+
+}  // namespace
+
+void LiberarCamposPreAdmissao(TnDMConvBase& dm) {
+  const auto liberar = [&](const char* campo) {
+    dm.IncProgresso(Format("Alterando obrigatoriedade do campo %s na tabela FUNCCONTRATOPRE...", campo));
+    dm.MudarNotNullCampo("FUNCCONTRATOPRE", campo, {.allowNull = true});
+  };
+  const auto mover = [&](const char* campo, int posicao) {
+    dm.IncProgresso(Format("Alterando posição do campo %s na tabela FUNCCONTRATOPRE...", campo));
+    dm.MudarPosicaoCampo("FUNCCONTRATOPRE", campo, posicao);
+  };
+
+  dm.Reconectar(10, false);
+  liberar("DATAADM");
+  mover("DATAADM", 6);
+  liberar("DATANASC");
+  liberar("INTEGRADOFUNCCONTRATO");
+  mover("INTEGRADOFUNCCONTRATO", 16);
+  liberar("NOMEFUNC");
+}
+
+void CriarInicioCondicaoS2240(TnDMConvBase& dm) { CriarInicioCondicao(dm, eventos); }
+
+void CriarInicioCondicaoLaudo(TnDMConvBase& dm) { CriarInicioCondicao(dm, laudos); }
+
+void CriarCamposClassificacaoOrganograma(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  for (const Exposicao& exposicao : {eventos, laudos}) {
+    dm.IncProgresso(Format("Removendo PK na Tabela %s...", exposicao.tabela));
+    dm.DeletarPRIMARYKEY(exposicao.tabela);
+  }
+  CriarCampoClassificacao(dm, laudos.tabela, 7);
+  CriarCampoClassificacao(dm, eventos.tabela, 9);
+  for (const auto& [tabela, chave] : {eventos, laudos}) {
+    dm.IncProgresso(Format("Criando PK na Tabela %s...", tabela));
+    dm.CriarPRIMARYKEY(tabela, chave);
+  }
+}

@@ -1,0 +1,159 @@
+#include <iterator>
+
+#include "passos.h"
+
+namespace {
+
+constexpr const char* codigoConfiguracao = "CODIGOCONFIGAUTOSNACIONAL";
+
+/// The settings of one stage of the automation, one row for each configuration.
+void CriarTabelaEtapa(TnDMConvBase& dm, std::string_view tabela, std::string_view chaveEstrangeira,
+                      const std::vector<Coluna>& colunas) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Crianto tabela %s...", tabela));
+  CriarTabela(dm, tabela, codigoConfiguracao, std::vector<Coluna>{{codigoConfiguracao, Smallint, NotNull}} + colunas);
+  dm.IncProgresso(Format("Crianto FK %s...", chaveEstrangeira));
+  CriarChaveEstrangeira(dm, tabela, chaveEstrangeira, codigoConfiguracao, "CFGAUTOSNACIONAL");
+}
+
+bool MesmoEstab(const Registro& um, const Registro& outro) {
+  return um["CODIGOEMPRESA"] == outro["CODIGOEMPRESA"] && um["CODIGOESTAB"] == outro["CODIGOESTAB"];
+}
+
+TDate Vespera(TDate dia) { return std::chrono::sys_days(dia) - std::chrono::days(1); }
+
+}  // namespace
+
+void CriarTabelasConfiguracaoAutomacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Crianto tabela CFGAUTOSNACIONAL...");
+  CriarTabela(dm, "CFGAUTOSNACIONAL", codigoConfiguracao,
+              {
+                  {"CODIGOCONFIGAUTOSNACIONAL", Smallint, NotNull},
+                  {"DESCRICAOCFGAUTOSNACIONAL", Varchar(100), NotNull},
+                  {"ETAPASEXECUCAO", Varchar(200), NotNull},
+              });
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Crianto tabela CFGAUTOSNACIONALEMPRESA...");
+  CriarTabela(dm, "CFGAUTOSNACIONALEMPRESA", "CODIGOCONFIGAUTOSNACIONAL, CODIGOEMPRESA",
+              {
+                  {"CODIGOCONFIGAUTOSNACIONAL", Smallint, NotNull},
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+              });
+  dm.IncProgresso("Crianto FK FKCFGAUTOSNACEMPCFGAUTOSNAC...");
+  CriarChaveEstrangeira(dm, "CFGAUTOSNACIONALEMPRESA", "FKCFGAUTOSNACEMPCFGAUTOSNAC", codigoConfiguracao,
+                        "CFGAUTOSNACIONAL");
+  dm.IncProgresso("Crianto FK FKCFGAUTOSNACEMPEMPRESA...");
+  CriarChaveEstrangeira(dm, "CFGAUTOSNACIONALEMPRESA", "FKCFGAUTOSNACEMPEMPRESA", "CODIGOEMPRESA", "EMPRESA");
+  dm.IncProgresso("Criando constraint unica da tabela CFGAUTOSNACIONALEMPRESA");
+  dm.CriarCONSTRAINTSUnico("UNQCFGAUTOSNACIONALEMPRESA", "CFGAUTOSNACIONALEMPRESA", "CODIGOEMPRESA");
+}
+
+void CriarTabelaAutomacaoImportar(TnDMConvBase& dm) {
+  CriarTabelaEtapa(dm, "CFGAUTOSNACIONALIMPORTAR", "FKCFGAUTOSNACIMPCFGAUTOSNAC",
+                   {{"IMPORTACOESEXECUCAO", Varchar(200), NotNull}});
+}
+
+void CriarTabelaAutomacaoTransmitir(TnDMConvBase& dm) {
+  CriarTabelaEtapa(dm, "CFGAUTOSNACIONALTRANSMIT", "FKCFGAUTOSNACTRNCFGAUTOSNAC", {{"TIPOLOGIN", Smallint, NotNull}});
+}
+
+void CriarTabelaAutomacaoEnviar(TnDMConvBase& dm) {
+  CriarTabelaEtapa(dm, "CFGAUTOSNACIONALENVIAR", "FKCFGAUTOSNACENVCFGAUTOSNAC",
+                   {{"SALVARGERARDASAUTO", Char(1), NotNull}, {"PUBLICARDEMONSTRATIVOAUTO", Char(1), NotNull}});
+}
+
+void CriarTabelaAutomacaoGuardar(TnDMConvBase& dm) {
+  CriarTabelaEtapa(dm, "CFGAUTOSNACIONALGUARDAR", "FKCFGAUTOSNACGUARDACFGAUTOSNAC",
+                   {{"CAMINHOARQUIVO", Varchar(100), NotNull}});
+}
+
+void CriarTabelasSimplesPorEstab(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela TABSSIMPLESEMPRESA...");
+  CriarTabela(dm, "TABSSIMPLESEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, CODIGO, DATAINICIAL",
+              {
+                  {"CODIGOEMPRESA", Integer, NotNull},
+                  {"CODIGOESTAB", Integer, NotNull},
+                  {"CODIGO", Integer, NotNull},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"DATAFINAL", Date},
+              });
+  dm.IncProgresso("Criando CONSTRAINTS FKCODIGOTABSSIMPLES ...");
+  CriarChaveEstrangeira(dm, "TABSSIMPLESEMPRESA", "FKCODIGOTABSSIMPLES", "CODIGO", "TABSSIMPLES");
+  dm.IncProgresso("Criando tabela TABSSIMPLESFIXO...");
+  CriarTabela(dm, "TABSSIMPLESFIXO", "CODIGOEMPRESA, CODIGOESTAB",
+              {
+                  {"CODIGOEMPRESA", Integer, NotNull},
+                  {"CODIGOESTAB", Integer, NotNull},
+                  {"ICMSFIXO", Integer},
+                  {"VALORICMS", Double},
+                  {"ISSQNFIXO", Integer},
+                  {"VALORISSQN", Double},
+              });
+  dm.IncProgresso("Criar Campo TIPOIMPOSTO tabela TABSSIMPLES...");
+  dm.CriarCampo("TABSSIMPLES", "TIPOIMPOSTO", Varchar(1));
+  dm.IncProgresso("Criar Campo CODIGOOPERACAOFIS tabela TABSSIMPLES...");
+  dm.CriarCampo("TABSSIMPLES", "CODIGOOPERACAOFIS", Numeric(10));
+  dm.IncProgresso("Criar Campo CODIGONCM tabela TABSSIMPLES...");
+  dm.CriarCampo("TABSSIMPLES", "CODIGONCM", Varchar(12));
+  dm.IncProgresso("Mudar Nome Campo DESCRICAO tabela TABSSIMPLES para DESCRICAOTAB...");
+  dm.MudarNomeCampo("TABSSIMPLES", "DESCRICAO", "DESCRICAOTAB");
+}
+
+// The tables that an option names hold until the day before the establishment's next option.
+void PreencherVigenciasTabelasSimples(TnDMConvBase& dm) {
+  constexpr TDate emAberto = 2199y / 12 / 31;
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Dados de relacionamento TABSSIMPLES e TABSSIMPLESEMPRESA...");
+  EmTransacao(dm, [&] {
+    if (!ExecutarSQL("SELECT CODIGO FROM TABSSIMPLESEMPRESA").IsEmpty()) {
+      dm.ExecutarSQL("DELETE FROM TABSSIMPLESEMPRESA", {neKeyViolation});
+    }
+    const TnClientDataSet opcoes = ExecutarSQL(
+        "select CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, CODTABSSREDICMS, CODTABSSMAJICMS, "
+        "CODTABSSMAJISSQN, CODTABSSREDISSQN from OPCAOSSIMPLESFEDERALRED "
+        "order by CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL");
+    for (auto atual = opcoes.begin(); atual != opcoes.end(); ++atual) {
+      const Registro& opcao = *atual;
+      const auto proxima = std::next(atual);
+      const bool encerrada = proxima != opcoes.end() && MesmoEstab(opcao, *proxima);
+      const TDate fim = encerrada ? Vespera((*proxima)["DATASSIMPLESFEDERAL"].AsDate()) : emAberto;
+      for (const char* campo : {"CODTABSSREDICMS", "CODTABSSMAJICMS", "CODTABSSMAJISSQN", "CODTABSSREDISSQN"}) {
+        if (opcao[campo].AsString().empty()) continue;
+        dm.ExecutarSQL(MontarInsert("TABSSIMPLESEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, CODIGO, DATAINICIAL, DATAFINAL",
+                                    {opcao["CODIGOEMPRESA"], opcao["CODIGOESTAB"], opcao[campo].AsInteger(),
+                                     opcao["DATASSIMPLESFEDERAL"].AsDate(), fim}),
+                       {neKeyViolation});
+      }
+    }
+  });
+}
+
+void CriarCampoCompensaRetencao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.CriarCampo("EFDF100DEMAISDOC", "COMPENSARETENCAO", Char(1), {.position = 7});
+}
+
+void PreencherImpostoTabelasSimples(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando TIPOIMPOSTO na Tabela TABSSIMPLES...");
+  TConvBlockCommand lote;
+  EmTransacao(dm, [&] {
+    for (const Registro& tabela : ExecutarSQL("select CODIGO, DESCRICAOTAB, TIPO, ANOBASE from TABSSIMPLES")) {
+      const std::string descricao = tabela["DESCRICAOTAB"].AsString();
+      const bool icms = descricao.find("ICMS") != std::string::npos;
+      if (!icms && descricao.find("ISS") == std::string::npos) continue;
+      lote.AddCommand(
+          FormatSQL("UPDATE TABSSIMPLES SET TIPOIMPOSTO = %s WHERE CODIGO = %s", icms ? "1" : "2", tabela["CODIGO"]));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+void CriarTabelaAutomacaoAuditoria(TnDMConvBase& dm) {
+  CriarTabelaEtapa(dm, "CFGAUTOSNACIONALAUDITORIA", "FKCFGAUTOSNACAUDITCFGAUTOSNAC",
+                   {{"AUDITORIASEXECUCAO", Varchar(200), NotNull}});
+}
