@@ -1,0 +1,167 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_10_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_10_0);
+
+TEST_P(Release_21_10_0, FillsTheInterstateRatesAroundTheCustomersOwn) {
+  upgrade();
+
+  EXPECT_EQ(rows("select ALIQUOTA, count(*) from ALIQINTERESTADUALORIGEMDEST group by ALIQUOTA order by 1"),
+            (Rows{"7|126", "12|576"}));
+  EXPECT_EQ(rows("select UFORIGEM, UFDESTINO, ALIQUOTA from ALIQINTERESTADUALORIGEMDEST "
+                 "where UFORIGEM in ('ES', 'MG') and UFDESTINO in ('ES', 'MG', 'SP') order by 1, 2"),
+            (Rows{"ES|MG|12", "ES|SP|12", "MG|ES|7", "MG|SP|12"}));
+
+  execute("delete from ALIQINTERESTADUALORIGEMDEST where UFORIGEM = 'TO'");
+  execute("update ALIQINTERESTADUALORIGEMDEST set ALIQUOTA = 4.5 where UFORIGEM = 'BA'");
+  upgrade();
+
+  EXPECT_EQ(count("ALIQINTERESTADUALORIGEMDEST"), 702);
+  EXPECT_EQ(count("ALIQINTERESTADUALORIGEMDEST", "ALIQUOTA = 4.5"), 26);
+}
+
+TEST_P(Release_21_10_0, MovesTheGoiasCreditOnce) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{990001, "Crédito", 16}, {990002, "Outra", 16}});
+  for (const auto& [operation, seq, kind] : {std::tuple{990001, 1, 5}, {990001, 2, 5}, {990002, 1, 2}}) {
+    insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+           {{operation, seq, kind, 2020y / 1 / 1, 2020y / 1 / 31}});
+  }
+  constexpr TDate day = 2021y / 5 / 31;
+  insert("OUTRAOPERACAOICMSGO",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+         {{1, 1, 990001, day, 1, 150.25},
+          {1, 2, 990001, day, 2, Null},
+          {1, 1, 990001, day, 3, 0},
+          {1, 1, 990002, day, 4, 80}});
+
+  for (int run : {1, 2}) {
+    upgrade();
+
+    EXPECT_EQ(rows("select VALORCREDAPROPRIADO, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSGO "
+                   "where CODIGOOPERACAOFIS > 990000 order by SEQ"),
+              (Rows{"150.25|0", "NULL|0", "0|0", "NULL|80"}))
+        << "run " << run;
+  }
+}
+
+TEST_P(Release_21_10_0, RebuildsTheHistoryFromThePayItems) {
+  insert("EVENTO",
+         "CODIGOEVENTO, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALFGTS, CODIGOESTRUT, DATAHORALCTO, TETOREMUN",
+         {{31001, "Prêmio", 11, 21, "03.01.51.01", std::chrono::local_days(2021y / 3 / 4) + TTime(10h), "1"},
+          {31002, "Abono", 12, Null, "01.01.01", Null, "0"}});
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TETOREMUN",
+         {{31001, 2020y / 1 / 1, 4, 13, "0"}, {31002, 2020y / 1 / 1, 1, 13, "0"}});
+  insert("ORDEMHISTORICO", "TABELAHISTORICO, ORDEM", {{"EVENTOHS", 901}, {"OUTRAHS", 902}});
+
+  upgradeUntil("insert into EVENTOHISTORICO");
+
+  EXPECT_EQ(
+      rows("select SEQUENCIA, INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO > 31000 order by CODIGOEVENTO"),
+      (Rows{"4|9", "1|13"}));
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select DESCREVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, INCIDESOCIALFGTS, TETOREMUN, "
+          "EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL from EVENTOHISTORICO where CODIGOEVENTO > 31000 order by CODIGOEVENTO"),
+      (Rows{"Prêmio|1900-01-01|1|11|21|1|1|0", "Abono|1900-01-01|1|12|NULL|0|1|0"}));
+  EXPECT_EQ(count("EVENTOHISTORICO"), count("EVENTO"));
+  EXPECT_EQ(row("select TABELAHISTORICO from ORDEMHISTORICO where ORDEM > 900"), "OUTRAHS");
+}
+
+TEST_P(Release_21_10_0, ADuplicateInTheNewHistoryFailsAndKeepsTheOldOne) {
+  insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, TETOREMUN", {{31001, "Prêmio", "0"}, {31002, "Abono", "0"}});
+  execute("delete from EVENTOHISTORICO");
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, TETOREMUN", {{31001, 2020y / 1 / 1, 4, "0"}});
+  dm.CriarIndiceUnico("UNQHISTORICODATA", "EVENTOHISTORICO", Asc, "DATAINICIAL");
+
+  EXPECT_THROW(upgrade(), EDatabaseError);
+
+  EXPECT_EQ(row("select CODIGOEVENTO, SEQUENCIA from EVENTOHISTORICO"), "31001|4");
+}
+
+TEST_P(Release_21_10_0, RewritesService9062AndKeepsTheCustomersOtherServices) {
+  const std::string services =
+      "select CODIGOSERVICO, ORIGEMGPS, CODIGOEVENTOESOCIAL, TIPOEVENTO from SERVICOTERC "
+      "where CODIGOSERVICO in (9011, 9012, 9013, 9062, 9070) order by 1";
+  execute("delete from SERVICOTERC where CODIGOSERVICO = 9062");
+  insert("SERVICOTERC", "CODIGOSERVICO, ORIGEMGPS, CODIGOEVENTOESOCIAL, TIPOEVENTO",
+         {{9011, 2, 1000, 3}, {9062, 2, 1000, 3}});
+  const Rows expected{"9011|2|1000|3", "9012|12|3525|1", "9013|13|2510|1", "9062|1|NULL|4", "9070|NULL|9222|6"};
+
+  upgrade();
+
+  EXPECT_EQ(rows(services), expected);
+
+  execute("delete from SERVICOTERC where CODIGOSERVICO = 9062");
+  upgrade();
+
+  EXPECT_EQ(rows(services), expected);
+}
+
+TEST_P(Release_21_10_0, APartnerRowAlreadyCopiedDoesNotLoseTheOthers) {
+  insert("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO", {{1, 901}});
+  insert("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO", {{1, 901, 2019y / 1 / 1}});
+  upgradeUntil("FKESTABHISTORICOSOCSOCIO");
+  ASSERT_EQ(count("EMPRESAHISTORICOSOC", "CODIGOSOCIO = 901"), 1);
+  insert("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO", {{1, 901, 2020y / 6 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAHISTORICO from EMPRESAHISTORICOSOC where CODIGOSOCIO = 901 order by 1"),
+            (Rows{"2019-01-01", "2020-06-01"}));
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESTABHISTORICOSOC"));
+}
+
+TEST_P(Release_21_10_0, ForeignKeysAreStillMadeAfterWhatTheyReplaceHasGone) {
+  insert("IMPPORTALESOCIALS1020", "CODIGOEMPRESA, SEQ", {{999, 1}});
+  constexpr TDate day = 2021y / 5 / 31;
+  insert("SPEDFISK300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD", {{1, 1, day, day}});
+  insert("SPEDFISK301", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD, SEQ", {{1, 1, day, day, 901}});
+
+  EXPECT_THROW(upgrade(), EDatabaseError);
+  execute("delete from IMPPORTALESOCIALS1020");
+  upgradeUntil("add constraint FKSPEDFISK301300");
+  upgrade();
+
+  EXPECT_THROW(insert("IMPPORTALESOCIALS1020", "CODIGOEMPRESA, SEQ", {{999, 1}}), EDatabaseError);
+  execute("delete from SPEDFISK300");
+  EXPECT_EQ(count("SPEDFISK301"), 0);
+}
+
+TEST_P(Release_21_10_0, RecognisesGuidesInAnyCase) {
+  int stage = 0;
+  for (const Variant& guide : {Variant("Darf"), {"contribuição sindical"}, {"Outra"}, {Null}}) {
+    insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, GUIA",
+           {{901, 1, 1, 2021y / 5 / 1, ++stage, "Relatório", guide}});
+  }
+
+  for (int run : {1, 2}) {
+    upgrade();
+
+    EXPECT_EQ(rows("select TIPOGUIA, NOMERELATORIO from CALCAUTOARQEDOC where CODIGOCONFIG = 901 order by ETAPA"),
+              (Rows{"2|Relatório", "4|Relatório", "0|Relatório", "0|Relatório"}))
+        << "run " << run;
+  }
+  insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, TIPOGUIA",
+         {{901, 1, 1, 2021y / 5 / 1, 1, std::string(50, 'r'), 0}});
+}
+
+TEST_P(Release_21_10_0, RegistersItsObjectAlsoWhenTheJobWasRemoved) {
+  execute("delete from JOBOBJETO where CODIGOJOB = 6");
+  execute("delete from JOBCADASTRO where CODIGOJOB = 6");
+
+  upgrade();
+
+  EXPECT_EQ(row("select O.CODIGOJOBOBJETO, O.ORDEMEXECUCAO from JOBOBJETO O "
+                "join JOBCADASTRO C on C.CODIGOJOB = O.CODIGOJOB where C.CODIGOJOB = 6"),
+            "4|4");
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,129 @@
+#include "host/query.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_11_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_11_0);
+
+/// An event instance of company 1, as the key/value store holds it.
+void store(std::int64_t transaction, const char* event, const std::vector<std::pair<const char*, Variant>>& keys) {
+  ExecutarSQLDireto(
+      MontarInsert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {1, transaction, event}));
+  for (const auto& [key, value] : keys) {
+    ExecutarSQLDireto(MontarInsert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
+                                   {1, transaction, key, value}));
+  }
+}
+
+TEST_P(Release_21_11_0, MovesCompleteInstancesAndLeavesTheOthersWhole) {
+  store(90001, "R-2060",
+        {{"CODIGOESTAB", "0001"}, {"COMPETENCIA", "01/03/2021"}, {"CODIGOOBRA", "12"}, {"OUTRO", "x"}});
+  store(90002, "R-2060",
+        {{"CODIGOESTAB", "1"}, {"CODIGOESTAB", "2"}, {"COMPETENCIA", "01/04/2021"}, {"COMPETENCIA", "01/04/2021"}});
+  store(90003, "R-2060", {{"COMPETENCIA", "ilegível"}, {"CODIGOOBRA", "12"}});
+  store(90004, "R-2060", {{"CODIGOESTAB", "1"}, {"CODIGOOBRA", "12"}});
+  store(90005, "R-2060", {{"CODIGOESTAB", "1"}, {"COMPETENCIA", Null}});
+  store(90006, "R-2070", {{"CODIGOESTAB", "1"}, {"COMPETENCIA", "01/03/2021"}});
+
+  for (int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOESOCIALTRANSACAO, CODIGOESTAB, COMPETENCIA, CODIGOOBRA from ESOCIALDADOSR2060 "
+                   "where CODIGOESOCIALTRANSACAO > 90000 order by 1, 2"),
+              (Rows{"90001|1|2021-03-01|12", "90002|1|2021-04-01|NULL", "90002|2|2021-04-01|NULL"}));
+    EXPECT_EQ(rows("select CODIGOESOCIALTRANSACAO, count(*) from ESOCIALDADOS where CODIGOESOCIALTRANSACAO > 90000 "
+                   "group by CODIGOESOCIALTRANSACAO order by 1"),
+              (Rows{"90003|2", "90004|2", "90005|2", "90006|2"}));
+  }
+  EXPECT_EQ(
+      rows("select EVENTO from ESOCIALPRECED where ESCRITURACAO = 2 and UTILIZANOVAESTRUTURADADOS = '1' order by 1"),
+      (Rows{"R-1000", "R-1070", "R-2060"}));
+}
+
+TEST_P(Release_21_11_0, CarriesLongTransactionCodesAndReadsTheCourtCases) {
+  // Neighbours that a double cannot tell apart.
+  constexpr std::int64_t code = 900000000000000001;
+  store(code, "R-1070",
+        {{"CODIGOPROCESSOJUDADM", "7"},
+         {"TIPOPROCESSO", "2"},
+         {"NUMEROPROC", "Ação nº 1234567890 D'Ávila"},
+         {"DATAINICIALVAL", "02/01/2020"},
+         {"DATAFINALVAL", "31/12/2020"}});
+  store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", "judicial"}, {"DATAFINALVAL", " "}});
+  store(code + 2, "R-1070", {{"CODIGOPROCESSOJUDADM", "9"}});
+  store(code + 3, "R-1000", {{"CODIGOESTAB", "2"}});
+  store(code + 4, "S-1000", {{"CODIGOESTAB", "2"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOESOCIALTRANSACAO, CODIGOPROCESSOJUDADM, TIPOPROCESSO, NUMEROPROC, DATAINICIALVAL, "
+                 "DATAFINALVAL from ESOCIALDADOSR1070 where CODIGOESOCIALTRANSACAO > 90000 order by 1"),
+            (Rows{"900000000000000001|7|2|Ação nº 1234567890 D'|2020-01-02|2020-12-31",
+                  "900000000000000002|8|1|NULL|NULL|NULL", "900000000000000003|9|NULL|NULL|NULL|NULL"}));
+  EXPECT_EQ(
+      row("select CODIGOESOCIALTRANSACAO, CODIGOESTAB from ESOCIALDADOSR1000 where CODIGOESOCIALTRANSACAO > 90000"),
+      "900000000000000004|2");
+  EXPECT_EQ(row("select CODIGOESOCIALTRANSACAO from ESOCIALDADOS where CODIGOESOCIALTRANSACAO > 90000"),
+            "900000000000000005");
+}
+
+TEST_P(Release_21_11_0, AValueThatCannotBeMovedUndoesTheWholeMove) {
+  store(90001, "R-2060", {{"CODIGOESTAB", "1"}, {"COMPETENCIA", "01/03/2021"}});
+  store(90002, "R-2060",
+        {{"CODIGOESTAB", "1"}, {"COMPETENCIA", "01/03/2021"}, {"CODIGOOBRA", "1"}, {"CODIGOOBRA", "2"}});
+
+  for (const char* second : {"2", "2) --"}) {
+    SCOPED_TRACE(second);
+    execute(FormatSQL("update ESOCIALDADOS set VALOR = %s where CAMPO = 'CODIGOOBRA' and VALOR = '2'", second));
+
+    EXPECT_THROW(upgrade(), Exception);
+
+    EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+    EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO > 90000"), 6);
+  }
+}
+
+TEST_P(Release_21_11_0, TheWorkCardsDateMovesWithItsColumn) {
+  insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS",
+         {{1, 901, 2005y / 4 / 18}, {2, 901, 2011y / 9 / 2}});
+
+  upgradeUntil("set EXPEDCTPS");
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 "
+                 "order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
+            (Rows{"2005-04-18", "NULL", "2011-09-02"}));
+  EXPECT_FALSE(dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS"));
+}
+
+TEST_P(Release_21_11_0, RiskFactorsTakeTheFirstNumberThatTheirReportGivesThem) {
+  constexpr TDate day = 2021y / 8 / 2;
+  insert("FATORRISCO", "CODIGOFATORRISCO", {{"T1"}, {"T2"}});
+  for (int environment : {901, 902}) {
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, environment}});
+    insert("LAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO",
+           {{1, 1, environment, day}});
+  }
+  insert("LAUDOMEDICOSSTAMBFATRISCO", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFATORRISCO",
+         {{1, 1, 901, day, "T1"}, {1, 1, 901, day, "T2"}, {1, 1, 902, day, "T1"}});
+  for (const auto& [date, seq] : {std::pair{day, 7}, {day, 3}, {2020y / 8 / 2, 1}}) {
+    insert(
+        "LAUDOMEDICOSST",
+        "CODIGOEMPRESA, CODIGOESTAB, DATALAUDO, CODIGOFATORRISCO, SEQ, TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC, EPIEFICAZ",
+        {{1, 1, date, "T1", seq, 1, 0, 0, "0"}});
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOAMBIENTETRAB, CODIGOFATORRISCO, SEQ from LAUDOMEDICOSSTAMBFATRISCO "
+                 "where CODIGOAMBIENTETRAB > 900 order by 1, 2"),
+            (Rows{"901|T1|3", "901|T2|0", "902|T1|3"}));
+}
+
+}  // namespace
+}  // namespace tests

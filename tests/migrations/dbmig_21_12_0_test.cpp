@@ -1,0 +1,157 @@
+#include "host/fiscal_operations.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class Release_21_12_0 : public ReleaseTest {
+ protected:
+  static constexpr TDate report = 2021y / 8 / 2;
+
+  /// Employees 901 and 902, admitted before and after their company's latest phase-in date, and two job positions.
+  static void addEmployees() {
+    insert("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATA",
+           {{9, 1, 4, 2021y / 1 / 4}, {9, 2, 4, 2021y / 10 / 13}, {9, 2, 3, 2019y / 1 / 1}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, TIPOAMBIENTE, FASEAMENTO",
+           {{1, 2021y / 8 / 1, 9, 1}, {1, 2021y / 9 / 1, 9, 2}});
+    insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, DATAADM",
+           {{1, 901, 1, 2021y / 3 / 10}, {1, 902, 1, 2021y / 11 / 5}});
+    insert("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CLASSIFORGAN",
+           {{1, 901, 2021y / 3 / 10, "1.01"}, {1, 901, 2021y / 6 / 1, "1.02"}, {1, 902, 2021y / 11 / 5, "2.01"}});
+    insert("CARGO", "CODIGOCARGO", {{901}, {902}});
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, 901}});
+    insert("LAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO",
+           {{1, 1, 901, report}});
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {{1, 90001, "S-2240"}});
+  }
+
+  static void expose(int employee, int position) {
+    const std::string fields =
+        "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFUNCCONTR, CODIGOCARGO";
+    insert("LAUDOMEDICOSSTFUNC", fields, {{1, 1, 901, report, employee, position}});
+    insert("ESOCIALDADOSS2240", fields + ", CODIGOESOCIALTRANSACAO", {{1, 1, 901, report, employee, position, 90001}});
+  }
+};
+ON_BOTH_SERVERS(Release_21_12_0);
+
+TEST_P(Release_21_12_0, ExposuresGetTheirStartAndTheLatestWorkplace) {
+  addEmployees();
+  expose(901, 901);
+  expose(902, 901);
+
+  upgradeUntil("SET CLASSIFORGAN");
+  upgrade();
+
+  for (const char* table : {"ESOCIALDADOSS2240", "LAUDOMEDICOSSTFUNC"}) {
+    EXPECT_EQ(
+        rows(Format(
+            "select CODIGOFUNCCONTR, DATAINICIOCONDICAO, CLASSIFORGAN from %s where CODIGOFUNCCONTR > 900 order by 1",
+            table)),
+        (Rows{"901|2021-10-13|1.02", "902|2021-11-05|2.01"}))
+        << table;
+  }
+}
+
+TEST_P(Release_21_12_0, ExposuresThatCollideAreNamedAndKeepTheirKey) {
+  addEmployees();
+  expose(901, 901);
+  expose(901, 902);
+  expose(902, 901);
+
+  for (const char* table : {"ESOCIALDADOSS2240", "LAUDOMEDICOSSTFUNC"}) {
+    SCOPED_TRACE(table);
+    const std::string failure = failureOf([&] { upgrade(); });
+
+    EXPECT_THAT(failure, HasSubstr(table));
+    EXPECT_THAT(failure, testing::EndsWith("901, 2021-08-02, 901, 2021-10-13)"));
+    EXPECT_EQ(count(table, "CODIGOFUNCCONTR > 900"), 3);
+    EXPECT_TRUE(dm.CONSTRAINTSExiste(Format("PK%s", table)));
+
+    execute(Format("delete from %s where CODIGOCARGO = 902", table));
+  }
+  upgrade();
+}
+
+TEST_P(Release_21_12_0, AnExposureWithoutAStartStopsTheRelease) {
+  addEmployees();
+  expose(901, 901);
+  execute("delete from ESOCIALFASEAMENTO where TIPOAMBIENTE = 9");
+
+  EXPECT_THROW(upgrade(), Exception);
+
+  EXPECT_EQ(row("select DATAINICIOCONDICAO from ESOCIALDADOSS2240 where CODIGOFUNCCONTR = 901"), "NULL");
+}
+
+TEST_P(Release_21_12_0, SimplesTablesGetTheirTaxAndTheirPeriods) {
+  execute("delete from OPCAOSSIMPLESFEDERALRED");
+  insert("TABSSIMPLES", "CODIGO, DESCRICAO",
+         {{901, "ISS e ICMS"}, {902, "Redução de ISSQN"}, {903, "icms"}, {904, Null}});
+  insert(
+      "OPCAOSSIMPLESFEDERALRED",
+      "CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL, CODTABSSREDICMS, CODTABSSMAJICMS, CODTABSSMAJISSQN, CODTABSSREDISSQN",
+      {
+          {1, 1, 2021y / 7 / 1, Null, 903, 904, Null},
+          {1, 1, 2020y / 3 / 1, Null, Null, Null, Null},
+          {1, 1, 2020y / 1 / 1, 901, 901, Null, 902},
+          {1, 2, 2020y / 2 / 1, 901, Null, Null, Null},
+      });
+
+  for (int run : {1, 2}) {
+    SCOPED_TRACE(run);
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOESTAB, CODIGO, DATAINICIAL, DATAFINAL from TABSSIMPLESEMPRESA order by 1, 2"),
+              (Rows{"1|901|2020-01-01|2020-02-29", "1|902|2020-01-01|2020-02-29", "1|903|2021-07-01|2199-12-31",
+                    "1|904|2021-07-01|2199-12-31", "2|901|2020-02-01|2199-12-31"}));
+    EXPECT_EQ(rows("select DESCRICAOTAB, TIPOIMPOSTO from TABSSIMPLES where CODIGO > 900 order by CODIGO"),
+              (Rows{"ISS e ICMS|1", "Redução de ISSQN|2", "icms|NULL", "NULL|NULL"}));
+  }
+}
+
+TEST_P(Release_21_12_0, MovesEachOfItsReinfEventsToItsOwnTable) {
+  for (int event : {2030, 2040, 2050}) {
+    const int code = 90000 + event;
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {{1, code, Format("R-%d", event)}});
+    insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
+           {{1, code, "CODIGOESTAB", "2"}, {1, code, "COMPETENCIA", "01/03/2021"}, {1, code, "CODIGOOUTEMP", "35"}});
+  }
+
+  upgrade();
+
+  EXPECT_EQ(row("select * from ESOCIALDADOSR2030 where CODIGOESOCIALTRANSACAO > 90000"), "1|92030|2|2021-03-01|35");
+  EXPECT_EQ(row("select * from ESOCIALDADOSR2040 where CODIGOESOCIALTRANSACAO > 90000"), "1|92040|2|2021-03-01");
+  EXPECT_EQ(row("select * from ESOCIALDADOSR2050 where CODIGOESOCIALTRANSACAO > 90000"), "1|92050|2|2021-03-01");
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO > 90000"), 0);
+}
+
+TEST_P(Release_21_12_0, NewAdjustmentCodesTakeOverFromTheOldOnes) {
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (1868, 15216)");
+  for (int operation : {1868, 15216}) {
+    CriarOperacaoFis(dm, operation, "Antiga", 16);
+    for (int seq : {1, 2, 3}) CriarOperacaoFisAjuste(dm, operation, {.seq = seq, .kind = 1, .start = 2020y / 1 / 1});
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (1868, 15216) "
+                 "and DATAFINAL = date '2021-11-30' order by 1, 2"),
+            (Rows{"1868|2", "15216|1", "15216|2"}));
+  EXPECT_EQ(rows("select O.CLASSIFOPERACAOFIS, A.SEQ, A.TIPOAJUSTE, A.CODIGOAJUSTE, A.DATAFINAL from OPERACAOFIS O "
+                 "join OPERACAOFISAJUSTE A on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
+                 "where O.CODIGOOPERACAOFIS in (15243, 57336) order by O.CODIGOOPERACAOFIS, A.SEQ"),
+            (Rows{"NULL|1|1|90000005|2100-12-31", "NULL|2|6|90000005|2100-12-31", "DCIP T3 74|1|2|020090|2100-12-31"}));
+}
+
+TEST_P(Release_21_12_0, APreAdmissionMayNowBeIncomplete) {
+  const auto add = [] {
+    insert("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, ORIGEMADMISSAO", {{1, 901, 0}});
+  };
+  EXPECT_THROW(add(), EDatabaseError);
+
+  upgrade();
+
+  EXPECT_NO_THROW(add());
+}
+
+}  // namespace
+}  // namespace tests
