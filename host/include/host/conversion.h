@@ -132,6 +132,9 @@ class TnDMConvBase {
   /// Creates or replaces a trigger from its whole creating statement, as SQL Server's are given.
   void CriarTRIGGER(Text name, Text table, Text statement);
   void DeletarTRIGGER(Text name, Text table);
+  /// Removes the history triggers that are left, named after their table followed by "AIHS", "AUHS" or "BDHS". What
+  /// they have recorded stays.
+  void DesfazerEstruturaHistoricoRestante();
   /// Creates the view, in place of one of that name.
   void CriarVisao(Text name, Text select);
   void DeletarVisao(Text name);

@@ -1,0 +1,104 @@
+#include "frame/apuracao_icms.h"
+#include "frame/operacoes_fiscais.h"
+#include "passos.h"
+
+void RemoverTabelasSubApuracaoAM(TnDMConvBase& dm) {
+  for (const char* tabela : {"DETALHESUBAPURACAOICMSAM", "CONFIGSUBAPURACAOICMSAMDET", "CONFIGSUBAPURACAOICMSAM"}) {
+    dm.Reconectar(10, false);
+    dm.IncProgresso(Format("Removendo Tabela %s...", tabela));
+    if (dm.TabelaCampoExiste(tabela)) dm.DeletarTabela(tabela);
+  }
+}
+
+void CriarTabelasSubApuracaoAM(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela CONFIGSUBAPURACAOICMSAM...");
+  CriarTabela(dm, "CONFIGSUBAPURACAOICMSAM",
+              "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, TIPOTABELASPED, CODIGOAJUSTE",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+                  {"TIPOTABELASPED", Varchar(20), NotNull},
+                  {"CODIGOAJUSTE", Varchar(20), NotNull},
+                  {"INDSUBAPURACAO", Integer, NotNull},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FK FKCONFIGURADOREMPRESA...");
+  CriarChaveEstrangeira(dm, "CONFIGSUBAPURACAOICMSAM", "FKCONFIGURADOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+  dm.IncProgresso("Criando FK FKCONFIGURADORINDSUBAPURACAO...");
+  dm.CriarCONSTRAINTS("CONFIGSUBAPURACAOICMSAM", "FKCONFIGURADORINDSUBAPURACAO", "INDSUBAPURACAO", "INDSUBAPURACAO",
+                      "INDICADOR");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela CONFIGSUBAPURACAOICMSAMDET...");
+  CriarTabela(dm, "CONFIGSUBAPURACAOICMSAMDET",
+              "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, TIPOTABELASPED, CODIGOAJUSTE, "
+              "CODIGOOPERACAOFIS1925, CODIGOAJUSTE1925",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+                  {"CODIGOAJUSTE", Varchar(20), NotNull},
+                  {"TIPOTABELASPED", Varchar(20), NotNull},
+                  {"CODIGOOPERACAOFIS1925", Numeric(10), NotNull},
+                  {"CODIGOAJUSTE1925", Varchar(20), NotNull},
+                  {"TIPOTABELASPED1925", Varchar(20), NotNull},
+                  {"ALIQUOTACONTRIBUICAO", Numeric(14, 2), NotNull},
+                  {"CODIGOOPERACAOFIS1921", Numeric(10), NotNull},
+                  {"CODIGOAJUSTE1921", Varchar(20), NotNull},
+                  {"TIPOTABELASPED1921", Varchar(20), NotNull},
+                  {"IMPOSTO1926", Integer, NotNull},
+                  {"VARIACAO1926", Smallint, NotNull},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FK FKCONFIGSUBAPUICMSAMDETESTAB...");
+  CriarChaveEstrangeira(dm, "CONFIGSUBAPURACAOICMSAMDET", "FKCONFIGSUBAPUICMSAMDETESTAB", "CODIGOEMPRESA, CODIGOESTAB",
+                        "ESTAB");
+  dm.IncProgresso("Criando FK FKCONFIGSUBAPUICMSAMDET...");
+  CriarChaveEstrangeira(dm, "CONFIGSUBAPURACAOICMSAMDET", "FKCONFIGSUBAPUICMSAMDET",
+                        "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, TIPOTABELASPED, CODIGOAJUSTE",
+                        "CONFIGSUBAPURACAOICMSAM");
+}
+
+void CriarCamposTipoTabelaSpedINCENTIVOAM(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo TIPOTABELASPEDENTRADA na tabela INCENTIVOAM");
+  dm.CriarCampo("INCENTIVOAM", "TIPOTABELASPEDENTRADA", Varchar(20), {.position = 12});
+  dm.IncProgresso("Criando campo TIPOTABELASPEDSAIDA na tabela INCENTIVOAM");
+  dm.CriarCampo("INCENTIVOAM", "TIPOTABELASPEDSAIDA", Varchar(20), {.position = 13});
+}
+
+void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
+  struct Operacao {
+    int codigo;
+    std::string_view descricao;
+  };
+  constexpr Operacao demais[]{
+      {130021, "Outros Débitos - Sub-Apuração"},
+      {130022, "Estorno de Créditos - Sub-Apuração"},
+      {130023, "Total dos Débitos - Sub-Apuração"},
+      {130024, "Outros Créditos - Sub-Apuração"},
+      {130025, "Estorno de Débitos - Sub-Apuração"},
+      {130026, "Total dos Créditos - Sub-Apuração"},
+      {130027, "ICMS A PAGAR NO PERÍODO - Sub-Apuração"},
+      {130028, "(-) SALDO CREDOR NO PERÍODO - Sub-Apuração"},
+      {130029, "(-) Saldo Credor do Período Anterior - Sub-Apuração"},
+      {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração"},
+      {130031, "ICMS A PAGAR - Sub-Apuração"},
+      {130032, "Saldo Credor para Período Seguinte - Sub-Apuração"},
+      {130033, "Débitos Especiais - Sub-Apuração"},
+      {130034, "Informações Adicionais - Valores Declaratórios - E115"},
+      {130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Operações Fiscais de Ajuste do ICMS - AM...");
+  EmTransacao(dm, [&] {
+    int operacao = 130001;
+    for (const LinhaApuracaoICMS& linha : LinhasApuracaoICMS()) {
+      AlterarDescricaoOperacaoFis(dm, operacao++, linha.descricao);
+    }
+    for (const auto& [codigo, descricao] : demais) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+  });
+}

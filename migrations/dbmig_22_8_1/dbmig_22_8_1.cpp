@@ -1,0 +1,214 @@
+// Release 22.8.1: the ICMS ledgers of Tocantins and Roraima, a clean-up of eSocial returns, and later phase-in dates.
+
+#include "frame/apuracao_icms.h"
+#include "frame/frame.h"
+#include "frame/impostos.h"
+#include "frame/operacoes_fiscais.h"
+#include "host/code_lists.h"
+
+namespace {
+
+constexpr std::string_view criandoChave = "Criando Constraints %s Tabela %s...";
+
+void CriarTabelaTOTALICMSTODEBESPECIAIS(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela TOTALICMSTODEBESPECIAIS...");
+  dm.Reconectar(10, false);
+  CriarTabelaDebitosEspeciaisICMS(dm, "TO");
+  CriarChavesDebitosEspeciaisICMS(dm, "TO", criandoChave);
+}
+
+void CriarTabelaTOTALICMSTO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela TOTALICMSTO...");
+  CriarTabelaTotalICMS(dm, "TO");
+  CriarChavesTotalICMS(dm, "TO", criandoChave);
+}
+
+void CriarTabelaOUTRAOPERACAOICMSTO(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela OUTRAOPERACAOICMSTO...");
+  dm.Reconectar(10, false);
+  CriarTabelaOutraOperacaoICMS(dm, "TO");
+  CriarChavesOutraOperacaoICMS(dm, "TO", criandoChave);
+}
+
+void CriarTabelaINFADICAPURACAOICMSTO(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela INFADICAPURACAOICMSTO...");
+  dm.Reconectar(10, false);
+  CriarTabelaInfAdicICMS(dm, "TO");
+  CriarChavesInfAdicICMS(dm, "TO", criandoChave);
+}
+
+void CriarTabelaOPCAOICMSTO(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela OPCAOICMSTO...");
+  dm.Reconectar(10, false);
+  CriarTabelaOpcaoICMS(dm, "TO");
+  CriarChavesOpcaoICMS(dm, "TO", criandoChave);
+}
+
+void CriarTabelaTOTALICMSRRDEBESPECIAIS(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela TOTALICMSRRDEBESPECIAIS...");
+  dm.Reconectar(10, false);
+  CriarTabelaDebitosEspeciaisICMS(dm, "RR", {.tipoTabelaSped = Varchar(10), .finais = {{"GERADOAPURACAO", Smallint}}});
+  CriarChavesDebitosEspeciaisICMS(dm, "RR", criandoChave);
+}
+
+void CriarTabelaOUTRAOPERACAOICMSRR(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela OUTRAOPERACAOICMSRR...");
+  dm.Reconectar(10, false);
+  CriarTabelaOutraOperacaoICMS(
+      dm, "RR",
+      {.seq = Integer,
+       .iniciais = {},
+       .origemProcesso = Char(1),
+       .finais = {{"CODIGOAJUSTE", Varchar(20)}, {"TIPOTABELASPED", Varchar(20)}, {"GERADOAPURACAO", Smallint}}});
+  CriarChavesOutraOperacaoICMS(dm, "RR", criandoChave, VinculoOutraOperacao::ExcluiEmCascata);
+}
+
+void CriarTabelaTOTALICMSRR(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela TOTALICMSRR...");
+  CriarTabelaTotalICMS(dm, "RR");
+  CriarChavesTotalICMS(dm, "RR", criandoChave);
+}
+
+void CriarTabelaOPCAOICMSRR(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela OPCAOICMSRR...");
+  dm.Reconectar(10, false);
+  CriarTabelaOpcaoICMS(dm, "RR", {.comPorteEmpresa = true});
+  CriarChavesOpcaoICMS(dm, "RR", criandoChave);
+}
+
+void CriarTabelaINFADICAPURACAOICMSRR(TnDMConvBase& dm) {
+  dm.IncProgresso("Criando Tabela INFADICAPURACAOICMSRR...");
+  dm.Reconectar(10, false);
+  CriarTabelaInfAdicICMS(dm, "RR", Integer);
+  dm.IncProgresso("Criando Constraints FKINFADIAPUICMSRRCFGESTABF Tabela INFADICAPURACAOICMSRR...");
+  CriarChaveEstrangeira(dm, "INFADICAPURACAOICMSRR", "FKINFADIAPUICMSRRCFGESTABF", "CODIGOEMPRESA, CODIGOESTAB",
+                        "CFGESTABFIS");
+  CriarChavesInfAdicICMS(dm, "RR", criandoChave, {.comEstab = false, .onDelete = Cascade});
+}
+
+void DeletarCampoINDSUBAPURACAOTOTALICMSACDEBESPECIAIS(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando campo INDSUBAPURACAO da tabela TOTALICMSACDEBESPECIAIS");
+  dm.DeletarCampo("TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO");
+}
+
+void InserirImpostosTO(TnDMConvBase& dm) {
+  constexpr Imposto impostos[]{
+      {110, "ICMS Normal"},
+      {120, "ICMS Antecipação"},
+      {130, "ICMS Substituição Saída - Operações Internas"},
+      {140, "ICMS Substituição Entrada - Operações Externas"},
+      {150, "ICMS Diferencial de Alíquota"},
+      {161, "ICMS Importação"},
+      {162, "ICMS Exportação"},
+      {170, "ICMS Transporte"},
+      {180, "ICMS Parcelado"},
+      {199, "Multa Formal"},
+      {810, "Dívida Ativa ICMS"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo registro na tabela IMPOSTOGRUPO...");
+  EmTransacao(dm, [&] { InserirGrupoImposto(dm, "2.25", "ICMS - TO"); });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo registro na tabela IMPOSTOGRUPO...");
+  EmTransacao(dm, [&] {
+    const GrupoDeImpostos grupo(dm, "2.25");
+    dm.IncProgresso("Incluindo Impostos ICMS/TO...");
+    for (const auto& [codigo, descricao] : impostos) grupo.InserirImposto(codigo, descricao, /*moeda=*/Null);
+  });
+}
+
+void InserirOperacaoFisE115TO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Operação Fiscal 170034 - Informações Adicionais - Valores Declaratórios - E115\t ");
+  EmTransacao(dm, [&] { CriarOperacaoE115(dm, 170034, 1701); });
+}
+
+void InserirOperacoesFisTO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo operações Fiscais ICMS/TO...");
+  EmTransacao(dm, [&] { CriarOperacoesApuracaoICMS(dm, 170001, 1701); });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando o campo CLASSIFOPERACAOFIS da tabela OPERACAOFIS ICMS/AC...");
+  EmTransacao(
+      dm, [&] { AtualizarOperacaoFis(dm, 120017, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", "ICMS 17")); });
+}
+
+void AtualizarDataFinalAjusteSC1897(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando a data fim do código de ajuste 1897 - ICMS / SC");
+  EmTransacao(dm, [&] { EncerrarAjuste(dm, 1897, {.seq = 1, .kind = 2}, 2019y / 12 / 31); });
+}
+
+void ExcluirRetornosESocialLotacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    for (const char* tabela : {"ESOCIALRET5001IDEESTABLOT", "ESOCIALRET5003IDEESTABLOT", "ESOCIALRET5011IDELOTACAO",
+                               "ESOCIALRET5013IDEESTABLOT"}) {
+      dm.IncProgresso(Format("Excluindo Registros da Tabela %s...", tabela));
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE {LOCATE('ESOCIAL', {UCASE(CODLOTACAO)})} = 1", tabela),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void AlterarDatasFaseamento(TnDMConvBase& dm) {
+  struct Fase {
+    int tipoEvento;
+    TDate dataEnvio;
+    TDate data;
+  };
+  constexpr Fase fases[]{
+      {3, 2022y / 8 / 22, 2022y / 8 / 1},
+      {4, 2023y / 1 / 1, 2023y / 1 / 1},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando Datas de Faseamento...");
+  TConvBlockCommand bloco;
+  EmTransacao(dm, [&] {
+    for (int grupo : {4, 6, 7}) {
+      const int faseamento = TneSocialFaseamentoEnum::EnumToValue(TneSocialFaseamento{grupo});
+      for (const auto& [tipoEvento, dataEnvio, data] : fases) {
+        bloco.AddCommand(
+            FormatSQL("UPDATE ESOCIALFASEAMENTO SET DATAENVIO = %s, DATA = %s "
+                      "WHERE TIPOAMBIENTE = 1 AND CODIGOFASEAMENTO = %s AND TIPOEVENTO = %s",
+                      dataEnvio, data, faseamento, tipoEvento));
+      }
+    }
+    bloco.ExecutarCommands();
+  });
+}
+
+void ConverterICMS(TnDMConvBase& dm) {
+  CriarTabelaTOTALICMSTODEBESPECIAIS(dm);
+  CriarTabelaTOTALICMSTO(dm);
+  CriarTabelaTOTALICMSRRDEBESPECIAIS(dm);
+  CriarTabelaOUTRAOPERACAOICMSTO(dm);
+  CriarTabelaOUTRAOPERACAOICMSRR(dm);
+  CriarTabelaTOTALICMSRR(dm);
+  CriarTabelaINFADICAPURACAOICMSTO(dm);
+  CriarTabelaOPCAOICMSRR(dm);
+  CriarTabelaOPCAOICMSTO(dm);
+  DeletarCampoINDSUBAPURACAOTOTALICMSACDEBESPECIAIS(dm);
+  CriarTabelaINFADICAPURACAOICMSRR(dm);
+  InserirImpostosTO(dm);
+  InserirOperacaoFisE115TO(dm);
+  InserirOperacoesFisTO(dm);
+}
+
+void ConverterFiscal(TnDMConvBase& dm) { AtualizarDataFinalAjusteSC1897(dm); }
+
+void ConverterFolha(TnDMConvBase& dm) {
+  ExcluirRetornosESocialLotacao(dm);
+  AlterarDatasFaseamento(dm);
+}
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("22.8.0.0", 4); }
+
+void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterICMS, ConverterFiscal, ConverterFolha}); }

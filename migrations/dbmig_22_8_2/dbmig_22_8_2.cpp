@@ -1,0 +1,176 @@
+// Release 22.8.2: Roraima's operations and taxes, corrections to the new ICMS ledgers, Santa Catarina adjustment codes,
+// and two scheduler routines.
+
+#include "frame/apuracao_icms.h"
+#include "frame/frame.h"
+#include "frame/impostos.h"
+#include "frame/operacoes_fiscais.h"
+#include "frame/rotinas_maestro.h"
+
+namespace {
+
+void InserirGrupoOperacaoFisRR(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo Grupo Operação Fiscal ICMS/RR... ");
+  EmTransacao(dm, [&] { InserirGrupoOperacaoFis(dm, 1401, "ICMS/RR", "RR"); });
+}
+
+// Roraima has every kind of tax once for each economic sector, whose number gives the code its thousands.
+void InserirImpostosRR(TnDMConvBase& dm) {
+  struct Setor {
+    int numero;
+    std::string_view nome;
+  };
+  constexpr Setor setores[]{
+      {1, "Agricultura"},         {2, "Pecuária"},           {3, "Indústria"},
+      {4, "Comércio Atacadista"}, {5, "Comércio Varejista"}, {6, "Serviços"},
+  };
+  constexpr Imposto tipos[]{
+      {10, "ICMS Normal"},
+      {15, "ICMS Estimativa"},
+      {20, "ICMS Antecipado"},
+      {25, "ICMS Substituição na Entrada"},
+      {26, "ICMS Substituição Tributária Interna por Estabelecimento"},
+      {30, "ICMS Substituição na Saída"},
+      {35, "ICMS Importação"},
+      {40, "ICMS Exportação"},
+      {45, "ICMS Diferencial de Alíquotas"},
+      {50, "ICMS Auto de Infração"},
+      {55, "ICMS Compras Governamentais"},
+      {60, "ICMS Diferimento"},
+      {65, "ICMS Parcelamento"},
+      {66, "ICMS Parcelamento sem Pagamento de Multa e Juros"},
+      {70, "ICMS Incentivado"},
+      {85, "ICMS Recuperação Fiscal – REFIS"},
+      {90, "ICMS Outros Regimes e Formas"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo registro na tabela IMPOSTOGRUPO...");
+  EmTransacao(dm, [&] { InserirGrupoImposto(dm, "2.26", "ICMS - RR"); });
+  dm.Reconectar(10, false);
+  const GrupoDeImpostos grupo(dm, "2.26");
+  const std::int64_t real = PegarCodigoMoedaReal();
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Incluindo Impostos(IMPOSTO)...");
+    for (const Setor& setor : setores) {
+      for (const Imposto& tipo : tipos) {
+        grupo.InserirImposto(1000 * setor.numero + tipo.codigo, Format("%s (%s)", tipo.descricao, setor.nome), real);
+      }
+    }
+  });
+  dm.Reconectar(10, false);
+}
+
+void InserirOperacoesFisRR(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo operações Fiscais ICMS/RR...");
+  EmTransacao(dm, [&] { CriarOperacoesApuracaoICMS(dm, 140001, 1401); });
+}
+
+void AtualizarCodigoOperacaoFis120021(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Operação Fiscal 120021 para 120034 ICMS / AC...");
+  EmTransacao(dm,
+              [&] { AtualizarOperacaoFis(dm, 120021, "OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", 120034)); });
+}
+
+void CriarCampoCODIGOTABCTBFIS1926(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando o campo CODIGOTABCTBFIS1926 na tabela CONFIGSUBAPURACAOICMSAMDET");
+  dm.CriarCampo("CONFIGSUBAPURACAOICMSAMDET", "CODIGOTABCTBFIS1926", Smallint, {.position = 14});
+}
+
+void CriarFKCFGSUBAPUICMSAMDETTABCTBFIS(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Constraints FKCFGSUBAPUICMSAMDETTABCTBFIS Tabela CONFIGSUBAPURACAOICMSAMDET...");
+  dm.CriarCONSTRAINTS("CONFIGSUBAPURACAOICMSAMDET", "FKCFGSUBAPUICMSAMDETTABCTBFIS",
+                      "CODIGOEMPRESA, CODIGOTABCTBFIS1926", "TABELACTBFIS", "CODIGOEMPRESA, CODIGOTABCTBFIS");
+}
+
+// The flag is not carried: Roraima's operations only come with this release, so no assessment has generated a debit.
+void SubstituirCampoGERADOAPURACAOTOTALICMSRRDEBESPECIAIS(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo o campo GERADOAPURACAO na tabela TOTALICMSRRDEBESPECIAIS");
+  dm.DeletarCampo("TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO");
+  dm.IncProgresso("Adicionando o campo ORIGEMDADO na tabela TOTALICMSRRDEBESPECIAIS");
+  dm.CriarCampo("TOTALICMSRRDEBESPECIAIS", "ORIGEMDADO", Smallint,
+                {.position = 14,
+                 .notNull = true,
+                 .fill = "update TOTALICMSRRDEBESPECIAIS set ORIGEMDADO = 0 where ORIGEMDADO is null"});
+}
+
+void CriarCampoPORTEEMPRESAOPCAOICMSTO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo campo PORTEEMPRESA tabela OPCAOICMSTO...");
+  dm.CriarCampo("OPCAOICMSTO", "PORTEEMPRESA", Smallint,
+                {.fill = "update OPCAOICMSTO set PORTEEMPRESA = 0 where PORTEEMPRESA is null"});
+}
+
+void AtualizarDescricaoFatorRisco(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso(
+      "Atualizando a descrição do Fator de Risco do código \"01.19.035\" para \"Estilbenzeno (etilbenzeno)\"...");
+  ExecutarEmTransacao(dm,
+                      FormatSQL("update FatorRisco set DescrFatorRisco = %s where CodigoFatorRisco = %s",
+                                "Estilbenzeno (etilbenzeno)", "01.19.035"),
+                      {neKeyViolation, neForeignKey});
+}
+
+void AtualizarAjustesAtoDIAT0382022(TnDMConvBase& dm) {
+  struct Operacao {
+    int codigo;
+    std::string_view descricao;
+  };
+  constexpr Operacao alteradas[]{
+      {1964, "Crédito presumido para bares, restaurantes e estabelecimentos similares"},
+      {57165, "ICMS recolhido na entrada, no estado, de carnes bovina, bufalina e suas miudezas comestíveis"},
+      {57170,
+       "Crédito de Imposto Relativo ao Pagamento Antecipado por ocasião da saída da mercadoria ou prestação de serviço"},
+      {57305,
+       "Estorno de débito do imposto recolhido decorrente da emissão de Nota Fiscal Complementar para regularização de preço ou quantidade ou correção do valor do imposto"},
+  };
+  constexpr OperacaoDeAjuste novas[]{
+      {100086, "020093", 2022y / 6 / 1,
+       "Crédito presumido - fomento à internet Rural (art. 267 do Anexo 2 Do RICMS/SC-01)", "DCIP T3 147"},
+      {100087, "020094", 2022y / 7 / 1,
+       "Crédito presumido - Fornecimento de alimentação em bares, restaurantes e estabelecimentos similares – exige comunicação (art.266-A do Anexo 2 do RICMS/SC-01).",
+       "DCIP T3 148"},
+  };
+  const SerieDeOperacoes serie{"SC", 16, {.lancaOutraOpe = true}, {2}};
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando e inserindo novos códigos de ajuste ATO DIAT N° 038_2022..");
+  EmTransacao(dm, [&] {
+    for (const auto& [codigo, descricao] : alteradas) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    for (const OperacaoDeAjuste& operacao : novas) CriarOperacaoDaSerie(dm, serie, operacao);
+    for (const OperacaoDeAjuste& operacao : novas) CriarAjustesDaSerie(dm, serie, operacao);
+  });
+}
+
+void ConverterICMS(TnDMConvBase& dm) {
+  InserirGrupoOperacaoFisRR(dm);
+  InserirImpostosRR(dm);
+  InserirOperacoesFisRR(dm);
+  AtualizarCodigoOperacaoFis120021(dm);
+  CriarCampoCODIGOTABCTBFIS1926(dm);
+  CriarFKCFGSUBAPUICMSAMDETTABCTBFIS(dm);
+  SubstituirCampoGERADOAPURACAOTOTALICMSRRDEBESPECIAIS(dm);
+  CriarCampoPORTEEMPRESAOPCAOICMSTO(dm);
+}
+
+void ConverterFolha(TnDMConvBase& dm) { AtualizarDescricaoFatorRisco(dm); }
+
+void ConverterFiscal(TnDMConvBase& dm) { AtualizarAjustesAtoDIAT0382022(dm); }
+
+void ConverterDavo(TnDMConvBase& dm) {
+  InserirRotinasDAVOMAESTRO(dm, TnSQLDavoMaestro::AdicionarRotina({TnTipoRotinaMaestro{7}, TnTipoRotinaMaestro{8}}));
+}
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("22.8.1.0", 4); }
+
+void Converter(TnDMConvBase& dm) {
+  ExecutarSequenciadores(dm, {ConverterICMS, ConverterFolha, ConverterFiscal, ConverterDavo});
+}

@@ -1,0 +1,146 @@
+#include "passos.h"
+
+namespace {
+
+// The flag goes last: it is the source of the new column, and tells a second run that there is work left.
+void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int posicao, std::string_view criando,
+                              std::string_view excluindo) {
+  dm.Reconectar(10, false);
+  if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) return;
+  dm.IncProgresso(criando);
+  dm.CriarCampo(tabela, "ORIGEMDADO", Smallint,
+                {.position = posicao,
+                 .notNull = true,
+                 .fill = Format("update %s set ORIGEMDADO = COALESCE(GERADOAPURACAO, 0)", tabela)});
+  dm.IncProgresso(excluindo);
+  dm.DeletarCampo(tabela, "GERADOAPURACAO");
+}
+
+}  // namespace
+
+void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela AUDITORPRODUTO...");
+  CriarTabela(dm, "AUDITORPRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOPRODUTO", Numeric(15), NotNull},
+                  {"DESCRPRODUTO", Varchar(120), NotNull},
+                  {"CODIGONCM", Varchar(12)},
+                  {"CODBARRA", Varchar(100)},
+                  {"CODIGOCEST", Integer},
+              });
+  dm.Reconectar(10, false);
+  // An earlier run may have dropped the column already.
+  if (dm.TabelaCampoExiste("AUDITORPRODUTO", "CODIGOCEST")) {
+    dm.IncProgresso("Criando Constraints FKAUDITORPRODUTOCEST Tabela AUDITORPRODUTO...");
+    CriarChaveEstrangeira(dm, "AUDITORPRODUTO", "FKAUDITORPRODUTOCEST", "CODIGOCEST", "CEST");
+  }
+  dm.IncProgresso("Criando Constraints FKAUDITORPRODUTOPRODUTO Tabela AUDITORPRODUTO...");
+  CriarChaveEstrangeira(dm, "AUDITORPRODUTO", "FKAUDITORPRODUTOPRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO", "PRODUTO");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo Constraints FKAUDITORPRODUTOCEST Tabela AUDITORPRODUTO...");
+  dm.DeletarCONSTRAINTS("AUDITORPRODUTO", "FKAUDITORPRODUTOCEST");
+  dm.IncProgresso("Removendo campo CODIGOCEST Tabela AUDITORPRODUTO...");
+  dm.DeletarCampo("AUDITORPRODUTO", "CODIGOCEST");
+  dm.IncProgresso("Criando campo NUMEROCEST Tabela AUDITORPRODUTO...");
+  dm.CriarCampo("AUDITORPRODUTO", "NUMEROCEST", Varchar(10), {.position = 5});
+}
+
+void SubstituirGERADOAPURACAORR(TnDMConvBase& dm) {
+  SubstituirGERADOAPURACAO(dm, "OUTRAOPERACAOICMSRR", 15,
+                           "Adicionando o campo ORIGEMDADO na tabela OUTRAOPERACAOICMSRR",
+                           "Excluindo o campo GERADOAPURACAO na tabela OUTRAOPERACAOICMSRR");
+}
+
+void SubstituirGERADOAPURACAOAM(TnDMConvBase& dm) {
+  SubstituirGERADOAPURACAO(dm, "OUTRAOPERACAOICMSAM", 18, "Criando o campo ORIGEMDADO na tabela OUTRAOPERACAOICMSAM",
+                           "Excluindo o campo GERADOAPURACAO na tabela OUTRAOPERACAOICMSAM");
+}
+
+void SubstituirGERADOAPURACAODEBESPECIAISAM(TnDMConvBase& dm) {
+  SubstituirGERADOAPURACAO(dm, "TOTALICMSAMDEBESPECIAIS", 15,
+                           "Adicionando o campo ORIGEMDADO na tabela TOTALICMSAMDEBESPECIAIS",
+                           "Excluindo o campo GERADOAPURACAO na tabela TOTALICMSAMDEBESPECIAIS");
+}
+
+void CriarCamposHASHSimplesNacional(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Adicionando o campo HASH na tabela SIMPLESNACIONALFILATRANSLOG");
+  dm.CriarCampo("SIMPLESNACIONALFILATRANSLOG", "HASH", Varchar(50));
+  dm.IncProgresso("Adicionando o campo HASH na tabela SIMPLESNACIONALFILATRANSMIT");
+  dm.CriarCampo("SIMPLESNACIONALFILATRANSMIT", "HASH", Varchar(50));
+}
+
+void CriarCamposDATAEHORAATSimplesNacional(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Adicionando o campo DATAEHORAAT na tabela SIMPLESNACIONALFILATRANSLOG");
+  dm.CriarCampo("SIMPLESNACIONALFILATRANSLOG", "DATAEHORAAT", Timestamp,
+                {.position = 4,
+                 .fill = "update SIMPLESNACIONALFILATRANSLOG set DATAEHORAAT = DATAEHORA where DATAEHORAAT is null"});
+  dm.IncProgresso("Adicionando o campo DATAEHORAAT na tabela SIMPLESNACIONALFILATRANSMIT");
+  dm.CriarCampo("SIMPLESNACIONALFILATRANSMIT", "DATAEHORAAT", Timestamp,
+                {.position = 3,
+                 .fill = "update SIMPLESNACIONALFILATRANSMIT set DATAEHORAAT = DATAEHORA where DATAEHORAAT is null"});
+}
+
+void CriarTabelaTABELACTBFISOPEFISSUBAP(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela TABELACTBFISOPEFISSUBAP...");
+  CriarTabela(dm, "TABELACTBFISOPEFISSUBAP", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"SEQ", Integer, NotNull},
+                  {"CODIGOTABCTBFIS", Smallint, NotNull},
+                  {"CODIGOOPERACAOFIS", Numeric(10), NotNull},
+                  {"INDSUBAPURACAO", Integer, NotNull},
+              });
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando chave estrangeira da tabela TABELACTBFISOPEFISSUBAP...");
+  CriarChaveEstrangeira(dm, "TABELACTBFISOPEFISSUBAP", "FKTABELACTBFISOPEFISSUBAP",
+                        "CODIGOEMPRESA, CODIGOTABCTBFIS, CODIGOOPERACAOFIS", "TABELACTBFISOPEFIS");
+}
+
+void RemoverTabelasCONFIGDOCUMENTOFISCAL(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo chaves estrangeiras da tabela CONFIGDOCUMENTOFISCALCAMPO...");
+  dm.DeletarCONSTRAINTS("CONFIGDOCUMENTOFISCALCAMPO", "FKCFGDOCFISCAMPOCFGDOCFIS");
+  dm.IncProgresso("Removendo chaves estrangeiras da tabela CONFIGDOCUMENTOFISCAL...");
+  dm.DeletarCONSTRAINTS("CONFIGDOCUMENTOFISCAL", "FKCFGDOCFISCENTRALCFGIMP");
+  dm.IncProgresso("Removendo chaves estrangeiras da tabela CONFIGDOCUMENTOFISCALVALOR...");
+  dm.DeletarCONSTRAINTS("CONFIGDOCUMENTOFISCALVALOR", "FKCFGDOCFISVALORCFGDOCFIS");
+  for (const char* tabela : {"CONFIGDOCUMENTOFISCALVALOR", "CONFIGDOCUMENTOFISCALCAMPO", "CONFIGDOCUMENTOFISCAL"}) {
+    dm.IncProgresso(Format("Removendo tabela %s...", tabela));
+    dm.DeletarTabela(tabela);
+  }
+}
+
+void ExcluirOperacaoFis120021(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo Operação Fiscal 120021 do ICMS / AC...");
+  EmTransacao(dm, [&] { ExcluirOperacaoFis(dm, 120021); });
+}
+
+void CriarTabelaFILACAPTURAPGTOECAC(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela FILACAPTURAPGTOECAC...");
+  CriarTabela(dm, "FILACAPTURAPGTOECAC", "CODIGOEMPRESA, CODIGOESTAB, SEQ",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"SEQ", Integer, NotNull},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"DATAFINAL", Date, NotNull},
+                  {"ARRECADACOESID", Integer},
+                  {"TIPOCERTIFICADOECAC", Smallint, NotNull},
+                  {"STATUS", Smallint, NotNull},
+                  {"QTDEPGTO", Integer, NotNull},
+                  {"MENSAGERIAAPI", Varchar(255)},
+              });
+  dm.IncProgresso("Criando chave estrangeira FKFILACAPTURAPGTOECACEMP...");
+  CriarChaveEstrangeira(dm, "FILACAPTURAPGTOECAC", "FKFILACAPTURAPGTOECACEMP", "CODIGOEMPRESA", "EMPRESA");
+  dm.IncProgresso("Criando chave estrangeira FKFILACAPTURAPGTOECACESTAB...");
+  CriarChaveEstrangeira(dm, "FILACAPTURAPGTOECAC", "FKFILACAPTURAPGTOECACESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+}

@@ -1,0 +1,35 @@
+#include "frame/dcip_dime.h"
+
+#include "frame/operacoes_fiscais.h"
+
+void AtualizarOperacoesDCIPDIME(TnDMConvBase& dm) {
+  constexpr OperacaoDeAjuste novas[]{
+      {57352, "10000033", 2022y / 10 / 1,
+       "Crédito presumido na saída de artigos têxteis, de vestuário, artefatos de couro e seus acessórios promovidas por estabelecimento industrial.",
+       "DCIP T3 158"},
+      {57353, "10000047", 2022y / 10 / 1,
+       "Crédito Presumido - Beneficiário Regime Especial. Lei 10297/96, Art.43. Na saída subsequente de mercadoria, nas hipóteses dos TTDs 409, 410 ou 411.",
+       "DCIP T3 159"},
+      {57354, "10000066", 2022y / 10 / 1,
+       "Crédito Presumido - Remetente. Na operação interestadual de venda a consumidor realizada por internet ou telemarketing.",
+       "DCIP T3 160"},
+      {57355, "10000048", 2022y / 10 / 1, "Crédito Presumido - Lei 10297/96, Art. 43. Nas hipóteses do TTD 425.",
+       "DCIP T3 161"},
+      {57356, "20000003", 2022y / 10 / 1,
+       "Estorno do débito relativo a saída subsequente de mercadorias em operações alcançadas pelo TTD dos benefícios 409, 410 ou 411",
+       "DCIP T4 26"},
+  };
+  const SerieDeOperacoes serie{"SC", 16, {.lancaOpeCompl = true}, {1, 6}};
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualização Operação DCIP - Quadros DIME 15 e 16...");
+  EmTransacao(dm, [&] {
+    for (int operacao : {57346, 57348, 57349, 57350, 57351}) {
+      for (int seq : {1, 2}) EncerrarAjuste(dm, operacao, {.seq = seq}, 2022y / 9 / 30);
+    }
+  });
+  dm.IncProgresso("Inserindo novas operações DCIP - Quadros DIME 15 e 16...");
+  EmTransacao(dm, [&] {
+    for (const OperacaoDeAjuste& operacao : novas) CriarOperacaoComAjustes(dm, serie, operacao);
+  });
+}
