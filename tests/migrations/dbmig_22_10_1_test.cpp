@@ -1,0 +1,44 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_10_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_10_1);
+
+TEST_P(Release_22_10_1, DeletesOnlyTheHistoryOrderOfThePayItemHistory) {
+  const auto tables = {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"};
+  for (const char* table : tables)
+    insert(table, "TABELAHISTORICO, ORDEM", {{"EVENTOHISTORICOHS", 901}, {"FUNCLOCALHS", 902}});
+
+  upgrade();
+
+  for (const char* table : tables) EXPECT_EQ(row(Format("select ORDEM from %s where ORDEM > 900", table)), "902");
+}
+
+TEST_P(Release_22_10_1, RecordsEachChangedIncidenceOnceInTheHistory) {
+  constexpr const char* structure = "04.02.99.01";
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN",
+         {
+             {30001, structure, 11, "0"},
+             {30002, structure, 11, "0"},
+             {30003, structure, 11, "0"},
+             {30004, structure, Null, "0"},
+             {30005, "04.02.99.02", 11, "0"},
+         });
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TETOREMUN",
+         {{30001, 2020y / 1 / 1, 3, 11, "0"}, {30002, 2020y / 1 / 1, 1, 9, "0"}});
+
+  upgrade();
+  upgrade();
+
+  const std::string month = Variant(DataAtual().year() / DataAtual().month() / 1).AsString();
+  EXPECT_EQ(rows("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO > 30000 order by CODIGOEVENTO"),
+            (Rows{"9", "9", "9", "NULL", "11"}));
+  EXPECT_EQ(rows("select CODIGOEVENTO, SEQUENCIA, INCIDESOCIALIRRF, DATAINICIAL from EVENTOHISTORICO "
+                 "where CODIGOEVENTO > 30000 order by 1, 2"),
+            (Rows{"30001|3|11|2020-01-01", "30001|4|9|" + month, "30002|1|9|2020-01-01", "30003|1|9|" + month}));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,51 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_11_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_11_0);
+
+TEST_P(Release_22_11_0, TheLatestPayrollSettingsDecideWhetherThePayrollPaysPis) {
+  for (int company : {901, 902, 903, 904}) {
+    insert("EMPRESA", "CODIGOEMPRESA", {{company}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL", {{company, 2019y / 1 / 1}});
+  }
+  insert("CFGEMPRESAFPA", "CODIGOEMPRESA, DATAINICIAL, PERCPIS",
+         {
+             {901, 2019y / 1 / 1, 0},
+             {901, 2021y / 1 / 1, 0.65},
+             {902, 2019y / 1 / 1, 1},
+             {902, 2022y / 1 / 1, 0},
+             {903, 2019y / 1 / 1, Null},
+         });
+
+  upgrade();
+
+  EXPECT_EQ(rows("select INDTRIBFOLHAPIS from ESOCIALCFG where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
+            (Rows{"1", "0", "0", "0"}));
+}
+
+TEST_P(Release_22_11_0, ASecondRunKeepsADifalDueDayAndAddsNoRevenueCode) {
+  insert("SUBTRIBUTINSCRESTAD", "CODIGOEMPRESA, CODIGOESTAB, SIGLAESTADO, DIAVENCIMENTO",
+         {{1, 2, "AC", 10}, {1, 2, "AL", 15}});
+  upgrade();
+  execute("update SUBTRIBUTINSCRESTAD set DIAVENCIMENTODIFAL = 20 where SIGLAESTADO = 'AL'");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DIAVENCIMENTODIFAL from SUBTRIBUTINSCRESTAD where SIGLAESTADO in ('AC', 'AL') order by 1"),
+            (Rows{"10", "20"}));
+  EXPECT_EQ(count("ESOCIALCODRECEITARECLAMAT"), 41);
+}
+
+TEST_P(Release_22_11_0, FlagsTheOperationsOfThisAndAnEarlierReleaseForOtherEntries) {
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, LANCAOPECOMPL, LANCAOUTRAOPE from OPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (56140, 56145, 100088, 100089) order by 1"),
+            (Rows{"56140|0|1", "56145|0|0", "100088|0|1", "100089|1|0"}));
+}
+
+}  // namespace
+}  // namespace tests

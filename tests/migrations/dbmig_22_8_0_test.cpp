@@ -1,0 +1,70 @@
+#include "host/fiscal_operations.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_8_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_8_0);
+
+TEST_P(Release_22_8_0, AcresTaxesTakeTheFirstFreeVariationAndAreAddedOnce) {
+  insert("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO", {{"2.24"}, {"9.99"}});
+  insert("IMPOSTO", "CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO",
+         {{1013, 0, "9.99", "Outro"}, {1013, 2, "9.99", "Outro"}, {1021, 5, "2.24", "Do cliente"}});
+  insert("MOEDA", "CODIGOMOEDA, NOMEMOEDA", {{90, " Real "}, {91, "Cruzeiro Real"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOIMPOSTO, VARIACAOIMPOSTO, DESCRIMPOSTO, CODIGOMOEDA from IMPOSTO "
+                 "where CODIGOGRUPOIMPOSTO = '2.24' and CODIGOIMPOSTO <= 1030 order by 1"),
+            (Rows{"1013|1|ICMS GNRE Comunicação|90", "1021|5|Do cliente|NULL", "1030|0|ICMS GNRE Transporte|90"}));
+  EXPECT_EQ(count("IMPOSTO", "CODIGOGRUPOIMPOSTO = '2.24'"), 36);
+}
+
+TEST_P(Release_22_8_0, ARunCutOffAfterALedgerTableStillGivesItItsKeys) {
+  upgradeUntil("FKTOTALICMSACCFGESTABFIS foreign");
+  upgrade();
+
+  const char* const fields = "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATATOTAL, VALORTOTAL";
+  insert("TOTALICMSAC", fields, {{1, 1, 120015, 2022y / 8 / 31, 10}});
+  EXPECT_THROW(insert("TOTALICMSAC", fields, {{1, 99, 120015, 2022y / 8 / 31, 10}}), EDatabaseError);
+  EXPECT_THROW(insert("TOTALICMSAC", fields, {{1, 1, 120099, 2022y / 8 / 31, 10}}), EDatabaseError);
+}
+
+TEST_P(Release_22_8_0, CorrectsTheOperationsAndTagsThatItMeans) {
+  CriarOperacaoFis(dm, 1970, "Crédito", 16);
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 1970");
+  for (int seq : {1, 2}) {
+    CriarOperacaoFisAjuste(dm, 1970, {.seq = seq, .kind = 2, .start = 2019y / 1 / 1, .end = 2020y / 3 / 31});
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 1970 order by SEQ"),
+            (Rows{"2100-12-31", "2020-03-31"}));
+  EXPECT_EQ(rows("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (130001, 130020, 130021) "
+                 "order by CODIGOOPERACAOFIS"),
+            (Rows{"Saídas com Débito do Imposto", "Débitos Especiais", "Outros Débitos - Sub-Apuração"}));
+  EXPECT_EQ(
+      rows("select CODIGONFSELAYOUTTAG from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG between 340 and 348 order by 1"),
+      (Rows{"340", "345", "346", "347", "348"}));
+}
+
+TEST_P(Release_22_8_0, OnPostgreSQLTheHistoryTriggersGoWithTheirFunctionsAndNoOthers) {
+  if (!onPostgreSQL()) return;
+  const char* const triggers =
+      "select tgname, tgenabled from pg_trigger where tgname in ('funclocalaihs', 'funcpessoaauhs', "
+      "'funcpessoabdhs', 'funcpercalculobd', 'jobagendabi') order by 1";
+  const auto functions = [] { return count("pg_proc", "proname ~ '(ai|au|bd)hs'"); };
+  ASSERT_EQ(rows(triggers).size(), 5U);
+  ASSERT_GT(functions(), 0);
+
+  upgrade();
+
+  EXPECT_EQ(rows(triggers), (Rows{"funcpercalculobd|D", "jobagendabi|O"}));
+  EXPECT_EQ(functions(), 0);
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,60 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_8_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_8_1);
+
+TEST_P(Release_22_8_1, RoraimasEntriesGoWithTheirOperationWhileTocantinssHoldOnToIt) {
+  upgrade();
+  insert("MODELODOCUMENTOSPED", "CODIGOMODELO", {{"ZZ"}});
+  for (const auto& [uf, operation] : {std::pair{"TO", 170004}, {"RR", 170005}}) {
+    insert(Format("OUTRAOPERACAOICMS%s", uf),
+           "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+           {{1, 1, operation, 2022y / 8 / 1, 1, 10}});
+  }
+  insert("INFADICAPURACAOICMSRR",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, SEQINFADIC, CODIGOPESSOA, CODIGOMODELO, "
+         "SERIE, NUMERONF, DATADOCUMENTO, VALORAJUSTE",
+         {{1, 1, 170005, 2022y / 8 / 1, 1, 1, 1, "ZZ", "1", 7, 2022y / 8 / 1, 10}});
+
+  EXPECT_THROW(execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 170004"), EDatabaseError);
+  execute("update OPERACAOFIS set CODIGOOPERACAOFIS = 170099 where CODIGOOPERACAOFIS = 170004");
+  EXPECT_EQ(row("select CODIGOOPERACAOFIS from OUTRAOPERACAOICMSTO"), "170099");
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 170005");
+  EXPECT_EQ(count("OUTRAOPERACAOICMSRR") + count("INFADICAPURACAOICMSRR"), 0);
+}
+
+TEST_P(Release_22_8_1, TocantinssTaxesHaveNoCurrency) {
+  upgrade();
+
+  EXPECT_EQ(
+      row("select count(*), count(CODIGOMOEDA), min(DESCRPROTOCOLO) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.25'"),
+      "11|0|0");
+}
+
+TEST_P(Release_22_8_1, DeletesOnlyTheReturnsOfWorkplacesThatBeginWithEsocial) {
+  insert("ESOCIALRET5011IDELOTACAO", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO",
+         {{901, 1, 1, "S-5011", "eSocial-7"}, {902, 1, 1, "S-5011", "7-ESOCIAL"}, {903, 1, 1, "S-5011", Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQEVENTO from ESOCIALRET5011IDELOTACAO where SEQEVENTO > 900 order by 1"),
+            (Rows{"902", "903"}));
+}
+
+TEST_P(Release_22_8_1, MovesThePhaseInDatesOfProductionAndCreatesNone) {
+  constexpr TDate before = 2021y / 7 / 1;
+  execute("delete from ESOCIALFASEAMENTO");
+  insert("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATAENVIO, DATA",
+         {{1, 4, 3, before, before}, {1, 5, 3, before, before}, {1, 7, 4, before, before}, {2, 4, 3, before, before}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAENVIO, DATA from ESOCIALFASEAMENTO order by TIPOAMBIENTE, CODIGOFASEAMENTO"),
+            (Rows{"2022-08-22|2022-08-01", "2021-07-01|2021-07-01", "2023-01-01|2023-01-01", "2021-07-01|2021-07-01"}));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,57 @@
+#include "host/fiscal_operations.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_8_2 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_8_2);
+
+TEST_P(Release_22_8_2, WhatRefersToTheRenumberedOperationFollowsIt) {
+  constexpr TDate day = 2022y / 8 / 1;
+  CriarOperacaoFisAjuste(dm, 120021, {.kind = 7, .start = day});
+  insert("MODELODOCUMENTOSPED", "CODIGOMODELO", {{"ZZ"}});
+  insert("OUTRAOPERACAOICMSAC",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+         {{1, 1, 120021, day, 1, 10.5}, {1, 1, 120004, day, 1, 20}});
+  insert("INFADICAPURACAOICMSAC",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, SEQINFADIC, CODIGOPESSOA, CODIGOMODELO, "
+         "SERIE, NUMERONF, DATADOCUMENTO, VALORAJUSTE",
+         {{1, 1, 120021, day, 1, 1, 1, "ZZ", "1", 7, day, 10.5}});
+  insert("TOTALICMSAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATATOTAL, VALORTOTAL",
+         {{1, 1, 120021, day, 10.5}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      row("select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (120021, 120034)"),
+      "120034|E115");
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSAC order by 1"),
+            (Rows{"120004|20", "120034|10.5"}));
+  for (const char* table : {"OPERACAOFISAJUSTE", "INFADICAPURACAOICMSAC", "TOTALICMSAC"}) {
+    EXPECT_EQ(count(table, "CODIGOOPERACAOFIS = 120034"), 1) << table;
+  }
+}
+
+TEST_P(Release_22_8_2, ACustomersOwnOperation120034StopsTheReleaseAndIsNotMergedInto) {
+  CriarOperacaoFis(dm, 120034, "Do cliente", 1201);
+
+  EXPECT_THROW(upgrade(), EDatabaseError);
+
+  EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 120021"), 1);
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "Do cliente");
+}
+
+TEST_P(Release_22_8_2, RoraimaGetsEveryTaxOfEverySectorBesideTheCodesThatAcreUses) {
+  upgrade();
+
+  EXPECT_EQ(count("IMPOSTO", "CODIGOGRUPOIMPOSTO = '2.26'"), 102);
+  EXPECT_EQ(rows("select VARIACAOIMPOSTO, DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO in (1045, 3045) "
+                 "order by CODIGOIMPOSTO, 1"),
+            (Rows{"0|ICMS GNRE Combustíveis", "1|ICMS Diferencial de Alíquotas (Agricultura)",
+                  "0|ICMS Diferencial de Alíquotas (Indústria)"}));
+}
+
+}  // namespace
+}  // namespace tests
