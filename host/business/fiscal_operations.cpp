@@ -1,5 +1,7 @@
 #include "host/fiscal_operations.h"
 
+#include <ranges>
+
 #include "data/catalog.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -39,6 +41,51 @@ bool referredTo(const host::Name& table, const std::string& condition) {
   return false;
 }
 
+/// A column that holds operation codes.
+struct CodeColumn {
+  host::Name table;
+  host::Name field;
+  bool referredTo = false;
+};
+
+/// Adds the columns that take their codes from this one, directly or not, and then itself: children before parents.
+void collectCodeColumns(const host::Catalog& catalog, CodeColumn column, std::vector<CodeColumn>& columns) {
+  const auto same = [&](const CodeColumn& other) { return other.table == column.table && other.field == column.field; };
+  if (std::ranges::any_of(columns, same)) return;
+  for (const host::Key& key : catalog.referringKeys(column.table)) {
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      if (key.refFields[i] != column.field) continue;
+      column.referredTo = true;
+      collectCodeColumns(catalog, {key.table, key.fields[i]}, columns);
+    }
+  }
+  columns.push_back(column);
+}
+
+// Few keys cascade an update, so a row that others may refer to is copied under the new code, and deleted once they
+// have all moved over.
+void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  std::vector<CodeColumn> columns;
+  collectCodeColumns(catalog, {"OPERACAOFIS", "CODIGOOPERACAOFIS"}, columns);
+
+  for (const auto& [table, field, referredTo] : columns | std::views::reverse) {
+    if (!referredTo) {
+      dm.ExecutarSQL(Format("update %0:s set %1:s = %2:s where %1:s = %3:d", table, field, newCode, code));
+      continue;
+    }
+    host::Names fields;
+    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+    std::vector<std::string> values = fields;
+    std::ranges::replace(values, field, newCode);
+    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", table, Join(fields, ", "),
+                          Join(values, ", "), field, code));
+  }
+  for (const auto& [table, field, referredTo] : columns) {
+    if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", table, field, code));
+  }
+}
+
 }  // namespace
 
 void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view description, int group,
@@ -70,7 +117,13 @@ void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version,
 }
 
 void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause) {
-  AtualizarOperacaoFisAjuste(dm, code, table, setClause);
+  const std::vector<std::string> sides = Split(setClause, '=');
+  if (host::objectName(table) == "OPERACAOFIS" && sides.size() == 2 &&
+      host::objectName(sides[0]) == "CODIGOOPERACAOFIS") {
+    renumber(dm, code, Trim(sides[1]));
+  } else {
+    AtualizarOperacaoFisAjuste(dm, code, table, setClause);
+  }
 }
 
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,

@@ -195,6 +195,15 @@ void TnDMConvBase::CriarTRIGGER(Text name, Text table, Text statement) {
 
 void TnDMConvBase::DeletarTRIGGER(Text name, Text table) { Editor().dropTrigger(objectName(table), objectName(name)); }
 
+void TnDMConvBase::DesfazerEstruturaHistoricoRestante() {
+  for (const host::Name& table : Catalog().all(ObjectKind::Table)) {
+    const host::Names history{table + "AIHS", table + "AUHS", table + "BDHS"};
+    for (const host::Trigger& trigger : Catalog().triggers(table)) {
+      if (host::contains(history, trigger.name)) DeletarTRIGGER(trigger.name, table);
+    }
+  }
+}
+
 void TnDMConvBase::CriarVisao(Text name, Text select) { Editor().createView(objectName(name), select); }
 
 void TnDMConvBase::DeletarVisao(Text name) { Editor().dropView(objectName(name)); }

@@ -46,7 +46,9 @@ void CriarOperacaoFisOrdem(TnDMConvBase& dm, std::int64_t code, TDate date, std:
 void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version, std::int64_t code,
                          const LancamentoECF& entry);
 
-/// Changes the operation's rows of `table`. The set clause is like "DATAFINAL = <literal>".
+/// Changes the operation's rows of `table`. The set clause is like "DATAFINAL = <literal>". One that sets just the
+/// code in `OPERACAOFIS` renumbers the operation, with every row that refers to it; that needs an open transaction, and
+/// raises when the new code is taken.
 void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause);
 /// The same, narrowed by a condition that begins with "and".
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
