@@ -1,5 +1,20 @@
 #include "frame/operacoes_fiscais.h"
 
+namespace {
+
+void CriarAjuste(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao,
+                 std::size_t indice) {
+  CriarOperacaoFisAjuste(dm, operacao.code,
+                         {.seq = static_cast<int>(indice) + 1,
+                          .kind = serie.kinds[indice],
+                          .start = operacao.start,
+                          .end = operacao.end,
+                          .adjustmentCode = operacao.adjustmentCode,
+                          .state = serie.state});
+}
+
+}  // namespace
+
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
@@ -23,14 +38,17 @@ void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const
 }
 
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
-  int seq = 0;
-  for (int kind : serie.kinds) {
-    CriarOperacaoFisAjuste(dm, operacao.code,
-                           {.seq = ++seq,
-                            .kind = kind,
-                            .start = operacao.start,
-                            .end = operacao.end,
-                            .adjustmentCode = operacao.adjustmentCode,
-                            .state = serie.state});
+  for (std::size_t i = 0; i < serie.kinds.size(); ++i) CriarAjuste(dm, serie, operacao, i);
+}
+
+void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,
+                                     std::span<const OperacaoDeAjuste> operacoes) {
+  for (const OperacaoDeAjuste& operacao : operacoes) {
+    for (std::size_t i = 0; i < serie.kinds.size(); ++i) {
+      dm.IncProgresso(
+          Format("Criando nova operação fiscal de ajustes ICMS %s%s...", serie.state, operacao.adjustmentCode));
+      CriarOperacaoDaSerie(dm, serie, operacao);
+      CriarAjuste(dm, serie, operacao, i);
+    }
   }
 }

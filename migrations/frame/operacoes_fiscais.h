@@ -1,6 +1,7 @@
 #pragma once
 
-// The changes to fiscal operations that release after release makes. None shows a message or opens a transaction.
+// The changes to fiscal operations that release after release makes. None opens a transaction, and none shows a
+// message unless it says so.
 
 #include <optional>
 #include <vector>
@@ -42,3 +43,8 @@ void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, co
 /// Its two halves, for a step that announces them apart.
 void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
+
+/// Creates the operations of a series, with the message "Criando nova operação fiscal de ajustes ICMS MG091014..."
+/// before each adjustment row.
+void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,
+                                     std::span<const OperacaoDeAjuste> operacoes);

@@ -100,3 +100,13 @@ void CriarTriggerDeSequence(TnDMConvBase& dm, const TriggerDeSequence& trigger) 
     dm.CriarTRIGGER(nome, trigger.tabela, TTipoEventoTrigger::Before, {TVincularComando::Insert}, corpo);
   }
 }
+
+void RemoverCampoJobConfiguracao(TnDMConvBase& dm, std::string_view campo, std::string_view colunasRestantes) {
+  if (PegarTipoCon() == TTipoCon::SQLServer) {
+    CriarTriggerDeSequence(dm, {.tabela = "JOBCONFIGURACAO",
+                                .chave = "CODIGOJOBCFG",
+                                .sequence = "GENJOBCONFIGURACAO",
+                                .colunas = colunasRestantes});
+  }
+  dm.DeletarCampo("JOBCONFIGURACAO", campo);
+}

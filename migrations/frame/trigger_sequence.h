@@ -16,3 +16,7 @@ struct TriggerDeSequence {
 void VerificarTipoConexao();
 
 void CriarTriggerDeSequence(TnDMConvBase& dm, const TriggerDeSequence& trigger);
+
+/// Drops a column of JOBCONFIGURACAO. On SQL Server, where every insert would fail while the trigger still names it,
+/// the trigger is first made again with `colunasRestantes`.
+void RemoverCampoJobConfiguracao(TnDMConvBase& dm, std::string_view campo, std::string_view colunasRestantes);

@@ -1,0 +1,177 @@
+#include "frame/dissidio_interno.h"
+#include "passos.h"
+
+namespace {
+
+void RemoverChavesDissidioEmpresa(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Executando manutenção excluindo Chaves Relacionado na Tabela SINDDISSIDIOEMPRESA");
+  dm.DeletarCONSTRAINTS("FUNCSALARIO", "FKFUNCSALARIOSINDDISSIDIO");
+  dm.DeletarCONSTRAINTS("FUNCSALARIO", "FKFUNCSALARIOSSINDDISSIDIOEMP");
+  dm.DeletarCONSTRAINTS("RESCISAO", "FKRESCISAODISSIDIOEMP");
+  dm.DeletarCONSTRAINTS("RESCISAOSIMUL", "FKRESCISAOSIMULDISSIDIOEMP");
+  dm.DeletarCONSTRAINTS("PERIODOCALCULO", "FKPERIODOCALCULODISSIDIOEMP");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo Chave primaria na Tabela SINDDISSIDIOEMPRESA");
+  dm.DeletarCONSTRAINTS("SINDDISSIDIOEMPRESA", "FKSINDDISSIDIOEMPRESA");
+  dm.DeletarPRIMARYKEY("SINDDISSIDIOEMPRESA");
+}
+
+void CriarCamposDissidioEmpresa(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Executando manutenção criando campo SINDDISSIDIOEMPRESA");
+  dm.CriarCampo("SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIOEMP", Integer,
+                {.position = 1,
+                 .notNull = true,
+                 .fill = "update SINDDISSIDIOEMPRESA set CODIGOSINDDISSIDIOEMP = CODIGOSINDDISSIDIO where "
+                         "CODIGOSINDDISSIDIOEMP is null"});
+  dm.DeletarCampo("SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Executando manutenção criando Chaves Relacionado a tabela SINDDISSIDIOEMPRESA");
+  dm.MudarPosicaoCampo("SINDDISSIDIOEMPRESA", "CODIGOEMPRESA", 1);
+  dm.CriarPRIMARYKEY("SINDDISSIDIOEMPRESA", "CODIGOEMPRESA, CODIGOSINDDISSIDIOEMP");
+  dm.CriarCampo("FUNCSALARIO", "CODIGOSINDDISSIDIOEMP", Integer,
+                {.position = 16,
+                 .fill = "update FUNCSALARIO set CODIGOSINDDISSIDIOEMP = CODIGOSINDDISSIDIO where "
+                         "CODIGOSINDDISSIDIOEMP is null"});
+  dm.DeletarCampo("FUNCSALARIO", "CODIGOSINDDISSIDIO");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Executando manutenção criando campo na tabela PERIODOCALCULO");
+  // The old column had no foreign key, so it may name an agreement that the company does not have.
+  dm.CriarCampo("PERIODOCALCULO", "CODIGOSINDDISSIDIOEMP", Integer,
+                {.position = 19,
+                 .fill = "update PERIODOCALCULO set CODIGOSINDDISSIDIOEMP = CODIGOSINDDISSIDIO where exists (select "
+                         "1 from SINDDISSIDIOEMPRESA E where E.CODIGOEMPRESA = PERIODOCALCULO.CODIGOEMPRESA and "
+                         "E.CODIGOSINDDISSIDIOEMP = PERIODOCALCULO.CODIGOSINDDISSIDIO)"});
+  dm.IncProgresso("Criando campo CODIGOSINDDISSIDIO na tabela RESCISAO!");
+  dm.CriarCampo("RESCISAO", "CODIGOSINDDISSIDIOEMP", Integer, {.position = 79});
+  dm.CriarCampo("RESCISAOSIMUL", "CODIGOSINDDISSIDIOEMP", Integer, {.position = 79});
+}
+
+void CriarChavesDissidioEmpresa(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo FK relacionado na tabela SINDDISSIDIOEMPRESA");
+  CriarChaveEstrangeira(dm, "FUNCSALARIO", "FKFUNCSALARIOSSINDDISSIDIOEMP", "CODIGOEMPRESA, CODIGOSINDDISSIDIOEMP",
+                        "SINDDISSIDIOEMPRESA", {.onDelete = Cascade});
+  CriarChaveEstrangeira(dm, "RESCISAO", "FKRESCISAODISSIDIOEMP", "CODIGOEMPRESA, CODIGOSINDDISSIDIOEMP",
+                        "SINDDISSIDIOEMPRESA", {.onDelete = Cascade});
+  CriarChaveEstrangeira(dm, "RESCISAOSIMUL", "FKRESCISAOSIMULDISSIDIOEMP", "CODIGOEMPRESA, CODIGOSINDDISSIDIOEMP",
+                        "SINDDISSIDIOEMPRESA", {.onDelete = Cascade});
+  dm.CriarCONSTRAINTS("SINDDISSIDIOEMPRESA", "FKSINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIOEMP", "SINDDISSIDIO",
+                      "CODIGOSINDDISSIDIO", {.onDelete = Cascade});
+  CriarChaveEstrangeira(dm, "PERIODOCALCULO", "FKPERIODOCALCULODISSIDIOEMP", "CODIGOEMPRESA, CODIGOSINDDISSIDIOEMP",
+                        "SINDDISSIDIOEMPRESA", {.onDelete = Cascade});
+}
+
+}  // namespace
+
+void InserirDissidioInterno(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("SINDNORMATIVO", "CODIGOSINDDISSIDIO")) VincularNormativosAoDissidioZero(dm);
+}
+
+void ReestruturarSINDDISSIDIOEMPRESA(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Tabela Evento Tipo Calculo");
+  ExecutarEmTransacao(
+      dm,
+      "insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) "
+      "select ETC.CODIGOEVENTO, cast(5 as Integer) CODIGOTIPOCALC from EVENTOTIPOCALC ETC "
+      "where ETC.CODIGOTIPOCALC = 7 and not exists "
+      "(select 1 from EVENTOTIPOCALC E where E.CODIGOEVENTO = ETC.CODIGOEVENTO and E.CODIGOTIPOCALC = 5)",
+      {neKeyViolation});
+
+  if (!dm.TabelaCampoExiste("PERIODOCALCULO", "CODIGOSINDDISSIDIO")) return;
+  RemoverChavesDissidioEmpresa(dm);
+  CriarCamposDissidioEmpresa(dm);
+  CriarChavesDissidioEmpresa(dm);
+  // This column says that there is work left, so it goes last.
+  dm.DeletarCampo("PERIODOCALCULO", "CODIGOSINDDISSIDIO");
+}
+
+void CriarCampoCODIGOSINDDISSIDIOREAJUSTESALCONF(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo CODIGOSINDDISSIDIO na Tabela REAJUSTESALCONF");
+  dm.CriarCampo("REAJUSTESALCONF", "CODIGOSINDDISSIDIO", Integer,
+                {.position = 21,
+                 .notNull = true,
+                 .fill = "UPDATE REAJUSTESALCONF SET CODIGOSINDDISSIDIO = 0 WHERE CODIGOSINDDISSIDIO IS NULL"});
+  dm.IncProgresso("Criando Chave Estrangeira FKREAJUSTESINDDISSIDIO na tabela REAJUSTESALCONF");
+  CriarChaveEstrangeira(dm, "REAJUSTESALCONF", "FKREAJUSTESINDDISSIDIO", "CODIGOSINDDISSIDIO", "SINDDISSIDIO",
+                        {.onDelete = Cascade, .onUpdate = Restrict});
+}
+
+void AtualizarDissidioInterno(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando registro de tratamento interno da Tabela SINDDISSIDIO");
+  TConvBlockCommand lote;
+  EmTransacao(dm, [&] {
+    lote.AddCommand(
+        FormatSQL("UPDATE SINDDISSIDIO SET DESCRICAO = %s WHERE CODIGOSINDDISSIDIO = 0", "Sem Cadastro de Dissídio"));
+    lote.ExecutarCommands();
+  });
+}
+
+void CriarCampoDIACONSIDERARSINDDISSIDIO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DIACONSIDERAR na tabela SINDDISSIDIO");
+  dm.CriarCampo("SINDDISSIDIO", "DIACONSIDERAR", Integer, {.position = 15});
+}
+
+void ReestruturarChavesSINDNORMATIVO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo CODIGOSINDDISSIDIO na Tabela NORMATIVODET...");
+  dm.CriarCampo("NORMATIVODET", "CODIGOSINDDISSIDIO", Integer,
+                {.position = 0,
+                 .notNull = true,
+                 .fill = "UPDATE NORMATIVODET SET CODIGOSINDDISSIDIO = (SELECT SINDNORMATIVO.CODIGOSINDDISSIDIO "
+                         "FROM SINDNORMATIVO WHERE SINDNORMATIVO.CODIGOSIND = NORMATIVODET.CODIGOSIND AND "
+                         "SINDNORMATIVO.DATAINICIAL = NORMATIVODET.DATAINICIAL) WHERE "
+                         "NORMATIVODET.CODIGOSINDDISSIDIO IS NULL"});
+  dm.IncProgresso("Criando Campo CODIGOSINDDISSIDIO na Tabela HISTCALCULOMENSAL...");
+  dm.CriarCampo("HISTCALCULOMENSAL", "CODIGOSINDDISSIDIO", Integer,
+                {.position = 8,
+                 .fill = "UPDATE HISTCALCULOMENSAL SET CODIGOSINDDISSIDIO = (SELECT "
+                         "SINDNORMATIVO.CODIGOSINDDISSIDIO FROM SINDNORMATIVO WHERE SINDNORMATIVO.CODIGOSIND = "
+                         "HISTCALCULOMENSAL.CODIGOSIND AND SINDNORMATIVO.DATAINICIAL = "
+                         "HISTCALCULOMENSAL.DATASINDNORMATIVO) WHERE HISTCALCULOMENSAL.CODIGOSINDDISSIDIO IS NULL "
+                         "AND HISTCALCULOMENSAL.CODIGOSIND IS NOT NULL AND HISTCALCULOMENSAL.DATASINDNORMATIVO IS "
+                         "NOT NULL"});
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo FK FKNORMATIVODETSINDNORMATIVO...");
+  dm.DeletarCONSTRAINTS("NORMATIVODET", "FKNORMATIVODETSINDNORMATIVO");
+  dm.IncProgresso("Excluindo FK FKHISTCALCULOMENSALNORMATIVO...");
+  dm.DeletarCONSTRAINTS("HISTCALCULOMENSAL", "FKHISTCALCULOMENSALNORMATIVO");
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo PK PKSINDNORMATIVO");
+  dm.DeletarPRIMARYKEY("SINDNORMATIVO");
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo PK PKNORMATIVODET");
+  dm.DeletarPRIMARYKEY("NORMATIVODET");
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando PK PKSINDNORMATIVO");
+  dm.CriarPRIMARYKEY("SINDNORMATIVO", "CODIGOSINDDISSIDIO, CODIGOSIND, DATAINICIAL");
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando PK PKNORMATIVODET");
+  dm.CriarPRIMARYKEY("NORMATIVODET", "CODIGOSINDDISSIDIO, CODIGOSIND, DATAINICIAL, SEQ");
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FK FKNORMATIVODETSINDNORMATIVO...");
+  CriarChaveEstrangeira(dm, "NORMATIVODET", "FKNORMATIVODETSINDNORMATIVO",
+                        "CODIGOSINDDISSIDIO, CODIGOSIND, DATAINICIAL", "SINDNORMATIVO",
+                        {.onDelete = Cascade, .onUpdate = Cascade});
+  dm.IncProgresso("Criando FK FKHISTCALCULOMENSALNORMATIVO...");
+  dm.CriarCONSTRAINTS("HISTCALCULOMENSAL", "FKHISTCALCULOMENSALNORMATIVO",
+                      "CODIGOSINDDISSIDIO, CODIGOSIND, DATASINDNORMATIVO", "SINDNORMATIVO",
+                      "CODIGOSINDDISSIDIO, CODIGOSIND, DATAINICIAL", {.onDelete = Restrict, .onUpdate = Restrict});
+}
+
+void CriarCampoDATAALTERACAOSINDDISSIDIO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DATAALTERACAO na tabela SINDDISSIDIO");
+  dm.CriarCampo("SINDDISSIDIO", "DATAALTERACAO", Date,
+                {.position = 16, .notNull = true, .fill = "UPDATE SINDDISSIDIO SET DATAALTERACAO = DATAHOMOLOGACAO"});
+}

@@ -1,0 +1,13 @@
+#include "passos.h"
+
+void RemoverCampoMODODEMONSTRACAO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo campo MODODEMONSTRACAO da tabela DAVOCONFIGURACAO...");
+  dm.DeletarCampo("DAVOCONFIGURACAO", "MODODEMONSTRACAO");
+}
+
+void RemoverCampoORDEMEXECUCAO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo campo ORDEMEXECUCAO da tabela JOBOBJETO...");
+  dm.DeletarCampo("JOBOBJETO", "ORDEMEXECUCAO");
+}

@@ -1,0 +1,125 @@
+#include "passos.h"
+
+void CriarCampoPROCESSOUTRANSDCTFWEB(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo PROCESSOUTRANSDCTFWEB na tabela ESOCIALDADOSS1299...");
+  dm.CriarCampo("ESOCIALDADOSS1299", "PROCESSOUTRANSDCTFWEB", Char(1), {.position = 6});
+}
+
+void CriarTabelaLISTAGUIAAUTOMATIZADA(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela LISTAGUIAAUTOMATIZADA...");
+  CriarTabela(dm, "LISTAGUIAAUTOMATIZADA", "CODIGOEMPRESA, COMPET, TIPOGUIA, TIPOAPURACAO",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"COMPET", Date, NotNull},
+                  {"TIPOGUIA", Smallint, NotNull},
+                  {"TIPOAPURACAO", Smallint, NotNull},
+                  {"PROCESSAREINF", Char(1), NotNull},
+                  {"DIAINICIOCONSULTA", Smallint},
+                  {"DIAENVIOEDOC", Smallint},
+                  {"VALORGUIA", Numeric(14, 2), NotNull},
+                  {"STATUS", Smallint, NotNull},
+                  {"DATAHORAOBSERVACAO", Timestamp},
+                  {"OBSERVACAO", Varchar(500)},
+              });
+}
+
+void InserirMotivoDesligamento43(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo Registro na Tabela ESOCIALMOTIVODESLIG...");
+  ExecutarEmTransacao(
+      dm,
+      MontarInsert(
+          "ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO",
+          {43, "Transferência de empregado de empresa considerada inapta por inexistência de fato", 2014y / 1 / 1}),
+      {neKeyViolation});
+}
+
+void AtualizarDataFinalTREINAMENTO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Registro na Tabela TREINAMENTO...");
+  ExecutarEmTransacao(
+      dm,
+      FormatSQL("UPDATE TREINAMENTO SET DATAFINAL = %s WHERE CODIGOTREINAMENTO NOT IN (1006, 1207)", 2022y / 7 / 19),
+      {neCannotDrop});
+}
+
+// The new cause is a copy of cause 99.
+void InserirCausaDemissaoMotivo43(TnDMConvBase& dm) {
+  constexpr std::string_view copiados =
+      "CODIGOSAQUE, TIPOAFASTSEFIP, TIPOAFASTRAIS, TIPOAFASTCAGED, CAUSAAFASTHOMOLOGNET, SALDOSALARIO1, "
+      "SALDOSALARIO2, FIMCONTRANTECFUNC1, FIMCONTRANTECFUNC2, FIMCONTRANTECEMP1, FIMCONTRANTECEMP2, "
+      "INDENTEMPOANTFGTS2, GRATIFRESC1, GRATIFRESC2, GRATIFMESANTDIS1, GRATIFMESANTDIS2, ESTABILRESC, "
+      "ESTABILRESC2, AVISOPREVINDEN1, AVISOPREVINDEN2, AVISOPREVREAV1, AVISOPREVREAV2, FERIASVENC2, FERIASPROP1, "
+      "FERIASPROP2, DECTERCSALPROP1, DECTERCSALPROP2, DECTERCSALINDEN1, DECTERCSALINDEN2, PERCMULTAFGTS, "
+      "DATALIMITEPERCADICMULTAFGTS, PERCADICMULTAFGTS, AVISOPREVIOPROP, TIPOCONTRHOMOLOGNET, SEGURODESEMPR, "
+      "EMITEGRFC";
+
+  if (nDMSQLDataSet.PegarTemRegistro("CAUSADEMISSAO", "CODIGOCAUSA", "CODIGOMOTIVODESLIG = 43")) return;
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo Registro na Tabela CAUSADEMISSAO...");
+  EmTransacao(dm, [&] {
+    const int codigo = nDMSQLDataSet.PegarProximoCodigoInt("CAUSADEMISSAO", "CODIGOCAUSA");
+    dm.ExecutarSQL(Format("insert into CAUSADEMISSAO (CODIGOCAUSA, DESCRCAUSA, CODIGOMOTIVODESLIG, %0:s) "
+                          "select %1:s, 'Transf. Empresa Inapta', 43, %0:s from CAUSADEMISSAO where CODIGOCAUSA = 99",
+                          copiados, ValorParaSQL(codigo, TFieldType::Varchar)),
+                   {neKeyViolation});
+  });
+}
+
+void AtualizarFATORRISCO(TnDMConvBase& dm) {
+  const auto descrever = [&](std::string_view codigo, std::string_view descricao) {
+    dm.ExecutarSQL(
+        FormatSQL("UPDATE FATORRISCO SET DESCRFATORRISCO = %s WHERE CODIGOFATORRISCO = %s", descricao, codigo),
+        {neCannotDrop});
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Registros na Tabela FATORRISCO...");
+  EmTransacao(dm, [&] {
+    descrever("01.09.003",
+              "Bis (cloro metil) éter, clorometileter, (éter bis (clorometílico) ou éter "
+              "metílico de clorometila), bisclorometil");
+    descrever("01.19.008", "Aminobifenila (4-aminodifenil)");
+    dm.ExecutarSQL(
+        FormatSQL("UPDATE FATORRISCO SET DATAFINAL = %s WHERE CODIGOFATORRISCO IN ('01.19.020', '01.19.037')",
+                  2022y / 7 / 19),
+        {neCannotDrop});
+  });
+}
+
+void AtualizarMotivoDesligamento29(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Registro na Tabela ESOCIALMOTIVODESLIG...");
+  ExecutarEmTransacao(
+      dm,
+      FormatSQL("UPDATE ESOCIALMOTIVODESLIG SET DESCRICAOMOTIVODESLIG = %s WHERE CODIGOMOTIVODESLIG = 29",
+                "Redistribuição ou Reforma Administrativa"),
+      {neCannotDrop});
+}
+
+void AtualizarMotivosAfastamento(TnDMConvBase& dm) {
+  const auto inserir = [&](int codigo, std::string_view descricao) {
+    dm.ExecutarSQL(
+        MontarInsert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO",
+                     {codigo, descricao, 2022y / 5 / 5}),
+        {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Registros na Tabela ESOCIALMOTIVOAFASTAMENTO...");
+  EmTransacao(dm, [&] {
+    dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO = 37",
+                             2021y / 8 / 25),
+                   {neCannotDrop});
+    inserir(41, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 17 da MP 1.116/2022");
+    inserir(42, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP 1.116/2022");
+  });
+}
+
+void RetirarNotNullHORAATEACIDTRAB(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo NOT NULL do Campo HORAATEACIDTRAB na Tabela FUNCCATSST...");
+  dm.MudarNotNullCampo("FUNCCATSST", "HORAATEACIDTRAB", {.allowNull = true});
+}

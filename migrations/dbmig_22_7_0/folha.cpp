@@ -1,0 +1,59 @@
+#include "passos.h"
+
+namespace {
+
+// Turns the supervisor's person code into the person's latest contract in the company, or null when there is none.
+// Nothing tells the two kinds of code apart: a table whose codes are all contracts is taken as converted, and in any
+// other every code is read as a person's.
+void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
+  const std::string semContrato = Format(
+      "NOT CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC2 "
+      "WHERE FC2.CODIGOEMPRESA = %0:s.CODIGOEMPRESA AND FC2.CODIGOFUNCCONTR = %0:s.CODIGOSUPERVISORESTAGIO)",
+      tabela);
+  if (!nDMSQLDataSet.PegarTemRegistro(tabela, "CODIGOFUNCCONTR", semContrato)) return;
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Ajustando valor do campo CODIGOSUPERVISORESTAGIO da tabela %s...", tabela));
+  TConvBlockCommand lote;
+  EmTransacao(dm, [&] {
+    const TnClientDataSet estagios =
+        ExecutarSQL(Format("SELECT FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO, "
+                           "COALESCE(MAX(FC1.CODIGOFUNCCONTR), 0) AS CODIGOCONTRATO FROM %s FC "
+                           "LEFT JOIN FUNCCONTRATO FC1 ON FC.CODIGOEMPRESA = FC1.CODIGOEMPRESA "
+                           "AND FC.CODIGOSUPERVISORESTAGIO = FC1.CODIGOFUNCPESSOA "
+                           "WHERE NOT FC.CODIGOSUPERVISORESTAGIO IS NULL "
+                           "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO",
+                           tabela));
+    for (const Registro& estagio : estagios) {
+      const std::int64_t contrato = estagio["CODIGOCONTRATO"].AsInteger();
+      lote.AddCommand(
+          FormatSQL("UPDATE %s set CODIGOSUPERVISORESTAGIO = %s WHERE CODIGOEMPRESA = %s and CODIGOFUNCCONTR = %s",
+                    Expressao{std::string(tabela)}, contrato > 0 ? Variant(contrato) : Variant(),
+                    estagio["CODIGOEMPRESA"], estagio["CODIGOFUNCCONTR"]));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+}  // namespace
+
+void CorrigirSupervisorEstagio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando FKFUNCCONTRATOSUPESTAGIO na tabela FUNCCONTRATO...");
+  dm.DeletarCONSTRAINTS("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO");
+  ConverterSupervisores(dm, "FUNCCONTRATO");
+  dm.IncProgresso("Criando FKFUNCCONTRATOSUPESTAGIO na tabela FUNCCONTRATO...");
+  dm.CriarCONSTRAINTS("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO", "CODIGOEMPRESA, CODIGOSUPERVISORESTAGIO",
+                      "FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {.onDelete = Restrict, .onUpdate = Restrict});
+  ConverterSupervisores(dm, "DADOSNAOOBRIGATORIOSADMISSAO");
+  dm.IncProgresso("Criando FKDADOSNAOOBRIGATORIOSESTAGIO na tabela DADOSNAOOBRIGATORIOSADMISSAO...");
+  dm.CriarCONSTRAINTS("DADOSNAOOBRIGATORIOSADMISSAO", "FKDADOSNAOOBRIGATORIOSESTAGIO",
+                      "CODIGOEMPRESA, CODIGOSUPERVISORESTAGIO", "FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR",
+                      {.onDelete = Restrict, .onUpdate = Restrict});
+}
+
+void ReiniciarOrdemEventos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando ordenação dos eventos ... ");
+  ExecutarEmTransacao(dm, "update OPCAOSISTEMA set ORDEMEVENTO = 0, NOMEUSUARIOORDEMEVENTO = null", {neKeyViolation});
+}
