@@ -1,0 +1,74 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_4_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_4_0);
+
+TEST_P(Release_22_4_0, SalariesPeriodsAndRulesKeepTheirWageAgreementEvenWhenCutOff) {
+  constexpr TDate may = 2021y / 5 / 1;
+  for (int agreement : {901, 902}) {
+    insert("SINDDISSIDIO",
+           "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, COMPETFIM, PERCAJUSTESAL",
+           {{agreement, 1, 2021y / 6 / 15, "Acordo", may, may, 5}});
+  }
+  insert("SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO, CODIGOEMPRESA", {{901, 1}});
+  execute("update FUNCSALARIO set CODIGOSINDDISSIDIO = 901 where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 2");
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO",
+         {{1, 9001, 901}, {1, 9002, 902}, {1, 9003, Null}});
+  insert("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL, DATAEFEITO, CODIGOSINDDISSIDIO", {{1, may, may, 901}});
+  insert("NORMATIVODET", "CODIGOSIND, DATAINICIAL, SEQ", {{1, may, 90}});
+  insert("HISTCALCULOMENSAL",
+         "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO, CODIGOSIND, DATASINDNORMATIVO",
+         {{1, 9001, 2, 1, 1, may}, {1, 9002, 2, 1, 1, Null}});
+
+  upgradeUntil("alter table RESCISAOSIMUL");
+  upgrade();
+
+  EXPECT_EQ(
+      row("select distinct CODIGOSINDDISSIDIOEMP from FUNCSALARIO where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 2"),
+      "901");
+  EXPECT_EQ(
+      rows("select CODIGOSINDDISSIDIOEMP from PERIODOCALCULO where CODIGOPERCALCULO > 9000 order by CODIGOPERCALCULO"),
+      (Rows{"901", "NULL", "NULL"}));
+  EXPECT_EQ(row("select CODIGOSINDDISSIDIO from NORMATIVODET where SEQ = 90"), "901");
+  EXPECT_EQ(
+      rows("select CODIGOSINDDISSIDIO from HISTCALCULOMENSAL where CODIGOPERCALCULO > 9000 order by CODIGOPERCALCULO"),
+      (Rows{"901", "NULL"}));
+  EXPECT_EQ(
+      rows(
+          "select DESCRICAO, DATAALTERACAO from SINDDISSIDIO where CODIGOSINDDISSIDIO in (0, 901) order by CODIGOSINDDISSIDIO"),
+      (Rows{"Sem Cadastro de Dissídio|1900-01-01", "NULL|2021-06-15"}));
+  EXPECT_FALSE(dm.TabelaCampoExiste("PERIODOCALCULO", "CODIGOSINDDISSIDIO"));
+  EXPECT_THROW(execute("update PERIODOCALCULO set CODIGOSINDDISSIDIOEMP = 902"), EDatabaseError);
+  // Two agreements may now have a rule of the same union and day.
+  insert("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL, DATAEFEITO, CODIGOSINDDISSIDIO", {{1, may, may, 902}});
+}
+
+TEST_P(Release_22_4_0, PayItemsOfCalculationType7GetType5Once) {
+  insert("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC", {{901, 7}, {902, 5}, {902, 7}, {903, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEVENTO from EVENTOTIPOCALC where CODIGOEVENTO > 900 and CODIGOTIPOCALC = 5 order by 1"),
+            (Rows{"901", "902"}));
+}
+
+TEST_P(Release_22_4_0, NewOperationsGetTheirAdjustmentRowsAnnexesAndCorrections) {
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO from OPERACAOFISAJUSTE "
+           "where CODIGOOPERACAOFIS in (31310, 74763, 74779) order by 1, 2"),
+      (Rows{"31310|1|1|2100-12-31|20008000|RJ", "31310|2|6|2100-12-31|20008000|RJ", "74763|1|7|2022-12-31|051684|RS",
+            "74779|1|1|2100-12-31|40009173|RS", "74779|2|6|2100-12-31|40009173|RS"}));
+  EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS between 74753 and 74792"), 13);
+  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74779"),
+            "Débitos por Transf. Saldo Cred");
+  // Padded by characters, not by bytes.
+  EXPECT_EQ(row("select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 130019"), "71");
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,27 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_4_2 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_4_2);
+
+TEST_P(Release_22_4_2, DctfWebIsTransmittedWhereTheClosingEventIsGenerated) {
+  insert("CFGCALCAUTOCALCULO", "CODIGOCONFIG, EVENTOSCALCAUTOGERAR",
+         {{901, "1200,1299"}, {902, "1299"}, {903, "1200"}, {904, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select TRANSDCTFWEB from CFGCALCAUTOCALCULO where CODIGOCONFIG > 900 order by CODIGOCONFIG"),
+            (Rows{"1", "1", "0", "0"}));
+}
+
+TEST_P(Release_22_4_2, JobConfigurationsStillDrawTheirKeyWithoutTheDroppedColumns) {
+  upgrade();
+
+  insert("JOBCONFIGURACAO", "CODIGOJOB, LOGUSUARIO", {{500, "nova"}});
+  EXPECT_EQ(count("JOBCONFIGURACAO", "LOGUSUARIO = 'nova' and CODIGOJOBCFG > 12"), 1);
+}
+
+}  // namespace
+}  // namespace tests

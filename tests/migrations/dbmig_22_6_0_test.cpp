@@ -1,0 +1,71 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_6_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_6_0);
+
+TEST_P(Release_22_6_0, EveryHealthPlanExpenseFindsItsMonthEvenWhenSomeMonthsAreThere) {
+  constexpr TDate first = 2021y / 1 / 1;
+  insert("OUTRAEMPRESA", "CODIGOOUTEMP", {{90}});
+  insert("FUNCPLANOSAUDE", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, VALOR",
+         {{1, 1, 90, first, 300}, {1, 1, 90, 2021y / 3 / 31, 350}});
+  insert("FUNCPLANOSAUDEDEPEND", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, CODIGODEPEND, VALOR",
+         {{1, 1, 90, first, 1, 150}});
+  const auto spend = [&](int seq, TDate day) {
+    insert("FUNCPLANOSAUDEDESPESA", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, DATAINICIAL, SEQ, DATA",
+           {{1, 1, 90, first, seq, day}});
+  };
+  spend(1, 2021y / 2 / 1);
+  spend(2, 2021y / 2 / 28);
+  upgradeUntil("alter table FUNCPLANOSAUDEDESPESA drop");
+  spend(3, 2021y / 3 / 10);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select COMPET from FUNCPLANOSAUDEDESPESAMASTER where CODIGOOUTEMP = 90 order by 1"),
+            (Rows{"2021-02-01", "2021-03-01"}));
+  EXPECT_EQ(rows("select COMPET from FUNCPLANOSAUDEDESPESA where CODIGOOUTEMP = 90 order by SEQ"),
+            (Rows{"2021-02-01", "2021-02-01", "2021-03-01"}));
+  // By the last day of March another period of the plan is in force.
+  EXPECT_EQ(
+      rows(
+          "select SEQ, TIPO, CODIGODEPEND, VALOR from VWFUNCPLANOSAUDEDESPESADET where CODIGOOUTEMP = 90 order by 1, 2"),
+      (Rows{"1|D|1|150", "1|T|NULL|300", "2|D|1|150", "2|T|NULL|300"}));
+}
+
+TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKept) {
+  constexpr TDate may = 2022y / 5 / 1;
+  insert("INCENTIVOFATORAM",
+         "CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR",
+         {
+             {1, 1, may, "fits", 1, 10.5, 0.9025},
+             {1, 1, may, "no factor", 1, 10, Null},
+             {1, 1, may, "no incentive", Null, 10, 1},
+             {1, 1, may, "too great", 40000, 10, 1},
+             {1, 1, may, "twice", 2, 10, 0.55},
+             {1, 1, may, "twice", 2, 20, 0.75},
+             {1, 1, may, "twice", 2, 30, Null},
+         });
+
+  upgradeUntil("FATORAM add constraint");
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select COMPETENCIA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR from INCENTIVOFATORAM order by 2"),
+      (Rows{"2022-05-01|fits|1|10.5|0.9025", "2022-05-01|twice|2|20|0.75"}));
+  EXPECT_THROW(execute("update INCENTIVOFATORAM set FATOR = null"), EDatabaseError);
+}
+
+TEST_P(Release_22_6_0, TheCrossReferenceGetsAProductKeyOfItsOwn) {
+  upgrade();
+
+  EXPECT_THROW(insert("MATRINAC", "CODIGOEMPRESA, CODIGOPRODUTO, CODIGOESTAB", {{1, 987654, 1}}), EDatabaseError);
+  EXPECT_TRUE(dm.CONSTRAINTSExiste("FKPRODUTO"));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,52 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_6_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_6_1);
+
+TEST_P(Release_22_6_1, AmazonasTaxesTakeTheFirstFreeVariationAndTheBestTextAtHand) {
+  const PublishedTables tables(
+      {{TabelaPublicada::CodigosDeReceitaAM, "code\tdescription\n1303\tOutro texto\n1304\tIcms - caixa d'água\n"}});
+  insert("IMPOSTO", "CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO",
+         {{1303, 0, "2.01", "Alheio"}, {1303, 2, "2.01", "Alheio"}, {1305, 7, "2.23", "Meu"}});
+
+  upgrade();
+
+  EXPECT_EQ(count("IMPOSTO", "CODIGOGRUPOIMPOSTO = '2.23'"), 144);
+  EXPECT_EQ(
+      rows(
+          "select VARIACAOIMPOSTO, DESCRIMPOSTO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO <= 1305 order by CODIGOIMPOSTO"),
+      (Rows{"1|ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO", "0|ICMS - CAIXA D'ÁGUA", "7|Meu"}));
+  EXPECT_THAT(row("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 9871"), HasSubstr("9871"));
+}
+
+TEST_P(Release_22_6_1, GuideSettingsKeepTheirCodes) {
+  insert("CFGAUTOMGUIAS",
+         "CODIGOCONFIG, DESCRICAOCONFIG, PROCESSAREINF, TIPOGUIA, ARREDONDAMENTO, ENVIOAUTOEDOC, DIRETORIO",
+         {{3, "Mensal", "0", "1", 0, "0", "guias"}, {8, "Anual", "0", "1", 0, "0", "guias"}});
+
+  upgradeUntil("CFGAUTOMGUIAS add constraint");
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOCONFIGGUIAAUTOMATIZADA, DESCRICAOCONFIG from CFGAUTOMGUIAS order by 1"),
+            (Rows{"3|Mensal", "8|Anual"}));
+}
+
+TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLimits) {
+  insert("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO",
+         {{90, "nPainelDAVO"}, {90, "ObrigacaoPAINEL"}, {90, "nDavoCadastro"}, {90, "nPainelFolha"}});
+  insert("BANCO", "CODIGOBANCO, NOMEBANCO, VALORTRANSFELETRONICA", {{901, "A", 0}, {902, "B", Null}, {903, "C", 250}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 90 order by 1"),
+            (Rows{"nDavoCadastro", "nPainelFolha"}));
+  EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
+            (Rows{"5000", "5000", "250"}));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,63 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_7_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_7_0);
+
+TEST_P(Release_22_7_0, SupervisorsTurnFromPersonsIntoTheirLatestContractOnce) {
+  // Person 801 has the contracts 901 and 902, person 802 has none, and 901 is also the code of another person.
+  insert("FUNCPESSOA", "CODIGOFUNCPESSOA", {{801}, {802}, {901}});
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO",
+         {{1, 901, 801, Null},
+          {1, 902, 801, Null},
+          {1, 903, 901, Null},
+          {1, 911, 1, 801},
+          {1, 912, 1, 802},
+          {1, 913, 1, 901}});
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO", {{1, 911, 801}});
+
+  upgradeUntil("add constraint FKFUNCCONTRATOSUPESTAGIO");
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOSUPERVISORESTAGIO from FUNCCONTRATO where CODIGOFUNCCONTR > 910 order by CODIGOFUNCCONTR"),
+      (Rows{"902", "NULL", "903"}));
+  EXPECT_EQ(row("select CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR = 911"), "902");
+  EXPECT_THROW(execute("update FUNCCONTRATO set CODIGOSUPERVISORESTAGIO = 802"), EDatabaseError);
+}
+
+TEST_P(Release_22_7_0, TheNewTerminationCauseIsOneCopyOfCause99) {
+  execute("update CAUSADEMISSAO set CODIGOSAQUE = '77', EMITEGRFC = '1' where CODIGOCAUSA = 99");
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(row("select DESCRCAUSA, CODIGOSAQUE, EMITEGRFC from CAUSADEMISSAO where CODIGOMOTIVODESLIG = 43"),
+            "Transf. Empresa Inapta|77|1");
+}
+
+TEST_P(Release_22_7_0, CrossReferencesWithoutAnInternalCodeSurviveTheNewKey) {
+  insert("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO", {{1, 901}, {1, 902}});
+  insert("MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC",
+         {{1, 1, 901, Null}, {1, 1, 902, "A-1"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODPRODINTERNOMATRINAC from MATRINAC order by CODIGOPRODUTO"), (Rows{"0", "A-1"}));
+}
+
+TEST_P(Release_22_7_0, NoRowOfThePersonalDataCatalogueIsLost) {
+  upgrade();
+
+  EXPECT_EQ(row("select count(*), count(CODIGOCONTEXTO), count(nullif(TIPOANONIMIZACAO, 0)) from CAMPODADOSENSIVEL"),
+            "315|101|70");
+  EXPECT_EQ(
+      rows("select TIPO, TIPOANONIMIZACAO, TIPOFUNCAO, OPCAOFUNCAO from CAMPODADOSENSIVEL where NOMETABELA = 'ESTAB' "
+           "and NOMECAMPO in ('CEPENDERESTAB', 'ENDERECOESTAB', 'NOMEESTAB') order by NOMECAMPO"),
+      (Rows{"1|2|1|NULL", "1|2|0|Endereço", "1|1|0|'Estabelecimento '||CODIGOESTAB"}));
+}
+
+}  // namespace
+}  // namespace tests
