@@ -1,0 +1,78 @@
+#include "frame/operacoes_fiscais.h"
+#include "passos.h"
+
+void AumentarNumeroDocumentoImportacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando Tamanho do Campo NUMDOCIMP na Tabela LCTOFISENTSPEDC120...");
+  dm.MudarTipoCampo("LCTOFISENTSPEDC120", "NUMDOCIMP", Varchar(15));
+}
+
+void CriarCampoCodigoBarras(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo CODIGOBARRAS na tabela SPEDFIS0220...");
+  dm.CriarCampo("SPEDFIS0220", "CODIGOBARRAS", Varchar(100), {.position = 4});
+}
+
+void CriarTabelaRegistro1601(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela LCTOFISSPED1601...");
+  CriarTabela(dm, "LCTOFISSPED1601", "CODIGOEMPRESA, CODIGOESTAB, IDLCTOFISSPED1601",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"IDLCTOFISSPED1601", Integer, NotNull},
+                  {"DATALCTOFIS", Date, NotNull},
+                  {"CODPARTIP", Integer, NotNull},
+                  {"CODPARTIT", Integer},
+                  {"TOTALBRUTO", Numeric(14, 2), NotNull},
+                  {"TOTALISS", Numeric(14, 2), NotNull},
+                  {"TOTALOUTROS", Numeric(14, 2), NotNull},
+              });
+  dm.IncProgresso("Criando chave estrangeira FKLCTOFISSPED1601PESSOAP na Tabela LCTOFISSPED1601...");
+  dm.CriarCONSTRAINTS("LCTOFISSPED1601", "FKLCTOFISSPED1601PESSOAP", "CODPARTIP", "PESSOA", "CODIGOPESSOA");
+  dm.IncProgresso("Criando chave estrangeira FKLCTOFISSPED1601PESSOAT na Tabela LCTOFISSPED1601...");
+  dm.CriarCONSTRAINTS("LCTOFISSPED1601", "FKLCTOFISSPED1601PESSOAT", "CODPARTIT", "PESSOA", "CODIGOPESSOA");
+}
+
+void CriarCampoTipoOperacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo TIPOOPERACAO na tabela LCTOFISSAIPRODUTO...");
+  dm.CriarCampo("LCTOFISSAIPRODUTO", "TIPOOPERACAO", Smallint, {.position = 45});
+}
+
+void AlterarDescricaoOperacao11676(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando descrição da operação fiscal 11676...");
+    AlterarDescricaoOperacaoFis(
+        dm, 11676,
+        "Crédito ST Simples Nacional /Desonerado - Valor crédito em decorrência da saída destinada a contribuinte "
+        "Optante pelo Simples Nacional e venda de óleo diesel para transporte de passageiros e embarcações pesqueiras");
+  });
+}
+
+void CriarTabelaFilaTransmissao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Crianto tabela SIMPLESNACIONALFILATRANSMIT...");
+  CriarTabela(dm, "SIMPLESNACIONALFILATRANSMIT", "CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"COMPETENCIA", Date, NotNull},
+                  {"STATUS", Smallint, NotNull},
+              });
+  dm.IncProgresso("Criando constraint FKSIMPLESNACFILATRANSMITCEF na tabela SIMPLESNACIONALFILATRANSMIT...");
+  CriarChaveEstrangeira(dm, "SIMPLESNACIONALFILATRANSMIT", "FKSIMPLESNACFILATRANSMITCEF", "CODIGOEMPRESA, CODIGOESTAB",
+                        "CFGESTABFIS");
+}
+
+void SimplificarAutomacaoSimples(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  for (const char* tabela : {"CFGAUTOSNACIONALIMPORTAR", "CFGAUTOSNACIONALGUARDAR", "CFGAUTOSNACIONALENVIAR"}) {
+    dm.IncProgresso(Format("Deletando Tabela %s", tabela));
+    dm.DeletarTabela(tabela);
+  }
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Padronizando Etapas de Execução do Simples Nacional...");
+  ExecutarEmTransacao(dm, FormatSQL("UPDATE CFGAUTOSNACIONAL SET ETAPASEXECUCAO = %s", "2;3"), {neKeyViolation});
+}

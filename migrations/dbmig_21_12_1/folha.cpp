@@ -1,0 +1,55 @@
+#include "frame/dissidio_interno.h"
+#include "passos.h"
+
+void MoverProcessoParaDissidio(TnDMConvBase& dm) {
+  constexpr std::string_view origem =
+      "FROM SINDDISSIDIOOUTINF O WHERE O.CODIGOSINDDISSIDIO = SINDDISSIDIO.CODIGOSINDDISSIDIO";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo PROCESSO na tabela SINDDISSIDIO...");
+  dm.CriarCampo("SINDDISSIDIO", "PROCESSO", Varchar(11), {.position = 11});
+  dm.IncProgresso("Criando campo PROCESSOANO na tabela SINDDISSIDIO...");
+  dm.CriarCampo("SINDDISSIDIO", "PROCESSOANO", Integer, {.position = 12});
+  dm.IncProgresso("Criando campo VARAJCJ na tabela SINDDISSIDIO...");
+  dm.CriarCampo("SINDDISSIDIO", "VARAJCJ", Varchar(5), {.position = 13});
+  if (dm.TabelaCampoExiste("SINDDISSIDIOOUTINF")) {
+    ExecutarEmTransacao(dm, Format("UPDATE SINDDISSIDIO SET PROCESSO = (SELECT O.PROCESSO %0:s), "
+                                   "PROCESSOANO = (SELECT O.PROCESSOANO %0:s), VARAJCJ = (SELECT O.VARAJCJ %0:s) "
+                                   "WHERE EXISTS (SELECT 1 %0:s)",
+                                   origem));
+  }
+  dm.IncProgresso("Apagando constraint FKSINDDISSIDIOOUTINF...");
+  dm.DeletarCONSTRAINTS("SINDDISSIDIOOUTINF", "FKSINDDISSIDIOOUTINF");
+  dm.IncProgresso("Apagando tabela SINDDISSIDIOOUTINF...");
+  dm.DeletarTabela("SINDDISSIDIOOUTINF");
+}
+
+void CriarChavesDissidio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando constraint FKSINDDISSIDIOEMPRESAEMPRESA na tabela SINDDISSIDIOEMPRESA...");
+  CriarChaveEstrangeira(dm, "SINDDISSIDIOEMPRESA", "FKSINDDISSIDIOEMPRESAEMPRESA", "CODIGOEMPRESA", "EMPRESA",
+                        {.onDelete = Cascade});
+  dm.IncProgresso("Criando constraint FKFUNCSALARIOSINDDISSIDIO na tabela FUNCSALARIO...");
+  CriarChaveEstrangeira(dm, "FUNCSALARIO", "FKFUNCSALARIOSINDDISSIDIO", "CODIGOSINDDISSIDIO", "SINDDISSIDIO");
+}
+
+void TrocarModeloImpressaoGPS(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando modelo da tabela CFGCALCAUTOGPS de Código de barras para Gráfico...");
+  ExecutarEmTransacao(dm, FormatSQL("UPDATE CFGCALCAUTOGPS SET MODELOIMP = %s WHERE MODELOIMP = %s", "1", "4"),
+                      {neKeyViolation});
+}
+
+void CriarCampoDataLimitePagamento(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DATALIMITEPGTO na tabela SINDDISSIDIOPARCELA...");
+  dm.CriarCampo("SINDDISSIDIOPARCELA", "DATALIMITEPGTO", Date, {.position = 4});
+}
+
+void CriarDissidioInterno(TnDMConvBase& dm) { VincularNormativosAoDissidioZero(dm); }
+
+void RemoverChaveUnicaPreAdmissao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando CONSTRAINT IXFUNCCONTRATOPREFUNC da tabela FUNCCONTRATOPRE...");
+  dm.DeletarCONSTRAINTSUnico("IXFUNCCONTRATOPREFUNC", "FUNCCONTRATOPRE");
+}

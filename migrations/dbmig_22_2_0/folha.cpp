@@ -1,0 +1,95 @@
+#include "passos.h"
+
+namespace {
+
+// The host counts days from 30 December 1899, and takes a missing date for that day.
+std::int64_t NumeroDoDia(const Variant& data) {
+  if (data.IsNull()) return 0;
+  return (std::chrono::sys_days{data.AsDate()} - std::chrono::sys_days{1899y / 12 / 30}).count();
+}
+
+// In any case, and with or without its accents.
+bool TemRegistroImportacao(std::string_view tabela, std::string_view codigo, std::string_view descricao) {
+  return nDMSQLDataSet.PegarTemRegistro(
+      tabela, codigo, Format("{REPLACE(REPLACE({UCASE(%s)},'Ç','C'),'Ã','A')} = 'IMPORTACAO'", descricao));
+}
+
+}  // namespace
+
+void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
+  // All employees of a period get one number. Where their pay dates differ the latest decides, on every run alike.
+  const std::string periodos = FormatSQL(
+      "select P.CodigoEmpresa, P.CodigoPerCalculo, P.SEQ, max(FPC.DataPGTOFolha) as DataPGTOFolha "
+      "from PeriodoCalculo P join FuncPerCalculo FPC "
+      "on FPC.CodigoEmpresa = P.CodigoEmpresa and FPC.CodigoPerCalculo = P.CodigoPerCalculo where P.Compet >= %s "
+      "group by P.CodigoEmpresa, P.CodigoPerCalculo, P.SEQ order by P.CodigoEmpresa, P.CodigoPerCalculo",
+      2016y / 1 / 1);
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Mudar Tipo de Dados FUNCPERCALCULO.SEQCALCULO");
+  dm.MudarTipoCampo("FUNCPERCALCULO", "SEQCALCULO", Bigint);
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Ajustando SEQ do Cálculo...");
+  EmTransacao(dm, [&] {
+    TConvBlockCommand lote;
+    for (const Registro& periodo : ExecutarSQL(periodos)) {
+      lote.AddCommand(
+          FormatSQL("update FuncPerCalculo set SEQCalculo = %s where CodigoEmpresa = %s and CodigoPerCalculo = %s",
+                    periodo["SEQ"].AsInteger() + NumeroDoDia(periodo["DataPGTOFolha"]), periodo["CodigoEmpresa"],
+                    periodo["CodigoPerCalculo"]));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo registros errôneos na tabela FERIASEVDCTO");
+  ExecutarEmTransacao(dm,
+                      "Delete from FERIASEVDCTO where not exists(select 1 from CALCULOEVENTO "
+                      "where CALCULOEVENTO.CodigoEmpresa = FERIASEVDCTO.CodigoEmpresa "
+                      "and CALCULOEVENTO.CodigoPerCalculo = FERIASEVDCTO.CodigoPerCalculo "
+                      "and CALCULOEVENTO.CodigoFuncContr = FERIASEVDCTO.CodigoFuncContr "
+                      "and CALCULOEVENTO.CodigoEvento = FERIASEVDCTO.CodigoEvento)");
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FKFERIASEVDCTORECIBOFERIAS");
+  dm.DeletarCONSTRAINTS("FERIASEVDCTO", "FKFERIASEVDCTOCALCULOEVENTO");
+  dm.DeletarCONSTRAINTS("FERIASEVDCTO", "FKFERIASEVDCTOFERIASEVENTO");
+  dm.DeletarCampo("FERIASEVDCTO", "COMPLEMENTAR");
+  CriarChaveEstrangeira(dm, "FERIASEVDCTO", "FKFERIASEVDCTORECIBOFERIAS",
+                        "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
+                        "RECIBOFERIAS", {.onDelete = Cascade});
+  CriarChaveEstrangeira(dm, "FERIASEVDCTO", "FKFERIASEVDCTOCALCULOEVENTO",
+                        "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO", "CALCULOEVENTO",
+                        {.onDelete = Cascade});
+}
+
+void InserirCargoImportacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Tabela de Cargos...");
+  if (TemRegistroImportacao("CARGO", "CODIGOCARGO", "DESCRCARGO")) return;
+  EmTransacao(dm, [&] {
+    if (!nDMSQLDataSet.PegarTemRegistro("CBO", "CBO", "CBO = '999999'")) {
+      dm.ExecutarSQL(MontarInsert("CBO", "CBO, DESCRCBO, BASECALCCOTAAPR", {"999999", "IMPORTAÇÃO", 1}),
+                     {neKeyViolation});
+    }
+    const auto codigo = nDMSQLDataSet.PegarProximoCodigo("CARGO", "CODIGOCARGO");
+    dm.ExecutarSQL(MontarInsert("CARGO", "CODIGOCARGO, DATAINICIAL, CBO, DESCRCARGO",
+                                {codigo, 1900y / 1 / 1, 999999, "IMPORTAÇÃO"}),
+                   {neKeyViolation});
+  });
+}
+
+void InserirEscalaImportacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Tabela de Escalas...");
+  if (TemRegistroImportacao("ESCALA", "CODIGOESCALA", "DESCRESCALA")) return;
+  EmTransacao(dm, [&] {
+    const auto codigo = nDMSQLDataSet.PegarProximoCodigo("ESCALA", "CODIGOESCALA");
+    dm.ExecutarSQL(MontarInsert("ESCALA",
+                                "CODIGOESCALA, TURNO, CARGAHORDIARIA, CARGAHORSEMANAL, CARGAHORMENSAL, TABELAFERIADO, "
+                                "HORARIOVARIAVEL, DESCRESCALA",
+                                {codigo, 1, 440, 2640, 13200, 1, 2, "IMPORTAÇÃO"}),
+                   {neKeyViolation});
+  });
+}

@@ -1,0 +1,97 @@
+#include "frame/operacoes_fiscais.h"
+#include "passos.h"
+
+void AlterarOperacoes568E567(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando operações fiscais 568 e 567");
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando data fim do código de ajuste 568");
+    EncerrarAjuste(dm, 568, {.seq = 1}, 2021y / 6 / 30);
+    dm.IncProgresso("Alterando codigo operação fiscal 567");
+    AtualizarOperacaoFis(dm, 567, "OPERACAOFIS", "LANCAOUTRAOPE = 1");
+  });
+}
+
+void AtualizarOperacoesPE(TnDMConvBase& dm) {
+  const SerieDeOperacoes atacadista{.state = "PE", .group = 64, .options = {.lancaOutraOpe = true}, .kinds = {2}};
+  constexpr OperacaoDeAjuste operacoes[]{
+      {35770, "018080", 2022y / 1 / 1,
+       "Estorno de créditos: ajuste semestral - comércio atacadista - sistemática especial da Lei Nº 14.721/2012",
+       "Estorno de Crédito"},
+      {35775, "028080", 2022y / 1 / 1,
+       "Outros créditos: ajuste semestral - comércio atacadista - sistemática especial da Lei Nº 14.721/2012",
+       "Outro Crédito"},
+      {35780, "048080", 2022y / 1 / 1, "Dedução: comércio atacadista - sistemática especial da Lei Nº 14.721/2012",
+       "Dedução"},
+  };
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso(
+        "Atualizando data fim dos códigos de ajuste 35400, 35405, 35410, 35415, 35420, 35450, 35455, 35700...");
+    for (int operacao : {35450, 35455}) EncerrarAjuste(dm, operacao, {.seq = 1}, 2021y / 12 / 31);
+    for (int operacao : {35400, 35405, 35410, 35415, 35420, 35700}) {
+      EncerrarAjuste(dm, operacao, {.seq = 1}, 2019y / 7 / 31);
+    }
+    EncerrarAjuste(dm, 35330, {.seq = 3}, 2018y / 9 / 30);
+
+    for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, atacadista, operacao);
+    CriarOperacaoFis(dm, 35785,
+                     "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição "
+                     "tributária, nas saídas internas",
+                     64, {.lancaOutraOpe = true, .reference = "Dedução"});
+    for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, atacadista, operacao);
+    CriarOperacaoFisAjuste(dm, 35785,
+                           {.seq = 1, .kind = 3, .start = 2018y / 9 / 1, .adjustmentCode = "149980", .state = "PE"});
+  });
+}
+
+void SubstituirCreditoVendaDiretaSC(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando data fim do código de ajuste 57075...");
+    EncerrarAjuste(dm, 57075, {.seq = 1}, 2021y / 6 / 30);
+    dm.IncProgresso("Criando nova Operação de Ajuste Fiscal da Tabela 3 do DCIP...");
+    CriarOperacaoFis(dm, 57076,
+                     "Operações Interestaduais de Venda Direta a Consumidor Realizada por Internet ou Telemarketing "
+                     "- Exige Comunicação – An2. Art. 21, XV",
+                     16, {.lancaOpeCompl = true, .lancaOutraOpe = true, .reference = "DCIP T3 123"});
+    dm.IncProgresso("Inserindo nova sequência de ajuste de operação fiscal - SC10000066...");
+    CriarOperacaoFisAjuste(dm, 57076,
+                           {.seq = 1, .kind = 1, .start = 2021y / 7 / 1, .adjustmentCode = "10000066", .state = "SC"});
+  });
+}
+
+void CriarDebitoEnergiaEletricaRS(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOpeCompl = true}, .kinds = {1, 6}};
+  constexpr OperacaoDeAjuste operacao{
+      74617, "40003913", 2019y / 3 / 1,
+      "Outros Débitos – energia elétrica – liquidação mercado de curto prazo – CONV ICMS 15/2007 – para registro do"
+      " valor previsto no Título I, Capítulo XXXIX, subitem 1.3.2, alínea “b”, da IN DRP 045/98",
+      "Outros Débitos"};
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo nova operações fiscais - ICMS/RS 5.3...");
+    CriarOperacaoDaSerie(dm, serie, operacao);
+    dm.IncProgresso("Inserindo novos ajustes para operações fiscais - ICMS/RS 5.3...");
+    CriarAjustesDaSerie(dm, serie, operacao);
+  });
+}
+
+void RemoverOperacao35785(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Remoção Operação Fiscal 35785...");
+    ExcluirOperacaoFisAjuste(dm, 35785, 1, 3);
+    ExcluirOperacaoFis(dm, 35785);
+  });
+}
+
+void AlterarDescricaoOperacao911(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando Descrição da Operação Fiscal 911...");
+    AlterarDescricaoOperacaoFis(dm, 911, "Imposto retido e recolhido com regime especial de apuração mensal");
+  });
+}

@@ -1,0 +1,129 @@
+#include "frame/layout_contabilizacao.h"
+#include "frame/leiaute_esocial.h"
+#include "passos.h"
+
+namespace {
+
+void CopiarRegimes(TnDMConvBase& dm) {
+  EmTransacao(dm, [&] {
+    TConvBlockCommand lote;
+    for (const Registro& admissao :
+         ExecutarSQL("SELECT D.REGIMEPREV, D.REGIMETRAB, D.CODIGOEMPRESA, D.CODIGOFUNCCONTR "
+                     "FROM DADOSNAOOBRIGATORIOSADMISSAO D ORDER BY D.CODIGOEMPRESA, D.CODIGOFUNCCONTR")) {
+      lote.AddCommand(FormatSQL(
+          "UPDATE DADOSOBRIGATORIOSADMISSAO SET REGIMEPREV = %s, REGIMETRAB = %s "
+          "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s",
+          admissao["REGIMEPREV"], admissao["REGIMETRAB"], admissao["CODIGOEMPRESA"], admissao["CODIGOFUNCCONTR"]));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+// The pay items that the simplified layout reports under income-tax incidence 9, as a condition on EVENTO.
+Expressao EventosSemIncidenciaIRRF() {
+  constexpr std::array estruturas{"03.01.01",    "03.01.02",    "03.01.07",    "03.01.08",   "03.01.09", "03.01.11",
+                                  "03.01.13",    "03.01.50",    "03.02.01",    "03.02.02",   "03.02.07", "03.02.08",
+                                  "03.02.09",    "03.02.11",    "03.02.13",    "03.02.50",   "97.02.02", "97.02.10",
+                                  "97.02.11",    "97.06.02",    "97.09.04",    "97.09.05",   "97.09.06", "97.09.15",
+                                  "98.02.03",    "98.02.12",    "98.03.02",    "98.03.09",   "98.04.02", "03.01.51.01",
+                                  "03.01.51.03", "03.01.51.04", "03.01.51.05", "03.02.51.01"};
+
+  std::string condicao = "INCIDESOCIALIRRF = 0";
+  for (const char* estrutura : estruturas) condicao += Format(" OR CODIGOESTRUT LIKE '%s%%'", estrutura);
+  return {"(" + condicao + ")"};
+}
+
+std::string AtualizarVersaoDoEvento(const Registro& evento, TDate inicio) {
+  return FormatSQL(
+      "UPDATE EVENTOHISTORICO SET DESCREVENTO = %s, TIPOEVENTO = %s, CODIGOEVENTOESOCIAL = %s, INCIDESOCIALCP = %s, "
+      "INCIDESOCIALIRRF = 9, INCIDESOCIALFGTS = %s, INCIDESOCIALCONTRSIND = %s, TIPOALTERACAOESOCIAL = 2, "
+      "CODIGOEVENTOESOCIALDOMESTMEI = %s, DATAHORALCTO = %s, CODIGOUSUARIO = %s, EVENTOMOTIVOALTERACAO = '3', "
+      "ALTERACAOESOCIAL = '7' WHERE CODIGOEVENTO = %s AND DATAINICIAL = %s",
+      evento["DESCREVENTO"], evento["TIPOEVENTO"], evento["CODIGOEVENTOESOCIAL"], evento["INCIDESOCIALCP"],
+      evento["INCIDESOCIALFGTS"], evento["INCIDESOCIALCONTRSIND"], evento["CODIGOEVENTOESOCIALDOMESTMEI"],
+      evento["DATAHORALCTO"], evento["CODIGOUSUARIO"], evento["CODIGOEVENTO"], inicio);
+}
+
+}  // namespace
+
+void MoverRegimesDaAdmissao(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB")) return;
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo REGIMEPREV na tabela DADOSOBRIGATORIOSADMISSAO ...");
+  dm.CriarCampo("DADOSOBRIGATORIOSADMISSAO", "REGIMEPREV", Smallint, {.position = 111});
+  dm.IncProgresso("Criando campo REGIMETRAB na tabela DADOSOBRIGATORIOSADMISSAO ...");
+  dm.CriarCampo("DADOSOBRIGATORIOSADMISSAO", "REGIMETRAB", Smallint, {.position = 112});
+  // A run that was cut off between the two removals has copied both already.
+  if (dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMEPREV")) CopiarRegimes(dm);
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo campo DADOSNAOOBRIGATORIOSADMISSAO.REGIMEPREV...");
+  dm.DeletarCampo("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMEPREV");
+  dm.IncProgresso("Removendo campo DADOSNAOOBRIGATORIOSADMISSAO.REGIMETRAB...");
+  dm.DeletarCampo("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB");
+}
+
+void InserirLayoutContabilizacao(TnDMConvBase& dm) {
+  constexpr std::string_view cabecalho =
+      "EMPRESA|ORIGEM|COLABORADOR|NOME|LOCAL CONTÁBIL|EVENTO|DESCRIÇÃO|TIPO EVENTO|OUTRA EMPRESA|VALOR EVENTO|"
+      "TAB CTB| TIPO TAB DEBITO|CONTA DEBITO|DESCRIÇAO DEBITO| VALOR. DEBITO| TIPO TAB CREDITO| CONTA CREDITO|"
+      "DESCRICAO CREDITO| VALOR CREDITO| DIFERENCA D/C|CENTRO CUSTO|VALOR CC DEBITO|VALOR CC CREDITO|HIST DEBITO|"
+      " DESCRICAO HISTORICO DEBITO|HIST CREDITO|DESCRICAO HISTORICO CREDITO|INFORMACOES ADICIONAIS";
+  constexpr std::string_view lancamento =
+      "[CodigoEmpresa;1;4;~;0;0;;]|[OrigemLancamento;2;50;~;0;0;;]|[CodigoFuncionario;1;6;~;0;0;;]|"
+      "[NomeFuncionario;2;30; ;0;0;;]|[CodigoTerceiro;1;6;~;0;0;;]|[NomeTerceiro;2;30; ;0;0;;]|"
+      "[CodigoOutraEmpLcto;1;6;~;0;0;;]|[RazaoSocialOutraEmpLcto;2;30; ;0;0;;]|[CodigoLocalCtb;1;2;~;0;0;0;]|"
+      "[CodigoEvento;1;6; ;0;0;;]|[DescricaoEvento;2;30; ;0;0;;]|[TipoEvento;2;20;~;0;0;;]|"
+      "[CodigoOutEmp;1;6;~;1;0;;]||[TabelaContabil;1;10; ;0;0;;]|[TabelaCtbDebito;2;20;~;1;0;;]|"
+      "[ContaDebito;1;10; ;0;0;;]|[DescricaoContaDebito;2;20;~;0;0;;]|[ValorLctoDebito;5;10;2;,;~;0;0;;]|"
+      "[TabelaCtbCredito;2;20;~;1;0;;]|[ContaCredito;1;10; ;0;0;;]|[DescricaoContaCredito;2;20;~;0;0;;]|"
+      "[ValorLctoCredito;5;10;2;,;~;0;0;;]|0,00||||[CodigoHistDebito;1;4;~;1;0;~;]|[DescrHistDebito;2;50;~;0;0;~;]|"
+      "[CodigoHistCredito;1;4;~;1;0;~;]|[DescrHistCredito;2;50;~;0;0;~;]|";
+  constexpr std::string_view centroDeCusto =
+      "[CodigoEmpresa;1;4;~;0;0;;]|[OrigemLancamento;2;50;~;0;0;;]|[CodigoFuncionario;1;6;~;0;0;;]|"
+      "[NomeFuncionario;2;30; ;0;0;;]|[CodigoTerceiro;1;6;~;0;0;;]|[NomeTerceiro;2;30; ;0;0;;]|"
+      "[CodigoOutraEmpLcto;1;6;~;0;0;;]|[RazaoSocialOutraEmpLcto;2;30; ;0;0;;]||[CodigoEvento;1;6; ;0;0;;]|||"
+      "[CodigoOutEmp;1;6;~;1;0;;]||||||||||||[CodigoCentroCusto;1;10;~;1;0;;]|[ValorLctoCCDebito;5;10;2;,;~;1;0;;]|"
+      "[ValorLctoCCCredito;5;10;2;,;~;1;0;;]|||||";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Tabela de LAYOUTARQCONTABILIZACAO...");
+  if (TemLayoutInterno()) return;
+  EmTransacao(dm, [&] { InserirLayoutInterno(dm, {cabecalho, lancamento, centroDeCusto}); });
+}
+
+// The change is recorded in the version of each pay item that starts this month, which is added where there is none.
+void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
+  const TDate hoje = DataAtual();
+  const TDate inicio = hoje.year() / hoje.month() / 1;
+  const Expressao doGrupo = EventosSemIncidenciaIRRF();
+  const Expressao temVersao{FormatSQL(
+      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.DATAINICIAL = %s)",
+      inicio)};
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(
+      "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
+  if (!UsaLeiauteSimplificado()) return;
+  EmTransacao(dm, [&] {
+    TConvBlockCommand lote;
+    for (const Registro& evento : ExecutarSQL(FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s", temVersao, doGrupo))) {
+      lote.AddCommand(AtualizarVersaoDoEvento(evento, inicio));
+    }
+    lote.AddCommand(FormatSQL(
+        "INSERT INTO EVENTOHISTORICO (CODIGOEVENTO, DESCREVENTO, DATAINICIAL, SEQUENCIA, TIPOEVENTO, "
+        "CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, "
+        "TIPOALTERACAOESOCIAL, CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, CODIGOUSUARIO, EVENTOMOTIVOALTERACAO, "
+        "ALTERACAOESOCIAL, TETOREMUN) "
+        "SELECT CODIGOEVENTO, DESCREVENTO, %s, "
+        "COALESCE((SELECT MAX(H.SEQUENCIA) + 1 FROM EVENTOHISTORICO H WHERE H.CODIGOEVENTO = EVENTO.CODIGOEVENTO), 1), "
+        "TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, 9, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, 2, "
+        "CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, CODIGOUSUARIO, '3', '7', TETOREMUN "
+        "FROM EVENTO WHERE %s AND NOT %s",
+        inicio, doGrupo, temVersao));
+    // Last, because the old incidence is what puts some items in the group.
+    lote.AddCommand(FormatSQL("UPDATE EVENTO SET INCIDESOCIALIRRF = 9, DATAINICIAL = %s WHERE %s", inicio, doGrupo));
+    lote.ExecutarCommands();
+  });
+}

@@ -1,0 +1,7 @@
+#include "passos.h"
+
+void RemoverCampoRecuperarExecucao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo coluna RECUPERAREXECUCAO");
+  dm.DeletarCampo("JOBCONFIGSERVICO", "RECUPERAREXECUCAO");
+}

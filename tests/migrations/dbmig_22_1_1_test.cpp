@@ -1,0 +1,50 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_1_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_1_1);
+
+TEST_P(Release_22_1_1, TheQueueKeepsOneEntryForEachCompanyAndPeriod) {
+  insert("SIMPLESNACIONALFILATRANSMIT", "CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, STATUS",
+         {{1, 2, 2021y / 11 / 1, 3}, {1, 1, 2021y / 11 / 1, 1}, {1, 2, 2021y / 12 / 1, 2}});
+
+  upgradeUntil("add constraint PKSIMPLESNACIONALFILATRANSMIT");
+  upgrade();
+
+  EXPECT_EQ(rows("select * from SIMPLESNACIONALFILATRANSMIT order by COMPETENCIA"),
+            (Rows{"1|2021-11-01|1", "1|2021-12-01|2"}));
+  EXPECT_TRUE(dm.PRIMARYKEYExiste("SIMPLESNACIONALFILATRANSMIT", "CODIGOEMPRESA, COMPETENCIA"));
+}
+
+TEST_P(Release_22_1_1, ServiceTaxRatesKeepTheirValuesAndTakeFourDecimals) {
+  const std::string rates = "select ALIQISS, ALIQISSRETIDO from SERVICONOTA where NUMERONOTA = 901";
+  insert("SERVICONOTA", "CODIGOESCRITORIO, NUMERONOTA, SEQ, ALIQISS", {{1, 901, 1, 2.79}});
+
+  upgrade();
+
+  EXPECT_EQ(row(rates), "2.79|NULL");
+  execute("update SERVICONOTA set ALIQISSRETIDO = 2.0125");
+  EXPECT_EQ(row(rates), "2.79|2.0125");
+}
+
+TEST_P(Release_22_1_1, Code030003EndsUpWithOperation74730AloneEvenAfterASecondRun) {
+  insert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO",
+         {{3, 166, "Antigo"}, {3, 167, "Do cliente"}, {4, 166, "Outro tipo"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      row("select O.CODIGOOPERACAOFIS, A.SEQ, O.CLASSIFOPERACAOFIS from OPERACAOFISAJUSTE A join OPERACAOFIS O "
+          "on O.CODIGOOPERACAOFIS = A.CODIGOOPERACAOFIS where A.SIGLAESTADO = 'RS' and A.CODIGOAJUSTE = '030003'"),
+      "74730|1|Créditos Presumidos");
+  EXPECT_EQ(
+      rows(
+          "select DESCRANEXO from ANEXORS where TIPOANEXO in (3, 4) and CODIGOANEXO in (166, 167) order by TIPOANEXO, CODIGOANEXO"),
+      (Rows{"LIVRO I, ART. 32, CLIX. MAIONESE", "Do cliente", "Outro tipo"}));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,87 @@
+#include "host/jobs.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_2_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_2_0);
+
+TEST_P(Release_22_2_0, NumbersTheCalculationsSince2016ByTheirPayDate) {
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, COMPET, SEQ",
+         {{1, 901, 2015y / 12 / 1, 1},
+          {1, 902, 2016y / 1 / 1, 1},
+          {1, 903, 2022y / 1 / 1, 2},
+          {1, 904, 2022y / 2 / 1, 3}});
+  insert("FUNCPERCALCULO",
+         "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO, SEQCALCULO, DATAPGTOFOLHA",
+         {
+             {1, 901, 1, 1, 7, 2016y / 1 / 5},
+             {1, 902, 1, 1, 7, 2022y / 1 / 5},
+             {1, 903, 1, 1, 7, 2022y / 1 / 15},
+             {1, 903, 2, 1, 7, 2022y / 1 / 5},
+             {1, 904, 1, 1, 7, Null},
+         });
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO between 901 and 904 order by CODIGOPERCALCULO"),
+      (Rows{"7", "44567", "44578", "44578", "3"}));
+}
+
+TEST_P(Release_22_2_0, DeletesOnlyTheVacationEventsWithoutACalculation) {
+  const TDate start = 2020y / 1 / 1;
+  insert("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
+         {{1, 1, start, start, 9}});
+  insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO", {{1, 901, 1, 1}});
+  insert(
+      "FERIASEVDCTO",
+      "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, SEQ",
+      {{1, 901, 1, start, start, 9, 1, 1}, {1, 901, 1, start, start, 9, 2, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select CODIGOEVENTO from FERIASEVDCTO where CODIGOPERCALCULO = 901"), "1");
+  execute("delete from RECIBOFERIAS where SEQRECIBOFERIAS = 9");
+  EXPECT_EQ(count("FERIASEVDCTO", "CODIGOPERCALCULO = 901"), 0);
+}
+
+TEST_P(Release_22_2_0, AddsTheImportJobAndScheduleOnlyWhereNoSpellingOfThemExists) {
+  insert("CARGO", "CODIGOCARGO, DESCRCARGO", {{901, "Analista de importação"}});
+  insert("ESCALA", "CODIGOESCALA, DESCRESCALA", {{901, "importação"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      row("select CODIGOCARGO, DESCRCARGO, DESCRCBO from CARGO join CBO on CBO.CBO = CARGO.CBO where CODIGOCARGO > 901"),
+      "902|IMPORTAÇÃO|IMPORTAÇÃO");
+  EXPECT_EQ(count("ESCALA", "CODIGOESCALA > 901"), 0);
+}
+
+TEST_P(Release_22_2_0, GivesTheSimplesNacionalJobItsNewClass) {
+  const TnObjetoJobs object = TnDavoProcedimentoFisDPAutoSNacionalPrepararDadosExecucao();
+  const char* oldClass = "TnFisDPPrepararDadosExecucaoAutoSNacional";
+  execute("delete from JOBOBJETO where CODIGOJOB = 15");
+  execute("delete from JOBCADASTRO where CODIGOJOB = 15");
+  insert("JOBCADASTRO", "CODIGOJOB, NOMEJOB", {{15, "Simples Nacional"}});
+  insert("JOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE", {{15, 1, oldClass}, {15, 2, "TnOutra"}});
+  insert("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG", {{15, 901}});
+  insert("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO", {{15, 901, 1}});
+  insert("JOBPARAMETRO", "CODIGOJOBPARAMETRO, PARAMETRO", {{901, "CLASSE901"}, {902, "PASTA902"}});
+  insert("JOBCONFIGURACAODETPARAM", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR",
+         {{15, 901, 1, 901, oldClass}, {15, 901, 1, 902, "saida"}});
+
+  upgrade();
+
+  const std::string newClass(object.nomeClasse);
+  EXPECT_EQ(rows("select NOMECLASSE from JOBOBJETO where CODIGOJOB = 15 order by CODIGOJOBOBJETO"),
+            (Rows{newClass, "TnOutra"}));
+  EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOB = 15 order by CODIGOJOBPARAMETRO"),
+            (Rows{newClass, "saida"}));
+}
+
+}  // namespace
+}  // namespace tests

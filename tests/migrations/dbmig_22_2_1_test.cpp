@@ -1,0 +1,81 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_2_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_2_1);
+
+TDate firstOfThisMonth() {
+  const TDate today = DataAtual();
+  return today.year() / today.month() / 1;
+}
+
+TEST_P(Release_22_2_1, MovesTheRegimesAsTheyAreEvenWhenCutOffBetweenTheRemovals) {
+  insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB",
+         {{1, 901, 1, 2}, {1, 902, Null, 1}});
+
+  upgradeUntil("drop REGIMETRAB");
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select REGIMEPREV, REGIMETRAB from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
+      (Rows{"1|2", "NULL|1", "NULL|NULL"}));
+  EXPECT_FALSE(dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB"));
+}
+
+TEST_P(Release_22_2_1, RecordsIncidence9InThisMonthsVersionOfEachPayItemOfTheGroup) {
+  const TDate old = 2020y / 1 / 1;
+  const TDate month = firstOfThisMonth();
+  const TDateTime changed = std::chrono::local_days{2021y / 3 / 4} + 15h + 30min;
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = null");
+  insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, DATAINICIAL, DATAHORALCTO, TETOREMUN",
+         {
+             {9001, "Pela incidência", "01.01", 0, old, changed, "1"},
+             {9002, "Pela estrutura", "03.01.51.01.02", 11, old, changed, "0"},
+             {9003, "Já com versão", "98.04.02", 11, old, changed, "0"},
+             {9004, "Fora do grupo", "03.01.51", 11, old, changed, "0"},
+         });
+  insert("EVENTOHISTORICO",
+         "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALCP, TETOREMUN",
+         {
+             {9002, old, 4, "Antiga", 11, 11, "0"},
+             {9003, old, 1, "Antiga", 11, 11, "0"},
+             {9003, month, 2, "Antiga", 11, 11, "0"},
+         });
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows(FormatSQL(
+          "select CODIGOEVENTO, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALCP, TETOREMUN from EVENTOHISTORICO "
+          "where CODIGOEVENTO > 9000 and DATAINICIAL = %s and DATAHORALCTO = %s and TIPOALTERACAOESOCIAL = 2 "
+          "and EVENTOMOTIVOALTERACAO = '3' and ALTERACAOESOCIAL = '7' order by 1",
+          month, changed)),
+      (Rows{"9001|1|Pela incidência|9|NULL|1", "9002|5|Pela estrutura|9|NULL|0", "9003|2|Já com versão|9|NULL|0"}));
+  EXPECT_EQ(count("EVENTOHISTORICO", "CODIGOEVENTO > 9000"), 5);
+  EXPECT_EQ(count("EVENTOHISTORICO", "CODIGOEVENTO > 9000 and DESCREVENTO = 'Antiga' and INCIDESOCIALIRRF = 11"), 2);
+  EXPECT_EQ(
+      rows(FormatSQL(
+          "select CODIGOEVENTO from EVENTO where CODIGOEVENTO > 9000 and INCIDESOCIALIRRF = 9 and DATAINICIAL = %s order by 1",
+          month)),
+      (Rows{"9001", "9002", "9003"}));
+}
+
+TEST_P(Release_22_2_1, LeavesThePayItemsOfAnotherESocialLayoutAndACustomersOwnExportLayout) {
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = 6");
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN", {{9001, "03.01.01", 0, "0"}});
+  insert("LAYOUTARQCONTABILIZACAO", "CODIGOLAYOUTCONTABILIZACAO, DESCRLAYOUT", {{-1, "Do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 9001"), "0");
+  EXPECT_EQ(count("EVENTOHISTORICO", "CODIGOEVENTO = 9001"), 0);
+  EXPECT_EQ(row("select DESCRLAYOUT from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1"), "Do cliente");
+}
+
+}  // namespace
+}  // namespace tests

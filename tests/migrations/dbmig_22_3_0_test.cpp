@@ -1,0 +1,76 @@
+#include "host/fiscal_operations.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_22_3_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_22_3_0);
+
+TEST_P(Release_22_3_0, AnAdjustmentRowKeepsTheLastDateThatReachesIt) {
+  struct Adjustment {
+    int operation;
+    int seq;
+    int kind;
+    const char* end;
+  };
+  constexpr Adjustment adjustments[]{
+      {15130, 1, 2, "2100-12-31"},  // closed, and reopened by its sequence and kind
+      {15130, 2, 2, "2021-06-30"},  // another sequence
+      {15135, 1, 3, "2021-06-30"},  // another kind
+      {57130, 5, 2, "2100-12-31"},  // closed and reopened as a whole
+      {18177, 3, 7, "2022-03-31"},  // dated three times
+      {18177, 4, 7, "2016-06-30"},  // dated twice in one step
+      {15131, 1, 2, "2030-01-01"},  // never named
+  };
+  for (const auto& [operation, seq, kind, end] : adjustments) {
+    CriarOperacaoFis(dm, operation, "Antiga", 41);
+    CriarOperacaoFisAjuste(dm, operation, {.seq = seq, .kind = kind, .start = 2010y / 1 / 1, .end = 2030y / 1 / 1});
+  }
+
+  upgrade();
+
+  for (const auto& [operation, seq, kind, end] : adjustments) {
+    EXPECT_EQ(row(FormatSQL("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s",
+                            operation, seq)),
+              end)
+        << operation << " " << seq;
+  }
+}
+
+TEST_P(Release_22_3_0, ReplacesTheBuiltInLayoutInOneTransaction) {
+  const auto columns = [](const char* field) {
+    return Split(row(Format("select %s from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1", field)),
+                 '|')
+        .size();
+  };
+
+  upgradeUntil("insert into LAYOUTARQCONTABILIZACAO");
+  EXPECT_EQ(columns("LAYOUTCABECALHO"), 28U);
+
+  upgrade();
+  for (const char* field : {"LAYOUTCABECALHO", "LAYOUTTRAILLER", "LAYOUTTRAILLERGERENCIAL"}) {
+    EXPECT_EQ(columns(field), 33U) << field;
+  }
+}
+
+TEST_P(Release_22_3_0, GivesTheSimplifiedLayoutsPayItemsToCompaniesThatLackThem) {
+  const std::string given =
+      "select CODIGOEVENTO, DATAINICIAL, STATUS from EVENTOEMP where CODIGOEVENTO > 9000 order by 1";
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, TETOREMUN",
+         {{9001, "03.08.05", "0"}, {9002, "03.07.01.01", "0"}, {9003, "03.08.05.01", "0"}});
+  insert("EVENTOEMP", "CODIGOEMPRESA, CODIGOEVENTO, DATAINICIAL, STATUS", {{1, 9002, 2019y / 1 / 1, 2}});
+  insert("EMPRESA", "CODIGOEMPRESA", {{901}});
+  insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL", {{1, 2022y / 2 / 1}});
+
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = 6");
+  upgrade();
+  EXPECT_EQ(rows(given), Rows{"9002|2019-01-01|2"});
+
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = 7");
+  upgrade();
+  EXPECT_EQ(rows(given), (Rows{"9001|2022-02-01|1", "9002|2019-01-01|2"}));
+}
+
+}  // namespace
+}  // namespace tests
