@@ -1,24 +1,7 @@
+#include "frame/retornos_esocial.h"
 #include "passos.h"
 
 namespace {
-
-/// A further group of the S-5001 return.
-void CriarTabelaRetorno5001(TnDMConvBase& dm, std::string_view tabela, std::string_view chaveEstrangeira,
-                            const std::vector<Coluna>& colunas) {
-  const std::vector<Coluna> chave{
-      {"SEQEVENTO", Integer, NotNull},
-      {"CODIGOEMPRESA", Smallint, NotNull},
-      {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
-      {"EVENTO", Varchar(30), NotNull},
-  };
-
-  dm.Reconectar(10, false);
-  dm.IncProgresso(Format("Criando Tabela %s...", tabela));
-  CriarTabela(dm, tabela, "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", chave + colunas);
-  dm.IncProgresso(Format("Criando constraint %s", chaveEstrangeira));
-  CriarChaveEstrangeira(dm, tabela, chaveEstrangeira, "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-                        "ESOCIALEVENTORETORNO5001", {.onDelete = Cascade});
-}
 
 /// Runs `update`, which takes a date and a code, once for each code.
 void AtualizarDatas(std::string_view update, TDate data, std::span<const int> codigos) {
@@ -102,13 +85,13 @@ void CriarCampoExclusaoApuracaoAmbienteDistinto(TnDMConvBase& dm) {
 }
 
 void CriarTabelaRetornoSucessaoVinculo(TnDMConvBase& dm) {
-  CriarTabelaRetorno5001(dm, "ESOCIALRET5001SUCESSAOVINC", "FKSUCESSAOVINCESOCIALRET5001",
-                         {
-                             {"TPINSC", Smallint},
-                             {"NRINSC", Varchar(14)},
-                             {"MATRICANT", Varchar(30)},
-                             {"DTADM", Date},
-                         });
+  CriarTabelaRetorno(dm, 5001, "ESOCIALRET5001SUCESSAOVINC", "FKSUCESSAOVINCESOCIALRET5001",
+                     {
+                         {"TPINSC", Smallint},
+                         {"NRINSC", Varchar(14)},
+                         {"MATRICANT", Varchar(30)},
+                         {"DTADM", Date},
+                     });
 }
 
 void CriarCamposTipoAcordoDepositoPerAnt(TnDMConvBase& dm) {
@@ -120,26 +103,26 @@ void CriarCamposTipoAcordoDepositoPerAnt(TnDMConvBase& dm) {
 }
 
 void CriarTabelaRetornoIntermitente(TnDMConvBase& dm) {
-  CriarTabelaRetorno5001(dm, "ESOCIALRET5001INFOINTERM", "FKINFOINTERMESOCIALRET5001", {{"DIA", Smallint}});
+  CriarTabelaRetorno(dm, 5001, "ESOCIALRET5001INFOINTERM", "FKINFOINTERMESOCIALRET5001", {{"DIA", Smallint}});
 }
 
 void CriarTabelaRetornoComplementoContrato(TnDMConvBase& dm) {
-  CriarTabelaRetorno5001(dm, "ESOCIALRET5001INFOCOMPLCONT", "FKINFOCOMPLCONTESOCIALRET5001",
-                         {
-                             {"CODCBO", Varchar(6)},
-                             {"NATATIVIDADE", Smallint},
-                             {"QTDDIASTRAB", Smallint},
-                         });
+  CriarTabelaRetorno(dm, 5001, "ESOCIALRET5001INFOCOMPLCONT", "FKINFOCOMPLCONTESOCIALRET5001",
+                     {
+                         {"CODCBO", Varchar(6)},
+                         {"NATATIVIDADE", Smallint},
+                         {"QTDDIASTRAB", Smallint},
+                     });
 }
 
 void CriarTabelaRetornoAcordoColetivo(TnDMConvBase& dm) {
-  CriarTabelaRetorno5001(dm, "ESOCIALRET5001IDEADC", "FKIDEADCESOCIALRET5001",
-                         {
-                             {"DTACCONV", Date},
-                             {"TPACCONV", Char(1)},
-                             {"DSC", Varchar(255)},
-                             {"REMUNSUC", Char(1)},
-                         });
+  CriarTabelaRetorno(dm, 5001, "ESOCIALRET5001IDEADC", "FKIDEADCESOCIALRET5001",
+                     {
+                         {"DTACCONV", Date},
+                         {"TPACCONV", Char(1)},
+                         {"DSC", Varchar(255)},
+                         {"REMUNSUC", Char(1)},
+                     });
 }
 
 void CriarCampoVersaoLeiaute(TnDMConvBase& dm) {

@@ -76,3 +76,12 @@ void UnificarClasseImportacao(TnDMConvBase& dm, std::initializer_list<Importacao
     }
   });
 }
+
+void DefinirModoXMLDosJobsAtivos(TnDMConvBase& dm, TnNaoSim xmlAntigo) {
+  dm.Reconectar(10, false);
+  if (!dm.TabelaCampoExiste("JOBCONFIGSERVICO", "EHXMLANTIGO")) return;
+  dm.IncProgresso("Inativando Job modo XML...");
+  ExecutarEmTransacao(dm,
+                      FormatSQL("UPDATE JOBCONFIGSERVICO SET EHXMLANTIGO = %s WHERE ATIVO = %s",
+                                TnDicSimNaoHelper::AsString(xmlAntigo), TnDicSimNaoHelper::AsString(TnNaoSim::Sim)));
+}

@@ -3,6 +3,7 @@
 // Registering the scheduler's jobs, and moving their objects to other classes.
 
 #include "frame/frame.h"
+#include "host/code_lists.h"
 #include "host/jobs.h"
 
 /// A whole step: registers an object together with its job. It is announced by the job's name, or by `anunciado`.
@@ -26,3 +27,6 @@ struct ImportacaoAntiga {
 
 /// A whole step: moves objects of the import job to the one class that serves them all.
 void UnificarClasseImportacao(TnDMConvBase& dm, std::initializer_list<ImportacaoAntiga> importacoes);
+
+/// A whole step: says whether the active schedulers read their jobs from the old XML.
+void DefinirModoXMLDosJobsAtivos(TnDMConvBase& dm, TnNaoSim xmlAntigo);

@@ -1,0 +1,108 @@
+#include "host/esocial.h"
+
+#include "passos.h"
+
+void InserirFaseamentoSST(TnDMConvBase& dm) {
+  struct Fase {
+    int faseamento;
+    TDate data;
+  };
+  constexpr Fase fases[]{
+      {1, 2020y / 6 / 8},  {2, 2020y / 9 / 8},  {5, 2020y / 9 / 8},  {3, 2021y / 1 / 10}, {8, 2021y / 1 / 10},
+      {9, 2021y / 1 / 10}, {4, 2021y / 7 / 11}, {6, 2021y / 7 / 11}, {7, 2021y / 7 / 11},
+  };
+
+  if (nDMSQLDataSet.PegarTemRegistro("ESOCIALFASEAMENTO", "TIPOAMBIENTE", "TIPOAMBIENTE = 2 AND TIPOEVENTO = 4"))
+    return;
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo registros na Tabela ESOCIALFASEAMENTO...");
+    for (const auto& [faseamento, data] : fases) {
+      const int codigo = TneSocialFaseamentoEnum::EnumToValue(TneSocialFaseamento{faseamento});
+      dm.ExecutarSQL(MontarInsert("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATAENVIO, DATA",
+                                  {2, codigo, 4, data, data}));
+    }
+  });
+}
+
+void CriarTabelaDadosS2210(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela ESOCIALDADOSS2210...");
+  CriarTabela(dm, "ESOCIALDADOSS2210",
+              "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR, SEQ, DATACAT, NUMEROACIDENTE, TIPOCAT",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+                  {"CODIGOFUNCCONTR", Integer, NotNull},
+                  {"SEQ", Smallint, NotNull},
+                  {"DATACAT", Date, NotNull},
+                  {"NUMEROACIDENTE", Integer, NotNull},
+                  {"TIPOCAT", Smallint, NotNull},
+              });
+  dm.IncProgresso("Criando constraint FKESOCIALDADOSS2210TRANSACAO na tabela ESOCIALDADOSS2210...");
+  CriarChaveEstrangeira(dm, "ESOCIALDADOSS2210", "FKESOCIALDADOSS2210TRANSACAO",
+                        "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO", "ESOCIALTRANSACAO",
+                        {.onDelete = Cascade, .onUpdate = Restrict});
+}
+
+void AtivarTabelaDadosS2210(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Atualizando evento S-2210 na tabela ESOCIALPRECED...");
+    dm.ExecutarSQL(
+        Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %0:s WHERE ESCRITURACAO = %0:s AND EVENTO = %1:s",
+               TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo),
+               TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao)),
+        {neKeyViolation});
+    dm.IncProgresso("Removendo evento S-2210 na tabela ESOCIALDADOS...");
+    dm.ExecutarSQL(
+        "DELETE FROM ESOCIALDADOS WHERE EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
+        "AND EST.CODIGOEMPRESA = ESOCIALDADOS.CODIGOEMPRESA "
+        "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)",
+        {neKeyViolation});
+  });
+}
+
+void CriarCampoExecutouUtilitarioJornada(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando o campo EXECUTOUUTILITARIOJORNADA na tabela FUNCESCALA...");
+  dm.CriarCampo("FUNCESCALA", "EXECUTOUUTILITARIOJORNADA", Char(1), {.position = 12});
+}
+
+void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Data do Início do Leiaute Simplificado...");
+  ExecutarEmTransacao(dm, FormatSQL("UPDATE OPCAOSISTEMA SET ESOCIALDATAPRODSIMPLIFICADO = %s", 2021y / 5 / 17));
+}
+
+void MarcarJornadasDescritas(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Executou Utilitário Jornada na tabela FUNCESCALA...");
+  // On Oracle '' is null, and nothing differs from it: a pattern finds the descriptions that are not empty.
+  ExecutarEmTransacao(
+      dm,
+      "UPDATE FUNCESCALA SET EXECUTOUUTILITARIOJORNADA = '1' WHERE EXISTS (SELECT 1 FROM FUNCESCALA FE1 "
+      "WHERE FE1.CODIGOEMPRESA = FUNCESCALA.CODIGOEMPRESA AND FE1.CODIGOFUNCCONTR = FUNCESCALA.CODIGOFUNCCONTR "
+      "AND COALESCE(FE1.EXECUTOUUTILITARIOJORNADA, '0') = '0' AND FE1.TIPOJORNADA = 9 "
+      "AND REPLACE(FE1.DESCRTIPOJORNADA, ' ', '') LIKE '_%')");
+}
+
+// The simplified layout started a week later than announced.
+void AdiarVigenciaMotivos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Data de Início/Término nas Tabelas do eSocial...");
+  EmTransacao(dm, [&] {
+    for (const char* tabela : {"ESOCIALMOTIVODESLIG", "ESOCIALMOTIVOAFASTAMENTO"}) {
+      dm.ExecutarSQL(FormatSQL("UPDATE %s SET DATAINICIO = %s WHERE DATAINICIO = %s", Expressao{tabela}, 2021y / 5 / 17,
+                               2021y / 5 / 10));
+      dm.ExecutarSQL(FormatSQL("UPDATE %s SET DATATERMINO = %s WHERE DATATERMINO = %s", Expressao{tabela},
+                               2021y / 5 / 16, 2021y / 5 / 9));
+    }
+  });
+}
+
+void ReabrirNaturezasRubrica(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Data final da validade na Tabela ESOCIALEVENTO...");
+  ExecutarEmTransacao(dm, "UPDATE ESOCIALEVENTO SET DATAFINAL = NULL WHERE CODIGOEVENTOESOCIAL IN (9209, 9210)");
+}

@@ -1,0 +1,217 @@
+#include "host/safety.h"
+#include "passos.h"
+
+void CriarTabelaProcedimentosDiagnosticos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+  CriarTabela(dm, "PROCEDIMENTOSDIAGNOSTICOS", "CODIGOPROCEDIMENTOSDIAG",
+              {
+                  {"CODIGOPROCEDIMENTOSDIAG", Integer, NotNull},
+                  {"DESCRICAOPROCEDIMENTOSDIAG", Varchar(200), NotNull},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"DATAFINAL", Date},
+              });
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo Registros na Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    for (const auto& [codigo, descricao] : TnProcedimentosDiagnosticosEnum::Membros()) {
+      dm.ExecutarSQL(
+          MontarInsert("PROCEDIMENTOSDIAGNOSTICOS", "CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG, DATAINICIAL",
+                       {codigo, descricao, 2021y / 1 / 1}),
+          {neKeyViolation});
+    }
+  });
+}
+
+void CriarTabelaExamesComplementares(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela FUNCEXAMEMEDCOMPLEM...");
+  CriarTabela(dm, "FUNCEXAMEMEDCOMPLEM", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOEXAMEMED, DATAEXAME, SEQEXAME",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOFUNCCONTR", Integer, NotNull},
+                  {"CODIGOEXAMEMED", Smallint, NotNull},
+                  {"DATAEXAME", Date, NotNull},
+                  {"SEQEXAME", Smallint, NotNull},
+                  {"DATAREALIZACAOEXAME", Date},
+                  {"CODIGOPROCEDIMENTOSDIAG", Integer, NotNull},
+                  {"OBSEXAMECOMPLEM", Varchar(999)},
+                  {"ORDEXAME", Smallint},
+                  {"RESULTADOEXAMECOMPLEM", Smallint},
+              });
+  dm.IncProgresso("Criando FKFUNCEXAMEMEDECOMPCEXAMEMED na Tabela FUNCEXAMEMEDCOMPLEM...");
+  CriarChaveEstrangeira(dm, "FUNCEXAMEMEDCOMPLEM", "FKFUNCEXAMEMEDECOMPCEXAMEMED", "CODIGOPROCEDIMENTOSDIAG",
+                        "PROCEDIMENTOSDIAGNOSTICOS", {.onDelete = Restrict, .onUpdate = Restrict});
+  dm.IncProgresso("Criando FKFUNCEXMEDCPLFUNEXMED na Tabela FUNCEXAMEMEDCOMPLEM...");
+  CriarChaveEstrangeira(dm, "FUNCEXAMEMEDCOMPLEM", "FKFUNCEXMEDCPLFUNEXMED",
+                        "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOEXAMEMED, DATAEXAME", "FUNCEXAMEMED",
+                        {.onDelete = Restrict, .onUpdate = Restrict});
+}
+
+void CriarCampoTipoConselho(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo TIPOCONSELHOPROFIS na Tabela CONSELHOPROFIS...");
+  dm.CriarCampo("CONSELHOPROFIS", "TIPOCONSELHOPROFIS", Smallint,
+                {.position = 3,
+                 .notNull = true,
+                 .fill = "UPDATE CONSELHOPROFIS SET TIPOCONSELHOPROFIS = CASE "
+                         "WHEN UPPER(SIGLACONSELHO) LIKE '%CRM%' THEN 1 WHEN UPPER(SIGLACONSELHO) LIKE '%CREA%' THEN 4 "
+                         "ELSE 0 END WHERE TIPOCONSELHOPROFIS IS NULL"});
+}
+
+void AlterarTabelaExamesMedicos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo FKFUNCEXAMEMEDNATUREZAEXAME da Tabela FUNCEXAMEMED...");
+  dm.DeletarCONSTRAINTS("FUNCEXAMEMED", "FKFUNCEXAMEMEDNATUREZAEXAME");
+  dm.IncProgresso("Removendo FKFUNCEXAMEMEDOUTRAEMP da Tabela FUNCEXAMEMED...");
+  dm.DeletarCONSTRAINTS("FUNCEXAMEMED", "FKFUNCEXAMEMEDOUTRAEMP");
+  dm.IncProgresso("Criando Campos na Tabela FUNCEXAMEMED...");
+  dm.CriarCampo("FUNCEXAMEMED", "AUTORIZOU", Char(1), {.position = 13});
+  dm.CriarCampo("FUNCEXAMEMED", "CODIGOCORPOCLINICO", Smallint, {.position = 10});
+  dm.CriarCampo("FUNCEXAMEMED", "RESULTADOASO", Smallint, {.position = 5});
+  dm.IncProgresso("Criando FKFUNCEXAMEMEDCORPOCLINICO na Tabela FUNCEXAMEMED...");
+  CriarChaveEstrangeira(dm, "FUNCEXAMEMED", "FKFUNCEXAMEMEDCORPOCLINICO", "CODIGOCORPOCLINICO", "CORPOCLINICO",
+                        {.onDelete = Cascade, .onUpdate = Restrict});
+}
+
+void CriarTabelaResponsaveis(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela SSTRESPONSAVEL...");
+  CriarTabela(dm, "SSTRESPONSAVEL", "CODIGOEMPRESA, DATAINICIAL, CODIGORESPONSAVEL",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"CODIGORESPONSAVEL", Smallint, NotNull},
+                  {"TIPORESPONSAVEL", Smallint, NotNull},
+                  {"CODIGOFUNCCONTR", Integer},
+                  {"CODIGOTERC", Integer},
+                  {"PROGRAMASOBRESPONSABILIDADE", Varchar(10)},
+              });
+  dm.IncProgresso("Criando FKSSTRESPONSAVELFUNCCONTRATO na Tabela SSTRESPONSAVEL...");
+  CriarChaveEstrangeira(dm, "SSTRESPONSAVEL", "FKSSTRESPONSAVELFUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR",
+                        "FUNCCONTRATO");
+  dm.IncProgresso("Criando FKSSTRESPONSAVELTERCEIRO na Tabela SSTRESPONSAVEL...");
+  CriarChaveEstrangeira(dm, "SSTRESPONSAVEL", "FKSSTRESPONSAVELTERCEIRO", "CODIGOTERC", "TERCEIRO");
+}
+
+void CriarTabelaUnidadesDeMedida(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela DOSEUNIDMEDIDAAGENTE...");
+  CriarTabela(dm, "DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE",
+              {
+                  {"CODIGODOSEUNIDADE", Smallint, NotNull},
+                  {"DESCRICAODOSEUNIDADE", Varchar(255), NotNull},
+              });
+  dm.IncProgresso("Inserindo Registros na Tabela DOSEUNIDMEDIDAAGENTE...");
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    for (const auto& [codigo, descricao] : TnDoseUnidMedidaAgenteEnum::Membros()) {
+      dm.ExecutarSQL(
+          MontarInsert("DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE, DESCRICAODOSEUNIDADE", {codigo, descricao}),
+          {neKeyViolation});
+    }
+  });
+}
+
+void RemoverFatoresRiscoDosAmbientes(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo FKAMBFATORRISCOAMBIENTETRAB da Tabela AMBIENTETRABFATORRISCO...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRABFATORRISCO", "FKAMBFATORRISCOAMBIENTETRAB");
+  dm.IncProgresso("Removendo FKAMBFATORRISCOFATORRISCO da Tabela AMBIENTETRABFATORRISCO...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRABFATORRISCO", "FKAMBFATORRISCOFATORRISCO");
+  dm.IncProgresso("Removendo Tabela AMBIENTETRABFATORRISCO...");
+  dm.DeletarTabela("AMBIENTETRABFATORRISCO");
+}
+
+void RecarregarFatoresRisco(TnDMConvBase& dm) {
+  const std::vector<std::string> codigos = TnFatorRiscoEnum::GetNames();
+  const std::vector<std::string> descricoes = TnFatorRiscoEnum::GetValues();
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo Campo SINTETICA da Tabela FATORRISCO...");
+  dm.DeletarCampo("FATORRISCO", "SINTETICA");
+  dm.IncProgresso("Criando Campo DATAFINAL na Tabela FATORRISCO...");
+  dm.CriarCampo("FATORRISCO", "DATAFINAL", Date, {.position = 5});
+
+  // The old rows go only for new ones: not without the list, and not in a transaction of their own.
+  if (codigos.empty()) return;
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo Registros da Tabela FATORRISCO...");
+  EmTransacao(dm, [&] {
+    dm.ExecutarSQL("DELETE FROM FATORRISCO");
+    dm.IncProgresso("Inserindo Registros na Tabela FATORRISCO...");
+    for (std::size_t i = 0; i < codigos.size(); ++i) {
+      dm.ExecutarSQL(MontarInsert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+                                  {codigos[i], descricoes[i], 2021y / 1 / 1}),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void CriarTabelaTreinamentos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela TREINAMENTO...");
+  CriarTabela(dm, "TREINAMENTO", "CODIGOTREINAMENTO",
+              {
+                  {"CODIGOTREINAMENTO", Integer, NotNull},
+                  {"DESCRICAOTREINAMENTO", Varchar(200), NotNull},
+                  {"DATAINICIAL", Date},
+                  {"DATAFINAL", Date},
+              });
+  dm.IncProgresso("Inserindo Registros na Tabela TREINAMENTO...");
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    for (const auto& [codigo, descricao] : TnTreinamentoEnum::Membros()) {
+      dm.ExecutarSQL(MontarInsert("TREINAMENTO", "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL",
+                                  {codigo, descricao, 2021y / 1 / 1}),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void AlterarTabelaAmbientes(TnDMConvBase& dm) {
+  constexpr std::array removidos{"CODIGOEMPRESAESTAB", "CODIGOEMPRESAOUTEMP", "CODIGOESTAB",         "CODIGOOUTEMP",
+                                 "DATAINICIAL",        "LOCALAMBIENTE",       "TIPOALTERACAOESOCIAL"};
+  // On Oracle the empty text is null.
+  const char* semNome = PegarTipoCon() == TTipoCon::Oracle ? "' '" : "''";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo FKAMBIENTETRABESTAB da Tabela AMBIENTETRAB...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABESTAB");
+  dm.IncProgresso("Removendo FKAMBIENTETRABOUTRAEMPEMP da Tabela AMBIENTETRAB...");
+  dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABOUTRAEMPEMP");
+  for (const char* campo : removidos) {
+    dm.IncProgresso(Format("Removendo o Campo %s da Tabela AMBIENTETRAB...", campo));
+    dm.DeletarCampo("AMBIENTETRAB", campo);
+  }
+  dm.IncProgresso("Alterando o Tipo do Campo DESCRAMBIENTETRAB na Tabela AMBIENTETRAB...");
+  dm.MudarTipoCampo("AMBIENTETRAB", "DESCRAMBIENTETRAB", Varchar(200));
+  dm.IncProgresso("Alterando Estrutura do Campo DESCRAMBIENTETRAB na Tabela AMBIENTETRAB...");
+  dm.MudarPosicaoCampo("AMBIENTETRAB", "DESCRAMBIENTETRAB", 4);
+  dm.IncProgresso("Alterando Estrutura do Campo NOMEAMBIENTETRAB na Tabela AMBIENTETRAB...");
+  dm.MudarNotNullCampo(
+      "AMBIENTETRAB", "NOMEAMBIENTETRAB",
+      {.fill = Format("update AMBIENTETRAB set NOMEAMBIENTETRAB = %s where NOMEAMBIENTETRAB is null", semNome)});
+  dm.MudarPosicaoCampo("AMBIENTETRAB", "NOMEAMBIENTETRAB", 3);
+}
+
+void CriarTabelaTreinamentosFuncionario(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela FUNCTREINAMENTOCAPACITACAO...");
+  CriarTabela(dm, "FUNCTREINAMENTOCAPACITACAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOTREINAMENTO",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOFUNCCONTR", Integer, NotNull},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"CODIGOTREINAMENTO", Integer, NotNull},
+              });
+  dm.IncProgresso("Criando FKFUNCTREINAMENTOEMPRESA na Tabela FUNCTREINAMENTOCAPACITACAO...");
+  CriarChaveEstrangeira(dm, "FUNCTREINAMENTOCAPACITACAO", "FKFUNCTREINAMENTOEMPRESA", "CODIGOEMPRESA", "EMPRESA",
+                        {.onDelete = Restrict, .onUpdate = Restrict});
+  dm.IncProgresso("Criando FKFUNCTREINAMENTOFUNCCONTRATO na Tabela FUNCTREINAMENTOCAPACITACAO...");
+  CriarChaveEstrangeira(dm, "FUNCTREINAMENTOCAPACITACAO", "FKFUNCTREINAMENTOFUNCCONTRATO",
+                        "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO", {.onDelete = Restrict, .onUpdate = Restrict});
+  dm.IncProgresso("Criando FKFUNCTREINAMENTOTREINAMENTO na Tabela FUNCTREINAMENTOCAPACITACAO...");
+  CriarChaveEstrangeira(dm, "FUNCTREINAMENTOCAPACITACAO", "FKFUNCTREINAMENTOTREINAMENTO", "CODIGOTREINAMENTO",
+                        "TREINAMENTO", {.onDelete = Restrict, .onUpdate = Restrict});
+}

@@ -1,0 +1,52 @@
+#include "frame/visao_funcionario.h"
+#include "passos.h"
+
+void AmpliarNumeroConta(TnDMConvBase& dm) {
+  constexpr std::string_view conta = "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA";
+  const auto ampliar = [&](std::string_view tabela) {
+    dm.IncProgresso(Format("Mudando o Tipo do Campo NUMEROCONTA da Tabela %s...", tabela));
+    dm.MudarTipoCampo(tabela, "NUMEROCONTA", Varchar(30));
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Deletando FKCHEQUEESTABAGENCIA da Tabela CHEQUE...");
+  dm.DeletarCONSTRAINTS("CHEQUE", "FKCHEQUEESTABAGENCIA");
+  dm.IncProgresso("Deletando PK da Tabela CHEQUE...");
+  dm.DeletarPRIMARYKEY("CHEQUE");
+  ampliar("CHEQUE");
+
+  dm.IncProgresso("Deletando PK da Tabela ESTABAGENCIA...");
+  dm.DeletarPRIMARYKEY("ESTABAGENCIA");
+  ampliar("ESTABAGENCIA");
+  dm.IncProgresso("Criando PK da Tabela ESTABAGENCIA...");
+  dm.CriarPRIMARYKEY("ESTABAGENCIA", conta);
+
+  dm.IncProgresso("Removendo View FUNCIONARIO...");
+  dm.DeletarVisao("FUNCIONARIO");
+  ampliar("FUNCCONTRATO");
+  dm.IncProgresso("Criando View FUNCIONARIO...");
+  dm.CriarVisao("FUNCIONARIO", VisaoFuncionario_21_6_0().Select());
+
+  ampliar("REDUCAOCONTRATOTRABALHO");
+  dm.IncProgresso("Criando PK da Tabela CHEQUE...");
+  dm.CriarPRIMARYKEY("CHEQUE", "CODIGOEMPRESA, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCHEQUE, CODIGOESTAB");
+  dm.IncProgresso("Criando FKCHEQUEESTABAGENCIA da Tabela CHEQUE...");
+  CriarChaveEstrangeira(dm, "CHEQUE", "FKCHEQUEESTABAGENCIA", conta, "ESTABAGENCIA");
+}
+
+void PreencherContratoHolerite(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Ajustando Valores do Campo NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco...");
+  ExecutarEmTransacao(
+      dm,
+      "UPDATE ESTABAGENCIA SET NUMCONTRHOLERIT = NUMEROCONTRATO WHERE CODIGOBANCO = 237 AND NUMCONTRHOLERIT IS NULL",
+      {neKeyViolation});
+}
+
+void DesligarValidacaoSaldo(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Ajustando Valor do Campo VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA...");
+  ExecutarEmTransacao(
+      dm, "UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = 0 WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACAOVAN)",
+      {neKeyViolation});
+}

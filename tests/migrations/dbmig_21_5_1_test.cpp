@@ -1,0 +1,94 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_5_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_5_1);
+
+constexpr std::string_view leaveReason =
+    "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37";
+
+TEST_P(Release_21_5_1, WithoutThePublishedTablesTheCustomersRowsAndTextsStay) {
+  const Rows riskFactors = rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1");
+  const std::string text = row(leaveReason);
+  ASSERT_FALSE(riskFactors.empty());
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"), riskFactors);
+  EXPECT_EQ(row(leaveReason), text);
+}
+
+TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) {
+  const PublishedTables tables({
+      {TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tPó de lua\n01.01.002\tLuar\n"},
+      {TabelaPublicada::ProcedimentosDiagnosticos, "code\tdescription\n0008\tOlhar a língua\n"},
+      {TabelaPublicada::UnidadesDeMedida, "code\tdescription\n3\tpitada\n"},
+      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar de escada\n"},
+      {TabelaPublicada::MotivosDeAfastamento, "code\tdescription\n37\tTexto antigo\n37\tTexto novo\n38\tOutro\n"},
+  });
+
+  upgradeUntil("Luar");
+  EXPECT_EQ(count("FATORRISCO", "CODIGOFATORRISCO = '01.01.018'"), 1);
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
+            (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));
+  EXPECT_EQ(row("select * from PROCEDIMENTOSDIAGNOSTICOS"), "8|Olhar a língua|2021-01-01|NULL");
+  EXPECT_EQ(row("select * from DOSEUNIDMEDIDAAGENTE"), "3|pitada");
+  EXPECT_EQ(row("select * from TREINAMENTO"), "1006|Andar de escada|2021-01-01|NULL");
+  EXPECT_EQ(row(leaveReason), "Texto novo");
+}
+
+TEST_P(Release_21_5_1, TheVacationThirdIsLinkedToItsOwnAdvanceIfThereIsOne) {
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT", {{9001, "03.01.50.02"}, {9002, "03.01.51.07"}});
+  execute(
+      "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL, TIPOEVENTO) "
+      "select A.CODIGOEVENTO, E.CODIGOEVENTO, A.DATAINICIAL, 1 from EVENTO A, EVENTO E "
+      "where A.CODIGOESTRUT = '03.07.01.01' and E.CODIGOEVENTO > 9000");
+  const char* links =
+      "select L.CODIGOEVENTO, A.CODIGOESTRUT, L.TIPOEVENTO from EVENTOANTECIPFERIAS L "
+      "join EVENTO A on A.CODIGOEVENTO = L.CODIGOEVENTOANTECIP where L.CODIGOEVENTO > 9000";
+
+  upgrade();
+  EXPECT_EQ(rows(links), Rows{"9001|03.07.01.02|2"});
+
+  execute("delete from EVENTO where CODIGOESTRUT = '03.07.01.02'");
+  upgrade();
+  EXPECT_THAT(rows(links), IsEmpty());
+}
+
+TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB", {{1, 901, std::string(201, 'x')}});
+
+  EXPECT_THAT(failureOf([&] { upgrade(); }), HasSubstr("DESCRAMBIENTETRAB"));
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
+  upgrade();
+
+  EXPECT_EQ(row("select NOMEAMBIENTETRAB, DESCRAMBIENTETRAB from AMBIENTETRAB where CODIGOAMBIENTETRAB = 901"),
+            "|Depósito");
+}
+
+TEST_P(Release_21_5_1, CouncilsAreToldApartByTheirAcronym) {
+  insert("CONSELHOPROFIS", "CODIGOCONSELHO, SIGLACONSELHO", {{91, "crm-pr"}, {92, "CREA/RS"}, {93, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select TIPOCONSELHOPROFIS from CONSELHOPROFIS where CODIGOCONSELHO > 90 order by CODIGOCONSELHO"),
+            (Rows{"1", "4", "0"}));
+}
+
+TEST_P(Release_21_5_1, TheCompensationEntriesFollowTheCustomersOwnOnce) {
+  insert("TABELACONTABIL", "CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST", {{9000, 0, 5}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOTABCTB, CODIGOHIST from TABELACONTABIL where CODIGOTABCTB > 9000 order by 1"),
+            (Rows{"9001|12", "9002|12", "9003|12", "9004|12"}));
+}
+
+}  // namespace
+}  // namespace tests

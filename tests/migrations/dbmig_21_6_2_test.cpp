@@ -1,0 +1,44 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_6_2 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_6_2);
+
+TEST_P(Release_21_6_2, AccountNumbersWidenWithTheirChequesAndKeysEvenAfterACut) {
+  const std::string longNumber(30, '7');
+
+  upgradeUntil("create view FUNCIONARIO");
+  upgrade();
+
+  EXPECT_EQ(row("select NUMEROCONTA, VALORCHEQUE from CHEQUE where NUMEROCHEQUE = 850001"), "0056789|2100");
+  EXPECT_THROW(execute("delete from ESTABAGENCIA"), EDatabaseError);
+  execute(FormatSQL("update FUNCCONTRATO set NUMEROCONTA = %s", longNumber));
+  EXPECT_EQ(row("select distinct NUMEROCONTA from FUNCIONARIO"), longNumber);
+}
+
+TEST_P(Release_21_6_2, OnlyBank237GetsAPayslipContractAndOnlyWhereItHasNone) {
+  insert("ESTABAGENCIA",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCONTRATO, NUMCONTRHOLERIT",
+         {{1, 1, 237, 900, "1", "10", Null}, {1, 1, 237, 900, "2", "20", "21"}, {1, 1, 1, 900, "3", "30", Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select NUMCONTRHOLERIT from ESTABAGENCIA where NUMEROAGENCIA = 900 order by NUMEROCONTA"),
+            (Rows{"10", "21", "NULL"}));
+}
+
+TEST_P(Release_21_6_2, TheLayoutImportJoinsTheImportJobOnlyWhereThereIsOne) {
+  constexpr std::string_view object = "CODIGOJOB = 3 and CODIGOJOBOBJETO = 3";
+
+  upgrade();
+  EXPECT_EQ(count("JOBOBJETO", object), 1);
+
+  startWithoutSample();
+  upgrade();
+  EXPECT_EQ(count("JOBOBJETO", object), 0);
+}
+
+}  // namespace
+}  // namespace tests

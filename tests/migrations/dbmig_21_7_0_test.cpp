@@ -1,0 +1,65 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_7_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_7_0);
+
+TEST_P(Release_21_7_0, SalariesAreNumberedAndKeepWhatRefersToThem) {
+  insert("MOTIVO", "CODIGOMOTIVO, TIPOALTERACAO", {{91, 4}, {92, 5}});
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA", {{1, 901, 1}});
+  insert("FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOMOTIVO, VALORSAL",
+         {{1, 901, 2019y / 1 / 1, Null, 1000}, {1, 901, 2020y / 1 / 1, 92, 1100}, {1, 901, 2021y / 1 / 1, 91, 1200}});
+  insert("FUNCSALARIOPROF", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOPROFTIPOAULA",
+         {{1, 901, 2019y / 1 / 1, 1}});
+  insert("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATASALARIO",
+         {{1, 1, 901, 2020y / 1 / 1}});
+
+  upgradeUntil("add constraint PKFUNCSALARIOPROF");
+  upgrade();
+
+  EXPECT_EQ(rows("select VALORSAL, SEQ, DATAEFEITO from FUNCSALARIO where CODIGOFUNCCONTR = 901 order by 1"),
+            (Rows{"1000|1|NULL", "1100|1|NULL", "1200|1|2021-01-01"}));
+  EXPECT_THROW(execute("delete from FUNCSALARIO where CODIGOFUNCCONTR = 901 and VALORSAL = 1100"), EDatabaseError);
+  execute("update FUNCSALARIO set SEQ = 3 where CODIGOFUNCCONTR = 901 and VALORSAL = 1000");
+  EXPECT_EQ(row("select SEQFUNCSALARIO from FUNCSALARIOPROF where CODIGOFUNCCONTR = 901"), "3");
+
+  insert("FUNCSALARIO", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, SEQ, VALORSAL",
+         {{1, 901, 2021y / 1 / 1, 2, 1250}});
+  EXPECT_EQ(row("select VALORSAL, SEQ, CADASTRATREICAP from FUNCIONARIO where CODIGOFUNCCONTR = 901"), "1250|2|0");
+}
+
+TEST_P(Release_21_7_0, ASurveyKeepsTheDayOfItsApproval) {
+  insert("PESQUISA", "CODIGOPESQUISA, DATAHOMOLOGADO", {{901, 2021y / 6 / 15}, {902, Null}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select cast(DATAHORAHOMOLOGADO as date) from PESQUISA where CODIGOPESQUISA > 900 order by CODIGOPESQUISA"),
+      (Rows{"2021-06-15", "NULL"}));
+}
+
+TEST_P(Release_21_7_0, TheCalendarChangesOnlyTheRowsThatItHas) {
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select TIPOAMBIENTE, DATAENVIO, DATA from ESOCIALFASEAMENTO "
+           "where (CODIGOFASEAMENTO = 4 and TIPOEVENTO = 3) or (CODIGOFASEAMENTO = 1 and TIPOEVENTO = 4) order by 1"),
+      (Rows{"1|2022-04-22|2022-04-01", "2|2020-10-13|2020-10-13"}));
+}
+
+TEST_P(Release_21_7_0, TheQuoteJobIsRenamedAndCompletedExceptOnPostgreSQL) {
+  insert("JOBCADASTRO", "CODIGOJOB, NOMEJOB", {{8, "Antigo"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      row("select C.NOMEJOB, O.NOMECLASSE from JOBCADASTRO C left join JOBOBJETO O on O.CODIGOJOB = C.CODIGOJOB where C.CODIGOJOB = 8"),
+      onPostgreSQL() ? "Antigo|NULL" : "Importação de Cotações|TnZorDPImportarCotacaoSiteBCB");
+}
+
+}  // namespace
+}  // namespace tests
