@@ -1,0 +1,58 @@
+#include "passos.h"
+
+void CriarCampoDataRegistro(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DATAREGIST na tabela ESTABHISTORICO...");
+  dm.CriarCampo("ESTABHISTORICO", "DATAREGIST", Date, {.position = 20});
+}
+
+void CriarCampoMudancaSocios(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo HOUVEMUDANCASOCSIMPLES na tabela OPCAOSPEDCTBDET...");
+  dm.CriarCampo(
+      "OPCAOSPEDCTBDET", "HOUVEMUDANCASOCSIMPLES", Char(1),
+      {.position = 14,
+       .fill = "update OPCAOSPEDCTBDET set HOUVEMUDANCASOCSIMPLES = '0' where HOUVEMUDANCASOCSIMPLES is null"});
+}
+
+void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  // Rows that differ only in their establishment are about to become the same row.
+  if (dm.TabelaCampoExiste("ESTABHISTORICOSOC", "CODIGOESTAB")) {
+    ExecutarEmTransacao(dm,
+                        "delete from ESTABHISTORICOSOC where exists (select 1 from ESTABHISTORICOSOC H "
+                        "where H.CODIGOEMPRESA = ESTABHISTORICOSOC.CODIGOEMPRESA "
+                        "and H.CODIGOSOCIO = ESTABHISTORICOSOC.CODIGOSOCIO "
+                        "and H.DATAHISTORICO = ESTABHISTORICOSOC.DATAHISTORICO "
+                        "and H.CODIGOESTAB < ESTABHISTORICOSOC.CODIGOESTAB)");
+  }
+  dm.IncProgresso("Excluindo constraint FKESTABHISTORICOSOCESTAB");
+  dm.DeletarCONSTRAINTS("ESTABHISTORICOSOC", "FKESTABHISTORICOSOCESTAB");
+  dm.IncProgresso("Deletando PK da tabela ESTABHISTORICOSOC");
+  dm.DeletarPRIMARYKEY("ESTABHISTORICOSOC");
+  dm.IncProgresso("Removendo Campo CODIGOESTAB na Tabela ESTABHISTORICOSOC...");
+  dm.DeletarCampo("ESTABHISTORICOSOC", "CODIGOESTAB");
+  // Announced, but never dropped: the dates are the history.
+  dm.IncProgresso("Removendo Campo DATAHISTORICO na Tabela ESTABHISTORICOSOC...");
+  dm.IncProgresso("Criando campo DATAHISTORICO na tabela ESTABHISTORICOSOC");
+  dm.CriarCampo("ESTABHISTORICOSOC", "DATAHISTORICO", Date,
+                {.position = 5,
+                 .notNull = true,
+                 .fill = FormatSQL("update ESTABHISTORICOSOC set DATAHISTORICO = %s where DATAHISTORICO is null",
+                                   1900y / 1 / 1)});
+  dm.IncProgresso("Criando PK na tabela ESTABHISTORICOSOC");
+  dm.CriarPRIMARYKEY("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO");
+}
+
+void RemoverTiposContaDMPL(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    for (const char* tabela : {"DEFPLANOESPEC", "DEFPLANOPADRAO"}) {
+      dm.IncProgresso(Format("Deletando registros da tabela %s com Tipo DMPL...", tabela));
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE TIPOCONTA IN (8,9,10,11,12,13,14,15,23,30,31,32,16,17,18,19,20,21,"
+                            "33,34,35,36,37,29,22,24,43,44,38,39,40,41,42)",
+                            tabela),
+                     {neKeyViolation});
+    }
+  });
+}

@@ -1,0 +1,146 @@
+#include "host/code_lists.h"
+#include "host/safety.h"
+#include "passos.h"
+
+namespace {
+
+constexpr TDate ultimoDiaLeiauteAntigo = 2021y / 7 / 18;
+
+}  // namespace
+
+void CriarCampoDCTFWebAmbienteDistinto(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo TRANSDCTFWEB na Tabela FILPROCAMBIENTEDISTINTO...");
+  dm.CriarCampo("FILPROCAMBIENTEDISTINTO", "TRANSDCTFWEB", Char(1),
+                {.position = 10,
+                 .notNull = true,
+                 .fill = "UPDATE FILPROCAMBIENTEDISTINTO SET TRANSDCTFWEB = '0' WHERE TRANSDCTFWEB IS NULL"});
+}
+
+void CriarCampoDCTFWebS1299(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo TRANSDCTFWEB na Tabela ESOCIALDADOSS1299...");
+  dm.CriarCampo("ESOCIALDADOSS1299", "TRANSDCTFWEB", Char(1),
+                {.position = 5,
+                 .notNull = true,
+                 .fill = "UPDATE ESOCIALDADOSS1299 SET TRANSDCTFWEB = '0' WHERE TRANSDCTFWEB IS NULL"});
+}
+
+void EncerrarMotivosAfastamento(TnDMConvBase& dm) {
+  const std::vector motivos{TneSocialAfastamento{6}, TneSocialAfastamento{20}, TneSocialAfastamento{27},
+                            TneSocialAfastamento{29}};
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Data do Término dos Motivos de Afastamento...");
+  ExecutarEmTransacao(
+      dm,
+      FormatSQL("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO IN %s",
+                ultimoDiaLeiauteAntigo, Expressao{TnEsocialAfastamentoEnum::ValorParaSQL(motivos, TnTypeInfo::Codigo)}),
+      {neKeyViolation});
+}
+
+void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
+  using Lista = TnProcedimentosDiagnosticosEnum;
+  const auto gravar = [&](std::string_view sql, int ordinal) {
+    const TnProcedimentosDiagnosticos membro{ordinal};
+    if (!Lista::Contains(membro)) return;
+    dm.ExecutarSQL(Format(sql, Lista::ValorParaSQL(membro, TnTypeInfo::Codigo),
+                          Lista::ValorParaSQL(membro, TnTypeInfo::Descricao), ValorParaSQL(2021y / 1 / 1)),
+                   {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo Registro na Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    gravar(
+        "INSERT INTO PROCEDIMENTOSDIAGNOSTICOS (CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG, DATAINICIAL) "
+        "VALUES (%s, %s, %s)",
+        1426);
+    dm.IncProgresso("Alterando Descrição na Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    for (int ordinal : {528, 529, 534, 643, 1093}) {
+      gravar(
+          "UPDATE PROCEDIMENTOSDIAGNOSTICOS SET DESCRICAOPROCEDIMENTOSDIAG = %1:s "
+          "WHERE CODIGOPROCEDIMENTOSDIAG = %0:s",
+          ordinal);
+    }
+    dm.IncProgresso("Excluindo Registros da Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    // A withdrawn procedure stays for as long as an employee's examination names it.
+    dm.ExecutarSQL(
+        "DELETE FROM PROCEDIMENTOSDIAGNOSTICOS WHERE CODIGOPROCEDIMENTOSDIAG IN (885, 1106) "
+        "AND NOT EXISTS (SELECT 1 FROM FUNCEXAMEMEDCOMPLEM E "
+        "WHERE E.CODIGOPROCEDIMENTOSDIAG = PROCEDIMENTOSDIAGNOSTICOS.CODIGOPROCEDIMENTOSDIAG)",
+        {neKeyViolation});
+  });
+}
+
+void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Data do Início do Leiaute Simplificado...");
+  ExecutarEmTransacao(dm, FormatSQL("UPDATE OPCAOSISTEMA SET ESOCIALDATAPRODSIMPLIFICADO = %s", 2021y / 7 / 19),
+                      {neKeyViolation});
+}
+
+void AtualizarNaturezasRubrica(TnDMConvBase& dm) {
+  struct Natureza {
+    std::string_view codigo;
+    std::string_view texto;
+    std::string_view anunciado;
+  };
+  constexpr Natureza renomeadas[]{
+      {"1619", "Ajuda compensatória - Programa Emergencial de Manutenção do Emprego e da Renda", "Natureza"},
+      {"6119", "Indenização rescisória - Programa Emergencial de Manutenção do Emprego e da Renda", "Natureza"},
+      {"1810", "Auxílio-transporte ou vale-transporte", "Descrição"},
+  };
+  const auto inserir = [&](int codigo, std::string_view natureza, std::string_view descricao) {
+    dm.ExecutarSQL(MontarInsert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA, DESCRICAO, DATAINICIAL",
+                                {codigo, natureza, descricao, 2014y / 1 / 1}),
+                   {neKeyViolation});
+  };
+  const auto encerrar = [&](const char* codigos, TDate data) {
+    dm.IncProgresso("Alterando Data Final na Tabela ESOCIALEVENTO...");
+    dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTO SET DATAFINAL = %s WHERE CODIGOEVENTOESOCIAL IN (%s)", data,
+                             Expressao{codigos}),
+                   {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando Registros na Tabela ESOCIALEVENTO...");
+  EmTransacao(dm, [&] {
+    inserir(
+        1901, "Juros e/ou atualização monetária",
+        "Juros e/ou atualização monetária devidos pelo atraso no pagamento de valores por exercício de emprego, cargo ou função");
+    inserir(
+        2903, "Vestuário e equipamentos",
+        "Valor correspondente a vestuários, equipamentos e outros acessórios quando esses se constituírem em salário utilidade");
+    for (const auto& [codigo, texto, anunciado] : renomeadas) {
+      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTO...", anunciado));
+      dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTO SET NATUREZA = %s WHERE CODIGOEVENTOESOCIAL = %s", texto, codigo),
+                     {neKeyViolation});
+    }
+    encerrar("'1801', '9220'", 2021y / 6 / 30);
+    encerrar("'2902', '2920', '9290'", 2021y / 7 / 31);
+    for (const auto& [codigo, texto, anunciado] : renomeadas) {
+      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTODOMESTMEI...", anunciado));
+      dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTODOMESTMEI SET DESCRICAODOMESTMEI = %s "
+                               "WHERE CODIGOEVENTOESOCIALDOMESTMEI = %s",
+                               texto, codigo),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void EncerrarMotivosDesligamento(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando Data de Término da Tabela ESOCIALMOTIVODESLIG ...");
+  ExecutarEmTransacao(
+      dm,
+      FormatSQL("UPDATE ESOCIALMOTIVODESLIG SET DATATERMINO = %s WHERE CODIGOMOTIVODESLIG IN (15, 18, 19, 20, 28)",
+                ultimoDiaLeiauteAntigo),
+      {neKeyViolation});
+}
+
+void CriarCampoDataEfeitoS2206(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo DATAEFEITO na tabela ESOCIALDADOSS2206...");
+  dm.CriarCampo("ESOCIALDADOSS2206", "DATAEFEITO", Date, {.position = 7});
+}

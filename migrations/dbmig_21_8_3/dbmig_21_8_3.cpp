@@ -1,0 +1,202 @@
+// Release 21.8.3: new settings of payroll, accounting and tax bookkeeping, three objects of the import job, and the
+// eSocial message catalogue.
+
+#include "catalogo.h"
+#include "frame/jobs.h"
+#include "frame/operacoes_fiscais.h"
+
+namespace {
+
+constexpr char recursoMensagem[]{
+#include "mensagem.inc"
+};
+
+void CriarCampoNomeRelatorio(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo NOMERELATORIO na Tabela CALCAUTOARQEDOC...");
+  dm.CriarCampo("CALCAUTOARQEDOC", "NOMERELATORIO", Varchar(30),
+                {.position = 16,
+                 .notNull = true,
+                 .fill = FormatSQL("UPDATE CALCAUTOARQEDOC SET NOMERELATORIO = %s WHERE NOMERELATORIO IS NULL",
+                                   "nfpaRREnvelPgtoGrafico")});
+}
+
+void CriarCampoPossuiPCMSO(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo POSSUIPCMSO na Tabela CFGPPPSST...");
+  dm.CriarCampo(
+      "CFGPPPSST", "POSSUIPCMSO", Smallint,
+      {.position = 6, .notNull = true, .fill = "UPDATE CFGPPPSST SET POSSUIPCMSO = 1 WHERE POSSUIPCMSO IS NULL"});
+}
+
+void CriarCampoFormaGeracaoPlano(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo FORMAGERACAOPLANOCONTA na Tabela CFGEMPRESACTB...");
+  dm.CriarCampo("CFGEMPRESACTB", "FORMAGERACAOPLANOCONTA", Smallint,
+                {.position = 18,
+                 .notNull = true,
+                 .fill = "UPDATE CFGEMPRESACTB SET FORMAGERACAOPLANOCONTA = 2 WHERE FORMAGERACAOPLANOCONTA IS NULL"});
+}
+
+// A company's latest choice of another form than the default goes to the exercise in which it was made.
+void PreencherFormaGeracaoPlano(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Preenchendo campo FORMAGERACAOPLANOCONTA na Tabela CFGEMPRESACTB...");
+  if (!dm.TabelaCampoExiste("OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA")) return;
+  EmTransacao(dm, [&] {
+    const TnClientDataSet opcoes = ExecutarSQL(
+        "SELECT FORMAGERACAOPLANOCONTA, CODIGOEMPRESA, DATAOPCAO FROM OPCAOSPEDCTBDET "
+        "WHERE FORMAGERACAOPLANOCONTA <> 2 ORDER BY CODIGOEMPRESA, DATAOPCAO DESC");
+    Variant empresa;
+    for (const Registro& opcao : opcoes) {
+      if (opcao["CODIGOEMPRESA"] == empresa) continue;
+      empresa = opcao["CODIGOEMPRESA"];
+      dm.ExecutarSQL(FormatSQL("UPDATE CFGEMPRESACTB SET FORMAGERACAOPLANOCONTA = %s "
+                               "WHERE CODIGOEMPRESA = %s and %s BETWEEN DATAINICIALEXERC and DATAFINALEXERC",
+                               opcao["FORMAGERACAOPLANOCONTA"], empresa, opcao["DATAOPCAO"].AsDate()),
+                     {neKeyViolation});
+    }
+  });
+}
+
+void EncerrarOperacao31970(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Alterando data fim da operação 31970...");
+    EncerrarAjuste(dm, 31970, {}, 2021y / 6 / 30);
+  });
+}
+
+void CriarOperacaoDebitosEspeciais(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Operação fiscal 1617");
+  EmTransacao(dm, [&] {
+    CriarOperacaoFis(dm, 1617, "Débitos Especiais", 21, {.lancaOutraOpe = true, .reference = "ICMS 19"});
+  });
+}
+
+void CriarCamposPostoBeneficiario(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando tabela BANCO...");
+  dm.CriarCampo("BANCO", "POSTOBENEFICIARIO", Char(1),
+                {.position = 6,
+                 .notNull = true,
+                 .fill = "update BANCO set POSTOBENEFICIARIO = 0 where POSTOBENEFICIARIO is null"});
+  dm.IncProgresso("Alterando tabela CAIXACONTA...");
+  dm.CriarCampo("CAIXACONTA", "POSTOBENEFICIARIO", Varchar(2), {.position = 14});
+}
+
+void CriarCamposAjusteBaseCalculo(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo RECEITAENQUADEXCLUSAOBC na tabela EFDAJUSTEBASECALCCONTRIBAPUR");
+  dm.CriarCampo("EFDAJUSTEBASECALCCONTRIBAPUR", "RECEITAENQUADEXCLUSAOBC", Smallint,
+                {.position = 12,
+                 .fill = "UPDATE EFDAJUSTEBASECALCCONTRIBAPUR SET RECEITAENQUADEXCLUSAOBC = "
+                         "(select RECEITAENQUADEXCLUSAOBC from OPCAOEFD op "
+                         "where op.DATAEFD = (select max(DATAEFD) from OPCAOEFD op2 "
+                         "where op.CODIGOEMPRESA = op2.CODIGOEMPRESA and op.CODIGOESTAB = op2.CODIGOESTAB) "
+                         "and op.CODIGOEMPRESA = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOEMPRESA "
+                         "and op.CODIGOESTAB = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOESTAB)"});
+  dm.IncProgresso("Criando campo INCIDENCIAAJUSTECST na tabela EFDAJUSTEBASECALCCONTRIBAPUR");
+  dm.CriarCampo("EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST", Varchar(10),
+                {.position = 13, .fill = "UPDATE EFDAJUSTEBASECALCCONTRIBAPUR SET INCIDENCIAAJUSTECST = '1;2;3'"});
+}
+
+void CriarCampoDebitoTransferido(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando tabela TOTALSSIMPLESFEDERALRESUMO...");
+  dm.CriarCampo(
+      "TOTALSSIMPLESFEDERALRESUMO", "DEBTRANSFANT", Numeric(14, 2),
+      {.position = 18, .fill = "update TOTALSSIMPLESFEDERALRESUMO set DEBTRANSFANT = 0 where DEBTRANSFANT is null"});
+}
+
+void RegistrarObjetosImportacao(TnDMConvBase& dm) {
+  for (int ordinal : {2, 3, 4}) {
+    const TnObjetoJobs objeto = TnTipoJobsImpExpDiversoLayoutHelperObjeto(ordinal);
+    dm.Reconectar(10, false);
+    AnunciarRegistroJob(dm, objeto.descricao);
+    EmTransacao(dm, [&] { InserirJobObjeto(dm, objeto); });
+  }
+}
+
+void CriarCampoLogDesativacao(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo LOGDESATIVACAO na tabela JOBCONFIGURACAO");
+  dm.CriarCampo("JOBCONFIGURACAO", "LOGDESATIVACAO", Char(100), {.position = 10});
+}
+
+void RemoverConfiguracoesPainelJobs(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Removendo dados CFGUSUARIO do Davo...");
+    dm.ExecutarSQL(
+        "DELETE FROM CFGUSUARIO WHERE {LCASE(NOMEOBJETO)} LIKE '%painel%' AND ({LCASE(NOMEOBJETO)} like '%jobs%')");
+  });
+}
+
+/// Where the catalogue has no text, the one in the database stays; failing that too, a label stands in.
+std::string TextoDaMensagem(const MensagemESocial& mensagem, const TnClientDataSet& gravadas) {
+  if (!mensagem.texto.empty()) return mensagem.texto;
+  const auto gravada = gravadas.FindKey({std::stoi(mensagem.codigo)});
+  if (!gravada.empty() && !gravada.front()["DESCRICAO"].IsNull()) return gravada.front()["DESCRICAO"].AsString();
+  return Format("Mensagem do sistema eSocial, código %s", mensagem.codigo);
+}
+
+void RecarregarMensagensESocial(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Inserindo Códigos Mensagens do sistema e-Social.");
+    dm.IncProgresso("Atualizando Tabela MENSAGEMSISTEMAESOCIAL...");
+    TnClientDataSet gravadas = ExecutarSQL("select CODIGOMSGSISTEMAESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL");
+    gravadas.SetIndexFieldNames("CODIGOMSGSISTEMAESOCIAL");
+
+    TConvBlockCommand lote;
+    dm.IncProgresso("Limpando a Tabela MENSAGEMSISTEMAESOCIAL...");
+    lote.AddCommand("DELETE FROM MENSAGEMSISTEMAESOCIAL");
+    for (const MensagemESocial& mensagem : LerCatalogo({recursoMensagem, sizeof recursoMensagem})) {
+      dm.IncProgresso(Format("Inserindo Registro na tabela MENSAGEMSISTEMAESOCIAL código : %s", mensagem.codigo));
+      lote.AddCommand(
+          MontarInsert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO",
+                       {std::stoi(mensagem.codigo), std::stoi(mensagem.status), TextoDaMensagem(mensagem, gravadas)}));
+    }
+    lote.ExecutarCommands();
+  });
+}
+
+void ConverterFolha(TnDMConvBase& dm) {
+  CriarCampoNomeRelatorio(dm);
+  CriarCampoPossuiPCMSO(dm);
+}
+
+void ConverterContabilidade(TnDMConvBase& dm) {
+  CriarCampoFormaGeracaoPlano(dm);
+  PreencherFormaGeracaoPlano(dm);
+}
+
+void ConverterOperacoesEBancos(TnDMConvBase& dm) {
+  EncerrarOperacao31970(dm);
+  CriarOperacaoDebitosEspeciais(dm);
+  CriarCamposPostoBeneficiario(dm);
+}
+
+void ConverterFiscal(TnDMConvBase& dm) {
+  CriarCamposAjusteBaseCalculo(dm);
+  CriarCampoDebitoTransferido(dm);
+}
+
+void ConverterJobs(TnDMConvBase& dm) {
+  RegistrarObjetosImportacao(dm);
+  CriarCampoLogDesativacao(dm);
+  RemoverConfiguracoesPainelJobs(dm);
+}
+
+void ConverterMensagens(TnDMConvBase& dm) { RecarregarMensagensESocial(dm); }
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("21.8.2.0", 4); }
+
+void Converter(TnDMConvBase& dm) {
+  ExecutarSequenciadores(dm, {ConverterFolha, ConverterContabilidade, ConverterOperacoesEBancos, ConverterFiscal,
+                              ConverterJobs, ConverterMensagens});
+}

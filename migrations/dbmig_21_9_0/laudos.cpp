@@ -1,0 +1,320 @@
+// A report had one row for each environment, position and risk factor. Environments and positions move to tables of
+// their own, and the report keeps one row for each risk factor.
+
+#include <set>
+
+#include "passos.h"
+
+namespace {
+
+constexpr std::string_view chaveAmbiente = "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO";
+constexpr std::string_view chaveLaudo = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ";
+constexpr OpcoesChave emCascata{.onDelete = Cascade, .onUpdate = Restrict};
+
+/// The rows of a report that agree in these fields become one: the first of them in the order of the other three.
+constexpr std::string_view camposFatorDoLaudo = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO";
+constexpr std::string_view camposDesempate = "SEQ, CODIGOAMBIENTETRAB, CODIGOCARGO";
+
+/// `formato` for each field of a list, joined by `separador`.
+std::string ParaCadaCampo(std::string_view campos, std::string_view formato, std::string_view separador) {
+  std::vector<std::string> textos;
+  for (const std::string& campo : Split(campos, ',')) textos.push_back(Format(formato, Trim(campo)));
+  return Join(textos, separador);
+}
+
+std::string CamposIguais(std::string_view campos, std::string_view um, std::string_view outro) {
+  return ParaCadaCampo(campos, Format("%s.%%0:s = %s.%%0:s", um, outro), " and ");
+}
+
+/// Whether the report has an earlier row than `linha` for the same risk factor.
+std::string RepeteFator(std::string_view linha) {
+  return Format(
+      "exists (select 1 from LAUDOMEDICOSST A where %1:s and (A.SEQ < %0:s.SEQ or (A.SEQ = %0:s.SEQ "
+      "and (A.CODIGOAMBIENTETRAB < %0:s.CODIGOAMBIENTETRAB "
+      "or (A.CODIGOAMBIENTETRAB = %0:s.CODIGOAMBIENTETRAB and A.CODIGOCARGO < %0:s.CODIGOCARGO)))))",
+      linha, CamposIguais(camposFatorDoLaudo, "A", linha));
+}
+
+/// Adds, once, each combination of the fields that `origem` has and `destino` lacks.
+std::string CopiaDistinta(std::string_view origem, std::string_view destino, std::string_view campos) {
+  return Format(
+      "INSERT INTO %0:s (%1:s) SELECT DISTINCT %1:s FROM %2:s O WHERE NOT EXISTS (SELECT 1 FROM %0:s D WHERE %3:s)",
+      destino, campos, origem, CamposIguais(campos, "D", "O"));
+}
+
+bool LaudoTemAmbienteECargo(TnDMConvBase& dm) {
+  return dm.TabelaCampoExiste("LAUDOMEDICOSST", "CODIGOAMBIENTETRAB") &&
+         dm.TabelaCampoExiste("LAUDOMEDICOSST", "CODIGOCARGO");
+}
+
+/// A table keyed by the report environment and the columns that follow it.
+void CriarTabelaDoAmbiente(TnDMConvBase& dm, std::string_view tabela, const std::vector<Coluna>& seguintes = {}) {
+  const std::vector<Coluna> ambiente{
+      {"CODIGOEMPRESA", Smallint, NotNull},
+      {"CODIGOESTAB", Smallint, NotNull},
+      {"CODIGOAMBIENTETRAB", Integer, NotNull},
+      {"DATALAUDO", Date, NotNull},
+  };
+  std::string chave(chaveAmbiente);
+  for (const Coluna& coluna : seguintes) chave += Format(", %s", coluna.name);
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso(Format("Criando Tabela %s...", tabela));
+  CriarTabela(dm, tabela, chave, ambiente + seguintes);
+}
+
+void CriarChaveAnunciada(TnDMConvBase& dm, std::string_view tabela, std::string_view nome, std::string_view campos,
+                         std::string_view referenciada, OpcoesChave opcoes = emCascata) {
+  dm.IncProgresso(Format("Criando %s na Tabela %s...", nome, tabela));
+  CriarChaveEstrangeira(dm, tabela, nome, campos, referenciada, opcoes);
+}
+
+void CriarTabelaAmbientes(TnDMConvBase& dm) {
+  constexpr std::string_view tabela = "LAUDOMEDICOSSTAMBIENTE";
+
+  CriarTabelaDoAmbiente(dm, tabela);
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", "AMBIENTETRAB");
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
+}
+
+void CriarTabelaCargos(TnDMConvBase& dm) {
+  constexpr std::string_view tabela = "LAUDOMEDICOSSTAMBCARGO";
+
+  CriarTabelaDoAmbiente(dm, tabela, {{"CODIGOCARGO", Integer, NotNull}});
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBCARGO", "CODIGOCARGO", "CARGO");
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBCARGOSST", chaveAmbiente, "LAUDOMEDICOSSTAMBIENTE");
+}
+
+void CriarTabelaFatoresRisco(TnDMConvBase& dm) {
+  constexpr std::string_view tabela = "LAUDOMEDICOSSTAMBFATRISCO";
+
+  CriarTabelaDoAmbiente(dm, tabela, {{"CODIGOFATORRISCO", Varchar(10), NotNull}});
+  dm.IncProgresso("Criando FKLAUDOMEDICOSSTAMBSST na Tabela LAUDOMEDICOSSTAMBFATRISCO...");
+  CriarChaveEstrangeira(dm, tabela, "FKLAUDOMEDICOSSTAMBFATRISCOSST", chaveAmbiente, "LAUDOMEDICOSSTAMBIENTE",
+                        emCascata);
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTFATRISCO", "CODIGOFATORRISCO", "FATORRISCO");
+}
+
+void CriarTabelaOrganogramas(TnDMConvBase& dm) {
+  constexpr std::string_view tabela = "LAUDOMEDICOSSTAMBORGANO";
+
+  CriarTabelaDoAmbiente(dm, tabela, {{"CLASSIFORGAN", Varchar(20), NotNull}});
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBORGANO", "CODIGOEMPRESA, CODIGOESTAB, CLASSIFORGAN",
+                      "ORGANOGRAMA");
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTAMBORGANOSST", chaveAmbiente, "LAUDOMEDICOSSTAMBIENTE");
+}
+
+/// A table of the lines that hang off a report row.
+struct TabelaDeLinhas {
+  std::string_view nome;
+  std::string_view sequencia;  ///< Numbers the lines of a report row; empty where there is at most one.
+  std::string_view conteudo;   ///< Lines that agree in these fields say the same.
+};
+
+std::vector<Variant> ValoresDe(const Registro& linha, std::string_view campos) {
+  std::vector<Variant> valores;
+  if (campos.empty()) return valores;
+  for (const std::string& campo : Split(campos, ',')) valores.push_back(linha[Trim(campo)]);
+  return valores;
+}
+
+/// The condition that finds `linha` by these fields.
+std::string CondicaoDe(const Registro& linha, std::string_view campos) {
+  std::vector<std::string> termos;
+  for (const std::string& campo : Split(campos, ','))
+    termos.push_back(campo + " = " + ValorParaSQL(linha[Trim(campo)]));
+  return Join(termos, " and ");
+}
+
+/// Moves the lines of the report rows that will go to the row that stays, after its own. A line that says what that
+/// row has already is dropped.
+void MoverLinhas(TnDMConvBase& dm, const TabelaDeLinhas& tabela) {
+  std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
+  if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
+  // In this order, the lines of the row that stays come before those that it receives.
+  const TnClientDataSet linhas = ExecutarSQL(Format(
+      "select L.*, F.SEQ as NOVASEQ, F.CODIGOAMBIENTETRAB as NOVOAMBIENTE, F.CODIGOCARGO as NOVOCARGO "
+      "from %s L join LAUDOMEDICOSST F on %s where not %s order by %s",
+      tabela.nome, CamposIguais(camposFatorDoLaudo, "F", "L"), RepeteFator("F"), ParaCadaCampo(chave, "L.%s", ", ")));
+
+  std::vector<Variant> fator;
+  std::set<std::vector<Variant>> conteudos;
+  std::int64_t ultima = 0;
+  for (const Registro& linha : linhas) {
+    if (ValoresDe(linha, camposFatorDoLaudo) != fator) {
+      fator = ValoresDe(linha, camposFatorDoLaudo);
+      conteudos.clear();
+      ultima = 0;
+    }
+    const bool inedita = conteudos.insert(ValoresDe(linha, tabela.conteudo)).second;
+    if (ValoresDe(linha, camposDesempate) == ValoresDe(linha, "NOVASEQ, NOVOAMBIENTE, NOVOCARGO")) {
+      if (!tabela.sequencia.empty()) ultima = linha[tabela.sequencia].AsInteger();
+    } else if (inedita) {
+      std::string destino = FormatSQL("SEQ = %s, CODIGOAMBIENTETRAB = %s, CODIGOCARGO = %s", linha["NOVASEQ"],
+                                      linha["NOVOAMBIENTE"], linha["NOVOCARGO"]);
+      if (!tabela.sequencia.empty()) destino += Format(", %s = %d", tabela.sequencia, ++ultima);
+      dm.ExecutarSQL(Format("update %s set %s where %s", tabela.nome, destino, CondicaoDe(linha, chave)));
+    } else {
+      dm.ExecutarSQL(Format("delete from %s where %s", tabela.nome, CondicaoDe(linha, chave)));
+    }
+  }
+}
+
+// Only environment and position tell whose a line is, so this comes before the first of those columns goes.
+void ReunirLinhasDosFatoresRepetidos(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "CODIGOAMBIENTETRAB")) return;
+  EmTransacao(dm, [&] {
+    MoverLinhas(dm, {"LAUDOMEDICOSSTEPI", "SEQEPI", "CODIGOEPI, EPIEFICAZ"});
+    MoverLinhas(dm, {"LAUDOMEDICOSSTEPICOMPL"});
+    MoverLinhas(dm, {"LAUDOMEDICOSSTRESPONSAVEL", "SEQRESPONSAVEL", "RESPONSAVEL, CODIGOFUNCCONTR, CODIGOTERC"});
+  });
+}
+
+void RemoverChaves(TnDMConvBase& dm, std::string_view tabela, std::initializer_list<std::string_view> estrangeiras) {
+  for (std::string_view chave : estrangeiras) {
+    dm.IncProgresso(Format("Removendo FK %s da tabela %s", chave, tabela));
+    dm.DeletarCONSTRAINTS(tabela, chave);
+  }
+  dm.IncProgresso(Format("Removendo Chave Primária da tabela %s", tabela));
+  dm.DeletarPRIMARYKEY(tabela);
+}
+
+void RemoverAmbienteECargo(TnDMConvBase& dm, std::string_view tabela) {
+  for (const char* campo : {"CODIGOAMBIENTETRAB", "CODIGOCARGO"}) {
+    dm.IncProgresso(Format("Removendo Campo %s da tabela %s", campo, tabela));
+    dm.DeletarCampo(tabela, campo);
+  }
+}
+
+void CriarChavePrimaria(TnDMConvBase& dm, std::string_view tabela, std::string_view campos) {
+  dm.IncProgresso(Format("Criando Chave Primária da tabela %s", tabela));
+  dm.CriarPRIMARYKEY(tabela, campos);
+}
+
+void RemoverChavesDasLinhas(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  RemoverChaves(dm, "LAUDOMEDICOSSTEPICOMPL", {"FKLAUDOMEDICOSSTEPICOMPLLAUDO"});
+  RemoverChaves(dm, "LAUDOMEDICOSSTEPI", {"FKLAUDOMEDICOSSTEPILAUDOMEDICO"});
+  RemoverChaves(dm, "LAUDOMEDICOSSTRESPONSAVEL", {"FKLAUDOMEDICOSSTRLAUDOMEDICO"});
+}
+
+void RemoverCamposDasLinhas(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  RemoverAmbienteECargo(dm, "LAUDOMEDICOSSTEPI");
+  RemoverAmbienteECargo(dm, "LAUDOMEDICOSSTEPICOMPL");
+  RemoverAmbienteECargo(dm, "LAUDOMEDICOSSTRESPONSAVEL");
+}
+
+void RemoverFatoresRepetidos(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Removendo registros duplicados na tabela LAUDOMEDICOSST...");
+  ExecutarEmTransacao(dm, "delete from LAUDOMEDICOSST where " + RepeteFator("LAUDOMEDICOSST"), {neKeyViolation});
+}
+
+void RefazerChaveDoLaudo(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  RemoverChaves(dm, "LAUDOMEDICOSST", {"FKLAUDOMEDICOSSTAMBIENTETRAB", "FKLAUDOMEDICOSSTCARGO"});
+  RemoverAmbienteECargo(dm, "LAUDOMEDICOSST");
+  CriarChavePrimaria(dm, "LAUDOMEDICOSST", chaveLaudo);
+}
+
+void CriarChavesDasLinhas(TnDMConvBase& dm) {
+  const auto ligarAoLaudo = [&](std::string_view tabela, std::string_view nome) {
+    dm.IncProgresso(Format("Criando FK %s da tabela %s", nome, tabela));
+    CriarChaveEstrangeira(dm, tabela, nome, chaveLaudo, "LAUDOMEDICOSST", emCascata);
+  };
+
+  dm.Reconectar(10, false);
+  ligarAoLaudo("LAUDOMEDICOSSTEPICOMPL", "FKLAUDOMEDICOSSTEPICOMPLSST");
+  CriarChavePrimaria(dm, "LAUDOMEDICOSSTEPI", Format("%s, SEQEPI", chaveLaudo));
+  CriarChavePrimaria(dm, "LAUDOMEDICOSSTEPICOMPL", chaveLaudo);
+  CriarChavePrimaria(dm, "LAUDOMEDICOSSTRESPONSAVEL", Format("%s, SEQRESPONSAVEL", chaveLaudo));
+  ligarAoLaudo("LAUDOMEDICOSSTEPI", "FKLAUDOMEDICOSSTEPISST");
+  ligarAoLaudo("LAUDOMEDICOSSTRESPONSAVEL", "FKLAUDOMEDICOSSTRESPSST");
+}
+
+}  // namespace
+
+void CriarTabelasAmbienteLaudo(TnDMConvBase& dm) {
+  CriarTabelaAmbientes(dm);
+  CriarTabelaCargos(dm);
+  CriarTabelaFatoresRisco(dm);
+  CriarTabelaOrganogramas(dm);
+}
+
+void CopiarAmbientesDosLaudos(TnDMConvBase& dm) {
+  const auto copiar = [&](std::string_view tabela, std::string_view campos) {
+    dm.IncProgresso(Format("Inserindo registros na tabela %s... ", tabela));
+    dm.ExecutarSQL(CopiaDistinta("LAUDOMEDICOSST", tabela, campos), {neKeyViolation});
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo registros da tabela LAUDOMEDICOSST... ");
+  if (!LaudoTemAmbienteECargo(dm)) return;
+  EmTransacao(dm, [&] {
+    copiar("LAUDOMEDICOSSTAMBIENTE", chaveAmbiente);
+    copiar("LAUDOMEDICOSSTAMBCARGO", Format("%s, CODIGOCARGO", chaveAmbiente));
+    copiar("LAUDOMEDICOSSTAMBFATRISCO", Format("%s, CODIGOFATORRISCO", chaveAmbiente));
+  });
+}
+
+void CriarTabelaFuncionariosExpostos(TnDMConvBase& dm) {
+  constexpr std::string_view tabela = "LAUDOMEDICOSSTFUNC";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela LAUDOMEDICOSSTFUNC...");
+  CriarTabela(dm, tabela, "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, DATALAUDO, CODIGOFUNCCONTR",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"CODIGOESTAB", Smallint, NotNull},
+                  {"CODIGOAMBIENTETRAB", Integer, NotNull},
+                  {"CODIGOCARGO", Integer, NotNull},
+                  {"DATALAUDO", Date, NotNull},
+                  {"CODIGOFUNCCONTR", Integer, NotNull},
+              });
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTFUNCIENTETRAB", chaveAmbiente, "LAUDOMEDICOSSTAMBIENTE", {});
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTFUNCCARGO", "CODIGOCARGO", "CARGO", {});
+  CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTFUNC", "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO", {});
+}
+
+// Each stage asks for its own outcome, so that a run that was cut off after the columns went still makes the keys.
+void RetirarAmbienteECargoDosLaudos(TnDMConvBase& dm) {
+  if (LaudoTemAmbienteECargo(dm)) {
+    ReunirLinhasDosFatoresRepetidos(dm);
+    RemoverChavesDasLinhas(dm);
+    RemoverCamposDasLinhas(dm);
+    RemoverFatoresRepetidos(dm);
+  }
+  if (!dm.PRIMARYKEYExiste("LAUDOMEDICOSST", chaveLaudo)) RefazerChaveDoLaudo(dm);
+  if (!dm.CONSTRAINTSExiste("FKLAUDOMEDICOSSTRESPSST")) CriarChavesDasLinhas(dm);
+}
+
+void LigarAtividadesAoAmbiente(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FK FKLAUDOMEDICOSSTATIVATIVAMB da tabela LAUDOMEDICOSSTATIV");
+  // Activities never needed a report row, so they may name an environment that no report does.
+  ExecutarEmTransacao(dm, CopiaDistinta("LAUDOMEDICOSSTATIV", "LAUDOMEDICOSSTAMBIENTE", chaveAmbiente));
+  CriarChaveEstrangeira(dm, "LAUDOMEDICOSSTATIV", "FKLAUDOMEDICOSSTATIVATIVAMB", chaveAmbiente,
+                        "LAUDOMEDICOSSTAMBIENTE", emCascata);
+}
+
+void RefazerChaveDadosS2240(TnDMConvBase& dm) {
+  constexpr std::string_view chave =
+      "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOFUNCCONTR, CODIGOCARGO, CODIGOAMBIENTETRAB, DATALAUDO";
+
+  dm.Reconectar(10, false);
+  // Rows that differ only in risk factor and sequence are about to become the same row.
+  if (dm.TabelaCampoExiste("ESOCIALDADOSS2240", "CODIGOFATORRISCO")) {
+    ExecutarEmTransacao(dm, Format("delete from ESOCIALDADOSS2240 where exists (select 1 from ESOCIALDADOSS2240 A "
+                                   "where %s and (A.SEQ < ESOCIALDADOSS2240.SEQ or (A.SEQ = ESOCIALDADOSS2240.SEQ "
+                                   "and A.CODIGOFATORRISCO < ESOCIALDADOSS2240.CODIGOFATORRISCO)))",
+                                   CamposIguais(chave, "A", "ESOCIALDADOSS2240")));
+  }
+  dm.IncProgresso("Excluindo PK da Tabela ESOCIALDADOSS2240...");
+  dm.DeletarPRIMARYKEY("ESOCIALDADOSS2240");
+  dm.IncProgresso("Excluindo Campos da Tabela ESOCIALDADOSS2240...");
+  dm.DeletarCampo("ESOCIALDADOSS2240", "CODIGOFATORRISCO");
+  dm.DeletarCampo("ESOCIALDADOSS2240", "SEQ");
+  dm.IncProgresso("Criando PK na Tabela ESOCIALDADOSS2240...");
+  dm.CriarPRIMARYKEY("ESOCIALDADOSS2240", chave);
+}

@@ -1,0 +1,120 @@
+#include <set>
+
+#include "host/safety.h"
+#include "passos.h"
+
+namespace {
+
+constexpr TDate inicioSituacoes = 2021y / 1 / 1;
+
+void DefinirTabelaSituacoes(TnDMConvBase& dm) {
+  CriarTabela(dm, "CATSITGERADORA", "CODIGOSITUACAO",
+              {
+                  {"CODIGOSITUACAO", Integer, NotNull},
+                  {"DESCRICAO", Varchar(200), NotNull},
+                  {"APLICACAO", Varchar(1000)},
+                  {"DATAINICIAL", Date, NotNull},
+                  {"DATAFINAL", Date},
+              });
+}
+
+/// Copies the situations of an old table that the list lacks and `campo` of a report names; without a list, all.
+void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
+  if (!dm.TabelaCampoExiste(tabela)) return;
+  const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
+  const std::set<std::int64_t> naLista(lista.begin(), lista.end());
+  std::string consulta = Format("select CODIGOSITUACAO from %s", tabela);
+  if (!lista.empty()) consulta += Format(" where CODIGOSITUACAO in (select %s from FUNCCATSST)", campo);
+
+  std::vector<std::int64_t> codigos;
+  for (const Registro& situacao : ExecutarSQL(consulta)) {
+    if (const auto codigo = situacao["CODIGOSITUACAO"].AsInteger(); !naLista.contains(codigo))
+      codigos.push_back(codigo);
+  }
+  if (codigos.empty()) return;
+
+  DefinirTabelaSituacoes(dm);
+  EmTransacao(dm, [&] {
+    for (std::int64_t codigo : codigos) {
+      // The new description is shorter. A text that it cannot hold stays whole as the application.
+      dm.ExecutarSQL(
+          Format("insert into CATSITGERADORA (CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL) "
+                 "select A.CODIGOSITUACAO, {LEFT(A.DESCRICAO, 200)}, "
+                 "case when A.DESCRICAO <> {LEFT(A.DESCRICAO, 200)} then A.DESCRICAO end, %s "
+                 "from %s A where A.CODIGOSITUACAO = %d "
+                 "and not exists (select 1 from CATSITGERADORA N where N.CODIGOSITUACAO = A.CODIGOSITUACAO)",
+                 ValorParaSQL(inicioSituacoes), tabela, codigo));
+    }
+  });
+}
+
+void InserirSituacoesGeradoras(TnDMConvBase& dm) {
+  const auto membros = static_cast<int>(TnAgenteCausadorEnum::GetValues().size());
+
+  dm.Reconectar(10, false);
+  EmTransacao(dm, [&] {
+    dm.IncProgresso("Incluindo Registros na tabela CATSITGERADORA...");
+    for (int i = 0; i < membros; ++i) {
+      dm.ExecutarSQL(MontarInsert("CATSITGERADORA", "CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL",
+                                  {Expressao{TnAgenteCausadorEnum::GetCodigoToSQL(i)},
+                                   Expressao{TnAgenteCausadorEnum::GetDescricaoToSQL(i)},
+                                   TnAgenteCausadorEnum::GetAplicacaoAgenteCausador(i), inicioSituacoes}),
+                     {neKeyViolation});
+    }
+  });
+}
+
+}  // namespace
+
+// A report's equipment is effective when it has some, and every piece is. The old column goes only once that is known.
+void MoverCampoEPIEficaz(TnDMConvBase& dm) {
+  constexpr std::string_view equipamentos =
+      "SELECT 1 FROM LAUDOMEDICOSSTEPI E WHERE E.CODIGOEMPRESA = LAUDOMEDICOSST.CODIGOEMPRESA "
+      "AND E.DATALAUDO = LAUDOMEDICOSST.DATALAUDO AND E.CODIGOESTAB = LAUDOMEDICOSST.CODIGOESTAB "
+      "AND E.CODIGOFATORRISCO = LAUDOMEDICOSST.CODIGOFATORRISCO AND E.SEQ = LAUDOMEDICOSST.SEQ";
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Campo EPIEFICAZ na Tabela LAUDOMEDICOSST...");
+  dm.CriarCampo("LAUDOMEDICOSST", "EPIEFICAZ", Char(1),
+                {.position = 15,
+                 .notNull = true,
+                 .fill = Format("UPDATE LAUDOMEDICOSST SET EPIEFICAZ = CASE WHEN EXISTS (%0:s) "
+                                "AND NOT EXISTS (%0:s AND E.EPIEFICAZ <> '1') THEN '1' ELSE '0' END "
+                                "WHERE EPIEFICAZ IS NULL",
+                                equipamentos)});
+  dm.IncProgresso("Excluindo Campo EPIEFICAZ na Tabela LAUDOMEDICOSSTEPI...");
+  dm.DeletarCampo("LAUDOMEDICOSSTEPI", "EPIEFICAZ");
+}
+
+// The list that fills the new table may be missing, or lack a code that a report names. Such situations have no other
+// source than the two tables that are about to go.
+void PreservarSituacoesForaDaLista(TnDMConvBase& dm) {
+  PreservarSituacoes(dm, "CATSITGERADORADOENCA", "SITGERADORADOEN");
+  PreservarSituacoes(dm, "CATSITUACAOGERADACIDTRAB", "SITGERADORAACID");
+}
+
+void RemoverTabelaSituacoesDoenca(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo FKCATSITGERADORADOENCA da Tabela FUNCCATSST...");
+  dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITGERADORADOENCA");
+  dm.IncProgresso("Excluindo Tabela CATSITGERADORADOENCA...");
+  dm.DeletarTabela("CATSITGERADORADOENCA");
+}
+
+void CriarTabelaSituacoesGeradoras(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela CATSITGERADORA...");
+  DefinirTabelaSituacoes(dm);
+  InserirSituacoesGeradoras(dm);
+  dm.IncProgresso("Criando FKFUNCCATSSTCATSITGERADORA na Tabela FUNCCATSST...");
+  dm.CriarCONSTRAINTS("FUNCCATSST", "FKFUNCCATSSTCATSITGERADORA", "SITGERADORADOEN", "CATSITGERADORA", "CODIGOSITUACAO",
+                      {.onDelete = Restrict, .onUpdate = Restrict});
+}
+
+void RemoverTabelaSituacoesAcidente(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Excluindo FKCATSITUACAOGERADACIDTRAB da Tabela FUNCCATSST...");
+  dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITUACAOGERADACIDTRAB");
+  dm.IncProgresso("Excluindo Tabela CATSITUACAOGERADACIDTRAB...");
+  dm.DeletarTabela("CATSITUACAOGERADACIDTRAB");
+}
