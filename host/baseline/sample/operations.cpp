@@ -34,6 +34,22 @@ void operations(Description& db) {
           {
               {40001, 1, 5, 2018y / 1 / 1, 2100y / 12 / 31, "090001", "GO"},
           });
+
+  // Operations that releases 21.8.2 to 21.9.0 close, open again, correct or remove.
+  for (int code : {576, 31970, 79496, 93375}) {
+    db.rows("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+            {{code, "Operação de exemplo", 60}});
+  }
+  db.rows("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+          {
+              {576, 1, 1, 2018y / 1 / 1, 2020y / 12 / 31},
+              {31970, 1, 1, 2018y / 1 / 1, 2100y / 12 / 31},
+              {79496, 1, 1, 2018y / 1 / 1, 2100y / 12 / 31},
+          });
+  db.rows("ECFOPERACAOFIS", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO",
+          {
+              {93375, 2015y / 1 / 1, "ECFv0.08.008_Beta", "216"},
+          });
 }
 
 }  // namespace host::baseline::sample

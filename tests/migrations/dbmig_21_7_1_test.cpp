@@ -1,0 +1,124 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_7_1 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_7_1);
+
+TEST_P(Release_21_7_1, ClosesAndRenamesOnlyTheCodesItMeans) {
+  execute("delete from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (6, 8, 20, 23, 30, 33)");
+  insert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", {{6}, {8}, {20}, {23}, {30}, {33}});
+  insert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA",
+         {{1901, "Minha"}, {6119, "Antiga"}, {9220, "A"}, {9290, "B"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO "
+                 "where DATATERMINO = date '2021-07-18' and CODIGOMOTIVOAFASTAMENTO < 34 order by 1"),
+            (Rows{"8", "23", "30", "33"}));
+  EXPECT_EQ(rows("select NATUREZA, DATAFINAL from ESOCIALEVENTO "
+                 "where CODIGOEVENTOESOCIAL in (1901, 2903, 6119, 9220, 9290) order by CODIGOEVENTOESOCIAL"),
+            (Rows{"Minha|NULL", "Vestuário e equipamentos|NULL",
+                  "Indenização rescisória - Programa Emergencial de Manutenção do Emprego e da Renda|NULL",
+                  "A|2021-06-30", "B|2021-07-31"}));
+}
+
+TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExaminationNames) {
+  std::string list = "code\tdescription\n";
+  for (int code = 1; code <= 530; ++code) list += Format("%d\tProcedimento %d\n", code, code);
+  const PublishedTables tables({{TabelaPublicada::ProcedimentosDiagnosticos, list}});
+  insert("PROCEDIMENTOSDIAGNOSTICOS", "CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG, DATAINICIAL",
+         {{529, "Antigo", 2021y / 1 / 1},
+          {535, "Fora da lista", 2021y / 1 / 1},
+          {885, "Em uso", 2021y / 1 / 1},
+          {1106, "Sem uso", 2021y / 1 / 1}});
+  insert("FUNCEXAMEMEDCOMPLEM",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOEXAMEMED, DATAEXAME, SEQEXAME, CODIGOPROCEDIMENTOSDIAG",
+         {{1, 1, 1, 2018y / 1 / 29, 90, 885}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG from PROCEDIMENTOSDIAGNOSTICOS order by 1"),
+      (Rows{"529|Procedimento 529", "535|Fora da lista", "885|Em uso"}));
+}
+
+TEST_P(Release_21_7_1, CopiesTheFixedPayItemsOfRecentPeriodsWithoutOverwritingHistory) {
+  const TDate month = DataAtual().year() / DataAtual().month() / 1;
+  const TDate first = month - std::chrono::months{36};
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET",
+         {{1, 9001, 1, first - std::chrono::months{1}}, {1, 9002, 1, first}, {1, 9003, 1, month}, {1, 9004, 2, month}});
+  for (int period = 9001; period <= 9004; ++period) {
+    for (int contract : {1, 2}) {
+      execute(FormatSQL(
+          "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQSALARIO) values (1, %s, %s, 1)",
+          period, contract));
+      insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
+             {{1, period, contract, 2}});
+    }
+  }
+  insert("EVENTOFIXO", "CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO, COMPETINICIAL, COMPETFINAL",
+         {{1, 1, 91, 1, 10.5, Null, Null}, {1, 2, 92, 1, 20, month, Null}, {1, 2, 93, 1, 30, Null, first}});
+  insert("HISTEVENTOFIXO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, VALOREVENTO, ORIGEMDADO",
+         {{1, 9002, 1, 91, 9, 0}});
+  insert("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ, VALOREVENTO", {{2, 91, 40}});
+  insert("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ, CODIGOEVENTO, REFEREVENTO, VALOREVENTO", {{1, 91, 1, 3, 50}});
+
+  upgrade();
+  upgrade();
+
+  const Rows own =
+      rows("select CODIGOPERCALCULO, SEQ, VALOREVENTO, ORIGEMDADO from HISTEVENTOFIXO where SEQ > 90 order by 1, 2");
+  if (onPostgreSQL()) {
+    EXPECT_EQ(own, Rows{"9002|91|9|0"});
+    return;
+  }
+  EXPECT_EQ(own, (Rows{"9002|91|9|0", "9002|93|30|1", "9003|91|10.5|1", "9003|92|20|1"}));
+  EXPECT_EQ(
+      rows("select CODIGOPERCALCULO, VALOREVENTO from HISTEVENTOFIXOPADRAO where CODIGOPERCALCULO > 9000 order by 1"),
+      (Rows{"9002|40", "9003|40"}));
+  EXPECT_EQ(rows("select CODIGOPERCALCULO, REFEREVENTO, VALOREVENTO from HISTEVENTOEMPRESA where SEQ = 91 order by 1"),
+            (Rows{"9002|3|50", "9003|3|50"}));
+}
+
+TEST_P(Release_21_7_1, ThePartnerHistoryKeepsEachDateOnceAlsoWhenCutOff) {
+  insert("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOSOCIO, DATAHISTORICO",
+         {{1, 1, 1, 2019y / 3 / 1}, {1, 2, 1, 2019y / 3 / 1}, {1, 2, 1, 2020y / 8 / 1}});
+
+  upgradeUntil("add constraint PKESTABHISTORICOSOC");
+  upgrade();
+
+  EXPECT_EQ(rows("select * from ESTABHISTORICOSOC order by DATAHISTORICO"), (Rows{"1|1|2019-03-01", "1|1|2020-08-01"}));
+  EXPECT_TRUE(dm.PRIMARYKEYExiste("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO"));
+}
+
+TEST_P(Release_21_7_1, EachProfessionalUnitPeriodBecomesThreeBands) {
+  insert("TABELAUNIPROFISSIONAL", "PERIODO, FAIXA1, FAIXA2, FAIXA3", {{2009y / 1 / 1, 1234567.89, 0.07, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select * from TABELAUNIPROFISSIONALNOVA where DATAVIGENCIA = date '2009-01-01' order by QUANTINICIALPROFISSIONAIS"),
+      (Rows{"RJ|68|2009-01-01|1|5|1234567.89|    - /  ", "RJ|68|2009-01-01|6|10|0.07|    - /  ",
+            "RJ|68|2009-01-01|11|99999|0|    - /  "}));
+}
+
+TEST_P(Release_21_7_1, ASecondRunDoublesNoBuiltInRow) {
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(row("select count(*), count(distinct NOMEPESSOA), count(distinct NOMEAGRUPAMENTOEVENTO), "
+                "count(distinct CODIGOEVENTO), count(distinct NOMEEVENTO), count(distinct CODIGOCONTAFINANCEIRA), "
+                "count(distinct NOMECONTAFINANCEIRA), count(distinct NOMELOCALCONTABIL) "
+                "from INTEGRACAOFINANCEIRATARVENI"),
+            "690|2|8|69|65|59|15|10");
+  EXPECT_EQ(rows("select TIPOALTERACAO from MOTIVO where TIPOALTERACAO >= 7 order by CODIGOMOTIVO"),
+            (Rows{"7", "8", "9", "10"}));
+  EXPECT_EQ(row("select CODIGOJOBOBJETO, ORDEMEXECUCAO from JOBOBJETO where CODIGOJOB = 10"), "1|1");
+}
+
+}  // namespace
+}  // namespace tests

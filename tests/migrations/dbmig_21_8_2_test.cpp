@@ -1,0 +1,29 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_8_2 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_8_2);
+
+TEST_P(Release_21_8_2, AReplacedOperationThatAnEntryRefersToStaysWhole) {
+  for (int operation : {79531, 79532}) {
+    insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{operation, "Antiga", 60}});
+    insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+           {{operation, 1, 1, 2020y / 1 / 1, 2100y / 12 / 31}, {operation, 2, 6, 2020y / 1 / 1, 2100y / 12 / 31}});
+  }
+  insert("OUTRAOPERACAOFIS", "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ",
+         {{1, 1, 79531, 2021y / 5 / 31, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select O.CODIGOOPERACAOFIS, A.SEQ from OPERACAOFIS O "
+                 "left join OPERACAOFISAJUSTE A on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
+                 "where O.CODIGOOPERACAOFIS in (31461, 79531, 79532) order by 1, 2"),
+            (Rows{"31461|1", "31461|2", "79531|1", "79531|2"}));
+  EXPECT_EQ(count("OUTRAOPERACAOFIS", "CODIGOOPERACAOFIS = 79531"), 1);
+  EXPECT_EQ(row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576"), "2100-12-31");
+}
+
+}  // namespace
+}  // namespace tests

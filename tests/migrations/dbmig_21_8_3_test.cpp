@@ -1,0 +1,64 @@
+#include "../../migrations/dbmig_21_8_3/catalogo.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_21_8_3 = ReleaseTest;
+ON_BOTH_SERVERS(Release_21_8_3);
+
+TEST_P(Release_21_8_3, TheReloadedCatalogueKeepsTheCustomersTextWhereItHasNone) {
+  execute("delete from MENSAGEMSISTEMAESOCIAL");
+  insert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO",
+         {{0, 1, "Antiga"}, {4, 99, "Fora do catálogo"}, {543, 99, "Caixa d'água {0}"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL "
+           "where CODIGOMSGSISTEMAESOCIAL in (0, 4, 543, 902) order by 1"),
+      (Rows{"0|99|Erro Não Catalogado.", "543|8|Caixa d'água {0}", "902|12|Mensagem do sistema eSocial, código 0902"}));
+  EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL"), 862);
+}
+
+TEST(MessageCatalogue, IsWindows1252AndATextKeepsItsBars) {
+  const auto messages = LerCatalogo("1691|99|1\xBA \x96 \x93S|-2418\x94\r\n");
+
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].texto, "1º – “S|-2418”");
+  EXPECT_THROW(LerCatalogo("1691|99\r\n"), Exception);
+}
+
+TEST_P(Release_21_8_3, OnlyTheExerciseOfTheLatestOtherFormGetsIt) {
+  insert("EMPRESA", "CODIGOEMPRESA", {{901}, {902}});
+  insert("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC",
+         {{901, 2019y / 1 / 1, 2019y / 12 / 31},
+          {901, 2020y / 1 / 1, 2020y / 12 / 31},
+          {902, 2020y / 1 / 1, 2020y / 12 / 31}});
+  insert("OPCAOSPEDCTBDET", "CODIGOEMPRESA, DATAOPCAO, FORMAGERACAOPLANOCONTA",
+         {{901, 2019y / 3 / 1, 1}, {901, 2020y / 6 / 1, 3}, {901, 2020y / 9 / 1, 2}, {902, 2020y / 12 / 31, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select FORMAGERACAOPLANOCONTA from CFGEMPRESACTB where CODIGOEMPRESA > 900 order by CODIGOEMPRESA, DATAINICIALEXERC"),
+      (Rows{"2", "3", "1"}));
+}
+
+TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsSettingsGo) {
+  insert("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD, RECEITAENQUADEXCLUSAOBC", {{1, 1, 2021y / 8 / 1, 7}});
+  insert("EFDAJUSTEBASECALCCONTRIBAPUR", "CODIGOEMPRESA, CODIGOESTAB, SEQ", {{1, 1, 901}, {1, 2, 902}});
+  insert("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO", {{901, "nJOBSPAINELGrid"}, {901, "nPainelFolha"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select RECEITAENQUADEXCLUSAOBC, INCIDENCIAAJUSTECST from EFDAJUSTEBASECALCCONTRIBAPUR where SEQ > 900 order by SEQ"),
+      (Rows{"7|1;2;3", "NULL|1;2;3"}));
+  EXPECT_EQ(row("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 901"), "nPainelFolha");
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,119 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class Release_21_9_0 : public ReleaseTest {
+ protected:
+  /// One report. Risk factor A stands in three rows, of which only the later two have a complement or a responsible.
+  static void insertReport() {
+    const TDate day = 2021y / 6 / 1;
+    const std::string key = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, ";
+    insert("CARGO", "CODIGOCARGO", {{901}, {902}});
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, 91}, {1, 92}, {1, 93}});
+    insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Calor"}, {"B", "Ruído"}});
+    insert("CADASTROEPI", "CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI",
+           {{1, 71, "Luva"}, {1, 72, "Avental"}, {1, 73, "Bota"}});
+    insert("ATIVTRABALHO", "CODIGOATIVTRAB", {{901}});
+    insert("LAUDOMEDICOSST", key + "CODIGOFATORRISCO, SEQ, OBSREGAMB, TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC",
+           {{1, day, 1, 91, 901, "A", 1, "primeira", 1, 1, 1},
+            {1, day, 1, 91, 902, "A", 1, "segunda", 1, 1, 1},
+            {1, day, 1, 92, 901, "A", 2, "terceira", 1, 1, 1},
+            {1, day, 1, 91, 902, "B", 3, "única", 1, 1, 1}});
+    insert("LAUDOMEDICOSSTEPI", key + "CODIGOFATORRISCO, SEQ, SEQEPI, CODIGOEPI, EPIEFICAZ",
+           {{1, day, 1, 91, 901, "A", 1, 1, 71, "1"},
+            {1, day, 1, 91, 902, "A", 1, 1, 72, "1"},
+            {1, day, 1, 91, 902, "A", 1, 2, 71, "1"},
+            {1, day, 1, 92, 901, "A", 2, 1, 73, "0"},
+            {1, day, 1, 91, 902, "B", 3, 5, 71, "1"}});
+    insert("LAUDOMEDICOSSTEPICOMPL", key + "CODIGOFATORRISCO, SEQ, HIGIENIZACAO",
+           {{1, day, 1, 91, 902, "A", 1, "1"}, {1, day, 1, 92, 901, "A", 2, "0"}});
+    insert("LAUDOMEDICOSSTRESPONSAVEL", key + "CODIGOFATORRISCO, SEQ, SEQRESPONSAVEL, RESPONSAVEL, CODIGOFUNCCONTR",
+           {{1, day, 1, 91, 902, "A", 1, 1, 1, 1}, {1, day, 1, 92, 901, "A", 2, 1, 1, 2}});
+    insert("LAUDOMEDICOSSTATIV", key + "CODIGOATIVTRAB", {{1, day, 1, 93, 901, 901}, {1, day, 1, 93, 902, 901}});
+  }
+
+  void expectRestructuredReport() {
+    EXPECT_EQ(rows("select CODIGOAMBIENTETRAB from LAUDOMEDICOSSTAMBIENTE order by 1"), (Rows{"91", "92", "93"}));
+    EXPECT_EQ(rows("select CODIGOAMBIENTETRAB, CODIGOCARGO from LAUDOMEDICOSSTAMBCARGO order by 1, 2"),
+              (Rows{"91|901", "91|902", "92|901"}));
+    EXPECT_EQ(rows("select CODIGOAMBIENTETRAB, CODIGOFATORRISCO from LAUDOMEDICOSSTAMBFATRISCO order by 1, 2"),
+              (Rows{"91|A", "91|B", "92|A"}));
+    EXPECT_EQ(rows("select CODIGOFATORRISCO, SEQ, OBSREGAMB from LAUDOMEDICOSST order by 1"),
+              (Rows{"A|1|primeira", "B|3|única"}));
+    EXPECT_EQ(rows("select CODIGOFATORRISCO, SEQ, SEQEPI, CODIGOEPI from LAUDOMEDICOSSTEPI order by 1, 3"),
+              (Rows{"A|1|1|71", "A|1|2|72", "A|1|3|73", "B|3|5|71"}));
+    EXPECT_EQ(row("select SEQ, HIGIENIZACAO from LAUDOMEDICOSSTEPICOMPL"), "1|1");
+    EXPECT_EQ(rows("select SEQ, SEQRESPONSAVEL, CODIGOFUNCCONTR from LAUDOMEDICOSSTRESPONSAVEL order by 2"),
+              (Rows{"1|1|1", "1|2|2"}));
+
+    execute("delete from LAUDOMEDICOSST");
+    EXPECT_EQ(count("LAUDOMEDICOSSTEPI") + count("LAUDOMEDICOSSTEPICOMPL") + count("LAUDOMEDICOSSTRESPONSAVEL"), 0);
+  }
+};
+ON_BOTH_SERVERS(Release_21_9_0);
+
+TEST_P(Release_21_9_0, AReportKeepsItsEnvironmentsPositionsAndLines) {
+  insertReport();
+
+  upgrade();
+
+  expectRestructuredReport();
+}
+
+TEST_P(Release_21_9_0, AReportEndsTheSameWhenTheReleaseIsCutOffOnTheWay) {
+  insertReport();
+
+  for (const char* statement :
+       {"LAUDOMEDICOSSTEPICOMPL drop", "LAUDOMEDICOSSTRESPONSAVEL drop", "delete from LAUDOMEDICOSST where",
+        "add constraint PKLAUDOMEDICOSST ", "add constraint FKLAUDOMEDICOSSTEPISST"}) {
+    upgradeUntil(statement);
+  }
+  upgrade();
+  upgrade();
+
+  expectRestructuredReport();
+}
+
+TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {
+  const TDate day = 2021y / 6 / 1;
+  insert("ESOCIALDADOSS2240",
+         "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOESTAB, CODIGOFUNCCONTR, CODIGOCARGO, CODIGOAMBIENTETRAB, "
+         "DATALAUDO, CODIGOFATORRISCO, SEQ",
+         {{1, 1, 1, 1, 1, 1, day, "A", 2},
+          {1, 1, 1, 1, 1, 1, day, "B", 1},
+          {1, 1, 1, 1, 1, 1, day, "C", 1},
+          {1, 1, 1, 2, 1, 1, day, "C", 3}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR from ESOCIALDADOSS2240 order by 1"), (Rows{"1", "2"}));
+}
+
+TEST_P(Release_21_9_0, ACompanyWithBothPppDatesDoesNotHoldBackTheOthers) {
+  insert("EMPRESA", "CODIGOEMPRESA", {{901}, {902}});
+  insert("CFGPPPSST",
+         "CODIGOEMPRESA, DATAINICIOPPPSST, UTILIZAPPPSST, TIPOINTEGRACAOSST, SOFTWARETERCEIROSST, POSSUIPCMSO",
+         {{901, 1900y / 1 / 1, 0, 0, 0, 1}, {901, 1990y / 1 / 1, 1, 0, 0, 1}, {902, 1990y / 1 / 1, 1, 0, 0, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEMPRESA, DATAINICIOPPPSST from CFGPPPSST where CODIGOEMPRESA > 900 order by 1, 2"),
+            (Rows{"901|1900-01-01", "901|1990-01-01", "902|1900-01-01"}));
+}
+
+TEST_P(Release_21_9_0, QuotasSurviveTheirNewTypeAndOnlyTheThirdAdjustmentRowCloses) {
+  insert("SOCIO", "CODIGOEMPRESA, CODIGOSOCIO, QUANTCOTAS", {{1, 901, 2000000000}});
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{18144, "Crédito", 16}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+         {{18144, 1, 1, 2018y / 1 / 1, 2100y / 12 / 31}, {18144, 3, 6, 2018y / 1 / 1, 2100y / 12 / 31}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select QUANTCOTAS from SOCIO where CODIGOSOCIO = 901"), "2000000000");
+  EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18144 order by 1"),
+            (Rows{"1|2100-12-31", "3|2021-12-31"}));
+}
+
+}  // namespace
+}  // namespace tests

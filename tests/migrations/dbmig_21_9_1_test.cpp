@@ -1,0 +1,97 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class Release_21_9_1 : public ReleaseTest {
+ protected:
+  /// Three situations, of which an accident report names the second, whose text is too long for the new table.
+  static void insertDiseaseSituations() {
+    const TDate day = 2021y / 1 / 1;
+    insert("CATSITGERADORADOENCA", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL",
+           {{1, "Queda", day}, {2, std::string(300, 'x'), day}, {3, "Sem uso", day}});
+    insert("FUNCCATSST",
+           "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+           "HORAATEACIDTRAB, SITGERADORADOEN",
+           {{1, 1, day, 1, 1, 1, 1, day, 0, 0, 2}});
+  }
+
+  static Rows situations() {
+    return rows(
+        "select CODIGOSITUACAO, substring(DESCRICAO from 1 for 9), char_length(APLICACAO) from CATSITGERADORA "
+        "where CODIGOSITUACAO < 10 order by 1");
+  }
+};
+ON_BOTH_SERVERS(Release_21_9_1);
+
+TEST_P(Release_21_9_1, TheSituationsComeFromTheListAndOneThatAReportNamesIsKept) {
+  const PublishedTables tables(
+      {{TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tTombo\tEscadas\n4\tImpacto\t\n"}});
+  insertDiseaseSituations();
+
+  upgrade();
+
+  EXPECT_EQ(situations(), (Rows{"1|Tombo|7", "2|xxxxxxxxx|300", "4|Impacto|NULL"}));
+}
+
+TEST_P(Release_21_9_1, WithoutTheListTheCustomersSituationsAreKept) {
+  insertDiseaseSituations();
+
+  upgrade();
+
+  EXPECT_EQ(situations(), (Rows{"1|Queda|NULL", "2|xxxxxxxxx|300", "3|Sem uso|NULL"}));
+}
+
+TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
+  const TDate day = 2021y / 6 / 1;
+  const std::string key = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ, ";
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Calor"}});
+  insert("CADASTROEPI", "CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI", {{1, 71, "Luva"}});
+  for (int seq : {1, 2, 3}) {
+    insert("LAUDOMEDICOSST", key + "TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC", {{1, day, 1, "A", seq, 1, 1, 1}});
+  }
+  insert("LAUDOMEDICOSSTEPI", key + "SEQEPI, CODIGOEPI, EPIEFICAZ",
+         {{1, day, 1, "A", 1, 1, 71, "1"},
+          {1, day, 1, "A", 1, 2, 71, "1"},
+          {1, day, 1, "A", 2, 1, 71, "1"},
+          {1, day, 1, "A", 2, 2, 71, "0"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select EPIEFICAZ from LAUDOMEDICOSST order by SEQ"), (Rows{"1", "0", "0"}));
+}
+
+TEST_P(Release_21_9_1, TheHomologationJobGoesAndTheImportObjectsChangeClass) {
+  insert("JOBPARAMETRO", "CODIGOJOBPARAMETRO, PARAMETRO", {{901, "CLASSE"}, {902, "PASTA"}});
+  insert("JOBAGENDA", "CODIGOJOB, CODIGOJOBAGENDA", {{999, 901}});
+  insert("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA", {{999, 901, 901}, {9, 902, Null}});
+  insert("JOBBUILD", "CODIGOJOB, CODIGOJOBCFG, CODIGOBUILD, CODIGOBUILDROTINA, CODIGOJOBOBJETO", {{999, 901, 1, 1, 1}});
+  insert("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO", {{999, 901, 1}, {9, 902, 3}});
+  insert("JOBCONFIGURACAODETPARAM", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR",
+         {{999, 901, 1, 901, "x"}, {9, 902, 3, 901, "TnCtbDPImportacaoJyx"}, {9, 902, 3, 902, "TnInvDPImportacaoJyx"}});
+
+  upgrade();
+
+  EXPECT_EQ(count("JOBCADASTRO", "CODIGOJOB = 999"), 0);
+  EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOBCFG > 900 order by CODIGOJOBPARAMETRO"),
+            (Rows{"TnJyxDPImportacaoBase", "TnInvDPImportacaoJyx"}));
+  EXPECT_EQ(rows("select CODIGOJOBOBJETO from JOBOBJETO where NOMECLASSE = 'TnJyxDPImportacaoBase' order by 1"),
+            (Rows{"2", "3", "4"}));
+}
+
+TEST_P(Release_21_9_1, TheIssLayoutsArriveWholeAndOnce) {
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select CODIGOVERSAO, count(*) from CAMPOVALORESISS where CODIGOVERSAO in (86, 87) group by CODIGOVERSAO order by 1"),
+      (Rows{"86|37", "87|2"}));
+  EXPECT_EQ(count("CAMPOVERSAOISS", "CODIGOVERSAO in (86, 87)"), 15);
+  EXPECT_EQ(row("select ORDEM, TAMANHO from CAMPOVERSAOISS where CODIGOCAMPO = 2480"), "9|80");
+}
+
+}  // namespace
+}  // namespace tests
