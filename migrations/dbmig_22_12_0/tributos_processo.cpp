@@ -1,0 +1,194 @@
+// The taxes of a labour lawsuit were kept by worker, and from this release on are kept by payment date. The tables keep
+// their names, so their rows wait in a table of transit while they are dropped and created again.
+
+#include <algorithm>
+
+#include "passos.h"
+
+namespace {
+
+constexpr int tamanhoObservacao = 999;
+
+// Which of the four tables a row in transit belongs to.
+enum Nivel { Pagamento = 1, Trabalhador = 2, Competencia = 3, Receita = 4 };
+
+std::vector<Coluna> ChaveDoPagamento() {
+  return {
+      {"CODIGOEMPRESA", Smallint, NotNull},
+      {"NRPROCTRAB", Varchar(20), NotNull},
+      {"DATAPGTO", Date, NotNull},
+  };
+}
+
+std::vector<Coluna> ChaveDoTrabalhador() {
+  return ChaveDoPagamento() + std::vector<Coluna>{{"CPFTRAB", Varchar(14), NotNull}};
+}
+
+// The workers of one payment each had an observation, and now share one.
+std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
+  std::vector<std::string> observacoes;
+  for (const Registro& trabalhador : trabalhadores) {
+    const std::string observacao = trabalhador["OBS"].AsString();
+    if (!observacao.empty() && std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
+  }
+  std::string juntas = Join(observacoes, "; ");
+  if (CharLength(juntas) > tamanhoObservacao) {
+    const Registro& pagamento = trabalhadores.front();
+    throw Exception(
+        Format("As observações do processo %s da empresa %d, pago em %s, somam mais de %d caracteres. "
+               "Abrevie-as em FUNCPROCESSOTRABTRIB.OBS e converta novamente.",
+               pagamento["NRPROCTRAB"], pagamento["CODIGOEMPRESA"], pagamento["DATAPGTO"], tamanhoObservacao));
+  }
+  return juntas;
+}
+
+void GuardarPagamentos(TnDMConvBase& dm) {
+  TnClientDataSet antigos =
+      ExecutarSQL("select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB order by CPFTRAB, SEQ");
+  antigos.SetIndexFieldNames("CODIGOEMPRESA;NRPROCTRAB;DATAPGTO");
+  for (const Registro& pagamento :
+       ExecutarSQL("select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB")) {
+    dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
+                                {int{Pagamento}, pagamento["CODIGOEMPRESA"], pagamento["NRPROCTRAB"],
+                                 pagamento["DATAPGTO"], JuntarObservacoes(antigos.FindKey(pagamento.Fields()))}));
+  }
+}
+
+// The sequence number leaves the key, so the amounts of one worker, payment date and period add up.
+void GuardarValores(TnDMConvBase& dm) {
+  constexpr std::string_view chave = "T.CODIGOEMPRESA, T.NRPROCTRAB, T.DATAPGTO, T.CPFTRAB";
+  constexpr std::string_view juncao =
+      "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
+
+  dm.ExecutarSQL(
+      Format("insert into TMPPROCESSOTRABTRIB (NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB) "
+             "select %d, %s from FUNCPROCESSOTRABTRIB T group by %1:s",
+             int{Trabalhador}, chave));
+  dm.ExecutarSQL(
+      Format("insert into TMPPROCESSOTRABTRIB (NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB, "
+             "COMPETENCIA, VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13) "
+             "select %d, %s, V.COMPETENCIA, "
+             "sum(V.VRBCCPMENSAL), sum(V.VRBCCP13), sum(V.VRRENDIRRF), sum(V.VRRENDIRRF13) "
+             "from FUNCPROCESSOTRABTRIB T join FUNCPROCESSOTRABTRIBCOMPET V on %s "
+             "group by %1:s, V.COMPETENCIA",
+             int{Competencia}, chave, juncao));
+  dm.ExecutarSQL(
+      Format("insert into TMPPROCESSOTRABTRIB (NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB, "
+             "COMPETENCIA, CODIGORECEITA, VALORCR) "
+             "select %d, %s, V.COMPETENCIA, V.CODIGORECEITA, sum(V.VALORCR) "
+             "from FUNCPROCESSOTRABTRIB T join FUNCPROCESSOTRABTRIBCR V on %s "
+             "group by %1:s, V.COMPETENCIA, V.CODIGORECEITA",
+             int{Receita}, chave, juncao));
+}
+
+void GuardarTributos(TnDMConvBase& dm) {
+  CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
+              ChaveDoPagamento() + std::vector<Coluna>{
+                                       {"NIVEL", Smallint, NotNull},
+                                       {"OBS", Varchar(tamanhoObservacao)},
+                                       {"CPFTRAB", Varchar(14)},
+                                       {"COMPETENCIA", Date},
+                                       {"VRBCCPMENSAL", Numeric(14, 2)},
+                                       {"VRBCCP13", Numeric(14, 2)},
+                                       {"VRRENDIRRF", Numeric(14, 2)},
+                                       {"VRRENDIRRF13", Numeric(14, 2)},
+                                       {"CODIGORECEITA", Integer},
+                                       {"VALORCR", Numeric(14, 2)},
+                                   });
+  // A run that was cut off after this copy may have dropped some of its sources.
+  if (nDMSQLDataSet.PegarTemRegistro("TMPPROCESSOTRABTRIB", "NIVEL") ||
+      !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ")) {
+    return;
+  }
+  EmTransacao(dm, [&] {
+    GuardarPagamentos(dm);
+    GuardarValores(dm);
+  });
+}
+
+}  // namespace
+
+void ExcluirTabelasTributosProcesso(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  if (!dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIB", "SEQ")) return;
+  GuardarTributos(dm);
+  for (const char* tabela :
+       {"FUNCPROCESSOTRABTRIBCR", "FUNCPROCESSOTRABTRIBCOMPET", "FUNCPROCESSOTRABTRIBCPF", "FUNCPROCESSOTRABTRIB"}) {
+    dm.IncProgresso(Format("Excluir tabela %s...", tabela));
+    dm.DeletarTabela(tabela);
+  }
+}
+
+void CriarTabelaTributosProcesso(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela FUNCPROCESSOTRABTRIB...");
+  CriarTabela(dm, "FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO",
+              ChaveDoPagamento() + std::vector<Coluna>{
+                                       {"OBS", Varchar(tamanhoObservacao)},
+                                   });
+}
+
+void CriarTabelaTributosTrabalhador(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela FUNCPROCESSOTRABTRIBCPF...");
+  CriarTabela(dm, "FUNCPROCESSOTRABTRIBCPF", "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB", ChaveDoTrabalhador());
+}
+
+void CriarTabelaTributosCompetencia(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela FUNCPROCESSOTRABTRIBCOMPET...");
+  CriarTabela(dm, "FUNCPROCESSOTRABTRIBCOMPET", "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB, COMPETENCIA",
+              ChaveDoTrabalhador() + std::vector<Coluna>{
+                                         {"COMPETENCIA", Date, NotNull},
+                                         {"VRBCCPMENSAL", Numeric(14, 2), NotNull},
+                                         {"VRBCCP13", Numeric(14, 2), NotNull},
+                                         {"VRRENDIRRF", Numeric(14, 2), NotNull},
+                                         {"VRRENDIRRF13", Numeric(14, 2), NotNull},
+                                     });
+}
+
+void CriarTabelaTributosReceita(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela FUNCPROCESSOTRABTRIBCR...");
+  CriarTabela(dm, "FUNCPROCESSOTRABTRIBCR", "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB, COMPETENCIA, CODIGORECEITA",
+              ChaveDoTrabalhador() + std::vector<Coluna>{
+                                         {"COMPETENCIA", Date, NotNull},
+                                         {"CODIGORECEITA", Integer, NotNull},
+                                         {"VALORCR", Numeric(14, 2), NotNull},
+                                     });
+}
+
+void CriarChavesTributosProcesso(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando FK na tabela FUNCPROCESSOTRABTRIBCPF...");
+  CriarChaveEstrangeira(dm, "FUNCPROCESSOTRABTRIBCPF", "FKFUNCPROCESSOTRABTRIBCPF",
+                        "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO", "FUNCPROCESSOTRABTRIB", {.onDelete = Cascade});
+  dm.IncProgresso("Criando FK na tabela FUNCPROCESSOTRABTRIBCOMPET...");
+  CriarChaveEstrangeira(dm, "FUNCPROCESSOTRABTRIBCOMPET", "FKFUNCPROCESSOTRABTRIBCOMPET",
+                        "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB", "FUNCPROCESSOTRABTRIBCPF",
+                        {.onDelete = Cascade});
+  dm.IncProgresso("Criando FK na tabela FUNCPROCESSOTRABTRIBCR...");
+  CriarChaveEstrangeira(dm, "FUNCPROCESSOTRABTRIBCR", "FKFUNCPROCESSOTRABTRIBCR",
+                        "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, CPFTRAB, COMPETENCIA", "FUNCPROCESSOTRABTRIBCOMPET",
+                        {.onDelete = Cascade});
+}
+
+void DevolverTributosProcesso(TnDMConvBase& dm) {
+  const auto devolver = [&](Nivel nivel, std::string_view tabela, std::string_view campos) {
+    dm.ExecutarSQL(
+        Format("insert into %s (CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, %s) "
+               "select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, %1:s from TMPPROCESSOTRABTRIB where NIVEL = %d",
+               tabela, campos, int{nivel}));
+  };
+
+  if (!dm.TabelaCampoExiste("TMPPROCESSOTRABTRIB")) return;
+  EmTransacao(dm, [&] {
+    devolver(Pagamento, "FUNCPROCESSOTRABTRIB", "OBS");
+    devolver(Trabalhador, "FUNCPROCESSOTRABTRIBCPF", "CPFTRAB");
+    devolver(Competencia, "FUNCPROCESSOTRABTRIBCOMPET",
+             "CPFTRAB, COMPETENCIA, VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13");
+    devolver(Receita, "FUNCPROCESSOTRABTRIBCR", "CPFTRAB, COMPETENCIA, CODIGORECEITA, VALORCR");
+    dm.ExecutarSQL("delete from TMPPROCESSOTRABTRIB");
+  });
+  dm.DeletarTabela("TMPPROCESSOTRABTRIB");
+}

@@ -1,0 +1,117 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class Release_22_12_0 : public ReleaseTest {
+ protected:
+  // Ana is paid twice in November and once in December; Beto shares her November payment.
+  static void insertLawsuitTaxes() {
+    constexpr TDate outubro = 2022y / 10 / 1;
+    insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS",
+           {{1, "P9", "Ana", 1, 2022y / 11 / 7, "Acordo"},
+            {1, "P9", "Ana", 2, 2022y / 11 / 7, "Acordo"},
+            {1, "P9", "Ana", 3, 2022y / 12 / 7, Null},
+            {1, "P9", "Beto", 1, 2022y / 11 / 7, "Sentença d'ofício"}});
+    insert("FUNCPROCESSOTRABTRIBCOMPET",
+           "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13",
+           {{1, "P9", "Ana", 1, outubro, 100.1, 1, 2, 3},
+            {1, "P9", "Ana", 2, outubro, 200.2, 10, 20, 30},
+            {1, "P9", "Ana", 3, outubro, 400, 0, 0, 0}});
+    insert("FUNCPROCESSOTRABTRIBCR", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, CODIGORECEITA, VALORCR",
+           {{1, "P9", "Ana", 1, outubro, 113851, 8},
+            {1, "P9", "Ana", 1, outubro, 593656, 5},
+            {1, "P9", "Ana", 2, outubro, 113851, 16.5}});
+  }
+
+  static void expectLawsuitTaxesByPayment() {
+    const auto of = [](const char* table, const char* fields, const char* order) {
+      return rows(Format("select DATAPGTO, %s from %s where NRPROCTRAB = 'P9' order by %s", fields, table, order));
+    };
+    EXPECT_EQ(of("FUNCPROCESSOTRABTRIB", "OBS", "1"),
+              (Rows{"2022-11-07|Acordo; Sentença d'ofício", "2022-12-07|NULL"}));
+    EXPECT_EQ(of("FUNCPROCESSOTRABTRIBCPF", "CPFTRAB", "1, 2"),
+              (Rows{"2022-11-07|Ana", "2022-11-07|Beto", "2022-12-07|Ana"}));
+    EXPECT_EQ(of("FUNCPROCESSOTRABTRIBCOMPET", "COMPETENCIA, VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13", "1"),
+              (Rows{"2022-11-07|2022-10-01|300.3|11|22|33", "2022-12-07|2022-10-01|400|0|0|0"}));
+    EXPECT_EQ(of("FUNCPROCESSOTRABTRIBCR", "CODIGORECEITA, VALORCR", "2"),
+              (Rows{"2022-11-07|113851|24.5", "2022-11-07|593656|5"}));
+  }
+};
+ON_BOTH_SERVERS(Release_22_12_0);
+
+TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
+  insertLawsuitTaxes();
+
+  upgrade();
+  expectLawsuitTaxesByPayment();
+
+  upgrade();
+  expectLawsuitTaxesByPayment();
+}
+
+TEST_P(Release_22_12_0, TheLawsuitTaxesSurviveRunsThatAreCutOff) {
+  insertLawsuitTaxes();
+
+  for (const char* cut :
+       {"sum(V.VALORCR)", "drop table FUNCPROCESSOTRABTRIBCOMPET", "create table FUNCPROCESSOTRABTRIBCPF",
+        "insert into FUNCPROCESSOTRABTRIBCR", "drop table TMPPROCESSOTRABTRIB"}) {
+    upgradeUntil(cut);
+  }
+  upgrade();
+
+  expectLawsuitTaxesByPayment();
+  EXPECT_FALSE(dm.TabelaCampoExiste("TMPPROCESSOTRABTRIB"));
+}
+
+TEST_P(Release_22_12_0, ObservationsTooLongToJoinStopTheReleaseBeforeAnythingIsDropped) {
+  insertLawsuitTaxes();
+  execute(FormatSQL("update FUNCPROCESSOTRABTRIB set OBS = %s where CPFTRAB = 'Beto'", std::string(995, 'x')));
+
+  EXPECT_THAT(failureOf([&] { upgrade(); }), HasSubstr("processo P9"));
+
+  execute("update FUNCPROCESSOTRABTRIB set OBS = 'Sentença d''ofício' where CPFTRAB = 'Beto'");
+  upgrade();
+  expectLawsuitTaxesByPayment();
+}
+
+TEST_P(Release_22_12_0, MovesTheStatesToTheirNewAdjustmentCodes) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{66595, "Antiga", 78}, {73110, "Minha", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE",
+         {{66595, 1, 2, 2018y / 1 / 1, 2100y / 12 / 31, "A"},
+          {66595, 2, 2, 2018y / 1 / 1, 2100y / 12 / 31, "B"},
+          {73110, 7, 2, 2018y / 1 / 1, 2100y / 12 / 31, "C"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOOPERACAOFIS, SEQ, CODIGOAJUSTE, DATAFINAL from OPERACAOFISAJUSTE "
+           "where CODIGOOPERACAOFIS in (66595, 73105, 73110) order by 1, 2"),
+      (Rows{"66595|1|A|2023-01-01", "66595|2|B|2100-12-31", "73105|1|020100|2100-12-31", "73110|7|C|2100-12-31"}));
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, CODIGOAJUSTE from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (17315, 17318, 17780) and SEQ > 2 order by 1, 2"),
+            (Rows{"17315|5|8|10090718", "17315|6|9|10090718", "17780|3|8|50090301", "17780|4|9|50090301"}));
+  EXPECT_EQ(
+      rows(
+          "select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (66627, 66680, 66682) order by CODIGOOPERACAOFIS"),
+      (Rows{"PR021024 - ICMS - Outros créditos - Crédito presumido (021024)",
+            "PR021079 - ICMS - Outros créditos - Crédito presumido previsto na Lei n. 21.227/2022",
+            "PR011002 - ICMS - Estorno de crédito - Estorno de crédito presumido (011002)"}));
+}
+
+TEST_P(Release_22_12_0, AnIncomeNatureHasItsOwnTextOrThePublishedOneOrALabel) {
+  const PublishedTables tables(
+      {{TabelaPublicada::NaturezaDeRendimentos, "code\tdescription\n12001\tOutro\n12002\tPublicado\n"}});
+
+  upgrade();
+
+  EXPECT_EQ(count("NATUREZARENDIMENTO"), 233);
+  EXPECT_THAT(rows("select CODIGOGRUPONATUREZARENDIMENTO, DESCRICAO from NATUREZARENDIMENTO "
+                   "where CODIGONATUREZARENDIMENTO between 12001 and 12003 order by CODIGONATUREZARENDIMENTO"),
+              testing::ElementsAre("12|Lucro e Dividendo", "12|Publicado", HasSubstr("código 12003")));
+}
+
+}  // namespace
+}  // namespace tests
