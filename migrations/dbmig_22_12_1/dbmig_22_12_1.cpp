@@ -1,0 +1,92 @@
+// Release 22.12.1: the job of the federal e-CAC portal runs monthly instead of daily, and small changes to the job
+// tables.
+
+#include "frame/frame.h"
+#include "host/filters.h"
+
+namespace {
+
+void AmpliarValorParametroJob(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Alterando campo VALOR na tabela JOBCONFIGURACAODETPARAM...");
+  dm.MudarTipoCampo("JOBCONFIGURACAODETPARAM", "VALOR", Varchar(4000));
+}
+
+void CriarCampoLogOrigem(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando o campo LOGORIGEM na tabela FILACAPTURAPGTOECAC...");
+  dm.CriarCampo("FILACAPTURAPGTOECAC", "LOGORIGEM", Varchar(255), {.position = 10});
+}
+
+// A date that is not set stays so, here and below: any day put in its place would make the job overdue.
+Variant InicioDoMes(const Variant& data) {
+  if (data.IsNull()) return Null;
+  const TDate dia = data.AsDate();
+  return dia.year() / dia.month() / 1;
+}
+
+Variant InicioDoMesSeguinte(const Variant& execucao) {
+  if (execucao.IsNull()) return Null;
+  const TDateTime momento = execucao.AsDateTime();
+  const TDate dia = DateOf(momento);
+  const std::chrono::local_days inicio{dia.year() / dia.month() / 1 + std::chrono::months{1}};
+  return TDateTime{inicio + std::chrono::floor<std::chrono::minutes>(TimeOf(momento))};
+}
+
+void ConverterAgendasDiariasECAC() {
+  constexpr int jobECAC = 13;
+  constexpr int diaria = 0;
+  constexpr int mensal = 2;
+
+  const TnClientDataSet parametros =
+      ExecutarSQL(FormatSQL("SELECT CODIGOJOBPARAMETRO FROM JOBPARAMETRO WHERE PARAMETRO = %s", "PPERIDOCOMPETENCIA"));
+  const std::int64_t parametro = parametros.IsEmpty() ? 0 : VarToIntDef(parametros.First()["CODIGOJOBPARAMETRO"], 0);
+  if (parametro <= 0) return;
+
+  const TnClientDataSet configuracoes = ExecutarSQL(FormatSQL(
+      "SELECT JA.CODIGOJOB, JA.CODIGOJOBAGENDA, JC.CODIGOJOBCFG, JC.DATAHORAPROXEXEC, JA.DATAINICIAL FROM JOBAGENDA JA "
+      "JOIN JOBCONFIGURACAO JC ON JC.CODIGOJOB = JA.CODIGOJOB AND JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA "
+      "WHERE JA.CODIGOJOB = %s AND JA.PERIODICIDADE = %s ORDER BY 1, 2, 3",
+      jobECAC, diaria));
+  TConvBlockCommand lote;
+  for (const Registro& configuracao : configuracoes) {
+    const auto mesmo = [&](std::string_view campo) { return ValorParaFiltro(configuracao, campo); };
+    lote.AddCommand(
+        FormatSQL("UPDATE JOBAGENDA SET PERIODICIDADE = %s, REPETIRMES = '1', REPETIRCADA = 1, "
+                  "ACAOFERIADOFINALSEMANA = 2, DATAINICIAL = %s WHERE %s AND %s",
+                  mensal, InicioDoMes(configuracao["DATAINICIAL"]), mesmo("CODIGOJOB"), mesmo("CODIGOJOBAGENDA")));
+    lote.AddCommand(
+        FormatSQL("UPDATE JOBCONFIGURACAODETPARAM SET VALOR = '2' "
+                  "WHERE %s AND %s AND CODIGOJOBOBJETO = 1 AND CODIGOJOBPARAMETRO = %s",
+                  mesmo("CODIGOJOB"), mesmo("CODIGOJOBCFG"), parametro));
+    lote.AddCommand(FormatSQL("UPDATE JOBCONFIGURACAO SET DATAHORAPROXEXEC = %s WHERE %s AND %s",
+                              InicioDoMesSeguinte(configuracao["DATAHORAPROXEXEC"]), mesmo("CODIGOJOB"),
+                              mesmo("CODIGOJOBCFG")));
+  }
+  lote.ExecutarCommands();
+}
+
+void TornarJobECACMensal(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando peridicidade de procedimentos do eCaC de Diários para Mensais.");
+  ExplicarErro("Erro ao converter periodicidade!", [] { EmTransacao(nDMConexao, ConverterAgendasDiariasECAC); });
+}
+
+void CriarCampoDataHoraBase(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando o campo DATAHORABASE na tabela JOBBUILD...");
+  dm.CriarCampo("JOBBUILD", "DATAHORABASE", Timestamp, {.position = 18});
+}
+
+void ConverterJobs(TnDMConvBase& dm) {
+  AmpliarValorParametroJob(dm);
+  CriarCampoLogOrigem(dm);
+  TornarJobECACMensal(dm);
+  CriarCampoDataHoraBase(dm);
+}
+
+}  // namespace
+
+std::uint32_t Anterior() { return VerStrToLongWord("22.12.0.0", 4); }
+
+void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterJobs}); }

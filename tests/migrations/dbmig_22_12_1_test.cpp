@@ -1,0 +1,68 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class Release_22_12_1 : public ReleaseTest {
+ protected:
+  // Schedule 901 serves two configurations, 902 has no dates, and 903 is weekly.
+  void SetUp() override {
+    ReleaseTest::SetUp();
+    insert("JOBAGENDA", "CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL",
+           {{13, 901, 0, 2022y / 11 / 20}, {13, 902, 0, Null}, {13, 903, 1, 2022y / 11 / 20}});
+    insert("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, DATAHORAPROXEXEC",
+           {{13, 901, 901, moment(2022y / 12 / 15, 8h + 30min + 45s)},
+            {13, 902, 901, moment(2023y / 1 / 31, 23h + 59min + 59s)},
+            {13, 903, 902, Null},
+            {13, 904, 903, moment(2022y / 12 / 15, 8h)}});
+    const Variant parameter = row("select CODIGOJOBPARAMETRO from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'");
+    for (int configuration : {901, 904}) {
+      insert("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO", {{13, configuration, 1}});
+      insert("JOBCONFIGURACAODETPARAM", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR",
+             {{13, configuration, 1, parameter.AsInteger(), "0"}});
+    }
+  }
+
+  static TDateTime moment(TDate day, TTime time) { return std::chrono::local_days{day} + time; }
+
+  static Rows schedules() {
+    return rows(
+        "select PERIODICIDADE, DATAINICIAL from JOBAGENDA where CODIGOJOBAGENDA > 900 order by CODIGOJOBAGENDA");
+  }
+
+  const Rows untouched{"0|2022-11-20", "0|NULL", "1|2022-11-20"};
+};
+ON_BOTH_SERVERS(Release_22_12_1);
+
+TEST_P(Release_22_12_1, DailySchedulesTurnMonthlyOnceAndMissingDatesStayMissing) {
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(schedules(), (Rows{"2|2022-11-01", "2|NULL", "1|2022-11-20"}));
+  EXPECT_EQ(rows("select DATAHORAPROXEXEC from JOBCONFIGURACAO where CODIGOJOBCFG > 900 order by CODIGOJOBCFG"),
+            (Rows{"2023-01-01 08:30:00", "2023-02-01 23:59:00", "NULL", "2022-12-15 08:00:00"}));
+  EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOBCFG > 900 order by CODIGOJOBCFG"),
+            (Rows{"2", "0"}));
+  EXPECT_EQ(count("JOBAGENDA", "CODIGOJOB <> 13 and PERIODICIDADE = 2"), 0);
+}
+
+TEST_P(Release_22_12_1, WithoutTheParameterNoScheduleChanges) {
+  execute("update JOBPARAMETRO set PARAMETRO = 'POUTRO' where PARAMETRO = 'PPERIDOCOMPETENCIA'");
+
+  upgrade();
+
+  EXPECT_EQ(schedules(), untouched);
+}
+
+TEST_P(Release_22_12_1, AFailureIsExplainedAndLeavesEveryScheduleAsItWas) {
+  execute("alter table JOBAGENDA add constraint CKAGENDA902 check (CODIGOJOBAGENDA <> 902 or PERIODICIDADE = 0)");
+
+  const std::string failure = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(failure, testing::StartsWith("Erro ao converter periodicidade!\r\n"));
+  EXPECT_THAT(UpperCase(failure), HasSubstr("CKAGENDA902"));
+  EXPECT_EQ(schedules(), untouched);
+}
+
+}  // namespace
+}  // namespace tests
