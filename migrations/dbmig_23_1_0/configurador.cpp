@@ -1,0 +1,39 @@
+#include "passos.h"
+
+void CriarTabelaParametrosBI(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Tabela CFGPARAMETROTARVENIBI...");
+  CriarTabela(dm, "CFGPARAMETROTARVENIBI", "INSCRFEDERALPERSO",
+              {
+                  {"INSCRFEDERALPERSO", Varchar(18), NotNull},
+                  {"USACENTROCUSTO", Char(1), NotNull},
+                  {"FILTRAFILIAL", Char(1), NotNull},
+                  {"CONSIDERAENCERRAMENTO", Char(1), NotNull},
+                  {"USACODIGOCONTA", Char(1), NotNull},
+                  {"REMOVEPONTOS", Char(1), NotNull},
+                  {"EQUALIZARDIGITOS", Char(1), NotNull},
+                  {"ZEROSADIREITA", Char(1), NotNull},
+              });
+}
+
+void CriarTabelaConfiguradorInteligente(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando tabela CONFIGURADORINTELIGENTE...");
+  CriarTabela(dm, "CONFIGURADORINTELIGENTE", "CODIGOEMPRESA",
+              {
+                  {"CODIGOEMPRESA", Smallint, NotNull},
+                  {"REGIMETRIBUTARIO", Varchar(1)},
+                  {"DATAOPCAOREGIME", Date},
+              });
+  dm.IncProgresso("Criando constraint FKCONFIGURADORINTELIGENTE");
+  CriarChaveEstrangeira(dm, "CONFIGURADORINTELIGENTE", "FKCONFIGURADORINTELIGENTE", "CODIGOEMPRESA", "EMPRESA",
+                        {.onDelete = Cascade});
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo dados na tabela CONFIGURADORINTELIGENTE...");
+  EmTransacao(dm, [&] {
+    for (const Registro& empresa : ExecutarSQL("SELECT CODIGOEMPRESA FROM EMPRESA ORDER BY CODIGOEMPRESA")) {
+      dm.ExecutarSQL(MontarInsert("CONFIGURADORINTELIGENTE", "CODIGOEMPRESA", empresa.Fields()),
+                     {neKeyViolation, neForeignKey});
+    }
+  });
+}

@@ -1,0 +1,77 @@
+#include "support/published_tables.h"
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_23_1_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_23_1_0);
+
+TEST_P(Release_23_1_0, DatesTheActivitiesAndNeverReplacesATextByALabel) {
+  const PublishedTables tables(
+      {{TabelaPublicada::SubclassesCNAE, "code\tdescription\n6410-7/00\tBanco\n6201-5/01\tPrograma\n"}});
+  insert("ATIVFEDERAL", "CODIGOATIVFEDERAL, DESCRATIVFEDERAL, PERCPARTESAT",
+         {{"6201-5/00", "Encerrada", 9},
+          {"6201-5/02", "Já cadastrada", 9},
+          {"6410-7/00", "Antiga", 9},
+          {"6423-9/00", "Minha", 9},
+          {"8720-4/99", "Curta", 9}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select DESCRATIVFEDERAL, PERCPARTESAT, DATAINICIAL, DATAFINAL from ATIVFEDERAL "
+                 "where CODIGOATIVFEDERAL between '6201-5/00' and '6423-9/00' order by CODIGOATIVFEDERAL"),
+            (Rows{"Encerrada|9|1900-01-01|2020-06-30", "Programa|1|2020-07-01|NULL", "Já cadastrada|9|1900-01-01|NULL",
+                  "Banco|1|1900-01-01|NULL", "Minha|2|1900-01-01|NULL"}));
+  EXPECT_THAT(row("select DESCRATIVFEDERAL from ATIVFEDERAL where CODIGOATIVFEDERAL = '6438-7/01'"),
+              HasSubstr("código 6438-7/01"));
+  EXPECT_EQ(CharLength(row("select DESCRATIVFEDERAL from ATIVFEDERAL where CODIGOATIVFEDERAL = '8720-4/99'")), 178);
+}
+
+TEST_P(Release_23_1_0, ReordersTheESocialEventsAndShiftsTheOthersOnce) {
+  execute("delete from ESOCIALPRECED");
+  insert(
+      "ESOCIALPRECED", "ESCRITURACAO, EVENTO, ORDEM",
+      {{1, "S-3000", 7}, {1, "S-1000", 7}, {1, "S-2210", 7}, {1, "S-1030", 7}, {1, "S-8299", 40}, {2, "R-1070", 60}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select EVENTO, ORDEM from ESOCIALPRECED order by 2"),
+      (Rows{"S-3000|0", "S-3500|1", "S-1000|2", "S-2210|10", "S-5501|35", "S-8299|41", "R-1070|60", "S-1030|99"}));
+}
+
+TEST_P(Release_23_1_0, AC191RecordKeepsItsAmountAndMayNowRepeat) {
+  constexpr const char* key = "CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOCFOP, CST, ALIQIMPOSTO";
+  insert("LCTOFISSAISPEDC191", Format("%s, VALORFCP", key), {{1, 901, 5102, 0, 17, 3.25}});
+
+  upgrade();
+
+  insert("LCTOFISSAISPEDC191", Format("%s, SEQ", key), {{1, 901, 5102, 0, 17, 2}});
+  EXPECT_EQ(rows("select SEQ, VALORFCP from LCTOFISSAISPEDC191 where CHAVELCTOFISSAI = 901 order by 1"),
+            (Rows{"1|3.25", "2|NULL"}));
+}
+
+TEST_P(Release_23_1_0, ASecondRunAddsNoRowAndKeepsWhatTheCustomerEntered) {
+  upgrade();
+  execute("update CONFIGURADORINTELIGENTE set REGIMETRIBUTARIO = 'S'");
+  insert("EMPRESA", "CODIGOEMPRESA", {{901}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select CODIGOEMPRESA, REGIMETRIBUTARIO from CONFIGURADORINTELIGENTE where CODIGOEMPRESA in (1, 901) order by 1"),
+      (Rows{"1|S", "901|NULL"}));
+  EXPECT_EQ(rows("select CODIGOCAMPO from CAMPOVERSAOISS where CODIGOVERSAO = 88 order by ORDEM"),
+            (Rows{"36", "209", "136", "44"}));
+  EXPECT_EQ(count("CAMPOVALORESISS", "CODIGOVERSAO = 88"), 10);
+  EXPECT_EQ(count("MOTIVORESTCOMPLSPED"), 45);
+  EXPECT_THAT(row("select DESCRICAO from MOTIVORESTCOMPLSPED where CODMOTIVORESTCOMPLSPED = 'RS852'"),
+              testing::AllOf(HasSubstr("estorno do COMPLEMENTO-ST"), testing::EndsWith("no código RS352")));
+}
+
+}  // namespace
+}  // namespace tests
