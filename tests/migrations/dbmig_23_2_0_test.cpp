@@ -1,0 +1,57 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_23_2_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_23_2_0);
+
+TEST_P(Release_23_2_0, BlocksOnlyCompaniesWhoseHeadOfficeHasADatedEvent) {
+  for (int company : {901, 902, 903, 904}) {
+    insert("EMPRESA", "CODIGOEMPRESA", {{company}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL", {{company, 2020y / 1 / 1}});
+  }
+  insert("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
+         {{901, 1, 1, 9, 2022y / 5 / 1},
+          {902, 2, 1, 5, 2022y / 5 / 1},
+          {903, 1, 1, 5, Null},
+          {904, 1, 1, 2, 2022y / 5 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select BLOQUEIOESOCIAL from ESOCIALCFG where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
+            (Rows{"2", "1", "1", "1"}));
+}
+
+TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
+  const auto totals = [] {
+    return rows(
+        "select CODIGOCONTAB, VLRCREDPARTEB, VLRDEBPARTEB from ECFMOVCONTAPARTEB where CODIGOCONTAB > 900 order by 1");
+  };
+
+  upgrade();
+  upgrade();
+
+  insert("ECFLCTOPARTEBSEMREFLEXO",
+         "CODIGOEMPRESA, TIPOIMPOSTO, CODIGOCONTAB, DATALCTOFIS, SEQ, INDVALORLCTO, VALORLCTO",
+         {{1, "I", 901, 2022y / 12 / 31, 91, "CR", 100}, {1, "I", 901, 2022y / 12 / 31, 92, "PF", 30}});
+  if (!onPostgreSQL()) {
+    EXPECT_THAT(totals(), IsEmpty());
+    return;
+  }
+  EXPECT_EQ(totals(), (Rows{"901|100|30"}));
+
+  execute("update ECFLCTOPARTEBSEMREFLEXO set VALORLCTO = 150 where SEQ = 91");
+  EXPECT_EQ(totals(), (Rows{"901|150|30"}));
+
+  execute("update ECFLCTOPARTEBSEMREFLEXO set CODIGOCONTAB = 902 where SEQ = 92");
+  EXPECT_EQ(totals(), (Rows{"901|150|0", "902|0|30"}));
+
+  // A balance goes with its last entry, unless part A has an amount in it.
+  execute("update ECFMOVCONTAPARTEB set VLRCREDPARTEA = 5 where CODIGOCONTAB = 901");
+  execute("delete from ECFLCTOPARTEBSEMREFLEXO where SEQ > 90");
+  EXPECT_EQ(totals(), (Rows{"901|0|0"}));
+}
+
+}  // namespace
+}  // namespace tests
