@@ -1,0 +1,64 @@
+#include "frame/operacoes_fiscais.h"
+#include "passos.h"
+
+void CriarCamposIncentivoAM(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo FORMACALCULOFATOR na tabela INCENTIVOAM...");
+  dm.CriarCampo("INCENTIVOAM", "FORMACALCULOFATOR", Smallint);
+  dm.IncProgresso("Criando campo REGRACALCULO na tabela INCENTIVOAM...");
+  dm.CriarCampo("INCENTIVOAM", "REGRACALCULO", Varchar(1000));
+  dm.IncProgresso("Criando campo GERARCOMPLEMENTAR na tabela INCENTIVOAM...");
+  dm.CriarCampo("INCENTIVOAM", "GERARCOMPLEMENTAR", Smallint);
+}
+
+void ExigirCamposIncentivoAM(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando o campo FORMACALCULOFATOR da tabela INCENTIVOAM...");
+  dm.MudarNotNullCampo("INCENTIVOAM", "FORMACALCULOFATOR", {.fillValue = 0});
+  dm.IncProgresso("Atualizando o campo GERARCOMPLEMENTAR da tabela INCENTIVOAM...");
+  dm.MudarNotNullCampo("INCENTIVOAM", "GERARCOMPLEMENTAR", {.fillValue = 1});
+}
+
+void CriarCampoCreditoTransportesES(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo CREDPRESTRANSPORTES na tabela OPCAOICMSES...");
+  dm.CriarCampo("OPCAOICMSES", "CREDPRESTRANSPORTES", Char(1),
+                {.position = 13,
+                 .notNull = true,
+                 .fill = "update OPCAOICMSES set CREDPRESTRANSPORTES = 0 where CREDPRESTRANSPORTES is null"});
+}
+
+void CriarCampoOrigemDadoES(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando campo ORIGEMDADO na tabela OUTRAOPERACAOICMSES...");
+  dm.CriarCampo("OUTRAOPERACAOICMSES", "ORIGEMDADO", Smallint,
+                {.position = 12,
+                 .notNull = true,
+                 .fill = "update OUTRAOPERACAOICMSES set ORIGEMDADO = 0 where ORIGEMDADO is null"});
+}
+
+void DesligarLancaOutraOperacao(TnDMConvBase& dm) {
+  dm.IncProgresso("Alterando o campo LANCAOUTRAOPE da tabela OPERACAOFIS das operaçoes 27115 e 27110...");
+  EmTransacao(dm, [&] {
+    for (int operacao : {27115, 27110}) AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", "LANCAOUTRAOPE = '0'");
+  });
+}
+
+void CriarOperacoesAP(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{.state = "AP", .group = 42, .options = {.lancaOpeCompl = true}, .kinds = {1, 6}};
+  constexpr OperacaoDeAjuste operacoes[]{
+      {12225, "70000001", 2017y / 5 / 1,
+       "Débitos especiais; Op. Própria; Resp. própria; A apurar; Mercadoria; Diferencial de alíquotas de bem do ativo permanente"},
+      {12230, "10000003", 2019y / 1 / 1,
+       "Outros créditos; Op. própria; Resp. própria; A apurar; Mercadoria; Crédito Presumido ALCMS"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Operações ICMS - AP - Tabela 5.1.1 e 5.3 ...");
+  EmTransacao(dm, [&] {
+    CriarOperacaoFis(dm, 12220, "Outros créditos - Ativo imobilizado 1/48", 42, {.lancaOutraOpe = true});
+    CriarOperacaoFisAjuste(dm, 12220,
+                           {.seq = 1, .kind = 2, .start = 2017y / 5 / 1, .adjustmentCode = "020004", .state = "AP"});
+    for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
+  });
+}

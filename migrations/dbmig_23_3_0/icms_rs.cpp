@@ -1,0 +1,278 @@
+// Rio Grande do Sul: the operations of Normative Instruction 37/2021, and new entries of the GIA's annexes.
+
+#include "frame/operacoes_fiscais.h"
+#include "passos.h"
+
+namespace {
+
+// Credits that are kept outside the assessment, in register 1200.
+constexpr OperacaoDeAjuste creditosExtraApuracao[]{
+    {74800,
+     "090000",
+     2021y / 1 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST acumulados em dezembro/2020 ou antes - IN DRP n° 045/98, Título I, subitem 19.4-A.2.2",
+     {},
+     2021y / 1 / 31},
+    {74805, "090001", 2021y / 1 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST acumulados no período (acumulados na própria competência) - IN DRP n° 045/98, Título I, subitem 19.4-A.2, \"b\", número 3"},
+    {74810, "090002", 2021y / 2 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST acumulados por dois períodos de apuração consecutivos - IN DRP n° 045/98, Título I, subitem 19.4-A.2.3, \"a\""},
+    {74815, "090003", 2021y / 3 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST acumulados por três períodos de apuração consecutivos - IN DRP n° 045/98, Título I, subitem 19.4-A.2.3, \"b\""},
+    {74820, "090004", 2021y / 4 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST acumulados por mais de três períodos de apuração consecutivos - livres pra cedência - IN DRP n° 045/98, Título I, subitem 19.4-A.2.3, \"c\""},
+    {74825, "090005", 2021y / 5 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos provenientes do Ajuste-ST, recebidos por cedência, excedentes ao valor passível de utilização dentro da competência informada - IN DRP n° 045/98, Título I, subitem 19.5.4.3, \"b\", número 1"},
+    {74830, "090026", 2012y / 1 / 1,
+     "Créditos extra-apuração (registro 1200) - créditos recebidos por transferência não disponíveis para a utilização"},
+};
+
+// Their transfers into the assessment.
+constexpr OperacaoDeAjuste transferencias[]{
+    {74835, "01", 2012y / 1 / 2,
+     "RS01 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 01, a, 1"},
+    {74840, "02", 2012y / 1 / 2,
+     "RS02 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 01, a, 2"},
+    {74845, "03", 2012y / 1 / 2,
+     "RS03 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 01, b"},
+    {74847, "04", 2012y / 1 / 2,
+     "RS04 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 02"},
+    {74850, "05", 2012y / 1 / 2,
+     "RS05 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 05, a"},
+    {74855, "06", 2012y / 1 / 2,
+     "RS06 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 05, b"},
+    {74860, "07", 2012y / 1 / 2,
+     "RS07 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 07"},
+    {74865, "08", 2012y / 1 / 2,
+     "RS08 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 08"},
+    {74870, "09", 2012y / 1 / 2,
+     "RS09 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 09"},
+    {74875, "10", 2012y / 1 / 2,
+     "RS10 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §2°, \"d\", 2, Nota 10"},
+    {74880, "11", 2012y / 1 / 1,
+     "RS11 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §8°"},
+    {74885, "12", 2012y / 1 / 1,
+     "RS12 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. 37, §10"},
+    {74890, "13", 2021y / 2 / 1,
+     "RS13 - Transferência do crédito controlado extra-apuração para a apuração com base na IN DRP n° 045/98, Título I, subitem 19.4-A.2.3.1"},
+    {74895, "14", 2012y / 5 / 1,
+     "RS14 - Transferência do crédito controlado extra-apuração para a apuração com base na IN DRP n° 045/98, Título I, subitem 19.5.4.1, \"a\", número 2"},
+    {74900, "15", 2012y / 6 / 1,
+     "RS15 - Transferência do crédito controlado extra-apuração para a apuração com base na IN DRP n° 045/98, Título I, subitem 19.5.4.3.1, \"b\""},
+};
+
+struct DataDeAjuste {
+  int operacao;
+  std::string_view codigo;
+  TDate data;
+};
+
+void AlterarAjuste(TnDMConvBase& dm, std::int64_t operacao, std::string_view codigo, std::string_view atribuicao) {
+  AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", atribuicao,
+                             FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo));
+}
+
+void DatarAjustes(TnDMConvBase& dm, const char* campo, std::span<const DataDeAjuste> ajustes) {
+  for (const auto& [operacao, codigo, data] : ajustes) {
+    AlterarAjuste(dm, operacao, codigo, FormatSQL("%s = %s", Expressao{campo}, data));
+  }
+}
+
+}  // namespace
+
+void CriarOperacoesRegistro1200RS(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.reference = "Registro 1200"}, .kinds = {5}};
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Operações ICMS - RS - Instrução Normativa 37/2021...");
+  EmTransacao(dm, [&] {
+    ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
+    for (const OperacaoDeAjuste& operacao : creditosExtraApuracao) CriarOperacaoComAjustes(dm, serie, operacao);
+    CriarOperacaoFisAjuste(dm, 1528,
+                           {.seq = 2, .kind = 5, .start = 2012y / 1 / 1, .adjustmentCode = "090126", .state = "RS"});
+    for (const OperacaoDeAjuste& operacao : transferencias) CriarOperacaoComAjustes(dm, serie, operacao);
+  });
+}
+
+void CriarDebitosECreditosRS(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOutraOpe = true}, .kinds = {2}};
+  constexpr OperacaoDeAjuste operacoes[]{
+      {75021, "000565", 2021y / 5 / 1,
+       "Débitos por saídas - déb. total ICMS próp. das oper. no período de apuração considerando o total mensal para o adic. de alíq. AMPARA/RS, ref. NFC-e (65) que teve a escr. na EFD dispensada conf.previsto na IN DRP n 045/98 Tít. I Cap. LI subitem 1.4.1 \"a\" 1",
+       "Débito por Saídas"},
+      {75022, "001519", 2021y / 5 / 1,
+       "Outros Débitos - valores informados no código 19 do anexo XV da GIA, por contribuinte submetido ao REF, para lançamento de débito cujo estorno tenha sido lançado por meio do código RS031413 na EFD da competência imediatamente anterior",
+       "Outros Débitos"},
+      {75023, "031413", 2021y / 5 / 1,
+       "Outros Créditos - valores informados código 13 anexo XIV da GIA por contribuinte submetido ao REF para estornar déb escrit NFC-e quando o venc ocorre no mês subsequente (RICMS Livro I art. 46 § 1º NOTA) relativo lançamento RS001519 na EFD comp subsequente",
+       "Outros Créditos"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Criando Operações ICMS - RS - Instrução Normativa 37/2021...");
+  EmTransacao(dm, [&] {
+    ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
+    for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
+    CriarOperacaoFis(
+        dm, 75024,
+        "Outros débitos de ICMS ST - outros débitos de responsabilidade por Substituição Tributária (exceto diferimento), não previstos nos códigos RS100705 e RS101705, especificando brevemente, no campo 03 (DESCR_COMPL_AJ), a descrição para o débito",
+        6, {.lancaOutraOpe = true, .reference = "Outros débitos ST"});
+    CriarOperacaoFisAjuste(dm, 75024,
+                           {.seq = 1, .kind = 3, .start = 2023y / 1 / 1, .adjustmentCode = "102705", .state = "RS"});
+  });
+}
+
+void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
+  constexpr DataDeAjuste encerrados[]{
+      {74763, "051684", 2024y / 4 / 30},  {74687, "051683", 2024y / 4 / 30}, {74662, "052449", 2022y / 9 / 30},
+      {74652, "051008", 2023y / 12 / 31}, {74644, "051163", 2022y / 9 / 30}, {74625, "051654", 2023y / 3 / 31},
+      {18997, "051007", 2023y / 12 / 31}, {18883, "051677", 2022y / 9 / 30}, {18379, "052444", 2022y / 6 / 30},
+      {18378, "052443", 2022y / 6 / 30},  {18376, "052441", 2022y / 6 / 30}, {18374, "052439", 2022y / 6 / 30},
+      {18373, "052438", 2022y / 9 / 30},  {18372, "052437", 2022y / 9 / 30}, {18370, "052435", 2022y / 6 / 30},
+      {18368, "052433", 2022y / 6 / 30},  {18367, "052432", 2022y / 6 / 30}, {18360, "052425", 2022y / 6 / 30},
+      {18356, "052421", 2022y / 9 / 30},  {18327, "052128", 2021y / 3 / 31}, {18219, "051801", 2022y / 6 / 30},
+      {18144, "051408", 2024y / 4 / 30},
+  };
+
+  struct Anexo {
+    int tipo;
+    int codigo;
+    std::string_view descricao;
+  };
+  constexpr Anexo anexos[]{
+      {501, 173, "Anexo V.A - L.I,ART.9,CCXVIII.PROG.DESENV.SUBMARINOS-PROSUB"},
+      {501, 517, "Anexo V.A - L.I,11,XVIII.SERV.TRANSM./DISTRIB.ENERGIA ELETRICA"},
+      {501, 174, "Anexo V.A - L.I,ART.9,CCXIX.LOCOMOTIVAS E VAGOES"},
+      {501, 175, "Anexo V.A - L.I,ART.9,CCXX.IRRIGADORES E SIST.DE IRRIGACAO"},
+      {501, 176, "Anexo V.A - L.I,ART.9,CCXXI.MEDIC. EM DOACAO A ENT. BENEF."},
+      {501, 177, "Anexo V.A - L.I,ART.9,CCXXII.MEDIC. P/ TRAT. FIBROSE CIST."},
+      {501, 808, "Anexo V.A - L.I,24,IX.PROG.FOMENTO SERV.COMUNIC.MULTIMIDIA"},
+      {502, 163, "Anexo V.B - L.III,ART.1-M.MERC.IMPORTADA S/SIMILAR-LISTA CAMEX"},
+      {502, 164, "Anexo V.B - AP.II.S.I,CVI. SAIDA DE GRAOS DE CANOLA"},
+      {502, 165, "Anexo V.B - AP.II.S.I,CVII. SAIDA DE AREIA A FAB. EMB. VIDRO"},
+      {502, 166, "Anexo V.B - AP.II.S.I,CVIII. SAIDA SORO DE LEITE, EXCETO EM PO"},
+  };
+
+  const SerieDeOperacoes serieInformativa{.state = "RS", .group = 20, .options = {.lancaOutraOpe = true}, .kinds = {7}};
+  constexpr OperacaoDeAjuste informativas[]{
+      {75025, "990001", 2021y / 5 / 13,
+       "Para identificar o contribuinte (bares, restaurantes e estabelecimentos similares) optante pelo regime diferenciado de apuração previsto no art. 38-A do Livro I do RICMS, conforme IN DRP 045/98, Título I, Capítulo LI, subitem 4.4.4, alínea \"u\""},
+      {75026, "000565", 2022y / 10 / 2,
+       "Para usufruir da dispensa de escrituração da NFCe quando o valor total mensal ICMS incidente nas operações acobertadas por NFCe (incluindo adicional de alíq relativo ao AMPARA/RS) totalizar zero IN DRP n 045/98, n 045/98, Título I, subitem 1.4.1, \"a\", 2"},
+  };
+
+  const SerieDeOperacoes serieDosAnexos{.state = "RS", .group = 20, .options = {}, .kinds = {7}};
+  constexpr OperacaoDeAjuste dosAnexos[]{
+      {75027, "051173", 2022y / 8 / 4, "Anexo V.A - L.I, ART.9, CCXVIII.PROG.DESENV.SUBMARINOS-PROSUB",
+       "ANEXO 501 173"},
+      {75028, "051517", 2022y / 6 / 23, "Anexo V.A - L.I, 11, XVIII.SERV.TRANSM./DISTRIB.ENERGIA ELETRICA",
+       "ANEXO 501 517"},
+      {75029, "051174", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXIX.LOCOMOTIVAS E VAGOES", "ANEXO 501 174"},
+      {75030, "051175", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXX.IRRIGADORES E SIST.DE IRRIGACAO", "ANEXO 501 175"},
+      {75031, "051176", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXI.MEDIC. EM DOACAO A ENT. BENEF.", "ANEXO 501 176"},
+      {75032, "051177", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXII.MEDIC. P/ TRAT. FIBROSE CIST.", "ANEXO 501 177"},
+      {75033, "051808", 2023y / 1 / 1, "Anexo V.A - L.I, 24, IX.PROG.FOMENTO SERV.COMUNIC.MULTIMIDIA", "ANEXO 501 808"},
+      {75034, "052164", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVI. SAIDA DE GRAOS DE CANOLA", "ANEXO 502 164"},
+      {75035, "052165", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVII. SAIDA DE AREIA A FAB. EMB. VIDRO",
+       "ANEXO 502 165"},
+      {75036, "052166", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVIII. SAIDA SORO DE LEITE, EXCETO EM PO",
+       "ANEXO 502 166"},
+      {75037, "052163", 2023y / 1 / 1, "Anexo V.B - L.III, ART.1-M.MERC.IMPORTADA S/SIMILAR-LISTA CAMEX",
+       "ANEXO 502 163"},
+  };
+
+  struct Vinculo {
+    int tipo;
+    int codigo;
+    int operacao;
+  };
+  constexpr Vinculo vinculos[]{
+      {501, 173, 75027}, {501, 517, 75028}, {501, 174, 75029}, {501, 175, 75030}, {501, 176, 75031}, {501, 177, 75032},
+      {501, 808, 75033}, {502, 164, 75034}, {502, 165, 75035}, {502, 166, 75036}, {502, 163, 75037},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo/Atualizando Códigos Operações Ajuste e Anexos ICMS/RS...");
+  EmTransacao(dm, [&] {
+    DatarAjustes(dm, "DATAFINAL", encerrados);
+    for (const auto& [tipo, codigo, descricao] : anexos) {
+      dm.ExecutarSQL(MontarInsert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO", {tipo, codigo, descricao}),
+                     {neKeyViolation});
+    }
+    for (const OperacaoDeAjuste& operacao : informativas) CriarOperacaoComAjustes(dm, serieInformativa, operacao);
+    for (const OperacaoDeAjuste& operacao : dosAnexos) CriarOperacaoComAjustes(dm, serieDosAnexos, operacao);
+    for (const auto& [tipo, codigo, operacao] : vinculos) {
+      dm.ExecutarSQL(
+          MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {tipo, codigo, operacao}),
+          {neKeyViolation});
+    }
+  });
+}
+
+void CriarOperacoesTransferenciaRS(TnDMConvBase& dm) {
+  constexpr DataDeAjuste encerrados[]{
+      {18437, "40001113", 2022y / 12 / 31}, {18438, "40002113", 2022y / 12 / 31}, {18439, "40003113", 2022y / 12 / 31},
+      {18446, "40000313", 2022y / 12 / 31}, {74205, "40000513", 2022y / 12 / 31},
+  };
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOpeCompl = true}, .kinds = {1, 6}};
+  constexpr OperacaoDeAjuste operacoes[]{
+      {75038, "10001206", 2022y / 5 / 1,
+       "Outros Créditos do ICMS - para adj.refinaria de petróleo ou suas bases ou por estab. a ela equip., do créd. ressarcido a prod. de biodiesel - B100, que exceder o montante ressarcido pelo cód. RS11000702, decorrente de operações com Diesel A"},
+      {75039, "10009094", 2022y / 7 / 1, "Créditos por Transferência - RICMS, LIVRO I, ART.59, II, AB"},
+      {75040, "10009095", 2023y / 1 / 1, "Créditos por Transferência - RICMS, LIVRO I, ART.59, II, AC"},
+      {75041, "40009194", 2022y / 7 / 1, "Débitos por Transferência de Saldo Credor - RICMS, LIVRO I, ART.59, II, AB"},
+      {75042, "40009195", 2023y / 1 / 1, "Débitos por Transferência de Saldo Credor - RICMS, LIVRO I, ART.59, II, AC"},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Inserindo/Atualizando Códigos Operações Ajuste e Anexos ICMS/RS...");
+  EmTransacao(dm, [&] {
+    DatarAjustes(dm, "DATAFINAL", encerrados);
+    for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
+  });
+}
+
+void CorrigirOperacoesRegistro1200RS(TnDMConvBase& dm) {
+  constexpr DataDeAjuste inicios[]{
+      {74825, "090005", 2021y / 5 / 3},
+      {74895, "14", 2021y / 5 / 1},
+      {74900, "15", 2021y / 6 / 1},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Corrigindo Operações ICMS - RS - Instrução Normativa 37/2021...");
+  EmTransacao(dm, [&] {
+    // Code 090126 gets an operation of its own.
+    ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
+    CriarOperacaoFis(dm, 74832,
+                     "Créditos extra-apuração (registro 1200) - Outros créditos não disponíveis para a utilização", 20,
+                     {.reference = "Registro 1200"});
+    CriarOperacaoFisAjuste(dm, 74832,
+                           {.seq = 1, .kind = 5, .start = 2012y / 1 / 1, .adjustmentCode = "090126", .state = "RS"});
+    DatarAjustes(dm, "DATAINICIAL", inicios);
+  });
+}
+
+void CorrigirInicioAjustesRS(TnDMConvBase& dm) {
+  constexpr DataDeAjuste inicios[]{
+      {75022, "001519", 2022y / 5 / 1},
+      {75023, "031413", 2022y / 5 / 1},
+      {75026, "000565", 2022y / 2 / 10},
+      {75027, "051173", 2022y / 4 / 8},
+  };
+
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Atualizando Códigos Operações Ajuste ICMS/RS...");
+  EmTransacao(dm, [&] { DatarAjustes(dm, "DATAINICIAL", inicios); });
+}
+
+void ReclassificarTransferenciasRS(TnDMConvBase& dm) {
+  dm.Reconectar(10, false);
+  dm.IncProgresso("Corrigindo Clasificações das Operações ICMS - RS - Instrução Normativa 37/2021...");
+  EmTransacao(dm, [&] {
+    for (const OperacaoDeAjuste& operacao : transferencias) {
+      AtualizarOperacaoFis(dm, operacao.code, "OPERACAOFIS", "CLASSIFOPERACAOFIS = 'Registro 1210'");
+      AlterarAjuste(dm, operacao.code, operacao.adjustmentCode, "TIPOAJUSTE = 10");
+    }
+  });
+}

@@ -1,0 +1,85 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+using Release_23_3_0 = ReleaseTest;
+ON_BOTH_SERVERS(Release_23_3_0);
+
+TEST_P(Release_23_3_0, GivesEachIpmCodeToItsState) {
+  insert("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO, CODITEMIPM",
+         {{1, 901, "RS01"},
+          {1, 902, "1001"},
+          {1, 903, "IPM 3.1"},
+          {1, 904, "Mudanca_de_Municipio"},
+          {1, 905, "1054"},
+          {1, 906, "01001"},
+          {1, 907, "Mudanca de Municipio"},
+          {1, 908, Null}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOPRODUTO, SIGLAESTADO, CODIGOIPM from PRODUTOCODITEMIPM where CODIGOPRODUTO > 900 order by 1"),
+      (Rows{"901|RS|RS01", "902|AL|1001", "903|RN|IPM 3.1", "904|MG|Mudanca_de_Municipio"}));
+}
+
+TEST_P(Release_23_3_0, TheLastCorrectionHoldsOnEveryRun) {
+  for (int run = 1; run <= 2; ++run) {
+    upgrade();
+
+    EXPECT_EQ(rows("select EVENTO, ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and (ORDEM in (1, 2) or ORDEM > 12) "
+                   "and EVENTO <> 'R-5001' order by 2"),
+              (Rows{"R-1050|1", "R-1070|2", "R-3010|13", "R-4010|14", "R-4020|15", "R-4040|16", "R-4080|17",
+                    "R-4099|18", "R-9000|20"}));
+    EXPECT_EQ(rows("select O.CODIGOOPERACAOFIS, O.CLASSIFOPERACAOFIS, A.CODIGOAJUSTE, A.TIPOAJUSTE, A.DATAINICIAL "
+                   "from OPERACAOFIS O join OPERACAOFISAJUSTE A on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
+                   "where O.CODIGOOPERACAOFIS in (1528, 74825, 74832, 74895, 75027) order by 1"),
+              (Rows{"74825|Registro 1200|090005|5|2021-05-03", "74832|Registro 1200|090126|5|2012-01-01",
+                    "74895|Registro 1210|14|10|2021-05-01", "75027|ANEXO 501 173|051173|7|2022-04-08"}));
+  }
+}
+
+TEST_P(Release_23_3_0, DatesOnlyTheAdjustmentRowOfThatCodeStateAndSequence) {
+  constexpr TDate start = 2018y / 1 / 1;
+  constexpr TDate end = 2030y / 1 / 1;
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{1870, "SC", 16}, {18144, "RS", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{1870, 1, 2, start, end, "029999", "SC"},
+          {1870, 2, 1, start, end, "10000043", "SC"},
+          {1870, 3, 2, start, end, "029999", "SC"},
+          {18144, 1, 7, start, end, "051408", "RS"},
+          {18144, 2, 7, start, end, "051408", "PR"},
+          {18144, 3, 7, start, end, "051409", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (1870, 18144) order by CODIGOOPERACAOFIS, SEQ"),
+      (Rows{"2022-12-31", "2100-12-31", "2030-01-01", "2024-04-30", "2030-01-01", "2030-01-01"}));
+}
+
+TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
+  upgrade();
+
+  EXPECT_EQ(rows("select E.CODIGOOPERACAOFIS, O.ORDEM, E.CODIGOLANCAMENTO, E.TIPOLANCAMENTO "
+                 "from ECFOPERACAOFIS E join OPERACAOFISORDEM O on O.CODIGOOPERACAOFIS = E.CODIGOOPERACAOFIS "
+                 "where E.CODIGOOPERACAOFIS in (82155, 82160, 85085, 99035) order by 1"),
+            (Rows{"82155|2389|91.65|A", "82160|4015|166.45|E", "85085|2391|90.50|A", "99035|3535|137.80|E"}));
+}
+
+TEST_P(Release_23_3_0, ARowOfAMissingCompanyStopsTheReleaseAndIsKept) {
+  insert("FUNCPLANOSAUDEDESPESAMASTER", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET", {{901, 1, 2023y / 1 / 1}});
+
+  EXPECT_THROW(upgrade(), EDatabaseError);
+
+  insert("EMPRESA", "CODIGOEMPRESA", {{901}});
+  upgrade();
+  EXPECT_EQ(count("FUNCPLANOSAUDEDESPESAMASTER", "CODIGOEMPRESA = 901"), 1);
+}
+
+}  // namespace
+}  // namespace tests
