@@ -57,7 +57,7 @@ void SchemaEditor::dropColumn(const Name& table, const Name& field) {
     // One server would refuse, and another quietly leave the table without a key.
     if (key.kind == Key::Kind::Primary)
       throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
-    statements.push_back(dropStatement(key));
+    statements.push_back(dialect_.dropKey(key));
   }
   for (const Index& index : catalog_.indices(table)) {
     if (contains(index.fields, field)) statements.push_back(dialect_.dropIndex(index));
@@ -161,7 +161,9 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
     }
   }
-  statements.push_back(dialect_.setNotNull(table, current, !options.allowNull));
+  const auto keys =
+      !options.allowNull && dialect_.keysBlockNotNull() ? keysOver(table, field, field) : std::vector<Obstacle>{};
+  append(statements, around(keys, {dialect_.setNotNull(table, current, !options.allowNull)}));
   run(statements);
 }
 

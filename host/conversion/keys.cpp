@@ -24,10 +24,6 @@ Key SchemaEditor::primaryKeyOf(const Name& table, const Names& fields) {
   return {Key::Kind::Primary, table, ("PK" + table).substr(0, longestName), fields};
 }
 
-std::string SchemaEditor::dropStatement(const Key& key) {
-  return Format("alter table %s drop constraint %s", key.table, key.name);
-}
-
 Names SchemaEditor::nullableAmong(const Name& table, const Names& fields) const {
   Names nullable;
   for (const Column& column : catalog_.columns(table)) {
@@ -62,7 +58,7 @@ void SchemaEditor::addForeignKey(Key key) {
   const auto existing = findNamed(catalog_.keys(key.table), key.name);
   if (!existing) return run({dialect_.addKey(key, {})});
   if (*existing != key) {
-    journal_.run({dropStatement(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
+    journal_.run({dialect_.dropKey(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
   }
 }
 
@@ -91,7 +87,7 @@ void SchemaEditor::addUnique(const Key& key) {
 
 void SchemaEditor::dropKey(const Name& table, const Name& name) {
   const auto key = name.empty() ? catalog_.primaryKey(table) : findNamed(catalog_.keys(table), name);
-  if (key) run({dropStatement(*key)});
+  if (key) run({dialect_.dropKey(*key)});
 }
 
 void SchemaEditor::createIndex(const Index& index) {
@@ -114,7 +110,7 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
     const Names nullable = key.kind == Key::Kind::Unique ? renamed(nullableAmong(table, key.fields)) : Names{};
     if (key.table == table) key.fields = renamed(key.fields);
     if (key.refTable == table) key.refFields = renamed(key.refFields);
-    obstacles.push_back({key.name, {dropStatement(key)}, {dialect_.addKey(key, nullable)}});
+    obstacles.push_back({key.name, {dialect_.dropKey(key)}, {dialect_.addKey(key, nullable)}});
   };
 
   for (const Key& key : catalog_.referringKeys(table)) {

@@ -59,7 +59,6 @@ class SchemaEditor {
   Names nullableAmong(const Name& table, const Names& fields) const;
   bool opensSecondCascadePath(const Key& key, bool Key::*cascades) const;
   static Key primaryKeyOf(const Name& table, const Names& fields);
-  static std::string dropStatement(const Key& key);
 
   /// For statements that are sound to stop after any one of them: a refusal leaves nothing pending.
   void run(const Statements& statements) { journal_.run(statements, Statements{}); }

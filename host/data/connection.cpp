@@ -19,10 +19,7 @@ TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams 
 TnSQLConnection::~TnSQLConnection() = default;
 
 void TnSQLConnection::Open() {
-  if (driver_) return;
-  auto driver = server_->connect(params_);
-  if (OnOpen) OnOpen(*driver);
-  driver_ = std::move(driver);
+  if (!driver_) driver_ = server_->connect(params_);
 }
 
 void TnSQLConnection::Close() {

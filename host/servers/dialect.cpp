@@ -134,6 +134,10 @@ std::string Dialect::addKey(const Key& key, const Names& /*nullable*/) const {
   return Format("alter table %s add %s", key.table, keyClause(key));
 }
 
+std::string Dialect::dropKey(const Key& key) const {
+  return Format("alter table %s drop constraint %s", key.table, key.name);
+}
+
 std::string Dialect::createIndex(const Index& index, const Names& /*nullable*/) const {
   const std::string order = index.descending ? " desc" : "";
   return Format("create %sindex %s on %s (%s%s)", index.unique ? "unique " : "", index.name, index.table,

@@ -73,9 +73,10 @@ class Dialect {
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
-  /// Whether a column's keys and indices must go while it is renamed, or retyped in place.
+  /// Whether a column's keys and indices must go while it is renamed, retyped in place, or made NOT NULL.
   virtual bool keysBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
+  virtual bool keysBlockNotNull() const { return false; }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
 
@@ -83,6 +84,7 @@ class Dialect {
 
   /// `nullable` names those of the key's fields that take null.
   virtual std::string addKey(const Key& key, const Names& nullable) const;
+  virtual std::string dropKey(const Key& key) const;
   virtual bool cascadesUpdates() const { return true; }
   virtual bool allowsSecondCascadePath() const { return true; }
   virtual std::string createIndex(const Index& index, const Names& nullable) const;

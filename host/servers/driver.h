@@ -32,4 +32,10 @@ bool dropsAnObject(std::string_view sql);
 /// A fixed-length text without its trailing blanks. One of only blanks keeps one, as the empty text stands for null.
 std::string withoutPadding(std::string_view text);
 
+/// What has no value of our own, such as the date "infinity", stays a text rather than turn into null.
+template <typename T>
+Variant parsedOrText(const std::optional<T>& value, std::string_view text) {
+  return value ? Variant(*value) : Variant(text);
+}
+
 }  // namespace host

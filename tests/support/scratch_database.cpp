@@ -48,12 +48,4 @@ std::string ScratchDatabase::address() const {
 CurrentConnection::CurrentConnection(const ScratchDatabase& database)
     : CurrentConnection(host::serverOf(database.kind()), database.params()) {}
 
-CurrentConnection::CurrentConnection(const host::Server& server, const TnConnectionParams& params)
-    : TnSQLConnection(server, params) {
-  Open();
-  nDMConexao = TnDMConexao(this);
-}
-
-CurrentConnection::~CurrentConnection() { nDMConexao = previous_; }
-
 }  // namespace tests

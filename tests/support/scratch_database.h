@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "host/connection.h"
+#include "data/current_connection.h"
 
 namespace tests {
 
@@ -28,15 +28,10 @@ class ScratchDatabase {
   TnConnectionParams params_;
 };
 
-/// An open connection that is `nDMConexao`'s for as long as it lives.
-class CurrentConnection : public TnSQLConnection {
+class CurrentConnection : public host::CurrentConnection {
  public:
+  using host::CurrentConnection::CurrentConnection;
   explicit CurrentConnection(const ScratchDatabase& database);
-  CurrentConnection(const host::Server& server, const TnConnectionParams& params);
-  ~CurrentConnection();
-
- private:
-  TnDMConexao previous_ = nDMConexao;
 };
 
 }  // namespace tests

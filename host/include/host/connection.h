@@ -58,8 +58,6 @@ class TnSQLConnection {
   /// Told of every statement as it is sent, the ends of transactions included, and of every tolerated error.
   std::function<void(std::string_view sql)> OnStatement;
   std::function<void(const EDatabaseError&)> OnToleratedError;
-  /// Sees each new link to the server before it is used; when it raises, the connection stays closed.
-  std::function<void(host::Driver&)> OnOpen;
 
  private:
   host::Driver& OpenDriver();

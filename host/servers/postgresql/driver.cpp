@@ -34,12 +34,6 @@ Bytes unescaped(const char* text) {
   return {std::string(bytes.get(), bytes.get() + length)};
 }
 
-/// What has no value of our own, such as the date "infinity", stays a text rather than turn into null.
-template <typename T>
-Variant orText(const std::optional<T>& value, const char* text) {
-  return value ? Variant(*value) : Variant(text);
-}
-
 Variant valueOf(const PGresult* result, int row, int field) {
   if (PQgetisnull(result, row, field) != 0) return {};
   const char* text = PQgetvalue(result, row, field);
@@ -49,10 +43,10 @@ Variant valueOf(const PGresult* result, int row, int field) {
     case Type::Int8:
     case Type::Numeric: return parseExact(text);
     case Type::Float4:
-    case Type::Float8: return orText(parseDouble(text), text);
-    case Type::Date: return orText(parseDate(text), text);
-    case Type::Time: return orText(parseTime(text), text);
-    case Type::Timestamp: return orText(parseDateTime(text), text);
+    case Type::Float8: return parsedOrText(parseDouble(text), text);
+    case Type::Date: return parsedOrText(parseDate(text), text);
+    case Type::Time: return parsedOrText(parseTime(text), text);
+    case Type::Timestamp: return parsedOrText(parseDateTime(text), text);
     case Type::Char: return withoutPadding(text);
     case Type::Bytea: return unescaped(text);
   }

@@ -1,0 +1,157 @@
+#include "runner/commands.h"
+
+#include <fstream>
+#include <iostream>
+#include <span>
+
+#include "business/published_files.h"
+#include "data/catalog.h"
+#include "data/current_connection.h"
+#include "host/text.h"
+#include "runner/progress.h"
+#include "runner/release_record.h"
+#include "servers/firebird/firebird.h"
+#include "servers/server.h"
+
+namespace host {
+namespace {
+
+/// The plug-ins that follow a release.
+std::span<const Plugin> after(Release release, std::span<const Plugin> chain) {
+  const auto next = std::ranges::find(chain, release, &Plugin::previous);
+  if (next == chain.end() && (chain.empty() || chain.back().release() != release)) {
+    throw Exception(Format("the database is at release %s, and no plug-in upgrades from that", releaseText(release)));
+  }
+  return {next, chain.end()};
+}
+
+std::span<const Plugin> between(Release current, const std::string& targetText, std::span<const Plugin> chain) {
+  const auto pending = after(current, chain);
+  if (targetText.empty()) return pending;
+  const Release target = parseRelease(targetText);
+  if (target < current)
+    throw Exception(Format("the database is at release %s, past %s", releaseText(current), targetText));
+  if (target == current) return {};
+  const auto last = std::ranges::find(pending, target, &Plugin::release);
+  if (last == pending.end()) throw Exception(Format("there is no release %s", targetText));
+  return {pending.begin(), last + 1};
+}
+
+/// A Firebird database is made when there is none; the other servers' must exist.
+void createIfMissing(const Address& address) {
+  if (address.kind != TTipoCon::Firebird) return;
+  if (address.params.host.empty() && std::filesystem::exists(address.params.database)) return;
+  try {
+    firebird::createDatabase(address.params);
+  } catch (const EDatabaseError&) {
+    // A server may have it already; if that is not the reason, connecting will say what is.
+    if (address.params.host.empty()) throw;
+  }
+}
+
+/// The log reads as a script: statements end with a semicolon, and all else is a comment.
+class StatementLog {
+ public:
+  explicit StatementLog(const std::filesystem::path& file) : name_(file.string()) {
+    if (!file.empty()) file_.open(file, std::ios::app);
+    write({});
+  }
+
+  void statement(std::string_view sql) { write(Format("%s;\n", sql)); }
+  void comment(std::string_view text) { write(Format("-- %s\n", StringReplace(text, "\n", "\n-- "))); }
+
+ private:
+  void write(const std::string& text) {
+    if (!name_.empty() && !(file_ << text << std::flush)) throw Exception(Format("cannot write the log %s", name_));
+  }
+
+  std::string name_;
+  std::ofstream file_;
+};
+
+/// The statement behind an error, also where a step has wrapped the error in one of its own.
+std::string statementOf(const std::exception& error) {
+  if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) return refusal->Sql();
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    return statementOf(cause);
+  }
+  return {};
+}
+
+void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
+  const std::string release = releaseText(plugin.release());
+  std::string lastMessage;
+  TnDMConvBase dm([&](std::string_view message, int /*done*/, int /*last*/) {
+    lastMessage = message;
+    display.show(message);
+  });
+  display.startRelease(release);
+  log.comment("release " + release);
+  try {
+    plugin.convert(dm);
+    if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    recordRelease(plugin.release());
+  } catch (const std::exception& error) {
+    const std::string statement = statementOf(error);
+    throw Exception(
+        Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
+               "  last message: %s\n  error: %s%s",
+               release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
+               statement.empty() ? "" : "\n  statement: " + statement));
+  }
+}
+
+}  // namespace
+
+void init(const Address& address, baseline::Sample sample) {
+  createIfMissing(address);
+  CurrentConnection connection(serverOf(address.kind), address.params);
+  for (ObjectKind kind : {ObjectKind::Table, ObjectKind::View, ObjectKind::Sequence}) {
+    if (!Catalog(connection).all(kind).empty()) throw Exception("the database is not empty");
+  }
+  baseline::install(sample);
+  createReleaseRecord(parseRelease(baseline::release));
+  std::cout << "Created the database of release " << baseline::release << ".\n";
+}
+
+void status(const Address& address, const std::vector<Plugin>& chain) {
+  const CurrentConnection connection(serverOf(address.kind), address.params);
+  const Release current = currentRelease();
+  std::vector<std::string> pending;
+  for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
+  std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
+            << '\n';
+}
+
+void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
+  if (!options.tables.empty()) published::load(options.tables);
+  StatementLog log(options.log);
+
+  // The claim ends with the link, so each new link claims again.
+  const Server server = serverOf(address.kind);
+  const auto connectAndClaim = [&](const TnConnectionParams& params) {
+    auto driver = server.connect(params);
+    if (!server.dialect->claimUpgrade(*driver)) throw Exception("another upgrade of this database is running");
+    return driver;
+  };
+  CurrentConnection connection({server.dialect, connectAndClaim}, address.params);
+  connection.OnStatement = [&](std::string_view sql) { log.statement(sql); };
+  connection.OnToleratedError = [&](const EDatabaseError& error) {
+    log.comment(Format("tolerated: %s", error.what()));
+  };
+
+  const auto pending = between(currentRelease(), options.target, chain);
+  if (!pending.empty()) {
+    ProgressDisplay display(pending.size());
+    for (const Plugin& plugin : pending) runRelease(plugin, display, log);
+  }
+  std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
+  if (const auto lacking = published::lacking(); !lacking.empty()) {
+    std::cout << "These published tables were needed and not given (--tables); labels stand in for their texts:\n  "
+              << Join(lacking, "\n  ") << '\n';
+  }
+}
+
+}  // namespace host

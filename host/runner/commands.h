@@ -1,0 +1,25 @@
+#pragma once
+
+// The runner's commands. Each reports on standard output and raises what the user should read when it fails.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "baseline/baseline.h"
+#include "runner/address.h"
+#include "runner/plugins.h"
+
+namespace host {
+
+struct UpgradeOptions {
+  std::string target;  ///< Empty for the newest release.
+  std::filesystem::path tables;
+  std::filesystem::path log;
+};
+
+void init(const Address& address, baseline::Sample sample);
+void status(const Address& address, const std::vector<Plugin>& chain);
+void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options);
+
+}  // namespace host
