@@ -69,8 +69,8 @@ TEST_P(Release_21_5_0, TheProfileSettingFollowsACompanysLatestPayrollSettings) {
 }
 
 TEST_P(Release_21_5_0, OnlyTheGenericDataOfS2210IsRemoved) {
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-         {{1, 90001, "S-2210"}, {1, 90002, "S-2230"}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+         {{1, 90001, "S-2210", 6}, {1, 90002, "S-2230", 6}});
   insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
          {{1, 90001, "SEQ", "1"}, {1, 90002, "SEQ", "1"}});
 

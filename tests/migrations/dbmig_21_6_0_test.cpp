@@ -8,7 +8,8 @@ ON_BOTH_SERVERS(Release_21_6_0);
 
 TEST_P(Release_21_6_0, AContractChangeWithoutADateTakesItsTransactionsIntoTheKey) {
   constexpr std::string_view fields = "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR, DATAINICIAL";
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA", {{1, 90001, 2021y / 3 / 5}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, DATA, VERSAOLEIAUTEESOCIAL",
+         {{1, 90001, 2021y / 3 / 5, 6}});
   insert("ESOCIALDADOSS2206", fields, {{1, 90001, 1, Null}, {1, 90001, 2, 2021y / 2 / 1}});
 
   upgrade();
