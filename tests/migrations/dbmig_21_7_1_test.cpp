@@ -52,9 +52,8 @@ TEST_P(Release_21_7_1, CopiesTheFixedPayItemsOfRecentPeriodsWithoutOverwritingHi
          {{1, 9001, 1, first - std::chrono::months{1}}, {1, 9002, 1, first}, {1, 9003, 1, month}, {1, 9004, 2, month}});
   for (int period = 9001; period <= 9004; ++period) {
     for (int contract : {1, 2}) {
-      execute(FormatSQL(
-          "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQSALARIO) values (1, %s, %s, 1)",
-          period, contract));
+      insert("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO",
+             {{1, period, contract, 1}});
       insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
              {{1, period, contract, 2}});
     }

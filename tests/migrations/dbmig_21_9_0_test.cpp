@@ -10,7 +10,8 @@ class Release_21_9_0 : public ReleaseTest {
     const TDate day = 2021y / 6 / 1;
     const std::string key = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, ";
     insert("CARGO", "CODIGOCARGO", {{901}, {902}});
-    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, 91}, {1, 92}, {1, 93}});
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB",
+           {{1, 91, "Forno"}, {1, 92, "Estoque"}, {1, 93, "Loja"}});
     insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Calor"}, {"B", "Ruído"}});
     insert("CADASTROEPI", "CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI",
            {{1, 71, "Luva"}, {1, 72, "Avental"}, {1, 73, "Bota"}});

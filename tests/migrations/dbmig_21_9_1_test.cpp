@@ -13,8 +13,8 @@ class Release_21_9_1 : public ReleaseTest {
            {{1, "Queda", day}, {2, std::string(300, 'x'), day}, {3, "Sem uso", day}});
     insert("FUNCCATSST",
            "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
-           "HORAATEACIDTRAB, SITGERADORADOEN",
-           {{1, 1, day, 1, 1, 1, 1, day, 0, 0, 2}});
+           "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORADOEN",
+           {{1, 1, day, 1, 1, 1, 1, day, 0, 0, day, 2}});
   }
 
   static Rows situations() {
