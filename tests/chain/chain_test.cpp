@@ -13,7 +13,9 @@ struct Foreseen {
 };
 
 // Any other tolerated error means that rows went missing, most likely for want of their parent.
-const std::vector<Foreseen> foreseen{};
+const std::vector<Foreseen> foreseen{
+    {"21.9.1", "insert into CAMPOVERSAOISS"},  // One layout lists a field twice.
+};
 
 class Chain : public DatabaseTest {
  protected:
