@@ -38,7 +38,8 @@ TEST_P(Release_22_6_1, GuideSettingsKeepTheirCodes) {
 TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLimits) {
   insert("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO",
          {{90, "nPainelDAVO"}, {90, "ObrigacaoPAINEL"}, {90, "nDavoCadastro"}, {90, "nPainelFolha"}});
-  insert("BANCO", "CODIGOBANCO, NOMEBANCO, VALORTRANSFELETRONICA", {{901, "A", 0}, {902, "B", Null}, {903, "C", 250}});
+  insert("BANCO", "CODIGOBANCO, NOMEBANCO, POSTOBENEFICIARIO, VALORTRANSFELETRONICA",
+         {{901, "A", "0", 0}, {902, "B", "0", Null}, {903, "C", "0", 250}});
 
   upgrade();
 
