@@ -9,7 +9,7 @@ ON_BOTH_SERVERS(Release_23_2_0);
 TEST_P(Release_23_2_0, BlocksOnlyCompaniesWhoseHeadOfficeHasADatedEvent) {
   for (int company : {901, 902, 903, 904}) {
     insert("EMPRESA", "CODIGOEMPRESA", {{company}});
-    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL", {{company, 2020y / 1 / 1}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, INDTRIBFOLHAPIS", {{company, 2020y / 1 / 1, "0"}});
   }
   insert("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
          {{901, 1, 1, 9, 2022y / 5 / 1},
