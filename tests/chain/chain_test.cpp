@@ -15,6 +15,9 @@ struct Foreseen {
 // Any other tolerated error means that rows went missing, most likely for want of their parent.
 const std::vector<Foreseen> foreseen{
     {"21.9.1", "insert into CAMPOVERSAOISS"},  // One layout lists a field twice.
+    {"21.9.1", "insert into JOB"},             // The sample has job 13 early.
+    {"21.10.1", "insert into JOBCADASTRO"},    // One more object for the job of 21.10.0.
+    {"22.1.0", "insert into SIND"},            // An earlier release made the internal union and agreement.
 };
 
 class Chain : public DatabaseTest {
