@@ -1,42 +1,23 @@
+#include "frame/retornos_esocial.h"
 #include "passos.h"
 
 void CriarTabelaESOCIALRET5002TOTAPURMEN(TnDMConvBase& dm) {
-  dm.Reconectar(10, false);
-  dm.IncProgresso("Criando Tabela ESOCIALRET5002TOTAPURMEN...");
-  CriarTabela(dm, "ESOCIALRET5002TOTAPURMEN", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-              {
-                  {"SEQEVENTO", Integer, NotNull},
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
-                  {"EVENTO", Varchar(30), NotNull},
-                  {"CRMEN", Varchar(6)},
-                  {"VLRCRMEN", Numeric(14, 2)},
-                  {"VLRCRMENSUSP", Numeric(14, 2)},
-              });
-  dm.IncProgresso("Criando constraint FKTOTAPURMENESOCIALRET5002");
-  CriarChaveEstrangeira(dm, "ESOCIALRET5002TOTAPURMEN", "FKTOTAPURMENESOCIALRET5002",
-                        "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", "ESOCIALEVENTORETORNO5002",
-                        {.onDelete = Cascade});
+  CriarTabelaRetorno(dm, 5002, "ESOCIALRET5002TOTAPURMEN", "FKTOTAPURMENESOCIALRET5002",
+                     {
+                         {"CRMEN", Varchar(6)},
+                         {"VLRCRMEN", Numeric(14, 2)},
+                         {"VLRCRMENSUSP", Numeric(14, 2)},
+                     });
 }
 
 void CriarTabelaESOCIALRET5002TOTAPURDIA(TnDMConvBase& dm) {
-  dm.Reconectar(10, false);
-  dm.IncProgresso("Criando Tabela ESOCIALRET5002TOTAPURDIA...");
-  CriarTabela(dm, "ESOCIALRET5002TOTAPURDIA", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-              {
-                  {"SEQEVENTO", Integer, NotNull},
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
-                  {"EVENTO", Varchar(30), NotNull},
-                  {"PERAPURDIA", Smallint},
-                  {"CRDIA", Varchar(6)},
-                  {"VLRCRDIA", Numeric(14, 2)},
-                  {"VLRCRDIASUSP", Numeric(14, 2)},
-              });
-  dm.IncProgresso("Criando constraint FKTOTAPURDIAESOCIALRET5002");
-  CriarChaveEstrangeira(dm, "ESOCIALRET5002TOTAPURDIA", "FKTOTAPURDIAESOCIALRET5002",
-                        "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", "ESOCIALEVENTORETORNO5002",
-                        {.onDelete = Cascade});
+  CriarTabelaRetorno(dm, 5002, "ESOCIALRET5002TOTAPURDIA", "FKTOTAPURDIAESOCIALRET5002",
+                     {
+                         {"PERAPURDIA", Smallint},
+                         {"CRDIA", Varchar(6)},
+                         {"VLRCRDIA", Numeric(14, 2)},
+                         {"VLRCRDIASUSP", Numeric(14, 2)},
+                     });
 }
 
 void CriarCampoINDTRIBFOLHAPISESOCIALCFG(TnDMConvBase& dm) {
