@@ -50,8 +50,8 @@ TEST_P(Release_22_10_0, ReplacesTheDcipOperationsFromOctoberOn) {
 
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOAJUSTE, DATAFINAL from OPERACAOFISAJUSTE "
                  "where CODIGOOPERACAOFIS in (57346, 57347, 57352) order by 1, 2"),
-            (Rows{"57346|1|2022-09-30", "57346|6|2022-09-30", "57347|1|2100-12-31", "57347|6|2100-12-31",
-                  "57352|1|2100-12-31", "57352|6|2100-12-31"}));
+            (Rows{"57346|1|2022-09-30", "57346|6|2022-09-30", "57347|2|2100-12-31", "57352|1|2100-12-31",
+                  "57352|6|2100-12-31"}));
 }
 
 }  // namespace
