@@ -7,8 +7,8 @@ using Release_21_12_1 = ReleaseTest;
 ON_BOTH_SERVERS(Release_21_12_1);
 
 TEST_P(Release_21_12_1, MovesServicesAndRuralPurchasesOutOfTheStore) {
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-         {{1, 901, "R-2020"}, {1, 902, "R-2055"}, {1, 903, "R-2055"}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+         {{1, 901, "R-2020", 7}, {1, 902, "R-2055", 7}, {1, 903, "R-2055", 7}});
   insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
          {
              {1, 901, "CODIGOESTAB", "2"},
@@ -60,10 +60,11 @@ TEST_P(Release_21_12_1, AnAgreementKeepsItsLawsuitAndOldRulesGetTheInternalAgree
 
 TEST_P(Release_21_12_1, PurgesOnlyTheInvalidS2240TransactionsAndProtectsTheRestAgain) {
   for (int status = 0; status <= 13; ++status) {
-    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS",
-           {{1, 900 + status, "S-2240", status}});
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS, VERSAOLEIAUTEESOCIAL",
+           {{1, 900 + status, "S-2240", status, 7}});
   }
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS", {{1, 950, "S-2230", 5}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS, VERSAOLEIAUTEESOCIAL",
+         {{1, 950, "S-2230", 5, 7}});
 
   upgrade();
 
@@ -75,7 +76,8 @@ TEST_P(Release_21_12_1, PurgesOnlyTheInvalidS2240TransactionsAndProtectsTheRestA
 }
 
 TEST_P(Release_21_12_1, AFailedPurgeDeletesNothingAndSwitchesTheTriggerOnAgain) {
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS", {{1, 901, "S-2240", 5}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS, VERSAOLEIAUTEESOCIAL",
+         {{1, 901, "S-2240", 5, 7}});
   dm.DeletarTabela("LAUDOMEDICOSSTAMBCARGO");
 
   EXPECT_THROW(upgrade(), EDatabaseError);

@@ -10,8 +10,8 @@ ON_BOTH_SERVERS(Release_22_1_0);
 TEST_P(Release_22_1_0, MovesTheClosingAndExclusionEventsWithTheirExactCodes) {
   // More digits than a double holds.
   constexpr std::int64_t exclusion = 900'000'000'000'000'001;
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
-         {{1, 901, "R-2098"}, {1, 902, "R-2099"}, {1, 903, "R-9000"}, {1, exclusion, "R-9000"}});
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+         {{1, 901, "R-2098", 7}, {1, 902, "R-2099", 7}, {1, 903, "R-9000", 7}, {1, exclusion, "R-9000", 7}});
   insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
          {
              {1, 901, "COMPETENCIA", "01/10/2021"},

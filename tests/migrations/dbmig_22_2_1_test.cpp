@@ -16,7 +16,7 @@ TEST_P(Release_22_2_1, MovesTheRegimesAsTheyAreEvenWhenCutOffBetweenTheRemovals)
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB",
          {{1, 901, 1, 2}, {1, 902, Null, 1}});
 
-  upgradeUntil("drop REGIMETRAB");
+  upgradeUntil(onFirebird() ? "drop REGIMETRAB" : "drop column REGIMETRAB");
   upgrade();
 
   EXPECT_EQ(
