@@ -9,8 +9,9 @@ ON_BOTH_SERVERS(Release_21_11_0);
 
 /// An event instance of company 1, as the key/value store holds it.
 void store(std::int64_t transaction, const char* event, const std::vector<std::pair<const char*, Variant>>& keys) {
-  ExecutarSQLDireto(
-      MontarInsert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {1, transaction, event}));
+  ExecutarSQLDireto(MontarInsert("ESOCIALTRANSACAO",
+                                 "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+                                 {1, transaction, event, 6}));
   for (const auto& [key, value] : keys) {
     ExecutarSQLDireto(MontarInsert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
                                    {1, transaction, key, value}));
@@ -105,7 +106,7 @@ TEST_P(Release_21_11_0, RiskFactorsTakeTheFirstNumberThatTheirReportGivesThem) {
   constexpr TDate day = 2021y / 8 / 2;
   insert("FATORRISCO", "CODIGOFATORRISCO", {{"T1"}, {"T2"}});
   for (int environment : {901, 902}) {
-    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, environment}});
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB", {{1, environment, "Forno"}});
     insert("LAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO",
            {{1, 1, environment, day}});
   }

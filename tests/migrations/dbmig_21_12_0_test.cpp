@@ -19,10 +19,11 @@ class Release_21_12_0 : public ReleaseTest {
     insert("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CLASSIFORGAN",
            {{1, 901, 2021y / 3 / 10, "1.01"}, {1, 901, 2021y / 6 / 1, "1.02"}, {1, 902, 2021y / 11 / 5, "2.01"}});
     insert("CARGO", "CODIGOCARGO", {{901}, {902}});
-    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB", {{1, 901}});
+    insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB", {{1, 901, "Forno"}});
     insert("LAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO",
            {{1, 1, 901, report}});
-    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {{1, 90001, "S-2240"}});
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+           {{1, 90001, "S-2240", 6}});
   }
 
   static void expose(int employee, int position) {
@@ -111,7 +112,8 @@ TEST_P(Release_21_12_0, SimplesTablesGetTheirTaxAndTheirPeriods) {
 TEST_P(Release_21_12_0, MovesEachOfItsReinfEventsToItsOwnTable) {
   for (int event : {2030, 2040, 2050}) {
     const int code = 90000 + event;
-    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO", {{1, code, Format("R-%d", event)}});
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+           {{1, code, Format("R-%d", event), 6}});
     insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
            {{1, code, "CODIGOESTAB", "2"}, {1, code, "COMPETENCIA", "01/03/2021"}, {1, code, "CODIGOOUTEMP", "35"}});
   }
@@ -144,7 +146,8 @@ TEST_P(Release_21_12_0, NewAdjustmentCodesTakeOverFromTheOldOnes) {
 
 TEST_P(Release_21_12_0, APreAdmissionMayNowBeIncomplete) {
   const auto add = [] {
-    insert("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, ORIGEMADMISSAO", {{1, 901, 0}});
+    insert("FUNCCONTRATOPRE", "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, ORIGEMADMISSAO, TERMOCONSENTIMENTO",
+           {{1, 901, 0, 0}});
   };
   EXPECT_THROW(add(), EDatabaseError);
 
