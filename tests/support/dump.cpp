@@ -76,10 +76,12 @@ std::vector<std::string> dump(const host::Names& tables) {
   return lines;
 }
 
+bool isQuery(std::string_view sql) { return UpperCase(Trim(sql.substr(0, 100))).starts_with("SELECT"); }
+
 host::Names tablesNamedIn(const std::vector<std::string>& statements) {
   std::set<std::string> words;
   for (const std::string& sql : statements) {
-    if (UpperCase(Trim(sql)).starts_with("SELECT")) continue;
+    if (isQuery(sql)) continue;
     std::string text = UpperCase(sql);
     std::ranges::replace_if(
         text, [](unsigned char character) { return std::isalnum(character) == 0 && character != '_'; }, ' ');

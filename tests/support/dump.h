@@ -15,6 +15,8 @@ std::string rowText(const Registro& row);
 /// tables given. Moments of the last day count as alike, since they come from the clock.
 std::vector<std::string> dump(const host::Names& tables);
 
+bool isQuery(std::string_view sql);
+
 /// The tables and views whose names occur in the statements, and the tables that refer to those.
 host::Names tablesNamedIn(const std::vector<std::string>& statements);
 

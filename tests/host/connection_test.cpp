@@ -1,0 +1,239 @@
+#include <fstream>
+
+#include "host/query.h"
+#include "servers/odbc/odbc.h"
+#include "servers/postgresql/postgresql.h"
+#include "servers/server.h"
+#include "support/database_test.h"
+#include "support/system.h"
+
+namespace tests {
+namespace {
+
+class Connection : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    execute(
+        "create table PAI (ID integer not null, NOME varchar(20), constraint PKPAI primary key (ID), "
+        "constraint UNQNOME unique (NOME))");
+    execute("create table FILHO (ID integer not null references PAI (ID))");
+  }
+
+  // Each of these runs on a server's own client, and through ODBC.
+
+  void checkTransactions() {
+    dm.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (1)");
+    EXPECT_TRUE(nDMSQLDataSet.PegarTemRegistro("PAI", "ID", "ID = 1"));
+    EXPECT_THROW(nDMConexao.StartTransaction(), Exception);
+    nDMConexao.RollBack();
+
+    nDMConexao.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (2)");
+    dm.Commit();
+    dm.ExecutarSQL("insert into PAI (ID) values (3)");
+
+    dm.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (4)");
+    nDMConexao.Conexao().Close();
+    dm.Reconectar(10, false);
+    EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"2", "3"}));
+  }
+
+  void checkToleratedErrors() {
+    struct Case {
+      const char* sql;
+      std::optional<TnDBErros> kind;
+    };
+    const std::vector<Case> cases{
+        {"insert into PAI (ID) values (1)", neKeyViolation},
+        {"insert into FILHO (ID) values (9)", neForeignKey},
+        {"drop table NENHUMA", neCannotDrop},
+        {"drop index NENHUM", neCannotDrop},
+        {"alter table PAI drop NADA", neCannotDrop},
+        {"alter table PAI drop constraint NENHUMA", neCannotDrop},
+        {"drop table PAI", neCannotDrop},
+        {"create table PAI (ID integer)", neObjectExists},
+        {"alter table PAI add NOME integer", neObjectExists},
+        {"create index PKPAI on PAI (NOME)", neObjectExists},
+        {"insert into PAI (ID) values (null)"},
+        {"insert into PAI (ID, NOME) values (5, 'um nome com mais de vinte letras')"},
+        {"delete from NENHUMA"},
+        {"update PAI set NADA = 1"},
+    };
+    execute("insert into PAI (ID) values (1)");
+    for (const auto& [sql, kind] : cases) {
+      try {
+        dm.ExecutarSQL(sql);
+        ADD_FAILURE() << sql;
+      } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.Kind(), kind) << sql << '\n' << error.what();
+        EXPECT_EQ(error.Sql(), sql);
+      }
+    }
+
+    dm.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (2)", {neKeyViolation});
+    dm.ExecutarSQL("insert into PAI (ID) values (1);", {neKeyViolation});
+    dm.ExecutarSQL("insert into PAI (ID) values (3) -- e mais nada", {neKeyViolation});
+    dm.Commit();
+    EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1", "2", "3"}));
+    EXPECT_THROW(dm.ExecutarSQL("insert into FILHO (ID) values (9)", {neKeyViolation}), EDatabaseError);
+  }
+
+  void checkValuesComeBackUnchanged() {
+    const TDateTime moment = std::chrono::local_days(2021y / 3 / 1) + 8h + 30min + 5s + 250ms;
+    std::string longText;
+    for (int i = 0; i < 1500; ++i) longText += "ação ";
+    const std::vector<std::pair<TipoCampo, Variant>> cases{
+        {Numeric(18), 999'999'999'999'999'999},
+        {Numeric(18, 2), Decimal{"-1234567890123456.07"}},
+        {Numeric(5, 4), Decimal{"-0.0012"}},
+        {Smallint, Null},
+        {Double, 0.1 + 0.2},
+        {Double, 1.5e20},
+        {Varchar(40), "D'Ávila {UCASE(x)} :a ? ; 100% \\ \"é\" "},
+        {Varchar(5), " "},
+        {Char(5), "ç"},
+        {Date, 1900y / 1 / 1},
+        {Time, TimeOf(moment) - 250ms},
+        {Timestamp, moment},
+        {Clob, longText},
+        {Blob, Bytes{std::string("\0\xFF'a", 4) + std::string(9000, '\x80')}},
+    };
+    std::vector<std::string> fields;
+    std::vector<Variant> values;
+    dm.CTIniciar("VALORES");
+    for (const auto& [type, value] : cases) {
+      dm.CTCampo(fields.emplace_back(Format("C%d", fields.size())), type);
+      values.push_back(value);
+    }
+    dm.CTFinalizar("");
+    insert("VALORES", Join(fields, ", "), {values});
+
+    const TnClientDataSet result = ExecutarSQL("select * from VALORES");
+    dm.DeletarTabela("VALORES");
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Variant& read = result.First()[LowerCase(fields[i])];
+      EXPECT_EQ(read.IsNull(), values[i].IsNull()) << fields[i];
+      EXPECT_EQ(read.AsString(), values[i].AsString()) << fields[i];
+    }
+  }
+};
+ON_BOTH_SERVERS(Connection);
+
+TEST_P(Connection, AllModulesShareOneTransaction) { checkTransactions(); }
+TEST_P(Connection, OnlyTheNarrowKindsOfErrorAreTolerated) { checkToleratedErrors(); }
+TEST_P(Connection, ValuesComeBackUnchanged) { checkValuesComeBackUnchanged(); }
+
+TEST_P(Connection, ACommitAfterAnErrorNeverPassesForASuccess) {
+  dm.StartTransaction();
+  dm.ExecutarSQL("insert into PAI (ID) values (1)");
+  EXPECT_THROW(dm.ExecutarSQL("delete from NENHUMA"), EDatabaseError);
+  if (onPostgreSQL()) {
+    EXPECT_THROW(dm.Commit(), EDatabaseError);
+  }
+  dm.RollBack();
+  EXPECT_EQ(count("PAI"), 0);
+}
+
+TEST_P(Connection, ALiteralGoesByTheFieldType) {
+  using enum TFieldType;
+  EXPECT_EQ(ValorParaSQL(0, Varchar), "'0'");
+  EXPECT_EQ(ValorParaSQL("0001", Integer), "1");
+  EXPECT_EQ(ValorParaSQL(74683.0, Integer), "74683");
+  EXPECT_EQ(ValorParaSQL(74683.0), "74683");
+  EXPECT_EQ(ValorParaSQL("", Date), "NULL");
+  for (TFieldType type : {Integer, Numeric, Double, Date, Time, Timestamp})
+    EXPECT_THROW(ValorParaSQL("1 or 1=1", type), Exception);
+  EXPECT_THROW(ValorParaSQL(1.5, Integer), Exception);
+
+  dm.CriarCampo("PAI", "DIA", ::Date);
+  const TDateTime midnight = std::chrono::local_days(2021y / 4 / 1);
+  execute(Format("insert into PAI (ID, DIA) values (1, %s)", ValorParaSQL(midnight, Varchar)));
+  EXPECT_EQ(row("select DIA from PAI"), "2021-04-01");
+}
+
+TEST_P(Connection, EscapeFunctionsNest) {
+  dm.CriarCampo("PAI", "DIA", Date);
+  insert("PAI", "ID, NOME, DIA", {{1, "Importação", 2021y / 3 / 17}});
+  const std::vector<std::pair<const char*, const char*>> cases{
+      {"{REPLACE(REPLACE({UCASE(NOME)},'Ç','C'),'Ã','A')}", "IMPORTACAO"},
+      {"{LOCATE('port', {LCASE(NOME)})}", "3"},
+      {"{SUBSTRING(NOME, 8, 2)} || {LEFT(NOME, 1)} || '{,)}'", "çãI{,)}"},
+      {"cast({TIMESTAMPADD(DAY, - {EXTRACT(DAY, DIA)} + 1, DIA)} as date)", "2021-03-01"},
+  };
+  for (const auto& [expression, value] : cases) EXPECT_EQ(row(Format("select %s from PAI", expression)), value);
+}
+
+TEST_P(Connection, LookUpsSeeTheOpenTransaction) {
+  dm.StartTransaction();
+  EXPECT_EQ(nDMSQLDataSet.PegarProximoCodigoSomente("PAI", "ID"), 1);
+  insert("PAI", "ID", {{-5}, {1}, {2}, {4}});
+  EXPECT_EQ(nDMSQLDataSet.PegarCodigoVago("PAI", "ID", "ID < 5"), 3);
+  EXPECT_THROW(nDMSQLDataSet.PegarCodigoVago("PAI", "ID", "ID < 2"), Exception);
+  EXPECT_EQ(nDMSQLDataSet.PegarProximoCodigo("PAI", "ID"), 5);
+  EXPECT_EQ(nDMSQLDataSet.PegarProximoCodigo("PAI", "ID", "ID < 0"), 1);
+  EXPECT_TRUE(nDMSQLDataSet.PegarValorCampo("PAI", "ID", "ID = 3").IsNull());
+
+  TnClientDataSet result = ExecutarSQL("select ID, mod(ID, 2) as RESTO from PAI");
+  result.SetIndexFieldNames("resto;id");
+  EXPECT_EQ(result.FindKey({0}).size(), 2U);
+  EXPECT_TRUE(result.FindKey({0, 3}).empty());
+  dm.RollBack();
+}
+
+TEST_P(Connection, ABatchExcusesOnlyADuplicateOfTheKeyNamed) {
+  TConvBlockCommand batch({neKeyViolation});
+  for (int id : {1, 1, 2}) batch.AddCommandInsert(MontarInsert("PAI", "ID, NOME", {id, Null}), "PKPAI");
+  batch.AddCommand("update PAI set NOME = 'a' where ID = 1");
+  batch.ExecutarCommands();
+  EXPECT_EQ(count("PAI"), 2);
+
+  batch.AddCommandInsert(MontarInsert("PAI", "ID, NOME", {3, "a"}), "PKPAI");
+  EXPECT_THROW(batch.ExecutarCommands(), EDatabaseError);
+}
+
+/// The driver of Oracle and SQL Server, against the one server with an ODBC driver that is at hand.
+class OdbcConnection : public Connection {
+ protected:
+  void SetUp() override {
+    Connection::SetUp();
+    TnConnectionParams params = database().params();
+    const auto sources = scratchFolder() / "odbc.ini";
+    setenv("ODBCINI", sources.c_str(), /*replace=*/1);
+    // "7.4-2" undoes only the statement that failed, as those two servers do.
+    std::ofstream(sources, std::ios::app) << Format(
+        "[%0:s]\nDriver=PostgreSQL Unicode\nServername=%1:s\nPort=%2:d\nDatabase=%0:s\nProtocol=7.4-2\nLFConversion=0\n",
+        params.database, params.host, params.port);
+    const host::odbc::Profile profile{[](const host::odbc::Diagnosis& diagnosis, const std::string& sql) {
+                                        return host::postgresql::errorKind(diagnosis.sqlState, sql);
+                                      },
+                                      {"set datestyle = ISO"}};
+    const auto connect = [profile](const TnConnectionParams& to) { return host::odbc::connect(to, profile); };
+    odbc_.emplace(host::Server{&host::postgresql::dialect(), connect}, params);
+  }
+
+  void TearDown() override {
+    odbc_.reset();
+    Connection::TearDown();
+  }
+
+ private:
+  std::optional<CurrentConnection> odbc_;
+};
+INSTANTIATE_TEST_SUITE_P(, OdbcConnection, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+TEST_P(OdbcConnection, AllModulesShareOneTransaction) { checkTransactions(); }
+TEST_P(OdbcConnection, OnlyTheNarrowKindsOfErrorAreTolerated) { checkToleratedErrors(); }
+TEST_P(OdbcConnection, ValuesComeBackUnchanged) { checkValuesComeBackUnchanged(); }
+
+TEST_P(OdbcConnection, ALostLinkIsRenewed) {
+  EXPECT_THROW(execute("select pg_terminate_backend(pg_backend_pid())"), EDatabaseError);
+  dm.Reconectar(10, false);
+  EXPECT_EQ(count("PAI"), 0);
+}
+
+}  // namespace
+}  // namespace tests

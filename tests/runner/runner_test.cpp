@@ -1,0 +1,173 @@
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+
+#include "data/catalog.h"
+#include "support/chain.h"
+#include "support/database_test.h"
+#include "support/dump.h"
+#include "support/postgresql_server.h"
+#include "support/system.h"
+
+namespace tests {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Not;
+
+class Runner : public testing::TestWithParam<TTipoCon> {
+ protected:
+  std::string commandLine(const std::string& command, const std::string& options = {}) const {
+    return Format("DBMIG_PASSWORD=%s exec %s %s %s %s", shellQuoted(password), shellQuoted((folder / "dbmig").string()),
+                  command, shellQuoted(database->address()), options);
+  }
+
+  std::string succeeds(const std::string& command, const std::string& options = {}) const {
+    return mustRun(commandLine(command, options));
+  }
+
+  std::string fails(const std::string& command, const std::string& options = {}) const {
+    const auto [exitCode, output] = runShell(commandLine(command, options));
+    EXPECT_GT(exitCode, 0) << output;
+    return output;
+  }
+
+  /// Runs an upgrade, and calls `meanwhile` with its process once it has printed `cue`. Gives its wait status.
+  int upgradeAnd(const std::string& options, std::string_view cue, const std::function<void(pid_t)>& meanwhile) const {
+    FILE* output = popen(("echo $$; " + commandLine("upgrade", options) + " 2>&1").c_str(), "r");
+    std::array<char, 4096> line{};
+    const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
+    const pid_t process = next() ? std::stoi(line.data()) : 0;
+    bool cued = false;
+    while (next()) {
+      if (cued || !std::string_view(line.data()).starts_with(cue)) continue;
+      cued = true;
+      meanwhile(process);
+    }
+    EXPECT_TRUE(cued);
+    return pclose(output);
+  }
+
+  std::vector<std::string> contents() const {
+    CurrentConnection connection(*database);
+    return dump(host::Catalog(connection).all(host::ObjectKind::Table));
+  }
+
+  void execute(const std::string& sql) const { CurrentConnection(*database).ExecuteDirect(sql); }
+
+  fs::path folder = programFolder();
+  std::unique_ptr<ScratchDatabase> database = std::make_unique<ScratchDatabase>(GetParam());
+  std::string password = database->params().password;
+};
+ON_BOTH_SERVERS(Runner);
+
+TEST_P(Runner, WalksTheChainAndNeverRunsARecordedReleaseAgain) {
+  const fs::path log = scratchFolder() / "upgrade.log";
+  fs::remove(log);
+  succeeds("init", "--sample");
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\nPending: 21.3.0 21.3.1 "));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), HasSubstr("21.3.1: Criando tabela WEBSERVICESCXML\n"));
+  execute("insert into ANEXORS (TIPOANEXO, CODIGOANEXO, DESCRANEXO) values (502, 158, 'Meu')");
+
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.3 --log " + shellQuoted(log.string())), Not(HasSubstr("21.3.2:")));
+
+  EXPECT_THAT(readFile(log), testing::ContainsRegex("insert into ANEXORS [^\n]*;\n-- tolerated: "));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.3\nPending: 21.4.0 "));
+  EXPECT_EQ(succeeds("upgrade", "--to 21.3.3"), "The database is at release 21.3.3.\n");
+}
+
+TEST_P(Runner, BadInputGetsOneErrorAndChangesNothing) {
+  EXPECT_THAT(fails("upgrade"), HasSubstr("no recorded release"));
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.1");
+  const auto before = contents();
+
+  EXPECT_THAT(fails("init"), HasSubstr("not empty"));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.9"), HasSubstr("no release 21.3.9"));
+  EXPECT_THAT(fails("upgrade", "--to amanhã"), HasSubstr("not a release"));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0"), HasSubstr("past 21.3.0"));
+  EXPECT_THAT(fails("upgrade", "--log /no/such/folder/log"), HasSubstr("cannot write"));
+  EXPECT_THAT(fails("upgrade", "--tables /no/such/folder"), HasSubstr("/no/such/folder"));
+
+  folder = scratchFolder() / ("programs" + serverName({GetParam(), 0}));
+  fs::create_directory(folder);
+  for (const char* file : {"dbmig", "libdbmig_host.so", "dbmig_21_3_1.so", "dbmig_21_3_3.so"})
+    fs::copy(programFolder() / file, folder);
+  EXPECT_THAT(fails("upgrade"), HasSubstr("gap"));
+  fs::create_symlink("libdbmig_host.so", folder / "dbmig_21_3_2.so");
+  EXPECT_THAT(fails("upgrade"), HasSubstr("does not export Anterior"));
+
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
+TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
+  succeeds("init");
+  execute("alter table ESOCIALMOTIVOAFASTAMENTO drop DATATERMINO");
+
+  const std::string report = fails("upgrade");
+
+  EXPECT_THAT(report, HasSubstr("release 21.3.2 failed"));
+  EXPECT_THAT(report, HasSubstr("last message: Atualizando data término"));
+  EXPECT_THAT(report, testing::ContainsRegex("(Column unknown|does not exist)"));
+  EXPECT_THAT(report, HasSubstr("statement: UPDATE ESOCIALMOTIVOAFASTAMENTO"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
+}
+
+TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
+  const std::string target = "--to 21.6.0";
+  succeeds("init", "--sample");
+  auto interrupted = database->copy();
+  succeeds("upgrade", target);
+  const auto expected = contents();
+  database = std::move(interrupted);
+
+  const int status = upgradeAnd(target, "21.4.1", [&](pid_t process) {
+    kill(process, SIGSTOP);
+    EXPECT_THAT(fails("upgrade"), HasSubstr("another upgrade"));
+    kill(process, SIGKILL);
+  });
+  EXPECT_NE(status, 0);
+
+  if (GetParam() == TTipoCon::PostgreSQL) {
+    // The first restart ends what is left of the killed upgrade. The next upgrade may find the server back in time,
+    // or fail; either way nothing may be lost.
+    PostgreSQLServer::instance().restart();
+    upgradeAnd(target, "21.5.0", [](pid_t) { PostgreSQLServer::instance().restart(); });
+  }
+  succeeds("upgrade", target);
+  EXPECT_EQ(difference(expected, contents()), "");
+}
+
+TEST(RunnerAddress, NoErrorShowsAPassword) {
+  const TnConnectionParams server = PostgreSQLServer::instance().params();
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {Format("postgresql://%s@%s:%d/postgres", server.user, server.host, server.port),
+       "password authentication failed"},
+      {Format("postgresql://ana@127.0.0.1:%d/livros", freeLoopbackPort()), "Connection refused"},
+      {Format("firebird://ana@127.0.0.1:%d/livros", freeLoopbackPort()), "Unable to complete network request"},
+      {"postgresql://ana:segredo@127.0.0.1/livros", "DBMIG_PASSWORD"},
+      {"oracle://ana@Nenhuma", "ODBC data source Nenhuma"},
+      {"mssql://ana@Nenhuma", "ODBC data source Nenhuma"},
+      {"/no/such/livros.fdb", "No such file"},
+  };
+  for (const auto& [address, error] : cases) {
+    const auto [exitCode, output] = runShell(
+        Format("DBMIG_PASSWORD=segredo %s upgrade %s", shellQuoted((programFolder() / "dbmig").string()), address));
+    EXPECT_EQ(exitCode, 1) << address;
+    EXPECT_THAT(output, HasSubstr(error));
+    EXPECT_THAT(output, Not(HasSubstr("segredo")));
+  }
+}
+
+TEST(Plugins, EachExportsItsThreeFunctionsAndNothingElse) {
+  for (const host::Plugin& plugin : plugins()) {
+    const fs::path file =
+        programFolder() / Format("dbmig_%s.so", StringReplace(host::releaseText(plugin.release()), ".", "_"));
+    EXPECT_EQ(mustRun("nm -D --defined-only -j " + shellQuoted(file.string())),
+              "Anterior\nConverter\nCorrigirRelatorio\n")
+        << file;
+  }
+}
+
+}  // namespace
+}  // namespace tests

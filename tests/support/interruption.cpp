@@ -1,0 +1,80 @@
+#include "support/interruption.h"
+
+#include <utility>
+
+#include "conversion/journal.h"
+#include "host/text.h"
+#include "support/dump.h"
+
+namespace tests {
+namespace {
+
+/// Follows the statements of a run, and lists the changes that have been made to last.
+class LastingChanges {
+ public:
+  void see(std::string_view sql) {
+    if (sql == "start transaction") {
+      inTransaction_ = true;
+    } else if (sql == "commit" || sql == "rollback") {
+      inTransaction_ = false;
+      if (sql == "rollback") open_.clear();
+    } else if (!isQuery(sql) && (open_.empty() || open_.find(host::Journal::table) != std::string::npos)) {
+      // The host's own notes make a change last too, but any other statement says more about it.
+      open_ = sql;
+    }
+    if (!inTransaction_ && !open_.empty()) all.push_back(std::exchange(open_, {}));
+  }
+
+  std::vector<std::string> all;
+
+ private:
+  bool inTransaction_ = false;
+  std::string open_;
+};
+
+}  // namespace
+
+InterruptedRelease::InterruptedRelease(TTipoCon kind, const host::Plugin& plugin)
+    : plugin_(plugin), before_(databaseBefore(kind, Sample::With, plugin)) {
+  const auto database = before_->copy();
+  CurrentConnection connection(*database);
+  std::vector<std::string> statements;
+  LastingChanges changes;
+  connection.OnStatement = [&](std::string_view sql) {
+    statements.emplace_back(sql);
+    changes.see(sql);
+  };
+  TnDMConvBase dm;
+  convert(plugin, dm);
+  connection.OnStatement = {};
+  changes_ = changes.all;
+  tables_ = tablesNamedIn(statements);
+  expected_ = dump(tables_);
+}
+
+std::string InterruptedRelease::faultAt(std::size_t point) const {
+  const auto database = before_->copy();
+  const CurrentConnection connection(*database);
+  const auto run = [&] {
+    TnDMConvBase dm;
+    convert(plugin_, dm);
+  };
+  std::string fault;
+  try {
+    LastingChanges changes;
+    cutOff(run, [&](std::string_view sql) {
+      if (changes.all.size() > point) return true;
+      changes.see(sql);
+      return false;
+    });
+    run();
+    fault = difference(expected_, dump(tables_));
+  } catch (const Exception& error) {
+    fault = Format("  cannot finish: %s\n", error.what());
+  }
+  if (fault.empty()) return {};
+  return Format("%s, cut off at point %d, after: %s\n%s", host::releaseText(plugin_.release()), point,
+                changes_[point].substr(0, 160), fault);
+}
+
+}  // namespace tests
