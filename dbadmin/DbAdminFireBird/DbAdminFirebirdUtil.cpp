@@ -1,0 +1,85 @@
+// The Firebird manager: the server's version, its sessions and its users.
+
+#include "DbAdminFirebirdUtil.h"
+
+#include "host/dialogs.h"
+#include "host/firebird_components.h"
+#include "instalacao.h"
+
+namespace {
+
+std::string VersaoDoServidor(TnSQLConnection& conexao) {
+  try {
+    return PegarProximoTokenSomente(Trim(Values(conexao.GetInfoReport(), "Server version ")), "\r");
+  } catch (const std::exception& erro) {
+    const std::string resposta = Format("Erro: %s", erro.what());
+    WriteLog(resposta, "Versao");
+    return resposta;
+  }
+}
+
+std::string VersaoDaEstrutura(TnSQLConnection& conexao) {
+  try {
+    return " ODS " +
+           conexao.Query("select MON$ODS_MAJOR||'.'||MON$ODS_MINOR ODS from MON$DATABASE").First()["ODS"].AsString();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+TIBSecurityService AbrirServicoDeSeguranca(const TnDMConexao& conexao, Texto servidorPadrao) {
+  CopiarBibliotecaCliente();
+  const std::string host = SepararHost(conexao.Conexao().GetDATABASENAME_KEY()).host;
+  return {host.empty() ? servidorPadrao : Texto(host),
+          {"USER_NAME=" + Parametro(conexao, "USER_NAME"), "PASSWORD=" + Parametro(conexao, "PASSWORD")}};
+}
+
+enum class Acao { Incluir, Excluir, Alterar };
+
+void ManterUsuario(Acao acao, const TnDMConexao& conexao, Texto nome, Texto senha = {}, Texto primeiroNome = {},
+                   Texto nomeDoMeio = {}, Texto sobrenome = {}) {
+  TIBSecurityService servico = AbrirServicoDeSeguranca(conexao, "localhost");
+  const TUserInfo usuario{std::string(nome), std::string(primeiroNome), std::string(nomeDoMeio),
+                          std::string(sobrenome)};
+  switch (acao) {
+    case Acao::Incluir: return servico.AddUser(usuario, senha);
+    case Acao::Excluir: return servico.DeleteUser(nome);
+    case Acao::Alterar: return servico.ModifyUser(usuario, senha);
+  }
+}
+
+}  // namespace
+
+std::string Versao(TnDMConexao& _AConexao) {
+  TnSQLConnection& clone = _AConexao.Conexao().CloneConnection();
+  const std::string servidor = VersaoDoServidor(clone);
+  return servidor + VersaoDaEstrutura(clone);
+}
+
+void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
+  ListarUsuariosConectados(_AConexao, _AUser, R"(
+      select trim(MON$USER) || ' em ' || trim(MON$REMOTE_ADDRESS) || ' no ' || trim(MON$REMOTE_PROCESS) USERNAME
+        from MON$ATTACHMENTS
+       where MON$USER <> 'Cache Writer' and MON$USER <> 'Garbage Collector')");
+}
+
+void AddUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto /*AGroupName*/, Texto AFirstName,
+             Texto AMiddleName, Texto ALastName) {
+  ManterUsuario(Acao::Incluir, _AConexao, AUserName, AUserPass, AFirstName, AMiddleName, ALastName);
+}
+
+void DeleteUser(TnDMConexao& _AConexao, Texto AUserName) { ManterUsuario(Acao::Excluir, _AConexao, AUserName); }
+
+void ModifyUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto /*AGroupName*/, Texto AFirstName,
+                Texto AMiddleName, Texto ALastName) {
+  ManterUsuario(Acao::Alterar, _AConexao, AUserName, AUserPass, AFirstName, AMiddleName, ALastName);
+}
+
+void PegarUser(TnDMConexao& _AConexao, TStringList* _AUsr) {
+  ExigirParametro(_AUsr, "PegarUser", "_AUsr");
+  for (const TUserInfo& usuario : AbrirServicoDeSeguranca(_AConexao, /*servidorPadrao=*/"").DisplayUsers()) {
+    _AUsr->push_back(Join({usuario.UserName, usuario.FirstName, usuario.MiddleName, usuario.LastName}, ";"));
+  }
+}
+
+std::string PegarPlan(TnDMConexao& /*_AConexao*/, Texto /*_ASql*/) { return {}; }

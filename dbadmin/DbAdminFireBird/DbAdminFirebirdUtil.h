@@ -1,0 +1,46 @@
+#pragma once
+
+// The exports of the Firebird manager, beside the three that every manager has. A database is a path, with a host and
+// a colon before it when it is on a server.
+
+#include "common/gerenciador.h"
+
+extern "C" {
+
+/// With `_AUseService` and a host, the server does the work and `_ABackupFile` is a path on it. `_AClientVersion` is
+/// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name.
+void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
+            TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
+            bool _AMetadataOnly);
+
+/// Creates `_ADataBase` from the backup. It never replaces a database.
+void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
+             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
+             bool _AInactiveIndices);
+
+/// These three close the connection for the run, and open it again on every way out. An `_ADataBase` without a host
+/// is on the connection's.
+void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
+                bool _ACircular, bool _AMetadataOnly);
+void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, Texto _ADataBase, bool _AUseService,
+                 TnFraProgresso* _AProgress, bool _ACircular, bool _AInactiveIndices);
+/// Copies the connection's database without its rows, by way of a ".fbk" file that stays beside the copy. An empty
+/// user or password is the connection's.
+void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword,
+                        bool _AInactiveIndices);
+
+/// The server's users. Firebird has no use for `AGroupName`.
+void AddUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto AGroupName, Texto AFirstName,
+             Texto AMiddleName, Texto ALastName);
+void ModifyUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto AGroupName, Texto AFirstName,
+                Texto AMiddleName, Texto ALastName);
+void DeleteUser(TnDMConexao& _AConexao, Texto AUserName);
+/// Appends "user;first name;middle name;last name" for each.
+void PegarUser(TnDMConexao& _AConexao, TStringList* _AUsr);
+
+/// Appends the databases that the server has in use, and gives its counts of attachments and databases.
+void PegarDataBases(TnDMConexao& _AConexao, TStringList* _ADbs, std::int32_t& _ANumAtt, std::int32_t& _ANumDbs);
+
+/// Always empty.
+std::string PegarPlan(TnDMConexao& _AConexao, Texto _ASql);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// What every manager includes: the host's contract, the three exports that all of them have, and what they share.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/connection.h"
+#include "host/files.h"
+#include "host/progress_frame.h"
+#include "host/query.h"
+#include "host/string_list.h"
+#include "host/text.h"
+
+using Texto = std::string_view;
+
+extern "C" {
+
+std::string Versao(TnDMConexao& _AConexao);
+
+/// Appends one line for each connected session: who, where and in which program.
+void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser);
+
+void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword);
+}
+
+inline const std::string QuebraDeLinha = "\r\n";
+
+/// Raises the managers' refusal of a missing argument unless `informado`.
+void ExigirParametro(bool informado, Texto funcao, Texto parametro);
+
+/// `texto` between two delimiters, with every closing one inside it doubled: a literal, or a quoted identifier.
+std::string Delimitar(Texto texto, Texto abre, Texto fecha);
+
+/// The value of one of the connection's parameters.
+std::string Parametro(const TnDMConexao& conexao, Texto nome);
+
+/// Runs `depois` however `trabalho` ends. Unlike a destructor, it may raise.
+void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);
+
+/// Closes the connection for `trabalho`, and opens it again on every way out.
+void ComConexaoFechada(const TnDMConexao& conexao, const std::function<void()>& trabalho);
+
+/// A database's name, taken apart at its first colon. One letter before it is a drive, not a host.
+struct Endereco {
+  std::string host;  ///< Empty when the name has none.
+  std::string caminho;
+};
+Endereco SepararHost(Texto banco);
+
+/// `banco` on `host`, unless it names its own or `host` is none.
+std::string NoHost(Texto host, Texto banco);
+
+/// Appends the column USERNAME of every row.
+void AcrescentarUsuarios(Texto consulta, TStringList& usuarios);
+
+/// `PegarUsuarios` in a transaction of its own. The list only informs, so a failure leaves it as far as it got.
+void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta);
+
+/// The server's version number as two digits, four, two and the rest.
+std::string VersaoComPontos(std::int64_t versao);

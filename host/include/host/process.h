@@ -1,0 +1,27 @@
+#pragma once
+
+// Running external tools. No shell is involved: each argument reaches the tool as it is.
+//
+// Both launchers wait for the tool and answer 0 when it succeeded. Otherwise they answer its exit code, 127 when it
+// could not be started, or 128 plus the signal that ended it.
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TnComando {
+  std::string program;  ///< A name without a folder is looked for on the search path.
+  std::vector<std::string> arguments;
+  std::map<std::string, std::string> environment;  ///< For the tool's process only: the place for credentials.
+
+  /// For messages. It leaves the environment out.
+  std::string CommandLine() const;
+};
+
+/// `output` gets all that the tool wrote, and the reason when it could not be started or was killed.
+int WinExec32AndRedirectOutput(const TnComando& command, std::string& output);
+
+/// Hands over each line as it comes. A handler that sets `stop` ends the tool, and the run counts as failed.
+int CaptureExecute(const TnComando& command, const std::function<void(std::string_view line, bool& stop)>& onLine);

@@ -1,0 +1,74 @@
+#include "host/files.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/error.h"
+#include "host/text.h"
+#include "platform/native_files.h"
+
+namespace fs = std::filesystem;
+
+std::string PastaDoHost() { return host::HostFolder() / ""; }
+
+std::string PastaAcima(std::string_view folder) { return (fs::path(folder) / "..").lexically_normal() / ""; }
+
+std::string ExtractFileName(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\:");
+  return std::string(separator == path.npos ? path : path.substr(separator + 1));
+}
+
+std::string ChangeFileExt(std::string_view path, std::string_view extension) {
+  const std::size_t last = path.find_last_of("./\\:");
+  if (last != path.npos && path[last] == '.') path = path.substr(0, last);
+  return std::string(path).append(extension);
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code unreadable;
+  return fs::is_regular_file(host::NativeFile(path), unreadable);
+}
+
+bool CopyFile(std::string_view source, std::string_view target) {
+  const fs::path from = host::NativeFile(source);
+  std::error_code error;
+  return fs::equivalent(from, host::NativeFile(target), error) ||
+         fs::copy_file(from, host::OwnFile(target), fs::copy_options::overwrite_existing, error);
+}
+
+std::string RegReadString(std::string_view key, std::string_view name) {
+  throw Exception(Format("Cannot read %s of %s: this system has no registry", name, key));
+}
+
+TnArquivoPrivado::TnArquivoPrivado(std::string_view extension, std::string_view content)
+    : path_((fs::temp_directory_path() / "dbmig-XXXXXX").concat(extension)) {
+  const int file = mkstemps(path_.data(), static_cast<int>(extension.size()));
+  if (file < 0) throw Exception(Format("Cannot create %s: %s", path_, std::strerror(errno)));
+
+  const bool whole = write(file, content.data(), content.size()) == std::ssize(content);
+  if (close(file) != 0 || !whole) {
+    unlink(path_.c_str());
+    throw Exception("Cannot write " + path_);
+  }
+}
+
+TnArquivoPrivado::~TnArquivoPrivado() { unlink(path_.c_str()); }
+
+TnBiblioteca::TnBiblioteca(std::string_view name)
+    : name_(name), handle_(dlopen(host::OwnFile(name).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+
+TnBiblioteca::~TnBiblioteca() {
+  if (handle_) dlclose(handle_);
+}
+
+void* TnBiblioteca::Address(const char* entryPoint) const { return handle_ ? dlsym(handle_, entryPoint) : nullptr; }
+
+void* TnBiblioteca::RequiredAddress(const char* entryPoint) const {
+  void* address = Address(entryPoint);
+  if (!address) throw Exception(Format("%s has no entry point %s", name_, entryPoint));
+  return address;
+}

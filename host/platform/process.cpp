@@ -1,0 +1,152 @@
+#include "host/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "host/error.h"
+#include "host/string_list.h"
+#include "host/text.h"
+#include "platform/native_files.h"
+
+namespace {
+
+constexpr int notStarted = 127;
+constexpr int signalled = 128;
+
+std::vector<std::string> EnvironmentOf(const TnComando& command) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable; ++variable) {
+    if (!command.environment.contains(NameOf(*variable))) variables.emplace_back(*variable);
+  }
+  for (const auto& [name, value] : command.environment) variables.push_back(name + '=' + value);
+  return variables;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+/// A running tool, with both its output streams on one pipe and nothing to read, so that it cannot wait at a prompt.
+/// It does not outlive this object.
+class Child {
+ public:
+  explicit Child(const TnComando& command) : name_(command.program) {
+    std::vector<std::string> arguments = command.arguments;
+    arguments.insert(arguments.begin(), host::NativeFile(command.program));
+    std::vector<std::string> environment = EnvironmentOf(command);
+
+    std::array<int, 2> ends{};
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) throw Exception(Format("Cannot run %s: %s", name_, std::strerror(errno)));
+    output_ = ends[0];
+
+    posix_spawn_file_actions_t streams;
+    posix_spawn_file_actions_init(&streams);
+    posix_spawn_file_actions_adddup2(&streams, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&streams, ends[1], STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    startError_ = posix_spawnp(&id_, arguments[0].c_str(), &streams, nullptr, Pointers(arguments).data(),
+                               Pointers(environment).data());
+    posix_spawn_file_actions_destroy(&streams);
+    close(ends[1]);
+    running_ = startError_ == 0;
+  }
+
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  ~Child() {
+    if (running_) Kill();
+    close(output_);
+  }
+
+  /// Appends what comes next; false at the end of the output.
+  bool Read(std::string& text) const {
+    std::array<char, 4096> buffer;
+    const ssize_t size = TEMP_FAILURE_RETRY(read(output_, buffer.data(), buffer.size()));
+    if (size > 0) text.append(buffer.data(), size);
+    return size > 0;
+  }
+
+  int Wait() {
+    if (startError_ != 0) return notStarted;
+    running_ = false;
+    // An outcome that cannot be learnt is no success.
+    if (TEMP_FAILURE_RETRY(waitpid(id_, &status_, 0)) < 0) return -1;
+    return WIFSIGNALED(status_) ? signalled + WTERMSIG(status_) : WEXITSTATUS(status_);
+  }
+
+  /// Not the polite signal, which a tool may answer by leaving half-way with code 0.
+  int Kill() {
+    kill(id_, SIGKILL);
+    Wait();
+    return signalled + SIGKILL;
+  }
+
+  /// What the tool had no chance to say itself; empty when it ended of its own accord.
+  std::string Fate() const {
+    if (startError_ != 0) return Format("%s: %s (code %d)", name_, std::strerror(startError_), notStarted);
+    if (!WIFSIGNALED(status_)) return {};
+    return Format("%s: %s (code %d)", name_, strsignal(WTERMSIG(status_)), signalled + WTERMSIG(status_));
+  }
+
+  bool WasKilled() const { return WIFSIGNALED(status_); }
+
+ private:
+  std::string name_;
+  pid_t id_ = 0;
+  int output_ = -1;
+  int startError_ = 0;
+  int status_ = 0;
+  bool running_ = false;
+};
+
+}  // namespace
+
+std::string TnComando::CommandLine() const {
+  std::vector<std::string> words = arguments;
+  words.insert(words.begin(), program);
+  for (std::string& word : words) {
+    if (word.empty() || word.find_first_of(" \t\"'") != word.npos) word = "'" + StringReplace(word, "'", "'\\''") + "'";
+  }
+  return Join(words, " ");
+}
+
+int WinExec32AndRedirectOutput(const TnComando& command, std::string& output) {
+  Child child(command);
+  output.clear();
+  while (child.Read(output)) {
+  }
+  const int code = child.Wait();
+  output += child.Fate();
+  return code;
+}
+
+int CaptureExecute(const TnComando& command, const std::function<void(std::string_view, bool&)>& onLine) {
+  Child child(command);
+  bool stop = false;
+  std::string pending;
+  while (child.Read(pending)) {
+    for (std::size_t end = pending.find('\n'); end != pending.npos; end = pending.find('\n')) {
+      std::string_view line(pending.data(), end);
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      onLine(line, stop);
+      if (stop) return child.Kill();
+      pending.erase(0, end + 1);
+    }
+  }
+  if (!pending.empty()) onLine(pending, stop);
+
+  const int code = child.Wait();
+  if (child.WasKilled()) onLine(child.Fate(), stop);
+  return code;
+}
