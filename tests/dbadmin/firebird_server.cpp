@@ -1,0 +1,109 @@
+#include "dbadmin/firebird_server.h"
+
+#include <netinet/in.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "host/process.h"
+#include "host/text.h"
+
+namespace tests {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class LoopbackSocket {
+ public:
+  explicit LoopbackSocket(int port) : address_{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}} {}
+  ~LoopbackSocket() { close(socket_); }
+
+  bool connects() { return connect(socket_, address(), sizeof address_) == 0; }
+
+  int freePort() {
+    socklen_t size = sizeof address_;
+    if (bind(socket_, address(), size) != 0 || getsockname(socket_, address(), &size) != 0) {
+      throw Exception("No loopback port is free");
+    }
+    return ntohs(address_.sin_port);
+  }
+
+ private:
+  sockaddr* address() { return reinterpret_cast<sockaddr*>(&address_); }
+
+  sockaddr_in address_;
+  int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
+
+}  // namespace
+
+const FirebirdServer& FirebirdServer::get() {
+  static const FirebirdServer server;
+  return server;
+}
+
+FirebirdServer::FirebirdServer() : password_(Format("pw%d", std::random_device()())) {
+  const fs::path& root = root_.path();
+  for (const char* shared : {"plugins", "plugins.conf", "intl", "lib", "firebird.msg"}) {
+    fs::create_symlink(fs::path(FIREBIRD_ROOT) / shared, root / shared);
+  }
+  fs::create_directory(root / "lock");
+
+  const std::string security = root / "security.fdb";
+  // The server follows no link to a function library, so that folder is named where it really is.
+  std::ofstream(root / "firebird.conf") << "SecurityDatabase = " << security << "\nRemoteBindAddress = 127.0.0.1\n"
+                                        << "UdfAccess = Restrict " FIREBIRD_ROOT "/UDF\n";
+  std::ofstream(root / "users.sql") << Format("create database '%s'; create user SYSDBA password '%s'; commit;\n",
+                                              security, password_);
+  const TnComando isql{FIREBIRD_ISQL,
+                       {"-bail", "-user", "SYSDBA", "-input", root / "users.sql"},
+                       {{"FIREBIRD", root}, {"FIREBIRD_LOCK", root / "lock"}}};
+  if (std::string output; WinExec32AndRedirectOutput(isql, output) != 0) throw Exception(output);
+
+  // Another program may take the port between the choice and the start.
+  if (!start() && !start()) throw Exception("The Firebird server did not start");
+}
+
+bool FirebirdServer::start() {
+  port_ = LoopbackSocket(0).freePort();
+  const std::string port = std::to_string(port_);
+  const std::string root = "FIREBIRD=" + root_.path().string();
+  const std::string lock = "FIREBIRD_LOCK=" + (root_.path() / "lock").string();
+  const char* environment[]{root.c_str(), lock.c_str(), "LC_ALL=C.UTF-8", nullptr};
+
+  process_ = fork();
+  if (process_ < 0) return false;
+  if (process_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    execle(FIREBIRD_SERVER, FIREBIRD_SERVER, "-p", port.c_str(), nullptr, environment);
+    _exit(127);
+  }
+
+  for (auto waited = 0ms; waited < 60s; waited += 20ms) {
+    if (waitpid(process_, nullptr, WNOHANG) != 0) return false;
+    if (LoopbackSocket(port_).connects()) return true;
+    std::this_thread::sleep_for(20ms);
+  }
+  throw Exception("The Firebird server does not answer");
+}
+
+FirebirdServer::~FirebirdServer() {
+  kill(process_, SIGKILL);
+  waitpid(process_, nullptr, 0);
+}
+
+std::string FirebirdServer::nameOf(std::string_view path) const { return Format("127.0.0.1/%d:%s", port_, path); }
+
+TnConnectionParams FirebirdServer::paramsOf(std::string_view path) const {
+  return {.host = "127.0.0.1", .port = port_, .database = std::string(path), .user = "SYSDBA", .password = password_};
+}
+
+}  // namespace tests

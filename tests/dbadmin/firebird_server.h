@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+#include "host/connection.h"
+#include "support/temporary_folder.h"
+
+namespace tests {
+
+/// A real Firebird server on a free loopback port, with a root and a security database of its own. It needs no
+/// privilege, and ends with the test program.
+class FirebirdServer {
+ public:
+  /// Started on first use.
+  static const FirebirdServer& get();
+  ~FirebirdServer();
+
+  int port() const { return port_; }
+  /// Made up for this run.
+  const std::string& password() const { return password_; }
+
+  /// The database as the managers and the tools name it.
+  std::string nameOf(std::string_view path) const;
+  /// The same for a connection, as SYSDBA.
+  TnConnectionParams paramsOf(std::string_view path) const;
+
+ private:
+  FirebirdServer();
+  bool start();
+
+  TemporaryFolder root_;
+  std::string password_;
+  int port_ = 0;
+  pid_t process_ = 0;
+};
+
+}  // namespace tests

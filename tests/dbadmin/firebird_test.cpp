@@ -1,0 +1,213 @@
+// The Firebird manager on a real server, with the real backup tool.
+
+#include "DbAdminFireBird/DbAdminFirebirdUtil.h"
+#include "dbadmin/firebird_server.h"
+#include "dbadmin/manager_test.h"
+#include "host/firebird_components.h"
+#include "servers/server.h"
+
+namespace tests {
+namespace {
+
+class FirebirdManager : public ManagerTest {
+ protected:
+  FirebirdManager() : ManagerTest("DbAdminFireBird") {}
+
+  void SetUp() override {
+    TIBDatabase database;
+    database.DatabaseName = server.nameOf(file("books.fdb"));
+    database.Params = {"USER 'SYSDBA' PASSWORD '" + server.password() + "' PAGE_SIZE 4096 DEFAULT CHARACTER SET UTF8"};
+    database.CreateDatabase();
+
+    open(server.paramsOf(file("books.fdb")));
+    ExecutarSQLDireto("create table EMPRESA (CODIGO integer, NOME varchar(30))");
+    ExecutarSQLDireto("create index IXEMPRESA on EMPRESA (NOME)");
+    ExecutarSQLDireto("insert into EMPRESA values (1, 'Ação Ltda')");
+  }
+
+  void open(TnConnectionParams params) {
+    connect(firebird, std::move(params));
+    nDMConexao.VersaoBibliotecaCliente = GetVersao(PastaDoHost() + connection().BibliotecaCliente);
+  }
+
+  std::string valueIn(TnConnectionParams params, std::string_view sql) {
+    TnSQLConnection other(firebird, std::move(params));
+    other.Open();
+    return other.Query(sql).First().Fields().front().AsString();
+  }
+  std::string valueIn(std::string_view database, std::string_view sql) {
+    return valueIn(server.paramsOf(file(database)), sql);
+  }
+
+  TnConnectionParams as(std::string user, std::string password, std::string_view database = "books.fdb") {
+    TnConnectionParams params = server.paramsOf(file(database));
+    params.user = std::move(user);
+    params.password = std::move(password);
+    return params;
+  }
+
+  TStringList users() {
+    TStringList lines;
+    EXPORT(PegarUser)(nDMConexao, &lines);
+    return lines;
+  }
+
+  const FirebirdServer& server = FirebirdServer::get();
+  const host::Server& firebird = host::ServerOf(TTipoCon::Firebird);
+  const std::string indexIsInactive =
+      "select coalesce(RDB$INDEX_INACTIVE, 0) from RDB$INDICES where RDB$INDEX_NAME = 'IXEMPRESA'";
+};
+
+TEST_F(FirebirdManager, RowsSurviveBackupAndRestore) {
+  int linesShown = 0;
+  frame.OnLine = [&](std::string_view, bool&) { ++linesShown; };
+
+  for (const bool service : {false, true}) {
+    for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
+      const std::string name = Format("cópia d'ontem %d%d", service, progress != nullptr);
+      SCOPED_TRACE(name);
+      linesShown = 0;
+      EXPORT(BackupConn)(nDMConexao, file(name + ".fbk"), service, progress, true, false);
+      EXPORT(RestoreConn)(nDMConexao, server.password(), file(name + ".fbk"), file(name), service, progress, true, false);
+
+      EXPECT_EQ(valueIn(name, "select NOME || ' ' || MON$PAGE_SIZE from EMPRESA, MON$DATABASE"), "Ação Ltda 8192");
+      EXPECT_EQ(valueIn(name, indexIsInactive), "0");
+      EXPECT_EQ(linesShown > 0, progress != nullptr);
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+  EXPECT_THAT(dialogs, IsEmpty());
+}
+
+TEST_F(FirebirdManager, BacksUpAnEmbeddedDatabaseWhoseNamesLookLikeSwitches) {
+  EXPORT(CriarDataBase)(nDMConexao, file("local.fdb"), "", "");
+  open({.database = file("local.fdb")});
+  ExecutarSQLDireto("create view RESPOSTA as select 42 VALOR from RDB$DATABASE");
+  EXPORT(Versao)(nDMConexao);  // Its second connection must not keep the file from the tool.
+
+  for (const std::string backup : {"-m", "stdout"}) {
+    EXPORT(BackupConn)(nDMConexao, backup, true, nullptr, false, false);
+    EXPORT(RestoreConn)(nDMConexao, "", backup, "-rep" + backup, true, nullptr, false, false);
+    EXPECT_EQ(valueIn({.database = file("-rep" + backup)}, "select VALOR from RESPOSTA"), "42");
+  }
+  EXPECT_THAT(dialogs, IsEmpty());
+}
+
+TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
+  EXPORT(BackupConn)(nDMConexao, file("old.fbk"), true, nullptr, false, /*_AMetadataOnly=*/true);
+
+  for (const bool service : {false, true}) {
+    const auto restore = [&](std::string_view password, std::string_view target) {
+      return failureOf([&] {
+        EXPORT(RestoreConn)(nDMConexao, password, file("old.fbk"), file(target), service, &frame, false, false);
+      });
+    };
+    EXPECT_THAT(restore(server.password(), "books.fdb"), AllOf(StartsWith("Restore:\r\n"), HasSubstr("already exists")));
+    EXPECT_THAT(restore("wr0ng", "new.fdb"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
+    EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)(nDMConexao, file("no/such.fbk"), service, nullptr, false, false); }),
+                AllOf(StartsWith("Backup:\r\n"), HasSubstr("such.fbk")));
+    EXPECT_EQ(ExecutarSQL("select * from EMPRESA").RecordCount(), 1);
+  }
+
+  failureOf([&] { EXPORT(CriarDataBaseVazia)(nDMConexao, file("no/such.fdb"), "", "", false); });
+  EXPECT_TRUE(connection().Connected());
+}
+
+TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
+  std::filesystem::create_directory(file("v1.2"));
+  EXPORT(CriarDataBaseVazia)(nDMConexao, file("v1.2/empty"), "", "", /*_AInactiveIndices=*/true);
+  EXPECT_EQ(valueIn("v1.2/empty", "select count(*) from EMPRESA"), "0");
+  EXPECT_EQ(valueIn("v1.2/empty", indexIsInactive), "1");
+  EXPECT_TRUE(FileExists(file("v1.2/empty.fbk")));
+
+  EXPORT(CriarDataBaseVazia)(nDMConexao, server.nameOf(file("hosted.fdb")), "", "", false);
+  EXPECT_EQ(valueIn("hosted.fdb", "select count(*) from EMPRESA"), "0");
+  EXPECT_EQ(ExecutarSQL("select * from EMPRESA").RecordCount(), 1);
+}
+
+TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("d'arc.fdb")), "", "");
+
+  ASSERT_THAT(dialogs, IsEmpty());
+  EXPECT_EQ(valueIn("d'arc.fdb", "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null"), "572");
+  EXPECT_EQ(valueIn("d'arc.fdb", "select cast(ADD_MONTHS(timestamp '2021-01-31', 1) as date) || ltrim('  a') || "
+                                 "MON$SQL_DIALECT from MON$DATABASE"),
+            "2021-02-28a3");
+  EXPECT_EQ(valueIn("d'arc.fdb", "select RDB$MESSAGE from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'ERROR'"),
+            "not supported");
+}
+
+TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {
+  const std::string existing = server.nameOf(file("books.fdb"));
+  connection().Close();
+  log.clear();
+  EXPORT(CriarDataBase)(nDMConexao, existing, "", "");
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("new.fdb")), "", "wr0ng' x");
+
+  ASSERT_THAT(dialogs, ElementsAre(AllOf(EndsWith("\r\n" + existing), Not(HasSubstr(server.password()))),
+                                   AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng")))));
+  EXPECT_THAT(log, ElementsAre("CriarDataBase: " + dialogs[0], "CriarDataBase: " + dialogs[1]));
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "1");
+}
+
+TEST_F(FirebirdManager, AUserIsAddedChangedAndRemoved) {
+  const std::string whoAmI = "select current_user from RDB$DATABASE";
+  EXPORT(AddUser)(nDMConexao, "ana", "d'um -admin yes", "", "Ana", "", "Conceição");
+  EXPECT_EQ(valueIn(as("ana", "d'um -admin yes"), whoAmI), "ANA");
+  EXPECT_THAT(users(), Contains("ANA;Ana;;Conceição"));
+  failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "other", "", "", "", ""); });
+
+  EXPORT(ModifyUser)(nDMConexao, "ana", "-segunda", "", "Ana", "Maria", "");
+  EXPECT_THAT(users(), Contains("ANA;Ana;Maria;"));
+  failureOf([&] { valueIn(as("ana", "d'um -admin yes"), whoAmI); });
+  EXPORT(ModifyUser)(nDMConexao, "ana", "", "", "Aninha", "", "");
+  EXPECT_EQ(valueIn(as("ana", "-segunda"), whoAmI), "ANA");
+
+  EXPORT(DeleteUser)(nDMConexao, "ana");
+  EXPECT_THAT(users(), Not(Contains(StartsWith("ANA;"))));
+  failureOf([&] { EXPORT(DeleteUser)(nDMConexao, "ana"); });
+  failureOf([&] { EXPORT(ModifyUser)(nDMConexao, "ana", "third", "", "", "", ""); });
+  EXPECT_EQ(failureOf([&] { EXPORT(PegarUser)(nDMConexao, nullptr); }), "PegarUser: _AUsr não poder ser nil");
+}
+
+TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword) {
+  EXPORT(AddUser)(nDMConexao, "rui", "d'ouro", "", "", "", "");
+  ExecutarSQLDireto("grant create database to user RUI");
+
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("rui.fdb")), "rui", "d'ouro");
+  EXPECT_THAT(dialogs, IsEmpty());
+  EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
+}
+
+TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
+  TStringList sessions{"kept"};
+  EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  EXPECT_THAT(sessions, ElementsAre("kept", testing::MatchesRegex("SYSDBA em 127.0.0.1/[0-9]+ no .*dbadmin_tests")));
+
+  TStringList databases{"kept"};
+  std::int32_t attachments = -1;
+  std::int32_t count = -1;
+  EXPORT(PegarDataBases)(nDMConexao, &databases, attachments, count);
+  EXPECT_THAT(databases, AllOf(Contains("kept"), Contains(file("books.fdb")), testing::SizeIs(count + 1)));
+  EXPECT_GE(attachments, 1);
+
+  EXPECT_THAT(EXPORT(Versao)(nDMConexao), testing::MatchesRegex(R"(3\.0\.[0-9]+ ODS 12\.[0-9])"));
+}
+
+TEST_F(FirebirdManager, ARefusedListingRaises) {
+  TnSQLConnection stranger(firebird, as("SYSDBA", "wr0ng"));
+  TnDMConexao module(&stranger);
+  TStringList lines;
+  std::int32_t attachments = -1;
+  std::int32_t count = -1;
+
+  EXPECT_THAT(failureOf([&] { EXPORT(PegarDataBases)(module, &lines, attachments, count); }),
+              testing::MatchesRegex(".*[^.] sqlcode:-[0-9]+ IBErrorCode:335[0-9]+"));
+  EXPECT_EQ(attachments, 0);
+  EXPECT_EQ(count, -1);
+  EXPECT_THAT(failureOf([&] { EXPORT(PegarUser)(module, &lines); }), Not(HasSubstr("wr0ng")));
+  EXPECT_THAT(lines, IsEmpty());
+}
+
+}  // namespace
+}  // namespace tests

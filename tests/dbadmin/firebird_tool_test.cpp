@@ -1,0 +1,137 @@
+// The Firebird manager where no real server will oblige: tools that die, files of other versions, broken replies.
+
+#include "DbAdminFireBird/DbAdminFirebirdUtil.h"
+#include "DbAdminFireBird/protocolo.h"
+#include "dbadmin/manager_test.h"
+
+namespace tests {
+namespace {
+
+using namespace std::string_literals;
+
+class FirebirdTool : public ManagerTest {
+ protected:
+  FirebirdTool() : ManagerTest("DbAdminFireBird") {}
+
+  static std::string stamp(const std::string& version) {
+    return Format("# LI-V%s Firebird %s", version, version.substr(0, 3));
+  }
+
+  void backup(TnFraProgresso* progress = nullptr, std::string_view version = {}) {
+    EXPORT(Backup)("a.fdb", "ana", "s3cret", "a.fbk", false, progress, true, true, version, "fbclient.dll", false);
+  }
+  void restore(TnFraProgresso* progress = nullptr, std::string_view version = {}) {
+    EXPORT(Restore)("a.fdb", "ana", "s3cret", "a.fbk", false, progress, false, true, version, "fbclient.dll", false);
+  }
+};
+
+TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLine) {
+  standIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
+  const std::tuple<const char*, bool, const char*> cases[]{
+      {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|$(x); y|-m|-SE|srv:Backup Database"},
+      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|$(x); y|-m"},
+      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|$(x); y|-m"},
+      {"srv:-e", true, "|-b|-z|-V|./-e|$(x); y|-m|-SE|srv:Backup Database"},
+  };
+  for (const auto& [database, service, arguments] : cases) {
+    EXPORT(Backup)(database, "ana", "s3cret", "$(x); y", service, nullptr, false, false, "", "fbclient.dll", true);
+    EXPECT_EQ(read("arguments"), arguments);
+  }
+  EXPECT_EQ(read("credentials"), "ana s3cret\n");
+  EXPECT_STRNE(std::getenv("ISC_PASSWORD"), "s3cret");
+}
+
+TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
+  standIn("gbak", "echo ' '; exit 3");
+  EXPECT_EQ(failureOf([&] { backup(); }), "Backup:\r\nError cod: 3");
+  EXPECT_EQ(failureOf([&] { restore(); }), "Restore:\r\nError cod: 3");
+
+  standIn("gbak", "echo begun; kill -KILL $$");
+  EXPECT_THAT(failureOf([&] { backup(); }), AllOf(StartsWith("Backup:\r\nbegun\n"), HasSubstr("137")));
+  EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(StartsWith("Restore:\r\nbegun\r\n"), HasSubstr("137")));
+
+  std::filesystem::permissions(file("gbak"), std::filesystem::perms::owner_read);
+  EXPECT_THAT(failureOf([&] { restore(); }), AllOf(HasSubstr("gbak.exe"), HasSubstr("127")));
+  EXPECT_EQ(failureOf([&] { backup(&frame); }), "Backup:\r\nError cod: 127\r\ngbak.exe não Encontrado.");
+}
+
+TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {
+  TStringList shown;
+  frame.OnLine = [&](std::string_view line, bool& stop) {
+    shown.push_back(Format("%s %d%d", line, frame.EhCircular(), frame.EhCircularParcial()));
+    stop = line == "stop";
+    if (line == "raise") throw Exception("from the frame");
+  };
+
+  standIn("gbak", "echo one; printf two >&2; exit 1");
+  EXPECT_EQ(failureOf([&] { backup(&frame); }), "Backup:\r\nError cod: 1\r\none\r\ntwo\r\n");
+  standIn("gbak", "echo stop; exec sleep 600");
+  EXPECT_EQ(failureOf([&] { restore(&frame); }), "Restore:\r\nstop\r\n");
+  standIn("gbak", "echo raise; exec sleep 600");
+  EXPECT_EQ(failureOf([&] { backup(&frame); }), "from the frame");
+
+  EXPECT_THAT(shown, ElementsAre("one 10", "two 10", "stop 01", "raise 10"));
+  EXPECT_FALSE(frame.EhCircular() || frame.EhCircularParcial());
+  EXPECT_EQ(frame.SaidaCapturada, "");
+}
+
+TEST_F(FirebirdTool, SparesOfTheRightVersionTakeTheFilesPlaces) {
+  standIn("gbak", "exit 1\n" + stamp("3.0.1.1"));
+  standIn("gbak.near", "exit 1\n" + stamp("2.5.8.1"));
+  standIn("gbak.exact", stamp("2.5.9.7"));
+  write("libfbclient.so.2.spare", stamp("2.5.9.7"));
+  write("firebird.msg.spare", stamp("2.5.0.0"));
+  write("../firebird.msg", stamp("3.0.0.0"));
+
+  backup(nullptr, "2.5.9.7");
+
+  EXPECT_THAT(dialogs, IsEmpty());
+  EXPECT_EQ(read("libfbclient.so.2"), stamp("2.5.9.7"));
+  EXPECT_EQ(read("../firebird.msg"), stamp("2.5.0.0"));
+  EXPECT_THAT(read("gbak.3.0.1.1"), HasSubstr(stamp("3.0.1.1")));
+}
+
+TEST_F(FirebirdTool, WithoutSparesTheUserIsWarnedAndTheToolRuns) {
+  standIn("gbak", stamp("2.5.9.7"));
+  standIn("gbak.other", stamp("4.1.0.0"));
+  write("libfbclient.so.2", stamp("3.0.1.1"));
+  write("../firebird.msg", stamp("3.0.0.0"));
+
+  restore(nullptr, "4.0.0.0");
+  EXPECT_THAT(dialogs, ElementsAre(HasSubstr("fbclient.dll é 3.0.1.1\r\n e esperava-se 2.5.9.7.\r\n"),
+                                   HasSubstr("firebird.msg é 3.0\r\n e esperava-se 2.5.\r\n")));
+  EXPECT_THAT(read("arguments"), StartsWith("|-c"));
+
+  dialogs.clear();
+  backup(nullptr, "4.0.0.0");
+  EXPECT_THAT(dialogs, ElementsAre("gbak 2.5.9.7 diferente do fbclient 4.0.0.0", testing::_, testing::_));
+}
+
+using FirebirdService = FirebirdTool;
+
+TEST_F(FirebirdService, TakesOnlyParametersThatItCanCarry) {
+  EXPECT_EQ(MontarParametrosDoServico({"Database=x", "USER_NAME=SYSDBA", "=y", "isc_spb_password=a=b"}),
+            "\2\2\34\6SYSDBA\35\3a=b");
+  EXPECT_EQ(failureOf([] { MontarParametrosDoServico({"isc_spb_dbname=x"}); }), "SPB Constant Unknown");
+  EXPECT_THAT(failureOf([] { MontarParametrosDoServico({"PASSWORD=" + std::string(256, 'z')}); }),
+              Not(HasSubstr("zz")));
+}
+
+TEST_F(FirebirdService, NeverReadsPastAReplyThatIsCutShort) {
+  const std::string reply = "\62\5\310\1\0\0\6\2\0\0\0\152\2\0db\152\0\0\177"s;
+  TStringList names;
+  std::int32_t attachments = 0;
+  std::int32_t databases = 0;
+  LerBancosEmUso(reply, names, attachments, databases);
+  EXPECT_THAT(names, ElementsAre("db", ""));
+  EXPECT_EQ(attachments, 456);
+  EXPECT_EQ(databases, 2);
+
+  for (std::size_t size = 0; size < reply.size(); ++size) {
+    EXPECT_EQ(failureOf([&] { LerBancosEmUso({reply.data(), size}, names, attachments, databases); }),
+              "Unexpected Output buffer value");
+  }
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <dlfcn.h>
+
+#include <filesystem>
+
+#include "common/gerenciador.h"
+#include "support/database_test.h"
+#include "support/temporary_folder.h"
+
+namespace tests {
+
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::EndsWith;
+using testing::Not;
+using testing::StartsWith;
+
+/// A test of one manager, loaded as the host loads it. The host's folder is an empty one of the test's own, and is
+/// also the working folder and the first on the search path.
+class ManagerTest : public testing::Test {
+ protected:
+  explicit ManagerTest(std::string_view manager);
+  ~ManagerTest() override;
+
+  static std::filesystem::path libraryOf(std::string_view manager);
+  void* exported(const char* name) const;
+
+  /// Opens the connection of `nDMConexao`.
+  void connect(const host::Server& server, TnConnectionParams params);
+  TnSQLConnection& connection() { return *connection_; }
+
+  /// A path in the host's folder.
+  std::string file(std::string_view name) const;
+  std::string read(std::string_view name) const;
+  void write(std::string_view name, std::string_view content) const;
+  /// Puts a shell script in a tool's place. It leaves its arguments in the file "arguments", each after a bar.
+  void standIn(std::string_view tool, std::string_view script = {}) const;
+
+  /// The text of the exception that `work` raises. Fails the test when it raises none.
+  static std::string failureOf(const std::function<void()>& work);
+
+  TStringList dialogs;
+  TStringList log;  ///< The host's log lines, and every statement that the connection announces.
+  TnFraProgresso frame;
+
+ private:
+  TemporaryFolder folder_;
+  std::filesystem::path formerFolder_ = std::filesystem::current_path();
+  std::string formerSearchPath_;
+  void* library_;
+  std::unique_ptr<TnSQLConnection> connection_;
+};
+
+}  // namespace tests
+
+/// An export of the manager under test, with the type that its header gives it: `EXPORT(Versao)(nDMConexao)`.
+#define EXPORT(name) reinterpret_cast<decltype(name)*>(exported(#name))

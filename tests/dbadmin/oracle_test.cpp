@@ -1,0 +1,122 @@
+// The Oracle manager on a recording connection, with scripts in the place of the export and import tools.
+
+#include "DbAdminOracle/DbAdminOracleUtil.h"
+#include "dbadmin/manager_test.h"
+
+namespace tests {
+namespace {
+
+class OracleManager : public ManagerTest {
+ protected:
+  OracleManager() : ManagerTest("DbAdminOracle") {
+    connectToRecorder(TTipoCon::Oracle, {.database = "ORCL", .user = "o'livros", .password = "s3cret"});
+    tools("");
+  }
+
+  void tools(const std::string& script) {
+    const std::string copyParameters = R"(p=${1#PARFILE=}; echo "$p" > place; stat -c %a "$p" > mode; cp "$p" userid;)";
+    for (const char* tool : {"exp", "imp"}) standIn(tool, copyParameters + script);
+  }
+
+  void backup(Texto database, Texto user, Texto password, Texto path, TnFraProgresso* progress = nullptr) {
+    EXPORT(Backup)(database, user, password, path, /*_AUseService=*/true, progress, true, true, "", "");
+  }
+
+  bool parameterFileIsGone() { return !read("place").empty() && !FileExists(Trim(read("place"))); }
+};
+
+TEST_F(OracleManager, RestoreReadsTheDumpThatBackupWrote) {
+  connectToRecorder(TTipoCon::Oracle, {.database = "ORCL", .user = "livros", .password = "s3cret"});
+  const std::string files = "|FILE=/v1.2/a.2021.04.DMP|LOG=/v1.2/a.2021.04.LOG";
+
+  EXPORT(BackupConn)(nDMConexao, "/v1.2/a.2021.04.bak", false, nullptr, false);
+  EXPECT_EQ(read("arguments"), "|PARFILE=" + Trim(read("place")) + "|OWNER=livros" + files);
+  EXPECT_EQ(read("userid"), "USERID=livros/s3cret@ORCL\n");
+  EXPECT_EQ(read("mode"), "600\n");
+  EXPECT_TRUE(parameterFileIsGone());
+
+  EXPORT(RestoreConn)(nDMConexao, "other", "/v1.2/a.2021.04.bak", "NOVO", false, &frame, false);
+  EXPECT_THAT(read("arguments"), EndsWith("|FULL=YES|IGNORE=YES" + files));
+  EXPECT_EQ(read("userid"), "USERID=livros/other@ORCL\n");
+  EXPECT_TRUE(parameterFileIsGone());
+}
+
+TEST_F(OracleManager, NoTextAddsAParameterToTheTool) {
+  backup("srv:ORCL", "a,sys", "p@ss FULL=Y#", "/tmp/x FULL=Y");
+  EXPECT_EQ(read("userid"), "USERID='\"A,SYS\"/\"p@ss FULL=Y#\"@ORCL'\n");
+  EXPECT_THAT(read("arguments"), EndsWith(R"(|OWNER="A,SYS"|FILE="/tmp/x FULL=Y.DMP"|LOG="/tmp/x FULL=Y.LOG")"));
+
+  write("arguments", "not run");
+  for (const Texto text : {"zz\nFULL=Y", "zz\rFULL=Y", "zz\"' FULL=Y"}) {
+    failureOf([&] { backup(text, "ana", "p", "f"); });
+    failureOf([&] { backup("ORCL", text, "p", "f"); });
+    failureOf([&] { backup("ORCL", "ana", "p", text); });
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "ana", text, "f"); }), Not(HasSubstr("zz")));
+  }
+  EXPECT_EQ(read("arguments"), "not run");
+}
+
+TEST_F(OracleManager, AFailedToolRaisesWithoutThePassword) {
+  connectToRecorder(TTipoCon::Oracle, {.database = "ORCL", .user = "livros", .password = "s3cret"});
+  const std::tuple<const char*, TnFraProgresso*, const char*, const char*> cases[]{
+      {"echo EXP-00056; exit 1", nullptr, "Backup:\r\nEXP-00056\n\r\nEXP.EXE PARFILE=", "Restore:\r\nEXP-00056\n"},
+      {"echo EXP-00056; exit 1", &frame, "Backup:\r\nError cod: 1\r\nEXP.EXE PARFILE=", "Restore:\r\nEXP-00056\r\n"},
+      {"exit 3", nullptr, "Backup:\r\nError cod: 3\r\nEXP.EXE PARFILE=", "Restore:\r\nError cod: 3"},
+  };
+  for (const auto& [script, progress, ofBackup, ofRestore] : cases) {
+    tools(script);
+    EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)(nDMConexao, "f", false, progress, true); }),
+                AllOf(StartsWith(ofBackup), Not(HasSubstr("s3cret"))));
+    EXPECT_TRUE(parameterFileIsGone() && connection().Connected());
+    EXPECT_EQ(failureOf([&] { EXPORT(RestoreConn)(nDMConexao, "s3cret", "f", "", false, progress, true); }), ofRestore);
+    EXPECT_TRUE(parameterFileIsGone() && connection().Connected());
+  }
+}
+
+TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
+  EXPORT(AddUser)(nDMConexao, "ana; x", "{UCASE(s3cret)}'", "dados");
+  EXPORT(ModifyUser)(nDMConexao, "ana", "s3cret");
+  EXPORT(DeleteUser)(nDMConexao, "ana");
+  EXPECT_THAT(
+      sent(),
+      ElementsAre(
+          R"(CREATE USER "ANA; X" PROFILE DEFAULT IDENTIFIED BY "{UCASE(s3cret)}'" DEFAULT TABLESPACE "DADOS" ACCOUNT UNLOCK)",
+          R"(GRANT CONNECT TO "ANA; X" WITH ADMIN OPTION)", R"(GRANT DBA TO "ANA; X" WITH ADMIN OPTION)",
+          R"(ALTER USER "ANA" IDENTIFIED BY "s3cret")", R"(DROP USER "ANA")"));
+
+  EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret");
+  EXPECT_EQ(sent().back(), R"(GRANT SELECT ON V_$VERSION TO "LIVROS")");
+
+  refuse("CREATE USER");
+  try {
+    EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret");
+    ADD_FAILURE();
+  } catch (const EDatabaseError& error) {
+    EXPECT_THAT(error.Sql(), AllOf(StartsWith("CREATE USER"), Not(HasSubstr("s3cret"))));
+  }
+  EXPECT_THAT(log, AllOf(Contains(StartsWith("ALTER USER")), Not(Contains(HasSubstr("s3cret")))));
+}
+
+TEST_F(OracleManager, BadArgumentsAreRefusedBeforeAnyStatement) {
+  EXPECT_EQ(failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "p", ""); }), "AddUser: AGroupName não poder ser nil");
+  failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "p", "a\"b"); });
+  failureOf([&] { EXPORT(ModifyUser)(nDMConexao, "ana", ""); });
+  failureOf([&] { EXPORT(DeleteUser)(nDMConexao, "ana\" CASCADE --"); });
+  EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "d", "ana", "zz\""); }), Not(HasSubstr("zz")));
+  EXPECT_THAT(sent(), IsEmpty());
+}
+
+TEST_F(OracleManager, ListsTheSchemasSessionsAndLetsAFailureThrough) {
+  answer("USERNAME = 'O''LIVROS'", "USERNAME", {"ANA em pc1 no folha"});
+  answer("NLS_RDBMS_VERSION", "PROPERTY_VALUE", {"19.0.0.0.0"});
+  TStringList sessions;
+  EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  EXPECT_THAT(sessions, ElementsAre("ANA em pc1 no folha"));
+  EXPECT_EQ(EXPORT(Versao)(nDMConexao), "19.0.0.0.0");
+
+  refuse("V_$SESSION");
+  failureOf([&] { EXPORT(PegarUsuarios)(nDMConexao, &sessions); });
+}
+
+}  // namespace
+}  // namespace tests
