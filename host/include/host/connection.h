@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "host/dataset.h"
 #include "host/error.h"
+#include "host/string_list.h"
 
 namespace host {
 class Dialect;
@@ -23,6 +25,13 @@ struct TnConnectionParams {
   std::string database;
   std::string user;
   std::string password;
+  bool readOnly = false;
+};
+
+/// A statement that is sent exactly as it is, because it holds a caller's names, in which braces are no escapes.
+struct VerbatimSQL {
+  std::string sql;
+  std::string shown = sql;  ///< What logs and errors get. It differs when the statement holds a password.
 };
 
 /// A connection to one database, with at most one transaction. Outside a transaction a statement commits at once.
@@ -53,7 +62,31 @@ class TnSQLConnection {
   /// Runs a statement that gives no rows. After a tolerated error the open transaction goes on.
   /// With `onlyKey`, a duplicate is tolerated only under the key of that name.
   void ExecuteDirect(std::string_view sql, ErrosTolerados tolerated = {}, std::string_view onlyKey = {});
+  void ExecuteDirect(const VerbatimSQL& statement);
   TnClientDataSet Query(std::string_view sql);
+
+  /// The settings as `name=value` lines: "Database", "USER_NAME", "PASSWORD", "Server" and "Port".
+  TStringList Params() const;
+  /// The database as the server's tools name it: on Firebird, the host and a colon stand before the path.
+  std::string GetDATABASENAME_KEY() const;
+  /// Whether the settings ask for read-only transactions.
+  bool ReadOnlyTransaction() const { return params_.readOnly; }
+
+  /// A second, open connection with the same settings. It belongs to this one, and closes with it.
+  TnSQLConnection& CloneConnection();
+
+  /// The session as `name=value` lines, "Server version " among them.
+  TStringList GetInfoReport();
+  /// The major number, then four digits of the minor, two of the release and five of the build.
+  std::int64_t ServerVersion();
+
+  /// The options of every transaction, also of the one that a statement gets to itself. They start as the settings say.
+  struct {
+    bool ReadOnly = false;
+  } DefaultTransaction;
+
+  /// The file name of the client library, where a manager has to know it.
+  std::string BibliotecaCliente;
 
   /// Told of every statement as it is sent, the ends of transactions included, and of every tolerated error.
   std::function<void(std::string_view sql)> OnStatement;
@@ -66,6 +99,7 @@ class TnSQLConnection {
   std::unique_ptr<const host::Server> server_;
   TnConnectionParams params_;
   std::unique_ptr<host::Driver> driver_;
+  std::unique_ptr<TnSQLConnection> clone_;
   bool inTransaction_ = false;
 };
 

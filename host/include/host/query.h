@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/connection.h"
 #include "host/dataset.h"
 #include "host/error.h"
 
@@ -16,6 +17,7 @@
 
 /// Runs one statement and tolerates nothing.
 void ExecutarSQLDireto(std::string_view sql);
+inline void ExecutarSQLDireto(const VerbatimSQL& statement) { nDMConexao.Conexao().ExecuteDirect(statement); }
 
 /// Moves a sequence so that every later draw is above `value`. It never moves one back.
 void AtualizarSequence(std::string_view name, std::int64_t value);

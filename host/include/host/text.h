@@ -21,6 +21,8 @@ std::string Format(std::string_view format, const Values&... values) {
 std::string UpperCase(std::string_view text);
 std::string LowerCase(std::string_view text);
 
+bool SameText(std::string_view left, std::string_view right);
+
 std::string Trim(std::string_view text);
 
 /// Replaces every occurrence, and never looks again at what it put in.
@@ -29,6 +31,13 @@ std::string StringReplace(std::string_view text, std::string_view from, std::str
 /// The texts between the separators, untrimmed, empty ones included.
 std::vector<std::string> Split(std::string_view text, char separator);
 std::string Join(const std::vector<std::string>& texts, std::string_view separator);
+
+/// The text before the first `separator`, or all of it. The first leaves what follows the separator in `text`.
+std::string PegarProximoToken(std::string& text, std::string_view separator);
+std::string PegarProximoTokenSomente(std::string_view text, std::string_view separator);
+
+/// `text` between `before` and `after`; nothing at all when it is empty.
+std::string TemDados(std::string_view before, std::string_view text, std::string_view after);
 
 /// The length of a UTF-8 text in characters.
 std::size_t CharLength(std::string_view text);
