@@ -60,7 +60,8 @@ std::string PegarArqVerAproximada(std::string_view version, std::string_view pat
   std::string closest;
   std::ptrdiff_t toBeat = std::max<std::ptrdiff_t>(1, LeadingNumbersInCommon(version, GetVersao(path)));
   std::error_code unreadable;
-  for (const fs::path spare : fs::directory_iterator(own.parent_path(), unreadable)) {
+  for (const fs::directory_entry& entry : fs::directory_iterator(own.parent_path(), unreadable)) {
+    const fs::path& spare = entry.path();
     if (!spare.filename().string().starts_with(prefix)) continue;
     if (const std::ptrdiff_t common = LeadingNumbersInCommon(version, StampedVersion(spare)); common > toBeat) {
       toBeat = common;

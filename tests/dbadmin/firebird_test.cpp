@@ -157,12 +157,14 @@ TEST_F(FirebirdManager, AUserIsAddedChangedAndRemoved) {
   EXPECT_THAT(users(), Contains("ANA;Ana;;Conceição"));
   failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "other", "", "", "", ""); });
 
-  EXPORT(ModifyUser)(nDMConexao, "ana", "-segunda", "", "Ana", "Maria", "");
+  EXPORT(ModifyUser)(nDMConexao, "ana", "segunda", "", "Ana", "Maria", "");
   EXPECT_THAT(users(), Contains("ANA;Ana;Maria;"));
   failureOf([&] { valueIn(as("ana", "d'um -admin yes"), whoAmI); });
   EXPORT(ModifyUser)(nDMConexao, "ana", "", "", "Aninha", "", "");
-  EXPECT_EQ(valueIn(as("ana", "-segunda"), whoAmI), "ANA");
+  EXPECT_EQ(valueIn(as("ana", "segunda"), whoAmI), "ANA");
 
+  failureOf([&] { EXPORT(DeleteUser)(nDMConexao, "ana maria"); });
+  EXPECT_THAT(failureOf([&] { EXPORT(ModifyUser)(nDMConexao, "ana", "", "", "-admin", "", ""); }), HasSubstr("hyphen"));
   EXPORT(DeleteUser)(nDMConexao, "ana");
   EXPECT_THAT(users(), Not(Contains(StartsWith("ANA;"))));
   failureOf([&] { EXPORT(DeleteUser)(nDMConexao, "ana"); });

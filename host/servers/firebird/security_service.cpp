@@ -13,21 +13,28 @@ namespace {
 
 // A text in a parameter buffer: its tag, its length in so many bytes, and itself.
 std::string Item(char tag, std::string_view text, int lengthBytes) {
-  // Whatever the buffer could carry, the server takes no more, and its refusal would quote the text.
   if (text.size() > 255) throw Exception("A user's name or password is longer than 255 bytes");
   std::string item{tag, static_cast<char>(text.size())};
   item.resize(1 + lengthBytes);
   return item.append(text);
 }
 
+// The server turns a request into a command line of its own, where such a text would be a switch.
+std::string UserItem(char tag, std::string_view text) {
+  if (text.starts_with('-')) throw Exception("A user's names and password cannot begin with a hyphen");
+  return Item(tag, text, 2);
+}
+
 std::string UserRequest(char action, std::string_view userName) {
-  return action + Item(isc_spb_sec_username, userName, 2);
+  // The server would cut the name there, and work on another user.
+  if (Trim(userName).find(' ') != std::string::npos) throw Exception("A user name cannot hold a blank");
+  return action + UserItem(isc_spb_sec_username, userName);
 }
 
 std::string UserRequest(char action, const TUserInfo& user, std::string_view password) {
-  return UserRequest(action, user.UserName) + (password.empty() ? "" : Item(isc_spb_sec_password, password, 2)) +
-         Item(isc_spb_sec_firstname, user.FirstName, 2) + Item(isc_spb_sec_middlename, user.MiddleName, 2) +
-         Item(isc_spb_sec_lastname, user.LastName, 2);
+  return UserRequest(action, user.UserName) + (password.empty() ? "" : UserItem(isc_spb_sec_password, password)) +
+         UserItem(isc_spb_sec_firstname, user.FirstName) + UserItem(isc_spb_sec_middlename, user.MiddleName) +
+         UserItem(isc_spb_sec_lastname, user.LastName);
 }
 
 std::string_view Take(std::string_view& bytes, std::size_t size) {
