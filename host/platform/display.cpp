@@ -4,13 +4,13 @@
 
 #include "host/dialogs.h"
 
-host::Display& host::TheDisplay() {
+host::Display& host::theDisplay() {
   static Display display;
   return display;
 }
 
 void ShowMessage(std::string_view text) {
-  if (const auto& handler = host::TheDisplay().onDialog) {
+  if (const auto& handler = host::theDisplay().onDialog) {
     handler(text);
   } else {
     std::cerr << text << '\n';
@@ -22,7 +22,7 @@ void nShowMessage(std::string_view text) { ShowMessage(text); }
 void nMessageDlg(std::string_view text) { ShowMessage(text); }
 
 void WriteLog(std::string_view text, std::string_view source) {
-  if (const auto& handler = host::TheDisplay().onLog) {
+  if (const auto& handler = host::theDisplay().onLog) {
     handler(text, source);
   } else {
     std::cerr << source << ": " << text << '\n';

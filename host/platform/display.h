@@ -11,6 +11,6 @@ struct Display {
   std::function<void(std::string_view text, std::string_view source)> onLog;
 };
 
-Display& TheDisplay();
+Display& theDisplay();
 
 }  // namespace host

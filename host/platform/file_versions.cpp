@@ -12,7 +12,7 @@ namespace {
 
 // Files have no version resource here, but Firebird stamps its own: "LI-V3.0.11.33637 Firebird 3.0". The client
 // library has a second stamp for old programs, whose number does not begin with the product's.
-std::string StampedVersion(const fs::path& file) {
+std::string stampedVersion(const fs::path& file) {
   std::error_code unreadable;
   if (!fs::is_regular_file(file, unreadable)) return {};
   std::ostringstream content;
@@ -32,20 +32,20 @@ std::string StampedVersion(const fs::path& file) {
   return {};
 }
 
-std::ptrdiff_t LeadingNumbersInCommon(std::string_view left, std::string_view right) {
+std::ptrdiff_t leadingNumbersInCommon(std::string_view left, std::string_view right) {
   const std::vector<std::string> numbers = Split(left, '.');
   return std::ranges::mismatch(numbers, Split(right, '.')).in1 - numbers.begin();
 }
 
 // True when the host itself was put among the system's files.
-bool IsInstalledPlace(std::string_view path) {
+bool isInstalledPlace(std::string_view path) {
   std::error_code absent;
-  return fs::equivalent(host::OwnFile(path).parent_path(), host::InstalledFile(path).parent_path(), absent);
+  return fs::equivalent(host::ownFile(path).parent_path(), host::installedFile(path).parent_path(), absent);
 }
 
 }  // namespace
 
-std::string GetVersao(std::string_view path) { return StampedVersion(host::NativeFile(path)); }
+std::string GetVersao(std::string_view path) { return stampedVersion(host::nativeFile(path)); }
 
 std::string GetVersaoFirebirdmsg(std::string_view path) {
   const std::string version = GetVersao(path);
@@ -53,17 +53,17 @@ std::string GetVersaoFirebirdmsg(std::string_view path) {
 }
 
 std::string PegarArqVerAproximada(std::string_view version, std::string_view path) {
-  if (IsInstalledPlace(path)) return {};
-  const fs::path own = host::OwnFile(path);
+  if (isInstalledPlace(path)) return {};
+  const fs::path own = host::ownFile(path);
   const std::string prefix = own.filename().string() + '.';
 
   std::string closest;
-  std::ptrdiff_t toBeat = std::max<std::ptrdiff_t>(1, LeadingNumbersInCommon(version, GetVersao(path)));
+  std::ptrdiff_t toBeat = std::max<std::ptrdiff_t>(1, leadingNumbersInCommon(version, GetVersao(path)));
   std::error_code unreadable;
   for (const fs::directory_entry& entry : fs::directory_iterator(own.parent_path(), unreadable)) {
     const fs::path& spare = entry.path();
     if (!spare.filename().string().starts_with(prefix)) continue;
-    if (const std::ptrdiff_t common = LeadingNumbersInCommon(version, StampedVersion(spare)); common > toBeat) {
+    if (const std::ptrdiff_t common = leadingNumbersInCommon(version, stampedVersion(spare)); common > toBeat) {
       toBeat = common;
       closest = spare;
     }
@@ -72,10 +72,10 @@ std::string PegarArqVerAproximada(std::string_view version, std::string_view pat
 }
 
 void RenomearArqVerAproximada(std::string_view path, std::string_view found) {
-  if (found.empty() || IsInstalledPlace(path)) return;
-  const fs::path own = host::OwnFile(path);
+  if (found.empty() || isInstalledPlace(path)) return;
+  const fs::path own = host::ownFile(path);
   if (fs::exists(own)) {
-    fs::path spare = own.string() + '.' + StampedVersion(own);
+    fs::path spare = own.string() + '.' + stampedVersion(own);
     while (fs::exists(spare)) spare += '~';
     fs::rename(own, spare);
   }

@@ -13,7 +13,7 @@
 
 namespace fs = std::filesystem;
 
-std::string PastaDoHost() { return host::HostFolder() / ""; }
+std::string PastaDoHost() { return host::hostFolder() / ""; }
 
 std::string PastaAcima(std::string_view folder) { return (fs::path(folder) / "..").lexically_normal() / ""; }
 
@@ -30,14 +30,14 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
 
 bool FileExists(std::string_view path) {
   std::error_code unreadable;
-  return fs::is_regular_file(host::NativeFile(path), unreadable);
+  return fs::is_regular_file(host::nativeFile(path), unreadable);
 }
 
 bool CopyFile(std::string_view source, std::string_view target) {
-  const fs::path from = host::NativeFile(source);
+  const fs::path from = host::nativeFile(source);
   std::error_code error;
-  return fs::equivalent(from, host::NativeFile(target), error) ||
-         fs::copy_file(from, host::OwnFile(target), fs::copy_options::overwrite_existing, error);
+  return fs::equivalent(from, host::nativeFile(target), error) ||
+         fs::copy_file(from, host::ownFile(target), fs::copy_options::overwrite_existing, error);
 }
 
 std::string RegReadString(std::string_view key, std::string_view name) {
@@ -59,7 +59,7 @@ TnArquivoPrivado::TnArquivoPrivado(std::string_view extension, std::string_view 
 TnArquivoPrivado::~TnArquivoPrivado() { unlink(path_.c_str()); }
 
 TnBiblioteca::TnBiblioteca(std::string_view name)
-    : name_(name), handle_(dlopen(host::OwnFile(name).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
+    : name_(name), handle_(dlopen(host::ownFile(name).c_str(), RTLD_NOW | RTLD_LOCAL)) {}
 
 TnBiblioteca::~TnBiblioteca() {
   if (handle_) dlclose(handle_);

@@ -23,7 +23,7 @@ constexpr std::array counterparts{
     Counterpart{"IMP.EXE", "imp"},
 };
 
-const Counterpart* CounterpartOf(const std::filesystem::path& path) {
+const Counterpart* counterpartOf(const std::filesystem::path& path) {
   const std::string name = path.filename();
   const auto found = std::ranges::find(counterparts, name, &Counterpart::name);
   return found == counterparts.end() ? nullptr : &*found;
@@ -31,25 +31,25 @@ const Counterpart* CounterpartOf(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::filesystem::path& HostFolder() {
+std::filesystem::path& hostFolder() {
   static std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
   return folder;
 }
 
-std::filesystem::path OwnFile(std::string_view path) {
+std::filesystem::path ownFile(std::string_view path) {
   std::filesystem::path own = path;
-  if (const Counterpart* counterpart = CounterpartOf(own)) own.replace_filename(counterpart->nativeName);
+  if (const Counterpart* counterpart = counterpartOf(own)) own.replace_filename(counterpart->nativeName);
   return own;
 }
 
-std::filesystem::path InstalledFile(std::string_view path) {
-  const Counterpart* counterpart = CounterpartOf(path);
+std::filesystem::path installedFile(std::string_view path) {
+  const Counterpart* counterpart = counterpartOf(path);
   return counterpart ? counterpart->installed : "";
 }
 
-std::filesystem::path NativeFile(std::string_view path) {
-  const std::filesystem::path own = OwnFile(path);
-  const std::filesystem::path installed = InstalledFile(path);
+std::filesystem::path nativeFile(std::string_view path) {
+  const std::filesystem::path own = ownFile(path);
+  const std::filesystem::path installed = installedFile(path);
   std::error_code unreadable;
   return installed.empty() || exists(own, unreadable) ? own : installed;
 }

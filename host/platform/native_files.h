@@ -8,15 +8,15 @@
 namespace host {
 
 /// The running program's folder, unless the host sets another.
-std::filesystem::path& HostFolder();
+std::filesystem::path& hostFolder();
 
 /// The same folder, with this system's name for the file. This is the only place where the file is ever written.
-std::filesystem::path OwnFile(std::string_view path);
+std::filesystem::path ownFile(std::string_view path);
 
 /// The file that the system's packages provide in its stead; empty when there is none.
-std::filesystem::path InstalledFile(std::string_view path);
+std::filesystem::path installedFile(std::string_view path);
 
 /// What to read or run: the own file when it is there, or else the installed one.
-std::filesystem::path NativeFile(std::string_view path);
+std::filesystem::path nativeFile(std::string_view path);
 
 }  // namespace host

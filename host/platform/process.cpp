@@ -20,7 +20,7 @@ namespace {
 constexpr int notStarted = 127;
 constexpr int signalled = 128;
 
-std::vector<std::string> EnvironmentOf(const TnComando& command) {
+std::vector<std::string> environmentOf(const TnComando& command) {
   std::vector<std::string> variables;
   for (char** variable = environ; *variable; ++variable) {
     if (!command.environment.contains(NameOf(*variable))) variables.emplace_back(*variable);
@@ -29,11 +29,11 @@ std::vector<std::string> EnvironmentOf(const TnComando& command) {
   return variables;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> addresses;
+  for (std::string& text : texts) addresses.push_back(text.data());
+  addresses.push_back(nullptr);
+  return addresses;
 }
 
 /// A running tool, with both its output streams on one pipe and nothing to read, so that it cannot wait at a prompt.
@@ -42,8 +42,8 @@ class Child {
  public:
   explicit Child(const TnComando& command) : name_(command.program) {
     std::vector<std::string> arguments = command.arguments;
-    arguments.insert(arguments.begin(), host::NativeFile(command.program));
-    std::vector<std::string> environment = EnvironmentOf(command);
+    arguments.insert(arguments.begin(), host::nativeFile(command.program));
+    std::vector<std::string> environment = environmentOf(command);
 
     std::array<int, 2> ends{};
     if (pipe2(ends.data(), O_CLOEXEC) != 0) throw Exception(Format("Cannot run %s: %s", name_, std::strerror(errno)));
@@ -54,8 +54,8 @@ class Child {
     posix_spawn_file_actions_adddup2(&streams, ends[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&streams, ends[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    startError_ = posix_spawnp(&id_, arguments[0].c_str(), &streams, nullptr, Pointers(arguments).data(),
-                               Pointers(environment).data());
+    startError_ = posix_spawnp(&id_, arguments[0].c_str(), &streams, nullptr, pointers(arguments).data(),
+                               pointers(environment).data());
     posix_spawn_file_actions_destroy(&streams);
     close(ends[1]);
     running_ = startError_ == 0;
@@ -65,19 +65,19 @@ class Child {
   Child& operator=(const Child&) = delete;
 
   ~Child() {
-    if (running_) Kill();
+    if (running_) kill();
     close(output_);
   }
 
   /// Appends what comes next; false at the end of the output.
-  bool Read(std::string& text) const {
+  bool read(std::string& text) const {
     std::array<char, 4096> buffer;
-    const ssize_t size = TEMP_FAILURE_RETRY(read(output_, buffer.data(), buffer.size()));
+    const ssize_t size = TEMP_FAILURE_RETRY(::read(output_, buffer.data(), buffer.size()));
     if (size > 0) text.append(buffer.data(), size);
     return size > 0;
   }
 
-  int Wait() {
+  int wait() {
     if (startError_ != 0) return notStarted;
     running_ = false;
     // An outcome that cannot be learnt is no success.
@@ -86,20 +86,20 @@ class Child {
   }
 
   /// Not the polite signal, which a tool may answer by leaving half-way with code 0.
-  int Kill() {
-    kill(id_, SIGKILL);
-    Wait();
+  int kill() {
+    ::kill(id_, SIGKILL);
+    wait();
     return signalled + SIGKILL;
   }
 
   /// What the tool had no chance to say itself; empty when it ended of its own accord.
-  std::string Fate() const {
+  std::string fate() const {
     if (startError_ != 0) return Format("%s: %s (code %d)", name_, std::strerror(startError_), notStarted);
     if (!WIFSIGNALED(status_)) return {};
     return Format("%s: %s (code %d)", name_, strsignal(WTERMSIG(status_)), signalled + WTERMSIG(status_));
   }
 
-  bool WasKilled() const { return WIFSIGNALED(status_); }
+  bool wasKilled() const { return WIFSIGNALED(status_); }
 
  private:
   std::string name_;
@@ -124,10 +124,10 @@ std::string TnComando::CommandLine() const {
 int WinExec32AndRedirectOutput(const TnComando& command, std::string& output) {
   Child child(command);
   output.clear();
-  while (child.Read(output)) {
+  while (child.read(output)) {
   }
-  const int code = child.Wait();
-  output += child.Fate();
+  const int code = child.wait();
+  output += child.fate();
   return code;
 }
 
@@ -135,18 +135,18 @@ int CaptureExecute(const TnComando& command, const std::function<void(std::strin
   Child child(command);
   bool stop = false;
   std::string pending;
-  while (child.Read(pending)) {
+  while (child.read(pending)) {
     for (std::size_t end = pending.find('\n'); end != pending.npos; end = pending.find('\n')) {
       std::string_view line(pending.data(), end);
       if (line.ends_with('\r')) line.remove_suffix(1);
       onLine(line, stop);
-      if (stop) return child.Kill();
+      if (stop) return child.kill();
       pending.erase(0, end + 1);
     }
   }
   if (!pending.empty()) onLine(pending, stop);
 
-  const int code = child.Wait();
-  if (child.WasKilled()) onLine(child.Fate(), stop);
+  const int code = child.wait();
+  if (child.wasKilled()) onLine(child.fate(), stop);
   return code;
 }

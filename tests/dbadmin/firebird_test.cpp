@@ -53,7 +53,7 @@ class FirebirdManager : public ManagerTest {
   }
 
   const FirebirdServer& server = FirebirdServer::get();
-  const host::Server& firebird = host::ServerOf(TTipoCon::Firebird);
+  const host::Server firebird = host::serverOf(TTipoCon::Firebird);
   const std::string indexIsInactive =
       "select coalesce(RDB$INDEX_INACTIVE, 0) from RDB$INDICES where RDB$INDEX_NAME = 'IXEMPRESA'";
 };

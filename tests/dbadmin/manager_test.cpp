@@ -13,11 +13,11 @@ namespace fs = std::filesystem;
 ManagerTest::ManagerTest(std::string_view manager)
     : formerSearchPath_(std::getenv("PATH")), library_(dlopen(libraryOf(manager).c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (!library_) throw Exception(dlerror());
-  host::HostFolder() = folder_.path() / "host";
-  fs::create_directory(host::HostFolder());
-  fs::current_path(host::HostFolder());
+  host::hostFolder() = folder_.path() / "host";
+  fs::create_directory(host::hostFolder());
+  fs::current_path(host::hostFolder());
   setenv("PATH", (file("") + ':' + formerSearchPath_).c_str(), /*overwrite=*/1);
-  host::TheDisplay() = {
+  host::theDisplay() = {
       .onDialog = [this](std::string_view text) { dialogs.emplace_back(text); },
       .onLog = [this](std::string_view text, std::string_view source) { log.push_back(Format("%s: %s", source, text)); },
   };
@@ -25,7 +25,7 @@ ManagerTest::ManagerTest(std::string_view manager)
 
 ManagerTest::~ManagerTest() {
   nDMConexao = TnDMConexao();
-  host::TheDisplay() = {};
+  host::theDisplay() = {};
   setenv("PATH", formerSearchPath_.c_str(), /*overwrite=*/1);
   fs::current_path(formerFolder_);
   dlclose(library_);

@@ -13,7 +13,7 @@ class PostgreSqlManager : public ManagerTest {
   void open(bool readOnly) {
     TnConnectionParams params = database_.params();
     params.readOnly = readOnly;
-    connect(host::ServerOf(TTipoCon::PostgreSQL), params);
+    connect(host::serverOf(TTipoCon::PostgreSQL), params);
   }
 
  private:

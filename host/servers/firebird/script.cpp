@@ -10,7 +10,7 @@ using host::firebird::Status;
 namespace {
 
 // Without their comments. A semicolon or a comment mark between quotes is text.
-std::vector<std::string> StatementsOf(std::string_view script) {
+std::vector<std::string> statementsOf(std::string_view script) {
   std::vector<std::string> statements(1);
   while (!script.empty()) {
     std::size_t length = 1;
@@ -33,41 +33,41 @@ std::vector<std::string> StatementsOf(std::string_view script) {
 }  // namespace
 
 TIBDatabase::~TIBDatabase() {
-  if (handle_ != 0) isc_detach_database(Status(), &handle_);
+  if (handle_ != 0) isc_detach_database(Status().get(), &handle_);
 }
 
 void TIBDatabase::CreateDatabase() {
-  host::firebird::PrepareClient();
+  host::firebird::ensureLockFolder();
   const std::string sql = Format("CREATE DATABASE '%s' %s", StringReplace(DatabaseName, "'", "''"), Join(Params, " "));
   isc_tr_handle none = 0;
   Status status;
-  isc_dsql_execute_immediate(status, &handle_, &none, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+  isc_dsql_execute_immediate(status.get(), &handle_, &none, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
   // The statement holds the password, so the error goes without it.
-  status.Check();
+  status.check();
 }
 
 TIBTransaction::TIBTransaction(TIBDatabase& database) : database_(database) {
   Status status;
-  isc_start_transaction(status, &handle_, 1, &database.handle_, 0, nullptr);
-  status.Check();
+  isc_start_transaction(status.get(), &handle_, 1, &database.handle_, 0, nullptr);
+  status.check();
 }
 
-TIBTransaction::~TIBTransaction() { isc_rollback_transaction(Status(), &handle_); }
+TIBTransaction::~TIBTransaction() { isc_rollback_transaction(Status().get(), &handle_); }
 
 void TIBTransaction::Execute(const std::string& sql) {
   Status status;
-  isc_dsql_execute_immediate(status, &database_.handle_, &handle_, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
-  status.Check(sql);
+  isc_dsql_execute_immediate(status.get(), &database_.handle_, &handle_, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
+  status.check(sql);
 }
 
 void TIBTransaction::CommitRetaining() {
   Status status;
-  isc_commit_retaining(status, &handle_);
-  status.Check();
+  isc_commit_retaining(status.get(), &handle_);
+  status.check();
 }
 
 void TIBScript::ExecuteScript(std::string_view script) {
-  for (const std::string& text : StatementsOf(script)) {
+  for (const std::string& text : statementsOf(script)) {
     const std::string statement = Trim(text);
     // Choosing the dialect is the script runner's business, and this one knows no other.
     if (!statement.empty() && !SameText(statement, "SET SQL DIALECT 3")) transaction_.Execute(statement);
