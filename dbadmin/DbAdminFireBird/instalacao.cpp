@@ -18,9 +18,10 @@ std::string AlinharGbak(Texto versaoCliente, bool avisar) {
 }
 
 void AvisarDaVersao(Texto arquivo, Texto versao, Texto esperada) {
-  nMessageDlg(Format("A versão do arquivo %s é %s\r\n e esperava-se %s.\r\n\r\n"
-                     "Favor copiar a versão correta para o diretório do aplicativo.",
-                     arquivo, versao, esperada));
+  nMessageDlg(
+      Format("A versão do arquivo %s é %s\r\n e esperava-se %s.\r\n\r\n"
+             "Favor copiar a versão correta para o diretório do aplicativo.",
+             arquivo, versao, esperada));
 }
 
 void AlinharBibliotecaCliente(Texto nome, Texto versaoGbak) {

@@ -1,8 +1,18 @@
 #include "host/connection.h"
 
 #include "data/escapes.h"
+#include "data/transaction.h"
 #include "host/text.h"
 #include "servers/server.h"
+
+namespace {
+
+// The clients take C strings, and would run a statement cut short.
+void refuseNul(std::string_view sql) {
+  if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
+}
+
+}  // namespace
 
 TnDMConexao nDMConexao;
 
@@ -14,7 +24,10 @@ TnSQLConnection& TnDMConexao::Conexao() const {
 }
 
 TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams params)
-    : server_(std::make_unique<host::Server>(server)), params_(std::move(params)) {}
+    : DefaultTransaction{params.readOnly},
+      BibliotecaCliente(server.dialect->clientLibrary()),
+      server_(std::make_unique<host::Server>(server)),
+      params_(std::move(params)) {}
 
 TnSQLConnection::~TnSQLConnection() = default;
 
@@ -25,6 +38,7 @@ void TnSQLConnection::Open() {
 void TnSQLConnection::Close() {
   RollBack();
   driver_.reset();
+  if (clone_) clone_->Close();
 }
 
 bool TnSQLConnection::Connected() { return driver_ && driver_->alive(); }
@@ -36,7 +50,7 @@ const host::Dialect& TnSQLConnection::Dialect() const { return *server_->dialect
 void TnSQLConnection::StartTransaction(bool readOnly) {
   if (inTransaction_) throw Exception("a transaction is already open");
   Announce("start transaction");
-  OpenDriver().begin(readOnly);
+  OpenDriver().begin(readOnly || DefaultTransaction.ReadOnly);
   inTransaction_ = true;
 }
 
@@ -63,12 +77,22 @@ void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerat
   const std::string translated = host::translateEscapes(sql, Dialect());
   Announce(translated);
   try {
-    OpenDriver().execute(translated, !tolerated.IsEmpty());
+    Send(translated, !tolerated.IsEmpty());
   } catch (const EDatabaseError& error) {
     const auto kind = error.Kind();
     if (!kind || !tolerated.Contains(*kind)) throw;
     if (kind == neKeyViolation && UpperCase(error.what()).find(UpperCase(onlyKey)) == std::string::npos) throw;
     if (OnToleratedError) OnToleratedError(error);
+  }
+}
+
+void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
+  refuseNul(statement.sql);
+  Announce(statement.shown);
+  try {
+    Send(statement.sql, /*recoverable=*/false);
+  } catch (const EDatabaseError& error) {
+    throw EDatabaseError(error.what(), statement.shown, error.Kind());
   }
 }
 
@@ -78,13 +102,19 @@ TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
   return OpenDriver().query(translated);
 }
 
+void TnSQLConnection::Send(const std::string& sql, bool recoverable) {
+  if (inTransaction_ || !DefaultTransaction.ReadOnly) return OpenDriver().execute(sql, recoverable);
+  host::Transaction readOnly(*this);
+  OpenDriver().execute(sql, recoverable);
+  readOnly.commit();
+}
+
 host::Driver& TnSQLConnection::OpenDriver() {
   if (!driver_) throw EDatabaseError("the connection is closed");
   return *driver_;
 }
 
 void TnSQLConnection::Announce(std::string_view sql) const {
-  // The clients take C strings, and would run a statement cut short.
-  if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
+  refuseNul(sql);
   if (OnStatement) OnStatement(sql);
 }

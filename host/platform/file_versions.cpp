@@ -19,7 +19,9 @@ std::string stampedVersion(const fs::path& file) {
   content << std::ifstream(file, std::ios::binary).rdbuf();
   const std::string_view bytes = content.view();
 
-  const auto numberAt = [&](std::size_t at) { return bytes.substr(at, bytes.find_first_not_of("0123456789.", at) - at); };
+  const auto numberAt = [&](std::size_t at) {
+    return bytes.substr(at, bytes.find_first_not_of("0123456789.", at) - at);
+  };
   constexpr std::string_view mark = "-V";
   constexpr std::string_view product = " Firebird ";
   for (std::size_t at = bytes.find(mark); at != bytes.npos; at = bytes.find(mark, at + 1)) {

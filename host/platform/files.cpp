@@ -41,18 +41,18 @@ bool CopyFile(std::string_view source, std::string_view target) {
 }
 
 std::string RegReadString(std::string_view key, std::string_view name) {
-  throw Exception(Format("Cannot read %s of %s: this system has no registry", name, key));
+  throw Exception(Format("cannot read %s of %s: this system has no registry", name, key));
 }
 
 TnArquivoPrivado::TnArquivoPrivado(std::string_view extension, std::string_view content)
     : path_((fs::temp_directory_path() / "dbmig-XXXXXX").concat(extension)) {
   const int file = mkstemps(path_.data(), static_cast<int>(extension.size()));
-  if (file < 0) throw Exception(Format("Cannot create %s: %s", path_, std::strerror(errno)));
+  if (file < 0) throw Exception(Format("cannot create %s: %s", path_, std::strerror(errno)));
 
   const bool whole = write(file, content.data(), content.size()) == std::ssize(content);
   if (close(file) != 0 || !whole) {
     unlink(path_.c_str());
-    throw Exception("Cannot write " + path_);
+    throw Exception("cannot write " + path_);
   }
 }
 

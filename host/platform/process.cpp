@@ -46,7 +46,7 @@ class Child {
     std::vector<std::string> environment = environmentOf(command);
 
     std::array<int, 2> ends{};
-    if (pipe2(ends.data(), O_CLOEXEC) != 0) throw Exception(Format("Cannot run %s: %s", name_, std::strerror(errno)));
+    if (pipe2(ends.data(), O_CLOEXEC) != 0) throw Exception(Format("cannot run %s: %s", name_, std::strerror(errno)));
     output_ = ends[0];
 
     posix_spawn_file_actions_t streams;

@@ -28,6 +28,14 @@ class Dialect {
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
 
+  /// The database and the user as the server's own tools take them.
+  virtual std::string databaseName(const TnConnectionParams& params) const { return params.database; }
+  virtual std::string userName(const TnConnectionParams& params) const { return params.user; }
+  /// The file name that the managers know the client library by.
+  virtual std::string clientLibrary() const { return {}; }
+  /// One text that begins with the version's numbers, separated by dots.
+  virtual std::string serverVersionQuery() const;
+
   // Values and expressions.
 
   virtual std::string typeName(TipoCampo type) const;

@@ -20,62 +20,47 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class LoopbackSocket {
- public:
-  explicit LoopbackSocket(int port) : address_{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}} {}
-  ~LoopbackSocket() { close(socket_); }
-
-  bool connects() { return connect(socket_, address(), sizeof address_) == 0; }
-
-  int freePort() {
-    socklen_t size = sizeof address_;
-    if (bind(socket_, address(), size) != 0 || getsockname(socket_, address(), &size) != 0) {
-      throw Exception("No loopback port is free");
-    }
-    return ntohs(address_.sin_port);
-  }
-
- private:
-  sockaddr* address() { return reinterpret_cast<sockaddr*>(&address_); }
-
-  sockaddr_in address_;
-  int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-};
+bool answers(int port) {
+  const sockaddr_in address{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}};
+  const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(probe);
+  return connected;
+}
 
 }  // namespace
 
-const FirebirdServer& FirebirdServer::get() {
+const FirebirdServer& FirebirdServer::instance() {
   static const FirebirdServer server;
   return server;
 }
 
 FirebirdServer::FirebirdServer() : password_(Format("pw%d", std::random_device()())) {
-  const fs::path& root = root_.path();
+  fs::create_directories(root_ / "lock");
   for (const char* shared : {"plugins", "plugins.conf", "intl", "lib", "firebird.msg"}) {
-    fs::create_symlink(fs::path(FIREBIRD_ROOT) / shared, root / shared);
+    fs::create_symlink(fs::path(FIREBIRD_ROOT) / shared, root_ / shared);
   }
-  fs::create_directory(root / "lock");
 
-  const std::string security = root / "security.fdb";
+  const std::string security = root_ / "security.fdb";
   // The server follows no link to a function library, so that folder is named where it really is.
-  std::ofstream(root / "firebird.conf") << "SecurityDatabase = " << security << "\nRemoteBindAddress = 127.0.0.1\n"
-                                        << "UdfAccess = Restrict " FIREBIRD_ROOT "/UDF\n";
-  std::ofstream(root / "users.sql") << Format("create database '%s'; create user SYSDBA password '%s'; commit;\n",
-                                              security, password_);
+  std::ofstream(root_ / "firebird.conf") << "SecurityDatabase = " << security << "\nRemoteBindAddress = 127.0.0.1\n"
+                                         << "UdfAccess = Restrict " FIREBIRD_ROOT "/UDF\n";
+  std::ofstream(root_ / "users.sql") << Format("create database '%s'; create user SYSDBA password '%s'; commit;\n",
+                                               security, password_);
   const TnComando isql{FIREBIRD_ISQL,
-                       {"-bail", "-user", "SYSDBA", "-input", root / "users.sql"},
-                       {{"FIREBIRD", root}, {"FIREBIRD_LOCK", root / "lock"}}};
+                       {"-bail", "-user", "SYSDBA", "-input", root_ / "users.sql"},
+                       {{"FIREBIRD", root_}, {"FIREBIRD_LOCK", root_ / "lock"}}};
   if (std::string output; WinExec32AndRedirectOutput(isql, output) != 0) throw Exception(output);
 
   // Another program may take the port between the choice and the start.
-  if (!start() && !start()) throw Exception("The Firebird server did not start");
+  if (!start() && !start()) throw Exception("the Firebird server did not start");
 }
 
 bool FirebirdServer::start() {
-  port_ = LoopbackSocket(0).freePort();
+  port_ = freeLoopbackPort();
   const std::string port = std::to_string(port_);
-  const std::string root = "FIREBIRD=" + root_.path().string();
-  const std::string lock = "FIREBIRD_LOCK=" + (root_.path() / "lock").string();
+  const std::string root = "FIREBIRD=" + root_.string();
+  const std::string lock = "FIREBIRD_LOCK=" + (root_ / "lock").string();
   const char* environment[]{root.c_str(), lock.c_str(), "LC_ALL=C.UTF-8", nullptr};
 
   process_ = fork();
@@ -89,10 +74,10 @@ bool FirebirdServer::start() {
 
   for (auto waited = 0ms; waited < 60s; waited += 20ms) {
     if (waitpid(process_, nullptr, WNOHANG) != 0) return false;
-    if (LoopbackSocket(port_).connects()) return true;
+    if (answers(port_)) return true;
     std::this_thread::sleep_for(20ms);
   }
-  throw Exception("The Firebird server does not answer");
+  throw Exception("the Firebird server does not answer");
 }
 
 FirebirdServer::~FirebirdServer() {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "host/connection.h"
-#include "support/temporary_folder.h"
+#include "support/system.h"
 
 namespace tests {
 
@@ -15,7 +15,7 @@ namespace tests {
 class FirebirdServer {
  public:
   /// Started on first use.
-  static const FirebirdServer& get();
+  static const FirebirdServer& instance();
   ~FirebirdServer();
 
   int port() const { return port_; }
@@ -31,7 +31,7 @@ class FirebirdServer {
   FirebirdServer();
   bool start();
 
-  TemporaryFolder root_;
+  std::filesystem::path root_ = scratchFolder() / "firebird-server";
   std::string password_;
   int port_ = 0;
   pid_t process_ = 0;

@@ -52,7 +52,7 @@ class FirebirdManager : public ManagerTest {
     return lines;
   }
 
-  const FirebirdServer& server = FirebirdServer::get();
+  const FirebirdServer& server = FirebirdServer::instance();
   const host::Server firebird = host::serverOf(TTipoCon::Firebird);
   const std::string indexIsInactive =
       "select coalesce(RDB$INDEX_INACTIVE, 0) from RDB$INDICES where RDB$INDEX_NAME = 'IXEMPRESA'";
@@ -68,7 +68,8 @@ TEST_F(FirebirdManager, RowsSurviveBackupAndRestore) {
       SCOPED_TRACE(name);
       linesShown = 0;
       EXPORT(BackupConn)(nDMConexao, file(name + ".fbk"), service, progress, true, false);
-      EXPORT(RestoreConn)(nDMConexao, server.password(), file(name + ".fbk"), file(name), service, progress, true, false);
+      EXPORT(RestoreConn)
+      (nDMConexao, server.password(), file(name + ".fbk"), file(name), service, progress, true, false);
 
       EXPECT_EQ(valueIn(name, "select NOME || ' ' || MON$PAGE_SIZE from EMPRESA, MON$DATABASE"), "Ação Ltda 8192");
       EXPECT_EQ(valueIn(name, indexIsInactive), "0");
@@ -102,9 +103,13 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
         EXPORT(RestoreConn)(nDMConexao, password, file("old.fbk"), file(target), service, &frame, false, false);
       });
     };
-    EXPECT_THAT(restore(server.password(), "books.fdb"), AllOf(StartsWith("Restore:\r\n"), HasSubstr("already exists")));
+    EXPECT_THAT(restore(server.password(), "books.fdb"),
+                AllOf(StartsWith("Restore:\r\n"), HasSubstr("already exists")));
     EXPECT_THAT(restore("wr0ng", "new.fdb"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
-    EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)(nDMConexao, file("no/such.fbk"), service, nullptr, false, false); }),
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(BackupConn)
+                  (nDMConexao, file("no/such.fbk"), service, nullptr, false, false);
+                }),
                 AllOf(StartsWith("Backup:\r\n"), HasSubstr("such.fbk")));
     EXPECT_EQ(ExecutarSQL("select * from EMPRESA").RecordCount(), 1);
   }
@@ -130,8 +135,9 @@ TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
 
   ASSERT_THAT(dialogs, IsEmpty());
   EXPECT_EQ(valueIn("d'arc.fdb", "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null"), "572");
-  EXPECT_EQ(valueIn("d'arc.fdb", "select cast(ADD_MONTHS(timestamp '2021-01-31', 1) as date) || ltrim('  a') || "
-                                 "MON$SQL_DIALECT from MON$DATABASE"),
+  EXPECT_EQ(valueIn("d'arc.fdb",
+                    "select cast(ADD_MONTHS(timestamp '2021-01-31', 1) as date) || ltrim('  a') || "
+                    "MON$SQL_DIALECT from MON$DATABASE"),
             "2021-02-28a3");
   EXPECT_EQ(valueIn("d'arc.fdb", "select RDB$MESSAGE from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'ERROR'"),
             "not supported");
@@ -203,7 +209,10 @@ TEST_F(FirebirdManager, ARefusedListingRaises) {
   std::int32_t attachments = -1;
   std::int32_t count = -1;
 
-  EXPECT_THAT(failureOf([&] { EXPORT(PegarDataBases)(module, &lines, attachments, count); }),
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(PegarDataBases)
+                (module, &lines, attachments, count);
+              }),
               testing::MatchesRegex(".*[^.] sqlcode:-[0-9]+ IBErrorCode:335[0-9]+"));
   EXPECT_EQ(attachments, 0);
   EXPECT_EQ(count, -1);

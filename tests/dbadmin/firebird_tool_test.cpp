@@ -128,7 +128,9 @@ TEST_F(FirebirdService, NeverReadsPastAReplyThatIsCutShort) {
   EXPECT_EQ(databases, 2);
 
   for (std::size_t size = 0; size < reply.size(); ++size) {
-    EXPECT_EQ(failureOf([&] { LerBancosEmUso({reply.data(), size}, names, attachments, databases); }),
+    EXPECT_EQ(failureOf([&] {
+                LerBancosEmUso({reply.data(), size}, names, attachments, databases);
+              }),
               "Unexpected Output buffer value");
   }
 }

@@ -6,7 +6,7 @@
 
 #include "common/gerenciador.h"
 #include "support/database_test.h"
-#include "support/temporary_folder.h"
+#include "support/system.h"
 
 namespace tests {
 
@@ -27,7 +27,7 @@ class ManagerTest : public testing::Test {
   void* exported(const char* name) const;
 
   /// Opens the connection of `nDMConexao`.
-  void connect(const host::Server& server, TnConnectionParams params);
+  void connect(const host::Server& server, const TnConnectionParams& params);
   TnSQLConnection& connection() { return *connection_; }
 
   /// A path in the host's folder.
@@ -37,19 +37,16 @@ class ManagerTest : public testing::Test {
   /// Puts a shell script in a tool's place. It leaves its arguments in the file "arguments", each after a bar.
   void standIn(std::string_view tool, std::string_view script = {}) const;
 
-  /// The text of the exception that `work` raises. Fails the test when it raises none.
-  static std::string failureOf(const std::function<void()>& work);
-
   TStringList dialogs;
   TStringList log;  ///< The host's log lines, and every statement that the connection announces.
   TnFraProgresso frame;
 
  private:
-  TemporaryFolder folder_;
+  std::filesystem::path folder_;
   std::filesystem::path formerFolder_ = std::filesystem::current_path();
   std::string formerSearchPath_;
   void* library_;
-  std::unique_ptr<TnSQLConnection> connection_;
+  std::unique_ptr<CurrentConnection> connection_;
 };
 
 }  // namespace tests

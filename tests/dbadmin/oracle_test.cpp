@@ -1,14 +1,14 @@
 // The Oracle manager on a recording connection, with scripts in the place of the export and import tools.
 
 #include "DbAdminOracle/DbAdminOracleUtil.h"
-#include "dbadmin/manager_test.h"
+#include "dbadmin/recording_test.h"
 
 namespace tests {
 namespace {
 
-class OracleManager : public ManagerTest {
+class OracleManager : public RecordingTest {
  protected:
-  OracleManager() : ManagerTest("DbAdminOracle") {
+  OracleManager() : RecordingTest("DbAdminOracle") {
     connectToRecorder(TTipoCon::Oracle, {.database = "ORCL", .user = "o'livros", .password = "s3cret"});
     tools("");
   }
@@ -65,7 +65,10 @@ TEST_F(OracleManager, AFailedToolRaisesWithoutThePassword) {
   };
   for (const auto& [script, progress, ofBackup, ofRestore] : cases) {
     tools(script);
-    EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)(nDMConexao, "f", false, progress, true); }),
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(BackupConn)
+                  (nDMConexao, "f", false, progress, true);
+                }),
                 AllOf(StartsWith(ofBackup), Not(HasSubstr("s3cret"))));
     EXPECT_TRUE(parameterFileIsGone() && connection().Connected());
     EXPECT_EQ(failureOf([&] { EXPORT(RestoreConn)(nDMConexao, "s3cret", "f", "", false, progress, true); }), ofRestore);

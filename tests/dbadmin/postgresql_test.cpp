@@ -23,7 +23,7 @@ class PostgreSqlManager : public ManagerTest {
 TEST_F(PostgreSqlManager, CreatesADatabaseOfAnyNameEvenOnAReadOnlyConnection) {
   for (const bool readOnly : {false, true}) {
     open(readOnly);
-    const std::string name = Format("A\"; drop 'x {UCASE(y)} %d %d", getpid(), readOnly);
+    const std::string name = Format("A\"; drop 'x {UCASE(y)} %d", readOnly);
     EXPORT(CriarDataBase)(nDMConexao, name, "", "");
     EXPECT_EQ(ExecutarSQL(FormatSQL("select 1 from pg_database where datname = %s", name)).RecordCount(), 1);
 

@@ -1,12 +1,13 @@
 // The SQL Server manager on a recording connection.
 
-#include "dbadmin/manager_test.h"
+#include "dbadmin/recording_test.h"
+#include "servers/dialect.h"
 
 namespace tests {
 namespace {
 
-struct SqlServerManager : ManagerTest {
-  SqlServerManager() : ManagerTest("DbAdminMSSQL") { connectToRecorder(TTipoCon::SQLServer, {.database = "livros"}); }
+struct SqlServerManager : RecordingTest {
+  SqlServerManager() : RecordingTest("DbAdminMSSQL") { connectToRecorder(TTipoCon::SQLServer, {.database = "livros"}); }
 };
 
 TEST_F(SqlServerManager, NamesTheDatabaseAndItsFilesAfterThePath) {
@@ -39,7 +40,7 @@ TEST_F(SqlServerManager, ListsSessionsAndSwallowsAFailure) {
 }
 
 TEST_F(SqlServerManager, WritesTheVersionWithDots) {
-  answer("ProductVersion", "VERSION", {"15.0.2000.5"});
+  answer(connection().Dialect().serverVersionQuery(), "VERSION", {"15.0.2000.5"});
   EXPECT_EQ(EXPORT(Versao)(nDMConexao), "15.0000.00.02000");
   EXPECT_EQ(VersaoComPontos(0), "0...");
 }

@@ -44,7 +44,7 @@ std::int64_t DatabaseTest::count(std::string_view table, std::string_view condit
   return TnDMSQLDataSet::PegarQtdRegistro(table, "*", condition);
 }
 
-std::string DatabaseTest::failureOf(const std::function<void()>& work) {
+std::string failureOf(const std::function<void()>& work) {
   try {
     work();
   } catch (const Exception& error) {

@@ -24,6 +24,9 @@ using testing::IsEmpty;
 /// Rows as `rows()` writes them.
 using Rows = std::vector<std::string>;
 
+/// The text of the exception that `work` raises. Fails the test when it raises none.
+std::string failureOf(const std::function<void()>& work);
+
 /// A test on an empty database of its own, on the server that is the test's parameter. `nDMConexao` is connected to it.
 class DatabaseTest : public testing::TestWithParam<TTipoCon> {
  protected:
@@ -46,9 +49,6 @@ class DatabaseTest : public testing::TestWithParam<TTipoCon> {
   /// The only row of a query.
   static std::string row(std::string_view sql);
   static std::int64_t count(std::string_view table, std::string_view condition = {});
-
-  /// The text of the exception that `work` raises. Fails the test when it raises none.
-  static std::string failureOf(const std::function<void()>& work);
 
   std::vector<std::string> messages;      ///< Every progress message so far.
   std::vector<EDatabaseError> tolerated;  ///< Every tolerated error so far.

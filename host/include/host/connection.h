@@ -94,6 +94,7 @@ class TnSQLConnection {
 
  private:
   host::Driver& OpenDriver();
+  void Send(const std::string& sql, bool recoverable);
   void Announce(std::string_view sql) const;
 
   std::unique_ptr<const host::Server> server_;

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
 
@@ -31,6 +33,18 @@ class FirebirdDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::Firebird; }
   SchemaChanges schemaChanges() const override { return SchemaChanges::SeenOnCommit; }
+
+  std::string databaseName(const TnConnectionParams& params) const override {
+    if (params.host.empty()) return std::filesystem::absolute(params.database);
+    return Format("%s%s:%s", params.host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
+  }
+  std::string userName(const TnConnectionParams& params) const override {
+    return params.user.empty() ? "SYSDBA" : params.user;
+  }
+  std::string clientLibrary() const override { return "fbclient.dll"; }
+  std::string serverVersionQuery() const override {
+    return "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE";
+  }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
   bool claimUpgrade(Driver& driver) const override {

@@ -1,91 +1,28 @@
 #include <ibase.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "host/text.h"
+#include "servers/firebird/client.h"
 #include "servers/firebird/firebird.h"
 
 namespace host::firebird {
 namespace {
 
-/// The outcome of a call to the client.
-class Status {
- public:
-  ISC_STATUS* get() { return vector_; }
-  bool failed() const { return vector_[0] == isc_arg_gds && vector_[1] != 0; }
-
-  bool has(ISC_STATUS code) const {
-    for (const ISC_STATUS* item = vector_; *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
-      if (item[0] == isc_arg_gds && item[1] == code) return true;
-    }
-    return false;
-  }
-
-  std::string text() const {
-    std::vector<std::string> lines;
-    std::array<char, 1024> line{};
-    for (const ISC_STATUS* rest = vector_; fb_interpret(line.data(), line.size(), &rest) != 0;)
-      lines.emplace_back(line.data());
-    return Join(lines, "\n");
-  }
-
-  void check(const std::string& sql = {}) const {
-    if (!failed()) return;
-    const std::string message = text();
-    throw EDatabaseError(message, sql, kind(sql, message));
-  }
-
- private:
-  // Changes of the schema fail with dozens of codes, one for each kind of object, but with few wordings.
-  std::optional<TnDBErros> kind(const std::string& sql, const std::string& message) const {
-    const auto says = [&](std::string_view words) { return message.find(words) != std::string::npos; };
-    const bool duplicate = has(isc_unique_key_violation) || has(isc_no_dup);
-    if (has(isc_no_meta_update) && (says("already exists") || (duplicate && says("\"RDB$INDEX_"))))
-      return neObjectExists;
-    if (duplicate) return neKeyViolation;
-    if (has(isc_foreign_key)) return neForeignKey;
-    if (dropsAnObject(sql) && (has(isc_dependency) || says("does not exist") || says("not found") ||
-                               says("is not defined") || says("being used in") || says("is referenced in"))) {
-      return neCannotDrop;
-    }
-    return {};
-  }
-
-  ISC_STATUS_ARRAY vector_{};
-};
-
-/// The embedded engine keeps its locks in a folder that belongs to whoever used it first. Someone who is shut out of
-/// it gets a folder of their own; the lock on the database file still keeps two engines apart.
-void ensureLockFolder() {
-  constexpr const char* shared = "/tmp/firebird";
-  if (access(shared, F_OK) != 0 || access(shared, W_OK) == 0) return;
-  const std::string own = Format("%s-%d", shared, geteuid());
-  mkdir(own.c_str(), S_IRWXU);
-  if (struct stat folder{}; lstat(own.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == geteuid()) {
-    setenv("FIREBIRD_LOCK", own.c_str(), /*replace=*/0);
-  }
-}
-
 /// Where a database is and how to log in, as the client takes them.
 class Attachment {
  public:
-  explicit Attachment(const TnConnectionParams& params) {
+  explicit Attachment(const TnConnectionParams& params) : path(dialect().databaseName(params)) {
+    prepareClient();
     add(isc_dpb_utf8_filename, {});
     add(isc_dpb_lc_ctype, "UTF8");
-    add(isc_dpb_user_name, params.user.empty() ? "SYSDBA" : params.user);
+    add(isc_dpb_user_name, dialect().userName(params));
     if (params.host.empty()) {
-      ensureLockFolder();
       // Otherwise a file that cannot be opened is asked for at a server on this machine.
       add(isc_dpb_config, "Providers = Engine12, Engine13");
-      path = std::filesystem::absolute(params.database);
     } else {
       add(isc_dpb_password, params.password);
-      path = Format("%s%s:%s", params.host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
     }
   }
 

@@ -37,7 +37,7 @@ TIBDatabase::~TIBDatabase() {
 }
 
 void TIBDatabase::CreateDatabase() {
-  host::firebird::ensureLockFolder();
+  host::firebird::prepareClient();
   const std::string sql = Format("CREATE DATABASE '%s' %s", StringReplace(DatabaseName, "'", "''"), Join(Params, " "));
   isc_tr_handle none = 0;
   Status status;

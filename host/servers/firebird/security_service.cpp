@@ -13,7 +13,7 @@ namespace {
 
 // A text in a parameter buffer: its tag, its length in so many bytes, and itself.
 std::string item(char tag, std::string_view text, int lengthBytes) {
-  if (text.size() > 255) throw Exception("A user's name or password is longer than 255 bytes");
+  if (text.size() > 255) throw Exception("a user's name or password is longer than 255 bytes");
   std::string bytes{tag, static_cast<char>(text.size())};
   bytes.resize(1 + lengthBytes);
   return bytes.append(text);
@@ -21,13 +21,13 @@ std::string item(char tag, std::string_view text, int lengthBytes) {
 
 // The server turns a request into a command line of its own, where such a text would be a switch.
 std::string userItem(char tag, std::string_view text) {
-  if (text.starts_with('-')) throw Exception("A user's names and password cannot begin with a hyphen");
+  if (text.starts_with('-')) throw Exception("a user's names and password cannot begin with a hyphen");
   return item(tag, text, 2);
 }
 
 std::string userRequest(char action, std::string_view userName) {
   // The server would cut the name there, and work on another user.
-  if (Trim(userName).find(' ') != std::string::npos) throw Exception("A user name cannot hold a blank");
+  if (Trim(userName).find(' ') != std::string::npos) throw Exception("a user name cannot hold a blank");
   return action + userItem(isc_spb_sec_username, userName);
 }
 
@@ -38,7 +38,7 @@ std::string userRequest(char action, const TUserInfo& user, std::string_view pas
 }
 
 std::string_view take(std::string_view& bytes, std::size_t size) {
-  if (size > bytes.size()) throw Exception("The services manager's reply is cut short");
+  if (size > bytes.size()) throw Exception("the services manager's reply is cut short");
   const std::string_view taken = bytes.substr(0, size);
   bytes.remove_prefix(size);
   return taken;
@@ -49,12 +49,11 @@ std::string_view takeText(std::string_view& bytes) { return take(bytes, isc_vax_
 }  // namespace
 
 TIBSecurityService::TIBSecurityService(std::string_view serverName, const TStringList& params) {
-  host::firebird::ensureLockFolder();
+  host::firebird::prepareClient();
   const std::string name = TemDados("", serverName, ":") + "service_mgr";
-  const std::string buffer = std::string{isc_spb_version, isc_spb_current_version} +
-                             item(isc_spb_utf8_filename, "", 1) +
-                             item(isc_spb_user_name, Values(params, "USER_NAME"), 1) +
-                             item(isc_spb_password, Values(params, "PASSWORD"), 1);
+  const std::string buffer =
+      std::string{isc_spb_version, isc_spb_current_version} + item(isc_spb_utf8_filename, "", 1) +
+      item(isc_spb_user_name, Values(params, "USER_NAME"), 1) + item(isc_spb_password, Values(params, "PASSWORD"), 1);
   Status status;
   isc_service_attach(status.get(), 0, name.c_str(), &handle_, buffer.size(), buffer.data());
   status.check();
@@ -80,7 +79,7 @@ std::vector<TUserInfo> TIBSecurityService::DisplayUsers() {
   for (std::string_view rest = answer; !rest.empty();) {
     const char tag = take(rest, 1).front();
     if (tag == isc_spb_sec_username) users.emplace_back();
-    if (users.empty()) throw Exception("The services manager's reply does not begin with a user");
+    if (users.empty()) throw Exception("the services manager's reply does not begin with a user");
     switch (tag) {
       case isc_spb_sec_username: users.back().UserName = takeText(rest); break;
       case isc_spb_sec_firstname: users.back().FirstName = takeText(rest); break;

@@ -8,6 +8,7 @@ namespace {
 class PostgreSQLDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
+  std::string serverVersionQuery() const override { return "select current_setting('server_version')"; }
 
   bool claimUpgrade(Driver& driver) const override {
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();

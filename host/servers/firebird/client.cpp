@@ -1,0 +1,32 @@
+#include "servers/firebird/client.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+
+namespace host::firebird {
+namespace {
+
+/// The embedded engine keeps its locks in a folder that belongs to whoever used it first. Someone who is shut out of
+/// it gets a folder of their own; the lock on the database file still keeps two engines apart.
+void ensureLockFolder() {
+  constexpr const char* shared = "/tmp/firebird";
+  if (access(shared, F_OK) != 0 || access(shared, W_OK) == 0) return;
+  const std::string own = Format("%s-%d", shared, geteuid());
+  mkdir(own.c_str(), S_IRWXU);
+  if (struct stat folder{}; lstat(own.c_str(), &folder) == 0 && S_ISDIR(folder.st_mode) && folder.st_uid == geteuid()) {
+    setenv("FIREBIRD_LOCK", own.c_str(), /*replace=*/0);
+  }
+}
+
+}  // namespace
+
+void prepareClient() {
+  ensureLockFolder();
+  // The client converts a database's path to the process's character set, and the default one has no accents.
+  if (std::string_view(std::setlocale(LC_CTYPE, nullptr)) == "C") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace host::firebird
