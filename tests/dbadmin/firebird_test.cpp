@@ -64,7 +64,7 @@ TEST_F(FirebirdManager, RowsSurviveBackupAndRestore) {
 
   for (const bool service : {false, true}) {
     for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
-      const std::string name = Format("cópia d'ontem %d%d", service, progress != nullptr);
+      const std::string name = Format("copia d'ontem %d%d", service, progress != nullptr);
       SCOPED_TRACE(name);
       linesShown = 0;
       EXPORT(BackupConn)(nDMConexao, file(name + ".fbk"), service, progress, true, false);
