@@ -28,10 +28,6 @@ Name dateUnit(const std::string& argument) {
 
 }  // namespace
 
-std::string Dialect::serverVersionQuery() const {
-  return "select CHARACTER_VALUE from INFORMATION_SCHEMA.SQL_IMPLEMENTATION_INFO where IMPLEMENTATION_INFO_NAME = 'DBMS VERSION'";
-}
-
 std::string Dialect::typeName(TipoCampo type) const {
   switch (type.type) {
     case TFieldType::Varchar: return Format("varchar(%d)", type.size);

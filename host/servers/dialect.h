@@ -34,7 +34,7 @@ class Dialect {
   /// The file name that the managers know the client library by.
   virtual std::string clientLibrary() const { return {}; }
   /// One text that begins with the version's numbers, separated by dots.
-  virtual std::string serverVersionQuery() const;
+  virtual std::string serverVersionQuery() const = 0;
 
   // Values and expressions.
 

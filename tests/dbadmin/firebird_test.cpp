@@ -1,5 +1,7 @@
 // The Firebird manager on a real server, with the real backup tool.
 
+#include "servers/firebird/firebird.h"
+
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "dbadmin/firebird_server.h"
 #include "dbadmin/manager_test.h"
@@ -218,6 +220,33 @@ TEST_F(FirebirdManager, ARefusedListingRaises) {
   EXPECT_EQ(count, -1);
   EXPECT_THAT(failureOf([&] { EXPORT(PegarUser)(module, &lines); }), Not(HasSubstr("wr0ng")));
   EXPECT_THAT(lines, IsEmpty());
+}
+
+using RunnerOnAFirebirdServer = FirebirdManager;
+
+TEST_F(RunnerOnAFirebirdServer, UpgradesThroughAnAddressAndRefusesAWrongPassword) {
+  const std::string address = Format("firebird://SYSDBA@127.0.0.1:%d%s", server.port(), file("remote.fdb"));
+  const auto dbmig = [&](const std::string& password, const std::string& arguments) {
+    return runShell(Format("DBMIG_PASSWORD=%s %s %s %s", password, shellQuoted((programFolder() / "dbmig").string()),
+                           arguments, shellQuoted(address)));
+  };
+  const std::string upgrade = "upgrade --to 21.3.0 --log upgrade.log";
+  const std::string tables = "select count(*) from RDB$RELATIONS";
+
+  host::firebird::createDatabase(server.paramsOf(file("remote.fdb")));
+  const CommandResult created = dbmig(server.password(), "init --sample");
+  ASSERT_EQ(created.exitCode, 0) << created.output;
+  const std::string before = valueIn("remote.fdb", tables);
+
+  const CommandResult refused = dbmig("wr0ng", upgrade);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_THAT(refused.output + read("upgrade.log"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
+  EXPECT_EQ(valueIn("remote.fdb", tables), before);
+
+  const CommandResult upgraded = dbmig(server.password(), upgrade);
+  EXPECT_EQ(upgraded.exitCode, 0) << upgraded.output;
+  EXPECT_THAT(upgraded.output + read("upgrade.log"), Not(HasSubstr(server.password())));
+  EXPECT_NE(valueIn("remote.fdb", tables), before);
 }
 
 }  // namespace

@@ -30,9 +30,9 @@ class RecordingTest::Recorder : public host::Driver {
   RecordingTest& test_;
 };
 
-void RecordingTest::connectToRecorder(TTipoCon /*kind*/, TnConnectionParams params) {
+void RecordingTest::connectToRecorder(TTipoCon kind, const TnConnectionParams& params) {
   const auto record = [this](const TnConnectionParams&) { return std::make_unique<Recorder>(*this); };
-  connect({host::serverOf(TTipoCon::PostgreSQL).dialect, record}, std::move(params));
+  connect({host::serverOf(kind).dialect, record}, params);
 }
 
 void RecordingTest::answer(std::string fragment, const std::string& field, const std::vector<Variant>& values) {

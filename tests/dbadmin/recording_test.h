@@ -10,7 +10,7 @@ class RecordingTest : public ManagerTest {
  protected:
   using ManagerTest::ManagerTest;
 
-  void connectToRecorder(TTipoCon kind, TnConnectionParams params);
+  void connectToRecorder(TTipoCon kind, const TnConnectionParams& params);
 
   /// The rows, of one field, for every query that contains `fragment`.
   void answer(std::string fragment, const std::string& field, const std::vector<Variant>& values);

@@ -1,7 +1,6 @@
 // The SQL Server manager on a recording connection.
 
 #include "dbadmin/recording_test.h"
-#include "servers/dialect.h"
 
 namespace tests {
 namespace {
@@ -40,7 +39,7 @@ TEST_F(SqlServerManager, ListsSessionsAndSwallowsAFailure) {
 }
 
 TEST_F(SqlServerManager, WritesTheVersionWithDots) {
-  answer(connection().Dialect().serverVersionQuery(), "VERSION", {"15.0.2000.5"});
+  answer("ProductVersion", "VERSION", {"15.0.2000.5"});
   EXPECT_EQ(EXPORT(Versao)(nDMConexao), "15.0000.00.02000");
   EXPECT_EQ(VersaoComPontos(0), "0...");
 }

@@ -29,6 +29,9 @@ class OracleDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::Oracle; }
   SchemaChanges schemaChanges() const override { return SchemaChanges::SelfCommitting; }
+  std::string serverVersionQuery() const override {
+    return "select VERSION from PRODUCT_COMPONENT_VERSION where PRODUCT like 'Oracle%'";
+  }
 
   // Every change of the schema would release a table lock, and DBMS_LOCK is not granted by default.
   bool claimUpgrade(Driver& driver) const override {

@@ -11,6 +11,9 @@ namespace {
 class SQLServerDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::SQLServer; }
+  std::string serverVersionQuery() const override {
+    return "select cast(SERVERPROPERTY('ProductVersion') as varchar(128))";
+  }
 
   bool claimUpgrade(Driver& driver) const override {
     return driver
