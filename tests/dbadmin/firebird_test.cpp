@@ -61,12 +61,13 @@ class FirebirdManager : public ManagerTest {
 };
 
 TEST_F(FirebirdManager, RowsSurviveBackupAndRestore) {
+  setenv("LC_ALL", "C.UTF-8", /*overwrite=*/1);  // The tool reads its arguments by the locale.
   int linesShown = 0;
   frame.OnLine = [&](std::string_view, bool&) { ++linesShown; };
 
   for (const bool service : {false, true}) {
     for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
-      const std::string name = Format("copia d'ontem %d%d", service, progress != nullptr);
+      const std::string name = Format("cópia d'ontem %d%d", service, progress != nullptr);
       SCOPED_TRACE(name);
       linesShown = 0;
       EXPORT(BackupConn)(nDMConexao, file(name + ".fbk"), service, progress, true, false);
