@@ -55,7 +55,7 @@ void SchemaEditor::addForeignKey(Key key) {
       key.*cascades = false;
   }
 
-  const auto existing = findNamed(catalog_.keys(key.table), key.name);
+  const auto existing = catalog_.key(key.table, key.name);
   if (!existing) return run({dialect_.addKey(key, {})});
   if (*existing != key) {
     journal_.run({dialect_.dropKey(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
@@ -81,12 +81,12 @@ bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) c
 }
 
 void SchemaEditor::addUnique(const Key& key) {
-  if (findNamed(catalog_.keys(key.table), key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
+  if (catalog_.key(key.table, key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
   run({dialect_.addKey(key, nullableAmong(key.table, key.fields))});
 }
 
 void SchemaEditor::dropKey(const Name& table, const Name& name) {
-  const auto key = name.empty() ? catalog_.primaryKey(table) : findNamed(catalog_.keys(table), name);
+  const auto key = name.empty() ? catalog_.primaryKey(table) : catalog_.key(table, name);
   if (key) run({dialect_.dropKey(*key)});
 }
 

@@ -38,6 +38,11 @@ std::vector<Column> Catalog::columns(const Name& table) const {
 
 std::vector<Key> Catalog::keys(const Name& table) const { return readKeys(table, false); }
 
+std::optional<Key> Catalog::key(const Name& table, const Name& name) const {
+  // Mostly there is none, and the name alone is much cheaper to ask for.
+  return exists(ObjectKind::Constraint, name) ? findNamed(keys(table), name) : std::nullopt;
+}
+
 std::optional<Key> Catalog::primaryKey(const Name& table) const {
   for (const Key& key : keys(table)) {
     if (key.kind == Key::Kind::Primary) return key;

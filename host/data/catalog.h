@@ -19,6 +19,7 @@ class Catalog {
 
   std::vector<Column> columns(const Name& table) const;
   std::vector<Key> keys(const Name& table) const;
+  std::optional<Key> key(const Name& table, const Name& name) const;
   std::optional<Key> primaryKey(const Name& table) const;
   /// The foreign keys that point at the table, its own included.
   std::vector<Key> referringKeys(const Name& table) const;

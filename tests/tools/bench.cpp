@@ -1,0 +1,246 @@
+// The program behind scripts/bench. It times the real runner on throw-away databases.
+//
+//     bench firebird|postgresql RUNS ROWS
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <map>
+
+#include "conversion/journal.h"
+#include "host/query.h"
+#include "host/sql.h"
+#include "host/text.h"
+#include "support/chain.h"
+#include "support/dump.h"
+#include "support/system.h"
+
+namespace tests {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t millisecondsOf(const std::string& command) {
+  const auto start = Clock::now();
+  mustRun(command);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::int64_t median(std::vector<std::int64_t> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
+double ratio(std::int64_t value, std::int64_t base) {
+  return static_cast<double>(100 * value / base) / 100;
+}  // NOLINT(bugprone-integer-division): two places
+
+std::filesystem::path memoryFile() { return scratchFolder() / "memory"; }
+
+std::string runner(const ScratchDatabase& database, std::string_view command, std::string_view options = {}) {
+  return Format("DBMIG_PASSWORD=%s /usr/bin/time -f %%M -o %s %s %s %s %s >/dev/null",
+                shellQuoted(database.params().password), shellQuoted(memoryFile().string()),
+                shellQuoted((programFolder() / "dbmig").string()), command, shellQuoted(database.address()), options);
+}
+
+// The floor: what the server needs for the changes alone.
+
+/// The chain's changing statements and their transactions, without the host's own notes and those that fail.
+std::vector<std::string> changingStatements(const ScratchDatabase& baseline) {
+  const auto database = baseline.copy();
+  CurrentConnection connection(*database);
+  std::vector<std::string> statements;
+  connection.OnToleratedError = [&](const EDatabaseError&) { statements.pop_back(); };
+  connection.OnStatement = [&](std::string_view sql) {
+    if (isQuery(sql) || sql.find(host::Journal::table) != std::string_view::npos) return;
+    if (sql != "start transaction") {
+      statements.emplace_back(sql);
+    } else if (baseline.kind() == TTipoCon::PostgreSQL) {
+      statements.emplace_back("begin");
+    }
+    // isql is always in a transaction.
+    if (baseline.kind() == TTipoCon::Firebird && sql != "start transaction" && !connection.InTransaction())
+      statements.emplace_back("commit");
+  };
+  TnDMConvBase dm;
+  for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
+  return statements;
+}
+
+std::string replay(const ScratchDatabase& database, const std::vector<std::string>& statements) {
+  const std::string script = scratchFolder() / "replay.sql";
+  if (database.kind() == TTipoCon::Firebird) {
+    std::ofstream(script) << "set autoddl off;\nset term ^^;\n" << Join(statements, "^^\n") << "^^\n";
+    return Format("isql-fb -q -bail -user SYSDBA -ch UTF8 -i %s %s", shellQuoted(script),
+                  shellQuoted(database.address()));
+  }
+  std::ofstream(script) << Join(statements, ";\n") << ";\n";
+  return Format("PGPASSWORD=%s PGCLIENTENCODING=UTF8 psql -qX -v ON_ERROR_STOP=1 -f %s %s",
+                shellQuoted(database.params().password), shellQuoted(script), shellQuoted(database.address()));
+}
+
+void againstTheFloor(const char* server, const ScratchDatabase& baseline, int runs) {
+  const auto statements = changingStatements(baseline);
+  std::vector<std::int64_t> chain;
+  std::vector<std::int64_t> floor;
+  for (int run = 0; run < runs; ++run) {
+    chain.push_back(millisecondsOf(runner(*baseline.copy(), "upgrade")));
+    floor.push_back(millisecondsOf(replay(*baseline.copy(), statements)));
+  }
+  std::cout << Format("%s: the chain takes %d ms, the floor %d ms: %s times (target: 1.3)\n", server, median(chain),
+                      median(floor), ratio(median(chain), median(floor)))
+            << std::flush;
+}
+
+// Growth: the chain with many rows in each table that a step converts row by row.
+
+/// Rows for one table, as expressions over a number N that no row of the sample uses. Its other NOT NULL columns get 1.
+struct Bulk {
+  const char* table;
+  std::map<std::string, std::string> values;
+};
+
+struct Stage {
+  const char* release;  ///< The rows are added when the database has reached this one.
+  std::vector<Bulk> bulks;
+};
+
+std::vector<Stage> stages() {
+  const auto dayOf = [](const char* number) {
+    return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(std::chrono::year{1800} / 1 / 1));
+  };
+  const std::string day = dayOf("N - 100000");
+  // Reports come in pairs that repeat a risk factor, and EFD-Reinf events with two keys each.
+  const std::string reportDay = dayOf("N / 2 - 50000");
+  return {
+      {"21.2.1",
+       {
+           {"FUNCPESSOA", {{"CODIGOFUNCPESSOA", "N"}}},
+           {"FUNCCONTRATO",
+            {{"CODIGOFUNCCONTR", "N + 1000000"}, {"CODIGOFUNCPESSOA", "N"}, {"CODIGOSUPERVISORESTAGIO", "N"}}},
+           {"PERIODOAQUIS",
+            {{"CODIGOFUNCCONTR", "N + 1000000"}, {"SITPERIODO", "1"}, {"DIASJAPAGOS", "10"}, {"DATAFINAL", day}}},
+           {"PERIODOCALCULO", {{"CODIGOPERCALCULO", "N"}, {"COMPET", dayOf("80000")}, {"SEQ", "1"}}},
+           {"FUNCPERCALCULO", {{"CODIGOPERCALCULO", "N"}, {"DATAPGTOFOLHA", dayOf("80000")}}},
+           {"ESOCIALTRANSACAO", {{"CODIGOESOCIALTRANSACAO", "N"}, {"EVENTO", "'R-2060'"}}},
+           {"ESOCIALDADOS",
+            {{"CODIGOESOCIALTRANSACAO", "N / 2 * 2"},
+             {"CAMPO", "trim(case mod(N, 2) when 0 then 'CODIGOESTAB' else 'COMPETENCIA' end)"},
+             {"VALOR", "trim(case mod(N, 2) when 0 then '1' else '01/01/2021' end)"}}},
+           {"JOBAGENDA", {{"CODIGOJOB", "13"}, {"CODIGOJOBAGENDA", "N"}, {"PERIODICIDADE", "0"}, {"DATAINICIAL", day}}},
+           {"JOBCONFIGURACAO", {{"CODIGOJOB", "13"}, {"CODIGOJOBCFG", "N"}, {"CODIGOJOBAGENDA", "N"}}},
+       }},
+      {"21.8.2", {{"OPCAOSPEDCTBDET", {{"DATAOPCAO", dayOf("N")}, {"FORMAGERACAOPLANOCONTA", "1"}}}}},
+      {"21.8.3",
+       {
+           {"CARGO", {{"CODIGOCARGO", "N"}}},
+           {"CADASTROEPI", {}},
+           {"LAUDOMEDICOSST", {{"DATALAUDO", reportDay}, {"CODIGOCARGO", "N"}, {"CODIGOFATORRISCO", "'01.01.018'"}}},
+           {"LAUDOMEDICOSSTEPI", {{"DATALAUDO", reportDay}, {"CODIGOCARGO", "N"}, {"CODIGOFATORRISCO", "'01.01.018'"}}},
+       }},
+      {"22.2.0",
+       {
+           {"DADOSOBRIGATORIOSADMISSAO", {{"CODIGOFUNCCONTR", "N"}}},
+           {"DADOSNAOOBRIGATORIOSADMISSAO",
+            {{"CODIGOFUNCCONTR", "N"}, {"REGIMEPREV", "1"}, {"CODIGOSUPERVISORESTAGIO", "N"}}},
+       }},
+      {"22.11.1", {{"FUNCPROCESSOTRABTRIB", {{"NRPROCTRAB", "cast(N as varchar(20))"}}}}},
+  };
+}
+
+/// A bulk that names no value is a parent of which one row is enough.
+void add(Bulk bulk) {
+  const std::string source = bulk.values.empty() ? "NUMEROS where N = 100000" : "NUMEROS";
+  for (const host::Column& column : host::Catalog(nDMConexao.Conexao()).columns(bulk.table)) {
+    const bool isDay = column.type == Date || column.type == Timestamp;
+    if (column.notNull)
+      bulk.values.emplace(column.name, ValorParaSQL(isDay ? Variant("2020-01-01") : Variant(1), column.type.type));
+  }
+  host::Names fields;
+  std::vector<std::string> values;
+  for (const auto& [field, value] : bulk.values) {
+    fields.push_back(field);
+    values.push_back(value);
+  }
+  ExecutarSQLDireto(
+      Format("insert into %s (%s) select %s from %s", bulk.table, Join(fields, ", "), Join(values, ", "), source));
+}
+
+void createNumbers(int count) {
+  ExecutarSQLDireto("create table NUMEROS (N integer)");
+  ExecutarSQLDireto("insert into NUMEROS values (100000)");
+  for (int made = 1; made < count; made *= 2) {
+    ExecutarSQLDireto(Format("insert into NUMEROS select N + %d from NUMEROS where N < %d", made,
+                             100000 + std::min(made, count - made)));
+  }
+}
+
+struct Cost {
+  std::int64_t milliseconds = 0;
+  std::int64_t megabytes = 0;
+};
+
+Cost chainWith(int rows, const ScratchDatabase& baseline) {
+  const auto database = baseline.copy();
+  Cost cost;
+  const auto upgrade = [&](const std::string& options) {
+    cost.milliseconds += millisecondsOf(runner(*database, "upgrade", options));
+    cost.megabytes = std::max<std::int64_t>(cost.megabytes, std::stoll(readFile(memoryFile())) / 1024);
+  };
+  const auto all = [&] {
+    const CurrentConnection connection(*database);
+    createNumbers(rows);
+    return stages();
+  }();
+  for (const Stage& stage : all) {
+    upgrade(Format("--to %s", stage.release));
+    const CurrentConnection connection(*database);
+    for (const Bulk& bulk : stage.bulks) add(bulk);
+    // A database in use has statistics.
+    if (baseline.kind() == TTipoCon::PostgreSQL) {
+      ExecutarSQLDireto("analyze");
+      continue;
+    }
+    for (const host::Name& index : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Index))
+      ExecutarSQLDireto("set statistics index " + index);
+  }
+  upgrade({});
+  return cost;
+}
+
+void growth(const char* server, const ScratchDatabase& baseline, int runs, int fewer) {
+  std::vector<std::int64_t> small;
+  std::vector<std::int64_t> large;
+  std::int64_t megabytes = 0;
+  for (int run = 0; run < runs; ++run) {
+    small.push_back(chainWith(fewer, baseline).milliseconds);
+    const Cost cost = chainWith(10 * fewer, baseline);
+    large.push_back(cost.milliseconds);
+    megabytes = std::max(megabytes, cost.megabytes);
+  }
+  std::cout << Format(
+                   "%s: %d rows a table take %d ms, %d take %d ms: %s times (target: 12); the runner grows to %d MB\n",
+                   server, fewer, median(small), 10 * fewer, median(large), ratio(median(large), median(small)),
+                   megabytes)
+            << std::flush;
+}
+
+}  // namespace
+}  // namespace tests
+
+int main(int argc, char** argv) try {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const char* server = arguments.at(0).c_str();
+  const int runs = std::stoi(arguments.at(1));
+  const tests::ScratchDatabase baseline(arguments[0] == "firebird" ? TTipoCon::Firebird : TTipoCon::PostgreSQL);
+  tests::mustRun(tests::runner(baseline, "init", "--sample"));
+  tests::againstTheFloor(server, baseline, runs);
+  tests::growth(server, baseline, runs, std::stoi(arguments.at(2)));
+  return EXIT_SUCCESS;
+} catch (const EDatabaseError& error) {
+  std::cerr << error.what() << '\n' << error.Sql() << '\n';
+  return EXIT_FAILURE;
+} catch (const std::exception& error) {
+  std::cerr << error.what() << '\n';
+  return EXIT_FAILURE;
+}
