@@ -12,7 +12,7 @@ std::string VersaoDoServidor(TnSQLConnection& conexao) {
   try {
     return PegarProximoTokenSomente(Trim(Values(conexao.GetInfoReport(), "Server version ")), "\r");
   } catch (const std::exception& erro) {
-    const std::string resposta = Format("Erro: %s", erro.what());
+    std::string resposta = Format("Erro: %s", erro.what());
     WriteLog(resposta, "Versao");
     return resposta;
   }

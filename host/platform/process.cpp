@@ -25,7 +25,8 @@ std::vector<std::string> environmentOf(const TnComando& command) {
   for (char** variable = environ; *variable; ++variable) {
     if (!command.environment.contains(NameOf(*variable))) variables.emplace_back(*variable);
   }
-  for (const auto& [name, value] : command.environment) variables.push_back(name + '=' + value);
+  for (const auto& [name, value] : command.environment)
+    variables.push_back(std::string(name).append("=").append(value));
   return variables;
 }
 

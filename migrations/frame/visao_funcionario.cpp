@@ -50,7 +50,7 @@ Juncao Genitor(const std::string& alias, int sexo) {
           MesmoContrato(alias) + Format(" and %0:s.PARENTESCO = '03' and %0:s.SEXO = %1:d", alias, sexo)};
 }
 
-constexpr std::array colunas_21_3_2{
+constexpr const char* colunas_21_3_2[]{
     "FC.CODIGOEMPRESA",
     "FC.CODIGOFUNCCONTR",
     "FP.CODIGOFUNCPESSOA",
@@ -355,7 +355,7 @@ std::string VisaoFuncionario::Select() const {
 }
 
 VisaoFuncionario VisaoFuncionario_21_3_2() {
-  return {{colunas_21_3_2.begin(), colunas_21_3_2.end()},
+  return {{std::begin(colunas_21_3_2), std::end(colunas_21_3_2)},
           {
               UltimaData({"FUNCSINDICATO"}, "FD", "FSD"),
               {"FUNCPIX", "FPIX", MesmoContrato("FPIX")},

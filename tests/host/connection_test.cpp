@@ -138,6 +138,11 @@ TEST_P(Connection, ACommitAfterAnErrorNeverPassesForASuccess) {
   EXPECT_EQ(count("PAI"), 0);
 }
 
+TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {
+  if (!onFirebird()) return;
+  EXPECT_EQ(count("MON$ATTACHMENTS", "MON$USER = 'Garbage Collector'"), 0);
+}
+
 TEST_P(Connection, ALiteralGoesByTheFieldType) {
   using enum TFieldType;
   EXPECT_EQ(ValorParaSQL(0, Varchar), "'0'");

@@ -19,8 +19,9 @@ class Attachment {
     add(isc_dpb_lc_ctype, "UTF8");
     add(isc_dpb_user_name, dialect().userName(params));
     if (params.host.empty()) {
-      // Otherwise a file that cannot be opened is asked for at a server on this machine.
-      add(isc_dpb_config, "Providers = Engine12, Engine13");
+      // With more providers, a file that cannot be opened is asked for at a server on this machine. And Firebird 3's
+      // background garbage collector can fail on a large table that is dropped under it, and leave the engine hanging.
+      add(isc_dpb_config, "Providers = Engine12, Engine13\nGCPolicy = cooperative");
     } else {
       add(isc_dpb_password, params.password);
     }
