@@ -1,7 +1,5 @@
 #include "frame/jobs.h"
 
-#include <ranges>
-
 #include "frame/trigger_sequence.h"
 #include "passos.h"
 
@@ -112,7 +110,7 @@ void AlterarTipoChavesJobs(TnDMConvBase& dm) {
   const std::vector<ChavesDaTabela> chaves = ChavesDosJobs();
 
   dm.Reconectar(10, false);
-  for (const ChavesDaTabela& filha : chaves | std::views::reverse) {
+  for (const ChavesDaTabela& filha : std::vector(chaves.rbegin(), chaves.rend())) {
     dm.IncProgresso(Format("Removendo Constraints na Tabela %s...", filha.tabela));
     for (const ChaveEstrangeira& chave : filha.estrangeiras) dm.DeletarCONSTRAINTS(filha.tabela, chave.nome);
     dm.DeletarPRIMARYKEY(filha.tabela);

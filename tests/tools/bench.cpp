@@ -3,6 +3,7 @@
 //     bench firebird|postgresql RUNS ROWS
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -32,8 +33,8 @@ std::int64_t median(std::vector<std::int64_t> values) {
 }
 
 double ratio(std::int64_t value, std::int64_t base) {
-  return static_cast<double>(100 * value / base) / 100;
-}  // NOLINT(bugprone-integer-division): two places
+  return std::round(100 * static_cast<double>(value) / static_cast<double>(base)) / 100;
+}
 
 std::filesystem::path memoryFile() { return scratchFolder() / "memory"; }
 
