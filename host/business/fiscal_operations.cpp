@@ -68,9 +68,8 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   const host::Catalog catalog(nDMConexao.Conexao());
   std::vector<CodeColumn> columns;
   collectCodeColumns(catalog, {"OPERACAOFIS", "CODIGOOPERACAOFIS"}, columns);
-  std::ranges::reverse(columns);
 
-  for (const auto& [table, field, referredTo] : columns) {
+  for (const auto& [table, field, referredTo] : std::vector(columns.rbegin(), columns.rend())) {
     if (!referredTo) {
       dm.ExecutarSQL(Format("update %0:s set %1:s = %2:s where %1:s = %3:d", table, field, newCode, code));
       continue;
