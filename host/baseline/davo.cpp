@@ -14,6 +14,14 @@ void davo(Description& db) {
                {"CODIGODAVOCONFIGURACAO", Smallint, NotNull},
                {"MODODEMONSTRACAO", Char(1)},
            });
+  // Only SQL Server's DAVO triggers are ever converted.
+  if (PegarTipoCon() == TTipoCon::SQLServer) {
+    db.last([](TnDMConvBase& dm) {
+      dm.CriarTRIGGER("DAVOCONFIGURACAOBD", "DAVOCONFIGURACAO",
+                      "CREATE TRIGGER DAVOCONFIGURACAOBD ON DAVOCONFIGURACAO AFTER DELETE AS "
+                      "IF EXISTS (SELECT 1 FROM DELETED) THROW 50002, 'Configuração em uso', 1");
+    });
+  }
 
   db.table("DAVOLOGEXECUCAO", "CODIGODAVOLOGEXECUCAO",
            {

@@ -108,6 +108,11 @@ class Dialect {
   virtual Statements createTrigger(const TriggerDefinition& trigger) const = 0;
   virtual Statements dropTrigger(const Name& table, const Name& name) const;
   virtual std::string switchTrigger(const Name& table, const Name& name, bool on) const;
+  /// What keeps the table's triggers on `event` from reporting row counts of their own, on a server where they do.
+  virtual Statements silenceTriggers(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                     TVincularComando /*event*/) const {
+    return {};
+  }
   /// Creates or replaces.
   virtual Statements createView(const Name& name, std::string_view select) const = 0;
 

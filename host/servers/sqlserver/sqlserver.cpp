@@ -8,6 +8,31 @@
 namespace host::sqlserver {
 namespace {
 
+/// The statement that gives a trigger "set nocount on" as its first command, or nothing when it begins so already.
+std::optional<std::string> silenced(const std::string& name, const std::string& source) {
+  // Comments, texts and quoted names are single tokens, so that no word inside them is taken for a keyword.
+  static const std::regex token(R"(--.*|/\*[\s\S]*?\*/|'[^']*'|"[^"]*"|\[[^\]]*\]|\w+)");
+  static const std::regex silent(R"(\s*(begin\s+)?set\s+nocount\s+on\b)", std::regex::icase);
+  std::optional<std::size_t> start;
+  std::optional<std::size_t> on;
+  std::string previous;
+  for (std::sregex_iterator it(source.begin(), source.end(), token), end; it != end; ++it) {
+    const std::string word = UpperCase(it->str());
+    const auto position = static_cast<std::size_t>(it->position());
+    if (!start && (word == "CREATE" || word == "ALTER")) start = position;
+    if (!on && word == "ON") on = position;
+    if (start && on && word == "AS" && previous != "EXECUTE" && previous != "EXEC") {
+      const std::string body = it->suffix();
+      if (std::regex_search(body, silent, std::regex_constants::match_continuous)) return {};
+      // The source of a renamed trigger still has its old name.
+      return Format("%screate or alter trigger %s %sas set nocount on;%s", source.substr(0, *start), name,
+                    source.substr(*on, position - *on), body);
+    }
+    previous = word;
+  }
+  throw Exception(Format("The source of trigger %s has no body", name));
+}
+
 class SQLServerDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::SQLServer; }
@@ -169,6 +194,24 @@ order by i.name, c.key_ordinal)",
     return {Format("create or alter trigger %s on %s %s %s as\n%s", trigger.name, trigger.table,
                    trigger.timing == TTipoEventoTrigger::Before ? "instead of" : "after", triggerEvents(trigger, ", "),
                    std::regex_replace(trigger.body, leadingAs, ""))};
+  }
+
+  // Altering a trigger also switches it on, takes its place in the firing order away and gives it the session's
+  // options. One that this would change is left alone, as is an encrypted one.
+  Statements silenceTriggers(TnSQLConnection& connection, const Name& table, TVincularComando event) const override {
+    const std::string sources = Format(R"(select quotename(t.name) as NAME, m.definition as SOURCE
+from sys.triggers t join sys.sql_modules m on m.object_id = t.object_id
+  join sys.trigger_events e on e.object_id = t.object_id
+where t.parent_id = object_id(%s) and lower(e.type_desc) = %s
+  and t.is_disabled = 0 and m.definition is not null and m.uses_ansi_nulls = 1 and m.uses_quoted_identifier = 1
+  and not exists (select 1 from sys.trigger_events o where o.object_id = t.object_id and (o.is_first = 1 or o.is_last = 1))
+order by t.name)",
+                                       quoted(table), quoted(triggerEvents({.events = {event}}, "")));
+    Statements statements;
+    for (const Registro& row : connection.Query(sources)) {
+      if (const auto sql = silenced(row["NAME"].AsString(), row["SOURCE"].AsString())) statements.push_back(*sql);
+    }
+    return statements;
   }
 
   Statements createView(const Name& name, std::string_view select) const override {
