@@ -170,7 +170,7 @@ void employees(Description& db) {
                {"COMPLEMENTO", Varchar(50)},
                {"BAIRRO", Varchar(50)},
                {"CEP", Varchar(18)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"CODIGOMUNIC", Smallint},
            });
   db.foreignKey("FUNCCONTRINTERMITENTE", "FKFUNCCONTRINTERMITENTECONTR", "CODIGOEMPRESA, CODIGOFUNCCONTR",
@@ -269,7 +269,7 @@ void employees(Description& db) {
                {"COMPLENDER", Varchar(50)},
                {"NUMEROENDER", Varchar(20)},
                {"BAIRROFUNC", Varchar(50)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"CODIGOMUNIC", Smallint},
                {"CEPFUNC", Varchar(18)},
                {"DDDFONE", Smallint},

@@ -421,7 +421,7 @@ void fiscal(Description& db) {
            {
                {"CODMOTIVORESTCOMPLSPED", Varchar(5), NotNull},
                {"DESCRICAO", Varchar(500)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"DATAINICIAL", Date},
                {"DATAFINAL", Date},
            });
@@ -668,7 +668,7 @@ void fiscal(Description& db) {
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
-               {"SIGLAESTADO", Varchar(2), NotNull},
+               {"SIGLAESTADO", Char(2), NotNull},
                {"DIAVENCIMENTO", Integer},
            });
 

@@ -38,7 +38,7 @@ void operations(Description& db) {
            {
                {"CODIGOGRUOPERACAOFIS", Smallint, NotNull},
                {"DESCRGRUOPERACAOFIS", Varchar(100), NotNull},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"CODIGOMUNIC", Smallint},
            });
   // The groups that the releases put operations into without creating them.
@@ -124,7 +124,7 @@ void operations(Description& db) {
                {"DATAINICIAL", Date, NotNull},
                {"DATAFINAL", Date, NotNull},
                {"CODIGOAJUSTE", Varchar(20)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
            });
   db.foreignKey("OPERACAOFISAJUSTE", "FKOPERACAOFISAJUSTEOPE", "CODIGOOPERACAOFIS", "OPERACAOFIS");
 

@@ -39,7 +39,7 @@ void payroll(Description& db) {
   db.table("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"CODIGOEVENTO", Smallint, NotNull},
            });
@@ -391,7 +391,7 @@ void payroll(Description& db) {
   db.table("FERIASEVDCTO", "",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATAINICIAL", Date, NotNull},
                {"DATAINICIALFERIAS", Date, NotNull},
@@ -411,7 +411,7 @@ void payroll(Description& db) {
   db.table("FERIASEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO, COMPLEMENTAR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"CODIGOEVENTO", Smallint, NotNull},
                {"COMPLEMENTAR", Char(1), NotNull},
@@ -426,7 +426,7 @@ void payroll(Description& db) {
   db.table("FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATASALARIO", Date},
                {"SEQCALCULO", Smallint},
@@ -488,7 +488,7 @@ void payroll(Description& db) {
   db.table("HISTCALCULOMENSAL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"DATASALARIO", Date},
                {"CODIGOSIND", Smallint},
@@ -503,7 +503,7 @@ void payroll(Description& db) {
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"SEQ", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOEVENTO", Smallint},
                {"REFEREVENTO", Numeric(14, 2)},
                {"VALOREVENTO", Numeric(14, 2)},
@@ -515,7 +515,7 @@ void payroll(Description& db) {
   db.table("HISTEVENTOFIXO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"SEQ", Smallint, NotNull},
                {"CODIGOEVENTO", Smallint},
@@ -531,16 +531,18 @@ void payroll(Description& db) {
   db.table("HISTEVENTOFIXOPADRAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOEVENTO", Smallint, NotNull},
                {"REFEREVENTO", Numeric(14, 2)},
                {"VALOREVENTO", Numeric(14, 2)},
            });
 
+  // SQL Server is the one server where this key has not been widened yet.
+  const TipoCampo compensationKey = PegarTipoCon() == TTipoCon::SQLServer ? Integer : Bigint;
   db.table("INSSCOMP", "CODIGOEMPRESA, CODIGOINSSCOMP",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOINSSCOMP", Bigint, NotNull},
+               {"CODIGOINSSCOMP", compensationKey, NotNull},
                {"CODIGOESTAB", Smallint},
                {"CLASSIFORGAN", Varchar(20)},
                {"CODIGOOUTEMP", Smallint},
@@ -553,7 +555,7 @@ void payroll(Description& db) {
   db.table("INSSCOMPDET", "CODIGOEMPRESA, CODIGOINSSCOMP, ORDEM, COMPETCOMP, TIPOGPS",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOINSSCOMP", Bigint, NotNull},
+               {"CODIGOINSSCOMP", compensationKey, NotNull},
                {"ORDEM", Smallint, NotNull},
                {"COMPETCOMP", Date, NotNull},
                {"TIPOGPS", Smallint, NotNull},
@@ -687,7 +689,7 @@ void payroll(Description& db) {
   db.table("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOTIPOCALC", Smallint},
                {"COMPET", Date},
                {"SEQ", Smallint},
@@ -760,7 +762,7 @@ void payroll(Description& db) {
   db.table("RESCISAO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"TIPORESCISAO", Smallint},
            });
@@ -768,7 +770,7 @@ void payroll(Description& db) {
   db.table("RESCISAOREINT", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"TIPORESCISAO", Smallint},
            });
@@ -776,7 +778,7 @@ void payroll(Description& db) {
   db.table("RESCISAOSIMUL", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR",
            {
                {"CODIGOEMPRESA", Smallint, NotNull},
-               {"CODIGOPERCALCULO", Integer, NotNull},
+               {"CODIGOPERCALCULO", Smallint, NotNull},
                {"CODIGOFUNCCONTR", Integer, NotNull},
                {"TIPORESCISAO", Smallint},
            });

@@ -78,7 +78,7 @@ void registers(Description& db) {
                {"CODIGOEMPRESA", Smallint, NotNull},
                {"CODIGOESTAB", Smallint, NotNull},
                {"NOMEESTAB", Varchar(100)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"CODIGOATIVFEDERAL", Varchar(9)},
                {"CODIGOTIPOLOGRAD", Smallint},
                {"TIPOALTERACAOESOCIAL", Smallint},
@@ -150,24 +150,35 @@ void registers(Description& db) {
 
   db.table("ESTABHISTORICO", "CODIGOEMPRESA, CODIGOESTAB, DATAHISTORICO",
            {
-               {"CODIGOEMPRESA", Smallint, NotNull}, {"CODIGOESTAB", Smallint, NotNull},
-               {"DATAHISTORICO", Date, NotNull},     {"NOMEESTABCOMPLETO", Varchar(150)},
-               {"NOMEFANTASIA", Varchar(100)},       {"CODIGOTIPOLOGRAD", Smallint},
-               {"ENDERECOESTAB", Varchar(100)},      {"NUMENDERESTAB", Integer},
-               {"COMPLENDERESTAB", Varchar(50)},     {"BAIRROENDERESTAB", Varchar(50)},
-               {"SIGLAESTADO", Varchar(2)},          {"CODIGOMUNIC", Smallint},
-               {"CEPENDERESTAB", Varchar(10)},       {"TIPOINSCR", Smallint},
-               {"INSCRFEDERAL", Varchar(18)},        {"CODIGOATIVFEDERAL", Varchar(9)},
-               {"DESCRATIVFEDESTAB", Varchar(100)},  {"NUMEROREGIST", Varchar(20)},
-               {"INSCRESTAD", Varchar(20)},          {"CODIGOATIVESTAD", Varchar(10)},
-               {"DESCRATIVESTESTAB", Varchar(100)},  {"CODIGOATIVMUNIC", Varchar(10)},
+               {"CODIGOEMPRESA", Smallint, NotNull},
+               {"CODIGOESTAB", Smallint, NotNull},
+               {"DATAHISTORICO", Date, NotNull},
+               {"NOMEESTABCOMPLETO", Varchar(150)},
+               {"NOMEFANTASIA", Varchar(100)},
+               {"CODIGOTIPOLOGRAD", Smallint},
+               {"ENDERECOESTAB", Varchar(100)},
+               {"NUMENDERESTAB", Integer},
+               {"COMPLENDERESTAB", Varchar(50)},
+               {"BAIRROENDERESTAB", Varchar(50)},
+               {"SIGLAESTADO", Char(2)},
+               {"CODIGOMUNIC", Smallint},
+               {"CEPENDERESTAB", Varchar(10)},
+               {"TIPOINSCR", Smallint},
+               {"INSCRFEDERAL", Varchar(18)},
+               {"CODIGOATIVFEDERAL", Varchar(9)},
+               {"DESCRATIVFEDESTAB", Varchar(100)},
+               {"NUMEROREGIST", Varchar(20)},
+               {"INSCRESTAD", Varchar(20)},
+               {"CODIGOATIVESTAD", Varchar(10)},
+               {"DESCRATIVESTESTAB", Varchar(100)},
+               {"CODIGOATIVMUNIC", Varchar(10)},
                {"DESCRATIVMUNESTAB", Varchar(100)},
            });
   db.foreignKey("ESTABHISTORICO", "FKESTABHISTORICOESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
 
   db.table("ESTADO", "SIGLAESTADO",
            {
-               {"SIGLAESTADO", Varchar(2), NotNull},
+               {"SIGLAESTADO", Char(2), NotNull},
                {"NOMEESTADO", Varchar(30)},
            });
   db.rows("ESTADO", "SIGLAESTADO, NOMEESTADO",
@@ -205,7 +216,7 @@ void registers(Description& db) {
 
   db.table("MUNICIPIO", "SIGLAESTADO, CODIGOMUNIC",
            {
-               {"SIGLAESTADO", Varchar(2), NotNull},
+               {"SIGLAESTADO", Char(2), NotNull},
                {"CODIGOMUNIC", Smallint, NotNull},
                {"NOMEMUNIC", Varchar(100)},
                {"CODIGORAIS", Integer},
@@ -257,7 +268,7 @@ void registers(Description& db) {
            {
                {"CODIGOPESSOA", Integer, NotNull},
                {"INSCRFEDERAL", Varchar(18)},
-               {"SIGLAESTADO", Varchar(2)},
+               {"SIGLAESTADO", Char(2)},
                {"NOMEPESSOA", Varchar(100)},
            });
 

@@ -161,10 +161,13 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
     }
   }
-  const auto keys =
-      !options.allowNull && dialect_.keysBlockNotNull() ? keysOver(table, field, field) : std::vector<Obstacle>{};
-  append(statements, around(keys, {dialect_.setNotNull(table, current, !options.allowNull)}));
+  append(statements, changeNotNull(table, current, !options.allowNull));
   run(statements);
+}
+
+Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {
+  const Statements change{dialect_.setNotNull(table, column, notNull)};
+  return dialect_.keysBlockNotNull() ? around(keysOver(table, column.name, column.name, !notNull), change) : change;
 }
 
 }  // namespace host

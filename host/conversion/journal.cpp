@@ -25,10 +25,14 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
     hasTable_ = true;
   }
   mayHavePending_ = true;
-  {
+  try {
     Transaction transaction(connection_);
     write(statements);
     commitStatement(0, statements.front());
+  } catch (const EDatabaseError&) {
+    // Even a refused statement has committed the list, and the next call would go on with it.
+    if (dialect_.schemaChanges() == SchemaChanges::SelfCommitting && connection_.Connected()) write({});
+    throw;
   }
   try {
     runFrom(1, statements);

@@ -40,8 +40,7 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
   }
   Statements statements;
   for (const Column& column : catalog_.columns(table)) {
-    if (!column.notNull && contains(fields, column.name))
-      statements.push_back(dialect_.setNotNull(table, column, true));
+    if (!column.notNull && contains(fields, column.name)) append(statements, changeNotNull(table, column, true));
   }
   statements.push_back(dialect_.addKey(primaryKeyOf(table, fields), {}));
   run(statements);
@@ -92,22 +91,39 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
 
 void SchemaEditor::createIndex(const Index& index) {
   if (findNamed(catalog_.indices(index.table), index.name)) return;
+  if (!dialect_.allowsTwinIndex() && hasTwin(index)) return;
   run({dialect_.createIndex(index, index.unique ? nullableAmong(index.table, index.fields) : Names{})});
+}
+
+// One that is not unique cannot stand in for one that is.
+bool SchemaEditor::hasTwin(const Index& index) const {
+  const auto isTwinKey = [&](const Key& key) { return key.kind != Key::Kind::Foreign && key.fields == index.fields; };
+  const auto isTwin = [&](const Index& other) {
+    return other.fields == index.fields && (other.unique || !index.unique);
+  };
+  return std::ranges::any_of(catalog_.keys(index.table), isTwinKey) ||
+         std::ranges::any_of(catalog_.indices(index.table), isTwin);
 }
 
 void SchemaEditor::dropIndex(const Name& table, const Name& name) {
   if (const auto index = findNamed(catalog_.indices(table), name)) run({dialect_.dropIndex(*index)});
 }
 
-std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& field, const Name& restoredAs) const {
+std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& field, const Name& restoredAs,
+                                             bool turnsNullable) const {
   const auto renamed = [&](Names fields) {
     std::ranges::replace(fields, field, restoredAs);
     return fields;
   };
+  const auto nullableThen = [&](const Names& fields) {
+    Names nullable = nullableAmong(table, fields);
+    if (turnsNullable) nullable.push_back(field);
+    return renamed(nullable);
+  };
   std::vector<Obstacle> obstacles;
   const auto addKey = [&](Key key) {
     if (findNamed(obstacles, key.name)) return;
-    const Names nullable = key.kind == Key::Kind::Unique ? renamed(nullableAmong(table, key.fields)) : Names{};
+    const Names nullable = key.kind == Key::Kind::Unique ? nullableThen(key.fields) : Names{};
     if (key.table == table) key.fields = renamed(key.fields);
     if (key.refTable == table) key.refFields = renamed(key.refFields);
     obstacles.push_back({key.name, {dialect_.dropKey(key)}, {dialect_.addKey(key, nullable)}});
@@ -121,7 +137,7 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
   }
   for (Index index : catalog_.indices(table)) {
     if (!contains(index.fields, field)) continue;
-    const Names nullable = renamed(nullableAmong(table, index.fields));
+    const Names nullable = nullableThen(index.fields);
     index.fields = renamed(index.fields);
     obstacles.push_back({index.name, {dialect_.dropIndex(index)}, {dialect_.createIndex(index, nullable)}});
   }

@@ -43,8 +43,9 @@ class SchemaEditor {
   void dropIndex(const Name& table, const Name& name);
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
-  /// removal. They come back over the column `restoredAs`.
-  std::vector<Obstacle> keysOver(const Name& table, const Name& field, const Name& restoredAs) const;
+  /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.
+  std::vector<Obstacle> keysOver(const Name& table, const Name& field, const Name& restoredAs,
+                                 bool turnsNullable = false) const;
 
  private:
   /// Both raise when there is no such column.
@@ -55,7 +56,9 @@ class SchemaEditor {
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
   Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
                            TipoCampo type) const;
+  Statements changeNotNull(const Name& table, const Column& column, bool notNull) const;
 
+  bool hasTwin(const Index& index) const;
   Names nullableAmong(const Name& table, const Names& fields) const;
   bool opensSecondCascadePath(const Key& key, bool Key::*cascades) const;
   static Key primaryKeyOf(const Name& table, const Names& fields);

@@ -81,7 +81,7 @@ class Dialect {
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
-  /// Whether a column's keys and indices must go while it is renamed, retyped in place, or made NOT NULL.
+  /// Whether a column's keys and indices must go while it is renamed, retyped in place, or given or freed of NOT NULL.
   virtual bool keysBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
@@ -95,6 +95,8 @@ class Dialect {
   virtual std::string dropKey(const Key& key) const;
   virtual bool cascadesUpdates() const { return true; }
   virtual bool allowsSecondCascadePath() const { return true; }
+  /// Whether an index may cover just the fields that another index or a key covers.
+  virtual bool allowsTwinIndex() const { return true; }
   virtual std::string createIndex(const Index& index, const Names& nullable) const;
   virtual std::string dropIndex(const Index& index) const;
 

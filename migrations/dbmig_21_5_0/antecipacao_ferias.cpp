@@ -60,6 +60,7 @@ void InserirEventosAntecipacao(TnDMConvBase& dm) {
       {"Plano de Saúde Sobre Férias", "03.08.04", 3, 52, 30115, 9219, 67, 3},
       {"Provisão Desc. Diversos Recibo de Férias", "03.08.05", 3, 52, 30115, 9299, 9, 3},
   };
+  // SQL Server has no CURRENT_DATE.
   constexpr std::string_view insert =
       "INSERT INTO EVENTO (CODIGOEVENTO, DATAINICIAL, DESCREVENTO, CODIGOPROCED, PROCEDPERSONALIZADO, CODIGOESTRUT,"
       " REFEREVENTO, TIPOEVENTO, VALORCALCULO, VALORMIN, VALORMAX, CAMPORESCISAO, CODIGOEVENTOHOMOLOGNET, "
@@ -71,8 +72,8 @@ void InserirEventosAntecipacao(TnDMConvBase& dm) {
       "REMUNSEGDESEMPPENANT, CALCULOPROF, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, REMUNSEGDESEMPULT,"
       " INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, TIPOALTERACAOESOCIAL, DATACONFER, CODIGOEVENTOESOCIALDOMESTMEI) "
       "VALUES (%s, %s, %s, %s, null, %s, 2, %s, 0, 0, 0, %s, %s, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
-      " '0', '0', '1', -1, '0', 0, CURRENT_DATE, 2, 0, '0', 0, 1, 0, 0, 0, 0, 0, 1, 0, null, 0, 0, 0, 0, 1, %s, 0, "
-      "%s, 0, 0, 0, %s, CURRENT_DATE, null)";
+      " '0', '0', '1', -1, '0', 0, CAST(CURRENT_TIMESTAMP AS DATE), 2, 0, '0', 0, 1, 0, 0, 0, 0, 0, 1, 0, null, 0, 0, "
+      "0, 0, 1, %s, 0, %s, 0, 0, 0, %s, CAST(CURRENT_TIMESTAMP AS DATE), null)";
   constexpr int procedimento = 79;
 
   dm.Reconectar(10, false);

@@ -33,7 +33,8 @@ class OracleDialect final : public Dialect {
     return "select VERSION from PRODUCT_COMPONENT_VERSION where PRODUCT like 'Oracle%'";
   }
 
-  // Every change of the schema would release a table lock, and DBMS_LOCK is not granted by default.
+  // Every change of the schema would release a table lock, and DBMS_LOCK is rarely granted. The user must be able to
+  // read V$SESSION.
   bool claimUpgrade(Driver& driver) const override {
     driver.execute("begin dbms_application_info.set_client_info('DBMIG_UPGRADE'); end;", false);
     return driver
@@ -123,13 +124,13 @@ where %s.table_name = %s and k.constraint_type in ('P', 'U', 'R') order by k.con
                   referring ? "p" : "k", quoted(table));
   }
 
+  // An index that a key adopted counts as the key's own, whatever its name: the two go together.
   std::string indicesQuery(const Name& table) const override {
     return Format(
         R"(select i.index_name as NAME, c.column_name as FIELD_NAME, decode(i.uniqueness, 'UNIQUE', 1, 0) as IS_UNIQUE,
   0 as IS_DESCENDING
 from user_indexes i join user_ind_columns c on c.index_name = i.index_name
-where i.table_name = %s and not exists
-  (select 1 from user_constraints k where k.index_name = i.index_name and k.constraint_name = i.index_name)
+where i.table_name = %s and not exists (select 1 from user_constraints k where k.index_name = i.index_name)
 order by i.index_name, c.column_position)",
         quoted(table));
   }
@@ -165,9 +166,11 @@ order by i.index_name, c.column_position)",
     return Format("alter table %s modify (%s %s)", table, column.name, typeName(to));
   }
 
-  // The assignment converts, and unlike a cast it works for large objects.
+  // The assignment converts, and unlike a cast it works for large objects. A text of only blanks keeps one, or it
+  // would turn into null.
   std::string converted(const Column& column, TipoCampo /*to*/) const override {
-    return column.type.type == TFieldType::Char ? Format("rtrim(%s)", column.name) : column.name;
+    return column.type.type == TFieldType::Char ? Format("nvl(rtrim(%0:s), substr(%0:s, 1, 1))", column.name)
+                                                : column.name;
   }
 
   // An index that a key adopted would stay behind, and keep the old fields unique.
@@ -176,6 +179,7 @@ order by i.index_name, c.column_position)",
   }
 
   bool cascadesUpdates() const override { return false; }
+  bool allowsTwinIndex() const override { return false; }
 
   // Oracle reads an index in both directions, and would hide a descending column behind a generated one.
   std::string createIndex(const Index& index, const Names& nullable) const override {
@@ -238,9 +242,10 @@ std::optional<TnDBErros> errorKind(const odbc::Diagnosis& diagnosis, const std::
     case 1: return neKeyViolation;
     case 2291:
     case 2292: return neForeignKey;
-    // A name, column, key or trigger that exists, and a column that is NOT NULL already, or nullable already.
+    // A name, column, index, key or trigger that exists, and a column that is NOT NULL already, or nullable already.
     case 955:
     case 957:
+    case 1408:
     case 1430:
     case 1442:
     case 1451:

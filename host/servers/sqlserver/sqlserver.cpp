@@ -63,9 +63,10 @@ class SQLServerDialect final : public Dialect {
     return isText(type) && type.size > longestText ? Clob : normalized(type);
   }
 
-  // A backslash before a line break would join the lines, and vanish with the break.
+  // A backslash before a line break would join the lines, and vanish with the break; so both are written twice.
+  // Joining pieces instead would cut the text at 4000 characters.
   std::string textLiteral(std::string_view text) const override {
-    return "N" + StringReplace(StringReplace(quoted(text), "\\\r", "\\' + N'\r"), "\\\n", "\\' + N'\n");
+    return "N" + StringReplace(StringReplace(quoted(text), "\\\n", "\\\\\n\n"), "\\\r\n", "\\\\\r\n\r\n");
   }
   std::string bytesLiteral(std::string_view bytes) const override { return "0x" + hexText(bytes); }
   std::string dateLiteral(TDate date) const override { return typed(date, Date); }
@@ -160,6 +161,8 @@ order by i.name, c.key_ordinal)",
   }
 
   bool canJoin(TipoCampo left, TipoCampo right) const override { return storedType(left) == storedType(right); }
+  // Only a filtered index is in the way of a new name.
+  bool keysBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
   bool keysBlockNotNull() const override { return true; }
 
@@ -183,7 +186,7 @@ order by i.name, c.key_ordinal)",
   // A sequence never drawn from reports its start as current, so the test leaves one that starts just above alone.
   std::string advanceSequence(const Name& name, std::int64_t value) const override {
     return Format(
-        "if (select cast(current_value as bigint) from sys.sequences where name = '%0:s') <= %1:d "
+        "if not exists (select 1 from sys.sequences where name = '%0:s' and cast(current_value as bigint) > %1:d) "
         "alter sequence %0:s restart with %2:d",
         name, value, value + 1);
   }
