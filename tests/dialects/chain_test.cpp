@@ -17,6 +17,9 @@ using SentByRelease = std::map<std::string, host::Statements>;
 SentByRelease upgrade(TTipoCon kind) {
   RecordingConnection connection(kind);
   connection.answer("tabfld.DATA_TYPE = 'CHAR'", {"TAB_KEY", "FLD_KEY", "TAM"}, {{"ESTADO", "SIGLAESTADO", 2}});
+  connection.answer(
+      "object_id('DAVOCONFIGURACAO') and lower(e.type_desc) = 'delete'", {"NAME", "SOURCE"},
+      {{"DAVOCONFIGURACAOBD", "CREATE TRIGGER DAVOCONFIGURACAOBD ON DAVOCONFIGURACAO AFTER DELETE AS RETURN"}});
 
   host::baseline::install(Sample::With);
   SentByRelease sent{{host::baseline::release, connection.takeSent()}};
@@ -61,6 +64,7 @@ TEST(RecordedChain, StepsOfOneServerReachThatServerAlone) {
       {SQLServer, "21.3.2", "CREATE TRIGGER JOBCONFIGURACAOBI ON JOBCONFIGURACAO INSTEAD OF INSERT"},
       {SQLServer, "21.4.0", "alter table INSSCOMP alter column CODIGOINSSCOMP bigint not null"},
       {SQLServer, "21.7.0", "N'Importação de Cotações');"},
+      {SQLServer, "22.5.1", "ON DAVOCONFIGURACAO AFTER DELETE as set nocount on;"},
       {SQLServer, "22.6.0", "DATEADD(MONTH, 1, t_t.COMPET)"},
       {SQLServer, "22.11.0", "DROP TABLE [dbo].[country]"},
       {Oracle, "21.3.2", "NEXTVAL INTO :NEW.CODIGOJOBCFG FROM DUAL"},
