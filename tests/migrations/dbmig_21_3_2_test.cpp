@@ -8,7 +8,7 @@ ON_BOTH_SERVERS(Release_21_3_2);
 
 TEST_P(Release_21_3_2, NewJobKeysFollowTheStoredOnesEvenWithoutACompany) {
   startWithoutSample();
-  insert("JOBCADASTRO", "CODIGOJOB, NOME", {{900, "Teste"}});
+  insert("JOBCADASTRO", "CODIGOJOB, NOMEJOB", {{900, "Teste"}});
   insert("JOBAGENDA", "CODIGOJOB, CODIGOJOBAGENDA", {{900, 40}});
 
   upgrade();
