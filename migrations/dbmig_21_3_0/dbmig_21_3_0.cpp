@@ -138,12 +138,16 @@ void CriarCampoEmailDPO(TnDMConvBase& dm) {
 }
 
 void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
+  // Firebird runs the subquery below once for each row, and without an index reads the whole table each time.
+  const bool comIndice = PegarTipoCon() == TTipoCon::Firebird;
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Campo CODIGOFUNCCONTRIX na Tabela FUNCCONTRATOPRE...");
   dm.CriarCampo("FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX", Integer, {.position = 18});
   dm.IncProgresso("Criando Chave Exclusiva IXFUNCCONTRATOPREFUNC na Tabela FUNCCONTRATOPRE...");
   dm.CriarCONSTRAINTSUnico("IXFUNCCONTRATOPREFUNC", "FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX");
   dm.IncProgresso("Atualizando Campo CODIGOFUNCCONTRIX na Tabela FUNCCONTRATOPRE...");
+  if (comIndice) dm.CriarIndice("IXFUNCCONTRATOPRETEMP", "FUNCCONTRATOPRE", Asc, "CODIGOFUNCCONTR");
   // A contract number that occurs twice would break the unique key, and so void the fill for every row.
   ExecutarEmTransacao(
       dm,
@@ -151,6 +155,7 @@ void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
       "AND CODIGOFUNCCONTR IN "
       "(SELECT P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P GROUP BY P.CODIGOFUNCCONTR HAVING COUNT(*) = 1)",
       {neKeyViolation, neForeignKey, neObjectExists});
+  if (comIndice) dm.DeletarIndice("IXFUNCCONTRATOPRETEMP", "FUNCCONTRATOPRE");
 }
 
 void InserirBanco85(TnDMConvBase& dm) {

@@ -99,5 +99,16 @@ TEST_P(Release_21_5_0, ADescribedScheduleMarksEveryScheduleOfItsContract) {
       (Rows{"901|1", "902|NULL"}));
 }
 
+TEST_P(Release_21_5_0, OnlyTheReasonsOfTheAnnouncedDatesMoveByAWeek) {
+  insert("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DATAINICIO, DATATERMINO",
+         {{91, 2021y / 5 / 10, Null}, {92, 2021y / 1 / 1, 2021y / 5 / 9}, {93, 2021y / 5 / 9, 2021y / 5 / 10}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAINICIO, DATATERMINO from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG > 90 "
+                 "order by CODIGOMOTIVODESLIG"),
+            (Rows{"2021-05-17|NULL", "2021-01-01|2021-05-16", "2021-05-09|2021-05-10"}));
+}
+
 }  // namespace
 }  // namespace tests

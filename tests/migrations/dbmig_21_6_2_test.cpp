@@ -40,5 +40,15 @@ TEST_P(Release_21_6_2, TheLayoutImportJoinsTheImportJobOnlyWhereThereIsOne) {
   EXPECT_EQ(count("JOBOBJETO", object), 0);
 }
 
+TEST_P(Release_21_6_2, TheBalanceCheckStaysOnOnlyWhileAVanIsConfigured) {
+  insert("CONFIGURACAOVAN", "CODIGOCONFIGURACAOVAN", {{901}});
+  upgrade();
+  EXPECT_EQ(row("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), "1");
+
+  execute("delete from CONFIGURACAOVAN");
+  upgrade();
+  EXPECT_EQ(row("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), "0");
+}
+
 }  // namespace
 }  // namespace tests

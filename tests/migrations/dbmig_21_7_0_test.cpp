@@ -61,5 +61,14 @@ TEST_P(Release_21_7_0, TheQuoteJobIsRenamedAndCompletedExceptOnPostgreSQL) {
       onPostgreSQL() ? "Antigo|NULL" : "Importação de Cotações|TnZorDPImportarCotacaoSiteBCB");
 }
 
+TEST_P(Release_21_7_0, InventoryAveragesKeepTheirValueAndGainDecimals) {
+  execute("update LCTOINV set VALORMEDIOICMS = 123456789.87");
+
+  upgrade();
+
+  execute("update LCTOINV set VALORMEDIOICMS = VALORMEDIOICMS + 0.000001");
+  EXPECT_EQ(row("select distinct VALORMEDIOICMS from LCTOINV"), "123456789.870001");
+}
+
 }  // namespace
 }  // namespace tests
