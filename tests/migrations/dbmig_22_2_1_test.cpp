@@ -11,10 +11,10 @@ TDate firstOfThisMonth() {
   return today.year() / today.month() / 1;
 }
 
-TEST_P(Release_22_2_1, MovesTheRegimesAsTheyAreEvenWhenCutOffBetweenTheRemovals) {
+TEST_P(Release_22_2_1, MovesEveryRegimeAsItIsEvenWithoutMandatoryDataOrWhenCutOff) {
   insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB",
-         {{1, 901, 1, 2}, {1, 902, Null, 1}});
+         {{1, 901, 1, 2}, {1, 902, Null, 1}, {2, 902, 3, Null}, {2, 903, Null, Null}});
 
   upgradeUntil(onFirebird() ? "drop REGIMETRAB" : "drop column REGIMETRAB");
   upgrade();
@@ -22,7 +22,7 @@ TEST_P(Release_22_2_1, MovesTheRegimesAsTheyAreEvenWhenCutOffBetweenTheRemovals)
   EXPECT_EQ(
       rows(
           "select REGIMEPREV, REGIMETRAB from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
-      (Rows{"1|2", "NULL|1", "NULL|NULL"}));
+      (Rows{"1|2", "NULL|1", "NULL|NULL", "3|NULL"}));
   EXPECT_FALSE(dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB"));
 }
 
