@@ -11,7 +11,7 @@ namespace tests {
 /// it against a run that was not interrupted.
 class InterruptedRelease {
  public:
-  /// Runs it once, whole, on the sample database.
+  /// Runs it once, whole, on the sample database, with a made-up row in each table that it touches and finds empty.
   InterruptedRelease(TTipoCon kind, const host::Plugin& plugin);
 
   /// The points are numbered from 0. At the last one the release is complete, but not yet recorded.

@@ -31,11 +31,11 @@ void employees(Description& db) {
               {1, 1, 2018y / 2 / 1, "Segunda a sexta"},
           });
 
-  db.rows("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CODIGOESTAB",
+  db.rows("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CODIGOESTAB, CLASSIFORGAN",
           {
-              {1, 1, 2018y / 2 / 1, 1},
-              {1, 2, 2019y / 7 / 15, 1},
-              {1, 2, 2020y / 9 / 1, 2},
+              {1, 1, 2018y / 2 / 1, 1, "1"},
+              {1, 2, 2019y / 7 / 15, 1, "1"},
+              {1, 2, 2020y / 9 / 1, 2, "2"},
           });
 
   db.rows("FUNCPESSOA", "CODIGOFUNCPESSOA, NOMEFUNC, DATANASC, SEXO",
