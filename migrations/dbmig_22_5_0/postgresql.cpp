@@ -3,7 +3,8 @@
 
 namespace {
 
-// The history tables, whose names end in "hs", and backups keep their columns.
+// The history tables, whose names end in "hs", and backups keep their columns. So does whatever has a name that needs
+// quotes: it is the customer's own, and the data module cannot reach it.
 constexpr std::string_view camposDecimais =
     "Select tabfld.table_name tab_key, tabfld.column_name fld_key, cast( case tabfld.is_nullable WHEN 'NO' THEN "
     "'1' ELSE '0' END as varchar(1)) nulo, cast( tabfld.data_type as varchar(32)) tipo, "
@@ -12,7 +13,8 @@ constexpr std::string_view camposDecimais =
     "information_schema.tables rel on rel.table_name = tabfld.table_name WHERE tabfld.table_catalog = "
     "CURRENT_DATABASE() AND tabfld.table_schema = 'public' AND (NOT tabfld.table_name LIKE '%backup%') and "
     "rel.TABLE_type = 'BASE TABLE' AND (NOT tabfld.table_name LIKE '%hs') and cast( tabfld.data_type as "
-    "varchar(32)) = 'numeric' and tabfld.numeric_scale <> 0 ORDER BY 1,2";
+    "varchar(32)) = 'numeric' and tabfld.numeric_scale <> 0 "
+    "and tabfld.table_name ~ '^[a-z0-9_]+$' and tabfld.column_name ~ '^[a-z0-9_]+$' ORDER BY 1,2";
 
 constexpr const char* contasAReceber =
     "SELECT cr.codigoescrit, cr.codigocliente AS codigopessoafin, cr.numerodctocr AS codigorecebercab, "

@@ -53,5 +53,15 @@ TEST_P(Release_22_5_0, RebuildsTheViewsAndDropsTheHistoryTriggersOnPostgreSQLAlo
   EXPECT_EQ(count("pg_trigger", "tgname ~ '^(estab|funccontrato|funcsalario)..hs$'"), 0);
 }
 
+TEST_P(Release_22_5_0, ACustomersOwnDecimalColumnsWithQuotedNamesDoNotStopIt) {
+  execute(R"(create table "Planilha" (VALOR numeric(10, 2)))");
+  execute(R"(create table PLANILHA2 ("Preço Unitário" numeric(10, 2)))");
+  execute(R"(insert into "Planilha" values (12.34))");
+
+  upgrade();
+
+  EXPECT_EQ(row(R"(select VALOR from "Planilha")"), "12.34");
+}
+
 }  // namespace
 }  // namespace tests
