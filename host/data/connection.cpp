@@ -1,5 +1,8 @@
 #include "host/connection.h"
 
+#include <algorithm>
+#include <span>
+
 #include "data/escapes.h"
 #include "data/transaction.h"
 #include "host/text.h"
@@ -93,6 +96,20 @@ void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
     Send(statement.sql, /*recoverable=*/false);
   } catch (const EDatabaseError& error) {
     throw EDatabaseError(error.what(), statement.shown, error.Kind());
+  }
+}
+
+void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
+  // Sent together outside a transaction, they would stand or fall together instead of each committing at once.
+  if (!inTransaction_) {
+    for (const std::string& sql : statements) ExecuteDirect(sql);
+    return;
+  }
+  constexpr std::size_t atOnce = 500;
+  for (std::size_t first = 0; first < statements.size(); first += atOnce) {
+    const auto group = std::span(statements).subspan(first, std::min(atOnce, statements.size() - first));
+    for (std::string& sql : group) Announce(sql = host::translateEscapes(sql, Dialect()));
+    OpenDriver().executeAll(group);
   }
 }
 

@@ -83,9 +83,14 @@ void TConvBlockCommand::AddCommandInsert(std::string sql, std::string_view prima
 }
 
 void TConvBlockCommand::ExecutarCommands() {
-  for (const Command& command : commands_) {
-    nDMConexao.Conexao().ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  if (tolerated_.IsEmpty()) {
+    std::vector<std::string> statements;
+    for (Command& command : commands_) statements.push_back(std::move(command.sql));
+    LimparCommands();
+    return connection.ExecuteAll(std::move(statements));
   }
+  for (const Command& command : commands_) connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
   LimparCommands();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,10 @@ class Driver {
 
   /// With `recoverable`, a failure leaves the open transaction as it was before the statement.
   virtual void execute(const std::string& sql, bool recoverable) = 0;
+  /// Inside a transaction. Stops at the first that fails, which the error names.
+  virtual void executeAll(std::span<const std::string> statements) {
+    for (const std::string& sql : statements) execute(sql, false);
+  }
   /// Fixed-length texts come without their padding.
   virtual TnClientDataSet query(const std::string& sql) = 0;
 

@@ -6,13 +6,7 @@ namespace {
 // Runs `trabalho` with a trigger switched off, and switches it on again whatever the outcome.
 void SemTrigger(std::string_view tabela, std::string_view trigger, const std::function<void()>& trabalho) {
   ControlaEstadoTrigger(tabela, trigger, false);
-  try {
-    trabalho();
-  } catch (...) {
-    ControlaEstadoTrigger(tabela, trigger, true);
-    throw;
-  }
-  ControlaEstadoTrigger(tabela, trigger, true);
+  ExecutarEFinalizar(trabalho, [&] { ControlaEstadoTrigger(tabela, trigger, true); });
 }
 
 // Deletes the exposures whose `campo` is not the greatest that the employee's history has had by the day they start.

@@ -83,7 +83,7 @@ void RemoverOperacao35785(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Remoção Operação Fiscal 35785...");
-    ExcluirOperacaoFisAjuste(dm, 35785, 1, 3);
+    // The adjustment row goes only with its operation: one that an entry refers to must keep it.
     ExcluirOperacaoFis(dm, 35785);
   });
 }

@@ -200,6 +200,25 @@ TEST_P(Connection, ABatchExcusesOnlyADuplicateOfTheKeyNamed) {
   EXPECT_THROW(batch.ExecutarCommands(), EDatabaseError);
 }
 
+TEST_P(Connection, ALongBatchRunsInOrderAndNamesTheStatementThatFails) {
+  TConvBlockCommand batch;
+  dm.StartTransaction();
+  for (int id = 1; id <= 1200; ++id) batch.AddCommand(MontarInsert("PAI", "ID", {id}) + " -- uma linha");
+  batch.AddCommand("update PAI set NOME = {UCASE('fim')} where ID = 1200");
+  batch.ExecutarCommands();
+  EXPECT_EQ(row("select count(*), max(NOME) from PAI"), "1200|FIM");
+
+  for (int id : {1201, 7, 1202}) batch.AddCommand(MontarInsert("PAI", "ID", {id}));
+  try {
+    batch.ExecutarCommands();
+    ADD_FAILURE();
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Sql(), MontarInsert("PAI", "ID", {7}));
+  }
+  dm.RollBack();
+  EXPECT_EQ(count("PAI"), 0);
+}
+
 /// The driver of Oracle and SQL Server, against the one server with an ODBC driver that is at hand.
 class OdbcConnection : public Connection {
  protected:

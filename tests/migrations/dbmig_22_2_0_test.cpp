@@ -61,6 +61,16 @@ TEST_P(Release_22_2_0, AddsTheImportJobAndScheduleOnlyWhereNoSpellingOfThemExist
   EXPECT_EQ(count("ESCALA", "CODIGOESCALA > 901"), 0);
 }
 
+TEST_P(Release_22_2_0, AWithdrawnOperationThatIsInUseKeepsItsAdjustmentRow) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{35785, "FECEP", 64}});
+  execute("create table USO (CODIGO numeric(10) references OPERACAOFIS (CODIGOOPERACAOFIS))");
+  insert("USO", "CODIGO", {{35785}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 35785"), "149980");
+}
+
 TEST_P(Release_22_2_0, GivesTheSimplesNacionalJobItsNewClass) {
   const TnObjetoJobs object = TnDavoProcedimentoFisDPAutoSNacionalPrepararDadosExecucao();
   const char* oldClass = "TnFisDPPrepararDadosExecucaoAutoSNacional";

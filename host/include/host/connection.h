@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dataset.h"
 #include "host/error.h"
@@ -63,6 +64,8 @@ class TnSQLConnection {
   /// With `onlyKey`, a duplicate is tolerated only under the key of that name.
   void ExecuteDirect(std::string_view sql, ErrosTolerados tolerated = {}, std::string_view onlyKey = {});
   void ExecuteDirect(const VerbatimSQL& statement);
+  /// Runs statements in order, tolerating nothing; inside a transaction, in as few round trips as the server allows.
+  void ExecuteAll(std::vector<std::string> statements);
   TnClientDataSet Query(std::string_view sql);
 
   /// The settings as `name=value` lines: "Database", "USER_NAME", "PASSWORD", "Server" and "Port".

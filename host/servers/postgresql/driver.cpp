@@ -1,5 +1,6 @@
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <array>
 
 #include "host/text.h"
@@ -84,6 +85,21 @@ class PostgreSQLDriver final : public Driver {
     if (succeeded(result)) return;
     if (errorOf(result, sql).Kind()) check(send("rollback to tolerated; release tolerated"), sql);
     throw errorOf(result, sql);
+  }
+
+  void executeAll(std::span<const std::string> statements) override {
+    const std::string script = Join({statements.begin(), statements.end()}, "\n;");
+    if (PQsendQuery(connection_.get(), script.c_str()) == 0)
+      throw errorOf(Result(nullptr, PQclear), statements.front());
+    // One result comes for each statement up to the one that fails, and all must be read before the link is free.
+    std::optional<EDatabaseError> failure;
+    for (std::size_t done = 0; const Result result{PQgetResult(connection_.get()), PQclear}; ++done) {
+      if (failure || succeeded(result)) continue;
+      // A script is parsed whole before any of it runs, so a syntax error may lie anywhere in it.
+      const bool located = done > 0 || PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION) == nullptr;
+      failure = errorOf(result, located ? statements[std::min(done, statements.size() - 1)] : script);
+    }
+    if (failure) throw EDatabaseError(*failure);
   }
 
   TnClientDataSet query(const std::string& sql) override {
