@@ -57,18 +57,21 @@ Variant valueOf(const PGresult* result, int row, int field) {
 class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
+    // A statement runs once, so compiling it never pays; for a wide view that takes many seconds.
+    constexpr const char* options =
+        "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
+        "-c client_min_messages=error -c jit=off";
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
     const std::array<const char*, 9> keys{
         "host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options"};
-    const std::array<const char*, 9> values{
-        params.host.c_str(),
-        port.c_str(),
-        params.database.c_str(),
-        params.user.c_str(),
-        params.password.c_str(),
-        "UTF8",
-        "10",
-        "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO -c client_min_messages=error"};
+    const std::array<const char*, 9> values{params.host.c_str(),
+                                            port.c_str(),
+                                            params.database.c_str(),
+                                            params.user.c_str(),
+                                            params.password.c_str(),
+                                            "UTF8",
+                                            "10",
+                                            options};
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
     if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
     PQsetNoticeProcessor(
