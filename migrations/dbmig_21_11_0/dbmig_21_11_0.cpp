@@ -15,6 +15,14 @@ void RemoverCampoTransacaoPreAdmissao(TnDMConvBase& dm) {
 void MoverExpedicaoCTPS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo EXPEDCTPS na Tabela DADOSOBRIGATORIOS...");
+  // An admission that has only its optional data so far needs a row to keep the date in.
+  if (dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS")) {
+    ExecutarEmTransacao(dm,
+                        "insert into DADOSOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR) "
+                        "select N.CODIGOEMPRESA, N.CODIGOFUNCCONTR from DADOSNAOOBRIGATORIOSADMISSAO N "
+                        "where N.EXPEDCTPS is not null and not exists (select 1 from DADOSOBRIGATORIOSADMISSAO O "
+                        "where O.CODIGOEMPRESA = N.CODIGOEMPRESA and O.CODIGOFUNCCONTR = N.CODIGOFUNCCONTR)");
+  }
   dm.CriarCampo("DADOSOBRIGATORIOSADMISSAO", "EXPEDCTPS", Date,
                 {.position = 38,
                  .fill = "update DADOSOBRIGATORIOSADMISSAO set EXPEDCTPS = "

@@ -87,10 +87,10 @@ TEST_P(Release_21_11_0, AValueThatCannotBeMovedUndoesTheWholeMove) {
   }
 }
 
-TEST_P(Release_21_11_0, TheWorkCardsDateMovesWithItsColumn) {
+TEST_P(Release_21_11_0, TheWorkCardsDateMovesEvenWithoutMandatoryData) {
   insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS",
-         {{1, 901, 2005y / 4 / 18}, {2, 901, 2011y / 9 / 2}});
+         {{1, 901, 2005y / 4 / 18}, {2, 901, 2011y / 9 / 2}, {2, 902, 2016y / 1 / 7}, {2, 903, Null}});
 
   upgradeUntil("set EXPEDCTPS");
   upgrade();
@@ -98,7 +98,7 @@ TEST_P(Release_21_11_0, TheWorkCardsDateMovesWithItsColumn) {
 
   EXPECT_EQ(rows("select EXPEDCTPS from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR > 900 "
                  "order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
-            (Rows{"2005-04-18", "NULL", "2011-09-02"}));
+            (Rows{"2005-04-18", "NULL", "2011-09-02", "2016-01-07"}));
   EXPECT_FALSE(dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS"));
 }
 
