@@ -1,6 +1,7 @@
 // A report had one row for each environment, position and risk factor. Environments and positions move to tables of
 // their own, and the report keeps one row for each risk factor.
 
+#include <map>
 #include <set>
 
 #include "passos.h"
@@ -126,16 +127,25 @@ std::string CondicaoDe(const Registro& linha, std::string_view campos) {
   return Join(termos, " and ");
 }
 
+/// For each risk factor of a report, the values of `camposDesempate` in the row that stays.
+using RegistrosMantidos = std::map<std::vector<Variant>, std::vector<Variant>>;
+
+RegistrosMantidos LerRegistrosMantidos() {
+  RegistrosMantidos mantidos;
+  for (const Registro& laudo : ExecutarSQL(
+           Format("select %0:s, %1:s from LAUDOMEDICOSST order by %1:s", camposFatorDoLaudo, camposDesempate))) {
+    mantidos.try_emplace(ValoresDe(laudo, camposFatorDoLaudo), ValoresDe(laudo, camposDesempate));
+  }
+  return mantidos;
+}
+
 /// Moves the lines of the report rows that will go to the row that stays, after its own. A line that says what that
 /// row has already is dropped.
-void MoverLinhas(TnDMConvBase& dm, const TabelaDeLinhas& tabela) {
+void MoverLinhas(TnDMConvBase& dm, const RegistrosMantidos& mantidos, const TabelaDeLinhas& tabela) {
   std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
   // In this order, the lines of the row that stays come before those that it receives.
-  const TnClientDataSet linhas = ExecutarSQL(Format(
-      "select L.*, F.SEQ as NOVASEQ, F.CODIGOAMBIENTETRAB as NOVOAMBIENTE, F.CODIGOCARGO as NOVOCARGO "
-      "from %s L join LAUDOMEDICOSST F on %s where not %s order by %s",
-      tabela.nome, CamposIguais(camposFatorDoLaudo, "F", "L"), RepeteFator("F"), ParaCadaCampo(chave, "L.%s", ", ")));
+  const TnClientDataSet linhas = ExecutarSQL(Format("select * from %s order by %s", tabela.nome, chave));
 
   std::vector<Variant> fator;
   std::set<std::vector<Variant>> conteudos;
@@ -146,12 +156,13 @@ void MoverLinhas(TnDMConvBase& dm, const TabelaDeLinhas& tabela) {
       conteudos.clear();
       ultima = 0;
     }
+    const std::vector<Variant>& mantido = mantidos.at(fator);
     const bool inedita = conteudos.insert(ValoresDe(linha, tabela.conteudo)).second;
-    if (ValoresDe(linha, camposDesempate) == ValoresDe(linha, "NOVASEQ, NOVOAMBIENTE, NOVOCARGO")) {
+    if (ValoresDe(linha, camposDesempate) == mantido) {
       if (!tabela.sequencia.empty()) ultima = linha[tabela.sequencia].AsInteger();
     } else if (inedita) {
-      std::string destino = FormatSQL("SEQ = %s, CODIGOAMBIENTETRAB = %s, CODIGOCARGO = %s", linha["NOVASEQ"],
-                                      linha["NOVOAMBIENTE"], linha["NOVOCARGO"]);
+      std::string destino =
+          FormatSQL("SEQ = %s, CODIGOAMBIENTETRAB = %s, CODIGOCARGO = %s", mantido[0], mantido[1], mantido[2]);
       if (!tabela.sequencia.empty()) destino += Format(", %s = %d", tabela.sequencia, ++ultima);
       dm.ExecutarSQL(Format("update %s set %s where %s", tabela.nome, destino, CondicaoDe(linha, chave)));
     } else {
@@ -164,9 +175,11 @@ void MoverLinhas(TnDMConvBase& dm, const TabelaDeLinhas& tabela) {
 void ReunirLinhasDosFatoresRepetidos(TnDMConvBase& dm) {
   if (!dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "CODIGOAMBIENTETRAB")) return;
   EmTransacao(dm, [&] {
-    MoverLinhas(dm, {"LAUDOMEDICOSSTEPI", "SEQEPI", "CODIGOEPI, EPIEFICAZ"});
-    MoverLinhas(dm, {"LAUDOMEDICOSSTEPICOMPL"});
-    MoverLinhas(dm, {"LAUDOMEDICOSSTRESPONSAVEL", "SEQRESPONSAVEL", "RESPONSAVEL, CODIGOFUNCCONTR, CODIGOTERC"});
+    const RegistrosMantidos mantidos = LerRegistrosMantidos();
+    MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPI", "SEQEPI", "CODIGOEPI, EPIEFICAZ"});
+    MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPICOMPL"});
+    MoverLinhas(dm, mantidos,
+                {"LAUDOMEDICOSSTRESPONSAVEL", "SEQRESPONSAVEL", "RESPONSAVEL, CODIGOFUNCCONTR, CODIGOTERC"});
   });
 }
 
