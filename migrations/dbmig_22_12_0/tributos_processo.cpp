@@ -95,12 +95,14 @@ void GuardarTributos(TnDMConvBase& dm) {
                                        {"CODIGORECEITA", Integer},
                                        {"VALORCR", Numeric(14, 2)},
                                    });
-  // A run that was cut off after this copy may have dropped some of its sources.
-  if (nDMSQLDataSet.PegarTemRegistro("TMPPROCESSOTRABTRIB", "NIVEL") ||
-      !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ")) {
+  // Until the first of its sources is dropped, the copy is made anew: they may have been used after a run that failed.
+  if (!dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIBCR") &&
+      (nDMSQLDataSet.PegarTemRegistro("TMPPROCESSOTRABTRIB", "NIVEL") ||
+       !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ"))) {
     return;
   }
   EmTransacao(dm, [&] {
+    dm.ExecutarSQL("delete from TMPPROCESSOTRABTRIB");
     GuardarPagamentos(dm);
     GuardarValores(dm);
   });

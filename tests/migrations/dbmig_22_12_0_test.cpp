@@ -65,6 +65,18 @@ TEST_P(Release_22_12_0, TheLawsuitTaxesSurviveRunsThatAreCutOff) {
   EXPECT_FALSE(dm.TabelaCampoExiste("TMPPROCESSOTRABTRIB"));
 }
 
+TEST_P(Release_22_12_0, LawsuitTaxesEnteredAfterARunThatCouldNotDropTheirTablesAreCarriedOverToo) {
+  insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO",
+         {{1, "P8", "Caio", 1, 2022y / 11 / 7}});
+  upgradeUntil("drop table FUNCPROCESSOTRABTRIBCR");
+  insertLawsuitTaxes();
+
+  upgrade();
+
+  expectLawsuitTaxesByPayment();
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB = 'P8'"), 1);
+}
+
 TEST_P(Release_22_12_0, ObservationsTooLongToJoinStopTheReleaseBeforeAnythingIsDropped) {
   insertLawsuitTaxes();
   execute(FormatSQL("update FUNCPROCESSOTRABTRIB set OBS = %s where CPFTRAB = 'Beto'", std::string(995, 'x')));
