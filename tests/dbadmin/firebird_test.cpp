@@ -27,8 +27,8 @@ class FirebirdManager : public ManagerTest {
     ExecutarSQLDireto("insert into EMPRESA values (1, 'Ação Ltda')");
   }
 
-  void open(TnConnectionParams params) {
-    connect(firebird, std::move(params));
+  void open(const TnConnectionParams& params) {
+    connect(firebird, params);
     nDMConexao.VersaoBibliotecaCliente = GetVersao(PastaDoHost() + connection().BibliotecaCliente);
   }
 

@@ -52,4 +52,4 @@ class ManagerTest : public testing::Test {
 }  // namespace tests
 
 /// An export of the manager under test, with the type that its header gives it: `EXPORT(Versao)(nDMConexao)`.
-#define EXPORT(name) reinterpret_cast<decltype(name)*>(exported(#name))
+#define EXPORT(name) (reinterpret_cast<decltype(name)*>(exported(#name)))

@@ -63,7 +63,8 @@ TEST_F(OracleManager, AFailedToolRaisesWithoutThePassword) {
       {"echo EXP-00056; exit 1", &frame, "Backup:\r\nError cod: 1\r\nEXP.EXE PARFILE=", "Restore:\r\nEXP-00056\r\n"},
       {"exit 3", nullptr, "Backup:\r\nError cod: 3\r\nEXP.EXE PARFILE=", "Restore:\r\nError cod: 3"},
   };
-  for (const auto& [script, progress, ofBackup, ofRestore] : cases) {
+  for (const auto& [script, shownIn, ofBackup, ofRestore] : cases) {
+    TnFraProgresso* progress = shownIn;
     tools(script);
     EXPECT_THAT(failureOf([&] {
                   EXPORT(BackupConn)
