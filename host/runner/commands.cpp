@@ -8,6 +8,7 @@
 #include "data/catalog.h"
 #include "data/current_connection.h"
 #include "host/text.h"
+#include "platform/notices.h"
 #include "runner/progress.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
@@ -145,7 +146,24 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const auto pending = between(currentRelease(), options.target, chain);
   if (!pending.empty()) {
     ProgressDisplay display(pending.size());
-    for (const Plugin& plugin : pending) runRelease(plugin, display, log);
+    notices::onNotice([&](std::string_view text) {
+      display.note(text);
+      log.comment(Format("notice: %s", text));
+    });
+    // Told again at the end, also of a run that fails: what a recorded release did stays done.
+    const auto repeatNotices = [] {
+      if (const auto given = notices::take(); !given.empty())
+        std::cout << "Notices:\n  " << Join(given, "\n  ") << '\n';
+    };
+    try {
+      for (const Plugin& plugin : pending) runRelease(plugin, display, log);
+    } catch (...) {
+      notices::onNotice({});
+      repeatNotices();
+      throw;
+    }
+    notices::onNotice({});
+    repeatNotices();
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {

@@ -49,4 +49,9 @@ void ProgressDisplay::show(std::string_view message) const {
   std::cout << clearLine << shortened(line, terminalWidth() - 1) << std::flush;
 }
 
+void ProgressDisplay::note(std::string_view text) const {
+  if (onTerminal_) std::cout << clearLine;
+  std::cout << release_ << ": " << text << '\n' << std::flush;
+}
+
 }  // namespace host

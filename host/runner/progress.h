@@ -16,6 +16,8 @@ class ProgressDisplay {
 
   void startRelease(const std::string& release);
   void show(std::string_view message) const;
+  /// A line of its own, that the bar does not draw over.
+  void note(std::string_view text) const;
 
  private:
   bool onTerminal_;
