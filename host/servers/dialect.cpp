@@ -60,8 +60,8 @@ std::string Dialect::escapeFunction(const Name& name, const std::vector<std::str
   const auto is = [&](std::string_view function, std::size_t arity) {
     return name == function && arguments.size() == arity;
   };
-  if (is("UCASE", 1)) return Format("upper(%s)", arguments[0]);
-  if (is("LCASE", 1)) return Format("lower(%s)", arguments[0]);
+  if (is("UCASE", 1)) return folded("upper", arguments[0]);
+  if (is("LCASE", 1)) return folded("lower", arguments[0]);
   if (is("REPLACE", 3)) return Format("replace(%s)", Join(arguments, ", "));
   if (is("LOCATE", 2)) return locate(arguments[0], arguments[1]);
   if (is("LEFT", 2)) return substring(arguments[0], "1", arguments[1]);
@@ -69,6 +69,10 @@ std::string Dialect::escapeFunction(const Name& name, const std::vector<std::str
   if (is("EXTRACT", 2)) return extract(dateUnit(arguments[0]), arguments[1]);
   if (is("TIMESTAMPADD", 3)) return addToDate(dateUnit(arguments[0]), arguments[1], arguments[2]);
   throw Exception(Format("unknown escape function {%s(%s)}", name, Join(arguments, ", ")));
+}
+
+std::string Dialect::folded(std::string_view function, Sql text) const {
+  return Format("%s(trim(trailing from %s))", function, text);
 }
 
 std::string Dialect::locate(Sql sought, Sql text) const { return Format("position(%s in %s)", sought, text); }

@@ -25,6 +25,10 @@ class Dialect {
   };
   virtual SchemaChanges schemaChanges() const { return SchemaChanges::Transactional; }
 
+  /// Raises when the database cannot give the answers that the releases rely on. Runs on each new link, before
+  /// anything else goes through it.
+  virtual void checkDatabase(Driver& /*driver*/) const {}
+
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
 
@@ -122,6 +126,11 @@ class Dialect {
   using Sql = const std::string&;
 
   // The escape functions that servers spell differently. `unit` is YEAR, MONTH or DAY.
+
+  /// `function` is upper or lower. Every letter of the text in that case, as Firebird folds a UTF-8 text, and without
+  /// the trailing blanks that Firebird and SQL Server ignore in a comparison and PostgreSQL and Oracle do not: on every
+  /// server, 'Gps ' is the same guide as 'GPS'.
+  virtual std::string folded(std::string_view function, Sql text) const;
   virtual std::string locate(Sql sought, Sql text) const;
   virtual std::string substring(Sql text, Sql start, Sql length) const;
   virtual std::string extract(const Name& unit, Sql moment) const;

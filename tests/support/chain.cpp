@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "host/text.h"
@@ -38,20 +39,21 @@ struct Progress {
   std::size_t done = 0;
 };
 
-Progress& progressOf(TTipoCon kind, Sample sample) {
+Progress& progressOf(TTipoCon kind, Sample sample, const std::string& locale) {
   // Never destroyed: the databases go with the scratch folder.
-  static auto& all = *new std::map<std::pair<TTipoCon, Sample>, Progress>;
-  return all[{kind, sample}];
+  static auto& all = *new std::map<std::tuple<TTipoCon, Sample, std::string>, Progress>;
+  return all[{kind, sample, locale}];
 }
 
 }  // namespace
 
-std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, const host::Plugin& plugin) {
+std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, const host::Plugin& plugin,
+                                                const std::string& locale) {
   const auto wanted = static_cast<std::size_t>(&plugin - plugins().data());
   // Taken out while it changes, so that a failure leaves no half-upgraded database for the next test.
-  Progress progress = std::exchange(progressOf(kind, sample), {});
+  Progress progress = std::exchange(progressOf(kind, sample, locale), {});
   const bool fresh = !progress.database || progress.done > wanted;
-  if (fresh) progress = {std::make_unique<ScratchDatabase>(kind)};
+  if (fresh) progress = {std::make_unique<ScratchDatabase>(kind, nullptr, locale)};
   if (fresh || progress.done < wanted) {
     const CurrentConnection connection(*progress.database);
     try {
@@ -62,7 +64,7 @@ std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, co
     TnDMConvBase dm;
     for (; progress.done < wanted; ++progress.done) convert(plugins()[progress.done], dm);
   }
-  return (progressOf(kind, sample) = std::move(progress)).database->copy();
+  return (progressOf(kind, sample, locale) = std::move(progress)).database->copy();
 }
 
 bool cutOff(const std::function<void()>& work, const std::function<bool(std::string_view sql)>& isThePoint) {

@@ -19,8 +19,9 @@ const host::Plugin& pluginOf(std::string_view release);
 /// Runs a plug-in. A database error gets the release and the statement added to its text.
 void convert(const host::Plugin& plugin, TnDMConvBase& dm);
 
-/// A new copy of the baseline, upgraded as far as the release before this one.
-std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, const host::Plugin& plugin);
+/// A new copy of the baseline, upgraded as far as the release before this one. `locale` as for a `ScratchDatabase`.
+std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, const host::Plugin& plugin,
+                                                const std::string& locale = {});
 
 /// Runs `work`, and cuts the connection of `nDMConexao` just before the first statement for which `isThePoint` says
 /// so. The connection is open again afterwards. False when the work ended without reaching such a statement.

@@ -10,13 +10,15 @@
 
 namespace tests {
 
-ScratchDatabase::ScratchDatabase(TTipoCon kind, const ScratchDatabase* original) : kind_(kind) {
+ScratchDatabase::ScratchDatabase(TTipoCon kind, const ScratchDatabase* original, const std::string& locale)
+    : kind_(kind) {
   static int made = 0;
   const std::string name = Format("scratch%d", ++made);
   if (kind == TTipoCon::PostgreSQL) {
     params_ = PostgreSQLServer::instance().params(name);
-    PostgreSQLServer::instance().administer(Format("create database %s template %s strategy file_copy", name,
-                                                   original != nullptr ? original->params_.database : "template0"));
+    PostgreSQLServer::instance().administer(Format("create database %s template %s strategy file_copy%s", name,
+                                                   original != nullptr ? original->params_.database : "template0",
+                                                   locale.empty() ? "" : Format(" locale '%s'", locale)));
     return;
   }
   params_.database = scratchFolder() / (name + ".fdb");

@@ -10,8 +10,9 @@ namespace tests {
 /// A throw-away database: an embedded Firebird file, or one on this process's PostgreSQL server.
 class ScratchDatabase {
  public:
-  /// An empty one, or a copy of `original`, which must have no open connection.
-  explicit ScratchDatabase(TTipoCon kind, const ScratchDatabase* original = nullptr);
+  /// An empty one, or a copy of `original`, which must have no open connection. On PostgreSQL, a new one takes
+  /// `locale` for its LC_CTYPE and LC_COLLATE, or else the server's, C.UTF-8; a copy keeps its original's.
+  explicit ScratchDatabase(TTipoCon kind, const ScratchDatabase* original = nullptr, const std::string& locale = {});
   ScratchDatabase(const ScratchDatabase&) = delete;
   ScratchDatabase& operator=(const ScratchDatabase&) = delete;
   ~ScratchDatabase();

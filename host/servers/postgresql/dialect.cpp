@@ -10,6 +10,25 @@ class PostgreSQLDialect final : public Dialect {
   TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
   std::string serverVersionQuery() const override { return "select current_setting('server_version')"; }
 
+  // Without a collation of its own, upper() and lower() follow the database's LC_CTYPE: in C, only ASCII letters;
+  // in a Turkish one, 'i' turns into a dotted capital. The root collation of ICU folds every letter alike in any
+  // database, but a server built without ICU lacks it, and one that is SQL_ASCII cannot use it.
+  void checkDatabase(Driver& driver) const override {
+    const std::string sample = "àçãõéíúâêôü";
+    std::string answer;
+    try {
+      answer =
+          driver.query(Format("select %s as FOLDED", folded("upper", quoted(sample)))).First()["FOLDED"].AsString();
+    } catch (const EDatabaseError& error) {
+      throw Exception(
+          Format("this PostgreSQL database cannot turn accented letters into capitals (%s); the upgrade needs a server "
+                 "built with ICU and a database in UTF8 or another encoding other than SQL_ASCII",
+                 error.what()));
+    }
+    if (answer != UpperCase(sample))
+      throw Exception(Format("this PostgreSQL database turns \"%s\" into \"%s\" in capitals", sample, answer));
+  }
+
   bool claimUpgrade(Driver& driver) const override {
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
@@ -120,6 +139,11 @@ order by 1, f.place)",
   }
 
  private:
+  // The result goes back to the database's own collation, which its other texts compare and sort by.
+  std::string folded(std::string_view function, Sql text) const override {
+    return Format("(%s(rtrim(%s) collate \"und-x-icu\") collate \"default\")", function, text);
+  }
+
   std::string extract(const Name& unit, Sql moment) const override {
     return Format("cast(%s as integer)", Dialect::extract(unit, moment));
   }

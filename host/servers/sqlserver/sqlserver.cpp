@@ -222,6 +222,10 @@ order by t.name)",
   }
 
  private:
+  std::string folded(std::string_view function, Sql text) const override {
+    return Format("%s(rtrim(%s))", function, text);
+  }
+
   std::string locate(Sql sought, Sql text) const override { return Format("charindex(%s, %s)", sought, text); }
 
   std::string substring(Sql text, Sql start, Sql length) const override {
