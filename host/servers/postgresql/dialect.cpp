@@ -139,7 +139,9 @@ order by 1, f.place)",
   }
 
  private:
-  // The result goes back to the database's own collation, which its other texts compare and sort by.
+  // Firebird maps each letter to one capital; ICU follows the full rules, which differ from that only for a hundred
+  // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
+  // result goes back to the database's own collation, which its other texts compare and sort by.
   std::string folded(std::string_view function, Sql text) const override {
     return Format("(%s(rtrim(%s) collate \"und-x-icu\") collate \"default\")", function, text);
   }
