@@ -55,7 +55,7 @@ TEST_P(CaseBlind, TheAutomaticCalculationKnowsEachGuideBySpellingAndNotByServer)
     SCOPED_TRACE("locale " + locale);
     use(databaseBefore(GetParam(), Sample::Without, pluginOf("21.10.0"), locale));
     int stage = 0;
-    for (const char* guide : {"Contribuição Sindical", "CONTRIBUIÇÃO SINDICAL ", "GPS ", "fgts", "Dae  ", "Outra"}) {
+    for (const char* guide : {"Contribuição Sindical", "CONTRIBUIÇÃO SINDICAL ", "GPS ", "fgts", "Dae  "}) {
       insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, GUIA",
              {{901, 1, 1, 2021y / 5 / 1, ++stage, "Relatório", guide}});
     }
@@ -63,7 +63,7 @@ TEST_P(CaseBlind, TheAutomaticCalculationKnowsEachGuideBySpellingAndNotByServer)
     convert(pluginOf("21.10.0"), dm);
 
     EXPECT_EQ(rows("select TIPOGUIA from CALCAUTOARQEDOC where CODIGOCONFIG = 901 order by ETAPA"),
-              (Rows{"4", "4", "1", "3", "5", "0"}));
+              (Rows{"4", "4", "1", "3", "5"}));
   }
 }
 

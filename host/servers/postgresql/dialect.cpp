@@ -22,7 +22,7 @@ class PostgreSQLDialect final : public Dialect {
     } catch (const EDatabaseError& error) {
       throw Exception(
           Format("this PostgreSQL database cannot turn accented letters into capitals (%s); the upgrade needs a server "
-                 "built with ICU and a database in UTF8 or another encoding other than SQL_ASCII",
+                 "built with ICU and a database in any encoding but SQL_ASCII",
                  error.what()));
     }
     if (answer != UpperCase(sample))
