@@ -50,7 +50,7 @@ void InserirImpostosRR(TnDMConvBase& dm) {
   EmTransacao(dm, [&] { InserirGrupoImposto(dm, "2.26", "ICMS - RR"); });
   dm.Reconectar(10, false);
   const GrupoDeImpostos grupo(dm, "2.26");
-  const std::int64_t real = PegarCodigoMoedaReal();
+  const std::int64_t real = PegarCodigoMoedaReal("2.26");
   EmTransacao(dm, [&] {
     dm.IncProgresso("Incluindo Impostos(IMPOSTO)...");
     for (const Setor& setor : setores) {
