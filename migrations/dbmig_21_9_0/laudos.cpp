@@ -263,7 +263,7 @@ void RemoverFatoresRepetidos(TnDMConvBase& dm) {
   if (repetidos.empty()) return;
   Avisar(
       Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, ambiente e "
-             "cargo; %d linha(s) repetida(s) com outros valores foram excluídas: %s.",
+             "cargo; excluídas %d linha(s) repetida(s) com outros valores: %s.",
              static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; ")));
 }
 

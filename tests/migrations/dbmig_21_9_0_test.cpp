@@ -93,7 +93,7 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
 
   EXPECT_EQ(row("select SEQ, INTENSCONCENT from LAUDOMEDICOSST"), "1|85");
   EXPECT_EQ(notices, (Rows{"LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
-                           "ambiente e cargo; 1 linha(s) repetida(s) com outros valores foram excluídas: empresa 1, "
+                           "ambiente e cargo; excluídas 1 linha(s) repetida(s) com outros valores: empresa 1, "
                            "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901."}));
 }
 
