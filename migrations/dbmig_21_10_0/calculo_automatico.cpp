@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "host/payment_guides.h"
 #include "passos.h"
 
@@ -13,6 +14,26 @@ std::string ExpressaoTipoGuia() {
                TnTipoGuiaEnum::ValorParaSQL(guia, TnTypeInfo::Codigo));
   }
   return expressao + Format(" ELSE %s END", TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Codigo));
+}
+
+// A text that names no kind of guide of the list goes with its column: the user is told which texts, and how many
+// files had each.
+void AvisarGuiasSemTipo() {
+  const TnClientDataSet guias =
+      ExecutarSQL(Format("select GUIA, count(*) ARQUIVOS from CALCAUTOARQEDOC where TIPOGUIA = %s and trim(GUIA) <> '' "
+                         "group by GUIA order by GUIA",
+                         TnTipoGuiaEnum::ValorParaSQL(TnTipoGuia::Nenhuma, TnTypeInfo::Codigo)));
+  if (guias.IsEmpty()) return;
+  std::int64_t arquivos = 0;
+  std::vector<std::string> textos;
+  for (const Registro& guia : guias) {
+    arquivos += guia["ARQUIVOS"].AsInteger();
+    textos.push_back(Format("\"%s\" (%d)", guia["GUIA"].AsString(), guia["ARQUIVOS"].AsInteger()));
+  }
+  Avisar(
+      Format("CALCAUTOARQEDOC: a guia de %d arquivo(s) não é de um tipo conhecido; ficaram sem tipo de guia e o "
+             "texto foi descartado com o campo GUIA: %s.",
+             arquivos, Join(textos, ", ")));
 }
 
 }  // namespace
@@ -51,6 +72,7 @@ void ConverterGuiaEmTipoGuia(TnDMConvBase& dm) {
       {.position = 17,
        .notNull = true,
        .fill = Format("UPDATE CALCAUTOARQEDOC SET TIPOGUIA = %s WHERE TIPOGUIA IS NULL", ExpressaoTipoGuia())});
+  if (dm.TabelaCampoExiste("CALCAUTOARQEDOC", "GUIA")) AvisarGuiasSemTipo();
   dm.IncProgresso("Excluindo Campo GUIA na Tabela CALCAUTOARQEDOC...");
   dm.DeletarCampo("CALCAUTOARQEDOC", "GUIA");
 }

@@ -4,6 +4,7 @@
 #include "frame/apuracao_icms.h"
 #include "frame/jobs.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -152,6 +153,10 @@ void SubstituirOperacoesRJ(TnDMConvBase& dm) {
       ExcluirOperacaoFis(dm, codigo);
     }
   });
+  for (int codigo : removidas) {
+    if (nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", Format("CODIGOOPERACAOFIS = %d", codigo)))
+      Avisar(Format("A Operação Fiscal %d (OPERACAOFIS) não foi removida: há registros que a usam.", codigo));
+  }
   for (const OperacaoDeAjuste& operacao : novas) {
     dm.IncProgresso(Format("Criando Operação fiscal %d", operacao.code));
     EmTransacao(dm, [&] { CriarOperacaoComAjustes(dm, serie, operacao); });

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -218,10 +219,52 @@ void RemoverCamposDasLinhas(TnDMConvBase& dm) {
   RemoverAmbienteECargo(dm, "LAUDOMEDICOSSTRESPONSAVEL");
 }
 
+/// The rows that go for repeating a risk factor and say something else than the row that stays, in the order of the
+/// report. Environment and position are not counted: they stay in the report's tables of environments.
+std::vector<std::string> RepetidosComOutrosValores() {
+  const std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
+  std::set<std::string> identificacao;
+  for (const std::string& campo : Split(chave, ',')) identificacao.insert(UpperCase(Trim(campo)));
+
+  std::vector<std::string> repetidos;
+  std::vector<Variant> fator;
+  const Registro* mantido = nullptr;
+  const TnClientDataSet laudos = ExecutarSQL(Format("select * from LAUDOMEDICOSST order by %s", chave));
+  for (const Registro& laudo : laudos) {
+    if (ValoresDe(laudo, camposFatorDoLaudo) != fator) {
+      fator = ValoresDe(laudo, camposFatorDoLaudo);
+      mantido = &laudo;
+      continue;
+    }
+    bool outrosValores = false;
+    for (const std::string& campo : laudos.FieldNames()) {
+      if (!identificacao.contains(campo) && laudo[campo] != (*mantido)[campo]) outrosValores = true;
+    }
+    if (!outrosValores) continue;
+    repetidos.push_back(Format("empresa %s, estabelecimento %s, laudo %s, fator %s, SEQ %s, ambiente %s, cargo %s",
+                               laudo["CODIGOEMPRESA"].AsString(), laudo["CODIGOESTAB"].AsString(),
+                               laudo["DATALAUDO"].AsString(), laudo["CODIGOFATORRISCO"].AsString(),
+                               laudo["SEQ"].AsString(), laudo["CODIGOAMBIENTETRAB"].AsString(),
+                               laudo["CODIGOCARGO"].AsString()));
+  }
+  return repetidos;
+}
+
+// A report row now stands for one risk factor of its report: of the rows that repeat one, the first stays. The user
+// is told of those that held other values, which go with them.
 void RemoverFatoresRepetidos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo registros duplicados na tabela LAUDOMEDICOSST...");
-  ExecutarEmTransacao(dm, "delete from LAUDOMEDICOSST where " + RepeteFator("LAUDOMEDICOSST"), {neKeyViolation});
+  std::vector<std::string> repetidos;
+  EmTransacao(dm, [&] {
+    repetidos = RepetidosComOutrosValores();
+    dm.ExecutarSQL("delete from LAUDOMEDICOSST where " + RepeteFator("LAUDOMEDICOSST"), {neKeyViolation});
+  });
+  if (repetidos.empty()) return;
+  Avisar(
+      Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, ambiente e "
+             "cargo; excluídas %d linha(s) repetida(s) com outros valores: %s.",
+             static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; ")));
 }
 
 void RefazerChaveDoLaudo(TnDMConvBase& dm) {

@@ -1,21 +1,34 @@
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
 
 // The new layout needs an incentive and a factor, and its key no longer has the complementary value: of the rows that
-// differ only in that, the one with the greatest stays.
+// differ only in that, the one with the greatest stays. The user is told how many went, and why.
 void ExcluirFatoresForaDoLayout(TnDMConvBase& dm) {
+  constexpr std::string_view incompletos =
+      "FATOR is null or CODIGOINCENTIVO is null or CODIGOINCENTIVO not between -32768 and 32767";
+  constexpr std::string_view repetidos =
+      "exists (select 1 from INCENTIVOFATORAM F "
+      "where F.CODIGOEMPRESA = INCENTIVOFATORAM.CODIGOEMPRESA and F.CODIGOESTAB = INCENTIVOFATORAM.CODIGOESTAB "
+      "and F.DATA = INCENTIVOFATORAM.DATA and F.CODIGOAJUSTE = INCENTIVOFATORAM.CODIGOAJUSTE "
+      "and F.CODIGOINCENTIVO = INCENTIVOFATORAM.CODIGOINCENTIVO "
+      "and F.VALORCOMPLEMENTAR > INCENTIVOFATORAM.VALORCOMPLEMENTAR)";
+
+  std::int64_t semIncentivoOuFator = 0;
+  std::int64_t menores = 0;
   EmTransacao(dm, [&] {
-    dm.ExecutarSQL(
-        "delete from INCENTIVOFATORAM "
-        "where FATOR is null or CODIGOINCENTIVO is null or CODIGOINCENTIVO not between -32768 and 32767");
-    dm.ExecutarSQL(
-        "delete from INCENTIVOFATORAM where exists (select 1 from INCENTIVOFATORAM F "
-        "where F.CODIGOEMPRESA = INCENTIVOFATORAM.CODIGOEMPRESA and F.CODIGOESTAB = INCENTIVOFATORAM.CODIGOESTAB "
-        "and F.DATA = INCENTIVOFATORAM.DATA and F.CODIGOAJUSTE = INCENTIVOFATORAM.CODIGOAJUSTE "
-        "and F.CODIGOINCENTIVO = INCENTIVOFATORAM.CODIGOINCENTIVO "
-        "and F.VALORCOMPLEMENTAR > INCENTIVOFATORAM.VALORCOMPLEMENTAR)");
+    semIncentivoOuFator = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", incompletos);
+    dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", incompletos));
+    menores = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", repetidos);
+    dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", repetidos));
   });
+  if (semIncentivoOuFator + menores == 0) return;
+  Avisar(Format(
+      "INCENTIVOFATORAM: %d fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo leiaute: "
+      "%d sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, %d com VALORCOMPLEMENTAR menor que o de outro do mesmo "
+      "estabelecimento, data, ajuste e incentivo.",
+      semIncentivoOuFator + menores, semIncentivoOuFator, menores));
 }
 
 }  // namespace

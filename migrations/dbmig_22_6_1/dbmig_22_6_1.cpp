@@ -114,7 +114,7 @@ void InserirImpostosAM(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   const GrupoDeImpostos grupo(dm, "2.23");
-  const std::int64_t moeda = PegarCodigoMoedaReal();
+  const std::int64_t moeda = PegarCodigoMoedaReal("2.23");
   EmTransacao(dm, [&] {
     if (!nDMSQLDataSet.PegarTemRegistro("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO", "CODIGOGRUPOIMPOSTO = '2.23'")) {
       dm.IncProgresso("Incluindo Grupo de impostos(IMPOSTOGRUPO)...");

@@ -4,8 +4,28 @@
 #include "frame/dados_sensiveis.h"
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 
 namespace {
+
+constexpr std::string_view descricaoDebitoEspecialBA =
+    "DÉBITO ESPECIAL - VALOR RECOLHIDO, DE ACORDO COM A LEI 13.564/16 E DECRETO DE Nº 16.970/16 – Art. 2º";
+constexpr std::string_view descricaoE115BA = "Informações Adicionais da Apuração - Valores Declaratórios - BA";
+
+/// Whether the customer has an operation of their own under this code: one that the release did not write, since its
+/// description is another.
+bool OperacaoDoCliente(std::int64_t codigo, std::string_view descricao) {
+  const TnClientDataSet operacao =
+      ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", codigo));
+  return !operacao.IsEmpty() && Trim(operacao.First()["DESCROPERACAOFIS"].AsString()) != Trim(descricao);
+}
+
+void AvisarOperacaoDoCliente(std::int64_t codigo) {
+  Avisar(
+      Format("A Operação Fiscal %d (OPERACAOFIS) já existia com outra descrição e foi mantida como estava; a "
+             "operação de ajuste do ICMS/BA desse código não foi incluída.",
+             codigo));
+}
 
 void CriarCampoCADASTRARPF(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
@@ -70,10 +90,8 @@ void DesabilitarTriggerRECIBOFERIASBD(TnDMConvBase& dm) {
 }
 
 void IncluirOperacoesAjusteBA(TnDMConvBase& dm) {
-  constexpr OperacaoDeAjuste debitoEspecial{
-      32365, "050121", 2016y / 9 / 1,
-      "DÉBITO ESPECIAL - VALOR RECOLHIDO, DE ACORDO COM A LEI 13.564/16 E DECRETO DE Nº 16.970/16 – Art. 2º",
-      "Débito Especial"};
+  constexpr OperacaoDeAjuste debitoEspecial{32365, "050121", 2016y / 9 / 1, descricaoDebitoEspecialBA,
+                                            "Débito Especial"};
   constexpr OperacaoDeAjuste declaracoes[]{
       {32370, "000110", 2014y / 7 / 1,
        "Declaração da Receita Incentivada - Incentivo do Crédito Presumido de ICMS, Lei 7.025/97 e Decreto 6.734/97"},
@@ -111,20 +129,36 @@ void IncluirOperacoesAjusteBA(TnDMConvBase& dm) {
   const SerieDeOperacoes valoresDeclaratorios{
       .state = "BA", .group = 61, .options = {.lancaOutraOpe = true}, .kinds = {7}};
 
+  // A customer's operation under one of these codes would otherwise receive the adjustment codes of Bahia.
+  const auto criar = [&](const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+    if (OperacaoDoCliente(operacao.code, operacao.description)) {
+      AvisarOperacaoDoCliente(operacao.code);
+      return;
+    }
+    CriarOperacaoComAjustes(dm, serie, operacao);
+  };
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo operações Fiscais de ajuste de ICMS/BA...");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 30420, "Informações Adicionais da Apuração - Valores Declaratórios - BA", 59,
-                     {.lancaOutraOpe = true, .reference = "E115"});
-    CriarOperacaoComAjustes(dm, ajustesDaApuracao, debitoEspecial);
-    for (const OperacaoDeAjuste& operacao : declaracoes) CriarOperacaoComAjustes(dm, valoresDeclaratorios, operacao);
+    if (OperacaoDoCliente(30420, descricaoE115BA)) {
+      AvisarOperacaoDoCliente(30420);
+    } else {
+      CriarOperacaoFis(dm, 30420, descricaoE115BA, 59, {.lancaOutraOpe = true, .reference = "E115"});
+    }
+    criar(ajustesDaApuracao, debitoEspecial);
+    for (const OperacaoDeAjuste& operacao : declaracoes) criar(valoresDeclaratorios, operacao);
   });
 }
 
 void AtualizarCLASSIFOPERACAOFISBA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando operações Fiscais de ajuste de ICMS/BA...");
-  EmTransacao(dm, [&] { AtualizarOperacaoFis(dm, 32365, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", " ")); });
+  // Only the release's own special debit; the customer's operation under its code keeps its classification.
+  EmTransacao(dm, [&] {
+    if (!OperacaoDoCliente(32365, descricaoDebitoEspecialBA))
+      AtualizarOperacaoFis(dm, 32365, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", " "));
+  });
 }
 
 void ConverterImportacao(TnDMConvBase& dm) {

@@ -105,7 +105,7 @@ void InserirImpostosAC(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   const GrupoDeImpostos grupo(dm, "2.24");
-  const std::int64_t real = PegarCodigoMoedaReal();
+  const std::int64_t real = PegarCodigoMoedaReal("2.24");
   EmTransacao(dm, [&] {
     dm.IncProgresso("Incluindo Impostos(IMPOSTO)...");
     for (const auto& [codigo, descricao] : impostos) grupo.InserirImposto(codigo, descricao, real);

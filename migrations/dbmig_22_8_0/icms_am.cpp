@@ -1,12 +1,23 @@
 #include "frame/apuracao_icms.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
+// The sub-assessments come back with a layout of their own, and the customer's settings do not go with them: the user
+// is told how many rows each table had.
 void RemoverTabelasSubApuracaoAM(TnDMConvBase& dm) {
   for (const char* tabela : {"DETALHESUBAPURACAOICMSAM", "CONFIGSUBAPURACAOICMSAMDET", "CONFIGSUBAPURACAOICMSAM"}) {
     dm.Reconectar(10, false);
     dm.IncProgresso(Format("Removendo Tabela %s...", tabela));
-    if (dm.TabelaCampoExiste(tabela)) dm.DeletarTabela(tabela);
+    if (!dm.TabelaCampoExiste(tabela)) continue;
+    const std::int64_t linhas = nDMSQLDataSet.PegarQtdRegistro(tabela, "CODIGOEMPRESA");
+    dm.DeletarTabela(tabela);
+    if (linhas > 0) {
+      Avisar(
+          Format("%s: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e as suas %d linha(s) "
+                 "foram descartadas; cadastre de novo essas configurações.",
+                 tabela, linhas));
+    }
   }
 }
 

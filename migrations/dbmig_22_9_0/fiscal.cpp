@@ -1,22 +1,5 @@
+#include "frame/apuracao_icms.h"
 #include "passos.h"
-
-namespace {
-
-// The flag goes last: it is the source of the new column, and tells a second run that there is work left.
-void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int posicao, std::string_view criando,
-                              std::string_view excluindo) {
-  dm.Reconectar(10, false);
-  if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) return;
-  dm.IncProgresso(criando);
-  dm.CriarCampo(tabela, "ORIGEMDADO", Smallint,
-                {.position = posicao,
-                 .notNull = true,
-                 .fill = Format("update %s set ORIGEMDADO = COALESCE(GERADOAPURACAO, 0)", tabela)});
-  dm.IncProgresso(excluindo);
-  dm.DeletarCampo(tabela, "GERADOAPURACAO");
-}
-
-}  // namespace
 
 void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

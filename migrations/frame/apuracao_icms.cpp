@@ -175,6 +175,20 @@ void CriarChavesDebitosEspeciaisICMS(TnDMConvBase& dm, std::string_view uf, std:
   chaves.Criar("TABCTBFIS", camposTabelaCtb, "TABELACTBFIS");
 }
 
+// The flag goes last: it is the source of the new column, and tells a second run that there is work left.
+void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int posicao, std::string_view criando,
+                              std::string_view excluindo) {
+  dm.Reconectar(10, false);
+  if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) return;
+  dm.IncProgresso(criando);
+  dm.CriarCampo(tabela, "ORIGEMDADO", Smallint,
+                {.position = posicao,
+                 .notNull = true,
+                 .fill = Format("update %s set ORIGEMDADO = COALESCE(GERADOAPURACAO, 0)", tabela)});
+  dm.IncProgresso(excluindo);
+  dm.DeletarCampo(tabela, "GERADOAPURACAO");
+}
+
 void InserirGrupoOperacaoFis(TnDMConvBase& dm, int grupo, std::string_view descricao, std::string_view uf) {
   dm.ExecutarSQL(
       MontarInsert("GRUOPERACAOFIS", "CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS, SIGLAESTADO", {grupo, descricao, uf}),

@@ -69,6 +69,11 @@ void CriarTabelaDebitosEspeciaisICMS(TnDMConvBase& dm, std::string_view uf,
                                      const LayoutDebitosEspeciaisICMS& layout = {});
 void CriarChavesDebitosEspeciaisICMS(TnDMConvBase& dm, std::string_view uf, std::string_view mensagem);
 
+/// Replaces the flag `GERADOAPURACAO` of a ledger table by `ORIGEMDADO`, which takes its values (0 where it had none).
+/// Nothing is done when the table no longer has the flag.
+void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int posicao, std::string_view criando,
+                              std::string_view excluindo);
+
 void InserirGrupoOperacaoFis(TnDMConvBase& dm, int grupo, std::string_view descricao, std::string_view uf);
 
 struct LinhaApuracaoICMS {

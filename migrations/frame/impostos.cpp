@@ -7,10 +7,18 @@ void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_v
   dm.ExecutarSQL(MontarInsert("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO", {grupo, descricao}), tolerados);
 }
 
-std::int64_t PegarCodigoMoedaReal() {
-  const TnClientDataSet moeda =
-      ExecutarSQL("SELECT max(CODIGOMOEDA) CODIGOMOEDA FROM MOEDA WHERE trim(upper(NOMEMOEDA)) = 'REAL'");
-  return moeda.First()["CODIGOMOEDA"].AsInteger();
+std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
+  // Names are compared in ASCII upper case, which every server folds alike.
+  for (const char* nomes : {"'REAL'", "'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'"}) {
+    const TnClientDataSet moeda = ExecutarSQL(
+        Format("SELECT max(CODIGOMOEDA) CODIGOMOEDA FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in (%s)", nomes));
+    if (const Variant& codigo = moeda.First()["CODIGOMOEDA"]; !codigo.IsNull()) return codigo.AsInteger();
+  }
+  if (nDMSQLDataSet.PegarTemRegistro("MOEDA", "CODIGOMOEDA", "CODIGOMOEDA = 0")) return 0;
+  throw Exception(
+      Format("A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo %s na tabela "
+             "IMPOSTO. Cadastre-a e execute a atualização novamente.",
+             grupo));
 }
 
 GrupoDeImpostos::GrupoDeImpostos(TnDMConvBase& dm, std::string_view grupo)

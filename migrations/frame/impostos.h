@@ -14,8 +14,10 @@ struct Imposto {
 void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_view descricao,
                          ErrosTolerados tolerados = {neKeyViolation});
 
-/// The code of the currency named REAL, or 0 when there is none.
-std::int64_t PegarCodigoMoedaReal();
+/// The currency of the taxes that a release adds to `grupo`: the one named REAL; else one under another name of the
+/// real; else the code 0, when the customer has a currency of that code. Raises when there is none of them, since a
+/// tax with a currency that does not exist could not be written.
+std::int64_t PegarCodigoMoedaReal(std::string_view grupo);
 
 /// Adds taxes to one group. The existing taxes are read once, when it is made, so a code must not be added twice.
 class GrupoDeImpostos {

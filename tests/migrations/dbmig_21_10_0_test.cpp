@@ -152,6 +152,21 @@ TEST_P(Release_21_10_0, RecognisesGuidesInAnyCase) {
          {{901, 1, 1, 2021y / 5 / 1, 1, std::string(50, 'r'), 0}});
 }
 
+TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
+  int stage = 0;
+  for (const Variant& guide : {Variant("GRRF"), {"Darf"}, {"GRRF"}, {"Guia municipal"}, {""}, {Null}}) {
+    insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, GUIA",
+           {{901, 1, 1, 2021y / 5 / 1, ++stage, "Relatório", guide}});
+  }
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(count("CALCAUTOARQEDOC", "CODIGOCONFIG = 901 and TIPOGUIA = 0"), 5);
+  EXPECT_EQ(notices, (Rows{"CALCAUTOARQEDOC: a guia de 3 arquivo(s) não é de um tipo conhecido; ficaram sem tipo de "
+                           "guia e o texto foi descartado com o campo GUIA: \"GRRF\" (2), \"Guia municipal\" (1)."}));
+}
+
 TEST_P(Release_21_10_0, RegistersItsObjectAlsoWhenTheJobWasRemoved) {
   execute("delete from JOBOBJETO where CODIGOJOB = 6");
   execute("delete from JOBCADASTRO where CODIGOJOB = 6");

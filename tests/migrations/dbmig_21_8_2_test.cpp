@@ -23,6 +23,8 @@ TEST_P(Release_21_8_2, AReplacedOperationThatAnEntryRefersToStaysWhole) {
             (Rows{"31461|1", "31461|2", "79531|1", "79531|2"}));
   EXPECT_EQ(count("OUTRAOPERACAOFIS", "CODIGOOPERACAOFIS = 79531"), 1);
   EXPECT_EQ(row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576"), "2100-12-31");
+  EXPECT_THAT(notices, Contains(HasSubstr("Operação Fiscal 79531 (OPERACAOFIS) não foi removida")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("79532"))));
 }
 
 }  // namespace

@@ -76,6 +76,27 @@ TEST_P(Release_21_9_0, AReportEndsTheSameWhenTheReleaseIsCutOffOnTheWay) {
   expectRestructuredReport();
 }
 
+TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
+  const TDate day = 2021y / 6 / 1;
+  insert("CARGO", "CODIGOCARGO", {{901}});
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB",
+         {{1, 91, "Forno"}, {1, 92, "Estoque"}, {1, 93, "Loja"}});
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Ruído"}});
+  insert("LAUDOMEDICOSST",
+         "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, CODIGOFATORRISCO, SEQ, "
+         "TIPOAVALIACAO, INTENSCONCENT, UTILIZAEPI, MEDIDAPROTECAOEPC",
+         {{1, day, 1, 91, 901, "A", 1, 1, 85, 1, 1},
+          {1, day, 1, 92, 901, "A", 1, 1, 85, 1, 1},
+          {1, day, 1, 93, 901, "A", 2, 1, 70.5, 1, 1}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select SEQ, INTENSCONCENT from LAUDOMEDICOSST"), "1|85");
+  EXPECT_EQ(notices, (Rows{"LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
+                           "ambiente e cargo; excluídas 1 linha(s) repetida(s) com outros valores: empresa 1, "
+                           "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901."}));
+}
+
 TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {
   const TDate day = 2021y / 6 / 1;
   insert("ESOCIALDADOSS2240",

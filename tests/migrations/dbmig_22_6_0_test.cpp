@@ -35,7 +35,7 @@ TEST_P(Release_22_6_0, EveryHealthPlanExpenseFindsItsMonthEvenWhenSomeMonthsAreT
       (Rows{"1|D|1|150", "1|T|NULL|300", "2|D|1|150", "2|T|NULL|300"}));
 }
 
-TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKept) {
+TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKeptAndTheUserIsToldOfTheOthers) {
   constexpr TDate may = 2022y / 5 / 1;
   insert("INCENTIVOFATORAM",
          "CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR",
@@ -58,6 +58,10 @@ TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKept) {
           "select COMPETENCIA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR from INCENTIVOFATORAM order by 2"),
       (Rows{"2022-05-01|fits|1|10.5|0.9025", "2022-05-01|twice|2|20|0.75"}));
   EXPECT_THROW(execute("update INCENTIVOFATORAM set FATOR = null"), EDatabaseError);
+  EXPECT_EQ(notices,
+            (Rows{"INCENTIVOFATORAM: 5 fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo "
+                  "leiaute: 4 sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, 1 com "
+                  "VALORCOMPLEMENTAR menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo."}));
 }
 
 TEST_P(Release_22_6_0, TheCrossReferenceGetsAProductKeyOfItsOwn) {

@@ -23,6 +23,41 @@ TEST_P(Release_22_6_1, AmazonasTaxesTakeTheFirstFreeVariationAndTheBestTextAtHan
   EXPECT_THAT(row("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 9871"), HasSubstr("9871"));
 }
 
+TEST_P(Release_22_6_1, TaxesTakeTheRealUnderAnotherNameOrTheCustomersCurrencyZero) {
+  struct Case {
+    const char* name;
+    bool withCurrencyZero;
+    const char* currency;
+  };
+  for (const auto& [name, withCurrencyZero, currency] :
+       {Case{" reais ", true, "1"}, Case{"R$", false, "1"}, Case{"Dólar", true, "0"}}) {
+    SCOPED_TRACE(name);
+    SetUp();
+    execute(FormatSQL("update MOEDA set NOMEMOEDA = %s where CODIGOMOEDA = 1", name));
+    if (withCurrencyZero) insert("MOEDA", "CODIGOMOEDA, NOMEMOEDA", {{0, "Padrão"}});
+
+    upgrade();
+
+    EXPECT_EQ(row("select count(*), min(CODIGOMOEDA), max(CODIGOMOEDA) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"),
+              Format("144|%s|%s", currency, currency));
+  }
+}
+
+TEST_P(Release_22_6_1, WithoutTheRealTheReleaseStopsBeforeAnyTaxAndFinishesOnceThereIsOne) {
+  execute("update MOEDA set NOMEMOEDA = 'Dólar' where CODIGOMOEDA = 1");
+
+  const std::string failure = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(failure, testing::AllOf(HasSubstr("MOEDA"), HasSubstr("REAL"), HasSubstr("2.23"), HasSubstr("IMPOSTO")));
+  EXPECT_EQ(count("IMPOSTO", "CODIGOGRUPOIMPOSTO = '2.23'"), 0);
+
+  insert("MOEDA", "CODIGOMOEDA, NOMEMOEDA", {{5, "Real"}});
+  upgrade();
+
+  EXPECT_EQ(row("select count(*), min(CODIGOMOEDA), max(CODIGOMOEDA) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"),
+            "144|5|5");
+}
+
 TEST_P(Release_22_6_1, GuideSettingsKeepTheirCodes) {
   insert("CFGAUTOMGUIAS",
          "CODIGOCONFIG, DESCRICAOCONFIG, PROCESSAREINF, TIPOGUIA, ARREDONDAMENTO, ENVIOAUTOEDOC, DIRETORIO",

@@ -24,5 +24,24 @@ TEST_P(Release_22_7_1, BlanksTheSpecialDebitsClassificationAndSwitchesOffTheRece
   }
 }
 
+TEST_P(Release_22_7_1, ACustomersOperationUnderABahiaCodeStaysAsItWasAndTheUserIsTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{32365, "Minha operação", 16, "Minha"}, {32370, "Outra minha", 16, Null}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS "
+           "where CODIGOOPERACAOFIS in (32365, 32370) order by 1"),
+      (Rows{"32365|Minha operação|16|Minha", "32370|Outra minha|16|NULL"}));
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS in (32365, 32370)"), 0);
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 32375"), 1);
+  for (const char* operation : {"32365", "32370"}) {
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("Operação Fiscal %s (OPERACAOFIS) já existia", operation))));
+  }
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("32375"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -22,6 +22,29 @@ TEST_P(Release_22_8_0, AcresTaxesTakeTheFirstFreeVariationAndAreAddedOnce) {
   EXPECT_EQ(count("IMPOSTO", "CODIGOGRUPOIMPOSTO = '2.24'"), 36);
 }
 
+TEST_P(Release_22_8_0, TheUserIsToldHowManySubAssessmentSettingsWentWithTheirOldTables) {
+  const std::string indicator = row("select min(INDICADOR) from INDSUBAPURACAO");
+  insert("CONFIGSUBAPURACAOICMSAM",
+         "IDCONFIGURADOR, CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, CODIGOAJUSTE, INDSUBAPURACAO, TIPOTABELASPED",
+         {{1, 1, 1, 130001, "AM1", indicator, "T"}});
+  const char* const detail =
+      "IDCONFIGURADOR, CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS1925, CODIGOAJUSTE1925, TIPOTABELASPED1925, "
+      "ALIQUOTACONTRIBUICAO, CODIGOOPERACAOFIS1921, CODIGOAJUSTE1921, TIPOTABELASPED1921, IMPOSTO1926";
+  insert("DETALHESUBAPURACAOICMSAM", detail,
+         {{1, 1, 1, 130001, "AM1", "T", 1.5, 130002, "AM2", "T", 1303},
+          {1, 1, 1, 130001, "AM3", "T", 1.5, 130002, "AM2", "T", 1303}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(count("CONFIGSUBAPURACAOICMSAM"), 0);
+  EXPECT_EQ(notices,
+            (Rows{"DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
+                  "as suas 2 linha(s) foram descartadas; cadastre de novo essas configurações.",
+                  "CONFIGSUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
+                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações."}));
+}
+
 TEST_P(Release_22_8_0, ARunCutOffAfterALedgerTableStillGivesItItsKeys) {
   upgradeUntil("FKTOTALICMSACCFGESTABFIS foreign");
   upgrade();

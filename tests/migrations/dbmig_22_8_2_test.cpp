@@ -43,6 +43,23 @@ TEST_P(Release_22_8_2, ACustomersOwnOperation120034StopsTheReleaseAndIsNotMerged
   EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "Do cliente");
 }
 
+TEST_P(Release_22_8_2, RoraimasSpecialDebitsKeepWhetherTheAssessmentGeneratedThemEvenWhenTheRunIsCutOff) {
+  constexpr TDate day = 2022y / 8 / 1;
+  insert("TOTALICMSRRDEBESPECIAIS",
+         "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, SEQ, CODIGOIMPOSTO, VARIACAOIMPOSTO, DATAVCTODEBITO, VALORDEBITO, "
+         "CODIGOOPERACAOFIS, AJUSTESPED, TIPOTABELASPED, GERADOAPURACAO",
+         {{1, 1, day, 1, 1449, 0, day, 10, 40001, "A", "T", 1},
+          {1, 1, day, 2, 1449, 0, day, 20, 40001, "A", "T", 0},
+          {1, 1, day, 3, 1449, 0, day, 30, 40001, "A", "T", Null}});
+
+  upgradeUntil("set ORIGEMDADO");
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, VALORDEBITO, ORIGEMDADO from TOTALICMSRRDEBESPECIAIS order by SEQ"),
+            (Rows{"1|10|1", "2|20|0", "3|30|0"}));
+  EXPECT_FALSE(dm.TabelaCampoExiste("TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO"));
+}
+
 TEST_P(Release_22_8_2, RoraimaGetsEveryTaxOfEverySectorBesideTheCodesThatAcreUses) {
   upgrade();
 

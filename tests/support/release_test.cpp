@@ -1,5 +1,6 @@
 #include "support/release_test.h"
 
+#include "platform/notices.h"
 #include "support/chain.h"
 
 namespace tests {
@@ -12,11 +13,27 @@ const host::Plugin& pluginOfSuite() {
 
 }  // namespace
 
-void ReleaseTest::SetUp() { use(databaseBefore(GetParam(), Sample::With, pluginOfSuite())); }
+// What the releases before gave while the database was made is not the release's.
+void ReleaseTest::SetUp() {
+  use(databaseBefore(GetParam(), Sample::With, pluginOfSuite()));
+  host::notices::take();
+}
 
-void ReleaseTest::startWithoutSample() { use(databaseBefore(GetParam(), Sample::Without, pluginOfSuite())); }
+void ReleaseTest::startWithoutSample() {
+  use(databaseBefore(GetParam(), Sample::Without, pluginOfSuite()));
+  host::notices::take();
+}
 
-void ReleaseTest::upgrade() { convert(pluginOfSuite(), dm); }
+void ReleaseTest::upgrade() {
+  struct Gather {
+    std::vector<std::string>& notices;
+    ~Gather() {
+      const std::vector<std::string> given = host::notices::take();
+      notices.insert(notices.end(), given.begin(), given.end());
+    }
+  } gather{notices};
+  convert(pluginOfSuite(), dm);
+}
 
 void ReleaseTest::upgradeUntil(std::string_view fragment) {
   // The host's own notes of what it is about to do quote the statements, but are not them.

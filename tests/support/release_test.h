@@ -23,6 +23,8 @@ class ReleaseTest : public DatabaseTest {
   /// Runs the plug-in, and cuts the connection just before the first statement that contains `fragment` (in any
   /// case). Fails the test when no statement does. The connection is open again afterwards.
   void upgradeUntil(std::string_view fragment);
+
+  std::vector<std::string> notices;  ///< Every notice that the release gave the user so far.
 };
 
 }  // namespace tests
