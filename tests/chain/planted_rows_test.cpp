@@ -1,0 +1,134 @@
+#include "support/chain.h"
+#include "support/database_test.h"
+
+namespace tests {
+namespace {
+
+using namespace std::chrono;
+
+/// Rows that a customer would have entered into a table right after the release that created it (or the column that
+/// a later release converts). The sample is a database of the oldest release, so without them such a table is empty
+/// when its conversion comes.
+struct Planted {
+  std::string_view release;
+  std::string_view table;
+  std::string_view fields;
+  std::vector<std::vector<Variant>> rows;
+};
+
+/// What a release must have made of rows planted before it.
+struct Expected {
+  std::string_view release;
+  std::string_view query;
+  Rows rows;
+};
+
+TDateTime at(year_month_day day, hours hour, minutes minute) { return local_days{day} + hour + minute; }
+
+const std::vector<Planted> planted{
+    // Work-accident reports: the day of the report and the day of the leave differ, so that a last working day taken
+    // from the wrong one shows.
+    {"21.5.0",
+     "FUNCCATSST",
+     "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+     "HORAATEACIDTRAB, SITGERADORAACID",
+     {{1, 1, 2021y / 4 / 12, 901, 1, 1, 1, 2021y / 4 / 9, 830, 200, Null},
+      {1, 2, 2021y / 5 / 3, 902, 1, 2, 2, 2021y / 5 / 3, 1415, 645, Null}}},
+    {"21.6.2",
+     "NFSELAYOUT",
+     "CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, FORMATODATA, SEPARADORCASASDEC, "
+     "FORMATOPERCENTUAL, EDITADO",
+     {{9001, "Layout do cliente", 1, "0", "1", 0, "dd/mm/yyyy", ",", 0, "1"},
+      {9002, "Layout desativado", 1, "0", "0", 0, "dd/mm/yyyy", ",", 0, Null}}},
+    {"21.7.0",
+     "FUNCAMBTRAB",
+     "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, CODIGOAMBIENTETRAB",
+     {{1, 1, 2021y / 1 / 4, 1}}},
+    {"21.9.0",
+     "IMPDADOSESOCIALETAPA",
+     "CODIGOEMPRESA, SEQ, CODIGOETAPA, NOMEETAPA, STATUSIMPDADOSESOCIAL, DATAHORA",
+     {{1, 901, 1, "Importação S-2200", 2, 2021y / 9 / 10}}},
+    {"21.12.0",
+     "CFGAUTOSNACIONAL",
+     "CODIGOCONFIGAUTOSNACIONAL, DESCRICAOCFGAUTOSNACIONAL, ETAPASEXECUCAO",
+     {{901, "Transmissão mensal", "1;2;3"}}},
+    {"21.12.1",
+     "SIMPLESNACIONALFILATRANSMIT",
+     "CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, STATUS",
+     {{1, 1, 2022y / 3 / 1, 2}}},
+    // The log of the transmissions: one entry with its moment, one that was written without.
+    {"22.3.0",
+     "SIMPLESNACIONALFILATRANSLOG",
+     "CODIGOEMPRESA, COMPETENCIA, SEQUENCIA, DATAEHORA",
+     {{1, 2022y / 3 / 1, 1, at(2022y / 4 / 20, 9h, 15min)}, {1, 2022y / 3 / 1, 2, Null}}},
+    // The moment of a queued transmission came with this release.
+    {"22.4.0",
+     "SIMPLESNACIONALFILATRANSMIT",
+     "CODIGOEMPRESA, COMPETENCIA, STATUS, DATAEHORA",
+     {{1, 2022y / 4 / 1, 0, at(2022y / 5 / 18, 17h, 40min)}}},
+    {"22.6.0",
+     "CFGAUTOMGUIAS",
+     "CODIGOCONFIG, DESCRICAOCONFIG, CODIGOEMPRESA, PROCESSAREINF, TIPOGUIA, ARREDONDAMENTO, ENVIOAUTOEDOC, DIRETORIO",
+     {{901, "Guias da padaria", 1, "0", "DARF", 0.5, "0", "C:\\Guias"},
+      {902, "Guias de todos", Null, "0", "DARF", 0, "0", "C:\\Guias"}}},
+};
+
+const std::vector<Expected> expected{
+    {"21.7.0",
+     "select NUMEROACIDENTE, ULTIMODIATRAB from FUNCCATSST where NUMEROACIDENTE > 900 order by 1",
+     {"901|2021-04-09", "902|2021-05-03"}},
+    {"21.8.0",
+     "select CODIGOFUNCCONTR, DATAFINAL from FUNCAMBTRAB where CODIGOEMPRESA = 1 order by 1",
+     {"1|2100-12-31"}},
+    {"21.9.1",
+     "select CODIGONFSELAYOUT, ATIVO, char_length(ATIVO), EDITADO from NFSELAYOUT where CODIGONFSELAYOUT > 9000 "
+     "order by 1",
+     {"9001|1|1|1", "9002|0|1|NULL"}},
+    {"21.9.1", "select SEQ, DATAHORA from IMPDADOSESOCIALETAPA where SEQ = 901", {"901|2021-09-10 00:00:00"}},
+    {"22.9.0",
+     "select SEQUENCIA, DATAEHORA, DATAEHORAAT from SIMPLESNACIONALFILATRANSLOG where CODIGOEMPRESA = 1 order by 1",
+     {"1|2022-04-20 09:15:00|2022-04-20 09:15:00", "2|NULL|NULL"}},
+    {"22.9.0",
+     "select COMPETENCIA, DATAEHORAAT from SIMPLESNACIONALFILATRANSMIT where CODIGOEMPRESA = 1 order by 1",
+     {"2022-03-01|NULL", "2022-04-01|2022-05-18 17:40:00"}},
+    {"22.10.0",
+     "select NUMEROACIDENTE, HOUVEAFAST from FUNCCATSST where NUMEROACIDENTE > 900 order by 1",
+     {"901|0", "902|0"}},
+    {"22.10.0",
+     "select CODIGOCONFIGGUIAAUTOMATIZADA, CODIGOEMPRESACFG from CFGAUTOMGUIAS "
+     "where CODIGOCONFIGGUIAAUTOMATIZADA > 900 order by 1",
+     {"901|1", "902|NULL"}},
+    {"23.1.0",
+     "select CODIGOCONFIGAUTOSNACIONAL, PUBLICARDEMONSTRATIVO from CFGAUTOSNACIONAL where CODIGOCONFIGAUTOSNACIONAL = "
+     "901",
+     {"901|0"}},
+};
+
+using PlantedRows = DatabaseTest;
+ON_BOTH_SERVERS(PlantedRows);
+
+TEST_P(PlantedRows, EachConversionMeetsRowsOfTheTablesThatEarlierReleasesCreated) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  std::size_t plantings = 0;
+  std::size_t checks = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    convert(plugin, dm);
+    for (const Expected& rows : expected) {
+      if (rows.release != release) continue;
+      ++checks;
+      EXPECT_EQ(this->rows(rows.query), rows.rows) << "after " << release << ": " << rows.query;
+    }
+    for (const Planted& rows : planted) {
+      if (rows.release != release) continue;
+      ++plantings;
+      insert(rows.table, rows.fields, rows.rows);
+    }
+  }
+  // A release named wrongly would leave its rows unplanted and its checks unmade.
+  EXPECT_EQ(plantings, planted.size());
+  EXPECT_EQ(checks, expected.size());
+}
+
+}  // namespace
+}  // namespace tests
