@@ -1,33 +1,17 @@
-#include "support/chain.h"
-#include "support/database_test.h"
+#include "chain/planted_rows.h"
 
 namespace tests {
-namespace {
 
 using namespace std::chrono;
 
-/// Rows that a customer would have entered into a table right after the release that created it (or the column that
-/// a later release converts). The sample is a database of the oldest release, so without them such a table is empty
-/// when its conversion comes.
-struct Planted {
-  std::string_view release;
-  std::string_view table;
-  std::string_view fields;
-  std::vector<std::vector<Variant>> rows;
-};
-
-/// What a release must have made of rows planted before it.
-struct Expected {
-  std::string_view release;
-  std::string_view query;
-  Rows rows;
-};
+namespace {
 
 TDateTime at(year_month_day day, hours hour, minutes minute) { return local_days{day} + hour + minute; }
 
-const std::vector<Planted> planted{
-    // Returns of the S-5013 per establishment: an automatic one, whose code the next return brings, and one of the
-    // customer's own.
+}  // namespace
+
+const std::vector<PlantedRows> plantedRows{
+    // S-5013 returns of two workplaces: only a code that begins with the word goes.
     {"21.4.1",
      "ESOCIALRET5013IDEESTABLOT",
      "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, SEQESTABLOT, TPINSC, NRINSC, CODLOTACAO",
@@ -98,7 +82,7 @@ const std::vector<Planted> planted{
      {{1, 1, 2022y / 8 / 31, 1, 1449, 0, 2022y / 9 / 10, 812.4, 40001, "RR000001", "5.3", 1}}},
 };
 
-const std::vector<Expected> expected{
+const std::vector<ExpectedRows> expectedRows{
     {"21.7.1", "select CODIGOLAYOUTCUSTOINDFOLHA, MASCARACLASSIFNIVEL from LAYOUTCUSTOINDFOLHA", {"9|99.999.999.999"}},
     {"21.7.0",
      "select NUMEROACIDENTE, ULTIMODIATRAB from FUNCCATSST where NUMEROACIDENTE > 900 order by 1",
@@ -144,31 +128,4 @@ const std::vector<Expected> expected{
      {"901|0|NULL|1"}},
 };
 
-using PlantedRows = DatabaseTest;
-ON_BOTH_SERVERS(PlantedRows);
-
-TEST_P(PlantedRows, EachConversionMeetsRowsOfTheTablesThatEarlierReleasesCreated) {
-  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
-  std::size_t plantings = 0;
-  std::size_t checks = 0;
-  for (const host::Plugin& plugin : plugins()) {
-    const std::string release = host::releaseText(plugin.release());
-    convert(plugin, dm);
-    for (const Expected& rows : expected) {
-      if (rows.release != release) continue;
-      ++checks;
-      EXPECT_EQ(this->rows(rows.query), rows.rows) << "after " << release << ": " << rows.query;
-    }
-    for (const Planted& rows : planted) {
-      if (rows.release != release) continue;
-      ++plantings;
-      insert(rows.table, rows.fields, rows.rows);
-    }
-  }
-  // A release named wrongly would leave its rows unplanted and its checks unmade.
-  EXPECT_EQ(plantings, planted.size());
-  EXPECT_EQ(checks, expected.size());
-}
-
-}  // namespace
 }  // namespace tests
