@@ -24,6 +24,7 @@ const std::vector<PlantedRows> plantedRows{
      "HORAATEACIDTRAB",
      {{1, 1, 2021y / 4 / 12, 901, 1, 1, 1, 2021y / 4 / 9, 830, 200},
       {1, 2, 2021y / 5 / 3, 902, 1, 2, 2, 2021y / 5 / 3, 1415, 645}}},
+    // A layout of the customer's own, before any of the system's.
     {"21.6.0", "LAYOUTCUSTOINDFOLHA", "CODIGOLAYOUTCUSTOINDFOLHA, DESCRICAO", {{9, "Custos da padaria"}}},
     {"21.6.2",
      "NFSELAYOUT",
@@ -62,11 +63,6 @@ const std::vector<PlantedRows> plantedRows{
      "SIMPLESNACIONALFILATRANSMIT",
      "CODIGOEMPRESA, COMPETENCIA, STATUS, DATAEHORA",
      {{1, 2022y / 4 / 1, 0, at(2022y / 5 / 18, 17h, 40min)}}},
-    {"22.6.0",
-     "CFGAUTOMGUIAS",
-     "CODIGOCONFIG, DESCRICAOCONFIG, CODIGOEMPRESA, PROCESSAREINF, TIPOGUIA, ARREDONDAMENTO, ENVIOAUTOEDOC, DIRETORIO",
-     {{901, "Guias da padaria", 1, "0", "DARF", 0.5, "0", "C:\\Guias"},
-      {902, "Guias de todos", Null, "0", "DARF", 0, "0", "C:\\Guias"}}},
     {"22.5.0", "SPEDFIS0460", "CODIGOEMPRESA, CODIGOOBS", {{1, "AM01"}}},
     {"22.5.0",
      "INCENTIVOAM",
@@ -74,6 +70,11 @@ const std::vector<PlantedRows> plantedRows{
      "OBSERVACAO0460SAIDA, COMPLEMENTOSAIDA, CODIGOOPERACAOENTRADA, AJUSTESPEDENTRADA, OBSERVACAO0460ENTRADA, "
      "COMPLEMENTOENTRADA",
      {{1, 1, 901, "Incentivo da padaria", 40001, "AM020001", "AM01", "Saídas", 40001, "AM010001", "AM01", "Entradas"}}},
+    {"22.6.0",
+     "CFGAUTOMGUIAS",
+     "CODIGOCONFIG, DESCRICAOCONFIG, CODIGOEMPRESA, PROCESSAREINF, TIPOGUIA, ARREDONDAMENTO, ENVIOAUTOEDOC, DIRETORIO",
+     {{901, "Guias da padaria", 1, "0", "DARF", 0.5, "0", "C:\\Guias"},
+      {902, "Guias de todos", Null, "0", "DARF", 0, "0", "C:\\Guias"}}},
     {"22.8.1", "OPCAOICMSTO", "CODIGOEMPRESA, CODIGOESTAB, DATAICMSTO, APURAICMSTO", {{1, 1, 2022y / 8 / 1, "1"}}},
     {"22.8.1",
      "TOTALICMSRRDEBESPECIAIS",
@@ -83,19 +84,19 @@ const std::vector<PlantedRows> plantedRows{
 };
 
 const std::vector<ExpectedRows> expectedRows{
-    {"21.7.1", "select CODIGOLAYOUTCUSTOINDFOLHA, MASCARACLASSIFNIVEL from LAYOUTCUSTOINDFOLHA", {"9|99.999.999.999"}},
     {"21.7.0",
      "select NUMEROACIDENTE, ULTIMODIATRAB from FUNCCATSST where NUMEROACIDENTE > 900 order by 1",
      {"901|2021-04-09", "902|2021-05-03"}},
+    {"21.7.1", "select CODIGOLAYOUTCUSTOINDFOLHA, MASCARACLASSIFNIVEL from LAYOUTCUSTOINDFOLHA", {"9|99.999.999.999"}},
     {"21.8.0",
      "select CODIGOFUNCCONTR, DATAFINAL from FUNCAMBTRAB where CODIGOEMPRESA = 1 order by 1",
      {"1|2100-12-31"}},
+    {"21.8.3", "select DATAINICIOPPPSST, POSSUIPCMSO from CFGPPPSST where CODIGOEMPRESA = 1", {"1990-01-01|1"}},
     {"21.9.1",
      "select CODIGONFSELAYOUT, ATIVO, char_length(ATIVO), EDITADO from NFSELAYOUT where CODIGONFSELAYOUT > 9000 "
      "order by 1",
      {"9001|1|1|1", "9002|0|1|NULL"}},
     {"21.9.1", "select SEQ, DATAHORA from IMPDADOSESOCIALETAPA where SEQ = 901", {"901|2021-09-10 00:00:00"}},
-    {"21.8.3", "select DATAINICIOPPPSST, POSSUIPCMSO from CFGPPPSST where CODIGOEMPRESA = 1", {"1990-01-01|1"}},
     {"22.6.0", "select DATAICMSAM, PORTEEMPRESA from OPCAOICMSAM where CODIGOEMPRESA = 1", {"2022-01-01|0"}},
     {"22.8.1",
      "select SEQESTABLOT, CODLOTACAO from ESOCIALRET5013IDEESTABLOT where CODIGOESOCIALTRANSACAO = 5013 order by 1",
