@@ -1,5 +1,6 @@
 #include "support/chain.h"
 
+#include "chain/planted_rows.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 
@@ -59,6 +60,38 @@ TEST_P(Chain, UpgradesTheSampleAndASecondRunOfEachReleaseChangesNothing) {
     EXPECT_TRUE(changes.empty()) << "the second run of " << release << " changed:\n" << changes;
   }
   nDMConexao.Conexao().OnStatement = {};
+}
+
+TEST_P(Chain, ConvertsTheRowsEnteredAfterEachReleaseAndKeepsThemInASecondRun) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  std::size_t plantings = 0;
+  std::size_t checks = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    const auto check = [&](std::string_view when) {
+      for (const ExpectedRows& expected : expectedRows) {
+        if (expected.release != release) continue;
+        ++checks;
+        EXPECT_EQ(rows(expected.query), expected.rows) << when << release << ": " << expected.query;
+      }
+    };
+    convert(plugin, dm);
+    expectOnlyForeseenErrors(release);
+    check("after ");
+    if (std::ranges::find(expectedRows, release, &ExpectedRows::release) != expectedRows.end()) {
+      EXPECT_NO_THROW(convert(plugin, dm)) << "in the second run of " << release;
+      tolerated.clear();
+      check("after the second run of ");
+    }
+    for (const PlantedRows& planted : plantedRows) {
+      if (planted.release != release) continue;
+      ++plantings;
+      insert(planted.table, planted.fields, planted.rows);
+    }
+  }
+  // A release named wrongly would leave its rows unplanted or its rows unchecked.
+  EXPECT_EQ(plantings, plantedRows.size());
+  EXPECT_EQ(checks, 2 * expectedRows.size());
 }
 
 }  // namespace
