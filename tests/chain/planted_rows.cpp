@@ -117,10 +117,10 @@ const std::vector<ExpectedRows> expectedRows{
      "select SEQESTABLOT, CODLOTACAO from ESOCIALRET5013IDEESTABLOT where CODIGOESOCIALTRANSACAO = 5013 order by 1",
      {"1|0", "3|LOJA ESOCIAL"}},
     {"22.8.2", "select DATAICMSTO, PORTEEMPRESA from OPCAOICMSTO where CODIGOEMPRESA = 1", {"2022-08-01|0"}},
-    // The special debits of Roraima start their origin afresh: the old flag is dropped first.
+    // The special debits of Roraima keep in their origin whether the assessment generated them.
     {"22.8.2",
      "select SEQ, VALORDEBITO, ORIGEMDADO from TOTALICMSRRDEBESPECIAIS where CODIGOEMPRESA = 1",
-     {"1|812.4|0"}},
+     {"1|812.4|1"}},
     {"22.9.0",
      "select SEQUENCIA, DATAEHORA, DATAEHORAAT from SIMPLESNACIONALFILATRANSLOG where CODIGOEMPRESA = 1 order by 1",
      {"1|2022-04-20 09:15:00|2022-04-20 09:15:00", "2|NULL|NULL"}},
