@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/frame.h"
+#include "host/notices.h"
 
 // folha.cpp
 void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm);

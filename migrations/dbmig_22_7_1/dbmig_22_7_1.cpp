@@ -33,11 +33,20 @@ void CriarCampoCADASTRARPF(TnDMConvBase& dm) {
   dm.CriarCampo("CENTRALCONFIGIMPORTACAONFE", "CADASTRARPF", Smallint, {.position = 8});
 }
 
-// The old rows do not say whose invoice a product came on, which the new key needs, so they cannot be kept.
+// The old rows do not say whose invoice a product came on, which the new key needs, so they cannot be kept: the user
+// is told how many there were.
 void RecriarTabelaMATRINAC(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo tabela MATRINAC");
+  const std::int64_t linhas =
+      dm.TabelaCampoExiste("MATRINAC") ? nDMSQLDataSet.PegarQtdRegistro("MATRINAC", "CODIGOEMPRESA") : 0;
   dm.DeletarTabela("MATRINAC");
+  if (linhas > 0) {
+    Avisar(
+        Format("MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas não têm, e as suas %d "
+               "linha(s) foram descartadas; cadastre de novo esses vínculos de produtos.",
+               linhas));
+  }
   dm.IncProgresso("Criando tabela MATRINAC");
   CriarTabela(dm, "MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPESSOA, CODIGOPRODUTONFE",
               {

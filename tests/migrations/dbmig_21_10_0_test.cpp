@@ -72,6 +72,7 @@ TEST_P(Release_21_10_0, RebuildsTheHistoryFromThePayItems) {
       (Rows{"Prêmio|1900-01-01|1|11|21|1|1|0", "Abono|1900-01-01|1|12|NULL|0|1|0"}));
   EXPECT_EQ(count("EVENTOHISTORICO"), count("EVENTO"));
   EXPECT_EQ(row("select TABELAHISTORICO from ORDEMHISTORICO where ORDEM > 900"), "OUTRAHS");
+  EXPECT_THAT(notices, Contains(HasSubstr("linha(s) do histórico dos eventos foram descartadas")));
 }
 
 TEST_P(Release_21_10_0, ADuplicateInTheNewHistoryFailsAndKeepsTheOldOne) {
@@ -163,6 +164,7 @@ TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
   upgrade();
 
   EXPECT_EQ(count("CALCAUTOARQEDOC", "CODIGOCONFIG = 901 and TIPOGUIA = 0"), 5);
+  std::erase_if(notices, [](const std::string& notice) { return !notice.starts_with("CALCAUTOARQEDOC"); });
   EXPECT_EQ(notices, (Rows{"CALCAUTOARQEDOC: a guia de 3 arquivo(s) não é de um tipo conhecido; ficaram sem tipo de "
                            "guia e o texto foi descartado com o campo GUIA: \"GRRF\" (2), \"Guia municipal\" (1)."}));
 }

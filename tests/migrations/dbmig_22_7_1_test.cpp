@@ -43,5 +43,17 @@ TEST_P(Release_22_7_1, ACustomersOperationUnderABahiaCodeStaysAsItWasAndTheUserI
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("32375"))));
 }
 
+TEST_P(Release_22_7_1, TheUserIsToldHowManyProductLinksWentWithTheOldTable) {
+  insert("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO", {{1, 901}, {1, 902}});
+  insert("MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC",
+         {{1, 1, 901, "0"}, {1, 1, 902, "A-1"}});
+
+  upgrade();
+
+  EXPECT_EQ(count("MATRINAC"), 0);
+  EXPECT_THAT(notices, Contains(HasSubstr("MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas "
+                                          "antigas não têm, e as suas 2 linha(s) foram descartadas")));
+}
+
 }  // namespace
 }  // namespace tests
