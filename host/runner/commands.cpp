@@ -170,7 +170,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {
-    std::cout << "These published tables were needed and not given (--tables). Labels stand in for their texts,\n"
+    std::cout << "These tables were needed and not given (--tables). Labels stand in for their texts,\n"
                  "and a list that comes whole from one of them got no rows:\n  "
               << Join(lacking, "\n  ") << '\n';
   }
