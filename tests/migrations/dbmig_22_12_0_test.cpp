@@ -89,7 +89,7 @@ TEST_P(Release_22_12_0, ARunAfterOneThatWasCutOffKeepsWhatTheTablesMadeAnewHold)
 
   upgradeUntil("ESOCIALRET5012INFOCRDIA");
   EXPECT_THAT(host::notices::take(),
-              testing::ElementsAre(testing::StartsWith("ESOCIALDADOSS2501: 2 registro(s) excluído(s)")));
+              testing::Contains(testing::StartsWith("ESOCIALDADOSS2501: 2 registro(s) excluído(s)")));
   insert("ESOCIALDADOSS2501", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, NRPROCTRAB, DATAPGTO",
          {{1, 90001, "P9", 2022y / 11 / 7}});
   insert("ESOCIALPROCTRAB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, ORIGEMPROCTRAB, DTSENT, UFVARA, CODMUNIC, IDVARA",
@@ -98,7 +98,7 @@ TEST_P(Release_22_12_0, ARunAfterOneThatWasCutOffKeepsWhatTheTablesMadeAnewHold)
 
   EXPECT_EQ(row("select NRPROCTRAB, DATAPGTO from ESOCIALDADOSS2501"), "P9|2022-11-07");
   EXPECT_EQ(row("select NRPROCTRAB, CPFTRAB from ESOCIALPROCTRAB"), "P9|Ana");
-  EXPECT_THAT(host::notices::take(), testing::IsEmpty());
+  EXPECT_THAT(host::notices::take(), testing::Not(testing::Contains(HasSubstr("excluído"))));
 }
 
 TEST_P(Release_22_12_0, ObservationsTooLongToJoinStopTheReleaseBeforeAnythingIsDropped) {

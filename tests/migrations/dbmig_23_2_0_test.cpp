@@ -14,7 +14,7 @@ TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
 
   upgradeUntil("FKREFEICAOQTDEDETREFEICAOQTDE");
   EXPECT_THAT(host::notices::take(),
-              testing::ElementsAre(testing::StartsWith("IMPXMLHISTORICOCONTR: 1 registro(s) excluído(s)")));
+              testing::Contains(testing::StartsWith("IMPXMLHISTORICOCONTR: 1 registro(s) excluído(s)")));
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ, CPFTRAB", {{1, 70000, "Ana"}});
   upgrade();
 

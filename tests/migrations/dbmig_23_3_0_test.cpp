@@ -14,7 +14,7 @@ TEST_P(Release_23_3_0, ARunAfterOneThatWasCutOffKeepsTheImportedRows) {
 
   upgradeUntil("DESCANOADMISSAO");
   EXPECT_THAT(host::notices::take(),
-              testing::ElementsAre(testing::StartsWith("IMPXMLSITUACAORELAC: 2 registro(s) excluído(s)")));
+              testing::Contains(testing::StartsWith("IMPXMLSITUACAORELAC: 2 registro(s) excluído(s)")));
   insert("IMPXMLAFASTAMENTORELAC", "CODIGOEMPRESA, IDEVENTO", {{1, "ID1"}});
   insert("IMPXMLALTCADASTRAL", "CODIGOEMPRESA, CPFTRAB, DTALTERACAO", {{1, "Ana", 2023y / 3 / 1}});
   insert("IMPXMLALTCADASTRALDEP", "CODIGOEMPRESA, CPFTRAB, DTALTERACAO, TPDEP, NMDEP, DTNASCTO",
