@@ -165,9 +165,9 @@ std::string originOf(std::string_view sql) {
   for (const auto& [kind, table] : atHand) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
       for (const std::string& text : table.rows[i].fields) {
-        // As a literal of the statement: quotes doubled, and between quotes.
+        // As a literal of the statement: quotes doubled, and between quotes. A number says too little.
         const std::string literal = "'" + StringReplace(text, "'", "''") + "'";
-        if (literal.size() <= longest || sql.find(literal) == std::string_view::npos) continue;
+        if (isNumber(text) || literal.size() <= longest || sql.find(literal) == std::string_view::npos) continue;
         longest = literal.size();
         origin = Format("%s, line %d", table.file, table.lineOfRow[i]);
       }
