@@ -23,4 +23,11 @@ void unload();
 /// The files of the tables that were asked for and are not at hand.
 std::vector<std::string> lacking();
 
+/// Whether a list that comes whole from a table that is not at hand stops the release (as the runner has it, unless
+/// the user says to go on) or is left empty (the default, for a host that knows what it gives).
+void lackingStops(bool stops);
+
+/// The file and line of the published text that a statement quotes, the longest of them; empty when it quotes none.
+std::string originOf(std::string_view sql);
+
 }  // namespace host::published

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -12,11 +13,17 @@
 namespace host::published {
 namespace {
 
+constexpr std::array<std::string_view, 10> mappingHeader{
+    "person_code", "person_name",  "event_group_code", "event_group_name", "event_code",
+    "event_name",  "account_code", "account_name",     "location_code",    "location_name"};
+
 struct Source {
   TabelaPublicada table;
   std::string_view file;
   std::string_view title;
   bool numericCodes = true;
+  /// The whole header that the file must have; when empty, it begins with code and description.
+  std::span<const std::string_view> header = {};
 };
 
 using enum TabelaPublicada;
@@ -34,15 +41,19 @@ constexpr Source sources[]{
     {NaturezaDeRendimentos, "reinf-01-natureza-de-rendimentos.tsv", "Tabela 01 da EFD-Reinf"},
     {SubclassesCNAE, "cnae-subclasses.tsv", "Subclasses da CNAE", false},
     {CodigosDeReceitaAM, "sped-am-codigos-de-receita.tsv", "Receitas do Amazonas"},
+    {IntegracaoFinanceira, "integracao-financeira.tsv", "Integração financeira", true, mappingHeader},
 };
 
 struct Table {
+  std::string file;
   std::vector<LinhaPublicada> rows;
+  std::vector<int> lineOfRow;
   std::unordered_map<std::string, std::size_t> rowOfCode;
 };
 
 std::map<TabelaPublicada, Table> atHand;
 std::set<TabelaPublicada> askedInVain;
+bool stopsWhenLacking = false;
 
 const Source& sourceOf(TabelaPublicada table) { return *std::ranges::find(sources, table, &Source::table); }
 
@@ -90,23 +101,39 @@ Table read(const std::filesystem::path& path, const Source& source) {
     if (line.empty()) continue;
     require(isUtf8Text(line), "the text is not UTF-8");
 
-    const std::vector<std::string> fields = Split(line, '\t');
+    std::vector<std::string> fields = Split(line, '\t');
     if (header.empty()) {
       header = fields;
-      require(header.size() >= 2 && header[0] == "code" && header[1] == "description",
-              "the header must begin with the columns code and description, separated by a tab");
+      if (source.header.empty()) {
+        require(header.size() >= 2 && header[0] == "code" && header[1] == "description",
+                "the header must begin with the columns code and description, separated by a tab");
+      } else {
+        require(std::ranges::equal(header, source.header),
+                Format("the header must be the columns %s, separated by tabs",
+                       Join(std::vector<std::string>(source.header.begin(), source.header.end()), ", ")));
+      }
       continue;
     }
     require(fields.size() == header.size(), Format("expected %d columns, found %d", header.size(), fields.size()));
-    LinhaPublicada row{Trim(fields[0]), Trim(fields[1])};
-    require(!row.code.empty() && !row.description.empty(), "the code or the description is empty");
-    require(!source.numericCodes || isNumber(row.code), "the code is not a number of up to nine digits");
-    if (header.size() > 2 && header[2] == "application") row.application = Trim(fields[2]);
+    for (std::size_t column = 0; column < fields.size(); ++column) {
+      fields[column] = Trim(fields[column]);
+      // The other columns of a published table may be blank; those of a list of the customer's may not.
+      require(!fields[column].empty() || (column >= 2 && source.header.empty()),
+              Format("the %s is empty", header[column]));
+      const bool isCode = header[column] == "code" || header[column].ends_with("_code");
+      require(!source.numericCodes || !isCode || isNumber(fields[column]),
+              Format("the %s is not a number of up to nine digits", header[column]));
+    }
+    LinhaPublicada row{fields[0], fields[1]};
+    if (header.size() > 2 && header[2] == "application") row.application = fields[2];
+    row.fields = std::move(fields);
     table.rowOfCode[bareCode(row.code)] = table.rows.size();
     table.rows.push_back(std::move(row));
+    table.lineOfRow.push_back(number);
   }
   require(!file.bad(), "the file cannot be read to its end");
   require(!table.rows.empty(), "the table has no rows");
+  table.file = path.string();
   return table;
 }
 
@@ -130,6 +157,25 @@ void unload() {
   askedInVain.clear();
 }
 
+void lackingStops(bool stops) { stopsWhenLacking = stops; }
+
+std::string originOf(std::string_view sql) {
+  std::string origin;
+  std::size_t longest = 0;
+  for (const auto& [kind, table] : atHand) {
+    for (std::size_t i = 0; i < table.rows.size(); ++i) {
+      for (const std::string& text : table.rows[i].fields) {
+        // As a literal of the statement: quotes doubled, and between quotes. A number says too little.
+        const std::string literal = "'" + StringReplace(text, "'", "''") + "'";
+        if (isNumber(text) || literal.size() <= longest || sql.find(literal) == std::string_view::npos) continue;
+        longest = literal.size();
+        origin = Format("%s, line %d", table.file, table.lineOfRow[i]);
+      }
+    }
+  }
+  return origin;
+}
+
 std::vector<std::string> lacking() {
   std::vector<std::string> files;
   for (TabelaPublicada table : askedInVain) files.emplace_back(fileName(table));
@@ -138,13 +184,24 @@ std::vector<std::string> lacking() {
 
 }  // namespace host::published
 
-std::span<const LinhaPublicada> LinhasPublicadas(TabelaPublicada table) { return host::published::ask(table).rows; }
+std::span<const LinhaPublicada> LinhasPublicadas(TabelaPublicada table) {
+  const auto& rows = host::published::ask(table).rows;
+  if (rows.empty() && host::published::stopsWhenLacking) {
+    throw Exception(
+        Format("the list that comes whole from the table %s cannot be made without it: give the folder that has it "
+               "with --tables, or --without-tables to leave such lists empty",
+               host::published::fileName(table)));
+  }
+  return rows;
+}
+
+std::span<const LinhaPublicada> LinhasSeHouver(TabelaPublicada table) { return host::published::ask(table).rows; }
 
 std::optional<std::string> TextoPublicado(TabelaPublicada table, const Variant& code) {
-  const auto& [rows, rowOfCode] = host::published::ask(table);
-  const auto found = rowOfCode.find(host::published::bareCode(code.AsString()));
-  if (found == rowOfCode.end()) return std::nullopt;
-  return rows[found->second].description;
+  const auto& published = host::published::ask(table);
+  const auto found = published.rowOfCode.find(host::published::bareCode(code.AsString()));
+  if (found == published.rowOfCode.end()) return std::nullopt;
+  return published.rows[found->second].description;
 }
 
 std::string TextoOuRotulo(TabelaPublicada table, const Variant& code) {

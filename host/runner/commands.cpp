@@ -26,15 +26,16 @@ std::span<const Plugin> after(Release release, std::span<const Plugin> chain) {
   return {next, chain.end()};
 }
 
-std::span<const Plugin> between(Release current, const std::string& targetText, std::span<const Plugin> chain) {
+std::span<const Plugin> between(Release current, const std::optional<std::string>& targetText,
+                                std::span<const Plugin> chain) {
   const auto pending = after(current, chain);
-  if (targetText.empty()) return pending;
-  const Release target = parseRelease(targetText);
+  if (!targetText) return pending;
+  const Release target = parseRelease(*targetText);
   if (target < current)
-    throw Exception(Format("the database is at release %s, past %s", releaseText(current), targetText));
+    throw Exception(Format("the database is at release %s, past %s", releaseText(current), *targetText));
   if (target == current) return {};
   const auto last = std::ranges::find(pending, target, &Plugin::release);
-  if (last == pending.end()) throw Exception(Format("there is no release %s", targetText));
+  if (last == pending.end()) throw Exception(Format("there is no release %s", *targetText));
   return {pending.begin(), last + 1};
 }
 
@@ -96,11 +97,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     recordRelease(plugin.release());
   } catch (const std::exception& error) {
     const std::string statement = statementOf(error);
-    throw Exception(
-        Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
-               "  last message: %s\n  error: %s%s",
-               release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-               statement.empty() ? "" : "\n  statement: " + statement));
+    const std::string origin = published::originOf(statement);
+    throw Exception(Format(
+        "release %s failed; once the cause is removed, upgrade again to finish it\n"
+        "  last message: %s\n  error: %s%s%s",
+        release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
+        statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin));
   }
 }
 
@@ -128,6 +130,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
 
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
   if (!options.tables.empty()) published::load(options.tables);
+  published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
 
   // The claim ends with the link, so each new link claims again.
@@ -167,7 +170,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {
-    std::cout << "These published tables were needed and not given (--tables). Labels stand in for their texts,\n"
+    std::cout << "These tables were needed and not given (--tables). Labels stand in for their texts,\n"
                  "and a list that comes whole from one of them got no rows:\n  "
               << Join(lacking, "\n  ") << '\n';
   }

@@ -3,6 +3,7 @@
 // The runner's commands. Each reports on standard output and raises what the user should read when it fails.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,9 @@
 namespace host {
 
 struct UpgradeOptions {
-  std::string target;  ///< Empty for the newest release.
+  std::optional<std::string> target;  ///< None for the newest release.
   std::filesystem::path tables;
+  bool withoutTables = false;  ///< Leaves empty a list that comes whole from a table not given.
   std::filesystem::path log;
 };
 

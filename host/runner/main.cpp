@@ -23,6 +23,8 @@ std::vector<host::Plugin> chainBesideProgram() {
 int run(int argc, char** argv) {
   std::string database;
   bool sample = false;
+  std::string target;
+  CLI::Option* to = nullptr;
   host::UpgradeOptions options;
 
   CLI::App app("Upgrades an accounting, tax and payroll database, release by release.", "dbmig");
@@ -43,10 +45,15 @@ int run(int argc, char** argv) {
   })->add_flag("--sample", sample, "With a small sample company");
   command("status", "Show the database's release and those pending",
           [&] { host::status(addressOf(database), chainBesideProgram()); });
-  CLI::App* upgrade = command("upgrade", "Run the pending releases",
-                              [&] { host::upgrade(addressOf(database), chainBesideProgram(), options); });
-  upgrade->add_option("--to", options.target, "Stop at this release")->type_name("RELEASE");
+  CLI::App* upgrade = command("upgrade", "Run the pending releases", [&] {
+    // Given empty, it is a mistake, not the newest release.
+    if (*to) options.target = target;
+    host::upgrade(addressOf(database), chainBesideProgram(), options);
+  });
+  to = upgrade->add_option("--to", target, "Stop at this release")->type_name("RELEASE");
   upgrade->add_option("--tables", options.tables, "The folder of published code tables")->type_name("DIR");
+  upgrade->add_flag("--without-tables", options.withoutTables,
+                    "Go on without a table that a list comes whole from, and leave that list empty");
   upgrade->add_option("--log", options.log, "Append every statement and tolerated error to this file")
       ->type_name("FILE");
 

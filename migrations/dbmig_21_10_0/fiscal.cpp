@@ -96,22 +96,15 @@ void CriarTabelaInfAdicApuracaoGO(TnDMConvBase& dm) {
 void SepararCreditoApropriadoGO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo VALORCREDAPROPRIADO da Tabela OUTRAOPERACAOICMSGO...");
-  dm.CriarCampo("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", Numeric(14, 2), {.position = 17});
-
-  dm.Reconectar(10, false);
-  EmTransacao(dm, [&] {
-    dm.IncProgresso("Atualizando Valor do ajuste da apuração da tabela OUTRAOPERACAOICMSGO!");
-    // The move leaves 0 behind, which a second run must not take for a credit, not even where a null was moved.
-    const bool jaMovido =
-        nDMSQLDataSet.PegarTemRegistro("OUTRAOPERACAOICMSGO", "SEQ", "VALORCREDAPROPRIADO IS NOT NULL");
-    dm.ExecutarSQL(
-        Format("UPDATE OUTRAOPERACAOICMSGO SET VALORCREDAPROPRIADO = VALOROUTRAOPERACAOFIS, VALOROUTRAOPERACAOFIS = 0 "
-               "WHERE VALORCREDAPROPRIADO IS NULL %s AND EXISTS (SELECT 1 FROM OPERACAOFIS O "
-               "JOIN OPERACAOFISAJUSTE AJ ON AJ.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
-               "WHERE AJ.TIPOAJUSTE = 5 AND O.CODIGOOPERACAOFIS = OUTRAOPERACAOICMSGO.CODIGOOPERACAOFIS)",
-               jaMovido ? "AND VALOROUTRAOPERACAOFIS <> 0" : ""),
-        {neKeyViolation});
-  });
+  dm.IncProgresso("Atualizando Valor do ajuste da apuração da tabela OUTRAOPERACAOICMSGO!");
+  // The move leaves 0 behind, and a row moved from a null cannot be told from one that still waits with 0. So the
+  // credit moves with the column, in one change: a second run finds the column and moves nothing.
+  dm.CriarCampo("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", Numeric(14, 2),
+                {.position = 17,
+                 .fill = "UPDATE OUTRAOPERACAOICMSGO SET VALORCREDAPROPRIADO = VALOROUTRAOPERACAOFIS, "
+                         "VALOROUTRAOPERACAOFIS = 0 WHERE VALORCREDAPROPRIADO IS NULL AND EXISTS (SELECT 1 "
+                         "FROM OPERACAOFIS O JOIN OPERACAOFISAJUSTE AJ ON AJ.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
+                         "WHERE AJ.TIPOAJUSTE = 5 AND O.CODIGOOPERACAOFIS = OUTRAOPERACAOICMSGO.CODIGOOPERACAOFIS)"});
 }
 
 void CriarTabelasDifalST(TnDMConvBase& dm) {

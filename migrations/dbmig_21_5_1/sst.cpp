@@ -1,3 +1,6 @@
+#include <set>
+
+#include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
 
@@ -135,6 +138,11 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
 
   // The old rows go only for new ones: not without the list, and not in a transaction of their own.
   if (codigos.empty()) return;
+  const std::set<std::string> naLista(codigos.begin(), codigos.end());
+  std::int64_t foraDaLista = 0;
+  for (const Registro& fator : ExecutarSQL("SELECT CODIGOFATORRISCO FROM FATORRISCO"))
+    foraDaLista += naLista.contains(fator["CODIGOFATORRISCO"].AsString()) ? 0 : 1;
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo Registros da Tabela FATORRISCO...");
   EmTransacao(dm, [&] {
@@ -146,6 +154,10 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
                      {neKeyViolation});
     }
   });
+  if (foraDaLista > 0) {
+    Avisar(
+        Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s).", foraDaLista));
+  }
 }
 
 void CriarTabelaTreinamentos(TnDMConvBase& dm) {

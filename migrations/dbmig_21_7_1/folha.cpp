@@ -1,5 +1,7 @@
 #include "frame/visao_funcionario.h"
 #include "host/merge_upsert.h"
+#include "host/notices.h"
+#include "host/published_tables.h"
 #include "passos.h"
 
 namespace {
@@ -91,20 +93,6 @@ std::string MergeEventosEmpresa() {
   return merge.toSQL();
 }
 
-/// The built-in mapping is an example: one row for each of 69 pay items in each of 10 accounting locations.
-std::string InsertIntegracaoFinanceira(int evento, int local) {
-  const int pessoa = evento < 69 ? 1 : 2;
-  const int agrupamento = (evento - 1) % 8 + 1;
-  const int conta = ((evento - 1) * 10 + local - 1) % 59 + 1;
-  return MontarInsert(
-      "INTEGRACAOFINANCEIRATARVENI",
-      "CODIGOPESSOA, NOMEPESSOA, CODIGOAGRUPAMENTOEVENTO, NOMEAGRUPAMENTOEVENTO, CODIGOEVENTO, "
-      "NOMEEVENTO, CODIGOCONTAFINANCEIRA, NOMECONTAFINANCEIRA, CODIGOLOCALCONTABIL, NOMELOCALCONTABIL",
-      {pessoa, Format("Pessoa de exemplo %d", pessoa), agrupamento, Format("Agrupamento de exemplo %d", agrupamento),
-       evento, Format("Evento de exemplo %d", (evento - 1) % 65 + 1), conta,
-       Format("Conta de exemplo %d", (conta - 1) % 15 + 1), local, Format("Local de exemplo %d", local)});
-}
-
 }  // namespace
 
 void CriarTabelaIntegracaoFinanceira(TnDMConvBase& dm) {
@@ -124,11 +112,25 @@ void CriarTabelaIntegracaoFinanceira(TnDMConvBase& dm) {
                   {"CODIGOLOCALCONTABIL", Integer, NotNull},
                   {"NOMELOCALCONTABIL", Varchar(100), NotNull},
               });
+  // The mapping is each company's own, and no list of it is to be had: it comes from the customer, or not at all.
+  const auto linhas = LinhasSeHouver(TabelaPublicada::IntegracaoFinanceira);
+  if (linhas.empty()) {
+    Avisar(
+        "INTEGRACAOFINANCEIRATARVENI ficou sem registros: o mapeamento da integração financeira não foi dado "
+        "(integracao-financeira.tsv, com --tables).");
+    return;
+  }
   dm.IncProgresso("Inserindo Registros na Tabela INTEGRACAOFINANCEIRATARVENI...");
   EmTransacao(dm, [&] {
-    for (int evento = 1; evento <= 69; ++evento) {
-      for (int local = 1; local <= 10; ++local)
-        dm.ExecutarSQL(InsertIntegracaoFinanceira(evento, local), {neKeyViolation});
+    for (const LinhaPublicada& linha : linhas) {
+      const auto& campos = linha.fields;
+      dm.ExecutarSQL(
+          MontarInsert("INTEGRACAOFINANCEIRATARVENI",
+                       "CODIGOPESSOA, NOMEPESSOA, CODIGOAGRUPAMENTOEVENTO, NOMEAGRUPAMENTOEVENTO, CODIGOEVENTO, "
+                       "NOMEEVENTO, CODIGOCONTAFINANCEIRA, NOMECONTAFINANCEIRA, CODIGOLOCALCONTABIL, NOMELOCALCONTABIL",
+                       {std::stoi(campos[0]), campos[1], std::stoi(campos[2]), campos[3], std::stoi(campos[4]),
+                        campos[5], std::stoi(campos[6]), campos[7], std::stoi(campos[8]), campos[9]}),
+          {neKeyViolation});
     }
   });
 }

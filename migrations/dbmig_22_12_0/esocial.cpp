@@ -30,17 +30,21 @@ void CriarTabelaDadosS2500(TnDMConvBase& dm) {
 }
 
 void RecriarTabelaDadosS2501(TnDMConvBase& dm) {
+  const std::vector<Coluna> colunas{
+      {"CODIGOEMPRESA", Smallint, NotNull},
+      {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
+      {"NRPROCTRAB", Varchar(20), NotNull},
+      {"DATAPGTO", Date, NotNull},
+  };
+
   dm.Reconectar(10, false);
-  dm.IncProgresso("Excluir tabela ESOCIALDADOSS2501...");
-  dm.DeletarTabela("ESOCIALDADOSS2501");
+  if (!TabelaRecriada(dm, "ESOCIALDADOSS2501", colunas)) {
+    dm.IncProgresso("Excluir tabela ESOCIALDADOSS2501...");
+    AvisarExclusao(dm, "ESOCIALDADOSS2501", "o evento S-2501 passa a ser guardado por data de pagamento");
+    dm.DeletarTabela("ESOCIALDADOSS2501");
+  }
   dm.IncProgresso("Criando tabela ESOCIALDADOSS2501...");
-  CriarTabela(dm, "ESOCIALDADOSS2501", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, NRPROCTRAB, DATAPGTO",
-              {
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"CODIGOESOCIALTRANSACAO", Numeric(18), NotNull},
-                  {"NRPROCTRAB", Varchar(20), NotNull},
-                  {"DATAPGTO", Date, NotNull},
-              });
+  CriarTabela(dm, "ESOCIALDADOSS2501", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, NRPROCTRAB, DATAPGTO", colunas);
   dm.IncProgresso("Criando FK FKESOCIALDADOSS2501TRANSACAO na tabela ESOCIALDADOSS2501...");
   CriarChaveEstrangeira(dm, "ESOCIALDADOSS2501", "FKESOCIALDADOSS2501TRANSACAO",
                         "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO", "ESOCIALTRANSACAO",

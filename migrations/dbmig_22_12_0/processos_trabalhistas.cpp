@@ -14,6 +14,25 @@ std::vector<Coluna> ChaveDoContrato() {
   return ChaveDoProcesso() + std::vector<Coluna>{{"SEQUENCIA", Integer, NotNull}};
 }
 
+std::vector<Coluna> ColunasProcessoTrabalhista() {
+  return ChaveDoProcesso() + std::vector<Coluna>{
+                                 {"NOMETRAB", Varchar(70)},
+                                 {"DTNASCTO", Date},
+                                 {"ORIGEMPROCTRAB", Smallint, NotNull},
+                                 {"OBSPROCTRAB", Varchar(999)},
+                                 {"DTSENT", Date, NotNull},
+                                 {"UFVARA", Char(2), NotNull},
+                                 {"CODMUNIC", Smallint, NotNull},
+                                 {"IDVARA", Varchar(4), NotNull},
+                                 {"TPCCP", Smallint},
+                                 {"DTCCP", Date},
+                                 {"CNPJCCP", Varchar(18)},
+                                 {"RESPINDIRETA", Char(1)},
+                                 {"TPINSC", Smallint},
+                                 {"NRINSC", Varchar(18)},
+                             };
+}
+
 }  // namespace
 
 void CriarCamposFormaTributacao(TnDMConvBase& dm) {
@@ -35,9 +54,13 @@ void ExcluirTabelasProcessoTrabalhista(TnDMConvBase& dm) {
       "PROCTRABBASESCALCULO", "PROCTRABUNICCONTR",         "PROCTRABMUDCATEG",     "PROCTRABOBSERVACOES",
       "PROCTRABFUNCSALARIO",  "PROCTRABINFOCONTRATO",      "ESOCIALPROCTRAB"};
 
+  // The lawsuit is dropped last and made first: once it is new, an earlier run has dropped them all, and the new
+  // tables may hold rows already.
   dm.Reconectar(10, false);
+  if (TabelaRecriada(dm, "ESOCIALPROCTRAB", ColunasProcessoTrabalhista())) return;
   for (const char* tabela : tabelas) {
     dm.IncProgresso(Format("Excluir tabela %s...", tabela));
+    AvisarExclusao(dm, tabela, "os processos trabalhistas do eSocial passam a ter um novo leiaute");
     dm.DeletarTabela(tabela);
   }
 }
@@ -45,23 +68,7 @@ void ExcluirTabelasProcessoTrabalhista(TnDMConvBase& dm) {
 void CriarTabelaProcessoTrabalhista(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando tabela ESOCIALPROCTRAB...");
-  CriarTabela(dm, "ESOCIALPROCTRAB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB",
-              ChaveDoProcesso() + std::vector<Coluna>{
-                                      {"NOMETRAB", Varchar(70)},
-                                      {"DTNASCTO", Date},
-                                      {"ORIGEMPROCTRAB", Smallint, NotNull},
-                                      {"OBSPROCTRAB", Varchar(999)},
-                                      {"DTSENT", Date, NotNull},
-                                      {"UFVARA", Char(2), NotNull},
-                                      {"CODMUNIC", Smallint, NotNull},
-                                      {"IDVARA", Varchar(4), NotNull},
-                                      {"TPCCP", Smallint},
-                                      {"DTCCP", Date},
-                                      {"CNPJCCP", Varchar(18)},
-                                      {"RESPINDIRETA", Char(1)},
-                                      {"TPINSC", Smallint},
-                                      {"NRINSC", Varchar(18)},
-                                  });
+  CriarTabela(dm, "ESOCIALPROCTRAB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB", ColunasProcessoTrabalhista());
 }
 
 void CriarTabelaContratoProcesso(TnDMConvBase& dm) {

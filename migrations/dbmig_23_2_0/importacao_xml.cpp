@@ -68,45 +68,49 @@ void CriarTabelaSindicatosImportados(TnDMConvBase& dm) {
 
 // A working table: what it holds is read again from the XML files.
 void RecriarTabelaHistoricoImportado(TnDMConvBase& dm) {
+  const std::vector<Coluna> colunas{
+      {"CODIGOEMPRESA", Smallint, NotNull},
+      {"SEQ", Integer, NotNull},
+      {"CPFTRAB", Varchar(14)},
+      {"MATRICULA", Varchar(30)},
+      {"CODCATEG", Smallint},
+      {"DTALTERACAO", Date},
+      {"DTEF", Date},
+      {"DSCALTERACAO", Varchar(150)},
+      {"CNPJSINDCATEGPROF", Varchar(18)},
+      {"CODCARGO", Varchar(30)},
+      {"NMCARGO", Varchar(100)},
+      {"CODCBO", Varchar(6)},
+      {"CODFUNCAO", Varchar(30)},
+      {"NMFUNCAO", Varchar(100)},
+      {"CBOFUNCAO", Varchar(6)},
+      {"VRSALFX", Numeric(14, 2)},
+      {"UNDSALFIXO", Smallint},
+      {"DSCSALVAR", Varchar(999)},
+      {"TPINSC", Smallint},
+      {"LOCALTRABALHO", Varchar(14)},
+      {"QTDHRSSEM", Numeric(14, 2)},
+      {"TPJORNADA", Smallint},
+      {"TMPPARC", Smallint},
+      {"DSCJORN", Varchar(999)},
+      {"RECIBO", Varchar(36)},
+      {"ESOCIALVERSAO", Smallint},
+      {"EVENTO", Varchar(30)},
+      {"STATUSFUNCARGO", Smallint},
+      {"STATUSFUNCSALARIO", Smallint},
+      {"STATUSFUNCSINDICATO", Smallint},
+      {"STATUSFUNLOCAL", Smallint},
+      {"STATUSFUNCESCALA", Smallint},
+      {"TPREGJOR", Smallint},
+  };
+
   dm.Reconectar(10, false);
-  dm.IncProgresso("Excluir tabela IMPXMLHISTORICOCONTR...");
-  dm.DeletarTabela("IMPXMLHISTORICOCONTR");
+  if (!TabelaRecriada(dm, "IMPXMLHISTORICOCONTR", colunas)) {
+    dm.IncProgresso("Excluir tabela IMPXMLHISTORICOCONTR...");
+    AvisarExclusao(dm, "IMPXMLHISTORICOCONTR", "a importação de XML do eSocial os lê de novo dos arquivos");
+    dm.DeletarTabela("IMPXMLHISTORICOCONTR");
+  }
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando tabela IMPXMLHISTORICOCONTR...");
-  CriarTabela(dm, "IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ",
-              {
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"SEQ", Integer, NotNull},
-                  {"CPFTRAB", Varchar(14)},
-                  {"MATRICULA", Varchar(30)},
-                  {"CODCATEG", Smallint},
-                  {"DTALTERACAO", Date},
-                  {"DTEF", Date},
-                  {"DSCALTERACAO", Varchar(150)},
-                  {"CNPJSINDCATEGPROF", Varchar(18)},
-                  {"CODCARGO", Varchar(30)},
-                  {"NMCARGO", Varchar(100)},
-                  {"CODCBO", Varchar(6)},
-                  {"CODFUNCAO", Varchar(30)},
-                  {"NMFUNCAO", Varchar(100)},
-                  {"CBOFUNCAO", Varchar(6)},
-                  {"VRSALFX", Numeric(14, 2)},
-                  {"UNDSALFIXO", Smallint},
-                  {"DSCSALVAR", Varchar(999)},
-                  {"TPINSC", Smallint},
-                  {"LOCALTRABALHO", Varchar(14)},
-                  {"QTDHRSSEM", Numeric(14, 2)},
-                  {"TPJORNADA", Smallint},
-                  {"TMPPARC", Smallint},
-                  {"DSCJORN", Varchar(999)},
-                  {"RECIBO", Varchar(36)},
-                  {"ESOCIALVERSAO", Smallint},
-                  {"EVENTO", Varchar(30)},
-                  {"STATUSFUNCARGO", Smallint},
-                  {"STATUSFUNCSALARIO", Smallint},
-                  {"STATUSFUNCSINDICATO", Smallint},
-                  {"STATUSFUNLOCAL", Smallint},
-                  {"STATUSFUNCESCALA", Smallint},
-                  {"TPREGJOR", Smallint},
-              });
+  CriarTabela(dm, "IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", colunas);
 }

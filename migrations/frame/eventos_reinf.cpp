@@ -58,7 +58,11 @@ std::vector<Linha> Linhas(const EventoReinf& evento, Transacao transacao, const 
   std::vector<Linha> linhas{Linha{transacao.first, transacao.second}};
   for (const CampoReinf& campo : evento.campos) {
     std::set<Variant> valores;
-    for (const std::string& texto : Textos(instancia, campo)) valores.insert(Ler(campo, texto));
+    for (const std::string& texto : Textos(instancia, campo)) {
+      ExplicarErro(Format("Valor inválido em ESOCIALDADOS: empresa %d, transação %d, campo %s.", transacao.first,
+                          transacao.second, campo.chave != nullptr ? campo.chave : campo.coluna.name),
+                   [&] { valores.insert(Ler(campo, texto)); });
+    }
     if (valores.empty()) valores.insert(Null);
 
     std::vector<Linha> combinadas;

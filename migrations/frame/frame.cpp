@@ -1,6 +1,9 @@
 #include "frame/frame.h"
 
 #include <exception>
+#include <set>
+
+#include "host/notices.h"
 
 void CorrigirRelatorio(void* /*report*/, std::string_view /*first*/, std::string_view /*second*/) {}
 
@@ -39,6 +42,22 @@ void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view cha
   if (!dm.CTIniciar(tabela)) return;
   for (const Coluna& coluna : colunas) dm.CTCampo(coluna.name, coluna.type, coluna.notNull);
   dm.CTFinalizar(chavePrimaria);
+}
+
+bool TabelaRecriada(TnDMConvBase& dm, std::string_view tabela, const std::vector<Coluna>& colunas) {
+  if (!dm.TabelaCampoExiste(tabela)) return false;
+  std::set<std::string> esperadas;
+  for (const Coluna& coluna : colunas) esperadas.insert(UpperCase(coluna.name));
+  const TnClientDataSet vazia = ExecutarSQL(Format("select * from %s where 1 = 0", tabela));
+  std::set<std::string> existentes;
+  for (const std::string& nome : vazia.FieldNames()) existentes.insert(UpperCase(nome));
+  return existentes == esperadas;
+}
+
+void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view motivo) {
+  if (!dm.TabelaCampoExiste(tabela)) return;
+  if (const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*"); registros > 0)
+    Avisar(Format("%s: %d registro(s) excluído(s) com a tabela: %s.", tabela, registros, motivo));
 }
 
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes) {

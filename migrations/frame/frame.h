@@ -65,6 +65,13 @@ void ExecutarEFinalizar(const std::function<void()>& trabalho, const std::functi
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
                  const std::vector<Coluna>& colunas);
 
+/// Whether the table is there with these columns and no others, as a run of the release that makes it anew left it.
+/// Such a table is not dropped again: that run, or whatever came after it, may have put rows in it.
+bool TabelaRecriada(TnDMConvBase& dm, std::string_view tabela, const std::vector<Coluna>& colunas);
+
+/// Tells the user how many rows go with a table that the release drops by design, and why; nothing when it has none.
+void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view motivo);
+
 /// For tables that begin with the same columns: `colunasDaChave + std::vector<Coluna>{...}`.
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes);
 

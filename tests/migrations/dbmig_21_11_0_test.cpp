@@ -87,6 +87,15 @@ TEST_P(Release_21_11_0, AValueThatCannotBeMovedUndoesTheWholeMove) {
   }
 }
 
+TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
+  store(90003, "R-2060", {{"CODIGOESTAB", "1"}, {"COMPETENCIA", "01/03/2021"}, {"CODIGOOBRA", "abc"}});
+
+  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(
+                                      testing::AllOf(HasSubstr("empresa 1, transação 90003, campo CODIGOOBRA"),
+                                                     HasSubstr("\"abc\" is not a whole number"))));
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90003"), 3);
+}
+
 TEST_P(Release_21_11_0, TheWorkCardsDateMovesEvenWithoutMandatoryData) {
   insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS",

@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -30,9 +31,16 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
       {TabelaPublicada::MotivosDeAfastamento, "code\tdescription\n37\tTexto antigo\n37\tTexto novo\n38\tOutro\n"},
   });
 
+  const auto retired = count("FATORRISCO", "CODIGOFATORRISCO not in ('01.01.001', '01.01.002')");
+  ASSERT_GT(retired, 0);
+  host::notices::take();
+
   upgradeUntil("Luar");
   EXPECT_EQ(count("FATORRISCO", "CODIGOFATORRISCO = '01.01.018'"), 1);
   upgrade();
+  EXPECT_THAT(host::notices::take(), testing::ElementsAre(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
+                                                                 "eSocial não tem foram excluído(s).",
+                                                                 retired)));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));

@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -6,6 +7,9 @@ namespace {
 
 using Release_21_7_1 = ReleaseTest;
 ON_BOTH_SERVERS(Release_21_7_1);
+
+using testing::Contains;
+using testing::Not;
 
 TEST_P(Release_21_7_1, ClosesAndRenamesOnlyTheCodesItMeans) {
   execute("delete from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (6, 8, 20, 23, 30, 33)");
@@ -105,15 +109,37 @@ TEST_P(Release_21_7_1, EachProfessionalUnitPeriodBecomesThreeBands) {
             "RJ|68|2009-01-01|11|99999|0|    - /  "}));
 }
 
+TEST_P(Release_21_7_1, TheFinancialMappingIsTheCustomersOwnOrNone) {
+  const auto toldOfTheMapping = Contains(HasSubstr("INTEGRACAOFINANCEIRATARVENI ficou sem registros"));
+  host::notices::take();
+  upgrade();
+  EXPECT_EQ(count("INTEGRACAOFINANCEIRATARVENI"), 0);
+  EXPECT_THAT(host::notices::take(), toldOfTheMapping);
+
+  insert("INTEGRACAOFINANCEIRATARVENI",
+         "CODIGOPESSOA, NOMEPESSOA, CODIGOAGRUPAMENTOEVENTO, NOMEAGRUPAMENTOEVENTO, CODIGOEVENTO, NOMEEVENTO, "
+         "CODIGOCONTAFINANCEIRA, NOMECONTAFINANCEIRA, CODIGOLOCALCONTABIL, NOMELOCALCONTABIL",
+         {{7, "Minha", 1, "Meu", 101, "Salário", 3, "Minha conta", 1, "Matriz"}});
+  const PublishedTables tables(
+      {{TabelaPublicada::IntegracaoFinanceira,
+        "person_code\tperson_name\tevent_group_code\tevent_group_name\tevent_code\tevent_name\taccount_code\t"
+        "account_name\tlocation_code\tlocation_name\n"
+        "7\tJoana D'Arc\t1\tProventos\t101\tSalário\t3\tSalários a pagar\t1\tMatriz\n"
+        "7\tJoana D'Arc\t1\tProventos\t101\tSalário\t3\tSalários a pagar\t2\tFilial\n"}});
+  for (int run : {1, 2}) {
+    upgrade();
+    EXPECT_EQ(rows("select CODIGOPESSOA, NOMEPESSOA, CODIGOEVENTO, NOMECONTAFINANCEIRA, CODIGOLOCALCONTABIL "
+                   "from INTEGRACAOFINANCEIRATARVENI order by CODIGOLOCALCONTABIL"),
+              (Rows{"7|Minha|101|Minha conta|1", "7|Joana D'Arc|101|Salários a pagar|2"}))
+        << "run " << run;
+  }
+  EXPECT_THAT(host::notices::take(), Not(toldOfTheMapping));
+}
+
 TEST_P(Release_21_7_1, ASecondRunDoublesNoBuiltInRow) {
   upgrade();
   upgrade();
 
-  EXPECT_EQ(row("select count(*), count(distinct NOMEPESSOA), count(distinct NOMEAGRUPAMENTOEVENTO), "
-                "count(distinct CODIGOEVENTO), count(distinct NOMEEVENTO), count(distinct CODIGOCONTAFINANCEIRA), "
-                "count(distinct NOMECONTAFINANCEIRA), count(distinct NOMELOCALCONTABIL) "
-                "from INTEGRACAOFINANCEIRATARVENI"),
-            "690|2|8|69|65|59|15|10");
   EXPECT_EQ(rows("select TIPOALTERACAO from MOTIVO where TIPOALTERACAO >= 7 order by CODIGOMOTIVO"),
             (Rows{"7", "8", "9", "10"}));
   EXPECT_EQ(row("select CODIGOJOBOBJETO, ORDEMEXECUCAO from JOBOBJETO where CODIGOJOB = 10"), "1|1");

@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -75,6 +76,29 @@ TEST_P(Release_22_12_0, LawsuitTaxesEnteredAfterARunThatCouldNotDropTheirTablesA
 
   expectLawsuitTaxesByPayment();
   EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB = 'P8'"), 1);
+}
+
+TEST_P(Release_22_12_0, ARunAfterOneThatWasCutOffKeepsWhatTheTablesMadeAnewHold) {
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+         {{1, 90001, "S-2501", 6}});
+  // The application's own earlier shapes, whose rows go by design.
+  execute("create table ESOCIALDADOSS2501 (CODIGOEMPRESA smallint not null, CPFTRAB varchar(14))");
+  insert("ESOCIALDADOSS2501", "CODIGOEMPRESA, CPFTRAB", {{1, "Ana"}, {1, "Beto"}});
+  execute("create table ESOCIALPROCTRAB (CODIGOEMPRESA smallint not null, NRPROCTRAB varchar(20))");
+  host::notices::take();
+
+  upgradeUntil("ESOCIALRET5012INFOCRDIA");
+  EXPECT_THAT(host::notices::take(),
+              testing::Contains(testing::StartsWith("ESOCIALDADOSS2501: 2 registro(s) excluído(s)")));
+  insert("ESOCIALDADOSS2501", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, NRPROCTRAB, DATAPGTO",
+         {{1, 90001, "P9", 2022y / 11 / 7}});
+  insert("ESOCIALPROCTRAB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, ORIGEMPROCTRAB, DTSENT, UFVARA, CODMUNIC, IDVARA",
+         {{1, "P9", "Ana", 1, 2022y / 10 / 3, "SP", 1, "1"}});
+  upgrade();
+
+  EXPECT_EQ(row("select NRPROCTRAB, DATAPGTO from ESOCIALDADOSS2501"), "P9|2022-11-07");
+  EXPECT_EQ(row("select NRPROCTRAB, CPFTRAB from ESOCIALPROCTRAB"), "P9|Ana");
+  EXPECT_THAT(host::notices::take(), testing::Not(testing::Contains(HasSubstr("excluído"))));
 }
 
 TEST_P(Release_22_12_0, ObservationsTooLongToJoinStopTheReleaseBeforeAnythingIsDropped) {

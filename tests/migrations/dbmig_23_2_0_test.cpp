@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -5,6 +6,20 @@ namespace {
 
 using Release_23_2_0 = ReleaseTest;
 ON_BOTH_SERVERS(Release_23_2_0);
+
+TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
+  execute("create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null)");
+  insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}});
+  host::notices::take();
+
+  upgradeUntil("FKREFEICAOQTDEDETREFEICAOQTDE");
+  EXPECT_THAT(host::notices::take(),
+              testing::Contains(testing::StartsWith("IMPXMLHISTORICOCONTR: 1 registro(s) excluído(s)")));
+  insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ, CPFTRAB", {{1, 70000, "Ana"}});
+  upgrade();
+
+  EXPECT_EQ(row("select SEQ, CPFTRAB from IMPXMLHISTORICOCONTR"), "70000|Ana");
+}
 
 TEST_P(Release_23_2_0, BlocksOnlyCompaniesWhoseHeadOfficeHasADatedEvent) {
   for (int company : {901, 902, 903, 904}) {

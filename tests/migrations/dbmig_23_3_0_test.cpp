@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -5,6 +6,28 @@ namespace {
 
 using Release_23_3_0 = ReleaseTest;
 ON_BOTH_SERVERS(Release_23_3_0);
+
+TEST_P(Release_23_3_0, ARunAfterOneThatWasCutOffKeepsTheImportedRows) {
+  execute("create table IMPXMLSITUACAORELAC (CODIGOEMPRESA smallint not null, CODMOTAFAST varchar(2) not null)");
+  insert("IMPXMLSITUACAORELAC", "CODIGOEMPRESA, CODMOTAFAST", {{1, "01"}, {1, "03"}});
+  host::notices::take();
+
+  upgradeUntil("DESCANOADMISSAO");
+  EXPECT_THAT(host::notices::take(),
+              testing::Contains(testing::StartsWith("IMPXMLSITUACAORELAC: 2 registro(s) excluído(s)")));
+  insert("IMPXMLAFASTAMENTORELAC", "CODIGOEMPRESA, IDEVENTO", {{1, "ID1"}});
+  insert("IMPXMLALTCADASTRAL", "CODIGOEMPRESA, CPFTRAB, DTALTERACAO", {{1, "Ana", 2023y / 3 / 1}});
+  insert("IMPXMLALTCADASTRALDEP", "CODIGOEMPRESA, CPFTRAB, DTALTERACAO, TPDEP, NMDEP, DTNASCTO",
+         {{1, "Ana", 2023y / 3 / 1, "01", "Caio", 2015y / 2 / 1}});
+  insert("IMPXMLSITUACAORELAC", "CODIGOEMPRESA, CODMOTAFAST, CODSITUACAO", {{1, "01", 7}});
+  upgrade();
+
+  for (const char* table :
+       {"IMPXMLAFASTAMENTORELAC", "IMPXMLALTCADASTRAL", "IMPXMLALTCADASTRALDEP", "IMPXMLSITUACAORELAC"}) {
+    EXPECT_EQ(count(table), 1) << table;
+  }
+  EXPECT_EQ(row("select CODMOTAFAST, CODSITUACAO from IMPXMLSITUACAORELAC"), "01|7");
+}
 
 TEST_P(Release_23_3_0, GivesEachIpmCodeToItsState) {
   insert("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO, CODITEMIPM",

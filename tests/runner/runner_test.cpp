@@ -3,10 +3,12 @@
 #include <fstream>
 
 #include "data/catalog.h"
+#include "host/query.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 #include "support/postgresql_server.h"
+#include "support/published_tables.h"
 #include "support/system.h"
 
 namespace tests {
@@ -85,6 +87,7 @@ TEST_P(Runner, BadInputGetsOneErrorAndChangesNothing) {
   EXPECT_THAT(fails("init"), HasSubstr("not empty"));
   EXPECT_THAT(fails("upgrade", "--to 21.3.9"), HasSubstr("no release 21.3.9"));
   EXPECT_THAT(fails("upgrade", "--to amanhã"), HasSubstr("not a release"));
+  EXPECT_THAT(fails("upgrade", "--to ''"), HasSubstr("\"\" is not a release"));
   EXPECT_THAT(fails("upgrade", "--to 21.3.0"), HasSubstr("past 21.3.0"));
   EXPECT_THAT(fails("upgrade", "--log /no/such/folder/log"), HasSubstr("cannot write"));
   EXPECT_THAT(fails("upgrade", "--tables /no/such/folder"), HasSubstr("/no/such/folder"));
@@ -113,8 +116,39 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
 }
 
+TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
+  const auto countOf = [&](const char* table) {
+    const CurrentConnection connection(*database);
+    return TnDMSQLDataSet::PegarQtdRegistro(table, "1");
+  };
+  succeeds("init");
+
+  const std::string report = fails("upgrade", "--to 21.5.0");
+  EXPECT_THAT(report, HasSubstr("release 21.5.0 failed"));
+  EXPECT_THAT(report, testing::ContainsRegex("esocial-1[57]-[a-z-]+.tsv cannot be made without it"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.4.1\n"));
+
+  const PublishedTables tables(
+      {{TabelaPublicada::SituacaoGeradora, "code\tdescription\n1\tSusto\n2\tFrio\n"},
+       {TabelaPublicada::NaturezaDaLesao, "code\tdescription\n1\tCorte\n"},
+       {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1007\t" + std::string(201, 'x') + "\n"}});
+  const std::string given = "--tables " + shellQuoted(tables.folder().string());
+  succeeds("upgrade", "--to 21.5.0 " + given);
+  EXPECT_EQ(countOf("CATSITGERADORADOENCA"), 2);
+  EXPECT_EQ(countOf("NATUREZALESAOSST"), 1);
+
+  // The other lists of the next release are not given: the user goes on without them.
+  EXPECT_THAT(fails("upgrade", "--to 21.5.1 --without-tables " + given),
+              HasSubstr(Format("text from: %s, line 3", (tables.folder() / "esocial-28-treinamentos.tsv").string())));
+  std::ofstream(tables.folder() / "esocial-28-treinamentos.tsv") << "code\tdescription\n1006\tAndar\n";
+  EXPECT_THAT(succeeds("upgrade", "--to 21.5.1 --without-tables " + given),
+              HasSubstr("esocial-27-procedimentos-diagnosticos.tsv"));
+  EXPECT_EQ(countOf("TREINAMENTO"), 1);
+  EXPECT_EQ(countOf("PROCEDIMENTOSDIAGNOSTICOS"), 0);
+}
+
 TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
-  const std::string target = "--to 21.6.0";
+  const std::string target = "--to 21.6.0 --without-tables";
   succeeds("init", "--sample");
   auto interrupted = database->copy();
   succeeds("upgrade", target);

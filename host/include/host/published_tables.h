@@ -1,12 +1,14 @@
 #pragma once
 
-// The code tables that the government publishes. The project carries none of them: whoever runs an upgrade may supply
-// them, and a release must work without. A new row then gets a label; a text that the customer has is never replaced
-// by one, and a table is never emptied for a list that is not there.
+// The code tables that the government publishes, and the few lists that only the customer has. The project carries none
+// of them: whoever runs an upgrade supplies them. Without one, a new row gets a label, a text that the customer has is
+// never replaced by one, and a table is never emptied for a list that is not there. A list that comes whole from a
+// table is not made without it, unless the user has said to go on without.
 
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "host/variant.h"
 
@@ -24,16 +26,24 @@ enum class TabelaPublicada {
   NaturezaDeRendimentos,      ///< EFD-Reinf 01
   SubclassesCNAE,
   CodigosDeReceitaAM,  ///< EFD ICMS/IPI, Amazonas
+  /// Not published: the company's own mapping of pay items to financial accounts. Its columns are those of
+  /// INTEGRACAOFINANCEIRATARVENI, each code before its name.
+  IntegracaoFinanceira,
 };
 
 struct LinhaPublicada {
   std::string code;
   std::string description;
-  std::string application;  ///< Only eSocial 15 has any.
+  std::string application;          ///< Only eSocial 15 has any.
+  std::vector<std::string> fields;  ///< Every column, in the order of the file's header.
 };
 
-/// The rows in their published order; none when the table was not supplied.
+/// The rows of a list that comes whole from the table, in their published order. Without the table the list cannot be
+/// made: this raises, naming the file, unless the user has said to go on without, and then gives no rows.
 std::span<const LinhaPublicada> LinhasPublicadas(TabelaPublicada table);
+
+/// The rows, for a list that is left empty without the table (the release says so); none when it was not supplied.
+std::span<const LinhaPublicada> LinhasSeHouver(TabelaPublicada table);
 
 /// The published text of a code, for changing a row that exists: without one, leave the row alone. Punctuation and
 /// leading zeros of the code do not matter. Of several rows with one code, the last is the current one.

@@ -42,6 +42,28 @@ TEST(PublishedTablesTest, AMalformedFileIsRefusedWithItsNameAndLine) {
   }
 }
 
+TEST(PublishedTablesTest, TheCustomersMappingHasItsOwnHeaderAndEveryColumnFilled) {
+  const std::string header =
+      "person_code\tperson_name\tevent_group_code\tevent_group_name\tevent_code\tevent_name\taccount_code\t"
+      "account_name\tlocation_code\tlocation_name\n";
+  const std::pair<std::string, const char*> cases[]{
+      {"code\tdescription\n1\tUm\n", "line 1: the header must be the columns person_code, person_name"},
+      {header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\t\n", "line 2: the location_name is empty"},
+      {header + "7\tAna\t1\tProventos\tS101\tSalário\t3\tConta\t1\tMatriz\n", "line 2: the event_code is not a number"},
+  };
+  for (const auto& [content, fault] : cases) {
+    const auto load = [&] { const PublishedTables tables({{IntegracaoFinanceira, content}}); };
+    EXPECT_THAT(load, ThrowsMessage<Exception>(HasSubstr(Format("integracao-financeira.tsv, %s", fault)))) << content;
+  }
+
+  const PublishedTables tables(
+      {{IntegracaoFinanceira, header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\tMatriz\n"}});
+  EXPECT_THAT(LinhasSeHouver(IntegracaoFinanceira).front().fields,
+              ElementsAre("7", "Ana", "1", "Proventos", "101", "Salário", "3", "Conta", "1", "Matriz"));
+  EXPECT_EQ(host::published::originOf("insert into T values (7, 'Ana', 'Proventos')"),
+            (tables.folder() / "integracao-financeira.tsv").string() + ", line 2");
+}
+
 TEST(PublishedTablesTest, OnlyATableThatWasAskedForIsReportedAsLackingAndOnlyOnce) {
   const PublishedTables tables({{SituacaoGeradora, "code\tdescription\tapplication\n7\tSusto\tÀ noite\n"}});
 
