@@ -1,4 +1,3 @@
-#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -33,14 +32,15 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
 
   const auto retired = count("FATORRISCO", "CODIGOFATORRISCO not in ('01.01.001', '01.01.002')");
   ASSERT_GT(retired, 0);
-  host::notices::take();
+  notices.clear();
 
   upgradeUntil("Luar");
   EXPECT_EQ(count("FATORRISCO", "CODIGOFATORRISCO = '01.01.018'"), 1);
   upgrade();
-  EXPECT_THAT(host::notices::take(), testing::ElementsAre(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
-                                                                 "eSocial não tem foram excluído(s).",
-                                                                 retired)));
+  EXPECT_THAT(std::exchange(notices, {}),
+              testing::ElementsAre(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
+                                          "eSocial não tem foram excluído(s).",
+                                          retired)));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));

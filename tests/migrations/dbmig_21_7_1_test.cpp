@@ -1,4 +1,3 @@
-#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -111,10 +110,10 @@ TEST_P(Release_21_7_1, EachProfessionalUnitPeriodBecomesThreeBands) {
 
 TEST_P(Release_21_7_1, TheFinancialMappingIsTheCustomersOwnOrNone) {
   const auto toldOfTheMapping = Contains(HasSubstr("INTEGRACAOFINANCEIRATARVENI ficou sem registros"));
-  host::notices::take();
+  notices.clear();
   upgrade();
   EXPECT_EQ(count("INTEGRACAOFINANCEIRATARVENI"), 0);
-  EXPECT_THAT(host::notices::take(), toldOfTheMapping);
+  EXPECT_THAT(std::exchange(notices, {}), toldOfTheMapping);
 
   insert("INTEGRACAOFINANCEIRATARVENI",
          "CODIGOPESSOA, NOMEPESSOA, CODIGOAGRUPAMENTOEVENTO, NOMEAGRUPAMENTOEVENTO, CODIGOEVENTO, NOMEEVENTO, "
@@ -133,7 +132,7 @@ TEST_P(Release_21_7_1, TheFinancialMappingIsTheCustomersOwnOrNone) {
               (Rows{"7|Minha|101|Minha conta|1", "7|Joana D'Arc|101|Salários a pagar|2"}))
         << "run " << run;
   }
-  EXPECT_THAT(host::notices::take(), Not(toldOfTheMapping));
+  EXPECT_THAT(std::exchange(notices, {}), Not(toldOfTheMapping));
 }
 
 TEST_P(Release_21_7_1, ASecondRunDoublesNoBuiltInRow) {

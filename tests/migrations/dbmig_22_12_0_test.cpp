@@ -1,4 +1,3 @@
-#include "platform/notices.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -85,10 +84,10 @@ TEST_P(Release_22_12_0, ARunAfterOneThatWasCutOffKeepsWhatTheTablesMadeAnewHold)
   execute("create table ESOCIALDADOSS2501 (CODIGOEMPRESA smallint not null, CPFTRAB varchar(14))");
   insert("ESOCIALDADOSS2501", "CODIGOEMPRESA, CPFTRAB", {{1, "Ana"}, {1, "Beto"}});
   execute("create table ESOCIALPROCTRAB (CODIGOEMPRESA smallint not null, NRPROCTRAB varchar(20))");
-  host::notices::take();
+  notices.clear();
 
   upgradeUntil("ESOCIALRET5012INFOCRDIA");
-  EXPECT_THAT(host::notices::take(),
+  EXPECT_THAT(std::exchange(notices, {}),
               testing::Contains(testing::StartsWith("ESOCIALDADOSS2501: 2 registro(s) excluído(s)")));
   insert("ESOCIALDADOSS2501", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, NRPROCTRAB, DATAPGTO",
          {{1, 90001, "P9", 2022y / 11 / 7}});
@@ -98,7 +97,7 @@ TEST_P(Release_22_12_0, ARunAfterOneThatWasCutOffKeepsWhatTheTablesMadeAnewHold)
 
   EXPECT_EQ(row("select NRPROCTRAB, DATAPGTO from ESOCIALDADOSS2501"), "P9|2022-11-07");
   EXPECT_EQ(row("select NRPROCTRAB, CPFTRAB from ESOCIALPROCTRAB"), "P9|Ana");
-  EXPECT_THAT(host::notices::take(), testing::Not(testing::Contains(HasSubstr("excluído"))));
+  EXPECT_THAT(std::exchange(notices, {}), testing::Not(testing::Contains(HasSubstr("excluído"))));
 }
 
 TEST_P(Release_22_12_0, ObservationsTooLongToJoinStopTheReleaseBeforeAnythingIsDropped) {

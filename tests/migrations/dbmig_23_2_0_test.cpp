@@ -1,4 +1,3 @@
-#include "platform/notices.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -10,10 +9,10 @@ ON_BOTH_SERVERS(Release_23_2_0);
 TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
   execute("create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null)");
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}});
-  host::notices::take();
+  notices.clear();
 
   upgradeUntil("FKREFEICAOQTDEDETREFEICAOQTDE");
-  EXPECT_THAT(host::notices::take(),
+  EXPECT_THAT(std::exchange(notices, {}),
               testing::Contains(testing::StartsWith("IMPXMLHISTORICOCONTR: 1 registro(s) excluído(s)")));
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ, CPFTRAB", {{1, 70000, "Ana"}});
   upgrade();

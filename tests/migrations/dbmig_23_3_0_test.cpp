@@ -1,4 +1,3 @@
-#include "platform/notices.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -10,10 +9,10 @@ ON_BOTH_SERVERS(Release_23_3_0);
 TEST_P(Release_23_3_0, ARunAfterOneThatWasCutOffKeepsTheImportedRows) {
   execute("create table IMPXMLSITUACAORELAC (CODIGOEMPRESA smallint not null, CODMOTAFAST varchar(2) not null)");
   insert("IMPXMLSITUACAORELAC", "CODIGOEMPRESA, CODMOTAFAST", {{1, "01"}, {1, "03"}});
-  host::notices::take();
+  notices.clear();
 
   upgradeUntil("DESCANOADMISSAO");
-  EXPECT_THAT(host::notices::take(),
+  EXPECT_THAT(std::exchange(notices, {}),
               testing::Contains(testing::StartsWith("IMPXMLSITUACAORELAC: 2 registro(s) excluído(s)")));
   insert("IMPXMLAFASTAMENTORELAC", "CODIGOEMPRESA, IDEVENTO", {{1, "ID1"}});
   insert("IMPXMLALTCADASTRAL", "CODIGOEMPRESA, CPFTRAB, DTALTERACAO", {{1, "Ana", 2023y / 3 / 1}});
