@@ -150,6 +150,19 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
     }
   }
 
+  // Stopped from the frame halfway through the rows.
+  frame.OnLine = [](std::string_view line, bool& stop) { stop = line.find("records restored") != line.npos; };
+  for (const bool service : {false, true}) {
+    const std::string target = Format("stopped%d.fdb", service);
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(RestoreConn)
+                  (nDMConexao, server.password(), file("whole.fbk"), file(target), service, &frame, false, false);
+                }),
+                StartsWith("Restore:\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(file(target))) << target;
+  }
+  frame.OnLine = {};
+
   // The quiet form, which the host may call, is judged alike.
   EXPECT_THAT(failureOf([&] {
                 EXPORT(Restore)
@@ -186,16 +199,20 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
     for (const bool service : {false, true}) {
       SCOPED_TRACE(Format("%s %s %d", host, target, service));
       connectAs(host);
-      EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)
-                                  (nDMConexao, target, service, nullptr, false, false); }),
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(BackupConn)
+                    (nDMConexao, target, service, nullptr, false, false);
+                  }),
                   StartsWith("Backup: o arquivo de backup " + target));
       EXPECT_TRUE(intact());
       EXPECT_TRUE(connection().Connected());
     }
   }
   open({.database = file("books.fdb")});  // Embedded, where the tool itself opens the file.
-  EXPECT_THAT(failureOf([&] { EXPORT(BackupConn)
-                              (nDMConexao, "./books.fdb", false, nullptr, false, false); }),
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(BackupConn)
+                (nDMConexao, "./books.fdb", false, nullptr, false, false);
+              }),
               StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"));
   connection().Close();
   EXPECT_TRUE(intact());
@@ -274,8 +291,10 @@ TEST_F(FirebirdManager, RefusesAUserThatCouldNeverLogIn) {
   };
   for (const auto& [name, password] : refused) {
     SCOPED_TRACE(name);
-    EXPECT_THAT(failureOf([&] { EXPORT(AddUser)
-                                (nDMConexao, name, password, "", "", "", ""); }),
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(AddUser)
+                  (nDMConexao, name, password, "", "", "", "");
+                }),
                 StartsWith("AddUser: "));
   }
   EXPECT_THAT(users(), AllOf(Not(Contains(StartsWith(";"))), Not(Contains(StartsWith("O'BRIEN2"))),

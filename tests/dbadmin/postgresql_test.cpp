@@ -57,8 +57,10 @@ TEST_F(PostgreSqlManager, RefusesANameThatTheServerWouldCut) {
       EXPORT(CriarDataBase)(nDMConexao, name, "", "");
       EXPECT_EQ(ExecutarSQL(FormatSQL("select datname from pg_database where datname = %s", name)).RecordCount(), 1);
     } else {
-      EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)
-                                  (nDMConexao, name, "", ""); }),
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(CriarDataBase)
+                    (nDMConexao, name, "", "");
+                  }),
                   AllOf(StartsWith("CriarDataBase: "), HasSubstr("63")));
       EXPECT_EQ(ExecutarSQL(created).First().Fields().front().AsInteger(), 0);
     }
