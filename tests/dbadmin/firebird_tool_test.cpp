@@ -1,5 +1,9 @@
 // The Firebird manager where no real server will oblige: tools that die, files of other versions, broken replies.
 
+#include <unistd.h>
+
+#include <array>
+
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "DbAdminFireBird/protocolo.h"
 #include "dbadmin/manager_test.h"
@@ -114,6 +118,17 @@ TEST_F(FirebirdTool, WithoutSparesTheUserIsWarnedAndTheToolRuns) {
   dialogs.clear();
   backup(nullptr, "4.0.0.0");
   EXPECT_THAT(dialogs, ElementsAre("gbak 2.5.9.7 diferente do fbclient 4.0.0.0", testing::_, testing::_));
+}
+
+// Whether a server's files are the ones this machine shows. None of these names leads off the machine.
+TEST_F(FirebirdTool, KnowsWhichHostsAreThisMachine) {
+  std::array<char, 256> own{};
+  ASSERT_EQ(gethostname(own.data(), own.size() - 1), 0);
+  const std::pair<std::string, bool> hosts[]{
+      {"127.0.0.1/3050", true}, {"localhost", true},       {"127.1.2.3", true},        {"[::1]/3050", true},
+      {own.data(), true},       {"192.0.2.1/3050", false}, {"no-such.invalid", false}, {"", false},
+  };
+  for (const auto& [host, here] : hosts) EXPECT_EQ(HostDestaMaquina(host), here) << host;
 }
 
 using FirebirdService = FirebirdTool;

@@ -50,13 +50,19 @@ void TIBDatabase::CreateDatabase() {
 
 namespace {
 
-std::string attachment(std::string_view user, std::string_view password) {
+// Answers the handle, or none with `status` saying why.
+isc_db_handle attach(std::string_view databaseName, std::string_view user, std::string_view password, Status& status) {
   const auto item = [](char tag, std::string_view text) {
     if (text.size() > 255) throw Exception("a user's name or password is longer than 255 bytes");
     return std::string{tag, static_cast<char>(text.size())}.append(text);
   };
-  return std::string{isc_dpb_version1} + item(isc_dpb_utf8_filename, "") + item(isc_dpb_user_name, user) +
-         item(isc_dpb_password, password);
+  const std::string parameters = std::string{isc_dpb_version1} + item(isc_dpb_utf8_filename, "") +
+                                 item(isc_dpb_user_name, user) + item(isc_dpb_password, password);
+  host::firebird::prepareClient();
+  const std::string name(databaseName);
+  isc_db_handle handle = 0;
+  isc_attach_database(status.get(), 0, name.c_str(), &handle, static_cast<short>(parameters.size()), parameters.data());
+  return handle;
 }
 
 bool saysNoSuchFile(const Status& status) {
@@ -71,12 +77,8 @@ bool saysNoSuchFile(const Status& status) {
 
 TnArquivoDoServidor ExaminarArquivoDoServidor(std::string_view databaseName, std::string_view user,
                                               std::string_view password) {
-  host::firebird::prepareClient();
-  const std::string name(databaseName);
-  const std::string parameters = attachment(user, password);
-  isc_db_handle handle = 0;
   Status status;
-  isc_attach_database(status.get(), 0, name.c_str(), &handle, static_cast<short>(parameters.size()), parameters.data());
+  isc_db_handle handle = attach(databaseName, user, password, status);
   if (!status.failed()) {
     isc_detach_database(Status().get(), &handle);
     return TnArquivoDoServidor::Banco;
@@ -91,12 +93,8 @@ TnArquivoDoServidor ExaminarArquivoDoServidor(std::string_view databaseName, std
 }
 
 void DropDatabase(std::string_view databaseName, std::string_view user, std::string_view password) {
-  host::firebird::prepareClient();
-  const std::string name(databaseName);
-  const std::string parameters = attachment(user, password);
-  isc_db_handle handle = 0;
   Status status;
-  isc_attach_database(status.get(), 0, name.c_str(), &handle, static_cast<short>(parameters.size()), parameters.data());
+  isc_db_handle handle = attach(databaseName, user, password, status);
   status.check();
   isc_drop_database(status.get(), &handle);
   if (status.failed()) isc_detach_database(Status().get(), &handle);
