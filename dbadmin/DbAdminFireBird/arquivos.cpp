@@ -15,6 +15,9 @@ namespace {
 Conteudo PeloCabecalho(const fs::path& arquivo) {
   std::error_code erro;
   const fs::file_status estado = fs::status(arquivo, erro);
+  // A folder on the way that this program may not enter hides the file from it, not from the server.
+  const bool ausente = erro == std::errc::no_such_file_or_directory || erro == std::errc::not_a_directory;
+  if (erro && !ausente) return Conteudo::Desconhecido;
   if (!fs::exists(estado))
     return fs::exists(fs::symlink_status(arquivo, erro)) ? Conteudo::OutroArquivo : Conteudo::Nada;
   if (!fs::is_regular_file(estado)) return Conteudo::OutroArquivo;
