@@ -1,8 +1,10 @@
 #include "arquivos.h"
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "host/firebird_components.h"
 
@@ -74,14 +76,19 @@ bool MesmoArquivo(const Local& um, const Local& outro) {
 }
 
 void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
+  using namespace std::chrono_literals;
+  // A restore through the services manager goes on in the server for a while after the tool has ended, and keeps the
+  // database to itself until then.
   std::string motivo;
-  if (!local.servidor.empty()) {
+  for (auto esperado = 0ms; !local.servidor.empty(); esperado += 200ms) {
     try {
       DropDatabase(local.Nome(), usuario, senha);
       return;
     } catch (const std::exception& erro) {
       motivo = erro.what();
     }
+    if (esperado >= 15s || PeloServidor(local, usuario, senha) != Conteudo::Banco) break;
+    std::this_thread::sleep_for(200ms);
   }
   // A restore that ended early may leave a file that no server can open any more.
   std::error_code erro;

@@ -177,6 +177,25 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
   EXPECT_EQ(valueIn("quiet.fdb", "select count(*) from LANCAMENTO"), "20000");
 }
 
+TEST_F(FirebirdManager, TheServerTellsWhatLiesUnderAName) {
+  EXPORT(BackupConn)(nDMConexao, file("old.fbk"), true, nullptr, false, false);
+  write("short.txt", "less than a page");
+  std::filesystem::create_directory(file("folder"));
+  const std::tuple<std::string, std::string, TnArquivoDoServidor> cases[]{
+      {"books.fdb", server.password(), TnArquivoDoServidor::Banco},
+      {"old.fbk", server.password(), TnArquivoDoServidor::OutroArquivo},
+      {"short.txt", server.password(), TnArquivoDoServidor::Desconhecido},
+      {"none.fdb", server.password(), TnArquivoDoServidor::Ausente},
+      {"no/such/folder.fdb", server.password(), TnArquivoDoServidor::Ausente},
+      {"books.fdb", "wr0ng", TnArquivoDoServidor::Desconhecido},
+      {"folder", server.password(), TnArquivoDoServidor::Desconhecido},
+  };
+  for (const auto& [name, password, found] : cases) {
+    EXPECT_EQ(ExaminarArquivoDoServidor(server.nameOf(file(name)), "SYSDBA", password), found) << name;
+  }
+  EXPECT_EQ(ExaminarArquivoDoServidor("127.0.0.1/1:/x.fdb", "SYSDBA", "x"), TnArquivoDoServidor::Desconhecido);
+}
+
 TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
   EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("other.fdb")), "", "");
   std::filesystem::create_symlink(file("books.fdb"), file("link.fdb"));

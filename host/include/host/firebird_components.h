@@ -75,7 +75,7 @@ class TIBTransaction {
   unsigned handle_ = 0;
 };
 
-/// What a server finds under a database's name. The look opens nothing for writing and changes nothing.
+/// What a server finds under a database's name. It only attaches, and detaches at once.
 enum class TnArquivoDoServidor {
   Ausente,       ///< No file there.
   Banco,         ///< A database, of any version.

@@ -1,5 +1,7 @@
 #include <ibase.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 
 #include "host/error.h"
@@ -65,10 +67,17 @@ isc_db_handle attach(std::string_view databaseName, std::string_view user, std::
   return handle;
 }
 
+// The system's error comes as its number from the engine in this process, and as its text from a server.
 bool saysNoSuchFile(const Status& status) {
-  const ISC_STATUS* item = status.vector();
-  for (; *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
+  constexpr std::array texts{std::string_view("No such file or directory"),
+                             std::string_view("The system cannot find the file specified."),
+                             std::string_view("The system cannot find the path specified.")};
+  for (const ISC_STATUS* item = status.vector(); *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
     if (item[0] == isc_arg_unix && item[1] == ENOENT) return true;
+    if (item[0] == isc_arg_interpreted || item[0] == isc_arg_string) {
+      const std::string text = Trim(reinterpret_cast<const char*>(item[1]));
+      if (std::ranges::find(texts, text) != texts.end()) return true;
+    }
   }
   return false;
 }
@@ -88,7 +97,7 @@ TnArquivoDoServidor ExaminarArquivoDoServidor(std::string_view databaseName, std
     return TnArquivoDoServidor::Banco;
   }
   if (status.has(isc_bad_db_format)) return TnArquivoDoServidor::OutroArquivo;
-  if (status.has(isc_io_error) && saysNoSuchFile(status)) return TnArquivoDoServidor::Ausente;
+  if (status.has(isc_io_open_err) && saysNoSuchFile(status)) return TnArquivoDoServidor::Ausente;
   return TnArquivoDoServidor::Desconhecido;
 }
 
