@@ -171,6 +171,13 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
               }),
               StartsWith("Restore:\r\n"));
   EXPECT_FALSE(std::filesystem::exists(file("quiet.fdb")));
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(Restore)
+                (file("embedded.fdb"), "SYSDBA", "", file("cut.fbk"), false, nullptr, false, false, "",
+                 connection().BibliotecaCliente, false);
+              }),
+              AllOf(StartsWith("Restore:\r\n"), HasSubstr("LANCAMENTO")));
+  EXPECT_FALSE(std::filesystem::exists(file("embedded.fdb")));
   EXPORT(Restore)
   (server.nameOf(file("quiet.fdb")), "SYSDBA", server.password(), file("whole.fbk"), true, nullptr, false,
    /*_AQuiet=*/true, "", connection().BibliotecaCliente, false);
