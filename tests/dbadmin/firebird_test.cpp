@@ -184,6 +184,27 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
   EXPECT_EQ(valueIn("quiet.fdb", "select count(*) from LANCAMENTO"), "20000");
 }
 
+TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
+  ExecutarSQLDireto(R"(execute block as declare i integer = 0; begin
+      while (i < 30000) do begin insert into EMPRESA values (:i, 'Filial'); i = i + 1; end end)");
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+
+  for (const bool service : {false, true}) {
+    FirebirdServer doomed(Format("doomed%d", service));
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("records restored") != line.npos) doomed.kill();
+    };
+    const std::string target = Format("victim%d.fdb", service);
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(Restore)
+                  (doomed.nameOf(file(target)), "SYSDBA", doomed.password(), file("whole.fbk"), service, &frame, false,
+                   false, "", connection().BibliotecaCliente, false);
+                }),
+                StartsWith("Restore:\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(file(target))) << target;
+  }
+}
+
 TEST_F(FirebirdManager, TheServerTellsWhatLiesUnderAName) {
   EXPORT(BackupConn)(nDMConexao, file("old.fbk"), true, nullptr, false, false);
   write("short.txt", "less than a page");
