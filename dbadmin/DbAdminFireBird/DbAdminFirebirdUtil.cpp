@@ -2,6 +2,8 @@
 
 #include "DbAdminFirebirdUtil.h"
 
+#include <algorithm>
+
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
 #include "instalacao.h"
@@ -32,6 +34,25 @@ TIBSecurityService AbrirServicoDeSeguranca(const TnDMConexao& conexao, Texto ser
   const std::string host = SepararHost(conexao.Conexao().GetDATABASENAME_KEY()).host;
   return {host.empty() ? servidorPadrao : Texto(host),
           {"USER_NAME=" + Parametro(conexao, "USER_NAME"), "PASSWORD=" + Parametro(conexao, "PASSWORD")}};
+}
+
+// The server keeps a user's name in capitals, but at login it raises only a name that could be written without
+// quotes in SQL, and takes any other as it is typed: "o'brien2" is kept as O'BRIEN2 and can never log in.
+bool EhNomeSemAspas(Texto nome) {
+  const auto letra = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  const auto outro = [&](char c) { return letra(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; };
+  return !nome.empty() && letra(nome.front()) && std::ranges::all_of(nome.substr(1), outro);
+}
+
+void RecusarUsuarioNovo(Texto nome, Texto senha) {
+  if (Trim(nome).empty()) throw Exception("AddUser: informe o nome do usuário");
+  if (!EhNomeSemAspas(nome)) {
+    throw Exception(
+        Format("AddUser: o nome de usuário %s não serviria para entrar: use só letras sem acento, "
+               "algarismos, _ e $, começando por uma letra",
+               nome));
+  }
+  if (senha.empty()) throw Exception("AddUser: informe a senha do usuário");
 }
 
 enum class Acao { Incluir, Excluir, Alterar };
@@ -65,6 +86,7 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
 
 void AddUser(TnDMConexao& _AConexao, Texto AUserName, Texto AUserPass, Texto /*AGroupName*/, Texto AFirstName,
              Texto AMiddleName, Texto ALastName) {
+  RecusarUsuarioNovo(AUserName, AUserPass);
   ManterUsuario(Acao::Incluir, _AConexao, AUserName, AUserPass, AFirstName, AMiddleName, ALastName);
 }
 

@@ -8,12 +8,14 @@
 extern "C" {
 
 /// With `_AUseService` and a host, the server does the work and `_ABackupFile` is a path on it. `_AClientVersion` is
-/// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name.
+/// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name. A backup
+/// file that is a database, the one backed up or another, is refused before the tool runs.
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly);
 
-/// Creates `_ADataBase` from the backup. It never replaces a database.
+/// Creates `_ADataBase` from the backup. It never replaces a database, and when it fails it removes what it made. The
+/// tool always reports its progress, `_AQuiet` or not: its closing lines are the only sign that it restored it all.
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
              TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices);

@@ -1,6 +1,9 @@
 // Backup and restore through the server's own tool.
 
+#include <algorithm>
+
 #include "DbAdminFirebirdUtil.h"
+#include "arquivos.h"
 #include "common/ferramenta.h"
 #include "instalacao.h"
 
@@ -21,6 +24,33 @@ void AcrescentarServico(TStringList& argumentos, const Endereco& banco, Texto se
   argumentos.insert(argumentos.end(), {"-SE", ComoCaminho(Format("%s:%s", banco.host, servico))});
 }
 
+// The tool writes its backup over whatever file has that name, and knows the database only by the text it was given.
+void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto usuario, Texto senha) {
+  const Endereco origem = SepararHost(banco);
+  const Local fonte{origem.host, origem.caminho};
+  const Local backup{usarServico ? origem.host : "", std::string(arquivo)};
+  if (!backup.servidor.empty() && !EhCaminhoCompleto(arquivo)) {
+    throw Exception(
+        Format("Backup: o arquivo de backup %s precisa do caminho completo: o servidor o gravaria na "
+               "pasta em que ele próprio roda",
+               arquivo));
+  }
+  if (MesmoArquivo(backup, fonte)) {
+    throw Exception(Format("Backup: o arquivo de backup %s é o próprio banco %s", arquivo, banco));
+  }
+  if (ConteudoDe(backup, usuario, senha) == Conteudo::Banco) {
+    throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados", arquivo));
+  }
+}
+
+// Its verbose output is the only sign that it finished: a backup cut short ends the restore early, and through the
+// services manager the tool still exits as if all went well.
+bool RestauracaoTerminou(Texto saida) {
+  return std::ranges::any_of(Split(saida, '\n'), [](const std::string& linha) {
+    return Trim(linha) == "gbak:finishing, closing, and going home";
+  });
+}
+
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
   return {CaminhoDoGbak(), argumentos, {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}}};
 }
@@ -30,6 +60,7 @@ TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly) {
+  RecusarBackupSobreBanco(_ADataBase, _ABackupFile, _AUseService, _AUserName, _APassword);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
@@ -47,19 +78,35 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
 }
 
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
-             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
+             TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices) {
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
-  TStringList argumentos{"-c", "-z"};
-  if (!_AQuiet) argumentos.push_back("-V");
+  // Only the verbose output tells that the restore finished, so a quiet one asks for it as well.
+  TStringList argumentos{"-c", "-z", "-V"};
   if (_AInactiveIndices) argumentos.push_back("-I");
   argumentos.insert(argumentos.end(), {ComoCaminho(_ABackupFile), ComoCaminho(banco.caminho)});
   AcrescentarServico(argumentos, banco, "Restore Database");
   argumentos.insert(argumentos.end(), {"-PAGE_SIZE", "8192"});
 
-  ExecutarRestauracao(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular);
+  // Whichever way the tool is run, the server of the name's host creates the file.
+  const Endereco endereco = SepararHost(_ADataBase);
+  const Local destino{endereco.host, endereco.caminho};
+  const bool existia = ConteudoDe(destino, _AUserName, _APassword) != Conteudo::Nada;
+  try {
+    ExecutarRestauracao(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular, RestauracaoTerminou);
+  } catch (const std::exception& erro) {
+    // What the tool made of the database is no copy of the backup. What was there before it ran is not its own.
+    if (existia || ConteudoDe(destino, _AUserName, _APassword) == Conteudo::Nada) throw;
+    try {
+      RemoverBanco(destino, _AUserName, _APassword);
+    } catch (const std::exception& remocao) {
+      throw Exception(Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s", erro.what(), QuebraDeLinha,
+                             _ADataBase, remocao.what()));
+    }
+    throw;
+  }
 }
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,

@@ -14,6 +14,19 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
 
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*/, Texto /*_APassword*/) {
   TnSQLConnection& conexao = _AConexao.Conexao();
+  // The server cuts a longer name, in the bytes of its own encoding, and creates the database under what is left with
+  // no more than a notice. Its own cut tells whether the name fits.
+  const std::string nome = Delimitar(_ADataBase, "'", "'");
+  const Registro limite =
+      conexao
+          .Query(Format("select case when cast(cast(%s as name) as text) = %s then 1 else 0 end CABE, "
+                        "current_setting('max_identifier_length') LIMITE",
+                        nome, nome))
+          .First();
+  if (limite["CABE"].AsInteger() != 1) {
+    throw Exception(Format("CriarDataBase: o nome %s passa dos %s bytes que o servidor aceita", _ADataBase,
+                           limite["LIMITE"].AsString()));
+  }
   conexao.DefaultTransaction.ReadOnly = false;
   ExecutarEDepois([&] { conexao.ExecuteDirect(VerbatimSQL{"CREATE DATABASE " + Delimitar(_ADataBase, "\"", "\"")}); },
                   [&] { conexao.DefaultTransaction.ReadOnly = conexao.ReadOnlyTransaction(); });

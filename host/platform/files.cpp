@@ -1,6 +1,9 @@
 #include "host/files.h"
 
 #include <dlfcn.h>
+#include <ifaddrs.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +34,54 @@ std::string ChangeFileExt(std::string_view path, std::string_view extension) {
 bool FileExists(std::string_view path) {
   std::error_code unreadable;
   return fs::is_regular_file(host::nativeFile(path), unreadable);
+}
+
+namespace {
+
+bool SameAddress(const sockaddr* a, const sockaddr* b) {
+  if (a == nullptr || b == nullptr || a->sa_family != b->sa_family) return false;
+  if (a->sa_family == AF_INET) {
+    return reinterpret_cast<const sockaddr_in*>(a)->sin_addr.s_addr ==
+           reinterpret_cast<const sockaddr_in*>(b)->sin_addr.s_addr;
+  }
+  if (a->sa_family == AF_INET6) {
+    return std::memcmp(&reinterpret_cast<const sockaddr_in6*>(a)->sin6_addr,
+                       &reinterpret_cast<const sockaddr_in6*>(b)->sin6_addr, sizeof(in6_addr)) == 0;
+  }
+  return false;
+}
+
+bool IsLoopback(const sockaddr* address) {
+  if (address->sa_family == AF_INET) {
+    return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+  }
+  return address->sa_family == AF_INET6 &&
+         IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+}
+
+}  // namespace
+
+bool HostDestaMaquina(std::string_view host) {
+  std::string name(host.substr(0, host.find('/')));
+  if (name.starts_with('[') && name.ends_with(']')) name = name.substr(1, name.size() - 2);
+  if (name.empty()) return false;
+
+  addrinfo* found = nullptr;
+  const addrinfo hints{.ai_family = AF_UNSPEC, .ai_socktype = SOCK_STREAM};
+  if (getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0) return false;
+  ifaddrs* own = nullptr;
+  if (getifaddrs(&own) != 0) own = nullptr;
+
+  bool local = false;
+  for (const addrinfo* address = found; address && !local; address = address->ai_next) {
+    local = IsLoopback(address->ai_addr);
+    for (const ifaddrs* interface = own; interface && !local; interface = interface->ifa_next) {
+      local = SameAddress(address->ai_addr, interface->ifa_addr);
+    }
+  }
+  if (own) freeifaddrs(own);
+  freeaddrinfo(found);
+  return local;
 }
 
 bool CopyFile(std::string_view source, std::string_view target) {

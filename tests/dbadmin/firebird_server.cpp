@@ -31,11 +31,12 @@ bool answers(int port) {
 }  // namespace
 
 const FirebirdServer& FirebirdServer::instance() {
-  static const FirebirdServer server;
+  static const FirebirdServer server("firebird-server");
   return server;
 }
 
-FirebirdServer::FirebirdServer() : password_(Format("pw%d", std::random_device()())) {
+FirebirdServer::FirebirdServer(std::string_view folder)
+    : root_(scratchFolder() / folder), password_(Format("pw%d", std::random_device()())) {
   fs::create_directories(root_ / "lock");
   for (const char* shared : {"plugins", "plugins.conf", "intl", "lib", "firebird.msg"}) {
     fs::create_symlink(fs::path(FIREBIRD_ROOT) / shared, root_ / shared);
@@ -80,9 +81,13 @@ bool FirebirdServer::start() {
   throw Exception("the Firebird server does not answer");
 }
 
-FirebirdServer::~FirebirdServer() {
-  kill(process_, SIGKILL);
+FirebirdServer::~FirebirdServer() { kill(); }
+
+void FirebirdServer::kill() {
+  if (process_ <= 0) return;
+  ::kill(process_, SIGKILL);
   waitpid(process_, nullptr, 0);
+  process_ = 0;
 }
 
 std::string FirebirdServer::nameOf(std::string_view path) const { return Format("127.0.0.1/%d:%s", port_, path); }

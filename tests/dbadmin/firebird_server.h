@@ -16,7 +16,12 @@ class FirebirdServer {
  public:
   /// Started on first use.
   static const FirebirdServer& instance();
+  /// Another one, whose files are in a folder of that name.
+  explicit FirebirdServer(std::string_view folder);
   ~FirebirdServer();
+
+  /// Ends it at once, as a crash would.
+  void kill();
 
   int port() const { return port_; }
   /// Made up for this run.
@@ -28,10 +33,9 @@ class FirebirdServer {
   TnConnectionParams paramsOf(std::string_view path) const;
 
  private:
-  FirebirdServer();
   bool start();
 
-  std::filesystem::path root_ = scratchFolder() / "firebird-server";
+  std::filesystem::path root_;
   std::string password_;
   int port_ = 0;
   pid_t process_ = 0;

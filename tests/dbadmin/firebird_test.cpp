@@ -121,6 +121,156 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
   EXPECT_TRUE(connection().Connected());
 }
 
+TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) {
+  ExecutarSQLDireto("create table LANCAMENTO (CODIGO integer, HISTORICO varchar(200))");
+  ExecutarSQLDireto(R"(execute block as declare i integer = 0; begin
+      while (i < 20000) do begin insert into LANCAMENTO values (:i, lpad('', 150, 'x')); i = i + 1; end end)");
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  const std::string whole = read("whole.fbk");
+  write("cut.fbk", whole.substr(0, whole.size() / 2));
+  write("there.fdb", "not a database, and not the restore's");
+
+  for (const bool service : {false, true}) {
+    for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
+      const std::string target = Format("cut%d%d.fdb", service, progress != nullptr);
+      SCOPED_TRACE(target);
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(RestoreConn)
+                    (nDMConexao, server.password(), file("cut.fbk"), file(target), service, progress, false, false);
+                  }),
+                  AllOf(StartsWith("Restore:\r\n"), HasSubstr("LANCAMENTO"), Not(HasSubstr(server.password()))));
+      EXPECT_FALSE(std::filesystem::exists(file(target)));
+
+      failureOf([&] {
+        EXPORT(RestoreConn)
+        (nDMConexao, server.password(), file("cut.fbk"), file("there.fdb"), service, progress, false, false);
+      });
+      EXPECT_EQ(read("there.fdb"), "not a database, and not the restore's");
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+
+  // Stopped from the frame halfway through the rows.
+  frame.OnLine = [](std::string_view line, bool& stop) { stop = line.find("records restored") != line.npos; };
+  for (const bool service : {false, true}) {
+    const std::string target = Format("stopped%d.fdb", service);
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(RestoreConn)
+                  (nDMConexao, server.password(), file("whole.fbk"), file(target), service, &frame, false, false);
+                }),
+                StartsWith("Restore:\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(file(target))) << target;
+  }
+  frame.OnLine = {};
+
+  // The quiet form, which the host may call, is judged alike.
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(Restore)
+                (server.nameOf(file("quiet.fdb")), "SYSDBA", server.password(), file("cut.fbk"), true, nullptr, false,
+                 /*_AQuiet=*/true, "", connection().BibliotecaCliente, false);
+              }),
+              StartsWith("Restore:\r\n"));
+  EXPECT_FALSE(std::filesystem::exists(file("quiet.fdb")));
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(Restore)
+                (file("embedded.fdb"), "SYSDBA", "", file("cut.fbk"), false, nullptr, false, false, "",
+                 connection().BibliotecaCliente, false);
+              }),
+              AllOf(StartsWith("Restore:\r\n"), HasSubstr("LANCAMENTO")));
+  EXPECT_FALSE(std::filesystem::exists(file("embedded.fdb")));
+  EXPORT(Restore)
+  (server.nameOf(file("quiet.fdb")), "SYSDBA", server.password(), file("whole.fbk"), true, nullptr, false,
+   /*_AQuiet=*/true, "", connection().BibliotecaCliente, false);
+  EXPECT_EQ(valueIn("quiet.fdb", "select count(*) from LANCAMENTO"), "20000");
+}
+
+TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
+  ExecutarSQLDireto(R"(execute block as declare i integer = 0; begin
+      while (i < 30000) do begin insert into EMPRESA values (:i, 'Filial'); i = i + 1; end end)");
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+
+  for (const bool service : {false, true}) {
+    FirebirdServer doomed(Format("doomed%d", service));
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("records restored") != line.npos) doomed.kill();
+    };
+    const std::string target = Format("victim%d.fdb", service);
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(Restore)
+                  (doomed.nameOf(file(target)), "SYSDBA", doomed.password(), file("whole.fbk"), service, &frame, false,
+                   false, "", connection().BibliotecaCliente, false);
+                }),
+                StartsWith("Restore:\r\n"));
+    EXPECT_FALSE(std::filesystem::exists(file(target))) << target;
+  }
+}
+
+TEST_F(FirebirdManager, TheServerTellsWhatLiesUnderAName) {
+  EXPORT(BackupConn)(nDMConexao, file("old.fbk"), true, nullptr, false, false);
+  write("short.txt", "less than a page");
+  std::filesystem::create_directory(file("folder"));
+  const std::tuple<std::string, std::string, TnArquivoDoServidor> cases[]{
+      {"books.fdb", server.password(), TnArquivoDoServidor::Banco},
+      {"old.fbk", server.password(), TnArquivoDoServidor::OutroArquivo},
+      {"short.txt", server.password(), TnArquivoDoServidor::Desconhecido},
+      {"none.fdb", server.password(), TnArquivoDoServidor::Ausente},
+      {"no/such/folder.fdb", server.password(), TnArquivoDoServidor::Ausente},
+      {"books.fdb", "wr0ng", TnArquivoDoServidor::Desconhecido},
+      {"folder", server.password(), TnArquivoDoServidor::Desconhecido},
+  };
+  for (const auto& [name, password, found] : cases) {
+    EXPECT_EQ(ExaminarArquivoDoServidor(server.nameOf(file(name)), "SYSDBA", password), found) << name;
+  }
+  EXPECT_EQ(ExaminarArquivoDoServidor("127.0.0.1/1:/x.fdb", "SYSDBA", "x"), TnArquivoDoServidor::Desconhecido);
+}
+
+TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("other.fdb")), "", "");
+  std::filesystem::create_symlink(file("books.fdb"), file("link.fdb"));
+  std::filesystem::create_directory(file("sub"));
+  const auto intact = [&] {
+    return valueIn("books.fdb", "select NOME from EMPRESA") == "Ação Ltda" &&
+           valueIn("other.fdb", "select count(*) from RDB$FUNCTIONS") == "572";
+  };
+
+  const auto connectAs = [&](const std::string& host) {
+    TnConnectionParams params = server.paramsOf(file("books.fdb"));
+    params.host = host;
+    open(params);
+  };
+  const std::pair<const char*, std::string> cases[]{
+      {"127.0.0.1", file("books.fdb")},  {"localhost", file("books.fdb")}, {"127.0.0.1", "books.fdb"},
+      {"127.0.0.1", "sub/../books.fdb"}, {"localhost", file("link.fdb")},  {"127.0.0.1", file("other.fdb")},
+  };
+  for (const auto& [host, target] : cases) {
+    for (const bool service : {false, true}) {
+      SCOPED_TRACE(Format("%s %s %d", host, target, service));
+      connectAs(host);
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(BackupConn)
+                    (nDMConexao, target, service, nullptr, false, false);
+                  }),
+                  StartsWith("Backup: o arquivo de backup " + target));
+      EXPECT_TRUE(intact());
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+  open({.database = file("books.fdb")});  // Embedded, where the tool itself opens the file.
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(BackupConn)
+                (nDMConexao, "./books.fdb", false, nullptr, false, false);
+              }),
+              StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"));
+  connection().Close();
+  EXPECT_TRUE(intact());
+
+  // An earlier backup is no database, and gives way.
+  open(server.paramsOf(file("books.fdb")));
+  for (int time = 0; time < 2; ++time) EXPORT(BackupConn)(nDMConexao, file("books.fbk"), true, nullptr, false, false);
+  EXPORT(RestoreConn)(nDMConexao, server.password(), file("books.fbk"), file("again.fdb"), true, nullptr, false, false);
+  EXPECT_EQ(valueIn("again.fdb", "select NOME from EMPRESA"), "Ação Ltda");
+}
+
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
   std::filesystem::create_directory(file("v1.2"));
   EXPORT(CriarDataBaseVazia)(nDMConexao, file("v1.2/empty"), "", "", /*_AInactiveIndices=*/true);
@@ -179,6 +329,27 @@ TEST_F(FirebirdManager, AUserIsAddedChangedAndRemoved) {
   failureOf([&] { EXPORT(DeleteUser)(nDMConexao, "ana"); });
   failureOf([&] { EXPORT(ModifyUser)(nDMConexao, "ana", "third", "", "", "", ""); });
   EXPECT_EQ(failureOf([&] { EXPORT(PegarUser)(nDMConexao, nullptr); }), "PegarUser: _AUsr não poder ser nil");
+}
+
+TEST_F(FirebirdManager, RefusesAUserThatCouldNeverLogIn) {
+  const std::pair<const char*, const char*> refused[]{
+      {"", "segredo"},     {"  ", "segredo"},   {"o'brien2", "segredo"},
+      {"joão", "segredo"}, {"2ana", "segredo"}, {"ana", ""},
+  };
+  for (const auto& [name, password] : refused) {
+    SCOPED_TRACE(name);
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(AddUser)
+                  (nDMConexao, name, password, "", "", "", "");
+                }),
+                StartsWith("AddUser: "));
+  }
+  EXPECT_THAT(users(), AllOf(Not(Contains(StartsWith(";"))), Not(Contains(StartsWith("O'BRIEN2"))),
+                             Not(Contains(StartsWith("ANA;")))));
+
+  EXPORT(AddUser)(nDMConexao, "Obrien_2$", "segredo", "", "", "", "");
+  EXPECT_EQ(valueIn(as("obrien_2$", "segredo"), "select current_user from RDB$DATABASE"), "OBRIEN_2$");
+  EXPORT(DeleteUser)(nDMConexao, "obrien_2$");
 }
 
 TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword) {

@@ -1,5 +1,9 @@
 // The Firebird manager where no real server will oblige: tools that die, files of other versions, broken replies.
 
+#include <unistd.h>
+
+#include <array>
+
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "DbAdminFireBird/protocolo.h"
 #include "dbadmin/manager_test.h"
@@ -28,13 +32,13 @@ class FirebirdTool : public ManagerTest {
 TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLine) {
   standIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
   const std::tuple<const char*, bool, const char*> cases[]{
-      {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|$(x); y|-m|-SE|srv:Backup Database"},
-      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|$(x); y|-m"},
-      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|$(x); y|-m"},
-      {"srv:-e", true, "|-b|-z|-V|./-e|$(x); y|-m|-SE|srv:Backup Database"},
+      {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m|-SE|srv:Backup Database"},
+      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|D:\\$(x); y|-m"},
+      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m"},
+      {"srv:-e", true, "|-b|-z|-V|./-e|D:\\$(x); y|-m|-SE|srv:Backup Database"},
   };
   for (const auto& [database, service, arguments] : cases) {
-    EXPORT(Backup)(database, "ana", "s3cret", "$(x); y", service, nullptr, false, false, "", "fbclient.dll", true);
+    EXPORT(Backup)(database, "ana", "s3cret", "D:\\$(x); y", service, nullptr, false, false, "", "fbclient.dll", true);
     EXPECT_EQ(read("arguments"), arguments);
   }
   EXPECT_EQ(read("credentials"), "ana s3cret\n");
@@ -49,6 +53,15 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
   standIn("gbak", "echo begun; kill -KILL $$");
   EXPECT_THAT(failureOf([&] { backup(); }), AllOf(StartsWith("Backup:\r\nbegun\n"), HasSubstr("137")));
   EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(StartsWith("Restore:\r\nbegun\r\n"), HasSubstr("137")));
+
+  // A restore that exits as if it succeeded, but never says that it finished.
+  standIn("gbak", "for i in $(seq 30); do echo \"gbak:restoring data for table T$i\"; done");
+  EXPECT_THAT(failureOf([&] { restore(); }),
+              AllOf(StartsWith("Restore:\r\na ferramenta saiu sem concluir a restauração:\r\n"), HasSubstr("T30"),
+                    Not(HasSubstr("T10\n"))));
+  EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(HasSubstr("sem concluir"), HasSubstr("T30")));
+  standIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
+  restore(&frame);
 
   std::filesystem::permissions(file("gbak"), std::filesystem::perms::owner_read);
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(HasSubstr("gbak.exe"), HasSubstr("127")));
@@ -92,7 +105,7 @@ TEST_F(FirebirdTool, SparesOfTheRightVersionTakeTheFilesPlaces) {
 }
 
 TEST_F(FirebirdTool, WithoutSparesTheUserIsWarnedAndTheToolRuns) {
-  standIn("gbak", stamp("2.5.9.7"));
+  standIn("gbak", "echo 'gbak:finishing, closing, and going home'\n" + stamp("2.5.9.7"));
   standIn("gbak.other", stamp("4.1.0.0"));
   write("libfbclient.so.2", stamp("3.0.1.1"));
   write("../firebird.msg", stamp("3.0.0.0"));
@@ -100,11 +113,22 @@ TEST_F(FirebirdTool, WithoutSparesTheUserIsWarnedAndTheToolRuns) {
   restore(nullptr, "4.0.0.0");
   EXPECT_THAT(dialogs, ElementsAre(HasSubstr("fbclient.dll é 3.0.1.1\r\n e esperava-se 2.5.9.7.\r\n"),
                                    HasSubstr("firebird.msg é 3.0\r\n e esperava-se 2.5.\r\n")));
-  EXPECT_THAT(read("arguments"), StartsWith("|-c"));
+  EXPECT_THAT(read("arguments"), StartsWith("|-c|-z|-V|"));
 
   dialogs.clear();
   backup(nullptr, "4.0.0.0");
   EXPECT_THAT(dialogs, ElementsAre("gbak 2.5.9.7 diferente do fbclient 4.0.0.0", testing::_, testing::_));
+}
+
+// Whether a server's files are the ones this machine shows. None of these names leads off the machine.
+TEST_F(FirebirdTool, KnowsWhichHostsAreThisMachine) {
+  std::array<char, 256> own{};
+  ASSERT_EQ(gethostname(own.data(), own.size() - 1), 0);
+  const std::pair<std::string, bool> hosts[]{
+      {"127.0.0.1/3050", true}, {"localhost", true},       {"127.1.2.3", true},        {"[::1]/3050", true},
+      {own.data(), true},       {"192.0.2.1/3050", false}, {"no-such.invalid", false}, {"", false},
+  };
+  for (const auto& [host, here] : hosts) EXPECT_EQ(HostDestaMaquina(host), here) << host;
 }
 
 using FirebirdService = FirebirdTool;

@@ -10,10 +10,17 @@ class PostgreSqlManager : public ManagerTest {
  protected:
   PostgreSqlManager() : ManagerTest("DbAdminPostgreSQL") {}
 
-  void open(bool readOnly) {
+  void open(bool readOnly, std::string database = {}) {
     TnConnectionParams params = database_.params();
     params.readOnly = readOnly;
+    if (!database.empty()) params.database = std::move(database);
     connect(host::serverOf(TTipoCon::PostgreSQL), params);
+  }
+
+  static std::string times(int count, std::string_view text) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += text;
+    return repeated;
   }
 
  private:
@@ -31,6 +38,34 @@ TEST_F(PostgreSqlManager, CreatesADatabaseOfAnyNameEvenOnAReadOnlyConnection) {
     EXPECT_EQ(connection().DefaultTransaction.ReadOnly, readOnly);
   }
   EXPECT_THAT(failureOf([] { ExecutarSQLDireto("create table T (A integer)"); }), HasSubstr("read-only"));
+}
+
+// The server counts a name's bytes in the database's own encoding, and would cut a longer one without a word.
+TEST_F(PostgreSqlManager, RefusesANameThatTheServerWouldCut) {
+  open(/*readOnly=*/false);
+  ExecutarSQLDireto("create database \"latin1\" encoding 'LATIN1' lc_ctype 'C' lc_collate 'C' template template0");
+  const std::tuple<const char*, std::string, bool> cases[]{
+      {"", "u" + times(62, "x"), true}, {"", "v" + times(63, "x"), false}, {"", "w" + times(31, "ç"), true},
+      {"", times(32, "ç"), false},      {"latin1", times(63, "é"), true},  {"latin1", times(64, "ê"), false},
+  };
+  for (const auto& [database, name, fits] : cases) {
+    SCOPED_TRACE(name);
+    open(/*readOnly=*/true, database);
+    const std::string created =
+        FormatSQL("select count(*) from pg_database where datname like %s", name.substr(0, 20) + "%");
+    if (fits) {
+      EXPORT(CriarDataBase)(nDMConexao, name, "", "");
+      EXPECT_EQ(ExecutarSQL(FormatSQL("select datname from pg_database where datname = %s", name)).RecordCount(), 1);
+    } else {
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(CriarDataBase)
+                    (nDMConexao, name, "", "");
+                  }),
+                  AllOf(StartsWith("CriarDataBase: "), HasSubstr("63")));
+      EXPECT_EQ(ExecutarSQL(created).First().Fields().front().AsInteger(), 0);
+    }
+    EXPECT_TRUE(connection().DefaultTransaction.ReadOnly);
+  }
 }
 
 TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {

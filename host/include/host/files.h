@@ -19,6 +19,10 @@ bool FileExists(std::string_view path);
 /// Whether `target` is now a copy of `source`.
 bool CopyFile(std::string_view source, std::string_view target);
 
+/// Whether a server's host, as a database's name gives it (a name or an address, "/" and a port after it or not),
+/// is this machine: then the server's files are the ones this machine shows. False when the name does not resolve.
+bool HostDestaMaquina(std::string_view host);
+
 /// The version that a Firebird program or library carries, "3.0.11.33637"; empty when it has none or is missing.
 std::string GetVersao(std::string_view path);
 /// The same of a message file, whose version has two numbers.

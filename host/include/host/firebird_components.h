@@ -75,6 +75,19 @@ class TIBTransaction {
   unsigned handle_ = 0;
 };
 
+/// What a server finds under a database's name. It only attaches, and detaches at once.
+enum class TnArquivoDoServidor {
+  Ausente,       ///< No file there.
+  Banco,         ///< A database, of any version.
+  OutroArquivo,  ///< A file that is no database.
+  Desconhecido,  ///< The server did not say: a refused login, an unreachable server, a folder it may not open.
+};
+TnArquivoDoServidor ExaminarArquivoDoServidor(std::string_view databaseName, std::string_view user,
+                                              std::string_view password);
+
+/// Drops a database, and with it its file. Raises what the server says, and then nothing is dropped.
+void DropDatabase(std::string_view databaseName, std::string_view user, std::string_view password);
+
 class TIBScript {
  public:
   explicit TIBScript(TIBTransaction& transaction) : transaction_(transaction) {}

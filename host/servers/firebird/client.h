@@ -15,6 +15,7 @@ namespace host::firebird {
 class Status {
  public:
   ISC_STATUS* get() { return vector_; }
+  const ISC_STATUS* vector() const { return vector_; }
   bool failed() const { return vector_[0] == isc_arg_gds && vector_[1] != 0; }
 
   bool has(ISC_STATUS code) const {

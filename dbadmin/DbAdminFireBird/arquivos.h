@@ -1,0 +1,30 @@
+#pragma once
+
+// What lies at a path that the backup tool is about to write, and on which machine.
+
+#include "common/gerenciador.h"
+
+/// A path as the server that opens it sees it. Without a server, the path is the tool's, on this machine.
+struct Local {
+  std::string servidor;
+  std::string caminho;
+
+  /// Whether this machine shows the same file under the same path: then it can be looked at without the server.
+  bool Visivel() const;
+  /// The name under which the server opens it.
+  std::string Nome() const;
+};
+
+/// Whether the path begins at the root of its system, Unix or Windows: a relative one depends on who opens it.
+bool EhCaminhoCompleto(Texto caminho);
+
+enum class Conteudo { Nada, Banco, OutroArquivo, Desconhecido };
+
+/// Looks at the file's header where this machine shows it, or asks the server.
+Conteudo ConteudoDe(const Local& local, Texto usuario, Texto senha);
+
+/// Whether two paths are the same file, by any spelling: links, relative paths, a host under another name.
+bool MesmoArquivo(const Local& um, const Local& outro);
+
+/// Removes a database that a failed restore left, through its server when it has one. Raises when it cannot.
+void RemoverBanco(const Local& local, Texto usuario, Texto senha);
