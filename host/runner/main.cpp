@@ -38,9 +38,15 @@ int run(int argc, char** argv) {
     return added;
   };
 
-  command("init", "Create the database of the first release", [&] {
+  std::string existing;
+  CLI::App* init = command("init", "Create the database of the first release, or take in one that exists", [&] {
+    if (!existing.empty()) return host::initExisting(addressOf(database), existing, chainBesideProgram());
     host::init(addressOf(database), sample ? host::baseline::Sample::With : host::baseline::Sample::Without);
-  })->add_flag("--sample", sample, "With a small sample company");
+  });
+  CLI::Option* withSample = init->add_flag("--sample", sample, "With a small sample company");
+  init->add_option("--existing", existing, "Record that the application's database is at this release")
+      ->type_name("RELEASE")
+      ->excludes(withSample);
   command("status", "Show the database's release and those pending",
           [&] { host::status(addressOf(database), chainBesideProgram()); });
   CLI::App* upgrade = command("upgrade", "Run the pending releases",
