@@ -109,7 +109,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                "  last message: %s\n  error: %s%s%s",
                release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-               statement.empty() ? "" : "\n  statement: " + statement, adviceOnFailure(error)));
+               statement.empty() ? "" : "\n  statement: " + statement, othersOnFailure()));
   }
 }
 

@@ -2,6 +2,8 @@
 // release has is learnt from the chain itself: it runs on an empty model, and the model's tables and columns at that
 // release, and after it, are compared with the database's.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -53,26 +55,57 @@ Shape added(const Shape& at, const Shape& later) {
   return more;
 }
 
-/// A folder that goes with the object.
-class ScratchFolder {
+/// An empty database for the model, which goes with the object. The chain changes some tables on one kind of server
+/// alone, so it is of the database's own kind: for Firebird an embedded file, which needs no server; otherwise a
+/// database beside it on its server.
+class ModelDatabase {
  public:
-  ScratchFolder() {
-    std::string name = (fs::temp_directory_path() / "dbmig-model-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr)
-      throw Exception(Format("cannot create a folder for the model: %s", std::strerror(errno)));
-    path_ = name;
+  explicit ModelDatabase(const Address& address) : server_(serverOf(address.kind)), params_(address.params) {
+    if (address.kind == TTipoCon::Firebird) {
+      std::string folder = (fs::temp_directory_path() / "dbmig-model-XXXXXX").string();
+      if (mkdtemp(folder.data()) == nullptr)
+        throw Exception(Format("cannot create a folder for the model: %s", std::strerror(errno)));
+      folder_ = folder;
+      params_ = {.database = (folder_ / "model.fdb").string()};
+      firebird::createDatabase(params_, /*durable=*/false);
+      return;
+    }
+    const std::string name = Format("dbmig_modelo_%d", static_cast<int>(getpid()));
+    const std::string create = server_.dialect->createDatabase(name);
+    if (create.empty()) throw Exception("this kind of server cannot hold the model that the database is compared with");
+    try {
+      server_.connect(address.params)->execute(create, false);
+    } catch (const EDatabaseError& error) {
+      throw Exception(
+          Format("the database is compared with a model of the release, made in a database of its own on "
+                 "the same server, which the user cannot create: %s",
+                 error.what()));
+    }
+    params_.database = name;
+    drop_ = server_.dialect->dropDatabase(name);
+    dropFrom_ = address.params;
   }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
+  ModelDatabase(const ModelDatabase&) = delete;
+  ModelDatabase& operator=(const ModelDatabase&) = delete;
+  ~ModelDatabase() {
+    try {
+      if (!drop_.empty()) server_.connect(dropFrom_)->execute(drop_, false);
+    } catch (const std::exception& error) {
+      std::cerr << "dbmig: the model database " << params_.database << " is left over: " << error.what() << '\n';
+    }
     std::error_code ignored;
-    fs::remove_all(path_, ignored);
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
   }
 
-  const fs::path& path() const { return path_; }
+  const Server& server() const { return server_; }
+  const TnConnectionParams& params() const { return params_; }
 
  private:
-  fs::path path_;
+  Server server_;
+  TnConnectionParams params_;
+  fs::path folder_;
+  std::string drop_;
+  TnConnectionParams dropFrom_;
 };
 
 struct Model {
@@ -80,13 +113,9 @@ struct Model {
   Shape later;  ///< Those that the releases after it add.
 };
 
-/// Tables and columns are the same on every server, so the model is an embedded Firebird file, which needs no server
-/// and no right to create a database.
-Model modelOf(Release release, const std::vector<Plugin>& chain) {
-  const ScratchFolder folder;
-  const TnConnectionParams params{.database = (folder.path() / "model.fdb").string()};
-  firebird::createDatabase(params, /*durable=*/false);
-  const CurrentConnection connection(serverOf(TTipoCon::Firebird), params);
+Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
+  const ModelDatabase database(address);
+  const CurrentConnection connection(database.server(), database.params());
   baseline::install(baseline::Sample::Without);
 
   // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which
@@ -150,7 +179,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   if (database.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
 
   std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
-  const Model model = modelOf(release, chain);
+  const Model model = modelOf(address, release, chain);
   if (const auto lines = misfits(model, database); !lines.empty()) {
     constexpr std::size_t shown = 20;
     std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), shown)));

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "runner/commands.h"
+#include "runner/preflight.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ std::vector<host::Plugin> chainBesideProgram() {
   return chain;
 }
 
-int run(int argc, char** argv) {
-  std::string database;
+int run(int argc, char** argv, std::string& database) {
   bool sample = false;
   host::UpgradeOptions options;
 
@@ -63,10 +63,11 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string database;
   try {
-    return run(argc, argv);
+    return run(argc, argv, database);
   } catch (const std::exception& error) {
-    std::cerr << "dbmig: " << error.what() << '\n';
+    std::cerr << "dbmig: " << error.what() << host::adviceOnDamage(error, database) << '\n';
     return EXIT_FAILURE;
   }
 }

@@ -17,7 +17,10 @@ using namespace std::chrono_literals;
 constexpr auto patience = 5s;
 
 std::vector<std::string> described(const TnClientDataSet& sessions) {
-  const auto shown = [](const Variant& value) { return value.IsNull() ? std::string("unknown") : value.AsString(); };
+  const auto shown = [](const Variant& value) {
+    std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
+    return text.empty() ? std::string("unknown") : text;
+  };
   std::vector<std::string> lines;
   for (const Registro& session : sessions) {
     lines.push_back(Format("process %s, user %s, address %s, program %s", shown(session["PROCESS_ID"]),
@@ -68,12 +71,8 @@ std::vector<std::string> otherSessions() {
   return described(connection.Query(connection.Dialect().otherSessionsQuery()));
 }
 
-std::string adviceOnFailure(const std::exception& error) {
+std::string othersOnFailure() {
   try {
-    TnSQLConnection& connection = nDMConexao.Conexao();
-    if (std::string damage = connection.Dialect().damageAdvice(wholeText(error), connection.Settings());
-        !damage.empty())
-      return '\n' + damage;
     const auto others = otherSessions();
     if (others.empty()) return {};
     return "\nOther sessions are connected, whose locks or open transactions may have caused the error. Close them "
@@ -81,6 +80,17 @@ std::string adviceOnFailure(const std::exception& error) {
            listed(others);
   } catch (const std::exception&) {
     // The link may be what failed; the error is told all the same.
+    return {};
+  }
+}
+
+std::string adviceOnDamage(const std::exception& error, const std::string& database) {
+  try {
+    if (database.empty()) return {};
+    const Address address = parseAddress(database);
+    const std::string advice = serverOf(address.kind).dialect->damageAdvice(wholeText(error), address.params);
+    return advice.empty() ? advice : '\n' + advice;
+  } catch (const std::exception&) {
     return {};
   }
 }

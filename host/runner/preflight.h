@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/address.h"
 #include "servers/server.h"
 
 namespace host {
@@ -18,9 +19,12 @@ void checkBeforeUpgrade();
 /// The client sessions in the database of `nDMConexao` other than the runner's, one line each.
 std::vector<std::string> otherSessions();
 
-/// What the report of a failed release should add to the error: how to repair a damaged file, or which sessions were
-/// connected, whose locks or open transactions may have been in the way. Never raises.
-std::string adviceOnFailure(const std::exception& error);
+/// What the report of a failed release should add to the error: the sessions that were connected, whose locks or open
+/// transactions may have been in the way. Never raises.
+std::string othersOnFailure();
+
+/// How to check and repair the database, after a line break, when the error says that it is damaged. Never raises.
+std::string adviceOnDamage(const std::exception& error, const std::string& database);
 
 /// While it lives, a wait of the upgrade for a lock that another session holds is shown once it has lasted a few
 /// seconds, naming the session. It watches through a link of its own, on a server whose waits have no limit.

@@ -47,6 +47,10 @@ class Dialect {
     return {};
   }
 
+  /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
+  virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
+  virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
+
   /// The database and the user as the server's own tools take them.
   virtual std::string databaseName(const TnConnectionParams& params) const { return params.database; }
   virtual std::string userName(const TnConnectionParams& params) const { return params.user; }

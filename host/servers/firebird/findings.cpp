@@ -75,7 +75,7 @@ std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
 
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
   constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
-                             "is of wrong type (expected", "checksum error"};
+                             "DB appears damaged", "is of wrong type (expected", "checksum error"};
   if (std::ranges::none_of(signs, [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; }))
     return {};
   const std::string database = quotedPath(dialect().databaseName(params));

@@ -30,6 +30,9 @@ class PostgreSQLDialect final : public Dialect {
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
+  std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
+  std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+
   std::string otherSessionsQuery() const override {
     return sessions("pg_stat_activity s", "s.pid <> pg_backend_pid() and s.application_name <> 'dbmig lock watch'");
   }
