@@ -180,6 +180,20 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
 class FirebirdFile : public CustomerDatabase {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
 
+// Such a user would find no one else there, however many are.
+TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
+  succeeds("init");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
+  administrator->ExecuteDirect("grant all on DBMIG_VERSAO to ANA");
+  served->user = "ANA";
+  password = "segredo";
+
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0"),
+              HasSubstr("Warning: the user ANA sees only its own sessions, so those of others go unnoticed."));
+}
+
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.
 TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
   const std::string file = database->params().database;

@@ -33,6 +33,19 @@ std::optional<Dialect::Finding> pageSize(TnSQLConnection& connection) {
                    page, userOption(params), database, userOption(params))};
 }
 
+// Others' attachments are in sight of SYSDBA, the database's owner and the administrator role alone.
+std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
+  const TnClientDataSet user = connection.Query(
+      "select trim(current_user) as NAME from rdb$database where current_user <> 'SYSDBA' and "
+      "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations "
+      "where rdb$relation_name = 'RDB$DATABASE')");
+  if (user.IsEmpty()) return {};
+  return Dialect::Finding{
+      false, Format("the user %s sees only its own sessions, so those of others go unnoticed. Make sure that no one\n"
+                    "else is connected, or upgrade as SYSDBA or as the database's owner.",
+                    user.First()["NAME"].AsString())};
+}
+
 // The server's own connection names its garbage collector only when it collects in the background.
 std::optional<Dialect::Finding> garbageCollection(TnSQLConnection& connection) {
   if (connection.Settings().host.empty()) return {};
@@ -67,7 +80,7 @@ std::optional<Dialect::Finding> freeSpace(TnSQLConnection& connection) {
 
 std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
   std::vector<Dialect::Finding> findings;
-  for (const auto check : {pageSize, garbageCollection, freeSpace}) {
+  for (const auto check : {sessionsInSight, pageSize, garbageCollection, freeSpace}) {
     if (auto finding = check(connection)) findings.push_back(std::move(*finding));
   }
   return findings;
