@@ -102,8 +102,10 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
     EXPECT_THAT(output, *line);
     EXPECT_EQ(status, 0) << output;
   } else {
-    // Firebird gives up on a lock after a few seconds, and the report names who was there.
+    // Firebird gives up on a lock after a few seconds, and the report names who was there. The test's server keeps
+    // the usual garbage collection.
     EXPECT_NE(status, 0) << output;
+    EXPECT_THAT(output, HasSubstr("Warning: the server collects garbage in the background"));
     EXPECT_THAT(output, HasSubstr("Other sessions are connected"));
     EXPECT_THAT(output, *line);
   }
