@@ -69,7 +69,7 @@ std::optional<Dialect::Finding> freeSpace(TnSQLConnection& connection) {
   const auto size = std::filesystem::file_size(file, error);
   const auto space = std::filesystem::space(file.parent_path(), error);
   if (error || space.available >= size) return {};
-  constexpr std::uintmax_t megabyte = 1024 * 1024;
+  constexpr std::uintmax_t megabyte = std::uintmax_t{1024} * 1024;
   return Dialect::Finding{
       true, Format("the database takes %d MB, and its file system has %d MB free: it needs at least "
                    "as much free as the database takes.\nFree room there, or move the file.",
