@@ -1,5 +1,8 @@
 #include "runner/commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iostream>
 #include <span>
@@ -9,6 +12,7 @@
 #include "data/current_connection.h"
 #include "host/text.h"
 #include "platform/notices.h"
+#include "runner/preflight.h"
 #include "runner/progress.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
@@ -55,7 +59,12 @@ void createIfMissing(const Address& address) {
 class StatementLog {
  public:
   explicit StatementLog(const std::filesystem::path& file) : name_(file.string()) {
-    if (!file.empty()) file_.open(file, std::ios::app);
+    if (!file.empty()) {
+      // It holds the company's rows, which are for its owner alone.
+      if (const int created = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); created >= 0)
+        close(created);
+      file_.open(file, std::ios::app);
+    }
     write({});
   }
 
@@ -100,9 +109,10 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     const std::string origin = published::originOf(statement);
     throw Exception(Format(
         "release %s failed; once the cause is removed, upgrade again to finish it\n"
-        "  last message: %s\n  error: %s%s%s",
+        "  last message: %s\n  error: %s%s%s%s",
         release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-        statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin));
+        statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
+        othersOnFailure()));
   }
 }
 
@@ -126,6 +136,8 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
   std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
             << '\n';
+  if (const auto others = otherSessions(); !others.empty())
+    std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
 }
 
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
@@ -148,6 +160,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
 
   const auto pending = between(currentRelease(), options.target, chain);
   if (!pending.empty()) {
+    checkBeforeUpgrade();
+    const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     notices::onNotice([&](std::string_view text) {
       display.note(text);

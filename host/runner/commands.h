@@ -21,6 +21,9 @@ struct UpgradeOptions {
 };
 
 void init(const Address& address, baseline::Sample sample);
+/// Records that a database which the application made is at `release`, once its tables and columns show that it is.
+/// Changes nothing else.
+void initExisting(const Address& address, const std::string& release, const std::vector<Plugin>& chain);
 void status(const Address& address, const std::vector<Plugin>& chain);
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options);
 

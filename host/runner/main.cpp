@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "runner/commands.h"
+#include "runner/preflight.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ std::vector<host::Plugin> chainBesideProgram() {
   return chain;
 }
 
-int run(int argc, char** argv) {
-  std::string database;
+int run(int argc, char** argv, std::string& database) {
   bool sample = false;
   std::string target;
   CLI::Option* to = nullptr;
@@ -40,9 +40,15 @@ int run(int argc, char** argv) {
     return added;
   };
 
-  command("init", "Create the database of the first release", [&] {
+  std::string existing;
+  CLI::App* init = command("init", "Create the database of the first release, or take in one that exists", [&] {
+    if (!existing.empty()) return host::initExisting(addressOf(database), existing, chainBesideProgram());
     host::init(addressOf(database), sample ? host::baseline::Sample::With : host::baseline::Sample::Without);
-  })->add_flag("--sample", sample, "With a small sample company");
+  });
+  CLI::Option* withSample = init->add_flag("--sample", sample, "With a small sample company");
+  init->add_option("--existing", existing, "Record that the application's database is at this release")
+      ->type_name("RELEASE")
+      ->excludes(withSample);
   command("status", "Show the database's release and those pending",
           [&] { host::status(addressOf(database), chainBesideProgram()); });
   CLI::App* upgrade = command("upgrade", "Run the pending releases", [&] {
@@ -64,10 +70,11 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::string database;
   try {
-    return run(argc, argv);
+    return run(argc, argv, database);
   } catch (const std::exception& error) {
-    std::cerr << "dbmig: " << error.what() << '\n';
+    std::cerr << "dbmig: " << error.what() << host::adviceOnDamage(error, database) << '\n';
     return EXIT_FAILURE;
   }
 }

@@ -31,6 +31,29 @@ class Dialect {
 
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
+  /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM: the client sessions in the database other than this link. The
+  /// server's own workers are left out.
+  virtual std::string otherSessionsQuery() const = 0;
+  /// The same fields, for the sessions that hold a lock which a claimed link is waiting for. Empty where such a wait
+  /// ends by itself within seconds, as an error.
+  virtual std::string lockHoldersQuery() const { return {}; }
+  /// Marks a link that runs `lockHoldersQuery`, so that `otherSessionsQuery` leaves it out.
+  virtual void markLockWatch(Driver& /*driver*/) const {}
+
+  struct Finding {
+    bool stops;        ///< False for a warning, after which the upgrade goes on.
+    std::string text;  ///< What is found and what to do, in lines.
+  };
+  /// What would make the releases fail midway on this database, or go badly; read before the first change.
+  virtual std::vector<Finding> upgradeFindings(TnSQLConnection& /*connection*/) const { return {}; }
+  /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
+  virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
+    return {};
+  }
+
+  /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
+  virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
+  virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
 
   /// The database and the user as the server's own tools take them.
   virtual std::string databaseName(const TnConnectionParams& params) const { return params.database; }

@@ -1,12 +1,9 @@
-#include <csignal>
-#include <cstdio>
 #include <fstream>
 
 #include "data/catalog.h"
 #include "host/query.h"
+#include "runner/runner_fixture.h"
 #include "support/chain.h"
-#include "support/database_test.h"
-#include "support/dump.h"
 #include "support/postgresql_server.h"
 #include "support/published_tables.h"
 #include "support/system.h"
@@ -14,53 +11,8 @@
 namespace tests {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Not;
 
-class Runner : public testing::TestWithParam<TTipoCon> {
- protected:
-  std::string commandLine(const std::string& command, const std::string& options = {}) const {
-    return Format("DBMIG_PASSWORD=%s exec %s %s %s %s", shellQuoted(password), shellQuoted((folder / "dbmig").string()),
-                  command, shellQuoted(database->address()), options);
-  }
-
-  std::string succeeds(const std::string& command, const std::string& options = {}) const {
-    return mustRun(commandLine(command, options));
-  }
-
-  std::string fails(const std::string& command, const std::string& options = {}) const {
-    const auto [exitCode, output] = runShell(commandLine(command, options));
-    EXPECT_GT(exitCode, 0) << output;
-    return output;
-  }
-
-  /// Runs an upgrade, and calls `meanwhile` with its process once it has printed `cue`. Gives its wait status.
-  int upgradeAnd(const std::string& options, std::string_view cue, const std::function<void(pid_t)>& meanwhile) const {
-    FILE* output = popen(("echo $$; " + commandLine("upgrade", options) + " 2>&1").c_str(), "r");
-    std::array<char, 4096> line{};
-    const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
-    const pid_t process = next() ? std::stoi(line.data()) : 0;
-    bool cued = false;
-    while (next()) {
-      if (cued || !std::string_view(line.data()).starts_with(cue)) continue;
-      cued = true;
-      meanwhile(process);
-    }
-    EXPECT_TRUE(cued);
-    return pclose(output);
-  }
-
-  std::vector<std::string> contents() const {
-    CurrentConnection connection(*database);
-    return dump(host::Catalog(connection).all(host::ObjectKind::Table));
-  }
-
-  void execute(const std::string& sql) const { CurrentConnection(*database).ExecuteDirect(sql); }
-
-  fs::path folder = programFolder();
-  std::unique_ptr<ScratchDatabase> database = std::make_unique<ScratchDatabase>(GetParam());
-  std::string password = database->params().password;
-};
 ON_BOTH_SERVERS(Runner);
 
 TEST_P(Runner, WalksTheChainAndNeverRunsARecordedReleaseAgain) {
@@ -74,6 +26,8 @@ TEST_P(Runner, WalksTheChainAndNeverRunsARecordedReleaseAgain) {
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.3 --log " + shellQuoted(log.string())), Not(HasSubstr("21.3.2:")));
 
   EXPECT_THAT(readFile(log), testing::ContainsRegex("insert into ANEXORS [^\n]*;\n-- tolerated: "));
+  // It holds the company's rows.
+  EXPECT_EQ(fs::status(log).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.3\nPending: 21.4.0 "));
   EXPECT_EQ(succeeds("upgrade", "--to 21.3.3"), "The database is at release 21.3.3.\n");
 }

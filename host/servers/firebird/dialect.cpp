@@ -56,6 +56,21 @@ class FirebirdDialect final : public Dialect {
         .IsEmpty();
   }
 
+  // A user other than the owner and SYSDBA sees only its own attachments.
+  std::string otherSessionsQuery() const override {
+    return "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
+           "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM "
+           "from mon$attachments a where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection "
+           "order by a.mon$attachment_id";
+  }
+
+  std::vector<Finding> upgradeFindings(TnSQLConnection& connection) const override {
+    return firebird::upgradeFindings(connection);
+  }
+  std::string damageAdvice(std::string_view error, const TnConnectionParams& params) const override {
+    return firebird::damageAdvice(error, params);
+  }
+
   std::string typeName(TipoCampo type) const override {
     return type == Clob ? "blob sub_type text" : Dialect::typeName(type);
   }

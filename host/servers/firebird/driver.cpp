@@ -263,9 +263,10 @@ class FirebirdDriver final : public Driver {
 
 std::unique_ptr<Driver> connect(const TnConnectionParams& params) { return std::make_unique<FirebirdDriver>(params); }
 
-void createDatabase(const TnConnectionParams& params) {
+void createDatabase(const TnConnectionParams& params, bool durable) {
   Attachment attachment(params);
   attachment.add(isc_dpb_set_db_charset, "UTF8");
+  if (!durable) attachment.add(isc_dpb_force_write, std::string(1, '\0'));
   attachment.addNumber(isc_dpb_page_size, 8192);
   attachment.addNumber(isc_dpb_sql_dialect, SQL_DIALECT_V6);
   Status status;

@@ -12,7 +12,11 @@ const Dialect& dialect();
 /// Without a host, the database is a file that the engine opens inside this process, for it alone.
 std::unique_ptr<Driver> connect(const TnConnectionParams& params);
 
-/// A new, empty UTF-8 database. Raises when the file exists.
-void createDatabase(const TnConnectionParams& params);
+/// A new, empty UTF-8 database. Raises when the file exists. One that need not outlast a crash writes faster.
+void createDatabase(const TnConnectionParams& params, bool durable = true);
+
+/// The page size, the server's garbage collection and the free space of an embedded database's file system.
+std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection);
+std::string damageAdvice(std::string_view error, const TnConnectionParams& params);
 
 }  // namespace host::firebird

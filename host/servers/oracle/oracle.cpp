@@ -44,6 +44,20 @@ class OracleDialect final : public Dialect {
         .IsEmpty();
   }
 
+  // A schema is the database: its sessions are those of its user and those that work in it.
+  std::string otherSessionsQuery() const override {
+    return "select s.process as PROCESS_ID, s.username as USER_NAME, s.machine as CLIENT_ADDRESS, s.program as PROGRAM "
+           "from v$session s where s.type = 'USER' and (s.username = user or s.schemaname = user) "
+           "and s.sid <> sys_context('USERENV', 'SID') order by s.sid";
+  }
+
+  // A change of the schema gives up at once, but a statement on rows waits for as long as the lock is held.
+  std::string lockHoldersQuery() const override {
+    return "select s.process as PROCESS_ID, s.username as USER_NAME, s.machine as CLIENT_ADDRESS, s.program as PROGRAM "
+           "from v$session w join v$session s on s.sid = w.blocking_session "
+           "where w.client_info = 'DBMIG_UPGRADE' and w.username = user";
+  }
+
   std::string typeName(TipoCampo type) const override {
     const TipoCampo stored = storedType(type);
     switch (stored.type) {

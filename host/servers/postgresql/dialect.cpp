@@ -5,6 +5,15 @@
 namespace host::postgresql {
 namespace {
 
+/// A local client has no address.
+std::string sessions(std::string_view from, std::string_view condition) {
+  return Format(
+      "select s.pid as PROCESS_ID, s.usename as USER_NAME, coalesce(host(s.client_addr), 'local') as CLIENT_ADDRESS, "
+      "s.application_name as PROGRAM from %s "
+      "where s.datname = current_database() and s.backend_type = 'client backend' and %s order by s.pid",
+      from, condition);
+}
+
 class PostgreSQLDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
@@ -29,8 +38,32 @@ class PostgreSQLDialect final : public Dialect {
       throw Exception(Format("this PostgreSQL database turns \"%s\" into \"%s\" in capitals", sample, answer));
   }
 
+  // The name lets another link find this one among the server's sessions. And a server process that waits for a lock
+  // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
+  // upgrade, and keep its place in the queue before everyone else.
   bool claimUpgrade(Driver& driver) const override {
+    driver.execute(
+        "select set_config('application_name', 'dbmig upgrade', false), "
+        "set_config('client_connection_check_interval', '5s', false)",
+        false);
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
+  }
+
+  std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
+  std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+
+  std::string otherSessionsQuery() const override {
+    return sessions("pg_stat_activity s", "s.pid <> pg_backend_pid() and s.application_name <> 'dbmig lock watch'");
+  }
+
+  std::string lockHoldersQuery() const override {
+    return sessions("pg_stat_activity w join pg_stat_activity s on s.pid = any(pg_blocking_pids(w.pid))",
+                    "w.application_name = 'dbmig upgrade' and w.datname = current_database() and "
+                    "w.wait_event_type = 'Lock'");
+  }
+
+  void markLockWatch(Driver& driver) const override {
+    driver.execute("select set_config('application_name', 'dbmig lock watch', false)", false);
   }
 
   std::string typeName(TipoCampo type) const override {

@@ -33,6 +33,16 @@ std::optional<std::string> silenced(const std::string& name, const std::string& 
   throw Exception(Format("The source of trigger %s has no body", name));
 }
 
+std::string sessions(std::string_view condition) {
+  return Format(
+      "select s.host_process_id as PROCESS_ID, s.login_name as USER_NAME, "
+      "coalesce(c.client_net_address, s.host_name) as CLIENT_ADDRESS, s.program_name as PROGRAM "
+      "from sys.dm_exec_sessions s left join sys.dm_exec_connections c on c.session_id = s.session_id "
+      "and c.parent_connection_id is null where s.is_user_process = 1 and s.database_id = db_id() and %s "
+      "order by s.session_id",
+      condition);
+}
+
 class SQLServerDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::SQLServer; }
@@ -46,6 +56,16 @@ class SQLServerDialect final : public Dialect {
                    "declare @R int; exec @R = sp_getapplock 'DBMIG_UPGRADE', 'Exclusive', 'Session', 0; select @R as R")
                .First()["R"]
                .AsInteger() >= 0;
+  }
+
+  std::string otherSessionsQuery() const override { return sessions("s.session_id <> @@SPID"); }
+
+  // A claimed link is the one that holds the application lock; a lock is waited for without limit.
+  std::string lockHoldersQuery() const override {
+    return sessions(
+        "s.session_id in (select r.blocking_session_id from sys.dm_exec_requests r where r.session_id in ("
+        "select l.request_session_id from sys.dm_tran_locks l where l.resource_type = 'APPLICATION' "
+        "and l.request_status = 'GRANT' and l.resource_description like '%[[]DBMIG[_]UPGRADE]%'))");
   }
 
   std::string typeName(TipoCampo type) const override {

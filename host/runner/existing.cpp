@@ -1,0 +1,193 @@
+// A database that the application made, and not the runner, is taken in at the release that the user names. What that
+// release has is learnt from the chain itself: it runs on an empty model, and the model's tables and columns at that
+// release, and after it, are compared with the database's.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "data/catalog.h"
+#include "data/current_connection.h"
+#include "host/text.h"
+#include "platform/notices.h"
+#include "runner/commands.h"
+#include "runner/release_record.h"
+#include "servers/firebird/firebird.h"
+#include "servers/server.h"
+
+namespace host {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Each table with its columns.
+using Shape = std::map<Name, std::set<Name>>;
+
+/// The runner's own tables are no part of a release.
+Shape shapeOf(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  Shape shape;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (table.starts_with("DBMIG_")) continue;
+    auto& columns = shape[table];
+    for (const Column& column : catalog.columns(table)) columns.insert(column.name);
+  }
+  return shape;
+}
+
+/// What `later` has and `at` has not.
+Shape added(const Shape& at, const Shape& later) {
+  Shape more;
+  for (const auto& [table, columns] : later) {
+    const auto found = at.find(table);
+    if (found == at.end()) {
+      more[table];
+      continue;
+    }
+    for (const Name& column : columns) {
+      if (!found->second.contains(column)) more[table].insert(column);
+    }
+  }
+  return more;
+}
+
+/// An empty database for the model, which goes with the object. The chain changes some tables on one kind of server
+/// alone, so it is of the database's own kind: for Firebird an embedded file, which needs no server; otherwise a
+/// database beside it on its server.
+class ModelDatabase {
+ public:
+  explicit ModelDatabase(const Address& address) : server_(serverOf(address.kind)), params_(address.params) {
+    if (address.kind == TTipoCon::Firebird) {
+      std::string folder = (fs::temp_directory_path() / "dbmig-model-XXXXXX").string();
+      if (mkdtemp(folder.data()) == nullptr)
+        throw Exception(Format("cannot create a folder for the model: %s", std::strerror(errno)));
+      folder_ = folder;
+      params_ = {.database = (folder_ / "model.fdb").string()};
+      firebird::createDatabase(params_, /*durable=*/false);
+      return;
+    }
+    const std::string name = Format("dbmig_modelo_%d", static_cast<int>(getpid()));
+    const std::string create = server_.dialect->createDatabase(name);
+    if (create.empty()) throw Exception("this kind of server cannot hold the model that the database is compared with");
+    try {
+      server_.connect(address.params)->execute(create, false);
+    } catch (const EDatabaseError& error) {
+      throw Exception(
+          Format("the database is compared with a model of the release, made in a database of its own on "
+                 "the same server, which the user cannot create: %s",
+                 error.what()));
+    }
+    params_.database = name;
+    drop_ = server_.dialect->dropDatabase(name);
+    dropFrom_ = address.params;
+  }
+  ModelDatabase(const ModelDatabase&) = delete;
+  ModelDatabase& operator=(const ModelDatabase&) = delete;
+  ~ModelDatabase() {
+    try {
+      if (!drop_.empty()) server_.connect(dropFrom_)->execute(drop_, false);
+    } catch (const std::exception& error) {
+      std::cerr << "dbmig: the model database " << params_.database << " is left over: " << error.what() << '\n';
+    }
+    std::error_code ignored;
+    if (!folder_.empty()) fs::remove_all(folder_, ignored);
+  }
+
+  const Server& server() const { return server_; }
+  const TnConnectionParams& params() const { return params_; }
+
+ private:
+  Server server_;
+  TnConnectionParams params_;
+  fs::path folder_;
+  std::string drop_;
+  TnConnectionParams dropFrom_;
+};
+
+struct Model {
+  Shape at;     ///< The tables and columns of the release.
+  Shape later;  ///< Those that the releases after it add.
+};
+
+Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
+  const ModelDatabase database(address);
+  const CurrentConnection connection(database.server(), database.params());
+  baseline::install(baseline::Sample::Without);
+
+  // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which
+  // misses only what a later release adds and a still later one drops again.
+  Model model;
+  const auto readLater = [&] {
+    for (auto& [table, columns] : added(model.at, shapeOf(nDMConexao.Conexao()))) model.later[table].merge(columns);
+  };
+  if (release == parseRelease(baseline::release)) model.at = shapeOf(nDMConexao.Conexao());
+  for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
+    TnDMConvBase dm;
+    plugin->convert(dm);
+    if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
+    if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) readLater();
+  }
+  // What the model's releases had to tell concerns no one's rows.
+  notices::take();
+  return model;
+}
+
+/// What does not fit, one line each.
+std::vector<std::string> misfits(const Model& model, const Shape& database) {
+  std::vector<std::string> lines;
+  for (const auto& [table, columns] : model.at) {
+    const auto found = database.find(table);
+    if (found == database.end()) {
+      lines.push_back(Format("table %s is missing", table));
+      continue;
+    }
+    for (const Name& column : columns) {
+      if (!found->second.contains(column)) lines.push_back(Format("column %s.%s is missing", table, column));
+    }
+  }
+  for (const auto& [table, columns] : model.later) {
+    const auto found = database.find(table);
+    if (found == database.end()) continue;
+    if (!model.at.contains(table)) {
+      lines.push_back(Format("table %s, of a later release, is there", table));
+      continue;
+    }
+    for (const Name& column : columns) {
+      if (found->second.contains(column))
+        lines.push_back(Format("column %s.%s, of a later release, is there", table, column));
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
+  const Release release = parseRelease(releaseText);
+  if (release != parseRelease(baseline::release) && std::ranges::find(chain, release, &Plugin::release) == chain.end())
+    throw Exception(Format("there is no release %s", releaseText));
+
+  const CurrentConnection connection(serverOf(address.kind), address.params);
+  const Catalog catalog(nDMConexao.Conexao());
+  if (catalog.exists(ObjectKind::Table, "DBMIG_VERSAO"))
+    throw Exception("the database has a recorded release already: see status");
+  const Shape database = shapeOf(nDMConexao.Conexao());
+  if (database.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
+
+  std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
+  const Model model = modelOf(address, release, chain);
+  if (const auto lines = misfits(model, database); !lines.empty()) {
+    constexpr std::size_t shown = 20;
+    std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), shown)));
+    if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));
+    throw Exception(Format("the database is not at release %s:\n  %s", releaseText, Join(head, "\n  ")));
+  }
+  createReleaseRecord(release);
+  std::cout << "Recorded the database as being at release " << releaseText << ".\n";
+}
+
+}  // namespace host

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the runner looks at before an upgrade's first change, while it waits, and when it fails.
+
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runner/address.h"
+#include "servers/server.h"
+
+namespace host {
+
+/// Raises, saying what to do, when the database of `nDMConexao` is not fit to be upgraded now: other sessions are in
+/// it, or it cannot hold what the releases create. Warnings it only shows.
+void checkBeforeUpgrade();
+
+/// The client sessions in the database of `nDMConexao` other than the runner's, one line each.
+std::vector<std::string> otherSessions();
+
+/// What the report of a failed release should add to the error: the sessions that were connected, whose locks or open
+/// transactions may have been in the way. Never raises.
+std::string othersOnFailure();
+
+/// How to check and repair the database, after a line break, when the error says that it is damaged. Never raises.
+std::string adviceOnDamage(const std::exception& error, const std::string& database);
+
+/// While it lives, a wait of the upgrade for a lock that another session holds is shown once it has lasted a few
+/// seconds, naming the session. It watches through a link of its own, on a server whose waits have no limit.
+class LockWatch {
+ public:
+  LockWatch(const Server& server, const TnConnectionParams& params);
+
+ private:
+  void watch(const std::stop_token& stop, const Server& server, const TnConnectionParams& params) const;
+
+  std::jthread thread_;
+};
+
+}  // namespace host

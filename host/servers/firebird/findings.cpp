@@ -1,0 +1,108 @@
+#include <filesystem>
+#include <system_error>
+
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+
+namespace host::firebird {
+namespace {
+
+/// A key of 8192-byte pages holds about 2 KB; one of 4096-byte pages about half that, which some of the keys that the
+/// releases create exceed.
+constexpr std::int64_t smallestPage = 8192;
+
+/// The tools' user option; the password comes from ISC_PASSWORD, so that it shows in no command line.
+std::string userOption(const TnConnectionParams& params) { return Format("-user %s", dialect().userName(params)); }
+
+std::string quotedPath(const std::string& path) {
+  return path.find_first_of(" '\"") == std::string::npos ? path : '"' + path + '"';
+}
+
+std::optional<Dialect::Finding> pageSize(TnSQLConnection& connection) {
+  const std::int64_t page =
+      connection.Query("select mon$page_size as PAGE_SIZE from mon$database").First()["PAGE_SIZE"].AsInteger();
+  if (page >= smallestPage) return {};
+  const TnConnectionParams& params = connection.Settings();
+  const std::string database = quotedPath(dialect().databaseName(params));
+  return Dialect::Finding{
+      true, Format("the database has pages of %d bytes, too small for keys that the releases create.\n"
+                   "Copy it to a database with pages of 8192 bytes, and upgrade the copy:\n"
+                   "  gbak -b %s %s copy.fbk\n"
+                   "  gbak -c -page_size 8192 %s copy.fbk NEW.fdb\n"
+                   "(on a server, with the password in ISC_PASSWORD; NEW.fdb where the database should be)",
+                   page, userOption(params), database, userOption(params))};
+}
+
+// Others' attachments are in sight of SYSDBA, the database's owner and the administrator role alone.
+std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
+  const TnClientDataSet user = connection.Query(
+      "select trim(current_user) as NAME from rdb$database where current_user <> 'SYSDBA' and "
+      "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations "
+      "where rdb$relation_name = 'RDB$DATABASE')");
+  if (user.IsEmpty()) return {};
+  return Dialect::Finding{
+      false, Format("the user %s sees only its own sessions, so those of others go unnoticed. Make sure that no one\n"
+                    "else is connected, or upgrade as SYSDBA or as the database's owner.",
+                    user.First()["NAME"].AsString())};
+}
+
+// The server's own connection names its garbage collector only when it collects in the background.
+std::optional<Dialect::Finding> garbageCollection(TnSQLConnection& connection) {
+  if (connection.Settings().host.empty()) return {};
+  if (connection.Query("select 1 from mon$attachments where mon$system_flag = 1 and mon$user = 'Garbage Collector'")
+          .IsEmpty())
+    return {};
+  return Dialect::Finding{
+      false,
+      "the server collects garbage in the background, which was seen to hang Firebird 3 when a large table is\n"
+      "dropped. For the upgrade, set GCPolicy = cooperative for this database in the server's databases.conf\n"
+      "(or in firebird.conf), and restart the server."};
+}
+
+/// A file that fills up stops a release midway. Old row versions stay until the end of the upgrade, so a release that
+/// rewrites a large table may need about as much room again. Only an embedded database's file is in sight.
+std::optional<Dialect::Finding> freeSpace(TnSQLConnection& connection) {
+  const TnConnectionParams& params = connection.Settings();
+  if (!params.host.empty()) return {};
+  const std::filesystem::path file = std::filesystem::absolute(params.database);
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  const auto space = std::filesystem::space(file.parent_path(), error);
+  if (error || space.available >= size) return {};
+  constexpr std::uintmax_t megabyte = std::uintmax_t{1024} * 1024;
+  return Dialect::Finding{
+      true, Format("the database takes %d MB, and its file system has %d MB free: it needs at least "
+                   "as much free as the database takes.\nFree room there, or move the file.",
+                   static_cast<std::int64_t>(size / megabyte), static_cast<std::int64_t>(space.available / megabyte))};
+}
+
+}  // namespace
+
+std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
+  std::vector<Dialect::Finding> findings;
+  for (const auto check : {sessionsInSight, pageSize, garbageCollection, freeSpace}) {
+    if (auto finding = check(connection)) findings.push_back(std::move(*finding));
+  }
+  return findings;
+}
+
+std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
+  constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
+                             "DB appears damaged", "is of wrong type (expected", "checksum error"};
+  if (std::ranges::none_of(signs, [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; }))
+    return {};
+  const std::string database = quotedPath(dialect().databaseName(params));
+  const std::string user = userOption(params);
+  return Format(
+      "The database file is damaged, and upgrading it again will fail again. With no one connected, check it:\n"
+      "  gfix -v -full %s %s\n"
+      "Then keep a copy of the damaged file, and copy what can be read into a new one:\n"
+      "  gfix -mend %s %s\n"
+      "  gbak -b -g -ig %s %s mended.fbk\n"
+      "  gbak -c %s mended.fbk NEW.fdb\n"
+      "Rows on damaged pages may be lost: compare the new database with the last good backup before you upgrade it\n"
+      "(on a server, with the password in ISC_PASSWORD).",
+      user, database, user, database, user, database, user);
+}
+
+}  // namespace host::firebird

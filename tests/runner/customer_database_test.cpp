@@ -1,0 +1,247 @@
+// A customer's database differs from the runner's own: others work in it, the application made it, and it may have
+// been created long ago with other settings.
+
+#include <fstream>
+#include <thread>
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::Not;
+
+class CustomerDatabase : public Runner {
+ protected:
+  /// The session's line as the runner shows it. Firebird gives the client's port too.
+  testing::Matcher<std::string> named(TnSQLConnection& other) const {
+    const bool onFirebird = GetParam() == TTipoCon::Firebird;
+    const std::string process =
+        onFirebird ? std::to_string(getpid()) : other.Query("select pg_backend_pid() as P").First()["P"].AsString();
+    const std::string program = onFirebird ? fs::canonical("/proc/self/exe").string() : "caixa";
+    return testing::ContainsRegex(Format("\n  process %s, user %s, address 127\\.0\\.0\\.1%s, program %s\n", process,
+                                         params().user, onFirebird ? "/[0-9]+" : "", regexQuoted(program)));
+  }
+
+  static std::string regexQuoted(const std::string& text) {
+    std::string quoted;
+    for (char c : text) {
+      if (std::string_view(".[]()*+?{}|^$\\").find(c) != std::string_view::npos) quoted += '\\';
+      quoted += c;
+    }
+    return quoted;
+  }
+
+  /// A workstation that left the application open, with a transaction that has read `table`.
+  std::unique_ptr<TnSQLConnection> workstation(const std::string& table) const {
+    auto other = session();
+    if (GetParam() == TTipoCon::PostgreSQL) other->ExecuteDirect("set application_name = 'caixa'");
+    other->StartTransaction();
+    other->Query(Format("select count(*) as N from %s", table));
+    return other;
+  }
+
+  std::string release() const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query("select max(VERSAO) as V from DBMIG_VERSAO").First()["V"].AsString();
+  }
+};
+ON_BOTH_SERVERS(CustomerDatabase);
+
+TEST_P(CustomerDatabase, OtherSessionsKeepTheUpgradeFromStartingAndAreNamed) {
+  succeeds("init", "--sample");
+  overServer();
+  const auto before = contents();
+  {
+    const auto other = workstation("ESTAB");
+    const auto line = named(*other);
+
+    const auto [exitCode, refusal] = runShell(commandLine("upgrade"));
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_THAT(refusal, HasSubstr("other sessions are connected"));
+    EXPECT_THAT(refusal, line);
+    const std::string status = succeeds("status");
+    EXPECT_THAT(status, HasSubstr("Release: 21.2.1\nPending: 21.3.0 "));
+    EXPECT_THAT(status, HasSubstr("\nOther sessions:\n"));
+    EXPECT_THAT(status, line);
+  }
+  EXPECT_EQ(difference(before, contents()), "");
+  EXPECT_THAT(succeeds("status"), Not(HasSubstr("Other sessions")));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0"), HasSubstr("The database is at release 21.3.0."));
+}
+
+// A session that arrives after the check, and reads a table that a later release changes.
+TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
+  succeeds("init", "--sample");
+  overServer();
+  std::unique_ptr<TnSQLConnection> other;
+  std::optional<testing::Matcher<std::string>> line;
+  std::string output;
+  bool waited = false;
+  const int status = upgradeWatching("--to 21.4.0", [&](std::string_view text, pid_t runner) {
+    output += text;
+    // Once it is named, the session ends its transaction.
+    if (waited && other->InTransaction()) other->RollBack();
+    waited = text.starts_with("The upgrade is waiting for a lock");
+    if (other || !text.starts_with("21.3.0: ")) return;
+    kill(runner, SIGSTOP);
+    if (host::findNamed(host::Catalog(*session()).columns("FUNCPESSOA"), "TMPRESID")) {
+      ADD_FAILURE() << "the upgrade went past FUNCPESSOA before it could be stopped";
+    }
+    other = workstation("FUNCPESSOA");
+    line = named(*other);
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(other);
+
+  if (GetParam() == TTipoCon::PostgreSQL) {
+    // The server would wait for as long as the session stays; the runner says for whom.
+    EXPECT_THAT(output, HasSubstr("21.3.2: Criando campo TMPRESID na tabela FUNCPESSOA...\n"
+                                  "The upgrade is waiting for a lock that another session holds, and goes on when that "
+                                  "session ends its transaction:\n"));
+    EXPECT_THAT(output, *line);
+    EXPECT_EQ(status, 0) << output;
+  } else {
+    // Firebird gives up on a lock after a few seconds, and the report names who was there. The test's server keeps
+    // the usual garbage collection.
+    EXPECT_NE(status, 0) << output;
+    EXPECT_THAT(output, HasSubstr("Warning: the server collects garbage in the background"));
+    EXPECT_THAT(output, HasSubstr("Other sessions are connected"));
+    EXPECT_THAT(output, *line);
+  }
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.4.0");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+// Its server process would wait on, and keep its place before everyone else who wants the table.
+class LockWait : public CustomerDatabase {};
+INSTANTIATE_TEST_SUITE_P(, LockWait, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
+  succeeds("init", "--sample");
+  std::unique_ptr<TnSQLConnection> other;
+  bool killed = false;
+  upgradeWatching("--to 21.4.0", [&](std::string_view text, pid_t runner) {
+    if (!other && text.starts_with("21.3.0: ")) {
+      kill(runner, SIGSTOP);
+      other = workstation("FUNCPESSOA");
+      kill(runner, SIGCONT);
+    }
+    if (!killed && text.starts_with("The upgrade is waiting for a lock")) {
+      killed = true;
+      kill(runner, SIGKILL);
+    }
+  });
+  ASSERT_TRUE(killed);
+
+  // Not through the session that holds the lock, which sees the server's sessions as they were when its transaction
+  // began.
+  const auto waiting = [&] {
+    return session()
+        ->Query("select count(*) as N from pg_stat_activity where application_name = 'dbmig upgrade'")
+        .First()["N"]
+        .AsInteger();
+  };
+  for (int second = 0; second < 30 && waiting() > 0; ++second) std::this_thread::sleep_for(1s);
+  EXPECT_EQ(waiting(), 0);
+  other->RollBack();
+  other.reset();
+  succeeds("upgrade", "--to 21.4.0");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
+  EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0");
+  // As the application makes it: the schema and the rows, without the runner's record.
+  execute("drop table DBMIG_VERSAO");
+  const auto before = contents();
+
+  const std::vector<std::pair<std::string, std::string>> misfits{
+      {"21.4.1", "table ESOCIALDADOSS2210, of a later release, is there"},
+      {"21.6.0", "table GRUPOTIPOCONTRATO is missing"},
+      {"21.3.9", "there is no release 21.3.9"},
+  };
+  for (const auto& [release, misfit] : misfits) EXPECT_THAT(fails("init", "--existing " + release), HasSubstr(misfit));
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("alter table ESTAB drop EMAILDPO");
+  EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("column ESTAB.EMAILDPO is missing"));
+  execute("alter table ESTAB add EMAILDPO varchar(100)");
+
+  EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
+  EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
+  succeeds("upgrade", "--to 21.6.0");
+  EXPECT_EQ(release(), "21.6.0");
+}
+
+class FirebirdFile : public CustomerDatabase {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
+
+// Such a user would find no one else there, however many are.
+TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
+  succeeds("init");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
+  administrator->ExecuteDirect("grant all on DBMIG_VERSAO to ANA");
+  served->user = "ANA";
+  password = "segredo";
+
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0"),
+              HasSubstr("Warning: the user ANA sees only its own sessions, so those of others go unnoticed."));
+}
+
+// The baseline itself has keys too long for such pages, so the database holds only the record of its release.
+TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
+  const std::string file = database->params().database;
+  fs::remove(file);
+  const std::string script = (scratchFolder() / "small-pages.sql").string();
+  std::ofstream(script) << Format(
+      "create database '%s' page_size 4096 default character set utf8;\n"
+      "create table DBMIG_VERSAO (VERSAO varchar(11) not null primary key, DATAHORA timestamp not null);\n"
+      "insert into DBMIG_VERSAO values ('21.2.1', current_timestamp);\ncommit;\n",
+      file);
+  mustRun("isql-fb -q -bail -user SYSDBA -input " + shellQuoted(script));
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade");
+
+  EXPECT_THAT(refusal, HasSubstr("pages of 4096 bytes"));
+  EXPECT_THAT(refusal, HasSubstr("gbak -b -user SYSDBA " + file + " copy.fbk\n"));
+  EXPECT_THAT(refusal, HasSubstr("gbak -c -page_size 8192 -user SYSDBA copy.fbk NEW.fdb\n"));
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
+TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
+  succeeds("init", "--sample");
+  // Scribbles over the rows of the data pages in the second half of the file, as a failing disk might.
+  const std::string file = database->params().database;
+  constexpr std::size_t page = 8192;
+  constexpr char dataPage = 5;
+  constexpr std::size_t scribbled = 1024;
+  const std::size_t pages = fs::file_size(file) / page;
+  std::fstream content(file, std::ios::in | std::ios::out | std::ios::binary);
+  for (std::size_t number = pages / 2; number < pages; ++number) {
+    char type = 0;
+    content.seekg(static_cast<std::streamoff>(number * page));
+    content.get(type);
+    if (type != dataPage) continue;
+    content.seekp(static_cast<std::streamoff>((number + 1) * page - scribbled));
+    content << std::string(scribbled, '\xff');
+  }
+  content.close();
+
+  const std::string report = fails("upgrade");
+
+  EXPECT_THAT(report, HasSubstr("internal Firebird consistency check"));
+  EXPECT_THAT(report, HasSubstr("The database file is damaged"));
+  EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
+}
+
+}  // namespace
+}  // namespace tests
