@@ -155,7 +155,7 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
   succeeds("init", "--sample");
-  succeeds("upgrade", "--to 21.5.0");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
   // As the application makes it: the schema and the rows, without the runner's record.
   execute("drop table DBMIG_VERSAO");
   const auto before = contents();
@@ -175,7 +175,7 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
-  succeeds("upgrade", "--to 21.6.0");
+  succeeds("upgrade", "--to 21.6.0 --without-tables");
   EXPECT_EQ(release(), "21.6.0");
 }
 
