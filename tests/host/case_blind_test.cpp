@@ -83,13 +83,19 @@ TEST_P(CaseBlind, TheImportJobAndScheduleAreNotAddedBesideTheCustomersOwn) {
 
 TEST_P(CaseBlind, ADatabaseThatCannotFoldAccentsIsRefusedBeforeAnyChange) {
   if (!onPostgreSQL()) return;
-  // A database in SQL_ASCII takes the bytes as they come and has no letters beyond ASCII to fold.
+  // A database in SQL_ASCII takes the bytes as they come and has no letters beyond ASCII to fold; one in LATIN2 has
+  // no 'ã' at all. The refusal names the encoding, and the one that serves.
   const PostgreSQLServer& server = PostgreSQLServer::instance();
-  server.administer("create database BYTES template template0 encoding 'SQL_ASCII' locale 'C'");
-  const std::string refusal = failureOf([&] { host::serverOf(TTipoCon::PostgreSQL).connect(server.params("bytes")); });
-  server.administer("drop database BYTES");
+  for (const char* encoding : {"SQL_ASCII", "LATIN2"}) {
+    SCOPED_TRACE(encoding);
+    server.administer(Format("create database BYTES template template0 encoding '%s' locale 'C'", encoding));
+    const std::string refusal =
+        failureOf([&] { host::serverOf(TTipoCon::PostgreSQL).connect(server.params("bytes")); });
+    server.administer("drop database BYTES");
 
-  EXPECT_THAT(refusal, HasSubstr("cannot turn accented letters into capitals"));
+    EXPECT_THAT(refusal, AllOf(HasSubstr(Format("in %s, cannot turn accented letters into capitals", encoding)),
+                               HasSubstr("a database in UTF8")));
+  }
 }
 
 }  // namespace
