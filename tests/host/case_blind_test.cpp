@@ -33,7 +33,7 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
 
     EXPECT_EQ(
         rows("select ID, {UCASE(V)}, {UCASE(C)}, {LCASE(L)} from TEXTO order by ID"),
-        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4||NULL|NULL"}));
+        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4| |NULL|NULL"}));
     const std::vector<std::pair<const char*, Rows>> conditions{
         {"{UCASE(V)} = 'CONTRIBUIÇÃO SINDICAL'", {"1"}},
         {"{UCASE(V)} = 'GPS'", {"2"}},
@@ -47,6 +47,11 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
     for (const auto& [condition, ids] : conditions) {
       EXPECT_EQ(rows(Format("select ID from TEXTO where %s order by ID", condition)), ids) << condition;
     }
+
+    // Stored, a text of blanks stays one: the empty text stands for null.
+    execute("update TEXTO set V = {UCASE(V)}, L = {LCASE(L)}");
+    EXPECT_EQ(rows("select ID, V, char_length(V), L from TEXTO order by ID"),
+              (Rows{"1|CONTRIBUIÇÃO SINDICAL|21|ação", "2|GPS|3|ação", "3| IMPORTAÇÃO|11|NULL", "4| |1|NULL"}));
   }
 }
 

@@ -149,7 +149,7 @@ order by 1, f.place)",
   // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
   // result goes back to the database's own collation, which its other texts compare and sort by.
   std::string folded(std::string_view function, Sql text) const override {
-    return Format("(%s(rtrim(%s) collate \"und-x-icu\") collate \"default\")", function, text);
+    return Format("(%s(%s collate \"und-x-icu\") collate \"default\")", function, unpadded(text));
   }
 
   std::string extract(const Name& unit, Sql moment) const override {
