@@ -29,15 +29,15 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
            {{1, "Contribuição Sindical", "Ñandu Ü", "ação"},
             {2, "GPS ", "gps", "Ação  "},
             {3, " importação  ", Null, Null},
-            {4, "   ", Null, Null}});
+            {4, "   ", " ", Null}});
 
     EXPECT_EQ(
         rows("select ID, {UCASE(V)}, {UCASE(C)}, {LCASE(L)} from TEXTO order by ID"),
-        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4| |NULL|NULL"}));
+        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4| | |NULL"}));
     const std::vector<std::pair<const char*, Rows>> conditions{
         {"{UCASE(V)} = 'CONTRIBUIÇÃO SINDICAL'", {"1"}},
         {"{UCASE(V)} = 'GPS'", {"2"}},
-        {"{UCASE(V)} = {UCASE(C)}", {"2"}},
+        {"{UCASE(V)} = {UCASE(C)}", {"2", "4"}},
         {"{LCASE(V)} like '%ção'", {"3"}},
         {"{LOCATE('IMPORTAÇÃO', {UCASE(V)})} = 2", {"3"}},
         {"{REPLACE(REPLACE({UCASE(V)},'Ç','C'),'Ã','A')} = ' IMPORTACAO'", {"3"}},
@@ -50,8 +50,9 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
 
     // Stored, a text of blanks stays one: the empty text stands for null.
     execute("update TEXTO set V = {UCASE(V)}, L = {LCASE(L)}");
-    EXPECT_EQ(rows("select ID, V, char_length(V), L from TEXTO order by ID"),
-              (Rows{"1|CONTRIBUIÇÃO SINDICAL|21|ação", "2|GPS|3|ação", "3| IMPORTAÇÃO|11|NULL", "4| |1|NULL"}));
+    EXPECT_EQ(
+        rows("select ID, V, char_length(V), L, char_length({UCASE(C)}) from TEXTO order by ID"),
+        (Rows{"1|CONTRIBUIÇÃO SINDICAL|21|ação|7", "2|GPS|3|ação|3", "3| IMPORTAÇÃO|11|NULL|NULL", "4| |1|NULL|1"}));
   }
 }
 

@@ -152,6 +152,12 @@ order by 1, f.place)",
     return Format("(%s(%s collate \"und-x-icu\") collate \"default\")", function, unpadded(text));
   }
 
+  // A fixed-length text loses its padding on the way to any other type, so its first character is no blank here;
+  // its length in bytes still counts the padding.
+  std::string unpadded(Sql text) const override {
+    return Format("coalesce(nullif(rtrim(%s), ''), left(' ', octet_length(%s)))", text, text);
+  }
+
   std::string extract(const Name& unit, Sql moment) const override {
     return Format("cast(%s as integer)", Dialect::extract(unit, moment));
   }
