@@ -17,7 +17,6 @@ class PostgreSQLDialect final : public Dialect {
   void checkDatabase(Driver& driver) const override {
     const std::string sample = "àçãõéíúâêôü";
     const auto refused = [&](const std::string& why) {
-      // A link that is lost meanwhile says so itself: its error is no answer about the database.
       const std::string encoding = driver.query("select getdatabaseencoding() as E").First()["E"].AsString();
       return Exception(
           Format("this PostgreSQL database, in %s, cannot turn accented letters into capitals (%s); the "
@@ -29,6 +28,7 @@ class PostgreSQLDialect final : public Dialect {
       answer =
           driver.query(Format("select %s as FOLDED", folded("upper", quoted(sample)))).First()["FOLDED"].AsString();
     } catch (const EDatabaseError& error) {
+      // A link lost meanwhile says so itself: its error is no answer about the database.
       if (!driver.alive()) throw;
       throw refused(error.what());
     }
