@@ -72,7 +72,11 @@ std::string Dialect::escapeFunction(const Name& name, const std::vector<std::str
 }
 
 std::string Dialect::folded(std::string_view function, Sql text) const {
-  return Format("%s(trim(trailing from %s))", function, text);
+  return Format("%s(%s)", function, unpadded(text));
+}
+
+std::string Dialect::unpadded(Sql text) const {
+  return Format("coalesce(nullif(trim(trailing from %s), ''), %s)", text, substring(text, "1", "1"));
 }
 
 std::string Dialect::locate(Sql sought, Sql text) const { return Format("position(%s in %s)", sought, text); }

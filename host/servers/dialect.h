@@ -154,6 +154,9 @@ class Dialect {
   /// the trailing blanks that Firebird and SQL Server ignore in a comparison and PostgreSQL and Oracle do not: on every
   /// server, 'Gps ' is the same guide as 'GPS'.
   virtual std::string folded(std::string_view function, Sql text) const;
+  /// The text without its trailing blanks. One of only blanks keeps one, as the empty text stands for null: a blank
+  /// text stored through {UCASE} stays a text, also on Oracle, where the empty one is null.
+  virtual std::string unpadded(Sql text) const;
   virtual std::string locate(Sql sought, Sql text) const;
   virtual std::string substring(Sql text, Sql start, Sql length) const;
   virtual std::string extract(const Name& unit, Sql moment) const;

@@ -29,15 +29,15 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
            {{1, "Contribuição Sindical", "Ñandu Ü", "ação"},
             {2, "GPS ", "gps", "Ação  "},
             {3, " importação  ", Null, Null},
-            {4, "   ", Null, Null}});
+            {4, "   ", " ", Null}});
 
     EXPECT_EQ(
         rows("select ID, {UCASE(V)}, {UCASE(C)}, {LCASE(L)} from TEXTO order by ID"),
-        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4||NULL|NULL"}));
+        (Rows{"1|CONTRIBUIÇÃO SINDICAL|ÑANDU Ü|ação", "2|GPS|GPS|ação", "3| IMPORTAÇÃO|NULL|NULL", "4| | |NULL"}));
     const std::vector<std::pair<const char*, Rows>> conditions{
         {"{UCASE(V)} = 'CONTRIBUIÇÃO SINDICAL'", {"1"}},
         {"{UCASE(V)} = 'GPS'", {"2"}},
-        {"{UCASE(V)} = {UCASE(C)}", {"2"}},
+        {"{UCASE(V)} = {UCASE(C)}", {"2", "4"}},
         {"{LCASE(V)} like '%ção'", {"3"}},
         {"{LOCATE('IMPORTAÇÃO', {UCASE(V)})} = 2", {"3"}},
         {"{REPLACE(REPLACE({UCASE(V)},'Ç','C'),'Ã','A')} = ' IMPORTACAO'", {"3"}},
@@ -47,6 +47,12 @@ TEST_P(CaseBlind, EscapesFoldEveryLetterAndIgnoreTrailingBlanks) {
     for (const auto& [condition, ids] : conditions) {
       EXPECT_EQ(rows(Format("select ID from TEXTO where %s order by ID", condition)), ids) << condition;
     }
+
+    // Stored, a text of blanks stays one: the empty text stands for null.
+    execute("update TEXTO set V = {UCASE(V)}, L = {LCASE(L)}");
+    EXPECT_EQ(
+        rows("select ID, V, char_length(V), L, char_length({UCASE(C)}) from TEXTO order by ID"),
+        (Rows{"1|CONTRIBUIÇÃO SINDICAL|21|ação|7", "2|GPS|3|ação|3", "3| IMPORTAÇÃO|11|NULL|NULL", "4| |1|NULL|1"}));
   }
 }
 
@@ -83,13 +89,19 @@ TEST_P(CaseBlind, TheImportJobAndScheduleAreNotAddedBesideTheCustomersOwn) {
 
 TEST_P(CaseBlind, ADatabaseThatCannotFoldAccentsIsRefusedBeforeAnyChange) {
   if (!onPostgreSQL()) return;
-  // A database in SQL_ASCII takes the bytes as they come and has no letters beyond ASCII to fold.
+  // A database in SQL_ASCII takes the bytes as they come and has no letters beyond ASCII to fold; one in LATIN2 has
+  // no 'ã' at all. The refusal names the encoding, and the one that serves.
   const PostgreSQLServer& server = PostgreSQLServer::instance();
-  server.administer("create database BYTES template template0 encoding 'SQL_ASCII' locale 'C'");
-  const std::string refusal = failureOf([&] { host::serverOf(TTipoCon::PostgreSQL).connect(server.params("bytes")); });
-  server.administer("drop database BYTES");
+  for (const char* encoding : {"SQL_ASCII", "LATIN2"}) {
+    SCOPED_TRACE(encoding);
+    server.administer(Format("create database BYTES template template0 encoding '%s' locale 'C'", encoding));
+    const std::string refusal =
+        failureOf([&] { host::serverOf(TTipoCon::PostgreSQL).connect(server.params("bytes")); });
+    server.administer("drop database BYTES");
 
-  EXPECT_THAT(refusal, HasSubstr("cannot turn accented letters into capitals"));
+    EXPECT_THAT(refusal, AllOf(HasSubstr(Format("in %s, cannot turn accented letters into capitals", encoding)),
+                               HasSubstr("a database in UTF8")));
+  }
 }
 
 }  // namespace

@@ -21,21 +21,27 @@ class PostgreSQLDialect final : public Dialect {
 
   // Without a collation of its own, upper() and lower() follow the database's LC_CTYPE: in C, only ASCII letters;
   // in a Turkish one, 'i' turns into a dotted capital. The root collation of ICU folds every letter alike in any
-  // database, but a server built without ICU lacks it, and one that is SQL_ASCII cannot use it.
+  // database, but a server built without ICU lacks it, one that is SQL_ASCII cannot use it, and one in an encoding
+  // without these letters cannot even hold them. UTF8 holds every text that the releases write.
   void checkDatabase(Driver& driver) const override {
     const std::string sample = "àçãõéíúâêôü";
+    const auto refused = [&](const std::string& why) {
+      const std::string encoding = driver.query("select getdatabaseencoding() as E").First()["E"].AsString();
+      return Exception(
+          Format("this PostgreSQL database, in %s, cannot turn accented letters into capitals (%s); the "
+                 "upgrade needs a server built with ICU and a database in UTF8",
+                 encoding, why));
+    };
     std::string answer;
     try {
       answer =
           driver.query(Format("select %s as FOLDED", folded("upper", quoted(sample)))).First()["FOLDED"].AsString();
     } catch (const EDatabaseError& error) {
-      throw Exception(
-          Format("this PostgreSQL database cannot turn accented letters into capitals (%s); the upgrade needs a server "
-                 "built with ICU and a database in any encoding but SQL_ASCII",
-                 error.what()));
+      // A link lost meanwhile says so itself: its error is no answer about the database.
+      if (!driver.alive()) throw;
+      throw refused(error.what());
     }
-    if (answer != UpperCase(sample))
-      throw Exception(Format("this PostgreSQL database turns \"%s\" into \"%s\" in capitals", sample, answer));
+    if (answer != UpperCase(sample)) throw refused(Format("\"%s\" turns into \"%s\"", sample, answer));
   }
 
   // The name lets another link find this one among the server's sessions. And a server process that waits for a lock
@@ -176,7 +182,13 @@ order by 1, f.place)",
   // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
   // result goes back to the database's own collation, which its other texts compare and sort by.
   std::string folded(std::string_view function, Sql text) const override {
-    return Format("(%s(rtrim(%s) collate \"und-x-icu\") collate \"default\")", function, text);
+    return Format("(%s(%s collate \"und-x-icu\") collate \"default\")", function, unpadded(text));
+  }
+
+  // A fixed-length text loses its padding on the way to any other type, so its first character is no blank here;
+  // its length in bytes still counts the padding.
+  std::string unpadded(Sql text) const override {
+    return Format("coalesce(nullif(rtrim(%s), ''), left(' ', octet_length(%s)))", text, text);
   }
 
   std::string extract(const Name& unit, Sql moment) const override {

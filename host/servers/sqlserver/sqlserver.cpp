@@ -242,8 +242,8 @@ order by t.name)",
   }
 
  private:
-  std::string folded(std::string_view function, Sql text) const override {
-    return Format("%s(rtrim(%s))", function, text);
+  std::string unpadded(Sql text) const override {
+    return Format("coalesce(nullif(rtrim(%s), ''), %s)", text, substring(text, "1", "1"));
   }
 
   std::string locate(Sql sought, Sql text) const override { return Format("charindex(%s, %s)", sought, text); }
