@@ -23,8 +23,8 @@ std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
     }
     if (encontradas.size() > 1) {
       Avisar(
-          Format("MOEDA: as moedas %s têm o nome do real; os impostos do grupo %s da tabela IMPOSTO ficaram com a "
-                 "moeda %d.",
+          Format("MOEDA: as moedas %s têm o nome do real; os impostos que a atualização inclui no grupo %s da "
+                 "tabela IMPOSTO levam a moeda %d.",
                  Join(encontradas, ", "), grupo, codigo));
     }
     return codigo;
@@ -33,8 +33,8 @@ std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
   const TnClientDataSet zero = ExecutarSQL("SELECT NOMEMOEDA FROM MOEDA WHERE CODIGOMOEDA = 0");
   if (!zero.IsEmpty()) {
     Avisar(
-        Format("MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos do grupo %s da "
-               "tabela IMPOSTO ficaram com a moeda 0 (%s). Confira se é o real.",
+        Format("MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos que a "
+               "atualização inclui no grupo %s da tabela IMPOSTO levam a moeda 0 (%s). Confira se é o real.",
                grupo, Trim(zero.First()["NOMEMOEDA"].AsString())));
     return 0;
   }

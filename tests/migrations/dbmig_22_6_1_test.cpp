@@ -35,12 +35,12 @@ TEST_P(Release_22_6_1, TaxesTakeTheRealUnderAnotherNameOrTheCustomersCurrencyZer
            Case{" reais ", nullptr, true, "1", nullptr},
            Case{"R$", nullptr, false, "1", nullptr},
            Case{"Real", "REAL ", false, "7",
-                "MOEDA: as moedas 1 (Real), 7 (REAL) têm o nome do real; os impostos do grupo 2.23 da tabela IMPOSTO "
-                "ficaram com a moeda 7."},
+                "MOEDA: as moedas 1 (Real), 7 (REAL) têm o nome do real; os impostos que a atualização inclui no grupo "
+                "2.23 da tabela IMPOSTO levam a moeda 7."},
            Case{"Dólar", "BRL", true, "7", nullptr},
            Case{"Dólar", nullptr, true, "0",
-                "MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos do grupo 2.23 da "
-                "tabela IMPOSTO ficaram com a moeda 0 (Padrão). Confira se é o real."},
+                "MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos que a "
+                "atualização inclui no grupo 2.23 da tabela IMPOSTO levam a moeda 0 (Padrão). Confira se é o real."},
        }) {
     SCOPED_TRACE(name);
     SetUp();
