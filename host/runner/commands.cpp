@@ -163,23 +163,36 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     checkBeforeUpgrade();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
+    std::string running;
+    std::vector<std::string> recorded;  ///< The notices of the releases recorded in this run.
+    std::vector<std::string> ofRunning;
     notices::onNotice([&](std::string_view text) {
       display.note(text);
       log.comment(Format("notice: %s", text));
+      ofRunning.push_back(Format("%s: %s", running, text));
     });
-    // Told again at the end, also of a run that fails: what a recorded release did stays done.
-    const auto repeatNotices = [] {
-      if (const auto given = notices::take(); !given.empty())
-        std::cout << "Notices:\n  " << Join(given, "\n  ") << '\n';
+    // Told again at the end, also of a run that fails: what a recorded release did stays done. The release that
+    // failed may not have done what it told, and tells again what it does when it runs again.
+    const auto repeatNotices = [&] {
+      notices::onNotice({});
+      notices::take();
+      if (!recorded.empty()) std::cout << "Notices:\n  " << Join(recorded, "\n  ") << '\n';
+      if (!ofRunning.empty()) {
+        std::cout << "Notices of release " << running << ", which did not finish: what they tell may not be done.\n  "
+                  << Join(ofRunning, "\n  ") << '\n';
+      }
     };
     try {
-      for (const Plugin& plugin : pending) runRelease(plugin, display, log);
+      for (const Plugin& plugin : pending) {
+        running = releaseText(plugin.release());
+        runRelease(plugin, display, log);
+        recorded.insert(recorded.end(), ofRunning.begin(), ofRunning.end());
+        ofRunning.clear();
+      }
     } catch (...) {
-      notices::onNotice({});
       repeatNotices();
       throw;
     }
-    notices::onNotice({});
     repeatNotices();
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";

@@ -17,12 +17,15 @@ std::string ExpressaoTipoGuia() {
 }
 
 // A text that names no kind of guide of the list goes with its column: the user is told which texts, and how many
-// files had each.
+// files had each. A file whose text says that it has no guide loses nothing.
 void AvisarGuiasSemTipo() {
+  using enum TnTipoGuia;
+
   const TnClientDataSet guias =
       ExecutarSQL(Format("select GUIA, count(*) ARQUIVOS from CALCAUTOARQEDOC where TIPOGUIA = %s and trim(GUIA) <> '' "
-                         "group by GUIA order by GUIA",
-                         TnTipoGuiaEnum::ValorParaSQL(TnTipoGuia::Nenhuma, TnTypeInfo::Codigo)));
+                         "and {UCASE(GUIA)} <> %s group by GUIA order by GUIA",
+                         TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Codigo),
+                         UpperCase(TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Descricao))));
   if (guias.IsEmpty()) return;
   std::int64_t arquivos = 0;
   std::vector<std::string> textos;

@@ -251,20 +251,20 @@ std::vector<std::string> RepetidosComOutrosValores() {
 }
 
 // A report row now stands for one risk factor of its report: of the rows that repeat one, the first stays. The user
-// is told of those that held other values, which go with them.
+// is told of those that held other values, which go with them. The notice comes before the commit: once the rows are
+// gone, a run cut short after it would find nothing left to tell.
 void RemoverFatoresRepetidos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo registros duplicados na tabela LAUDOMEDICOSST...");
-  std::vector<std::string> repetidos;
   EmTransacao(dm, [&] {
-    repetidos = RepetidosComOutrosValores();
+    const std::vector<std::string> repetidos = RepetidosComOutrosValores();
     dm.ExecutarSQL("delete from LAUDOMEDICOSST where " + RepeteFator("LAUDOMEDICOSST"), {neKeyViolation});
+    if (repetidos.empty()) return;
+    Avisar(
+        Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, ambiente e "
+               "cargo; excluídas %d linha(s) repetida(s) com outros valores: %s.",
+               static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; ")));
   });
-  if (repetidos.empty()) return;
-  Avisar(
-      Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, ambiente e "
-             "cargo; excluídas %d linha(s) repetida(s) com outros valores: %s.",
-             static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; ")));
 }
 
 void RefazerChaveDoLaudo(TnDMConvBase& dm) {

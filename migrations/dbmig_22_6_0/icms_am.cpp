@@ -15,20 +15,20 @@ void ExcluirFatoresForaDoLayout(TnDMConvBase& dm) {
       "and F.CODIGOINCENTIVO = INCENTIVOFATORAM.CODIGOINCENTIVO "
       "and F.VALORCOMPLEMENTAR > INCENTIVOFATORAM.VALORCOMPLEMENTAR)";
 
-  std::int64_t semIncentivoOuFator = 0;
-  std::int64_t menores = 0;
   EmTransacao(dm, [&] {
-    semIncentivoOuFator = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", incompletos);
+    const std::int64_t semIncentivoOuFator =
+        nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", incompletos);
     dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", incompletos));
-    menores = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", repetidos);
+    const std::int64_t menores = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", repetidos);
     dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", repetidos));
+    // Before the commit: a run cut short after it would find nothing left to tell.
+    if (semIncentivoOuFator + menores == 0) return;
+    Avisar(Format(
+        "INCENTIVOFATORAM: %d fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo leiaute: "
+        "%d sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, %d com VALORCOMPLEMENTAR menor que o de outro "
+        "do mesmo estabelecimento, data, ajuste e incentivo.",
+        semIncentivoOuFator + menores, semIncentivoOuFator, menores));
   });
-  if (semIncentivoOuFator + menores == 0) return;
-  Avisar(Format(
-      "INCENTIVOFATORAM: %d fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo leiaute: "
-      "%d sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, %d com VALORCOMPLEMENTAR menor que o de outro do mesmo "
-      "estabelecimento, data, ajuste e incentivo.",
-      semIncentivoOuFator + menores, semIncentivoOuFator, menores));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ bool OperacaoDoCliente(std::int64_t codigo, std::string_view descricao) {
 void AvisarOperacaoDoCliente(std::int64_t codigo) {
   Avisar(
       Format("A Operação Fiscal %d (OPERACAOFIS) já existia com outra descrição e foi mantida como estava; a "
-             "operação de ajuste do ICMS/BA desse código não foi incluída.",
+             "operação do ICMS/BA com esse código não foi incluída.",
              codigo));
 }
 

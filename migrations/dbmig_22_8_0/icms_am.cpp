@@ -10,14 +10,14 @@ void RemoverTabelasSubApuracaoAM(TnDMConvBase& dm) {
     dm.Reconectar(10, false);
     dm.IncProgresso(Format("Removendo Tabela %s...", tabela));
     if (!dm.TabelaCampoExiste(tabela)) continue;
-    const std::int64_t linhas = nDMSQLDataSet.PegarQtdRegistro(tabela, "CODIGOEMPRESA");
-    dm.DeletarTabela(tabela);
-    if (linhas > 0) {
+    // Told before the table goes: a run cut short after it would find nothing left to tell.
+    if (const std::int64_t linhas = nDMSQLDataSet.PegarQtdRegistro(tabela, "CODIGOEMPRESA"); linhas > 0) {
       Avisar(
           Format("%s: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e as suas %d linha(s) "
                  "foram descartadas; cadastre de novo essas configurações.",
                  tabela, linhas));
     }
+    dm.DeletarTabela(tabela);
   }
 }
 

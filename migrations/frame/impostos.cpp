@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/notices.h"
+
 void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_view descricao,
                          ErrosTolerados tolerados) {
   dm.ExecutarSQL(MontarInsert("IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO", {grupo, descricao}), tolerados);
@@ -10,11 +12,32 @@ void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_v
 std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
   // Names are compared in ASCII upper case, which every server folds alike.
   for (const char* nomes : {"'REAL'", "'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'"}) {
-    const TnClientDataSet moeda = ExecutarSQL(
-        Format("SELECT max(CODIGOMOEDA) CODIGOMOEDA FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in (%s)", nomes));
-    if (const Variant& codigo = moeda.First()["CODIGOMOEDA"]; !codigo.IsNull()) return codigo.AsInteger();
+    const TnClientDataSet moedas = ExecutarSQL(Format(
+        "SELECT CODIGOMOEDA, NOMEMOEDA FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in (%s) ORDER BY CODIGOMOEDA", nomes));
+    if (moedas.IsEmpty()) continue;
+    std::int64_t codigo = 0;
+    std::vector<std::string> encontradas;
+    for (const Registro& moeda : moedas) {
+      codigo = moeda["CODIGOMOEDA"].AsInteger();
+      encontradas.push_back(Format("%d (%s)", codigo, Trim(moeda["NOMEMOEDA"].AsString())));
+    }
+    if (encontradas.size() > 1) {
+      Avisar(
+          Format("MOEDA: as moedas %s têm o nome do real; os impostos que a atualização inclui no grupo %s da "
+                 "tabela IMPOSTO levam a moeda %d.",
+                 Join(encontradas, ", "), grupo, codigo));
+    }
+    return codigo;
   }
-  if (nDMSQLDataSet.PegarTemRegistro("MOEDA", "CODIGOMOEDA", "CODIGOMOEDA = 0")) return 0;
+  // The taxes could take a currency that is not the real: the user is told which.
+  const TnClientDataSet zero = ExecutarSQL("SELECT NOMEMOEDA FROM MOEDA WHERE CODIGOMOEDA = 0");
+  if (!zero.IsEmpty()) {
+    Avisar(
+        Format("MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos que a "
+               "atualização inclui no grupo %s da tabela IMPOSTO levam a moeda 0 (%s). Confira se é o real.",
+               grupo, Trim(zero.First()["NOMEMOEDA"].AsString())));
+    return 0;
+  }
   throw Exception(
       Format("A tabela MOEDA não tem a moeda REAL, de que precisam os impostos do grupo %s na tabela "
              "IMPOSTO. Cadastre-a e execute a atualização novamente.",

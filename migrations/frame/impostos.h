@@ -15,8 +15,9 @@ void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_v
                          ErrosTolerados tolerados = {neKeyViolation});
 
 /// The currency of the taxes that a release adds to `grupo`: the one named REAL; else one under another name of the
-/// real; else the code 0, when the customer has a currency of that code. Raises when there is none of them, since a
-/// tax with a currency that does not exist could not be written.
+/// real, the greatest code where several have it; else the code 0, when the customer has a currency of that code. The
+/// user is told of a choice among several and of the code 0. Raises when there is none of them, since a tax with a
+/// currency that does not exist could not be written.
 std::int64_t PegarCodigoMoedaReal(std::string_view grupo);
 
 /// Adds taxes to one group. The existing taxes are read once, when it is made, so a code must not be added twice.

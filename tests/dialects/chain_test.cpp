@@ -21,7 +21,7 @@ SentByRelease upgrade(TTipoCon kind) {
       "object_id('DAVOCONFIGURACAO') and lower(e.type_desc) = 'delete'", {"NAME", "SOURCE"},
       {{"DAVOCONFIGURACAOBD", "CREATE TRIGGER DAVOCONFIGURACAOBD ON DAVOCONFIGURACAO AFTER DELETE AS RETURN"}});
   // The model holds no rows; the state taxes are written in the sample's currency.
-  connection.answer("FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in ('REAL')", {"CODIGOMOEDA"}, {{1}});
+  connection.answer("FROM MOEDA WHERE trim(upper(NOMEMOEDA)) in ('REAL')", {"CODIGOMOEDA", "NOMEMOEDA"}, {{1, "REAL"}});
 
   host::baseline::install(Sample::With);
   SentByRelease sent{{host::baseline::release, connection.takeSent()}};

@@ -172,7 +172,7 @@ TEST_P(Release_21_10_0, RecognisesGuidesInAnyCase) {
 
 TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
   int stage = 0;
-  for (const Variant& guide : {Variant("GRRF"), {"Darf"}, {"GRRF"}, {"Guia municipal"}, {""}, {Null}}) {
+  for (const Variant& guide : {Variant("GRRF"), {"Darf"}, {"GRRF"}, {"Guia municipal"}, {""}, {Null}, {"nenhuma "}}) {
     insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, GUIA",
            {{901, 1, 1, 2021y / 5 / 1, ++stage, "Relatório", guide}});
   }
@@ -180,7 +180,7 @@ TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
   upgrade();
   upgrade();
 
-  EXPECT_EQ(count("CALCAUTOARQEDOC", "CODIGOCONFIG = 901 and TIPOGUIA = 0"), 5);
+  EXPECT_EQ(count("CALCAUTOARQEDOC", "CODIGOCONFIG = 901 and TIPOGUIA = 0"), 6);
   std::erase_if(notices, [](const std::string& notice) { return !notice.starts_with("CALCAUTOARQEDOC"); });
   EXPECT_EQ(notices, (Rows{"CALCAUTOARQEDOC: a guia de 3 arquivo(s) não é de um tipo conhecido; ficaram sem tipo de "
                            "guia e o texto foi descartado com o campo GUIA: \"GRRF\" (2), \"Guia municipal\" (1)."}));

@@ -89,9 +89,14 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
           {1, day, 1, 92, 901, "A", 1, 1, 85, 1, 1},
           {1, day, 1, 93, 901, "A", 2, 1, 70.5, 1, 1}});
 
-  upgrade();
+  const std::vector<std::string> untilNotice = upgradeUntilNotice();
 
   EXPECT_EQ(row("select SEQ, INTENSCONCENT from LAUDOMEDICOSST"), "1|85");
+  // Told before the rows go for good: a run killed after the commit would find nothing left to tell.
+  const auto deletion = std::ranges::find_if(
+      untilNotice, [](const std::string& sql) { return sql.starts_with("delete from LAUDOMEDICOSST"); });
+  ASSERT_NE(deletion, untilNotice.end());
+  EXPECT_EQ(std::find(deletion, untilNotice.end(), "commit"), untilNotice.end());
   EXPECT_EQ(notices, (Rows{"LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
                            "ambiente e cargo; excluídas 1 linha(s) repetida(s) com outros valores: empresa 1, "
                            "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901."}));

@@ -64,6 +64,22 @@ TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKeptAndTheUserIsTol
                   "VALORCOMPLEMENTAR menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo."}));
 }
 
+// A run killed after the commit would find nothing left to tell.
+TEST_P(Release_22_6_0, TheUserIsToldOfTheFactorsBeforeTheyGoForGood) {
+  insert("INCENTIVOFATORAM",
+         "CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR",
+         {{1, 1, 2022y / 5 / 1, "no factor", 1, 10, Null}});
+
+  const std::vector<std::string> untilNotice = upgradeUntilNotice();
+
+  EXPECT_EQ(count("INCENTIVOFATORAM"), 0);
+  const auto deletion = std::ranges::find_if(
+      untilNotice, [](const std::string& sql) { return sql.starts_with("delete from INCENTIVOFATORAM"); });
+  ASSERT_NE(deletion, untilNotice.end());
+  EXPECT_EQ(std::find(deletion, untilNotice.end(), "commit"), untilNotice.end());
+  EXPECT_EQ(notices.size(), 1);
+}
+
 TEST_P(Release_22_6_0, TheCrossReferenceGetsAProductKeyOfItsOwn) {
   upgrade();
 

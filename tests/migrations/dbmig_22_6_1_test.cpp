@@ -26,20 +26,34 @@ TEST_P(Release_22_6_1, AmazonasTaxesTakeTheFirstFreeVariationAndTheBestTextAtHan
 TEST_P(Release_22_6_1, TaxesTakeTheRealUnderAnotherNameOrTheCustomersCurrencyZero) {
   struct Case {
     const char* name;
+    const char* other;  ///< The name of a currency 7, if any.
     bool withCurrencyZero;
     const char* currency;
+    const char* notice;
   };
-  for (const auto& [name, withCurrencyZero, currency] :
-       {Case{" reais ", true, "1"}, Case{"R$", false, "1"}, Case{"Dólar", true, "0"}}) {
+  for (const auto& [name, other, withCurrencyZero, currency, notice] : {
+           Case{" reais ", nullptr, true, "1", nullptr},
+           Case{"R$", nullptr, false, "1", nullptr},
+           Case{"Real", "REAL ", false, "7",
+                "MOEDA: as moedas 1 (Real), 7 (REAL) têm o nome do real; os impostos que a atualização inclui no grupo "
+                "2.23 da tabela IMPOSTO levam a moeda 7."},
+           Case{"Dólar", "BRL", true, "7", nullptr},
+           Case{"Dólar", nullptr, true, "0",
+                "MOEDA: não há moeda com o nome REAL, REAIS, REAL BRASILEIRO, R$ ou BRL; os impostos que a "
+                "atualização inclui no grupo 2.23 da tabela IMPOSTO levam a moeda 0 (Padrão). Confira se é o real."},
+       }) {
     SCOPED_TRACE(name);
     SetUp();
+    notices.clear();
     execute(FormatSQL("update MOEDA set NOMEMOEDA = %s where CODIGOMOEDA = 1", name));
+    if (other) insert("MOEDA", "CODIGOMOEDA, NOMEMOEDA", {{7, other}});
     if (withCurrencyZero) insert("MOEDA", "CODIGOMOEDA, NOMEMOEDA", {{0, "Padrão"}});
 
     upgrade();
 
     EXPECT_EQ(row("select count(*), min(CODIGOMOEDA), max(CODIGOMOEDA) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"),
               Format("144|%s|%s", currency, currency));
+    EXPECT_EQ(notices, notice ? Rows{notice} : Rows{});
   }
 }
 

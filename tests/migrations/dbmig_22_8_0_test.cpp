@@ -34,10 +34,14 @@ TEST_P(Release_22_8_0, TheUserIsToldHowManySubAssessmentSettingsWentWithTheirOld
          {{1, 1, 1, 130001, "AM1", "T", 1.5, 130002, "AM2", "T", 1303},
           {1, 1, 1, 130001, "AM3", "T", 1.5, 130002, "AM2", "T", 1303}});
 
-  upgrade();
+  const std::vector<std::string> untilNotice = upgradeUntilNotice();
   upgrade();
 
   EXPECT_EQ(count("CONFIGSUBAPURACAOICMSAM"), 0);
+  // Told before the table goes: a run killed after the drop would find nothing left to tell.
+  EXPECT_FALSE(std::ranges::any_of(untilNotice, [](const std::string& sql) {
+    return UpperCase(sql).find("DROP TABLE DETALHESUBAPURACAOICMSAM") != std::string::npos;
+  }));
   EXPECT_EQ(notices,
             (Rows{"DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
                   "as suas 2 linha(s) foram descartadas; cadastre de novo essas configurações.",

@@ -101,6 +101,27 @@ TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
   EXPECT_EQ(countOf("PROCEDIMENTOSDIAGNOSTICOS"), 0);
 }
 
+TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  // The operation stays for its entry, and a table that the release changes later is missing.
+  execute(
+      "insert into OUTRAOPERACAOFIS (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ) "
+      "values (1, 1, 79496, '2021-07-31', 1)");
+  execute("drop table TOTALSSIMPLESFEDERALCALC");
+  const std::string kept = "A Operação Fiscal 79496 (OPERACAOFIS) não foi removida: há registros que a usam.";
+
+  const std::string failure = fails("upgrade", "--to 21.8.2");
+  execute("create table TOTALSSIMPLESFEDERALCALC (CODIGOEMPRESA smallint not null)");
+  const std::string success = succeeds("upgrade", "--to 21.8.2");
+
+  EXPECT_THAT(failure, HasSubstr("Notices of release 21.8.2, which did not finish: what they tell may not be done.\n"
+                                 "  21.8.2: " +
+                                 kept + "\ndbmig: release 21.8.2 failed"));
+  EXPECT_THAT(failure, Not(HasSubstr("Notices:")));
+  EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\nThe database is at release 21.8.2.\n"));
+}
+
 TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   const std::string target = "--to 21.6.0 --without-tables";
   succeeds("init", "--sample");

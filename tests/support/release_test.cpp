@@ -45,4 +45,25 @@ void ReleaseTest::upgradeUntil(std::string_view fragment) {
   if (!reached) ADD_FAILURE() << "no statement contains " << fragment;
 }
 
+std::vector<std::string> ReleaseTest::upgradeUntilNotice() {
+  std::vector<std::string> statements;
+  bool told = false;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  struct Watch {
+    TnSQLConnection& connection;
+    std::function<void(std::string_view)> previous;
+    ~Watch() {
+      connection.OnStatement = previous;
+      host::notices::onNotice({});
+    }
+  } watch{connection, connection.OnStatement};
+  connection.OnStatement = [&](std::string_view sql) {
+    if (!told) statements.emplace_back(sql);
+    if (watch.previous) watch.previous(sql);
+  };
+  host::notices::onNotice([&](std::string_view) { told = true; });
+  upgrade();
+  return statements;
+}
+
 }  // namespace tests

@@ -24,6 +24,10 @@ class ReleaseTest : public DatabaseTest {
   /// case). Fails the test when no statement does. The connection is open again afterwards.
   void upgradeUntil(std::string_view fragment);
 
+  /// Runs the plug-in, and answers the statements that went to the server before it gave its first notice: all of
+  /// them when it gave none.
+  std::vector<std::string> upgradeUntilNotice();
+
   std::vector<std::string> notices;  ///< Every notice that the release gave the user so far.
 };
 
