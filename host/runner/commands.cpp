@@ -107,12 +107,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   } catch (const std::exception& error) {
     const std::string statement = statementOf(error);
     const std::string origin = published::originOf(statement);
-    throw Exception(Format(
-        "release %s failed; once the cause is removed, upgrade again to finish it\n"
-        "  last message: %s\n  error: %s%s%s%s",
-        release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-        statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
-        othersOnFailure()));
+    throw Exception(
+        Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
+               "  last message: %s\n  error: %s%s%s%s",
+               release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
+               statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
+               othersOnFailure()));
   }
 }
 
@@ -159,14 +159,24 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   };
 
   const auto pending = between(currentRelease(), options.target, chain);
+  // A run that was killed could not repeat its notices; they are kept in the database until they are shown.
+  std::vector<std::string> earlier;
+  for (const auto& [release, text] : recordedNotices()) earlier.push_back(Format("%s: %s", release, text));
+  const auto repeatEarlierNotices = [&] {
+    if (earlier.empty()) return;
+    std::cout << "Notices of an earlier run that was cut off:\n  " << Join(earlier, "\n  ") << '\n';
+  };
   if (!pending.empty()) {
     checkBeforeUpgrade();
+    createNoticeRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;
     std::vector<std::string> recorded;  ///< The notices of the releases recorded in this run.
     std::vector<std::string> ofRunning;
     notices::onNotice([&](std::string_view text) {
+      // Kept before it is shown: a run killed at any moment after the user could read it leaves it to the next.
+      recordNotice(running, text);
       display.note(text);
       log.comment(Format("notice: %s", text));
       ofRunning.push_back(Format("%s: %s", running, text));
@@ -176,6 +186,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     const auto repeatNotices = [&] {
       notices::onNotice({});
       notices::take();
+      repeatEarlierNotices();
       if (!recorded.empty()) std::cout << "Notices:\n  " << Join(recorded, "\n  ") << '\n';
       if (!ofRunning.empty()) {
         std::cout << "Notices of release " << running << ", which did not finish: what they tell may not be done.\n  "
@@ -191,9 +202,18 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       }
     } catch (...) {
       repeatNotices();
+      try {
+        forgetNotices();
+      } catch (const std::exception&) {
+        // The link is lost with the release: the next run shows them again.
+      }
       throw;
     }
     repeatNotices();
+    forgetNotices();
+  } else if (!earlier.empty()) {
+    repeatEarlierNotices();
+    forgetNotices();
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {

@@ -11,6 +11,7 @@ namespace host {
 namespace {
 
 constexpr std::string_view table = "DBMIG_VERSAO";
+constexpr std::string_view noticeTable = "DBMIG_AVISO";
 
 }  // namespace
 
@@ -36,6 +37,35 @@ Release currentRelease() {
   }
   if (newest == 0) throw Exception("the database has no recorded release");
   return newest;
+}
+
+void createNoticeRecord() {
+  TnDMConvBase dm;
+  if (!dm.CTIniciar(noticeTable)) return;
+  dm.CTCampo("SEQ", Integer, NotNull);
+  dm.CTCampo("VERSAO", Varchar(11), NotNull);
+  dm.CTCampo("TEXTO", Clob, NotNull);
+  dm.CTFinalizar("SEQ");
+}
+
+void recordNotice(const std::string& release, std::string_view text) {
+  ExecutarSQLDireto(Format("insert into %s (SEQ, VERSAO, TEXTO) select coalesce(max(SEQ), 0) + 1, %s, %s from %s",
+                           noticeTable, ValorParaSQL(release), ValorParaSQL(std::string(text)), noticeTable));
+}
+
+std::vector<RecordedNotice> recordedNotices() {
+  std::vector<RecordedNotice> notices;
+  if (!Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(noticeTable))) return notices;
+  for (const Registro& row : ExecutarSQL(Format("select VERSAO, TEXTO from %s order by SEQ", noticeTable))) {
+    notices.push_back({row["VERSAO"].AsString(), row["TEXTO"].AsString()});
+  }
+  return notices;
+}
+
+void forgetNotices() {
+  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(noticeTable))) {
+    ExecutarSQLDireto(Format("delete from %s", noticeTable));
+  }
 }
 
 }  // namespace host

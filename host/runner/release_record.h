@@ -2,6 +2,10 @@
 
 // The host's own table of the releases that the database of `nDMConexao` has reached.
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "runner/plugins.h"
 
 namespace host {
@@ -11,5 +15,20 @@ void recordRelease(Release release);
 
 /// Raises when none is recorded.
 Release currentRelease();
+
+/// A notice is kept in the database as it is given, in the transaction that it tells of, so that a run that is killed
+/// before it could repeat its notices leaves them to the next run.
+struct RecordedNotice {
+  std::string release;
+  std::string text;
+};
+
+/// Creates the table of notices where it is missing.
+void createNoticeRecord();
+void recordNotice(const std::string& release, std::string_view text);
+/// The notices that are kept, in the order they were given.
+std::vector<RecordedNotice> recordedNotices();
+/// Forgets the kept notices, once they are shown.
+void forgetNotices();
 
 }  // namespace host

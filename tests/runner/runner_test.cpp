@@ -122,6 +122,25 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
   EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\nThe database is at release 21.8.2.\n"));
 }
 
+TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.7.0 --without-tables");
+  execute("insert into PRODUTO (CODIGOEMPRESA, CODIGOPRODUTO) values (1, 901)");
+  execute(
+      "insert into MATRINAC (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC) "
+      "values (1, 1, 901, '0')");
+
+  // The table is gone when its notice is given, so no later run could tell of its rows.
+  const int status = upgradeAnd("--to 22.7.1", "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+  const std::string told =
+      "22.7.1: MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas "
+      "não têm, e as suas 1 linha(s) foram descartadas";
+  EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
+  EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), Not(HasSubstr("MATRINAC")));
+}
+
 TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   const std::string target = "--to 21.6.0 --without-tables";
   succeeds("init", "--sample");
