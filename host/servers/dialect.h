@@ -54,6 +54,9 @@ class Dialect {
 
   /// NAME. With an empty `name`, all objects of that kind that are not the server's own.
   virtual std::string objectsQuery(ObjectKind kind, const Name& name) const = 0;
+  /// NAME, TABLE_NAME: the constraints or indices, as `objectsQuery` gives them, with their tables. Empty where the
+  /// catalogue is not to be read that way.
+  virtual std::string ownersQuery(ObjectKind /*kind*/, const Name& /*name*/) const { return {}; }
   /// NAME, FIELD_TYPE (a `TFieldType`, or 0), FIELD_SIZE, FIELD_SCALE, NOT_NULL; in the table's order.
   virtual std::string columnsQuery(const Name& table) const = 0;
   /// KIND (P, U or F), TABLE_NAME, NAME, FIELD_NAME, REF_TABLE, REF_FIELD, CASCADES_DELETE, CASCADES_UPDATE; one row a
