@@ -213,4 +213,19 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
   });
 }
 
+void Catalog::readAllTriggers() const {
+  const std::string query = dialect_.allTriggersQuery();
+  if (query.empty()) return;
+  std::map<Name, std::vector<Trigger>> triggers;
+  for (const Registro& row : connection_.Query(query)) {
+    triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
+  }
+  // A table without triggers is known only among all the tables, read afresh.
+  cache_.objects_.erase(ObjectKind::Table);
+  for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
+    for (const Trigger& trigger : triggers[table]) cache_.tableOf_[trigger.name] = table;
+    cache_.triggers_[table] = std::move(triggers[table]);
+  }
+}
+
 }  // namespace host

@@ -64,6 +64,8 @@ class Catalog {
   std::vector<Key> referringKeys(const Name& table) const;
   std::vector<Index> indices(const Name& table) const;
   std::vector<Trigger> triggers(const Name& table) const;
+  /// Reads the triggers of every table at once, for a walk over all of them.
+  void readAllTriggers() const;
 
  private:
   /// All objects of the kind, once; none where the server cannot say whose they are.

@@ -66,6 +66,8 @@ class Dialect {
   virtual std::string indicesQuery(const Name& table) const = 0;
   /// NAME, IS_ACTIVE.
   virtual std::string triggersQuery(const Name& table) const = 0;
+  /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.
+  virtual std::string allTriggersQuery() const { return {}; }
 
   // Tables and columns.
 

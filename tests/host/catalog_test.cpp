@@ -86,6 +86,7 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     use(pristine->copy());
+    host::Catalog(nDMConexao.Conexao()).readAllTriggers();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
     const auto [remembered, read] = rememberedAndRead();

@@ -138,6 +138,12 @@ order by i.rdb$index_name, s.rdb$field_position)",
         quoted(table));
   }
 
+  std::string allTriggersQuery() const override {
+    return "select trim(rdb$relation_name) as TABLE_NAME, trim(rdb$trigger_name) as NAME, "
+           "iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE from rdb$triggers "
+           "where rdb$system_flag = 0 and rdb$relation_name is not null order by 1, 2";
+  }
+
   std::string dropColumn(const Name& table, const Name& field) const override {
     return Format("alter table %s drop %s", table, field);
   }

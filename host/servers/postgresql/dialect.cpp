@@ -97,6 +97,12 @@ order by 1, f.place)",
         relation(table));
   }
 
+  std::string allTriggersQuery() const override {
+    return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled <> 'D')::int as IS_ACTIVE "
+           "from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+           "where c.relnamespace = 'public'::regnamespace and not t.tgisinternal order by 1, 2";
+  }
+
   std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
     // An explicit cast would cut a text that is too long; the assignment to a text column refuses it.
     const std::string conversion = isText(to) ? "" : " using " + converted(column, to);
