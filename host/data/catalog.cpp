@@ -33,8 +33,10 @@ std::set<Name> wordsOf(std::string_view sql) {
   return words;
 }
 
-/// Whether the statement changes rows and nothing else. Rows of the server's own tables are its catalogue.
+/// Whether the statement changes rows and nothing else. Rows of the server's own tables are its catalogue, and a
+/// semicolon may end one statement and begin another.
 bool changesRowsOnly(std::string_view sql) {
+  if (sql.find(';') != std::string_view::npos) return false;
   const std::size_t start = sql.find_first_not_of(" \t\r\n(");
   if (start == std::string_view::npos) return true;
   const std::string verb = UpperCase(sql.substr(start, sql.find_first_of(" \t\r\n(", start) - start));

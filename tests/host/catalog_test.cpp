@@ -65,7 +65,7 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
     const char* what;
     std::vector<std::string> statements;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"a column added", {"alter table PAI add NOVO integer"}},
       {"a table dropped with its keys", {"drop table FILHO"}},
       {"a table created with its keys",
@@ -81,6 +81,9 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a trigger dropped", {onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI"}},
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
   };
+  // PostgreSQL runs what follows a semicolon, too.
+  if (onPostgreSQL())
+    cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
   nDMConexao.Conexao().Close();
   const auto pristine = database().copy();
   for (const Case& test : cases) {
