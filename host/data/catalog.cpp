@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 
+#include <array>
 #include <cctype>
 
 #include "host/text.h"
@@ -19,8 +20,8 @@ Key::Kind keyKind(const Variant& letter) {
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
 /// The words of a statement in upper case: every name that it could create, change or drop.
-std::set<Name> wordsOf(std::string_view sql) {
-  std::set<Name> words;
+std::unordered_set<Name> wordsOf(std::string_view sql) {
+  std::unordered_set<Name> words;
   for (std::size_t place = 0; place < sql.size();) {
     if (!isWordCharacter(sql[place])) {
       ++place;
@@ -39,14 +40,20 @@ bool changesRowsOnly(std::string_view sql) {
   if (sql.find(';') != std::string_view::npos) return false;
   const std::size_t start = sql.find_first_not_of(" \t\r\n(");
   if (start == std::string_view::npos) return true;
-  const std::string verb = UpperCase(sql.substr(start, sql.find_first_of(" \t\r\n(", start) - start));
-  if (!contains({"INSERT", "UPDATE", "DELETE", "MERGE"}, verb)) return false;
-  const std::string upper = UpperCase(sql);
-  return upper.find("RDB$") == std::string::npos && upper.find("PG_") == std::string::npos;
+  const std::string_view verb = sql.substr(start, sql.find_first_of(" \t\r\n(", start) - start);
+  constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
+  if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
+    return false;
+  const auto mentions = [&](std::string_view name) {
+    return !std::ranges::search(sql, name, [](char left, char right) {
+              return std::toupper(static_cast<unsigned char>(left)) == right;
+            }).empty();
+  };
+  return !mentions("RDB$") && !mentions("PG_");
 }
 
 template <typename Value>
-const Value& remembered(std::map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
+const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
   const auto found = cache.find(table);
   return found != cache.end() ? found->second : cache.emplace(table, read()).first->second;
 }
@@ -55,7 +62,7 @@ const Value& remembered(std::map<Name, Value>& cache, const Name& table, const s
 
 void CatalogCache::forget(std::string_view sql) {
   if (changesRowsOnly(sql)) return;
-  const std::set<Name> words = wordsOf(sql);
+  const std::unordered_set<Name> words = wordsOf(sql);
   // Its own SQL could name anything.
   if (words.contains("EXECUTE")) return clear();
   referringKeys_.clear();
@@ -218,7 +225,7 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
-  std::map<Name, std::vector<Trigger>> triggers;
+  std::unordered_map<Name, std::vector<Trigger>> triggers;
   for (const Registro& row : connection_.Query(query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }

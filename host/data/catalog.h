@@ -1,8 +1,8 @@
 #pragma once
 
-#include <map>
 #include <optional>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/connection.h"
@@ -24,9 +24,9 @@ class CatalogCache {
   friend class Catalog;
 
   struct Objects {
-    std::map<Name, Name> owners;           ///< By name: the table that it belongs to, or the object itself.
-    std::map<Name, std::set<Name>> owned;  ///< By table.
-    std::set<Name> unsure;                 ///< Named by a statement since, so they may have come or gone.
+    std::unordered_map<Name, Name> owners;  ///< By name: the table that it belongs to, or the object itself.
+    std::unordered_map<Name, std::unordered_set<Name>> owned;  ///< By table.
+    std::unordered_set<Name> unsure;  ///< Named by a statement since, so they may have come or gone.
 
     void add(const Name& name, const Name& owner);
     void forget(const Name& word);
@@ -34,16 +34,16 @@ class CatalogCache {
 
   void forgetWord(const Name& word);
 
-  std::map<ObjectKind, Objects> objects_;
-  std::map<Name, std::vector<Column>> columns_;
-  std::map<Name, std::vector<Key>> keys_;
-  std::map<Name, std::vector<Key>> referringKeys_;
-  std::map<Name, std::vector<Index>> indices_;
-  std::map<Name, std::vector<Trigger>> triggers_;
+  std::unordered_map<ObjectKind, Objects> objects_;
+  std::unordered_map<Name, std::vector<Column>> columns_;
+  std::unordered_map<Name, std::vector<Key>> keys_;
+  std::unordered_map<Name, std::vector<Key>> referringKeys_;
+  std::unordered_map<Name, std::vector<Index>> indices_;
+  std::unordered_map<Name, std::vector<Trigger>> triggers_;
   /// The table of each index and trigger read, which some servers drop or switch by name alone.
-  std::map<Name, Name> tableOf_;
+  std::unordered_map<Name, Name> tableOf_;
   /// By table, those whose keys read point at it.
-  std::map<Name, std::set<Name>> referredBy_;
+  std::unordered_map<Name, std::unordered_set<Name>> referredBy_;
 };
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,
