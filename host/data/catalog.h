@@ -14,7 +14,8 @@ namespace host {
 ///
 /// Every statement that is not plainly a change of rows passes through `forget`, which drops what it could have
 /// changed: the objects it names, those that belong to a table it names, and what depends on them. Opening, closing
-/// and a rollback forget everything, as does a statement that may build its own SQL.
+/// and a rollback forget everything, as does a statement that may build its own SQL. What another connection changes
+/// is read again once this one is made again, as after a restart of the server.
 class CatalogCache {
  public:
   void forget(std::string_view sql);
