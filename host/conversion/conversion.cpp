@@ -196,6 +196,7 @@ void TnDMConvBase::CriarTRIGGER(Text name, Text table, Text statement) {
 void TnDMConvBase::DeletarTRIGGER(Text name, Text table) { Editor().dropTrigger(objectName(table), objectName(name)); }
 
 void TnDMConvBase::DesfazerEstruturaHistoricoRestante() {
+  Catalog().readAllTriggers();
   for (const host::Name& table : Catalog().all(ObjectKind::Table)) {
     const host::Names history{table + "AIHS", table + "AUHS", table + "BDHS"};
     for (const host::Trigger& trigger : Catalog().triggers(table)) {

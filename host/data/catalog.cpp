@@ -1,5 +1,10 @@
 #include "data/catalog.h"
 
+#include <array>
+#include <cctype>
+
+#include "host/text.h"
+
 namespace host {
 namespace {
 
@@ -12,10 +17,121 @@ Key::Kind keyKind(const Variant& letter) {
   return letter == "U" ? Key::Kind::Unique : Key::Kind::Foreign;
 }
 
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
+
+/// The words of a statement in upper case: every name that it could create, change or drop.
+std::unordered_set<Name> wordsOf(std::string_view sql) {
+  std::unordered_set<Name> words;
+  for (std::size_t place = 0; place < sql.size();) {
+    if (!isWordCharacter(sql[place])) {
+      ++place;
+      continue;
+    }
+    const std::size_t end = std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin();
+    words.insert(UpperCase(sql.substr(place, end - place)));
+    place = end;
+  }
+  return words;
+}
+
+/// Whether the statement changes rows and nothing else. Rows of the server's own tables are its catalogue, and a
+/// semicolon may end one statement and begin another.
+bool changesRowsOnly(std::string_view sql) {
+  if (sql.find(';') != std::string_view::npos) return false;
+  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+  if (start == std::string_view::npos) return true;
+  const std::string_view verb = sql.substr(start, sql.find_first_of(" \t\r\n(", start) - start);
+  constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
+  if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
+    return false;
+  const auto mentions = [&](std::string_view name) {
+    return !std::ranges::search(sql, name, [](char left, char right) {
+              return std::toupper(static_cast<unsigned char>(left)) == right;
+            }).empty();
+  };
+  return !mentions("RDB$") && !mentions("PG_");
+}
+
+template <typename Value>
+const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
+  const auto found = cache.find(table);
+  return found != cache.end() ? found->second : cache.emplace(table, read()).first->second;
+}
+
 }  // namespace
 
+void CatalogCache::forget(std::string_view sql) {
+  if (changesRowsOnly(sql)) return;
+  const std::unordered_set<Name> words = wordsOf(sql);
+  // Its own SQL could name anything.
+  if (words.contains("EXECUTE")) return clear();
+  referringKeys_.clear();
+  for (const Name& word : words) forgetWord(word);
+}
+
+void CatalogCache::forgetWord(const Name& word) {
+  for (const Name& table : {word, tableOf_.contains(word) ? tableOf_.at(word) : word}) {
+    columns_.erase(table);
+    keys_.erase(table);
+    indices_.erase(table);
+    triggers_.erase(table);
+  }
+  // A foreign key follows what becomes of the table and the columns that it points at.
+  if (const auto referring = referredBy_.find(word); referring != referredBy_.end()) {
+    for (const Name& table : referring->second) keys_.erase(table);
+    referredBy_.erase(referring);
+  }
+  for (auto& [kind, objects] : objects_) objects.forget(word);
+}
+
+void CatalogCache::Objects::add(const Name& name, const Name& owner) {
+  owners.emplace(name, owner);
+  owned[owner].insert(name);
+}
+
+// The keys and indices of a table go with it, and with its columns.
+void CatalogCache::Objects::forget(const Name& word) {
+  if (const auto found = owners.find(word); found != owners.end()) {
+    owned[found->second].erase(word);
+    owners.erase(found);
+  }
+  if (const auto found = owned.find(word); found != owned.end()) {
+    for (const Name& name : found->second) {
+      owners.erase(name);
+      unsure.insert(name);
+    }
+    owned.erase(found);
+  }
+  unsure.insert(word);
+}
+
+void CatalogCache::clear() { *this = {}; }
+
+CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
+  if (const auto found = cache_.objects_.find(kind); found != cache_.objects_.end()) return &found->second;
+  const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
+  const std::string query = owned ? dialect_.ownersQuery(kind, {}) : dialect_.objectsQuery(kind, {});
+  if (query.empty()) return nullptr;
+  CatalogCache::Objects objects;
+  for (const Registro& row : connection_.Query(query)) {
+    const Name name = row["NAME"].AsString();
+    objects.add(name, owned ? row["TABLE_NAME"].AsString() : name);
+  }
+  return &cache_.objects_.emplace(kind, std::move(objects)).first->second;
+}
+
 bool Catalog::exists(ObjectKind kind, const Name& name) const {
-  return !name.empty() && !connection_.Query(dialect_.objectsQuery(kind, name)).IsEmpty();
+  if (name.empty()) return false;
+  CatalogCache::Objects* known = objects(kind);
+  if (known == nullptr) return !connection_.Query(dialect_.objectsQuery(kind, name)).IsEmpty();
+  if (known->unsure.erase(name) != 0) {
+    const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
+    for (const Registro& row :
+         connection_.Query(owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
+      known->add(name, owned ? row["TABLE_NAME"].AsString() : name);
+    }
+  }
+  return known->owners.contains(name);
 }
 
 Names Catalog::all(ObjectKind kind) const {
@@ -27,16 +143,26 @@ Names Catalog::all(ObjectKind kind) const {
 }
 
 std::vector<Column> Catalog::columns(const Name& table) const {
-  std::vector<Column> columns;
-  for (const Registro& row : connection_.Query(dialect_.columnsQuery(table))) {
-    const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
-                         number(row, "FIELD_SCALE")};
-    columns.push_back({row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")});
-  }
-  return columns;
+  return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
+    std::vector<Column> columns;
+    for (const Registro& row : connection_.Query(dialect_.columnsQuery(table))) {
+      const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
+                           number(row, "FIELD_SCALE")};
+      columns.push_back({row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")});
+    }
+    return columns;
+  });
 }
 
-std::vector<Key> Catalog::keys(const Name& table) const { return readKeys(table, false); }
+std::vector<Key> Catalog::keys(const Name& table) const {
+  return remembered<std::vector<Key>>(cache_.keys_, table, [&] {
+    std::vector<Key> keys = readKeys(table, false);
+    for (const Key& key : keys) {
+      if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+    }
+    return keys;
+  });
+}
 
 std::optional<Key> Catalog::key(const Name& table, const Name& name) const {
   // Mostly there is none, and the name alone is much cheaper to ask for.
@@ -50,7 +176,9 @@ std::optional<Key> Catalog::primaryKey(const Name& table) const {
   return {};
 }
 
-std::vector<Key> Catalog::referringKeys(const Name& table) const { return readKeys(table, true); }
+std::vector<Key> Catalog::referringKeys(const Name& table) const {
+  return remembered<std::vector<Key>>(cache_.referringKeys_, table, [&] { return readKeys(table, true); });
+}
 
 std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
   std::vector<Key> keys;
@@ -70,22 +198,43 @@ std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
 }
 
 std::vector<Index> Catalog::indices(const Name& table) const {
-  std::vector<Index> indices;
-  for (const Registro& row : connection_.Query(dialect_.indicesQuery(table))) {
-    if (indices.empty() || indices.back().name != row["NAME"]) {
-      indices.push_back({table, row["NAME"].AsString(), {}, flag(row, "IS_UNIQUE"), flag(row, "IS_DESCENDING")});
+  return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
+    std::vector<Index> indices;
+    for (const Registro& row : connection_.Query(dialect_.indicesQuery(table))) {
+      if (indices.empty() || indices.back().name != row["NAME"]) {
+        indices.push_back({table, row["NAME"].AsString(), {}, flag(row, "IS_UNIQUE"), flag(row, "IS_DESCENDING")});
+        cache_.tableOf_[indices.back().name] = table;
+      }
+      indices.back().fields.push_back(row["FIELD_NAME"].AsString());
     }
-    indices.back().fields.push_back(row["FIELD_NAME"].AsString());
-  }
-  return indices;
+    return indices;
+  });
 }
 
 std::vector<Trigger> Catalog::triggers(const Name& table) const {
-  std::vector<Trigger> triggers;
-  for (const Registro& row : connection_.Query(dialect_.triggersQuery(table))) {
-    triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
+  return remembered<std::vector<Trigger>>(cache_.triggers_, table, [&] {
+    std::vector<Trigger> triggers;
+    for (const Registro& row : connection_.Query(dialect_.triggersQuery(table))) {
+      triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
+      cache_.tableOf_[triggers.back().name] = table;
+    }
+    return triggers;
+  });
+}
+
+void Catalog::readAllTriggers() const {
+  const std::string query = dialect_.allTriggersQuery();
+  if (query.empty()) return;
+  std::unordered_map<Name, std::vector<Trigger>> triggers;
+  for (const Registro& row : connection_.Query(query)) {
+    triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
-  return triggers;
+  // A table without triggers is known only among all the tables, read afresh.
+  cache_.objects_.erase(ObjectKind::Table);
+  for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
+    for (const Trigger& trigger : triggers[table]) cache_.tableOf_[trigger.name] = table;
+    cache_.triggers_[table] = std::move(triggers[table]);
+  }
 }
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "host/connection.h"
@@ -8,11 +10,49 @@
 
 namespace host {
 
-/// Reads what a database holds. It remembers nothing, since any statement of a plug-in may change the schema.
-/// A table that does not exist has no columns, keys, indices or triggers.
+/// What a connection has read of its catalogue, kept until a statement may have changed it.
+///
+/// Every statement that is not plainly a change of rows passes through `forget`, which drops what it could have
+/// changed: the objects it names, those that belong to a table it names, and what depends on them. Opening, closing
+/// and a rollback forget everything, as does a statement that may build its own SQL. What another connection changes
+/// is read again once this one is made again, as after a restart of the server.
+class CatalogCache {
+ public:
+  void forget(std::string_view sql);
+  void clear();
+
+ private:
+  friend class Catalog;
+
+  struct Objects {
+    std::unordered_map<Name, Name> owners;  ///< By name: the table that it belongs to, or the object itself.
+    std::unordered_map<Name, std::unordered_set<Name>> owned;  ///< By table.
+    std::unordered_set<Name> unsure;  ///< Named by a statement since, so they may have come or gone.
+
+    void add(const Name& name, const Name& owner);
+    void forget(const Name& word);
+  };
+
+  void forgetWord(const Name& word);
+
+  std::unordered_map<ObjectKind, Objects> objects_;
+  std::unordered_map<Name, std::vector<Column>> columns_;
+  std::unordered_map<Name, std::vector<Key>> keys_;
+  std::unordered_map<Name, std::vector<Key>> referringKeys_;
+  std::unordered_map<Name, std::vector<Index>> indices_;
+  std::unordered_map<Name, std::vector<Trigger>> triggers_;
+  /// The table of each index and trigger read, which some servers drop or switch by name alone.
+  std::unordered_map<Name, Name> tableOf_;
+  /// By table, those whose keys read point at it.
+  std::unordered_map<Name, std::unordered_set<Name>> referredBy_;
+};
+
+/// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,
+/// indices or triggers.
 class Catalog {
  public:
-  explicit Catalog(TnSQLConnection& connection) : connection_(connection), dialect_(connection.Dialect()) {}
+  explicit Catalog(TnSQLConnection& connection)
+      : connection_(connection), dialect_(connection.Dialect()), cache_(connection.KnownSchema()) {}
 
   bool exists(ObjectKind kind, const Name& name) const;
   Names all(ObjectKind kind) const;
@@ -25,12 +65,17 @@ class Catalog {
   std::vector<Key> referringKeys(const Name& table) const;
   std::vector<Index> indices(const Name& table) const;
   std::vector<Trigger> triggers(const Name& table) const;
+  /// Reads the triggers of every table at once, for a walk over all of them.
+  void readAllTriggers() const;
 
  private:
+  /// All objects of the kind, once; none where the server cannot say whose they are.
+  CatalogCache::Objects* objects(ObjectKind kind) const;
   std::vector<Key> readKeys(const Name& table, bool referring) const;
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;
+  CatalogCache& cache_;
 };
 
 }  // namespace host

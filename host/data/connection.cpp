@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "data/catalog.h"
 #include "data/escapes.h"
 #include "data/transaction.h"
 #include "host/text.h"
@@ -30,17 +31,22 @@ TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams 
     : DefaultTransaction{params.readOnly},
       BibliotecaCliente(server.dialect->clientLibrary()),
       server_(std::make_unique<host::Server>(server)),
-      params_(std::move(params)) {}
+      params_(std::move(params)),
+      knownSchema_(std::make_unique<host::CatalogCache>()) {}
 
 TnSQLConnection::~TnSQLConnection() = default;
 
+// Another connection may find the schema changed, by a crash of the server or by another user.
 void TnSQLConnection::Open() {
-  if (!driver_) driver_ = server_->connect(params_);
+  if (driver_) return;
+  knownSchema_->clear();
+  driver_ = server_->connect(params_);
 }
 
 void TnSQLConnection::Close() {
   RollBack();
   driver_.reset();
+  knownSchema_->clear();
   if (clone_) clone_->Close();
 }
 
@@ -60,13 +66,20 @@ void TnSQLConnection::StartTransaction(bool readOnly) {
 void TnSQLConnection::Commit() {
   if (!inTransaction_) throw Exception("there is no transaction to commit");
   Announce("commit");
-  OpenDriver().commit();
+  try {
+    OpenDriver().commit();
+  } catch (const EDatabaseError&) {
+    // What was read in it may be undone.
+    knownSchema_->clear();
+    throw;
+  }
   inTransaction_ = false;
 }
 
 void TnSQLConnection::RollBack() noexcept {
   if (!inTransaction_) return;
   inTransaction_ = false;
+  knownSchema_->clear();
   try {
     Announce("rollback");
     OpenDriver().rollback();
@@ -79,6 +92,7 @@ void TnSQLConnection::RollBack() noexcept {
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
   const std::string translated = host::translateEscapes(sql, Dialect());
   Announce(translated);
+  knownSchema_->forget(translated);
   try {
     Send(translated, !tolerated.IsEmpty());
   } catch (const EDatabaseError& error) {
@@ -92,6 +106,7 @@ void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerat
 void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
   refuseNul(statement.sql);
   Announce(statement.shown);
+  knownSchema_->forget(statement.sql);
   try {
     Send(statement.sql, /*recoverable=*/false);
   } catch (const EDatabaseError& error) {
@@ -108,7 +123,10 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
   constexpr std::size_t atOnce = 500;
   for (std::size_t first = 0; first < statements.size(); first += atOnce) {
     const auto group = std::span(statements).subspan(first, std::min(atOnce, statements.size() - first));
-    for (std::string& sql : group) Announce(sql = host::translateEscapes(sql, Dialect()));
+    for (std::string& sql : group) {
+      Announce(sql = host::translateEscapes(sql, Dialect()));
+      knownSchema_->forget(sql);
+    }
     OpenDriver().executeAll(group);
   }
 }

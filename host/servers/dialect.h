@@ -81,6 +81,9 @@ class Dialect {
 
   /// NAME. With an empty `name`, all objects of that kind that are not the server's own.
   virtual std::string objectsQuery(ObjectKind kind, const Name& name) const = 0;
+  /// NAME, TABLE_NAME: the constraints or indices, as `objectsQuery` gives them, with their tables. Empty where the
+  /// catalogue is not to be read that way.
+  virtual std::string ownersQuery(ObjectKind /*kind*/, const Name& /*name*/) const { return {}; }
   /// NAME, FIELD_TYPE (a `TFieldType`, or 0), FIELD_SIZE, FIELD_SCALE, NOT_NULL; in the table's order.
   virtual std::string columnsQuery(const Name& table) const = 0;
   /// KIND (P, U or F), TABLE_NAME, NAME, FIELD_NAME, REF_TABLE, REF_FIELD, CASCADES_DELETE, CASCADES_UPDATE; one row a
@@ -90,6 +93,8 @@ class Dialect {
   virtual std::string indicesQuery(const Name& table) const = 0;
   /// NAME, IS_ACTIVE.
   virtual std::string triggersQuery(const Name& table) const = 0;
+  /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.
+  virtual std::string allTriggersQuery() const { return {}; }
 
   // Tables and columns.
 

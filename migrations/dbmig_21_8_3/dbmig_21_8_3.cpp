@@ -44,16 +44,19 @@ void PreencherFormaGeracaoPlano(TnDMConvBase& dm) {
   dm.IncProgresso("Preenchendo campo FORMAGERACAOPLANOCONTA na Tabela CFGEMPRESACTB...");
   if (!dm.TabelaCampoExiste("OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA")) return;
   EmTransacao(dm, [&] {
-    const TnClientDataSet opcoes = ExecutarSQL(
-        "SELECT FORMAGERACAOPLANOCONTA, CODIGOEMPRESA, DATAOPCAO FROM OPCAOSPEDCTBDET "
-        "WHERE FORMAGERACAOPLANOCONTA <> 2 ORDER BY CODIGOEMPRESA, DATAOPCAO DESC");
-    Variant empresa;
-    for (const Registro& opcao : opcoes) {
-      if (opcao["CODIGOEMPRESA"] == empresa) continue;
-      empresa = opcao["CODIGOEMPRESA"];
+    // Company by company, since a company may have made a great many choices.
+    for (const Registro& empresa :
+         ExecutarSQL("SELECT DISTINCT CODIGOEMPRESA FROM OPCAOSPEDCTBDET WHERE FORMAGERACAOPLANOCONTA <> 2 "
+                     "ORDER BY CODIGOEMPRESA")) {
+      const Registro opcao =
+          ExecutarSQL(FormatSQL("SELECT FORMAGERACAOPLANOCONTA, DATAOPCAO FROM OPCAOSPEDCTBDET "
+                                "WHERE FORMAGERACAOPLANOCONTA <> 2 AND CODIGOEMPRESA = %s ORDER BY DATAOPCAO DESC "
+                                "{LIMIT(1)}",
+                                empresa["CODIGOEMPRESA"]))
+              .First();
       dm.ExecutarSQL(FormatSQL("UPDATE CFGEMPRESACTB SET FORMAGERACAOPLANOCONTA = %s "
                                "WHERE CODIGOEMPRESA = %s and %s BETWEEN DATAINICIALEXERC and DATAFINALEXERC",
-                               opcao["FORMAGERACAOPLANOCONTA"], empresa, opcao["DATAOPCAO"].AsDate()),
+                               opcao["FORMAGERACAOPLANOCONTA"], empresa["CODIGOEMPRESA"], opcao["DATAOPCAO"].AsDate()),
                      {neKeyViolation});
     }
   });

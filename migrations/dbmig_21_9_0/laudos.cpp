@@ -145,8 +145,10 @@ RegistrosMantidos LerRegistrosMantidos() {
 void MoverLinhas(TnDMConvBase& dm, const RegistrosMantidos& mantidos, const TabelaDeLinhas& tabela) {
   std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
-  // In this order, the lines of the row that stays come before those that it receives.
-  const TnClientDataSet linhas = ExecutarSQL(Format("select * from %s order by %s", tabela.nome, chave));
+  // In this order, the lines of the row that stays come before those that it receives. Only the fields read here
+  // are fetched: a table of reports may hold many rows of many fields.
+  const std::string campos = tabela.conteudo.empty() ? chave : Format("%s, %s", chave, tabela.conteudo);
+  const TnClientDataSet linhas = ExecutarSQL(Format("select %s from %s order by %s", campos, tabela.nome, chave));
 
   std::vector<Variant> fator;
   std::set<std::vector<Variant>> conteudos;

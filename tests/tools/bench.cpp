@@ -88,7 +88,7 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
     chain.push_back(millisecondsOf(runner(*baseline.copy(), "upgrade", "--without-tables")));
     floor.push_back(millisecondsOf(replay(*baseline.copy(), statements)));
   }
-  std::cout << Format("%s: the chain takes %d ms, the floor %d ms: %s times (target: 1.3)\n", server, median(chain),
+  std::cout << Format("%s: the chain takes %d ms, the floor %d ms: %s times (target: 1.2)\n", server, median(chain),
                       median(floor), ratio(median(chain), median(floor)))
             << std::flush;
 }
@@ -189,9 +189,14 @@ struct Cost {
 Cost chainWith(int rows, const ScratchDatabase& baseline) {
   const auto database = baseline.copy();
   Cost cost;
+  // Each part of the chain is reported as it ends, since a long run may have to be cut short.
   const auto upgrade = [&](const std::string& options) {
-    cost.milliseconds += millisecondsOf(runner(*database, "upgrade", options));
-    cost.megabytes = std::max<std::int64_t>(cost.megabytes, std::stoll(readFile(memoryFile())) / 1024);
+    const std::int64_t milliseconds = millisecondsOf(runner(*database, "upgrade", options));
+    const std::int64_t megabytes = std::stoll(readFile(memoryFile())) / 1024;
+    std::cerr << Format("  %d rows, upgrade %s: %d ms, %d MB\n", rows, options.empty() ? "to the end" : options,
+                        milliseconds, megabytes);
+    cost.milliseconds += milliseconds;
+    cost.megabytes = std::max(cost.megabytes, megabytes);
   };
   const auto all = [&] {
     const CurrentConnection connection(*database);

@@ -12,6 +12,7 @@
 #include "host/string_list.h"
 
 namespace host {
+class CatalogCache;
 class Dialect;
 class Driver;
 struct Server;
@@ -68,6 +69,9 @@ class TnSQLConnection {
   void ExecuteAll(std::vector<std::string> statements);
   TnClientDataSet Query(std::string_view sql);
 
+  /// What has been read of the catalogue, which every statement that may change the schema corrects.
+  host::CatalogCache& KnownSchema() const { return *knownSchema_; }
+
   /// The settings as `name=value` lines: "Database", "USER_NAME", "PASSWORD", "Server" and "Port".
   TStringList Params() const;
   /// The database as the server's tools name it: on Firebird, the host and a colon stand before the path.
@@ -104,6 +108,7 @@ class TnSQLConnection {
   TnConnectionParams params_;
   std::unique_ptr<host::Driver> driver_;
   std::unique_ptr<TnSQLConnection> clone_;
+  std::unique_ptr<host::CatalogCache> knownSchema_;
   bool inTransaction_ = false;
 };
 

@@ -93,6 +93,16 @@ class FirebirdDialect final : public Dialect {
     return query("rdb$index_name", "rdb$indices", "rdb$system_flag = 0");
   }
 
+  std::string ownersQuery(ObjectKind kind, const Name& name) const override {
+    const auto query = [&](std::string_view column, std::string_view table, std::string_view condition) {
+      return Format("select trim(%s) as NAME, trim(rdb$relation_name) as TABLE_NAME from %s where %s%s", column, table,
+                    condition, andNamed(column, name));
+    };
+    if (kind == ObjectKind::Constraint)
+      return query("rdb$constraint_name", "rdb$relation_constraints", "rdb$relation_name not starting 'RDB$'");
+    return kind == ObjectKind::Index ? query("rdb$index_name", "rdb$indices", "rdb$system_flag = 0") : "";
+  }
+
   std::string columnsQuery(const Name& table) const override {
     return Format(R"(select trim(c.rdb$field_name) as NAME,
   case when f.rdb$field_type in (7, 8, 16) and (f.rdb$field_sub_type > 0 or f.rdb$field_scale < 0) then 37
@@ -141,6 +151,12 @@ order by i.rdb$index_name, s.rdb$field_position)",
         "select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
         "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s order by 1",
         quoted(table));
+  }
+
+  std::string allTriggersQuery() const override {
+    return "select trim(rdb$relation_name) as TABLE_NAME, trim(rdb$trigger_name) as NAME, "
+           "iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE from rdb$triggers "
+           "where rdb$system_flag = 0 and rdb$relation_name is not null order by 1, 2";
   }
 
   std::string dropColumn(const Name& table, const Name& field) const override {

@@ -199,7 +199,10 @@ class FirebirdDriver final : public Driver {
 
   TnClientDataSet query(const std::string& sql) override {
     TnClientDataSet result;
-    inTransaction(sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); });
+    // A select on its own reads in a transaction that is cheaper to start and end, since it cannot write.
+    const bool reads = UpperCase(Trim(std::string_view(sql).substr(0, 100))).starts_with("SELECT");
+    inTransaction(
+        sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); }, reads);
     return result;
   }
 
@@ -243,9 +246,9 @@ class FirebirdDriver final : public Driver {
   }
 
   /// In the open transaction, or in one of its own.
-  void inTransaction(const std::string& sql, const std::function<void()>& work) {
+  void inTransaction(const std::string& sql, const std::function<void()>& work, bool readOnly = false) {
     if (transaction_ != 0) return work();
-    begin(false);
+    begin(readOnly);
     try {
       work();
       commitFor(sql);

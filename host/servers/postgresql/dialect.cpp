@@ -98,6 +98,19 @@ class PostgreSQLDialect final : public Dialect {
            andNamed("conname", LowerCase(name));
   }
 
+  std::string ownersQuery(ObjectKind kind, const Name& name) const override {
+    if (kind == ObjectKind::Constraint) {
+      return "select upper(conname) as NAME, upper((select relname from pg_class where oid = conrelid)) as TABLE_NAME "
+             "from pg_constraint where connamespace = 'public'::regnamespace" +
+             andNamed("conname", LowerCase(name));
+    }
+    if (kind != ObjectKind::Index) return {};
+    return "select upper(c.relname) as NAME, upper(t.relname) as TABLE_NAME from pg_class c "
+           "join pg_index i on i.indexrelid = c.oid join pg_class t on t.oid = i.indrelid "
+           "where c.relnamespace = 'public'::regnamespace and c.relkind = 'i'" +
+           andNamed("c.relname", LowerCase(name));
+  }
+
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
   std::string columnsQuery(const Name& table) const override {
     return Format(R"(select upper(attname) as NAME,
@@ -140,6 +153,12 @@ order by 1, f.place)",
         "select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
         "where tgrelid = %s and not tgisinternal order by 1",
         relation(table));
+  }
+
+  std::string allTriggersQuery() const override {
+    return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled <> 'D')::int as IS_ACTIVE "
+           "from pg_trigger t join pg_class c on c.oid = t.tgrelid "
+           "where c.relnamespace = 'public'::regnamespace and not t.tgisinternal order by 1, 2";
   }
 
   std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {

@@ -106,19 +106,31 @@ class PostgreSQLDriver final : public Driver {
   }
 
   TnClientDataSet query(const std::string& sql) override {
-    const Result result = send(sql);
-    check(result, sql);
-    const int fields = PQnfields(result.get());
-    std::vector<std::string> names(fields);
-    for (int field = 0; field < fields; ++field) names[field] = PQfname(result.get(), field);
-
-    TnClientDataSet rows(names);
-    for (int row = 0; row < PQntuples(result.get()); ++row) {
-      std::vector<Variant> values(fields);
-      for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
-      rows.Append(std::move(values));
+    if (PQsendQuery(connection_.get(), sql.c_str()) == 0) throw errorOf(Result(nullptr, PQclear), sql);
+    // Row by row, the client's copy of a large result never stands beside ours whole.
+    PQsetSingleRowMode(connection_.get());
+    std::optional<TnClientDataSet> rows;
+    std::optional<EDatabaseError> failure;
+    while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+      if (failure) continue;
+      if (!succeeded(result)) {
+        failure = errorOf(result, sql);
+        continue;
+      }
+      const int fields = PQnfields(result.get());
+      if (!rows) {
+        std::vector<std::string> names(fields);
+        for (int field = 0; field < fields; ++field) names[field] = PQfname(result.get(), field);
+        rows.emplace(names);
+      }
+      for (int row = 0; row < PQntuples(result.get()); ++row) {
+        std::vector<Variant> values(fields);
+        for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
+        rows->Append(std::move(values));
+      }
     }
-    return rows;
+    if (failure) throw EDatabaseError(*failure);
+    return rows ? std::move(*rows) : TnClientDataSet();
   }
 
   void begin(bool readOnly) override { execute(readOnly ? "begin read only" : "begin", false); }
@@ -140,7 +152,7 @@ class PostgreSQLDriver final : public Driver {
 
   static bool succeeded(const Result& result) {
     const ExecStatusType status = PQresultStatus(result.get());
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_SINGLE_TUPLE;
   }
 
   void check(const Result& result, const std::string& sql) const {

@@ -1,0 +1,130 @@
+#include "data/catalog.h"
+
+#include "host/query.h"
+#include "support/database_test.h"
+
+namespace tests {
+namespace {
+
+using host::ObjectKind;
+
+/// The catalogue remembers what it has read. Whatever changes the schema, it must answer as if it had just asked.
+class KnownSchema : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    execute(
+        "create table PAI (ID integer not null, CODIGO varchar(10) not null, TOQUES integer, NOME varchar(10), "
+        "constraint PKPAI primary key (ID), constraint UNQPAI unique (CODIGO))");
+    execute("create table FILHO (ID integer not null, CODIGOPAI varchar(10), constraint PKFILHO primary key (ID))");
+    dm.CriarCONSTRAINTS("FILHO", "FKFILHO", "CODIGOPAI", "PAI", "CODIGO", {});
+    dm.CriarIndice("IXPAI", "PAI", Asc, "TOQUES");
+    dm.CriarTRIGGER("PAIBU", "PAI", TTipoEventoTrigger::Before, {TVincularComando::Update},
+                    onFirebird() ? "AS BEGIN NEW.TOQUES = OLD.TOQUES + 1; END"
+                                 : "BEGIN NEW.TOQUES = OLD.TOQUES + 1; RETURN NEW; END;");
+  }
+
+  /// Everything the catalogue says about the objects of this test, and about some that are not there yet.
+  static std::string answers() {
+    const host::Catalog catalog(nDMConexao.Conexao());
+    std::string text;
+    for (const char* table : {"PAI", "FILHO", "NOVA"}) {
+      text += Format("%s: %d\n", table, catalog.exists(ObjectKind::Table, table));
+      for (const host::Column& column : catalog.columns(table))
+        text += Format("  column %s %d %d %d %d\n", column.name, static_cast<int>(column.type.type), column.type.size,
+                       column.type.scale, column.notNull);
+      for (const auto& keys : {catalog.keys(table), catalog.referringKeys(table)}) {
+        for (const host::Key& key : keys) {
+          text += Format("  key %s %s(%s) -> %s(%s)\n", key.name, key.table, Join(key.fields, ","), key.refTable,
+                         Join(key.refFields, ","));
+        }
+      }
+      for (const host::Index& index : catalog.indices(table))
+        text += Format("  index %s (%s)\n", index.name, Join(index.fields, ","));
+      for (const host::Trigger& trigger : catalog.triggers(table))
+        text += Format("  trigger %s %d\n", trigger.name, trigger.active);
+    }
+    for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "PKFILHO", "PKNOVA", "FKNOVA"})
+      text += Format("constraint %s: %d\n", name, catalog.exists(ObjectKind::Constraint, name));
+    for (const char* name : {"IXPAI", "IXNOVO"})
+      text += Format("index %s: %d\n", name, catalog.exists(ObjectKind::Index, name));
+    return text;
+  }
+
+  /// What the catalogue answers now, and what a fresh reading of it answers.
+  static std::pair<std::string, std::string> rememberedAndRead() {
+    const std::string remembered = answers();
+    nDMConexao.Conexao().KnownSchema().clear();
+    return {remembered, answers()};
+  }
+};
+ON_BOTH_SERVERS(KnownSchema);
+
+TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> statements;
+  };
+  std::vector<Case> cases{
+      {"a column added", {"alter table PAI add NOVO integer"}},
+      {"a table dropped with its keys", {"drop table FILHO"}},
+      {"a table created with its keys",
+       {"create table NOVA (ID integer not null, constraint PKNOVA primary key (ID), "
+        "constraint FKNOVA foreign key (ID) references PAI (ID))"}},
+      {"an index created and one dropped by name alone", {"create index IXNOVO on PAI (CODIGO)", "drop index IXPAI"}},
+      // Firebird refuses to rename a column of a key.
+      {"a column renamed, on PostgreSQL one that a key points at",
+       {onFirebird() ? "alter table PAI alter column NOME to APELIDO"
+                     : "alter table PAI rename column CODIGO to SIGLA"}},
+      {"a trigger switched off",
+       {onFirebird() ? "alter trigger PAIBU inactive" : "alter table PAI disable trigger PAIBU"}},
+      {"a trigger dropped", {onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI"}},
+      {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
+  };
+  // PostgreSQL runs what follows a semicolon, too.
+  if (onPostgreSQL())
+    cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
+  nDMConexao.Conexao().Close();
+  const auto pristine = database().copy();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    use(pristine->copy());
+    host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    answers();
+    for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
+    const auto [remembered, read] = rememberedAndRead();
+    EXPECT_EQ(remembered, read);
+  }
+}
+
+// A server that undoes a change of the schema takes back what was read of it too.
+TEST_P(KnownSchema, ARollbackTakesBackWhatWasReadInside) {
+  answers();
+  dm.StartTransaction();
+  dm.ExecutarSQL("alter table PAI add NOVO integer", {});
+  dm.ExecutarSQL("drop table FILHO", {});
+  EXPECT_TRUE(dm.TabelaCampoExiste("PAI", "NOVO"));
+  EXPECT_FALSE(dm.CONSTRAINTSExiste("FKFILHO"));
+  dm.RollBack();
+  EXPECT_FALSE(dm.TabelaCampoExiste("PAI", "NOVO"));
+  EXPECT_TRUE(dm.CONSTRAINTSExiste("FKFILHO"));
+  const auto [remembered, read] = rememberedAndRead();
+  EXPECT_EQ(remembered, read);
+}
+
+// What another connection changed is seen once the connection is made again, as after a restart of the server.
+TEST_P(KnownSchema, ANewConnectionReadsAgain) {
+  answers();
+  {
+    TnSQLConnection other(nDMConexao.Conexao().Server(), nDMConexao.Conexao().Settings());
+    other.Open();
+    other.ExecuteDirect("alter table PAI add OUTRA integer");
+    other.ExecuteDirect("create table NOVA (ID integer)");
+  }
+  dm.Reconectar(10, /*force=*/true);
+  EXPECT_TRUE(dm.TabelaCampoExiste("PAI", "OUTRA"));
+  EXPECT_TRUE(dm.TabelaCampoExiste("NOVA"));
+}
+
+}  // namespace
+}  // namespace tests
