@@ -27,7 +27,7 @@ std::vector<std::string> lacking();
 /// the user says to go on) or is left empty (the default, for a host that knows what it gives).
 void lackingStops(bool stops);
 
-/// The file and line of the published text that a statement quotes, the longest of them; empty when it quotes none.
+/// The file and line of the row whose texts a statement quotes the most of; empty when it quotes none.
 std::string originOf(std::string_view sql);
 
 }  // namespace host::published

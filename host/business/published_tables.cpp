@@ -84,12 +84,25 @@ bool isUtf8Text(std::string_view text) {
   return pending == 0;
 }
 
+/// A field that a spreadsheet saved in quotes, because it holds one, comes out of them: "Conta ""A""" is Conta "A". A
+/// quote that does not wrap the whole field in that way is part of the text.
+std::string unquoted(std::string field) {
+  if (field.size() < 2 || !field.starts_with('"') || !field.ends_with('"')) return field;
+  std::string text;
+  for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+    if (field[i] == '"' && (i + 2 == field.size() || field[++i] != '"')) return field;
+    text += field[i];
+  }
+  return text;
+}
+
 Table read(const std::filesystem::path& path, const Source& source) {
   std::ifstream file(path);
   if (!file || !std::filesystem::is_regular_file(path)) throw Exception(Format("cannot read %s", path.string()));
 
   Table table;
   std::vector<std::string> header;
+  std::map<std::vector<std::string>, int> lineOfKey;
   int number = 0;
   const auto require = [&](bool sound, std::string_view fault) {
     if (!sound) throw Exception(Format("%s, line %d: %s", path.string(), std::max(number, 1), fault));
@@ -115,14 +128,22 @@ Table read(const std::filesystem::path& path, const Source& source) {
       continue;
     }
     require(fields.size() == header.size(), Format("expected %d columns, found %d", header.size(), fields.size()));
+    std::vector<std::string> key;
     for (std::size_t column = 0; column < fields.size(); ++column) {
       fields[column] = Trim(fields[column]);
+      if (!source.header.empty()) fields[column] = Trim(unquoted(std::move(fields[column])));
       // The other columns of a published table may be blank; those of a list of the customer's may not.
       require(!fields[column].empty() || (column >= 2 && source.header.empty()),
               Format("the %s is empty", header[column]));
       const bool isCode = header[column] == "code" || header[column].ends_with("_code");
       require(!source.numericCodes || !isCode || isNumber(fields[column]),
               Format("the %s is not a number of up to nine digits", header[column]));
+      if (isCode) key.push_back(bareCode(fields[column]));
+    }
+    // A list of the customer's has one row for each set of codes: a second one would be lost without a word.
+    if (!source.header.empty()) {
+      const auto [first, isNew] = lineOfKey.try_emplace(key, number);
+      require(isNew, Format("the codes of this row are those of line %d", first->second));
     }
     LinhaPublicada row{fields[0], fields[1]};
     if (header.size() > 2 && header[2] == "application") row.application = fields[2];
@@ -159,18 +180,34 @@ void unload() {
 
 void lackingStops(bool stops) { stopsWhenLacking = stops; }
 
+/// Whether the statement holds the number as a value of its own, not as a part of another number or of a name.
+bool quotesNumber(std::string_view sql, std::string_view number) {
+  const auto apart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '.'; };
+  for (std::size_t at = sql.find(number); at != std::string_view::npos; at = sql.find(number, at + 1)) {
+    if ((at == 0 || apart(sql[at - 1])) && (at + number.size() == sql.size() || apart(sql[at + number.size()])))
+      return true;
+  }
+  return false;
+}
+
 std::string originOf(std::string_view sql) {
+  // The row whose values the statement holds the most of. Rows often share a text, such as a group's name, so a row is
+  // weighed by all its values; a number says too little on its own and only tells apart rows that share their texts.
   std::string origin;
-  std::size_t longest = 0;
+  std::pair<std::size_t, std::size_t> best{0, 0};
   for (const auto& [kind, table] : atHand) {
     for (std::size_t i = 0; i < table.rows.size(); ++i) {
+      std::pair<std::size_t, std::size_t> weight{0, 0};
       for (const std::string& text : table.rows[i].fields) {
-        // As a literal of the statement: quotes doubled, and between quotes. A number says too little.
-        const std::string literal = "'" + StringReplace(text, "'", "''") + "'";
-        if (isNumber(text) || literal.size() <= longest || sql.find(literal) == std::string_view::npos) continue;
-        longest = literal.size();
-        origin = Format("%s, line %d", table.file, table.lineOfRow[i]);
+        if (isNumber(text)) {
+          weight.second += quotesNumber(sql, text) ? 1 : 0;
+        } else if (sql.find("'" + StringReplace(text, "'", "''") + "'") != std::string_view::npos) {
+          weight.first += text.size() + 2;
+        }
       }
+      if (weight.first == 0 || weight <= best) continue;
+      best = weight;
+      origin = Format("%s, line %d", table.file, table.lineOfRow[i]);
     }
   }
   return origin;

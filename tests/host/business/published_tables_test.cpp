@@ -50,18 +50,32 @@ TEST(PublishedTablesTest, TheCustomersMappingHasItsOwnHeaderAndEveryColumnFilled
       {"code\tdescription\n1\tUm\n", "line 1: the header must be the columns person_code, person_name"},
       {header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\t\n", "line 2: the location_name is empty"},
       {header + "7\tAna\t1\tProventos\tS101\tSalário\t3\tConta\t1\tMatriz\n", "line 2: the event_code is not a number"},
+      {header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\tMatriz\n\n"
+                "07\tAna Maria\t1\tProventos\t101\tSalário\t3\tCaixa\t01\tMatriz\n",
+       "line 4: the codes of this row are those of line 2"},
   };
   for (const auto& [content, fault] : cases) {
     const auto load = [&] { const PublishedTables tables({{IntegracaoFinanceira, content}}); };
     EXPECT_THAT(load, ThrowsMessage<Exception>(HasSubstr(Format("integracao-financeira.tsv, %s", fault)))) << content;
   }
 
+  // As a spreadsheet saves it: a text in quotes when it holds one.
   const PublishedTables tables(
-      {{IntegracaoFinanceira, header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\tMatriz\n"}});
-  EXPECT_THAT(LinhasSeHouver(IntegracaoFinanceira).front().fields,
-              ElementsAre("7", "Ana", "1", "Proventos", "101", "Salário", "3", "Conta", "1", "Matriz"));
-  EXPECT_EQ(host::published::originOf("insert into T values (7, 'Ana', 'Proventos')"),
-            (tables.folder() / "integracao-financeira.tsv").string() + ", line 2");
+      {{IntegracaoFinanceira, header + "7\tAna\t1\tProventos\t101\tSalário\t3\tConta\t1\tMatriz\n"
+                                       "7\t\"Ana \"\"A\"\"\"\t1\tProventos\t102\tHoras\t3\tConta \"B\"\t1\tMatriz\n"
+                                       "8\tBia\t1\tProventos\t102\tHoras\t3\tConta\t1\tMatriz\n"}});
+  const auto rows = LinhasSeHouver(IntegracaoFinanceira);
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_THAT(rows[0].fields, ElementsAre("7", "Ana", "1", "Proventos", "101", "Salário", "3", "Conta", "1", "Matriz"));
+  EXPECT_EQ(rows[1].fields[1], "Ana \"A\"");
+  EXPECT_EQ(rows[1].fields[7], "Conta \"B\"");
+
+  // The failed row is the one whose values the statement holds, not the first that shares a text with it.
+  const std::string file = (tables.folder() / "integracao-financeira.tsv").string();
+  EXPECT_EQ(host::published::originOf("insert into T values (7, 'Ana', 'Proventos')"), file + ", line 2");
+  EXPECT_EQ(host::published::originOf("insert into T values (8, 'Bia', 1, 'Proventos', 102, 'Horas', 3, 'Conta', 1)"),
+            file + ", line 4");
+  EXPECT_EQ(host::published::originOf("insert into T values (7, 1, 102)"), "");
 }
 
 TEST(PublishedTablesTest, OnlyATableThatWasAskedForIsReportedAsLackingAndOnlyOnce) {
