@@ -117,12 +117,16 @@ void CriarTabelaUnidadesDeMedida(TnDMConvBase& dm) {
 }
 
 void RemoverFatoresRiscoDosAmbientes(TnDMConvBase& dm) {
+  // The links go for the new list of risk factors: not before the release knows that it has it.
+  TnFatorRiscoEnum::GetNames();
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo FKAMBFATORRISCOAMBIENTETRAB da Tabela AMBIENTETRABFATORRISCO...");
   dm.DeletarCONSTRAINTS("AMBIENTETRABFATORRISCO", "FKAMBFATORRISCOAMBIENTETRAB");
   dm.IncProgresso("Removendo FKAMBFATORRISCOFATORRISCO da Tabela AMBIENTETRABFATORRISCO...");
   dm.DeletarCONSTRAINTS("AMBIENTETRABFATORRISCO", "FKAMBFATORRISCOFATORRISCO");
   dm.IncProgresso("Removendo Tabela AMBIENTETRABFATORRISCO...");
+  AvisarExclusao(dm, "AMBIENTETRABFATORRISCO",
+                 "os fatores de risco dos ambientes de trabalho passam a seguir a tabela 24 do eSocial");
   dm.DeletarTabela("AMBIENTETRABFATORRISCO");
 }
 

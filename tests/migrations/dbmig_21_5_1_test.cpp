@@ -32,15 +32,19 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
 
   const auto retired = count("FATORRISCO", "CODIGOFATORRISCO not in ('01.01.001', '01.01.002')");
   ASSERT_GT(retired, 0);
+  const auto links = count("AMBIENTETRABFATORRISCO");
+  ASSERT_GT(links, 0);
   notices.clear();
 
   upgradeUntil("Luar");
   EXPECT_EQ(count("FATORRISCO", "CODIGOFATORRISCO = '01.01.018'"), 1);
   upgrade();
-  EXPECT_THAT(std::exchange(notices, {}),
-              testing::ElementsAre(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
-                                          "eSocial não tem foram excluído(s).",
-                                          retired)));
+  EXPECT_THAT(
+      std::exchange(notices, {}),
+      testing::ElementsAre(testing::StartsWith(Format("AMBIENTETRABFATORRISCO: %d registro(s) excluído(s)", links)),
+                           Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
+                                  "eSocial não tem foram excluído(s).",
+                                  retired)));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));
@@ -48,6 +52,21 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
   EXPECT_EQ(row("select * from DOSEUNIDMEDIDAAGENTE"), "3|pitada");
   EXPECT_EQ(row("select * from TREINAMENTO"), "1006|Andar de escada|2021-01-01|NULL");
   EXPECT_EQ(row(leaveReason), "Texto novo");
+}
+
+TEST_P(Release_21_5_1, TheRiskFactorsOfTheWorkEnvironmentsStayWhileTheNewListIsLacking) {
+  const PublishedTables tables({
+      {TabelaPublicada::ProcedimentosDiagnosticos, "code\tdescription\n0008\tOlhar a língua\n"},
+      {TabelaPublicada::UnidadesDeMedida, "code\tdescription\n3\tpitada\n"},
+  });
+  const auto links = count("AMBIENTETRABFATORRISCO");
+  ASSERT_GT(links, 0);
+  host::published::lackingStops(true);
+  const auto failure = failureOf([&] { upgrade(); });
+  host::published::lackingStops(false);
+
+  EXPECT_THAT(failure, HasSubstr("esocial-24-agentes-nocivos.tsv"));
+  EXPECT_EQ(count("AMBIENTETRABFATORRISCO"), links);
 }
 
 TEST_P(Release_21_5_1, TheVacationThirdIsLinkedToItsOwnAdvanceIfThereIsOne) {
