@@ -184,6 +184,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     // Told again at the end, also of a run that fails: what a recorded release did stays done. The release that
     // failed may not have done what it told, and tells again what it does when it runs again.
     const auto repeatNotices = [&] {
+      display.clear();
       notices::onNotice({});
       notices::take();
       repeatEarlierNotices();

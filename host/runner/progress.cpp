@@ -27,7 +27,9 @@ std::string shortened(std::string line, std::size_t width) {
 
 ProgressDisplay::ProgressDisplay(std::size_t releases) : onTerminal_(isatty(STDOUT_FILENO) != 0), releases_(releases) {}
 
-ProgressDisplay::~ProgressDisplay() {
+ProgressDisplay::~ProgressDisplay() { clear(); }
+
+void ProgressDisplay::clear() const {
   if (onTerminal_) std::cout << clearLine << std::flush;
 }
 

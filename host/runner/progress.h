@@ -18,6 +18,8 @@ class ProgressDisplay {
   void show(std::string_view message) const;
   /// A line of its own, that the bar does not draw over.
   void note(std::string_view text) const;
+  /// Clears the bar, so that what is printed next begins a line; the next message draws it again.
+  void clear() const;
 
  private:
   bool onTerminal_;

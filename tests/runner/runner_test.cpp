@@ -141,6 +141,15 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), Not(HasSubstr("MATRINAC")));
 }
 
+TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {
+  succeeds("init", "--sample");
+
+  const std::string shown =
+      mustRun(Format("script -qfec %s /dev/null", shellQuoted(commandLine("upgrade", "--to 21.5.1 --without-tables"))));
+
+  EXPECT_THAT(shown, HasSubstr("\r\033[KNotices:\r\n  21.5.1: AMBIENTETRABFATORRISCO: "));
+}
+
 TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   const std::string target = "--to 21.6.0 --without-tables";
   succeeds("init", "--sample");
