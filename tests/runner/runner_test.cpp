@@ -144,8 +144,9 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
 TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {
   succeeds("init", "--sample");
 
-  const std::string shown =
-      mustRun(Format("script -qfec %s /dev/null", shellQuoted(commandLine("upgrade", "--to 21.5.1 --without-tables"))));
+  // A terminal of its own, which reads nothing from the test's input.
+  const std::string shown = mustRun(Format("script -qfec %s /dev/null </dev/null",
+                                           shellQuoted(commandLine("upgrade", "--to 21.5.1 --without-tables"))));
 
   EXPECT_THAT(shown, HasSubstr("\r\033[KNotices:\r\n  21.5.1: AMBIENTETRABFATORRISCO: "));
 }
