@@ -44,11 +44,16 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
 }
 
 // Its verbose output is the only sign that it finished: a backup cut short ends the restore early, and through the
-// services manager the tool still exits as if all went well.
+// services manager the tool still exits as if all went well. There it also goes on past an error of its own, such as an
+// index that the rows no longer fit, to a database that it leaves offline.
 bool RestauracaoTerminou(Texto saida) {
-  return std::ranges::any_of(Split(saida, '\n'), [](const std::string& linha) {
-    return Trim(linha) == "gbak:finishing, closing, and going home";
-  });
+  bool terminou = false;
+  for (const std::string& linha : Split(saida, '\n')) {
+    const std::string texto = Trim(linha);
+    if (texto.starts_with("gbak: ERROR:") || texto.starts_with("gbak:Database is not online")) return false;
+    terminou = terminou || texto == "gbak:finishing, closing, and going home";
+  }
+  return terminou;
 }
 
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {

@@ -184,6 +184,34 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
   EXPECT_EQ(valueIn("quiet.fdb", "select count(*) from LANCAMENTO"), "20000");
 }
 
+// The rows fit the unique index when they were backed up, but no longer fit the function that it is computed by.
+TEST_F(FirebirdManager, ARestoreThatCannotActivateAnIndexFails) {
+  ExecutarSQLDireto("create function CHAVE (X integer) returns integer as begin return X; end");
+  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
+  ExecutarSQLDireto("create unique index UXEMPRESA on EMPRESA computed by (CHAVE(CODIGO))");
+  ExecutarSQLDireto("alter function CHAVE (X integer) returns integer as begin return 1; end");
+  EXPORT(BackupConn)(nDMConexao, file("books.fbk"), true, nullptr, false, false);
+
+  for (const bool service : {false, true}) {
+    for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
+      const std::string target = Format("offline%d%d.fdb", service, progress != nullptr);
+      SCOPED_TRACE(target);
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(RestoreConn)
+                    (nDMConexao, server.password(), file("books.fbk"), file(target), service, progress, false, false);
+                  }),
+                  AllOf(StartsWith("Restore:\r\n"), HasSubstr("UXEMPRESA")));
+      EXPECT_FALSE(std::filesystem::exists(file(target)));
+    }
+    // Its way out: the indices restored inactive.
+    const std::string target = Format("inactive%d.fdb", service);
+    EXPORT(RestoreConn)
+    (nDMConexao, server.password(), file("books.fbk"), file(target), service, nullptr, false,
+     /*_AInactiveIndices=*/true);
+    EXPECT_EQ(valueIn(target, "select count(*) from EMPRESA"), "2");
+  }
+}
+
 TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
   ExecutarSQLDireto(R"(execute block as declare i integer = 0; begin
       while (i < 30000) do begin insert into EMPRESA values (:i, 'Filial'); i = i + 1; end end)");
