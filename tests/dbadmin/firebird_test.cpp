@@ -299,6 +299,53 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
   EXPECT_EQ(valueIn("again.fdb", "select NOME from EMPRESA"), "Ação Ltda");
 }
 
+TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
+  for (const bool service : {false, true}) {
+    FirebirdServer doomed(Format("doomedbackup%d", service));
+    const std::string database = doomed.nameOf(file(Format("doomed%d.fdb", service)));
+    const std::string nightly = file(Format("nightly%d.fbk", service));
+    TIBDatabase created;
+    created.DatabaseName = database;
+    created.Params = {"USER 'SYSDBA' PASSWORD '" + doomed.password() + "'"};
+    created.CreateDatabase();
+    const auto backup = [&](TnFraProgresso* progress) {
+      EXPORT(Backup)
+      (database, "SYSDBA", doomed.password(), nightly, service, progress, false, false, "",
+       connection().BibliotecaCliente, false);
+    };
+    backup(nullptr);
+    const std::string good = read(nightly);
+
+    TnSQLConnection other(firebird, doomed.paramsOf(file(Format("doomed%d.fdb", service))));
+    other.Open();
+    other.ExecuteDirect("create table LANCAMENTO (CODIGO integer, HISTORICO varchar(200))");
+    other.ExecuteDirect(R"(execute block as declare i integer = 0; begin
+        while (i < 20000) do begin insert into LANCAMENTO values (:i, lpad('', 150, 'x')); i = i + 1; end end)");
+    other.Close();
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("writing data for table") != line.npos) doomed.kill();
+    };
+    EXPECT_THAT(failureOf([&] { backup(&frame); }), StartsWith("Backup:\r\n"));
+    frame.OnLine = {};
+    EXPECT_EQ(read(nightly), good);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(file(""))) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, Not(Contains(EndsWith(".novo"))));
+}
+
+TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
+  for (const bool service : {false, true}) {
+    const std::string nightly = Format("nightly%d.fbk", service);
+    EXPORT(BackupConn)(nDMConexao, file(nightly), service, nullptr, false, false);
+    ExecutarSQLDireto(Format("insert into EMPRESA values (%d, 'Filial')", 2 + service));
+    EXPORT(BackupConn)(nDMConexao, file(nightly), service, &frame, false, false);
+    const std::string copy = Format("copy%d.fdb", service);
+    EXPORT(RestoreConn)(nDMConexao, server.password(), file(nightly), file(copy), service, nullptr, false, false);
+    EXPECT_EQ(valueIn(copy, "select count(*) from EMPRESA"), service ? "3" : "2");
+  }
+}
+
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
   std::filesystem::create_directory(file("v1.2"));
   EXPORT(CriarDataBaseVazia)(nDMConexao, file("v1.2/empty"), "", "", /*_AInactiveIndices=*/true);
