@@ -322,8 +322,9 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
     other.ExecuteDirect(R"(execute block as declare i integer = 0; begin
         while (i < 20000) do begin insert into LANCAMENTO values (:i, lpad('', 150, 'x')); i = i + 1; end end)");
     other.Close();
+    // Once the rows have reached the file.
     frame.OnLine = [&](std::string_view line, bool&) {
-      if (line.find("writing data for table") != line.npos) doomed.kill();
+      if (line.find("20000 records written") != line.npos) doomed.kill();
     };
     EXPECT_THAT(failureOf([&] { backup(&frame); }), StartsWith("Backup:\r\n"));
     frame.OnLine = {};
