@@ -9,7 +9,8 @@ extern "C" {
 
 /// With `_AUseService` and a host, the server does the work and `_ABackupFile` is a path on it. `_AClientVersion` is
 /// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name. A backup
-/// file that is a database, the one backed up or another, is refused before the tool runs.
+/// file that is a database, the one backed up or another, is refused before the tool runs. Where this machine shows the
+/// backup file, a backup that fails leaves an earlier one of that name as it was.
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly);

@@ -1,11 +1,14 @@
 // Backup and restore through the server's own tool.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
 #include "common/ferramenta.h"
 #include "instalacao.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,11 +27,15 @@ void AcrescentarServico(TStringList& argumentos, const Endereco& banco, Texto se
   argumentos.insert(argumentos.end(), {"-SE", ComoCaminho(Format("%s:%s", banco.host, servico))});
 }
 
+Local LocalDoBackup(Texto banco, Texto arquivo, bool usarServico) {
+  return {usarServico ? SepararHost(banco).host : "", std::string(arquivo)};
+}
+
 // The tool writes its backup over whatever file has that name, and knows the database only by the text it was given.
 void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto usuario, Texto senha) {
   const Endereco origem = SepararHost(banco);
   const Local fonte{origem.host, origem.caminho};
-  const Local backup{usarServico ? origem.host : "", std::string(arquivo)};
+  const Local backup = LocalDoBackup(banco, arquivo, usarServico);
   if (!backup.servidor.empty() && !EhCaminhoCompleto(arquivo)) {
     throw Exception(
         Format("Backup: o arquivo de backup %s precisa do caminho completo: o servidor o gravaria na "
@@ -44,11 +51,37 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
 }
 
 // Its verbose output is the only sign that it finished: a backup cut short ends the restore early, and through the
-// services manager the tool still exits as if all went well.
+// services manager the tool still exits as if all went well. There it also goes on past an error of its own, such as an
+// index that the rows no longer fit, to a database that it leaves offline.
 bool RestauracaoTerminou(Texto saida) {
-  return std::ranges::any_of(Split(saida, '\n'), [](const std::string& linha) {
-    return Trim(linha) == "gbak:finishing, closing, and going home";
-  });
+  bool terminou = false;
+  for (const std::string& linha : Split(saida, '\n')) {
+    const std::string texto = Trim(linha);
+    if (texto.starts_with("gbak: ERROR:") || texto.starts_with("gbak:Database is not online")) return false;
+    terminou = terminou || texto == "gbak:finishing, closing, and going home";
+  }
+  return terminou;
+}
+
+// The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
+// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it
+// and takes its place only when whole. Answers where the tool is to write it, when not over the file itself.
+std::string ArquivoProvisorio(const Local& backup) {
+  std::error_code erro;
+  if (!backup.Visivel() || !fs::is_regular_file(fs::symlink_status(backup.caminho, erro))) return {};
+  for (int numero = 1;; ++numero) {
+    std::string provisorio = Format("%s.%d.novo", backup.caminho, numero);
+    if (!fs::exists(fs::symlink_status(provisorio, erro))) return provisorio;
+  }
+}
+
+void PorNoLugar(const std::string& provisorio, Texto arquivo) {
+  std::error_code erro;
+  fs::rename(provisorio, arquivo, erro);
+  if (erro) {
+    throw Exception(Format("Backup: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", provisorio, arquivo,
+                           erro.message()));
+  }
 }
 
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
@@ -64,14 +97,30 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
+  const std::string provisorio = ArquivoProvisorio(LocalDoBackup(_ADataBase, _ABackupFile, _AUseService));
   TStringList argumentos{"-b", "-z"};
   if (!_AQuiet) argumentos.push_back("-V");
-  argumentos.insert(argumentos.end(), {ComoCaminho(banco.caminho), ComoCaminho(_ABackupFile)});
+  argumentos.insert(argumentos.end(),
+                    {ComoCaminho(banco.caminho), ComoCaminho(provisorio.empty() ? _ABackupFile : Texto(provisorio))});
   if (_AMetadataOnly) argumentos.push_back("-m");
   AcrescentarServico(argumentos, banco, "Backup Database");
 
-  const auto falha = ExecutarFerramenta(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular);
-  if (!falha) return;
+  // A tool stopped from the frame, or killed, may leave part of the new backup.
+  std::optional<FalhaDaFerramenta> falha;
+  bool gravou = false;
+  ExecutarEDepois(
+      [&] {
+        falha = ExecutarFerramenta(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular);
+        gravou = !falha;
+      },
+      [&] {
+        std::error_code erro;
+        if (!provisorio.empty() && !gravou) fs::remove(provisorio, erro);
+      });
+  if (gravou) {
+    if (!provisorio.empty()) PorNoLugar(provisorio, _ABackupFile);
+    return;
+  }
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
   throw Exception("Backup:" + QuebraDeLinha + falha->Codigo() + QuebraDeLinha +
                   (falha->saida.empty() ? "gbak.exe não Encontrado." : falha->saida));

@@ -13,7 +13,9 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
 }
 
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*/, Texto /*_APassword*/) {
-  TnSQLConnection& conexao = _AConexao.Conexao();
+  // A session of its own: the server runs CREATE DATABASE outside any transaction, and any failure inside the
+  // caller's open one would abort it, and the caller's work with it.
+  TnSQLConnection& conexao = _AConexao.Conexao().CloneConnection();
   // The server cuts a longer name, in the bytes of its own encoding, and creates the database under what is left with
   // no more than a notice. Its own cut tells whether the name fits.
   const std::string nome = Delimitar(_ADataBase, "'", "'");

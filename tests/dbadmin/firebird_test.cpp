@@ -184,6 +184,34 @@ TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) 
   EXPECT_EQ(valueIn("quiet.fdb", "select count(*) from LANCAMENTO"), "20000");
 }
 
+// The rows fit the unique index when they were backed up, but no longer fit the function that it is computed by.
+TEST_F(FirebirdManager, ARestoreThatCannotActivateAnIndexFails) {
+  ExecutarSQLDireto("create function CHAVE (X integer) returns integer as begin return X; end");
+  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
+  ExecutarSQLDireto("create unique index UXEMPRESA on EMPRESA computed by (CHAVE(CODIGO))");
+  ExecutarSQLDireto("alter function CHAVE (X integer) returns integer as begin return 1; end");
+  EXPORT(BackupConn)(nDMConexao, file("books.fbk"), true, nullptr, false, false);
+
+  for (const bool service : {false, true}) {
+    for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
+      const std::string target = Format("offline%d%d.fdb", service, progress != nullptr);
+      SCOPED_TRACE(target);
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(RestoreConn)
+                    (nDMConexao, server.password(), file("books.fbk"), file(target), service, progress, false, false);
+                  }),
+                  AllOf(StartsWith("Restore:\r\n"), HasSubstr("UXEMPRESA")));
+      EXPECT_FALSE(std::filesystem::exists(file(target)));
+    }
+    // Its way out: the indices restored inactive.
+    const std::string target = Format("inactive%d.fdb", service);
+    EXPORT(RestoreConn)
+    (nDMConexao, server.password(), file("books.fbk"), file(target), service, nullptr, false,
+     /*_AInactiveIndices=*/true);
+    EXPECT_EQ(valueIn(target, "select count(*) from EMPRESA"), "2");
+  }
+}
+
 TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
   ExecutarSQLDireto(R"(execute block as declare i integer = 0; begin
       while (i < 30000) do begin insert into EMPRESA values (:i, 'Filial'); i = i + 1; end end)");
@@ -269,6 +297,54 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
   for (int time = 0; time < 2; ++time) EXPORT(BackupConn)(nDMConexao, file("books.fbk"), true, nullptr, false, false);
   EXPORT(RestoreConn)(nDMConexao, server.password(), file("books.fbk"), file("again.fdb"), true, nullptr, false, false);
   EXPECT_EQ(valueIn("again.fdb", "select NOME from EMPRESA"), "Ação Ltda");
+}
+
+TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
+  for (const bool service : {false, true}) {
+    FirebirdServer doomed(Format("doomedbackup%d", service));
+    const std::string database = doomed.nameOf(file(Format("doomed%d.fdb", service)));
+    const std::string nightly = file(Format("nightly%d.fbk", service));
+    TIBDatabase created;
+    created.DatabaseName = database;
+    created.Params = {"USER 'SYSDBA' PASSWORD '" + doomed.password() + "'"};
+    created.CreateDatabase();
+    const auto backup = [&](TnFraProgresso* progress) {
+      EXPORT(Backup)
+      (database, "SYSDBA", doomed.password(), nightly, service, progress, false, false, "",
+       connection().BibliotecaCliente, false);
+    };
+    backup(nullptr);
+    const std::string good = read(nightly);
+
+    TnSQLConnection other(firebird, doomed.paramsOf(file(Format("doomed%d.fdb", service))));
+    other.Open();
+    other.ExecuteDirect("create table LANCAMENTO (CODIGO integer, HISTORICO varchar(200))");
+    other.ExecuteDirect(R"(execute block as declare i integer = 0; begin
+        while (i < 20000) do begin insert into LANCAMENTO values (:i, lpad('', 150, 'x')); i = i + 1; end end)");
+    other.Close();
+    // Once the rows have reached the file.
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("20000 records written") != line.npos) doomed.kill();
+    };
+    EXPECT_THAT(failureOf([&] { backup(&frame); }), StartsWith("Backup:\r\n"));
+    frame.OnLine = {};
+    EXPECT_EQ(read(nightly), good);
+  }
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(file(""))) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, Not(Contains(EndsWith(".novo"))));
+}
+
+TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
+  for (const bool service : {false, true}) {
+    const std::string nightly = Format("nightly%d.fbk", service);
+    EXPORT(BackupConn)(nDMConexao, file(nightly), service, nullptr, false, false);
+    ExecutarSQLDireto(Format("insert into EMPRESA values (%d, 'Filial')", 2 + service));
+    EXPORT(BackupConn)(nDMConexao, file(nightly), service, &frame, false, false);
+    const std::string copy = Format("copy%d.fdb", service);
+    EXPORT(RestoreConn)(nDMConexao, server.password(), file(nightly), file(copy), service, nullptr, false, false);
+    EXPECT_EQ(valueIn(copy, "select count(*) from EMPRESA"), service ? "3" : "2");
+  }
 }
 
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {

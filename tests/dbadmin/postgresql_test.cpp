@@ -83,15 +83,21 @@ TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {
               testing::MatchesRegex(Format(R"(%d\.0+%d\.00\.00000)", number / 10000, number % 10000)));
 }
 
-TEST_F(PostgreSqlManager, AListingLeavesTheCallersTransactionAlone) {
+TEST_F(PostgreSqlManager, AListingOrACreationLeavesTheCallersTransactionAlone) {
   open(/*readOnly=*/false);
-  nDMConexao.StartTransaction();
   ExecutarSQLDireto("create table T (A integer)");
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into T values (1)");
   TStringList sessions;
   EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  EXPORT(CriarDataBase)(nDMConexao, "durante", "", "");
+  EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "durante", "", ""); }), HasSubstr("already exists"));
 
   EXPECT_TRUE(connection().InTransaction());
-  EXPECT_NO_THROW(ExecutarSQLDireto("insert into T values (1)"));
+  EXPECT_NO_THROW(ExecutarSQLDireto("insert into T values (2)"));
+  nDMConexao.Commit();
+  EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 2);
+  EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante'").RecordCount(), 1);
 }
 
 }  // namespace
