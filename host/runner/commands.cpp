@@ -107,12 +107,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   } catch (const std::exception& error) {
     const std::string statement = statementOf(error);
     const std::string origin = published::originOf(statement);
-    throw Exception(Format(
-        "release %s failed; once the cause is removed, upgrade again to finish it\n"
-        "  last message: %s\n  error: %s%s%s%s",
-        release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-        statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
-        othersOnFailure()));
+    throw Exception(
+        Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
+               "  last message: %s\n  error: %s%s%s%s",
+               release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
+               statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
+               othersOnFailure()));
   }
 }
 
