@@ -152,6 +152,34 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
   EXPECT_EQ(release(), "21.4.0");
 }
 
+class PostgreSQLUser : public CustomerDatabase {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLUser, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// The server hides the kind and the address of others' sessions from a user who is not a superuser, and would have had
+// them pass for its own workers.
+TEST_P(PostgreSQLUser, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
+  succeeds("init", "--sample");
+  const std::string user = Format("contador%d", static_cast<int>(getpid()));
+  for (const char* grant : {"create role %s login password 'segredo'", "grant all on schema public to %s",
+                            "grant all on all tables in schema public to %s"}) {
+    execute(Format(grant, user));
+  }
+  const auto other = workstation("ESTAB");
+  const std::string process = other->Query("select pg_backend_pid() as P").First()["P"].AsString();
+  const std::string line =
+      Format("\n  process %s, user %s, address unknown, program caixa\n", process, database->params().user);
+  served = params();
+  served->user = user;
+  password = served->password = "segredo";
+
+  const auto [exitCode, refusal] = runShell(commandLine("upgrade"));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_THAT(refusal, HasSubstr("other sessions are connected"));
+  EXPECT_THAT(refusal, HasSubstr(line));
+  EXPECT_THAT(succeeds("status"), HasSubstr("\nOther sessions:" + line));
+  EXPECT_EQ(release(), "21.2.1");
+}
+
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
   succeeds("init", "--sample");
