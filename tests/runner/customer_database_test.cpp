@@ -199,12 +199,18 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("alter table ESTAB drop EMAILDPO");
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("column ESTAB.EMAILDPO is missing"));
   execute("alter table ESTAB add EMAILDPO varchar(100)");
+  // The customer's own table and column are no misfit, and stay.
+  execute("create table CAIXAFECHAMENTO (CODIGO integer not null primary key, SALDO numeric(15, 2))");
+  execute("insert into CAIXAFECHAMENTO values (1, 10.5)");
+  execute("alter table ESTAB add RAMALCONTADOR varchar(10)");
 
   EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
   succeeds("upgrade", "--to 21.6.0 --without-tables");
   EXPECT_EQ(release(), "21.6.0");
+  EXPECT_THAT(contents(), testing::Contains(HasSubstr("CAIXAFECHAMENTO")));
+  EXPECT_TRUE(host::findNamed(host::Catalog(*session()).columns("ESTAB"), "RAMALCONTADOR"));
 }
 
 class FirebirdFile : public CustomerDatabase {};
@@ -247,28 +253,41 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
 
 TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
   succeeds("init", "--sample");
-  // Scribbles over the rows of the data pages in the second half of the file, as a failing disk might.
   const std::string file = database->params().database;
+  fs::copy_file(file, file + ".sample");
+  // What a failing disk might write over the data pages in the second half of the file: over the end of their rows, or
+  // over the header's flags, where it may set the bit of an encrypted page.
+  struct Scribble {
+    std::streamoff at;
+    std::string bytes;
+    std::string error;
+  };
   constexpr std::size_t page = 8192;
-  constexpr char dataPage = 5;
-  constexpr std::size_t scribbled = 1024;
-  const std::size_t pages = fs::file_size(file) / page;
-  std::fstream content(file, std::ios::in | std::ios::out | std::ios::binary);
-  for (std::size_t number = pages / 2; number < pages; ++number) {
-    char type = 0;
-    content.seekg(static_cast<std::streamoff>(number * page));
-    content.get(type);
-    if (type != dataPage) continue;
-    content.seekp(static_cast<std::streamoff>((number + 1) * page - scribbled));
-    content << std::string(scribbled, '\xff');
+  const std::vector<Scribble> scribbles{
+      {page - 1024, std::string(1024, '\xff'), "internal Firebird consistency check"},
+      {1, "\x80", "page appears encrypted"},
+  };
+  for (const auto& [at, bytes, error] : scribbles) {
+    fs::copy_file(file + ".sample", file, fs::copy_options::overwrite_existing);
+    constexpr char dataPage = 5;
+    const std::size_t pages = fs::file_size(file) / page;
+    std::fstream content(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::size_t number = pages / 2; number < pages; ++number) {
+      char type = 0;
+      content.seekg(static_cast<std::streamoff>(number * page));
+      content.get(type);
+      if (type != dataPage) continue;
+      content.seekp(static_cast<std::streamoff>(number * page) + at);
+      content << bytes;
+    }
+    content.close();
+
+    const std::string report = fails("upgrade");
+
+    EXPECT_THAT(report, HasSubstr(error));
+    EXPECT_THAT(report, HasSubstr("The database file is damaged"));
+    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
   }
-  content.close();
-
-  const std::string report = fails("upgrade");
-
-  EXPECT_THAT(report, HasSubstr("internal Firebird consistency check"));
-  EXPECT_THAT(report, HasSubstr("The database file is damaged"));
-  EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
 }
 
 }  // namespace

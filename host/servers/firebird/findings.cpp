@@ -87,14 +87,16 @@ std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
 }
 
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
+  const auto says = [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; };
   constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
                              "DB appears damaged", "is of wrong type (expected", "checksum error"};
-  if (std::ranges::none_of(signs, [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; }))
-    return {};
+  // A scribbled page header may have the bit of an encrypted page set; the database may also really be encrypted.
+  const bool encrypted = says("page appears encrypted");
+  if (!encrypted && std::ranges::none_of(signs, says)) return {};
   const std::string database = quotedPath(dialect().databaseName(params));
   const std::string user = userOption(params);
   return Format(
-      "The database file is damaged, and upgrading it again will fail again. With no one connected, check it:\n"
+      "The database file is damaged%s, and upgrading it again will fail again. With no one connected, check it:\n"
       "  gfix -v -full %s %s\n"
       "Then keep a copy of the damaged file, and copy what can be read into a new one:\n"
       "  gfix -mend %s %s\n"
@@ -102,7 +104,8 @@ std::string damageAdvice(std::string_view error, const TnConnectionParams& param
       "  gbak -c %s mended.fbk NEW.fdb\n"
       "Rows on damaged pages may be lost: compare the new database with the last good backup before you upgrade it\n"
       "(on a server, with the password in ISC_PASSWORD).",
-      user, database, user, database, user, database, user);
+      encrypted ? " (unless it is encrypted, and this Firebird lacks the plug-in that decrypts it)" : "", user,
+      database, user, database, user, database, user);
 }
 
 }  // namespace host::firebird
