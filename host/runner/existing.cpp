@@ -70,11 +70,14 @@ class ModelDatabase {
       firebird::createDatabase(params_, /*durable=*/false);
       return;
     }
-    const std::string name = Format("dbmig_modelo_%d", static_cast<int>(getpid()));
+    constexpr std::string_view prefix = "dbmig_modelo_";
+    const std::string name = Format("%s%d", prefix, static_cast<int>(getpid()));
     const std::string create = server_.dialect->createDatabase(name);
     if (create.empty()) throw Exception("this kind of server cannot hold the model that the database is compared with");
     try {
-      server_.connect(address.params)->execute(create, false);
+      const auto link = server_.connect(address.params);
+      dropLeftOver(*link, prefix);
+      link->execute(create, false);
     } catch (const EDatabaseError& error) {
       throw Exception(
           Format("the database is compared with a model of the release, made in a database of its own on "
@@ -101,6 +104,16 @@ class ModelDatabase {
   const TnConnectionParams& params() const { return params_; }
 
  private:
+  /// The models of comparisons that were killed midway, which no one uses. One that this user may not drop stays.
+  void dropLeftOver(Driver& link, std::string_view prefix) const {
+    for (const Registro& model : link.query(server_.dialect->unusedDatabasesQuery(prefix))) {
+      try {
+        link.execute(server_.dialect->dropDatabase(model["NAME"].AsString()), false);
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+
   Server server_;
   TnConnectionParams params_;
   fs::path folder_;

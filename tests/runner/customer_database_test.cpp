@@ -152,12 +152,12 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
   EXPECT_EQ(release(), "21.4.0");
 }
 
-class PostgreSQLUser : public CustomerDatabase {};
-INSTANTIATE_TEST_SUITE_P(, PostgreSQLUser, testing::Values(TTipoCon::PostgreSQL), serverName);
+class OnPostgreSQL : public CustomerDatabase {};
+INSTANTIATE_TEST_SUITE_P(, OnPostgreSQL, testing::Values(TTipoCon::PostgreSQL), serverName);
 
 // The server hides the kind and the address of others' sessions from a user who is not a superuser, and would have had
 // them pass for its own workers.
-TEST_P(PostgreSQLUser, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
+TEST_P(OnPostgreSQL, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
   succeeds("init", "--sample");
   const std::string user = Format("contador%d", static_cast<int>(getpid()));
   for (const char* grant : {"create role %s login password 'segredo'", "grant all on schema public to %s",
@@ -177,6 +177,31 @@ TEST_P(PostgreSQLUser, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
   EXPECT_THAT(refusal, HasSubstr("other sessions are connected"));
   EXPECT_THAT(refusal, HasSubstr(line));
   EXPECT_THAT(succeeds("status"), HasSubstr("\nOther sessions:" + line));
+  EXPECT_EQ(release(), "21.2.1");
+}
+
+// A comparison that is killed leaves its model database on the customer's server; the next one drops it, but not the
+// model of a comparison that is running.
+TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
+  succeeds("init");
+  execute("drop table DBMIG_VERSAO");
+  execute("create database dbmig_modelo_1");
+  execute("create database dbmig_modelo_2");
+  TnConnectionParams running = params();
+  running.database = "dbmig_modelo_2";
+  const auto comparing = host::serverOf(GetParam()).connect(running);
+  const auto models = [&] {
+    std::vector<std::string> names;
+    for (const Registro& row : session()->Query(
+             "select datname as NAME from pg_database where starts_with(datname, 'dbmig_modelo_') order by 1")) {
+      names.push_back(row["NAME"].AsString());
+    }
+    return names;
+  };
+
+  succeeds("init", "--existing 21.2.1");
+
+  EXPECT_EQ(models(), std::vector<std::string>{"dbmig_modelo_2"});
   EXPECT_EQ(release(), "21.2.1");
 }
 

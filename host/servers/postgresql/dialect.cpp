@@ -60,6 +60,12 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
   std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+  std::string unusedDatabasesQuery(std::string_view prefix) const override {
+    return Format(
+        "select upper(d.datname) as NAME from pg_database d where starts_with(d.datname, '%s') and "
+        "not exists (select 1 from pg_stat_activity s where s.datid = d.oid)",
+        LowerCase(prefix));
+  }
 
   std::string otherSessionsQuery() const override {
     return sessions("pg_stat_activity s",
