@@ -123,7 +123,7 @@ class ModelDatabase {
 
 struct Model {
   Shape at;     ///< The tables and columns of the release.
-  Shape later;  ///< Those that the releases after it add.
+  Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
 };
 
 Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
@@ -143,6 +143,9 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
     plugin->convert(dm);
     if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
     if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) readLater();
+  }
+  for (const std::string& table : baseline::sampleTables()) {
+    if (!model.at.contains(table)) model.later.erase(table);
   }
   // What the model's releases had to tell concerns no one's rows.
   notices::take();

@@ -208,6 +208,9 @@ TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
   succeeds("init", "--sample");
+  // It has JOBCONFIGURACAODETPARAM, as some had before 21.3.2 created it where it was missing.
+  execute("drop table DBMIG_VERSAO");
+  succeeds("init", "--existing 21.2.1");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // As the application makes it: the schema and the rows, without the runner's record.
   execute("drop table DBMIG_VERSAO");
