@@ -81,8 +81,9 @@ class ModelDatabase {
     } catch (const EDatabaseError& error) {
       throw Exception(
           Format("the database is compared with a model of the release, made in a database of its own on "
-                 "the same server, which the user cannot create: %s",
-                 error.what()));
+                 "the same server, which the user cannot create: %s\n"
+                 "Let the user create databases (alter role %s createdb), or take the database in as one who may.",
+                 error.what(), server_.dialect->userName(address.params)));
     }
     params_.database = name;
     drop_ = server_.dialect->dropDatabase(name);
