@@ -279,6 +279,26 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// As a restore with -i leaves them; the releases would fail at the first foreign key onto such a table.
+TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
+  succeeds("init", "--sample");
+  const std::string file = database->params().database;
+  const std::string backup = (scratchFolder() / "inactive.fbk").string();
+  mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -rep -i -user SYSDBA %s %s", shellQuoted(file),
+                 shellQuoted(backup), shellQuoted(backup), shellQuoted(file)));
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade", "--to 21.3.0");
+
+  EXPECT_THAT(refusal, testing::ContainsRegex("[0-9]+ keys of the database are inactive"));
+  EXPECT_EQ(difference(before, contents()), "");
+  // What the refusal says to run in isql.
+  const std::string script = (scratchFolder() / "activate.sql").string();
+  std::ofstream(script) << refusal.substr(refusal.find("  set term ^;"));
+  mustRun(Format("isql-fb -q -bail -user SYSDBA %s -input %s", shellQuoted(file), shellQuoted(script)));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0"), HasSubstr("The database is at release 21.3.0."));
+}
+
 TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
   succeeds("init", "--sample");
   const std::string file = database->params().database;
