@@ -8,21 +8,32 @@
 
 namespace host::baseline {
 
+namespace {
+
+void describeSample(Description& db) {
+  for (Area* area : {sample::accounting, sample::davo, sample::employees, sample::esocial, sample::fiscal, sample::iss,
+                     sample::jobs, sample::operations, sample::payroll, sample::registers, sample::safety}) {
+    area(db);
+  }
+}
+
+}  // namespace
+
 void install(Sample sample) {
   Description db;
   for (Area* area :
        {accounting, davo, employees, esocial, fiscal, history, iss, jobs, operations, payroll, registers, safety}) {
     area(db);
   }
-  if (sample == Sample::With) {
-    for (Area* area :
-         {sample::accounting, sample::davo, sample::employees, sample::esocial, sample::fiscal, sample::iss,
-          sample::jobs, sample::operations, sample::payroll, sample::registers, sample::safety}) {
-      area(db);
-    }
-  }
+  if (sample == Sample::With) describeSample(db);
   TnDMConvBase dm;
   db.apply(dm);
+}
+
+std::vector<std::string> sampleTables() {
+  Description db;
+  describeSample(db);
+  return db.tableNames();
 }
 
 void Description::table(Text name, Text primaryKey, const std::vector<Coluna>& columns) {

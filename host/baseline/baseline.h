@@ -24,6 +24,10 @@ enum class Sample { Without, With };
 /// Creates the baseline in the empty database of `nDMConexao`.
 void install(Sample sample);
 
+/// The tables that the sample company has beyond the baseline: some databases had them already at this release,
+/// before a later one created them where they were missing. Describing the sample asks `nDMConexao`.
+std::vector<std::string> sampleTables();
+
 class Description {
  public:
   using Text = const char*;
@@ -45,6 +49,8 @@ class Description {
   void last(Work work);
 
   void apply(TnDMConvBase& dm) const;
+
+  const std::vector<std::string>& tableNames() const { return tableNames_; }
 
  private:
   std::vector<std::string> tableNames_;

@@ -70,16 +70,20 @@ class ModelDatabase {
       firebird::createDatabase(params_, /*durable=*/false);
       return;
     }
-    const std::string name = Format("dbmig_modelo_%d", static_cast<int>(getpid()));
+    constexpr std::string_view prefix = "dbmig_modelo_";
+    const std::string name = Format("%s%d", prefix, static_cast<int>(getpid()));
     const std::string create = server_.dialect->createDatabase(name);
     if (create.empty()) throw Exception("this kind of server cannot hold the model that the database is compared with");
     try {
-      server_.connect(address.params)->execute(create, false);
+      const auto link = server_.connect(address.params);
+      dropLeftOver(*link, prefix);
+      link->execute(create, false);
     } catch (const EDatabaseError& error) {
       throw Exception(
           Format("the database is compared with a model of the release, made in a database of its own on "
-                 "the same server, which the user cannot create: %s",
-                 error.what()));
+                 "the same server, which the user cannot create: %s\n"
+                 "Let the user create databases (alter role %s createdb), or take the database in as one who may.",
+                 error.what(), server_.dialect->userName(address.params)));
     }
     params_.database = name;
     drop_ = server_.dialect->dropDatabase(name);
@@ -101,6 +105,16 @@ class ModelDatabase {
   const TnConnectionParams& params() const { return params_; }
 
  private:
+  /// The models of comparisons that were killed midway, which no one uses. One that this user may not drop stays.
+  void dropLeftOver(Driver& link, std::string_view prefix) const {
+    for (const Registro& model : link.query(server_.dialect->unusedDatabasesQuery(prefix))) {
+      try {
+        link.execute(server_.dialect->dropDatabase(model["NAME"].AsString()), false);
+      } catch (const EDatabaseError&) {
+      }
+    }
+  }
+
   Server server_;
   TnConnectionParams params_;
   fs::path folder_;
@@ -110,7 +124,7 @@ class ModelDatabase {
 
 struct Model {
   Shape at;     ///< The tables and columns of the release.
-  Shape later;  ///< Those that the releases after it add.
+  Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
 };
 
 Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
@@ -130,6 +144,9 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
     plugin->convert(dm);
     if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
     if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) readLater();
+  }
+  for (const std::string& table : baseline::sampleTables()) {
+    if (!model.at.contains(table)) model.later.erase(table);
   }
   // What the model's releases had to tell concerns no one's rows.
   notices::take();

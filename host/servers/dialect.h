@@ -54,6 +54,8 @@ class Dialect {
   /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
   virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
   virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
+  /// NAME: the databases on the link's server whose names start with `prefix` and that no one is connected to.
+  virtual std::string unusedDatabasesQuery(std::string_view /*prefix*/) const { return {}; }
 
   /// The database and the user as the server's own tools take them.
   virtual std::string databaseName(const TnConnectionParams& params) const { return params.database; }

@@ -152,9 +152,65 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
   EXPECT_EQ(release(), "21.4.0");
 }
 
+class OnPostgreSQL : public CustomerDatabase {};
+INSTANTIATE_TEST_SUITE_P(, OnPostgreSQL, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// The server hides the kind and the address of others' sessions from a user who is not a superuser, and would have had
+// them pass for its own workers.
+TEST_P(OnPostgreSQL, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
+  succeeds("init", "--sample");
+  const std::string user = Format("contador%d", static_cast<int>(getpid()));
+  for (const char* grant : {"create role %s login password 'segredo'", "grant all on schema public to %s",
+                            "grant all on all tables in schema public to %s"}) {
+    execute(Format(grant, user));
+  }
+  const auto other = workstation("ESTAB");
+  const std::string process = other->Query("select pg_backend_pid() as P").First()["P"].AsString();
+  const std::string line =
+      Format("\n  process %s, user %s, address unknown, program caixa\n", process, database->params().user);
+  served = params();
+  served->user = user;
+  password = served->password = "segredo";
+
+  const auto [exitCode, refusal] = runShell(commandLine("upgrade"));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_THAT(refusal, HasSubstr("other sessions are connected"));
+  EXPECT_THAT(refusal, HasSubstr(line));
+  EXPECT_THAT(succeeds("status"), HasSubstr("\nOther sessions:" + line));
+  EXPECT_EQ(release(), "21.2.1");
+}
+
+// A comparison that is killed leaves its model database on the customer's server; the next one drops it, but not the
+// model of a comparison that is running.
+TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
+  succeeds("init");
+  execute("drop table DBMIG_VERSAO");
+  execute("create database dbmig_modelo_1");
+  execute("create database dbmig_modelo_2");
+  TnConnectionParams running = params();
+  running.database = "dbmig_modelo_2";
+  const auto comparing = host::serverOf(GetParam()).connect(running);
+  const auto models = [&] {
+    std::vector<std::string> names;
+    for (const Registro& row : session()->Query(
+             "select datname as NAME from pg_database where starts_with(datname, 'dbmig_modelo_') order by 1")) {
+      names.push_back(row["NAME"].AsString());
+    }
+    return names;
+  };
+
+  succeeds("init", "--existing 21.2.1");
+
+  EXPECT_EQ(models(), std::vector<std::string>{"dbmig_modelo_2"});
+  EXPECT_EQ(release(), "21.2.1");
+}
+
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
   succeeds("init", "--sample");
+  // It has JOBCONFIGURACAODETPARAM, as some had before 21.3.2 created it where it was missing.
+  execute("drop table DBMIG_VERSAO");
+  succeeds("init", "--existing 21.2.1");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // As the application makes it: the schema and the rows, without the runner's record.
   execute("drop table DBMIG_VERSAO");
@@ -171,12 +227,18 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("alter table ESTAB drop EMAILDPO");
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("column ESTAB.EMAILDPO is missing"));
   execute("alter table ESTAB add EMAILDPO varchar(100)");
+  // The customer's own table and column are no misfit, and stay.
+  execute("create table CAIXAFECHAMENTO (CODIGO integer not null primary key, SALDO numeric(15, 2))");
+  execute("insert into CAIXAFECHAMENTO values (1, 10.5)");
+  execute("alter table ESTAB add RAMALCONTADOR varchar(10)");
 
   EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
   succeeds("upgrade", "--to 21.6.0 --without-tables");
   EXPECT_EQ(release(), "21.6.0");
+  EXPECT_THAT(contents(), testing::Contains(HasSubstr("CAIXAFECHAMENTO")));
+  EXPECT_TRUE(host::findNamed(host::Catalog(*session()).columns("ESTAB"), "RAMALCONTADOR"));
 }
 
 class FirebirdFile : public CustomerDatabase {};
@@ -217,30 +279,63 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// As a restore with -i leaves them; the releases would fail at the first foreign key onto such a table.
+TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
+  succeeds("init", "--sample");
+  const std::string file = database->params().database;
+  const std::string backup = (scratchFolder() / "inactive.fbk").string();
+  mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -rep -i -user SYSDBA %s %s", shellQuoted(file),
+                 shellQuoted(backup), shellQuoted(backup), shellQuoted(file)));
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade", "--to 21.3.0");
+
+  EXPECT_THAT(refusal, testing::ContainsRegex("[0-9]+ keys of the database are inactive"));
+  EXPECT_EQ(difference(before, contents()), "");
+  // What the refusal says to run in isql.
+  const std::string script = (scratchFolder() / "activate.sql").string();
+  std::ofstream(script) << refusal.substr(refusal.find("  set term ^;"));
+  mustRun(Format("isql-fb -q -bail -user SYSDBA %s -input %s", shellQuoted(file), shellQuoted(script)));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0"), HasSubstr("The database is at release 21.3.0."));
+}
+
 TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
   succeeds("init", "--sample");
-  // Scribbles over the rows of the data pages in the second half of the file, as a failing disk might.
   const std::string file = database->params().database;
+  fs::copy_file(file, file + ".sample");
+  // What a failing disk might write over the data pages in the second half of the file: over the end of their rows, or
+  // over the header's flags, where it may set the bit of an encrypted page.
+  struct Scribble {
+    std::streamoff at;
+    std::string bytes;
+    std::string error;
+  };
   constexpr std::size_t page = 8192;
-  constexpr char dataPage = 5;
-  constexpr std::size_t scribbled = 1024;
-  const std::size_t pages = fs::file_size(file) / page;
-  std::fstream content(file, std::ios::in | std::ios::out | std::ios::binary);
-  for (std::size_t number = pages / 2; number < pages; ++number) {
-    char type = 0;
-    content.seekg(static_cast<std::streamoff>(number * page));
-    content.get(type);
-    if (type != dataPage) continue;
-    content.seekp(static_cast<std::streamoff>((number + 1) * page - scribbled));
-    content << std::string(scribbled, '\xff');
+  const std::vector<Scribble> scribbles{
+      {page - 1024, std::string(1024, '\xff'), "internal Firebird consistency check"},
+      {1, "\x80", "page appears encrypted"},
+  };
+  for (const auto& [at, bytes, error] : scribbles) {
+    fs::copy_file(file + ".sample", file, fs::copy_options::overwrite_existing);
+    constexpr char dataPage = 5;
+    const std::size_t pages = fs::file_size(file) / page;
+    std::fstream content(file, std::ios::in | std::ios::out | std::ios::binary);
+    for (std::size_t number = pages / 2; number < pages; ++number) {
+      char type = 0;
+      content.seekg(static_cast<std::streamoff>(number * page));
+      content.get(type);
+      if (type != dataPage) continue;
+      content.seekp(static_cast<std::streamoff>(number * page) + at);
+      content << bytes;
+    }
+    content.close();
+
+    const std::string report = fails("upgrade");
+
+    EXPECT_THAT(report, HasSubstr(error));
+    EXPECT_THAT(report, HasSubstr("The database file is damaged"));
+    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
   }
-  content.close();
-
-  const std::string report = fails("upgrade");
-
-  EXPECT_THAT(report, HasSubstr("internal Firebird consistency check"));
-  EXPECT_THAT(report, HasSubstr("The database file is damaged"));
-  EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
 }
 
 }  // namespace

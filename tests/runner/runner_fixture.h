@@ -36,7 +36,8 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   TnConnectionParams params() const { return served.value_or(database->params()); }
   std::string address() const {
     if (!served) return database->address();
-    return Format("firebird://%s@%s:%d/%s", served->user, served->host, served->port, served->database);
+    return Format("%s://%s@%s:%d/%s", GetParam() == TTipoCon::Firebird ? "firebird" : "postgresql", served->user,
+                  served->host, served->port, served->database);
   }
   /// Another client's link to the database.
   std::unique_ptr<TnSQLConnection> session() const {

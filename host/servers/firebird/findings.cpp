@@ -76,33 +76,70 @@ std::optional<Dialect::Finding> freeSpace(TnSQLConnection& connection) {
                    static_cast<std::int64_t>(size / megabyte), static_cast<std::int64_t>(space.available / megabyte))};
 }
 
+/// A restore with -i leaves the indices inactive, and those of keys stay so until they are activated: the keys are not
+/// checked, and a release that makes a foreign key onto such a table fails midway. Foreign keys are activated after the
+/// keys that they refer to.
+std::optional<Dialect::Finding> inactiveKeys(TnSQLConnection& connection) {
+  constexpr std::string_view inactive =
+      "select trim(i.rdb$index_name) from rdb$indices i join rdb$relation_constraints c "
+      "on c.rdb$index_name = i.rdb$index_name where i.rdb$index_inactive = 1 "
+      "order by iif(c.rdb$constraint_type = 'FOREIGN KEY', 1, 0), i.rdb$index_name";
+  std::vector<std::string> names;
+  for (const Registro& index : connection.Query(Format("select NAME from (%s) as k (NAME)", inactive))) {
+    names.push_back(index["NAME"].AsString());
+  }
+  if (names.empty()) return {};
+  constexpr std::size_t shown = 5;
+  const std::size_t count = names.size();
+  if (count > shown) {
+    names.resize(shown);
+    names.push_back(Format("%d more", static_cast<int>(count - shown)));
+  }
+  return Dialect::Finding{
+      true,
+      Format("%d keys of the database are inactive, as a restore with -i leaves them: their rows are not checked,\n"
+             "and releases that rely on them fail (%s).\n"
+             "Activate them in isql, with no one else connected:\n"
+             "  set term ^;\n"
+             "  execute block as declare name varchar(63); begin\n"
+             "    for %s\n"
+             "    into name do execute statement 'alter index ' || name || ' active';\n"
+             "  end^\n"
+             "  commit^",
+             static_cast<int>(count), Join(names, ", "), inactive)};
+}
+
 }  // namespace
 
 std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
   std::vector<Dialect::Finding> findings;
-  for (const auto check : {sessionsInSight, pageSize, garbageCollection, freeSpace}) {
+  for (const auto check : {sessionsInSight, pageSize, inactiveKeys, garbageCollection, freeSpace}) {
     if (auto finding = check(connection)) findings.push_back(std::move(*finding));
   }
   return findings;
 }
 
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
+  const auto says = [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; };
   constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
                              "DB appears damaged", "is of wrong type (expected", "checksum error"};
-  if (std::ranges::none_of(signs, [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; }))
-    return {};
+  // A scribbled page header may have the bit of an encrypted page set; the database may also really be encrypted.
+  const bool encrypted = says("page appears encrypted");
+  if (!encrypted && std::ranges::none_of(signs, says)) return {};
   const std::string database = quotedPath(dialect().databaseName(params));
   const std::string user = userOption(params);
   return Format(
-      "The database file is damaged, and upgrading it again will fail again. With no one connected, check it:\n"
+      "The database file is damaged%s, and upgrading it again will fail again. With no one connected, check it:\n"
       "  gfix -v -full %s %s\n"
       "Then keep a copy of the damaged file, and copy what can be read into a new one:\n"
       "  gfix -mend %s %s\n"
       "  gbak -b -g -ig %s %s mended.fbk\n"
       "  gbak -c %s mended.fbk NEW.fdb\n"
-      "Rows on damaged pages may be lost: compare the new database with the last good backup before you upgrade it\n"
-      "(on a server, with the password in ISC_PASSWORD).",
-      user, database, user, database, user, database, user);
+      "Rows on damaged pages may be lost: compare the new database with the last good backup before you upgrade it.\n"
+      "Where gfix or gbak fail too, upgrade the last good backup instead (on a server, with the password in "
+      "ISC_PASSWORD).",
+      encrypted ? " (unless it is encrypted, and this Firebird lacks the plug-in that decrypts it)" : "", user,
+      database, user, database, user, database, user);
 }
 
 }  // namespace host::firebird

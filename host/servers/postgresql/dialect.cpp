@@ -5,12 +5,15 @@
 namespace host::postgresql {
 namespace {
 
-/// A local client has no address.
+/// A local client has no address. To a user who is neither a superuser nor allowed to read all statistics, the server
+/// hides the kind and the address of other users' sessions, but not their user: the server's own workers have none.
 std::string sessions(std::string_view from, std::string_view condition) {
   return Format(
-      "select s.pid as PROCESS_ID, s.usename as USER_NAME, coalesce(host(s.client_addr), 'local') as CLIENT_ADDRESS, "
+      "select s.pid as PROCESS_ID, s.usename as USER_NAME, "
+      "case when s.backend_type is null then null else coalesce(host(s.client_addr), 'local') end as CLIENT_ADDRESS, "
       "s.application_name as PROGRAM from %s "
-      "where s.datname = current_database() and s.backend_type = 'client backend' and %s order by s.pid",
+      "where s.datname = current_database() and "
+      "(s.backend_type = 'client backend' or s.backend_type is null and s.usesysid is not null) and %s order by s.pid",
       from, condition);
 }
 
@@ -57,9 +60,16 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
   std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+  std::string unusedDatabasesQuery(std::string_view prefix) const override {
+    return Format(
+        "select upper(d.datname) as NAME from pg_database d where starts_with(d.datname, '%s') and "
+        "not exists (select 1 from pg_stat_activity s where s.datid = d.oid)",
+        LowerCase(prefix));
+  }
 
   std::string otherSessionsQuery() const override {
-    return sessions("pg_stat_activity s", "s.pid <> pg_backend_pid() and s.application_name <> 'dbmig lock watch'");
+    return sessions("pg_stat_activity s",
+                    "s.pid <> pg_backend_pid() and s.application_name is distinct from 'dbmig lock watch'");
   }
 
   std::string lockHoldersQuery() const override {
