@@ -24,6 +24,13 @@ const std::vector<PlantedRows> plantedRows{
      "HORAATEACIDTRAB",
      {{1, 1, 2021y / 4 / 12, 901, 1, 1, 1, 2021y / 4 / 9, 830, 200},
       {1, 2, 2021y / 5 / 3, 902, 1, 2, 2, 2021y / 5 / 3, 1415, 645}}},
+    // Trainings: two that stay valid and one that a later list closes.
+    {"21.5.1",
+     "TREINAMENTO",
+     "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL",
+     {{1006, "Trabalho em escadas", 2021y / 1 / 1},
+      {1207, "Operação de máquinas", 2021y / 1 / 1},
+      {3701, "Treinamento encerrado", 2021y / 1 / 1}}},
     // A layout of the customer's own, before any of the system's.
     {"21.6.0", "LAYOUTCUSTOINDFOLHA", "CODIGOLAYOUTCUSTOINDFOLHA, DESCRICAO", {{9, "Custos da padaria"}}},
     {"21.6.2",
@@ -113,6 +120,9 @@ const std::vector<ExpectedRows> expectedRows{
      {"9001|1|1|1", "9002|0|1|NULL"}},
     {"21.9.1", "select SEQ, DATAHORA from IMPDADOSESOCIALETAPA where SEQ = 901", {"901|2021-09-10 00:00:00"}},
     {"22.6.0", "select DATAICMSAM, PORTEEMPRESA from OPCAOICMSAM where CODIGOEMPRESA = 1", {"2022-01-01|0"}},
+    {"22.7.0",
+     "select CODIGOTREINAMENTO, DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO in (1006, 1207, 3701) order by 1",
+     {"1006|NULL", "1207|NULL", "3701|2022-07-19"}},
     {"22.8.1",
      "select SEQESTABLOT, CODLOTACAO from ESOCIALRET5013IDEESTABLOT where CODIGOESOCIALTRANSACAO = 5013 order by 1",
      {"1|0", "3|LOJA ESOCIAL"}},
