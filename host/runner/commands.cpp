@@ -10,6 +10,7 @@
 #include "host/text.h"
 #include "platform/notices.h"
 #include "runner/progress.h"
+#include "runner/recovery.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
 #include "servers/server.h"
@@ -142,6 +143,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));
   };
+  mendWhatACrashLeft(connection);
 
   const auto pending = between(currentRelease(), options.target, chain);
   if (!pending.empty()) {

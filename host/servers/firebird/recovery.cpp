@@ -1,0 +1,68 @@
+#include "servers/firebird/recovery.h"
+
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+
+namespace host::firebird {
+namespace {
+
+/// Taken for a moment to clear a relation id, and dropped at once.
+constexpr std::string_view stopgap = "DBMIG_REPARO";
+
+/// An engine that dies while it creates a table has already written the pages of the new relation under its id, in
+/// the system transaction, which nothing rolls back. The relation itself is rolled back, so the id is offered again,
+/// and every later table that takes it fails to create its first index. A table without indices takes the id and its
+/// pages anyway, and dropping it frees both.
+constexpr std::string_view orphanIdQuery =
+    "select d.rdb$relation_id as ID from rdb$database d "
+    "where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+    "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+
+std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
+  for (const Registro& row : connection.Query(orphanIdQuery)) return row["ID"].AsInteger();
+  return std::nullopt;
+}
+
+bool stopgapExists(TnSQLConnection& connection) {
+  return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", stopgap)).IsEmpty();
+}
+
+std::string backupAndRestore(const TnConnectionParams& params) {
+  const std::string database = dialect().databaseName(params);
+  const std::string user = dialect().userName(params);
+  return Format(
+      "with no one connected, back it up and restore it, and upgrade the restored copy:\n"
+      "    gbak -b -g -user %1:s %0:s upgrade.fbk\n"
+      "    gbak -c -user %1:s upgrade.fbk %0:s.restored\n"
+      "  then put the restored file in the place of the database",
+      database, user);
+}
+
+}  // namespace
+
+std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
+  std::vector<std::string> mended;
+  // A run that died while it mended leaves the stopgap, which goes like any table.
+  if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
+
+  // Each round frees one id; more than a few would be a sign of damage that this does not understand.
+  constexpr int rounds = 16;
+  for (int round = 0; const auto id = orphanRelationId(connection); ++round) {
+    if (round == rounds) {
+      throw Exception(Format("relation id %d still holds pages of a table that does not exist; %s", *id,
+                             backupAndRestore(connection.Settings())));
+    }
+    try {
+      connection.ExecuteDirect(Format("create table %s (X integer)", stopgap));
+      connection.ExecuteDirect(Format("drop table %s", stopgap));
+    } catch (const EDatabaseError& error) {
+      throw Exception(
+          Format("relation id %d holds pages of a table that does not exist, and they cannot be freed (%s); %s", *id,
+                 error.what(), backupAndRestore(connection.Settings())));
+    }
+    mended.push_back(Format("freed relation id %d, which pages of a table never created held", *id));
+  }
+  return mended;
+}
+
+}  // namespace host::firebird
