@@ -15,8 +15,13 @@ namespace tests {
 class FirebirdServer {
  public:
   /// Started on first use.
-  static const FirebirdServer& instance();
+  static FirebirdServer& instance();
   ~FirebirdServer();
+
+  /// Kills the server's process as a crash would. Its databases stay as the dead process left them.
+  void kill();
+  /// Starts it again after `kill`, on the same port where that is still free.
+  void restart();
 
   int port() const { return port_; }
   /// Made up for this run.
@@ -29,7 +34,7 @@ class FirebirdServer {
 
  private:
   FirebirdServer();
-  bool start();
+  bool start(int port);
 
   std::filesystem::path root_ = scratchFolder() / "firebird-server";
   std::string password_;
