@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <span>
+#include <thread>
 
 #include "business/published_files.h"
 #include "data/catalog.h"
@@ -135,7 +136,15 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const Server server = serverOf(address.kind);
   const auto connectAndClaim = [&](const TnConnectionParams& params) {
     auto driver = server.connect(params);
-    if (!server.dialect->claimUpgrade(*driver)) throw Exception("another upgrade of this database is running");
+    // A server may need a moment to notice that the runner of an upgrade was killed.
+    for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
+      if (attempt == 12) {
+        throw Exception(
+            "another upgrade of this database is running, or the server still ends the last statement of one that was "
+            "stopped; once it is gone, upgrade again");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     return driver;
   };
   CurrentConnection connection({server.dialect, connectAndClaim}, address.params);

@@ -138,6 +138,54 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
+using RunnerOnFirebird = Runner;
+INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird), serverName);
+
+// An engine killed while it commits a new table has written the table's pages under a relation id that it offers
+// again; every later table with a key that takes the id fails to create its index, for good.
+TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
+  succeeds("init", "--sample");
+  const fs::path script = scratchFolder() / "orphan.sql";
+  const auto isql = [&](const std::string& sql, const std::string& killAfter = {}) {
+    std::ofstream(script) << sql;
+    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s",
+                           killAfter.empty() ? "" : "timeout -s KILL " + killAfter, shellQuoted(script.string()),
+                           shellQuoted(database->params().database)));
+  };
+  isql(
+      "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
+      "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
+      "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\n"
+      "set term ^;\nexecute block as declare I integer = 0; begin\n"
+      "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
+      "set term ;^\ncommit;\n");
+  // The new table's pages come first; the slow indices give time to kill the engine before the commit ends.
+  const std::string orphanQuery =
+      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+  bool orphaned = false;
+  for (const char* after : {"0.3", "0.5", "0.8", "1.2", "2"}) {
+    isql(
+        "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
+        "create index IXGRANDEB on GRANDE (B);\ncreate descending index IXGRANDEBA on GRANDE (B, A);\ncommit;\n",
+        after);
+    orphaned = !CurrentConnection(*database).Query(orphanQuery).IsEmpty();
+    if (orphaned) break;
+  }
+  ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
+
+  const std::string report = succeeds("upgrade", "--to 21.3.1");
+
+  EXPECT_THAT(report, testing::ContainsRegex("^Mended what an interrupted upgrade left: freed relation id [0-9]+, "
+                                             "[^\n]*; ran the last 1 statements of a change of the schema"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
+  CurrentConnection connection(*database);
+  EXPECT_TRUE(host::Catalog(connection).primaryKey("WEBSERVICESCXML").has_value());
+  EXPECT_EQ(rowText(connection.Query("select B from GRANDE where A = 7").First()), "feito");
+  connection.Close();
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), Not(HasSubstr("Mended")));
+}
+
 TEST(RunnerAddress, NoErrorShowsAPassword) {
   const TnConnectionParams server = PostgreSQLServer::instance().params();
   const std::vector<std::pair<std::string, std::string>> cases{

@@ -11,6 +11,11 @@ class PostgreSQLDialect final : public Dialect {
   std::string serverVersionQuery() const override { return "select current_setting('server_version')"; }
 
   bool claimUpgrade(Driver& driver) const override {
+    // A killed runner's statement goes on to its end, holding the claim and its locks, unless the server looks for the
+    // client while it works; the oldest servers cannot.
+    driver.query(
+        "select set_config('client_connection_check_interval', '1000', false) "
+        "where current_setting('server_version_num')::int >= 140000");
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
