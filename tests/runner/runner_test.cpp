@@ -138,27 +138,39 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
-using RunnerOnFirebird = Runner;
+class RunnerOnFirebird : public Runner {
+ protected:
+  /// Runs a script with the engine in a process of its own, which is killed with SIGKILL after `killAfter` seconds.
+  CommandResult isql(const std::string& sql, const std::string& killAfter = {}, const fs::path& file = {}) const {
+    const fs::path script = scratchFolder() / "script.sql";
+    std::ofstream(script) << sql;
+    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s",
+                           killAfter.empty() ? "" : "timeout -s KILL " + killAfter, shellQuoted(script.string()),
+                           shellQuoted(file.empty() ? database->params().database : file.string())));
+  }
+
+  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
+    return !CurrentConnection(where).Query(query).IsEmpty();
+  }
+
+  /// A table of many rows, so that the engine takes its time over the table's indices and pages.
+  void createLargeTable() const {
+    isql(
+        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
+        "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
+        "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\n"
+        "set term ^;\nexecute block as declare I integer = 0; begin\n"
+        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
+        "set term ;^\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird), serverName);
 
 // An engine killed while it commits a new table has written the table's pages under a relation id that it offers
 // again; every later table with a key that takes the id fails to create its index, for good.
 TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   succeeds("init", "--sample");
-  const fs::path script = scratchFolder() / "orphan.sql";
-  const auto isql = [&](const std::string& sql, const std::string& killAfter = {}) {
-    std::ofstream(script) << sql;
-    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s",
-                           killAfter.empty() ? "" : "timeout -s KILL " + killAfter, shellQuoted(script.string()),
-                           shellQuoted(database->params().database)));
-  };
-  isql(
-      "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
-      "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
-      "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\n"
-      "set term ^;\nexecute block as declare I integer = 0; begin\n"
-      "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
-      "set term ;^\ncommit;\n");
+  createLargeTable();
   // The new table's pages come first; the slow indices give time to kill the engine before the commit ends.
   const std::string orphanQuery =
       "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
@@ -184,6 +196,44 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   EXPECT_EQ(rowText(connection.Query("select B from GRANDE where A = 7").First()), "feito");
   connection.Close();
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), Not(HasSubstr("Mended")));
+}
+
+// An engine killed while it drops a table has freed the table's pages for good, and then rolls the drop back: the
+// table is listed still, and the engine can neither read it nor drop it again. Only a copy by the backup tool mends
+// that.
+TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  const std::string hollowQuery =
+      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
+      "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
+  // Each page written through to the disk: the engine is a while between freeing the pages and the commit.
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+  auto attempt = database->copy();
+  bool hollow = false;
+  for (int milliseconds = 20; !hollow && milliseconds < 1000; milliseconds += 5) {
+    attempt = database->copy();
+    isql("drop table GRANDE;\ncommit;\n", std::to_string(milliseconds / 1000.0), attempt->params().database);
+    hollow = isTrue(hollowQuery, *attempt);
+  }
+  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  database = std::move(attempt);
+
+  const std::string report = fails("upgrade");
+
+  EXPECT_THAT(report, HasSubstr("killed while it dropped GRANDE"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+  EXPECT_FALSE(isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_REPARO'", *database));
+  // The commands as they are given, from the database's folder.
+  std::string commands;
+  for (const std::string& line : Split(report, '\n')) {
+    if (Trim(line).starts_with("gbak ")) commands += Trim(line) + " && ";
+  }
+  const fs::path file = database->params().database;
+  mustRun(Format("cd %s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()), commands,
+                 shellQuoted(file.string()), shellQuoted(file.string())));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
+  EXPECT_EQ(CurrentConnection(*database).Query("select count(*) as N from GRANDE").First()["N"].AsInteger(), 0);
 }
 
 TEST(RunnerAddress, NoErrorShowsAPassword) {

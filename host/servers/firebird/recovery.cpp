@@ -27,20 +27,41 @@ bool stopgapExists(TnSQLConnection& connection) {
   return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", stopgap)).IsEmpty();
 }
 
-std::string backupAndRestore(const TnConnectionParams& params) {
+/// An engine that dies while it drops a table has already freed the table's pages, and the pages' rows, in the system
+/// transaction, while the drop itself is rolled back. The table is still listed, and the engine can neither read it nor
+/// drop it again.
+constexpr std::string_view hollowTablesQuery =
+    "select trim(r.rdb$relation_name) as NAME from rdb$relations r "
+    "where r.rdb$system_flag = 0 and r.rdb$view_blr is null and r.rdb$external_file is null "
+    "and coalesce(r.rdb$relation_type, 0) = 0 "
+    "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id and p.rdb$page_type = 4) "
+    "order by 1";
+
+/// What only a copy through the backup tool mends. `withoutRows` names tables whose rows the backup leaves out.
+std::string backupAndRestore(const TnConnectionParams& params, const Names& withoutRows = {}) {
   const std::string database = dialect().databaseName(params);
-  const std::string user = dialect().userName(params);
+  const std::string login = Format("-user %s", dialect().userName(params));
   return Format(
-      "with no one connected, back it up and restore it, and upgrade the restored copy:\n"
-      "    gbak -b -g -user %1:s %0:s upgrade.fbk\n"
-      "    gbak -c -user %1:s upgrade.fbk %0:s.restored\n"
-      "  then put the restored file in the place of the database",
-      database, user);
+      "with no one connected, back the database up and restore it%s:\n"
+      "    gbak -b -g%s %s %s upgrade.fbk\n"
+      "    gbak -c %s upgrade.fbk %s.restored\n"
+      "  then put the restored file in the place of the database, and upgrade again",
+      params.host.empty() ? "" : " (ISC_PASSWORD gives gbak the password)",
+      withoutRows.empty() ? "" : Format(" -skip_data '%s'", Join(withoutRows, "|")), login, database, login, database);
 }
 
 }  // namespace
 
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
+  Names hollow;
+  for (const Registro& row : connection.Query(hollowTablesQuery)) hollow.push_back(row["NAME"].AsString());
+  if (!hollow.empty()) {
+    throw Exception(Format(
+        "the engine was killed while it dropped %s: the pages that held the rows are freed, but the engine still "
+        "lists the table and can neither read it nor drop it. The upgrade has changed nothing; %s",
+        Join(hollow, ", "), backupAndRestore(connection.Settings(), hollow)));
+  }
+
   std::vector<std::string> mended;
   // A run that died while it mended leaves the stopgap, which goes like any table.
   if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
