@@ -136,9 +136,9 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const Server server = serverOf(address.kind);
   const auto connectAndClaim = [&](const TnConnectionParams& params) {
     auto driver = server.connect(params);
-    // A server may need a moment to notice that the runner of an upgrade was killed.
+    // A server may notice that the runner of an upgrade was killed only once the statement that it ran has ended.
     for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
-      if (attempt == 12) {
+      if (attempt == 40) {
         throw Exception(
             "another upgrade of this database is running, or the server still ends the last statement of one that was "
             "stopped; once it is gone, upgrade again");

@@ -149,6 +149,7 @@ struct Figures {
   int trials = 0;
   int faults = 0;
   int mended = 0;
+  int restored = 0;  ///< Of those the runner could not mend.
 };
 
 class Sweep {
@@ -246,12 +247,26 @@ class Sweep {
         ++figures_.mended;
         history.push_back(Format("then: %s", output.substr(output.find("Mended"), 200)));
       }
-      if (!upgrade.succeeded()) return fault(output);
-      break;
+      if (upgrade.succeeded()) break;
+      // What the runner cannot mend it says how to; the user does that, and upgrades again.
+      if (output.find("\n    gbak -b") == std::string::npos) return fault(output);
+      followInstructions(output, *database);
+      ++figures_.restored;
+      history.push_back("restored as the runner said");
     }
     if (const std::string difference = tests::difference(start.expected, reach_.contents(*database));
         !difference.empty())
       fault(difference);
+  }
+
+  void followInstructions(const std::string& output, const ScratchDatabase& database) const {
+    std::string commands = "cd " + tests::shellQuoted(tests::scratchFolder().string());
+    for (const std::string& line : Split(output, '\n')) {
+      if (Trim(line).starts_with("gbak ")) commands += " && " + Trim(line);
+    }
+    const std::string file = tests::shellQuoted(database.params().database);
+    tests::mustRun(Format("export ISC_PASSWORD=%s; rm -f upgrade.fbk; %s && mv %s.restored %s",
+                          tests::shellQuoted(reach_.params(database).password), commands, file, file));
   }
 
   std::string kindName() const {
@@ -275,8 +290,8 @@ int main(int argc, char** argv) try {
   const std::uint64_t seed = std::stoull(arguments[1]);
   const Figures figures =
       Sweep(kindOf(server), seed, arguments.size() > 3 ? std::stoul(arguments[3]) : 6).run(std::stoi(arguments[2]));
-  std::cout << Format("%s %d %d %d %d %d\n", server, seed, figures.kills, figures.trials, figures.faults,
-                      figures.mended);
+  std::cout << Format("%s %d %d %d %d %d %d\n", server, seed, figures.kills, figures.trials, figures.faults,
+                      figures.mended, figures.restored);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';
