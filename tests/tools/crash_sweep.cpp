@@ -153,6 +153,10 @@ struct Figures {
 };
 
 class Sweep {
+  /// A start costs as much as a trial or two, so it serves several. A trial kills one to three times.
+  static constexpr int trialsOfAStart = 3;
+  static constexpr int killsOfATrial = 2;
+
  public:
   Sweep(Kind kind, std::uint64_t seed, std::size_t releases)
       : reach_{kind}, seed_(seed), random_(seed), releases_(releases) {}
@@ -162,11 +166,12 @@ class Sweep {
     while (figures_.kills < kills) {
       // In the order of the chain, so that it is walked once for all the starts of a round.
       std::set<std::size_t> starts;
-      const std::size_t wanted = std::min<std::size_t>(chain, (kills - figures_.kills) / 4 + 1);
+      const std::size_t wanted =
+          std::min<std::size_t>(chain, (kills - figures_.kills) / (trialsOfAStart * killsOfATrial) + 1);
       while (starts.size() < wanted) starts.insert(std::uniform_int_distribution<std::size_t>(0, chain - 1)(random_));
       for (const std::size_t first : starts) {
         const Start start = prepare(first);
-        for (int trial = 0; trial < 2 && figures_.kills < kills; ++trial) crash(start);
+        for (int trial = 0; trial < trialsOfAStart && figures_.kills < kills; ++trial) crash(start);
         if (figures_.kills >= kills) break;
       }
     }
@@ -210,7 +215,7 @@ class Sweep {
     ++figures_.trials;
     const int trial = figures_.trials;
     const auto database = start.database->copy();
-    int kills = std::uniform_int_distribution(1, 3)(random_);
+    int kills = std::uniform_int_distribution(1, 2 * killsOfATrial - 1)(random_);
     std::vector<std::string> history;
     const auto fault = [&](const std::string& what) {
       ++figures_.faults;
