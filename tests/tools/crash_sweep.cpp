@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <csignal>
 #include <iostream>
+#include <limits>
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -135,6 +137,58 @@ class Upgrade {
   bool exited_ = false;
 };
 
+/// The values of a row of the dump of `table`, or nothing for a line that is not one.
+std::optional<std::vector<std::string>> rowOf(const std::string& line, std::string& table) {
+  const std::size_t marker = line.find(" row ");
+  if (marker == std::string::npos) return std::nullopt;
+  table = line.substr(0, marker);
+  return Split(line.substr(marker + 5), '|');
+}
+
+/// Whether the dumps differ only in keys that a sequence gave: a transaction that a kill rolled back had drawn some
+/// values, and a sequence never takes them back, so the same rows come with later keys. In each table that differs,
+/// the rows must be alike but for one column, which holds greater numbers than it would have.
+bool onlyLaterKeys(const std::vector<std::string>& expected, const std::vector<std::string>& actual) {
+  std::vector<std::string> missing;
+  std::vector<std::string> extra;
+  std::ranges::set_difference(expected, actual, std::back_inserter(missing));
+  std::ranges::set_difference(actual, expected, std::back_inserter(extra));
+  using Rows = std::vector<std::vector<std::string>>;
+  std::map<std::string, std::pair<Rows, Rows>> tables;
+  for (const auto& [lines, side] : {std::pair{&missing, 0}, std::pair{&extra, 1}}) {
+    for (const std::string& line : *lines) {
+      std::string table;
+      const auto row = rowOf(line, table);
+      if (!row) return false;
+      (side == 0 ? tables[table].first : tables[table].second).push_back(*row);
+    }
+  }
+  const auto without = [](Rows rows, std::size_t column) {
+    for (auto& row : rows) row.erase(row.begin() + static_cast<std::ptrdiff_t>(column));
+    std::ranges::sort(rows);
+    return rows;
+  };
+  // The least of the later keys is above the greatest of those they stand for.
+  const auto laterKeys = [](const Rows& before, const Rows& after, std::size_t column) {
+    try {
+      long long greatest = std::numeric_limits<long long>::min();
+      for (const auto& row : before) greatest = std::max(greatest, std::stoll(row[column]));
+      return std::ranges::all_of(after, [&](const auto& row) { return std::stoll(row[column]) > greatest; });
+    } catch (const std::logic_error&) {
+      return false;  // Not a number.
+    }
+  };
+  for (const auto& [table, sides] : tables) {
+    const auto& [before, after] = sides;
+    if (before.size() != after.size() || before.empty()) return false;
+    bool explained = false;
+    for (std::size_t column = 0; !explained && column < before.front().size(); ++column)
+      explained = without(before, column) == without(after, column) && laterKeys(before, after, column);
+    if (!explained) return false;
+  }
+  return true;
+}
+
 /// A database before some release, and what an upgrade that is left alone makes of it.
 struct Start {
   std::string first;
@@ -149,7 +203,8 @@ struct Figures {
   int trials = 0;
   int faults = 0;
   int mended = 0;
-  int restored = 0;  ///< Of those the runner could not mend.
+  int restored = 0;   ///< Of those the runner could not mend.
+  int laterKeys = 0;  ///< Trials that ended alike but for keys that a sequence gave.
 };
 
 class Sweep {
@@ -259,9 +314,16 @@ class Sweep {
       ++figures_.restored;
       history.push_back("restored as the runner said");
     }
-    if (const std::string difference = tests::difference(start.expected, reach_.contents(*database));
-        !difference.empty())
+    const std::vector<std::string> contents = reach_.contents(*database);
+    if (const std::string difference = tests::difference(start.expected, contents); difference.empty()) {
+      return;
+    } else if (onlyLaterKeys(start.expected, contents)) {
+      ++figures_.laterKeys;
+      std::cerr << Format("%s seed %d, trial %d: only later keys from a sequence:\n%s", kindName(), seed_, trial,
+                          difference);
+    } else {
       fault(difference);
+    }
   }
 
   void followInstructions(const std::string& output, const ScratchDatabase& database) const {
@@ -295,8 +357,8 @@ int main(int argc, char** argv) try {
   const std::uint64_t seed = std::stoull(arguments[1]);
   const Figures figures =
       Sweep(kindOf(server), seed, arguments.size() > 3 ? std::stoul(arguments[3]) : 6).run(std::stoi(arguments[2]));
-  std::cout << Format("%s %d %d %d %d %d %d\n", server, seed, figures.kills, figures.trials, figures.faults,
-                      figures.mended, figures.restored);
+  std::cout << Format("%s %d %d %d %d %d %d %d\n", server, seed, figures.kills, figures.trials, figures.faults,
+                      figures.mended, figures.restored, figures.laterKeys);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';
