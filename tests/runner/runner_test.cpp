@@ -161,7 +161,7 @@ class RunnerOnFirebird : public Runner {
         "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\n"
         "set term ^;\nexecute block as declare I integer = 0; begin\n"
         "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
-        "set term ;^\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
   }
 };
 INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird), serverName);
@@ -175,16 +175,18 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   const std::string orphanQuery =
       "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
       "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+  auto attempt = database->copy();
   bool orphaned = false;
-  for (const char* after : {"0.3", "0.5", "0.8", "1.2", "2"}) {
+  for (int milliseconds = 50; !orphaned && milliseconds < 3000; milliseconds += 50) {
+    attempt = database->copy();
     isql(
         "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
-        "create index IXGRANDEB on GRANDE (B);\ncreate descending index IXGRANDEBA on GRANDE (B, A);\ncommit;\n",
-        after);
-    orphaned = !CurrentConnection(*database).Query(orphanQuery).IsEmpty();
-    if (orphaned) break;
+        "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
+        std::to_string(milliseconds / 1000.0), attempt->params().database);
+    orphaned = isTrue(orphanQuery, *attempt);
   }
   ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
+  database = std::move(attempt);
 
   const std::string report = succeeds("upgrade", "--to 21.3.1");
 
@@ -211,10 +213,13 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
   auto attempt = database->copy();
   bool hollow = false;
-  for (int milliseconds = 20; !hollow && milliseconds < 1000; milliseconds += 5) {
-    attempt = database->copy();
-    isql("drop table GRANDE;\ncommit;\n", std::to_string(milliseconds / 1000.0), attempt->params().database);
-    hollow = isTrue(hollowQuery, *attempt);
+  // The moment is short, and comes at a different time in each try.
+  for (int pass = 0; !hollow && pass < 4; ++pass) {
+    for (int milliseconds = 20 + pass; !hollow && milliseconds < 600; milliseconds += 4) {
+      attempt = database->copy();
+      isql("drop table GRANDE;\ncommit;\n", std::to_string(milliseconds / 1000.0), attempt->params().database);
+      hollow = isTrue(hollowQuery, *attempt);
+    }
   }
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   database = std::move(attempt);
