@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "runner/commands.h"
+#include "servers/firebird/firebird.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const host::firebird::OwnLockFolder locks;
   try {
     return run(argc, argv);
   } catch (const std::exception& error) {

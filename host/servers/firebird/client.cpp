@@ -6,6 +6,8 @@
 #include <clocale>
 #include <cstdlib>
 
+#include "servers/firebird/firebird.h"
+
 namespace host::firebird {
 namespace {
 
@@ -27,6 +29,19 @@ void prepareClient() {
   ensureLockFolder();
   // The client converts a database's path to the process's character set, and the default one has no accents.
   if (std::string_view(std::setlocale(LC_CTYPE, nullptr)) == "C") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+OwnLockFolder::OwnLockFolder() {
+  std::string folder = std::filesystem::temp_directory_path() / "dbmig-locks-XXXXXX";
+  // Without one, the shared folder serves as before.
+  if (mkdtemp(folder.data()) == nullptr) return;
+  path_ = folder;
+  setenv("FIREBIRD_LOCK", folder.c_str(), /*replace=*/1);
+}
+
+OwnLockFolder::~OwnLockFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace host::firebird
