@@ -12,6 +12,7 @@
 namespace tests {
 namespace {
 
+/// The row takes its parents' first keys, so they get theirs first.
 void giveARow(const host::Name& table, std::set<host::Name>& tried) {
   const host::Catalog catalog(nDMConexao.Conexao());
   if (!tried.insert(table).second || !catalog.exists(host::ObjectKind::Table, table) ||
