@@ -157,8 +157,6 @@ class RunnerOnFirebird : public Runner {
   void createLargeTable() const {
     isql(
         "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
-        "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
-        "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\n"
         "set term ^;\nexecute block as declare I integer = 0; begin\n"
         "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
         "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
@@ -171,6 +169,9 @@ INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird)
 TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   succeeds("init", "--sample");
   createLargeTable();
+  isql(
+      "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
+      "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\ncommit;\n");
   // The new table's pages come first; the slow indices give time to kill the engine before the commit ends.
   const std::string orphanQuery =
       "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
@@ -232,13 +233,15 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
   // The commands as they are given, from the database's folder.
   std::string commands;
   for (const std::string& line : Split(report, '\n')) {
-    if (Trim(line).starts_with("gbak ")) commands += Trim(line) + " && ";
+    if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += Trim(line) + " && ";
   }
   const fs::path file = database->params().database;
   mustRun(Format("cd %s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()), commands,
                  shellQuoted(file.string()), shellQuoted(file.string())));
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
-  EXPECT_EQ(CurrentConnection(*database).Query("select count(*) as N from GRANDE").First()["N"].AsInteger(), 0);
+  // The drop was finished, as the release that made it would have it.
+  CurrentConnection connection(*database);
+  EXPECT_FALSE(host::Catalog(connection).exists(host::ObjectKind::Table, "GRANDE"));
 }
 
 TEST(RunnerAddress, NoErrorShowsAPassword) {

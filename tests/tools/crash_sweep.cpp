@@ -329,7 +329,7 @@ class Sweep {
   void followInstructions(const std::string& output, const ScratchDatabase& database) const {
     std::string commands = "cd " + tests::shellQuoted(tests::scratchFolder().string());
     for (const std::string& line : Split(output, '\n')) {
-      if (Trim(line).starts_with("gbak ")) commands += " && " + Trim(line);
+      if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += " && " + Trim(line);
     }
     const std::string file = tests::shellQuoted(database.params().database);
     tests::mustRun(Format("export ISC_PASSWORD=%s; rm -f upgrade.fbk; %s && mv %s.restored %s",

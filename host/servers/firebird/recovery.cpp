@@ -37,17 +37,23 @@ constexpr std::string_view hollowTablesQuery =
     "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id and p.rdb$page_type = 4) "
     "order by 1";
 
-/// What only a copy through the backup tool mends. `withoutRows` names tables whose rows the backup leaves out.
-std::string backupAndRestore(const TnConnectionParams& params, const Names& withoutRows = {}) {
+/// What only a copy through the backup tool mends. The rows of `unfinishedDrops` are gone; the copy leaves them out,
+/// and the drops are finished in it, as they would have been.
+std::string backupAndRestore(const TnConnectionParams& params, const Names& unfinishedDrops = {}) {
   const std::string database = dialect().databaseName(params);
   const std::string login = Format("-user %s", dialect().userName(params));
+  std::string drops;
+  for (const Name& table : unfinishedDrops) drops += Format("drop table %s; ", table);
   return Format(
       "with no one connected, back the database up and restore it%s:\n"
       "    gbak -b -g%s %s %s upgrade.fbk\n"
       "    gbak -c %s upgrade.fbk %s.restored\n"
+      "%s"
       "  then put the restored file in the place of the database, and upgrade again",
-      params.host.empty() ? "" : " (ISC_PASSWORD gives gbak the password)",
-      withoutRows.empty() ? "" : Format(" -skip_data '%s'", Join(withoutRows, "|")), login, database, login, database);
+      params.host.empty() ? "" : " (ISC_PASSWORD gives the tools the password)",
+      unfinishedDrops.empty() ? "" : Format(" -skip_data '%s'", Join(unfinishedDrops, "|")), login, database, login,
+      database,
+      drops.empty() ? "" : Format("    echo '%scommit;' | isql-fb -q %s %s.restored\n", drops, login, database));
 }
 
 }  // namespace
@@ -58,7 +64,7 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   if (!hollow.empty()) {
     throw Exception(Format(
         "the engine was killed while it dropped %s: the pages that held the rows are freed, but the engine still "
-        "lists the table and can neither read it nor drop it. The upgrade has changed nothing; %s",
+        "lists the table and can neither read it nor finish the drop. The upgrade has changed nothing; %s",
         Join(hollow, ", "), backupAndRestore(connection.Settings(), hollow)));
   }
 
