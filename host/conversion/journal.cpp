@@ -46,8 +46,9 @@ void Journal::run(const Statements& statements, const std::optional<Statements>&
   }
 }
 
-void Journal::finishPending() {
-  if (!mayHavePending_ || dialect_.schemaChanges() == SchemaChanges::Transactional) return;
+std::size_t Journal::finishPending() {
+  std::size_t finished = 0;
+  if (!mayHavePending_ || dialect_.schemaChanges() == SchemaChanges::Transactional) return finished;
   hasTable_ = Catalog(connection_).exists(ObjectKind::Table, table);
   if (hasTable_) {
     // A statement that commits by itself may have been done, though not struck off.
@@ -56,9 +57,11 @@ void Journal::finishPending() {
     for (const Registro& row : connection_.Query(Format("select ORDEM, COMANDO from %s order by ORDEM", table))) {
       const Transaction transaction(connection_);
       commitStatement(row["ORDEM"].AsInteger(), row["COMANDO"].AsString(), std::exchange(doneAlready, {}));
+      ++finished;
     }
   }
   mayHavePending_ = false;
+  return finished;
 }
 
 void Journal::write(const Statements& statements) {

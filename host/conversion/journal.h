@@ -19,8 +19,9 @@ class Journal {
   /// When the server refuses one after the first, `undo` replaces the rest. Without it, the rest stays to be done.
   void run(const Statements& statements, const std::optional<Statements>& undo);
 
-  /// Runs what an earlier change left. Costs nothing when it is known that there is none.
-  void finishPending();
+  /// Runs what an earlier change left, and tells how many statements that took. Costs nothing when it is known that
+  /// there is none.
+  std::size_t finishPending();
 
  private:
   void write(const Statements& statements);

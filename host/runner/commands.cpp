@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <span>
+#include <thread>
 
 #include "business/published_files.h"
 #include "data/catalog.h"
@@ -14,6 +15,7 @@
 #include "platform/notices.h"
 #include "runner/preflight.h"
 #include "runner/progress.h"
+#include "runner/recovery.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
 #include "servers/server.h"
@@ -149,7 +151,15 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const Server server = serverOf(address.kind);
   const auto connectAndClaim = [&](const TnConnectionParams& params) {
     auto driver = server.connect(params);
-    if (!server.dialect->claimUpgrade(*driver)) throw Exception("another upgrade of this database is running");
+    // A server may notice that the runner of an upgrade was killed only once the statement that it ran has ended.
+    for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
+      if (attempt == 40) {
+        throw Exception(
+            "another upgrade of this database is running, or the server still ends the last statement of one that was "
+            "stopped; once it is gone, upgrade again");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     return driver;
   };
   CurrentConnection connection({server.dialect, connectAndClaim}, address.params);
@@ -157,6 +167,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));
   };
+  mendWhatACrashLeft(connection);
 
   const auto pending = between(currentRelease(), options.target, chain);
   // A run that was killed could not repeat its notices; they are kept in the database until they are shown.

@@ -6,6 +6,7 @@
 
 #include "runner/commands.h"
 #include "runner/preflight.h"
+#include "servers/firebird/firebird.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ int run(int argc, char** argv, std::string& database) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const host::firebird::OwnLockFolder locks;
   std::string database;
   try {
     return run(argc, argv, database);

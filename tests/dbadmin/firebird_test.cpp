@@ -3,10 +3,10 @@
 #include "servers/firebird/firebird.h"
 
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
-#include "dbadmin/firebird_server.h"
 #include "dbadmin/manager_test.h"
 #include "host/firebird_components.h"
 #include "servers/server.h"
+#include "support/firebird_server.h"
 
 namespace tests {
 namespace {

@@ -8,10 +8,10 @@
 #include <optional>
 
 #include "data/catalog.h"
-#include "dbadmin/firebird_server.h"
 #include "servers/server.h"
 #include "support/database_test.h"
 #include "support/dump.h"
+#include "support/firebird_server.h"
 #include "support/system.h"
 
 namespace tests {

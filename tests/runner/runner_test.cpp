@@ -176,6 +176,112 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
+class RunnerOnFirebird : public Runner {
+ protected:
+  /// Runs a script with the engine in a process of its own, which is killed with SIGKILL after `killAfter` seconds.
+  CommandResult isql(const std::string& sql, const std::string& killAfter = {}, const fs::path& file = {}) const {
+    const fs::path script = scratchFolder() / "script.sql";
+    std::ofstream(script) << sql;
+    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s",
+                           killAfter.empty() ? "" : "timeout -s KILL " + killAfter, shellQuoted(script.string()),
+                           shellQuoted(file.empty() ? database->params().database : file.string())));
+  }
+
+  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
+    return !CurrentConnection(where).Query(query).IsEmpty();
+  }
+
+  /// A table of many rows, so that the engine takes its time over the table's indices and pages.
+  void createLargeTable() const {
+    isql(
+        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
+        "set term ^;\nexecute block as declare I integer = 0; begin\n"
+        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
+        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird), serverName);
+
+// An engine killed while it commits a new table has written the table's pages under a relation id that it offers
+// again; every later table with a key that takes the id fails to create its index, for good.
+TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  isql(
+      "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
+      "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\ncommit;\n");
+  // The new table's pages come first; the slow indices give time to kill the engine before the commit ends.
+  const std::string orphanQuery =
+      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+  auto attempt = database->copy();
+  bool orphaned = false;
+  for (int milliseconds = 50; !orphaned && milliseconds < 3000; milliseconds += 50) {
+    attempt = database->copy();
+    isql(
+        "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
+        "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
+        std::to_string(milliseconds / 1000.0), attempt->params().database);
+    orphaned = isTrue(orphanQuery, *attempt);
+  }
+  ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
+  database = std::move(attempt);
+
+  const std::string report = succeeds("upgrade", "--to 21.3.1");
+
+  EXPECT_THAT(report, testing::ContainsRegex("^Mended what an interrupted upgrade left: freed relation id [0-9]+, "
+                                             "[^\n]*; ran the last 1 statements of a change of the schema"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
+  CurrentConnection connection(*database);
+  EXPECT_TRUE(host::Catalog(connection).primaryKey("WEBSERVICESCXML").has_value());
+  EXPECT_EQ(rowText(connection.Query("select B from GRANDE where A = 7").First()), "feito");
+  connection.Close();
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), Not(HasSubstr("Mended")));
+}
+
+// An engine killed while it drops a table has freed the table's pages for good, and then rolls the drop back: the
+// table is listed still, and the engine can neither read it nor drop it again. Only a copy by the backup tool mends
+// that.
+TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  const std::string hollowQuery =
+      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
+      "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
+  // Each page written through to the disk: the engine is a while between freeing the pages and the commit.
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+  auto attempt = database->copy();
+  bool hollow = false;
+  // The moment is short, and comes at a different time in each try.
+  for (int pass = 0; !hollow && pass < 4; ++pass) {
+    for (int milliseconds = 20 + pass; !hollow && milliseconds < 600; milliseconds += 4) {
+      attempt = database->copy();
+      isql("drop table GRANDE;\ncommit;\n", std::to_string(milliseconds / 1000.0), attempt->params().database);
+      hollow = isTrue(hollowQuery, *attempt);
+    }
+  }
+  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  database = std::move(attempt);
+
+  const std::string report = fails("upgrade");
+
+  EXPECT_THAT(report, HasSubstr("killed while it dropped GRANDE"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+  EXPECT_FALSE(isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_REPARO'", *database));
+  // The commands as they are given, from the database's folder.
+  std::string commands;
+  for (const std::string& line : Split(report, '\n')) {
+    if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += Trim(line) + " && ";
+  }
+  const fs::path file = database->params().database;
+  mustRun(Format("cd %s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()), commands,
+                 shellQuoted(file.string()), shellQuoted(file.string())));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
+  // The drop was finished, as the release that made it would have it.
+  CurrentConnection connection(*database);
+  EXPECT_FALSE(host::Catalog(connection).exists(host::ObjectKind::Table, "GRANDE"));
+}
+
 TEST(RunnerAddress, NoErrorShowsAPassword) {
   const TnConnectionParams server = PostgreSQLServer::instance().params();
   const std::vector<std::pair<std::string, std::string>> cases{

@@ -19,9 +19,10 @@ std::string valueText(const Variant& value) {
   return (decimal != nullptr ? Variant(host::parseDecimal(decimal->digits)) : value).AsString();
 }
 
+// Today's date is up to a day old already, and what it is held against may have been read a while before.
 std::string timelessText(const Variant& value) {
   const auto* moment = std::get_if<TDateTime>(&value.Held());
-  return moment != nullptr && std::chrono::abs(Now() - *moment) < std::chrono::days(1) ? "now" : valueText(value);
+  return moment != nullptr && std::chrono::abs(Now() - *moment) < std::chrono::days(2) ? "now" : valueText(value);
 }
 
 std::string joined(const Registro& row, std::string (*text)(const Variant&)) {

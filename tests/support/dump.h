@@ -12,7 +12,7 @@ namespace tests {
 std::string rowText(const Registro& row);
 
 /// The schema and the rows of `nDMConexao`'s database as sorted lines: the names of all objects, and all about the
-/// tables given. Moments of the last day count as alike, since they come from the clock.
+/// tables given. Moments of the last two days count as alike, since they come from the clock.
 std::vector<std::string> dump(const host::Names& tables);
 
 bool isQuery(std::string_view sql);

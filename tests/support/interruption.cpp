@@ -1,7 +1,5 @@
 #include "support/interruption.h"
 
-#include <map>
-#include <set>
 #include <utility>
 
 #include "conversion/journal.h"
@@ -9,6 +7,7 @@
 #include "host/sql.h"
 #include "host/text.h"
 #include "support/dump.h"
+#include "support/made_up_rows.h"
 
 namespace tests {
 namespace {
@@ -35,40 +34,6 @@ class LastingChanges {
   bool inTransaction_ = false;
   std::string open_;
 };
-
-/// Gives an empty table one made-up row, and its parents theirs, since an empty table hides most faults. A table that
-/// refuses the row stays empty.
-void giveARow(const host::Name& table, std::set<host::Name>& tried) {
-  const host::Catalog catalog(nDMConexao.Conexao());
-  if (!tried.insert(table).second || !catalog.exists(host::ObjectKind::Table, table) ||
-      TnDMSQLDataSet::PegarTemRegistro(table, "1"))
-    return;
-
-  std::map<host::Name, Variant> values;
-  for (const host::Key& key : catalog.keys(table)) {
-    if (key.kind != host::Key::Kind::Foreign) continue;
-    giveARow(key.refTable, tried);
-    const std::string fields = Join(key.refFields, ", ");
-    for (const Registro& parent :
-         ExecutarSQL(Format("select %0:s from %1:s order by %0:s {LIMIT(1)}", fields, key.refTable))) {
-      for (std::size_t i = 0; i < key.fields.size(); ++i) values.emplace(key.fields[i], parent.Fields()[i]);
-    }
-    for (const host::Name& field : key.fields) values.emplace(field, Null);
-  }
-  host::Names fields;
-  std::vector<Variant> row;
-  for (const auto& [name, type, notNull] : catalog.columns(table)) {
-    const bool isMoment = type == Date || type == Time || type == Timestamp;
-    fields.push_back(name);
-    row.emplace_back(
-        Expressao{ValorParaSQL(values.emplace(name, isMoment ? "2020-01-01" : "1").first->second, type.type)});
-  }
-  try {
-    ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), row));
-  } catch (const EDatabaseError&) {
-    // Its parents do not agree with each other, or a trigger knows better.
-  }
-}
 
 struct Run {
   std::vector<std::string> changes;
@@ -99,8 +64,7 @@ InterruptedRelease::InterruptedRelease(TTipoCon kind, const host::Plugin& plugin
   }();
   {
     const CurrentConnection connection(*before_);
-    std::set<host::Name> tried{host::Journal::table};
-    for (const host::Name& table : touched) giveARow(table, tried);
+    giveEachEmptyTableARow(touched);
   }
 
   const auto database = before_->copy();

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
+
+#include "servers/firebird/firebird.h"
 
 namespace host::firebird {
 namespace {
@@ -27,6 +31,29 @@ void prepareClient() {
   ensureLockFolder();
   // The client converts a database's path to the process's character set, and the default one has no accents.
   if (std::string_view(std::setlocale(LC_CTYPE, nullptr)) == "C") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+OwnLockFolder::OwnLockFolder() {
+  namespace fs = std::filesystem;
+  constexpr std::string_view prefix = "dbmig-locks-";
+  // A process that was killed could not take its folder away; whoever comes next does, once that process is gone.
+  std::error_code ignored;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
+    const std::string name = entry.path().filename();
+    if (!name.starts_with(prefix)) continue;
+    const pid_t owner = std::atoi(name.c_str() + prefix.size());
+    if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ignored);
+  }
+  std::string folder = fs::temp_directory_path() / Format("%s%d-XXXXXX", prefix, getpid());
+  // Without one, the shared folder serves as before.
+  if (mkdtemp(folder.data()) == nullptr) return;
+  path_ = folder;
+  setenv("FIREBIRD_LOCK", folder.c_str(), /*replace=*/1);
+}
+
+OwnLockFolder::~OwnLockFolder() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace host::firebird

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include "servers/dialect.h"
@@ -18,5 +19,20 @@ void createDatabase(const TnConnectionParams& params, bool durable = true);
 /// The page size, the server's garbage collection and the free space of an embedded database's file system.
 std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection);
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params);
+
+/// For a program that may be killed at any moment: while it lives, the embedded engine keeps its locks in a folder of
+/// this process's own. An engine killed while it attaches can leave a folder whose shared memory holds a mutex that is
+/// never released, and every later engine that uses the folder waits on it for ever. The lock on the database file
+/// still keeps two engines apart.
+class OwnLockFolder {
+ public:
+  OwnLockFolder();
+  OwnLockFolder(const OwnLockFolder&) = delete;
+  OwnLockFolder& operator=(const OwnLockFolder&) = delete;
+  ~OwnLockFolder();
+
+ private:
+  std::filesystem::path path_;
+};
 
 }  // namespace host::firebird

@@ -1,4 +1,4 @@
-#include "dbadmin/firebird_server.h"
+#include "support/firebird_server.h"
 
 #include <netinet/in.h>
 #include <sys/prctl.h>
@@ -30,8 +30,8 @@ bool answers(int port) {
 
 }  // namespace
 
-const FirebirdServer& FirebirdServer::instance() {
-  static const FirebirdServer server("firebird-server");
+FirebirdServer& FirebirdServer::instance() {
+  static FirebirdServer server("firebird-server");
   return server;
 }
 
@@ -54,12 +54,24 @@ FirebirdServer::FirebirdServer(std::string_view folder)
   if (std::string output; WinExec32AndRedirectOutput(isql, output) != 0) throw Exception(output);
 
   // Another program may take the port between the choice and the start.
-  if (!start() && !start()) throw Exception("the Firebird server did not start");
+  if (!start(freeLoopbackPort()) && !start(freeLoopbackPort())) throw Exception("the Firebird server did not start");
 }
 
-bool FirebirdServer::start() {
-  port_ = freeLoopbackPort();
-  const std::string port = std::to_string(port_);
+void FirebirdServer::kill() {
+  if (process_ <= 0) return;
+  ::kill(process_, SIGKILL);
+  waitpid(process_, nullptr, 0);
+  process_ = 0;
+}
+
+void FirebirdServer::restart() {
+  kill();
+  if (!start(port_) && !start(freeLoopbackPort())) throw Exception("the Firebird server did not start again");
+}
+
+bool FirebirdServer::start(int port) {
+  port_ = port;
+  const std::string portText = std::to_string(port_);
   const std::string root = "FIREBIRD=" + root_.string();
   const std::string lock = "FIREBIRD_LOCK=" + (root_ / "lock").string();
   const char* environment[]{root.c_str(), lock.c_str(), "LC_ALL=C.UTF-8", nullptr};
@@ -69,12 +81,12 @@ bool FirebirdServer::start() {
   if (process_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close_range(STDERR_FILENO + 1, ~0U, 0);
-    execle(FIREBIRD_SERVER, FIREBIRD_SERVER, "-p", port.c_str(), nullptr, environment);
+    execle(FIREBIRD_SERVER, FIREBIRD_SERVER, "-p", portText.c_str(), nullptr, environment);
     _exit(127);
   }
 
   for (auto waited = 0ms; waited < 60s; waited += 20ms) {
-    if (waitpid(process_, nullptr, WNOHANG) != 0) return false;
+    if (waitpid(process_, nullptr, WNOHANG) != 0) return (process_ = 0) != 0;
     if (answers(port_)) return true;
     std::this_thread::sleep_for(20ms);
   }
@@ -82,13 +94,6 @@ bool FirebirdServer::start() {
 }
 
 FirebirdServer::~FirebirdServer() { kill(); }
-
-void FirebirdServer::kill() {
-  if (process_ <= 0) return;
-  ::kill(process_, SIGKILL);
-  waitpid(process_, nullptr, 0);
-  process_ = 0;
-}
 
 std::string FirebirdServer::nameOf(std::string_view path) const { return Format("127.0.0.1/%d:%s", port_, path); }
 

@@ -15,13 +15,15 @@ namespace tests {
 class FirebirdServer {
  public:
   /// Started on first use.
-  static const FirebirdServer& instance();
+  static FirebirdServer& instance();
   /// Another one, whose files are in a folder of that name.
   explicit FirebirdServer(std::string_view folder);
   ~FirebirdServer();
 
-  /// Ends it at once, as a crash would.
+  /// Kills the server's process as a crash would. Its databases stay as the dead process left them.
   void kill();
+  /// Starts it again after `kill`, on the same port where that is still free.
+  void restart();
 
   int port() const { return port_; }
   /// Made up for this run.
@@ -33,7 +35,7 @@ class FirebirdServer {
   TnConnectionParams paramsOf(std::string_view path) const;
 
  private:
-  bool start();
+  bool start(int port);
 
   std::filesystem::path root_;
   std::string password_;

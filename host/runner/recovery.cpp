@@ -1,0 +1,36 @@
+#include "runner/recovery.h"
+
+#include <iostream>
+
+#include "conversion/journal.h"
+#include "host/text.h"
+#include "servers/firebird/recovery.h"
+
+namespace host {
+namespace {
+
+void tell(const std::vector<std::string>& mended) {
+  if (!mended.empty()) std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
+}
+
+}  // namespace
+
+void mendWhatACrashLeft(TnSQLConnection& connection) {
+  std::vector<std::string> mended;
+  if (connection.TipoCon() == TTipoCon::Firebird) mended = firebird::mendCrashLeftovers(connection);
+  // The release would finish it too, but only once it has begun; the user should hear of it either way.
+  try {
+    if (const std::size_t finished = Journal(connection).finishPending(); finished > 0)
+      mended.push_back(Format("ran the last %d statements of a change of the schema that was cut off", finished));
+  } catch (const EDatabaseError& error) {
+    tell(mended);
+    throw Exception(
+        Format("a change of the schema that was cut off cannot be finished, and no release has begun:\n"
+               "  error: %s\n  statement: %s\n"
+               "  once the cause is removed, upgrade again; what is left to run is in the table %s",
+               StringReplace(error.what(), "\n", "\n    "), error.Sql(), Journal::table));
+  }
+  tell(mended);
+}
+
+}  // namespace host

@@ -1,0 +1,95 @@
+#include "servers/firebird/recovery.h"
+
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+
+namespace host::firebird {
+namespace {
+
+/// Taken for a moment to clear a relation id, and dropped at once.
+constexpr std::string_view stopgap = "DBMIG_REPARO";
+
+/// An engine that dies while it creates a table has already written the pages of the new relation under its id, in
+/// the system transaction, which nothing rolls back. The relation itself is rolled back, so the id is offered again,
+/// and every later table that takes it fails to create its first index. A table without indices takes the id and its
+/// pages anyway, and dropping it frees both.
+constexpr std::string_view orphanIdQuery =
+    "select d.rdb$relation_id as ID from rdb$database d "
+    "where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+    "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+
+std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
+  for (const Registro& row : connection.Query(orphanIdQuery)) return row["ID"].AsInteger();
+  return std::nullopt;
+}
+
+bool stopgapExists(TnSQLConnection& connection) {
+  return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", stopgap)).IsEmpty();
+}
+
+/// An engine that dies while it drops a table has already freed the table's pages, and the pages' rows, in the system
+/// transaction, while the drop itself is rolled back. The table is still listed, and the engine can neither read it nor
+/// drop it again.
+constexpr std::string_view hollowTablesQuery =
+    "select trim(r.rdb$relation_name) as NAME from rdb$relations r "
+    "where r.rdb$system_flag = 0 and r.rdb$view_blr is null and r.rdb$external_file is null "
+    "and coalesce(r.rdb$relation_type, 0) = 0 "
+    "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id and p.rdb$page_type = 4) "
+    "order by 1";
+
+/// What only a copy through the backup tool mends. The rows of `unfinishedDrops` are gone; the copy leaves them out,
+/// and the drops are finished in it, as they would have been.
+std::string backupAndRestore(const TnConnectionParams& params, const Names& unfinishedDrops = {}) {
+  const std::string database = dialect().databaseName(params);
+  const std::string login = Format("-user %s", dialect().userName(params));
+  std::string drops;
+  for (const Name& table : unfinishedDrops) drops += Format("drop table %s; ", table);
+  return Format(
+      "with no one connected, back the database up and restore it%s:\n"
+      "    gbak -b -g%s %s %s upgrade.fbk\n"
+      "    gbak -c %s upgrade.fbk %s.restored\n"
+      "%s"
+      "  then put the restored file in the place of the database, and upgrade again",
+      params.host.empty() ? "" : " (ISC_PASSWORD gives the tools the password)",
+      unfinishedDrops.empty() ? "" : Format(" -skip_data '%s'", Join(unfinishedDrops, "|")), login, database, login,
+      database,
+      drops.empty() ? "" : Format("    echo '%scommit;' | isql-fb -q %s %s.restored\n", drops, login, database));
+}
+
+}  // namespace
+
+std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
+  Names hollow;
+  for (const Registro& row : connection.Query(hollowTablesQuery)) hollow.push_back(row["NAME"].AsString());
+  if (!hollow.empty()) {
+    throw Exception(Format(
+        "the engine was killed while it dropped %s: the pages that held the rows are freed, but the engine still "
+        "lists the table and can neither read it nor finish the drop. The upgrade has changed nothing; %s",
+        Join(hollow, ", "), backupAndRestore(connection.Settings(), hollow)));
+  }
+
+  std::vector<std::string> mended;
+  // A run that died while it mended leaves the stopgap, which goes like any table.
+  if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
+
+  // Each round frees one id; more than a few would be a sign of damage that this does not understand.
+  constexpr int rounds = 16;
+  for (int round = 0; const auto id = orphanRelationId(connection); ++round) {
+    if (round == rounds) {
+      throw Exception(Format("relation id %d still holds pages of a table that does not exist; %s", *id,
+                             backupAndRestore(connection.Settings())));
+    }
+    try {
+      connection.ExecuteDirect(Format("create table %s (X integer)", stopgap));
+      connection.ExecuteDirect(Format("drop table %s", stopgap));
+    } catch (const EDatabaseError& error) {
+      throw Exception(
+          Format("relation id %d holds pages of a table that does not exist, and they cannot be freed (%s); %s", *id,
+                 error.what(), backupAndRestore(connection.Settings())));
+    }
+    mended.push_back(Format("freed relation id %d, which pages of a table never created held", *id));
+  }
+  return mended;
+}
+
+}  // namespace host::firebird
