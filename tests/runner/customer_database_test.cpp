@@ -332,7 +332,8 @@ TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
 
     const std::string report = fails("upgrade");
 
-    EXPECT_THAT(report, HasSubstr(error));
+    // The pages of the system tables may be hit too, which the runner sees before the engine does.
+    EXPECT_THAT(report, testing::AnyOf(HasSubstr(error), HasSubstr("the database file appears damaged")));
     EXPECT_THAT(report, HasSubstr("The database file is damaged"));
     EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
   }

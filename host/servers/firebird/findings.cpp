@@ -122,7 +122,8 @@ std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
   const auto says = [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; };
   constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
-                             "DB appears damaged", "is of wrong type (expected", "checksum error"};
+                             "database file appears damaged",       "DB appears damaged",
+                             "is of wrong type (expected",          "checksum error"};
   // A scribbled page header may have the bit of an encrypted page set; the database may also really be encrypted.
   const bool encrypted = says("page appears encrypted");
   if (!encrypted && std::ranges::none_of(signs, says)) return {};

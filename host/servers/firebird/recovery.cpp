@@ -61,6 +61,12 @@ std::string backupAndRestore(const TnConnectionParams& params, const Names& unfi
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   Names hollow;
   for (const Registro& row : connection.Query(hollowTablesQuery)) hollow.push_back(row["NAME"].AsString());
+  // A kill cuts off one drop; many tables without their pages are damage, which a copy of the tables does not mend.
+  if (hollow.size() > 1) {
+    throw Exception(
+        Format("the database file appears damaged: %d tables are listed without the pages of their rows (%s)",
+               hollow.size(), Join(hollow, ", ")));
+  }
   if (!hollow.empty()) {
     throw Exception(Format(
         "the engine was killed while it dropped %s: the pages that held the rows are freed, but the engine still "
