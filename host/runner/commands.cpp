@@ -167,7 +167,6 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));
   };
-  mendWhatACrashLeft(connection);
 
   const auto pending = between(currentRelease(), options.target, chain);
   // A run that was killed could not repeat its notices; they are kept in the database until they are shown.
@@ -178,7 +177,9 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     std::cout << "Notices of an earlier run that was cut off:\n  " << Join(earlier, "\n  ") << '\n';
   };
   if (!pending.empty()) {
+    // Mending is a change too: no one else may be in the database for it.
     checkBeforeUpgrade();
+    mendWhatACrashLeft(connection);
     createNoticeRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
