@@ -169,12 +169,22 @@ bool onlyLaterKeys(const std::vector<std::string>& expected, const std::vector<s
     std::ranges::sort(rows);
     return rows;
   };
-  // The least of the later keys is above the greatest of those they stand for.
-  const auto laterKeys = [](const Rows& before, const Rows& after, std::size_t column) {
+  // Row by row, matched on the other columns, the key is greater than the one it stands for. The gap may be smaller
+  // than the rows, so the later keys need not all be above the earlier ones.
+  const auto laterKeys = [](Rows before, Rows after, std::size_t column) {
+    const auto byTheOthers = [column](const auto& one, const auto& other) {
+      for (std::size_t at = 0; at < one.size(); ++at) {
+        if (at != column && one[at] != other[at]) return one[at] < other[at];
+      }
+      return false;
+    };
+    std::ranges::sort(before, byTheOthers);
+    std::ranges::sort(after, byTheOthers);
     try {
-      long long greatest = std::numeric_limits<long long>::min();
-      for (const auto& row : before) greatest = std::max(greatest, std::stoll(row[column]));
-      return std::ranges::all_of(after, [&](const auto& row) { return std::stoll(row[column]) > greatest; });
+      for (std::size_t row = 0; row < before.size(); ++row) {
+        if (std::stoll(after[row][column]) <= std::stoll(before[row][column])) return false;
+      }
+      return true;
     } catch (const std::logic_error&) {
       return false;  // Not a number.
     }
