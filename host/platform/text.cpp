@@ -100,6 +100,14 @@ std::size_t CharLength(std::string_view text) {
   return std::ranges::count_if(text, [](unsigned char byte) { return (byte & 0xC0U) != 0x80; });
 }
 
+std::string LeftChars(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t started = 0; end < text.size(); ++end) {
+    if ((static_cast<unsigned char>(text[end]) & 0xC0U) != 0x80 && started++ == count) break;
+  }
+  return std::string(text.substr(0, end));
+}
+
 std::uint32_t VerStrToLongWord(std::string_view text, int parts) {
   const auto numbers = Split(text, '.');
   bool valid = std::ssize(numbers) == parts && parts <= 4;

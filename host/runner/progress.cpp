@@ -17,12 +17,6 @@ std::size_t terminalWidth() {
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
 }
 
-/// A line that wraps could not be drawn over.
-std::string shortened(std::string line, std::size_t width) {
-  while (CharLength(line) > width) line.pop_back();
-  return line;
-}
-
 }  // namespace
 
 ProgressDisplay::ProgressDisplay(std::size_t releases) : onTerminal_(isatty(STDOUT_FILENO) != 0), releases_(releases) {}
@@ -48,7 +42,8 @@ void ProgressDisplay::show(std::string_view message) const {
   const std::size_t filled = width * (started_ - 1) / releases_;
   const std::string line = Format("[%s%s] %d/%d %s %s", std::string(filled, '#'), std::string(width - filled, '.'),
                                   started_, releases_, release_, message);
-  std::cout << clearLine << shortened(line, terminalWidth() - 1) << std::flush;
+  // A line that wraps could not be drawn over.
+  std::cout << clearLine << LeftChars(line, terminalWidth() - 1) << std::flush;
 }
 
 void ProgressDisplay::note(std::string_view text) const {

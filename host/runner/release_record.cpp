@@ -51,11 +51,7 @@ void createNoticeRecord() {
 void recordNotice(const std::string& release, std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.
   constexpr std::size_t longest = 1000;
-  std::string kept(text);
-  if (CharLength(kept) > longest) {
-    while (CharLength(kept) > longest - 3) kept.pop_back();
-    kept += "...";
-  }
+  const std::string kept = CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
   ExecutarSQLDireto(Format("insert into %s (SEQ, VERSAO, TEXTO) select coalesce(max(SEQ), 0) + 1, %s, %s from %s",
                            noticeTable, ValorParaSQL(release), ValorParaSQL(kept), noticeTable));
 }

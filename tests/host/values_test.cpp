@@ -17,6 +17,13 @@ TEST(Text, FoldsAccentsAndNothingElse) {
   EXPECT_EQ(LowerCase("IMPORTAÇÃO × @"), "importação × @");
 }
 
+TEST(Text, IsCutAtWholeCharacters) {
+  EXPECT_EQ(LeftChars("Operação", 6), "Operaç");
+  EXPECT_EQ(LeftChars("Operação", 5), "Opera");
+  EXPECT_EQ(LeftChars("ção", 9), "ção");
+  EXPECT_EQ(LeftChars("ção", 0), "");
+}
+
 TEST(Text, ReleasesPackInOrder) {
   EXPECT_LT(VerStrToLongWord("21.9.1.0", 4), VerStrToLongWord("21.10.0.0", 4));
   for (const char* bad : {"21.3.0", "21.256.0.0", "21.x.0.0"}) EXPECT_THROW(VerStrToLongWord(bad, 4), Exception) << bad;

@@ -41,6 +41,8 @@ std::string TemDados(std::string_view before, std::string_view text, std::string
 
 /// The length of a UTF-8 text in characters.
 std::size_t CharLength(std::string_view text);
+/// The first `count` characters of a UTF-8 text, or all of it.
+std::string LeftChars(std::string_view text, std::size_t count);
 
 /// Packs a release text of `parts` numbers ("21.6.0.0") into one byte each, so that later releases are greater.
 std::uint32_t VerStrToLongWord(std::string_view text, int parts);
