@@ -24,6 +24,8 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
       mended.push_back(Format("ran the last %d statements of a change of the schema that was cut off", finished));
   } catch (const EDatabaseError& error) {
     tell(mended);
+    // A link lost meanwhile says so itself: it is no sign that the change cannot be finished.
+    if (!connection.Connected()) throw;
     throw Exception(
         Format("a change of the schema that was cut off cannot be finished, and no release has begun:\n"
                "  error: %s\n  statement: %s\n"
