@@ -1,7 +1,7 @@
 // A report had one row for each environment, position and risk factor. Environments and positions move to tables of
 // their own, and the report keeps one row for each risk factor.
 
-#include <map>
+#include <optional>
 #include <set>
 
 #include "host/notices.h"
@@ -128,21 +128,15 @@ std::string CondicaoDe(const Registro& linha, std::string_view campos) {
   return Join(termos, " and ");
 }
 
-/// For each risk factor of a report, the values of `camposDesempate` in the row that stays.
-using RegistrosMantidos = std::map<std::vector<Variant>, std::vector<Variant>>;
-
-RegistrosMantidos LerRegistrosMantidos() {
-  RegistrosMantidos mantidos;
-  for (const Registro& laudo : ExecutarSQL(
-           Format("select %0:s, %1:s from LAUDOMEDICOSST order by %1:s", camposFatorDoLaudo, camposDesempate))) {
-    mantidos.try_emplace(ValoresDe(laudo, camposFatorDoLaudo), ValoresDe(laudo, camposDesempate));
-  }
-  return mantidos;
+/// The row that stays for each risk factor of a report, in the order of the risk factors.
+TnClientDataSet LerRegistrosMantidos() {
+  return ExecutarSQL(Format("select %0:s, %1:s from LAUDOMEDICOSST M where not %2:s order by %0:s", camposFatorDoLaudo,
+                            camposDesempate, RepeteFator("M")));
 }
 
 /// Moves the lines of the report rows that will go to the row that stays, after its own. A line that says what that
 /// row has already is dropped.
-void MoverLinhas(TnDMConvBase& dm, const RegistrosMantidos& mantidos, const TabelaDeLinhas& tabela) {
+void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const TabelaDeLinhas& tabela) {
   std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
   // In this order, the lines of the row that stays come before those that it receives. Only the fields read here
@@ -150,16 +144,24 @@ void MoverLinhas(TnDMConvBase& dm, const RegistrosMantidos& mantidos, const Tabe
   const std::string campos = tabela.conteudo.empty() ? chave : Format("%s, %s", chave, tabela.conteudo);
   const TnClientDataSet linhas = ExecutarSQL(Format("select %s from %s order by %s", campos, tabela.nome, chave));
 
+  // The lines come in the order of the risk factors too, so the row that stays for each is found by walking on.
+  auto proximo = mantidos.begin();
   std::vector<Variant> fator;
+  std::vector<Variant> mantido;
   std::set<std::vector<Variant>> conteudos;
   std::int64_t ultima = 0;
   for (const Registro& linha : linhas) {
     if (ValoresDe(linha, camposFatorDoLaudo) != fator) {
       fator = ValoresDe(linha, camposFatorDoLaudo);
+      while (proximo != mantidos.end() && ValoresDe(*proximo, camposFatorDoLaudo) != fator) ++proximo;
+      if (proximo == mantidos.end()) {
+        throw Exception(Format("A linha de %s com %s não tem registro em LAUDOMEDICOSST.", tabela.nome,
+                               CondicaoDe(linha, camposFatorDoLaudo)));
+      }
+      mantido = ValoresDe(*proximo, camposDesempate);
       conteudos.clear();
       ultima = 0;
     }
-    const std::vector<Variant>& mantido = mantidos.at(fator);
     const bool inedita = conteudos.insert(ValoresDe(linha, tabela.conteudo)).second;
     if (ValoresDe(linha, camposDesempate) == mantido) {
       if (!tabela.sequencia.empty()) ultima = linha[tabela.sequencia].AsInteger();
@@ -178,7 +180,7 @@ void MoverLinhas(TnDMConvBase& dm, const RegistrosMantidos& mantidos, const Tabe
 void ReunirLinhasDosFatoresRepetidos(TnDMConvBase& dm) {
   if (!dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "CODIGOAMBIENTETRAB")) return;
   EmTransacao(dm, [&] {
-    const RegistrosMantidos mantidos = LerRegistrosMantidos();
+    const TnClientDataSet mantidos = LerRegistrosMantidos();
     MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPI", "SEQEPI", "CODIGOEPI, EPIEFICAZ"});
     MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPICOMPL"});
     MoverLinhas(dm, mantidos,
@@ -230,12 +232,12 @@ std::vector<std::string> RepetidosComOutrosValores() {
 
   std::vector<std::string> repetidos;
   std::vector<Variant> fator;
-  const Registro* mantido = nullptr;
+  std::optional<Registro> mantido;
   const TnClientDataSet laudos = ExecutarSQL(Format("select * from LAUDOMEDICOSST order by %s", chave));
   for (const Registro& laudo : laudos) {
     if (ValoresDe(laudo, camposFatorDoLaudo) != fator) {
       fator = ValoresDe(laudo, camposFatorDoLaudo);
-      mantido = &laudo;
+      mantido = laudo;
       continue;
     }
     bool outrosValores = false;

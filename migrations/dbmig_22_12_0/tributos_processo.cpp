@@ -42,16 +42,29 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
   return juntas;
 }
 
+// The rows come a payment at a time, its workers in order, so that only one payment's rows are held. The server
+// numbers the payments: it tells which keys are one payment by its own comparison of texts.
 void GuardarPagamentos(TnDMConvBase& dm) {
-  TnClientDataSet antigos =
-      ExecutarSQL("select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB order by CPFTRAB, SEQ");
-  antigos.SetIndexFieldNames("CODIGOEMPRESA;NRPROCTRAB;DATAPGTO");
-  for (const Registro& pagamento :
-       ExecutarSQL("select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB")) {
+  std::vector<Registro> trabalhadores;
+  const auto guardar = [&] {
+    if (trabalhadores.empty()) return;
+    const Registro& pagamento = trabalhadores.front();
     dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
                                 {int{Pagamento}, pagamento["CODIGOEMPRESA"], pagamento["NRPROCTRAB"],
-                                 pagamento["DATAPGTO"], JuntarObservacoes(antigos.FindKey(pagamento.Fields()))}));
+                                 pagamento["DATAPGTO"], JuntarObservacoes(trabalhadores)}));
+    trabalhadores.clear();
+  };
+  Variant atual;
+  for (const Registro& trabalhador :
+       ExecutarSQL("select dense_rank() over (order by CODIGOEMPRESA, NRPROCTRAB, DATAPGTO) as PAGAMENTO, "
+                   "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB order by 1, CPFTRAB, SEQ")) {
+    if (trabalhador["PAGAMENTO"] != atual) {
+      guardar();
+      atual = trabalhador["PAGAMENTO"];
+    }
+    trabalhadores.push_back(trabalhador);
   }
+  guardar();
 }
 
 // The sequence number leaves the key, so the amounts of one worker, payment date and period add up.
