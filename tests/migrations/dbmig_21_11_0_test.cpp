@@ -135,5 +135,33 @@ TEST_P(Release_21_11_0, RiskFactorsTakeTheFirstNumberThatTheirReportGivesThem) {
             (Rows{"901|T1|3", "901|T2|0", "902|T1|3"}));
 }
 
+TEST_P(Release_21_11_0, EachOfManyRiskFactorsTakesItsNumber) {
+  insert("FATORRISCO", "CODIGOFATORRISCO", {{"T1"}});
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB", {{1, 901, "Forno"}});
+  std::vector<std::vector<Variant>> environments;
+  std::vector<std::vector<Variant>> factors;
+  std::vector<std::vector<Variant>> reports;
+  Rows numbers;
+  for (int n = 0; n < 1201; ++n) {
+    const TDate day{std::chrono::sys_days{2000y / 1 / 1} + std::chrono::days{n}};
+    environments.push_back({1, 1, 901, day});
+    factors.push_back({1, 1, 901, day, "T1"});
+    reports.push_back({1, 1, day, "T1", n % 7 + 1, 1, 0, 0, "0"});
+    numbers.push_back(std::to_string(n % 7 + 1));
+  }
+  insert("LAUDOMEDICOSSTAMBIENTE", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO", environments);
+  insert("LAUDOMEDICOSSTAMBFATRISCO", "CODIGOEMPRESA, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO, CODIGOFATORRISCO",
+         factors);
+  insert("LAUDOMEDICOSST",
+         "CODIGOEMPRESA, CODIGOESTAB, DATALAUDO, CODIGOFATORRISCO, SEQ, TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC, "
+         "EPIEFICAZ",
+         reports);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ from LAUDOMEDICOSSTAMBFATRISCO where CODIGOAMBIENTETRAB = 901 order by DATALAUDO"),
+            numbers);
+}
+
 }  // namespace
 }  // namespace tests

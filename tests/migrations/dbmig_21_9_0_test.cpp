@@ -76,6 +76,43 @@ TEST_P(Release_21_9_0, AReportEndsTheSameWhenTheReleaseIsCutOffOnTheWay) {
   expectRestructuredReport();
 }
 
+TEST_P(Release_21_9_0, TheLinesOfManyReportsGoToTheRowThatStays) {
+  // Each report names factor A for two positions, under a number of its own. The row that stays is that of 901, or,
+  // on odd reports, that of 902, whose number is the lower there. It lacks a line on every third report, and the
+  // other row, which gives it its line, on every fifth.
+  insert("CARGO", "CODIGOCARGO", {{901}, {902}});
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB", {{1, 91, "Forno"}});
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Calor"}});
+  insert("CADASTROEPI", "CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI", {{1, 71, "Luva"}, {1, 72, "Avental"}});
+  std::vector<std::vector<Variant>> reports;
+  std::vector<std::vector<Variant>> lines;
+  Rows moved;
+  for (int n = 0; n < 600; ++n) {
+    const TDate day{std::chrono::sys_days{2000y / 1 / 1} + std::chrono::days{n}};
+    const int seq = n % 4 + 1;
+    const int stays = n % 2 == 0 ? 901 : 902;
+    const int goes = 1803 - stays;
+    const bool kept = n % 3 != 0;
+    const bool given = n % 5 != 0;
+    reports.push_back({1, day, 1, 91, stays, "A", seq, 1, 1, 1});
+    reports.push_back({1, day, 1, 91, goes, "A", seq + n % 2, 1, 1, 1});
+    if (kept) lines.push_back({1, day, 1, 91, stays, "A", seq, 1, 71, "1"});
+    if (given) lines.push_back({1, day, 1, 91, goes, "A", seq + n % 2, 1, 72, "1"});
+    const std::string report = Format("%s|%d", Variant(day).AsString(), seq);
+    if (kept) moved.push_back(report + "|1|71");
+    if (given) moved.push_back(Format("%s|%d|72", report, kept ? 2 : 1));
+  }
+  const std::string key =
+      "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, CODIGOFATORRISCO, SEQ";
+  insert("LAUDOMEDICOSST", key + ", TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC", reports);
+  insert("LAUDOMEDICOSSTEPI", key + ", SEQEPI, CODIGOEPI, EPIEFICAZ", lines);
+
+  upgrade();
+
+  EXPECT_EQ(count("LAUDOMEDICOSST"), 600);
+  EXPECT_EQ(rows("select DATALAUDO, SEQ, SEQEPI, CODIGOEPI from LAUDOMEDICOSSTEPI order by DATALAUDO, SEQEPI"), moved);
+}
+
 TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
   const TDate day = 2021y / 6 / 1;
   insert("CARGO", "CODIGOCARGO", {{901}});

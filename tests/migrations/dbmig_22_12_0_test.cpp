@@ -51,6 +51,27 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   expectLawsuitTaxesByPayment();
 }
 
+TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
+  std::vector<std::vector<Variant>> taxes;
+  Rows joined;
+  for (int lawsuit = 10001; lawsuit <= 11201; ++lawsuit) {
+    const std::string number = Format("Q%d", lawsuit);
+    const std::string beto = lawsuit % 4 == 0 ? "Acordo" : Format("Sentença %d", lawsuit);
+    taxes.push_back({1, number, "Beto", 1, 2022y / 11 / 7, beto});
+    taxes.push_back({1, number, "Ana", 2, 2022y / 11 / 7, "Acordo"});
+    taxes.push_back({1, number, "Ana", 1, 2022y / 12 / 7, Format("Dezembro %d", lawsuit)});
+    joined.push_back(Format("%s|2022-11-07|%s", number, lawsuit % 4 == 0 ? "Acordo" : "Acordo; " + beto));
+    joined.push_back(Format("%s|2022-12-07|Dezembro %d", number, lawsuit));
+  }
+  insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS", taxes);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB where NRPROCTRAB like 'Q%' order by 1, 2"),
+            joined);
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB like 'Q%'"), 3 * 1201);
+}
+
 TEST_P(Release_22_12_0, TheLawsuitTaxesSurviveRunsThatAreCutOff) {
   insertLawsuitTaxes();
 

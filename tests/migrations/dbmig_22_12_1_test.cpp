@@ -64,5 +64,29 @@ TEST_P(Release_22_12_1, AFailureIsExplainedAndLeavesEveryScheduleAsItWas) {
   EXPECT_EQ(schedules(), untouched);
 }
 
+TEST_P(Release_22_12_1, ManySchedulesChangeInOneCommitThatTheLastOfThemCanStillUndo) {
+  std::vector<std::vector<Variant>> daily;
+  std::vector<std::vector<Variant>> configurations;
+  for (int schedule = 10001; schedule <= 11200; ++schedule) {
+    daily.push_back({13, schedule, 0, 2022y / 11 / 20});
+    configurations.push_back({13, schedule, schedule, moment(2022y / 12 / 15, 8h)});
+  }
+  insert("JOBAGENDA", "CODIGOJOB, CODIGOJOBAGENDA, PERIODICIDADE, DATAINICIAL", daily);
+  insert("JOBCONFIGURACAO", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBAGENDA, DATAHORAPROXEXEC", configurations);
+  execute("alter table JOBAGENDA add constraint CKAGENDA11200 check (CODIGOJOBAGENDA <> 11200 or PERIODICIDADE = 0)");
+
+  EXPECT_THAT(UpperCase(failureOf([&] { upgrade(); })), HasSubstr("CKAGENDA11200"));
+  EXPECT_EQ(count("JOBAGENDA", "CODIGOJOBAGENDA > 10000 and PERIODICIDADE <> 0"), 0);
+
+  execute("alter table JOBAGENDA drop constraint CKAGENDA11200");
+  upgrade();
+  EXPECT_EQ(rows("select PERIODICIDADE, DATAINICIAL, count(*) from JOBAGENDA where CODIGOJOBAGENDA > 10000 "
+                 "group by PERIODICIDADE, DATAINICIAL"),
+            (Rows{"2|2022-11-01|1200"}));
+  EXPECT_EQ(rows("select DATAHORAPROXEXEC, count(*) from JOBCONFIGURACAO where CODIGOJOBCFG > 10000 "
+                 "group by DATAHORAPROXEXEC"),
+            (Rows{"2023-01-01 08:00:00|1200"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -31,6 +31,33 @@ TEST_P(Release_22_2_0, NumbersTheCalculationsSince2016ByTheirPayDate) {
       (Rows{"7", "44567", "44578", "44578", "3"}));
 }
 
+TEST_P(Release_22_2_0, NumbersManyCalculationsInOneCommitThatACutLeavesUntouched) {
+  // More periods than the host sends at once, so that some reach the server before the cut.
+  constexpr TDate month = 2022y / 1 / 1;
+  std::vector<std::vector<Variant>> periods;
+  std::vector<std::vector<Variant>> calculations;
+  Rows numbered;
+  for (int period = 20001; period <= 21201; ++period) {
+    const std::chrono::sys_days payday = std::chrono::sys_days{month} + std::chrono::days{period % 40};
+    periods.push_back({1, period, month, period % 5 + 1});
+    calculations.push_back({1, period, 1, 1, 7, TDate{payday}});
+    numbered.push_back(
+        Format("%d|%d", period, period % 5 + 1 + (payday - std::chrono::sys_days{1899y / 12 / 30}).count()));
+  }
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, COMPET, SEQ", periods);
+  insert("FUNCPERCALCULO",
+         "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO, SEQCALCULO, DATAPGTOFOLHA", calculations);
+  const auto calculated = [] {
+    return rows("select CODIGOPERCALCULO, SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO > 20000 order by 1");
+  };
+
+  upgradeUntil("CodigoPerCalculo = 21150");
+  EXPECT_EQ(count("FUNCPERCALCULO", "CODIGOPERCALCULO > 20000 and SEQCALCULO <> 7"), 0);
+
+  upgrade();
+  EXPECT_EQ(calculated(), numbered);
+}
+
 TEST_P(Release_22_2_0, DeletesOnlyTheVacationEventsWithoutACalculation) {
   const TDate start = 2020y / 1 / 1;
   insert("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",

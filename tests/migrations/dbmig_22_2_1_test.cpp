@@ -26,6 +26,25 @@ TEST_P(Release_22_2_1, MovesEveryRegimeAsItIsEvenWithoutMandatoryDataOrWhenCutOf
   EXPECT_FALSE(dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB"));
 }
 
+TEST_P(Release_22_2_1, MovesTheRegimesOfManyAdmissionsInOneCommit) {
+  std::vector<std::vector<Variant>> admissions;
+  Rows regimes;
+  for (int contract = 10001; contract <= 11201; ++contract) {
+    admissions.push_back({1, contract, contract % 3 + 1, contract % 2 + 1});
+    regimes.push_back(Format("%d|%d|%d", contract, contract % 3 + 1, contract % 2 + 1));
+  }
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB", admissions);
+
+  // The rows that the first statement adds, and the first updates, reach the server before the cut.
+  upgradeUntil("CODIGOFUNCCONTR = 11150");
+  EXPECT_EQ(count("DADOSOBRIGATORIOSADMISSAO", "CODIGOFUNCCONTR > 10000"), 0);
+
+  upgrade();
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB from DADOSOBRIGATORIOSADMISSAO "
+                 "where CODIGOFUNCCONTR > 10000 order by 1"),
+            regimes);
+}
+
 TEST_P(Release_22_2_1, RecordsIncidence9InThisMonthsVersionOfEachPayItemOfTheGroup) {
   const TDate old = 2020y / 1 / 1;
   const TDate month = firstOfThisMonth();

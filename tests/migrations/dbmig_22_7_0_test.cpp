@@ -28,6 +28,28 @@ TEST_P(Release_22_7_0, SupervisorsTurnFromPersonsIntoTheirLatestContractOnce) {
   EXPECT_THROW(execute("update FUNCCONTRATO set CODIGOSUPERVISORESTAGIO = 802"), EDatabaseError);
 }
 
+TEST_P(Release_22_7_0, ManySupervisorsTurnIntoContractsInOneCommit) {
+  // Trainee 300000 + n is supervised by person 100000 + n, whose only contract is 200000 + n.
+  std::vector<std::vector<Variant>> persons;
+  std::vector<std::vector<Variant>> contracts;
+  for (int n = 1; n <= 1201; ++n) {
+    persons.push_back({100000 + n});
+    contracts.push_back({1, 200000 + n, 100000 + n, Variant()});
+    contracts.push_back({1, 300000 + n, 1, 100000 + n});
+  }
+  insert("FUNCPESSOA", "CODIGOFUNCPESSOA", persons);
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO", contracts);
+  const auto supervisedByTheirContract = [] {
+    return count("FUNCCONTRATO", "CODIGOFUNCCONTR > 300000 and CODIGOSUPERVISORESTAGIO = CODIGOFUNCCONTR - 100000");
+  };
+
+  upgradeUntil("CODIGOFUNCCONTR = 301150");
+  EXPECT_EQ(supervisedByTheirContract(), 0);
+
+  upgrade();
+  EXPECT_EQ(supervisedByTheirContract(), 1201);
+}
+
 TEST_P(Release_22_7_0, TheNewTerminationCauseIsOneCopyOfCause99) {
   execute("update CAUSADEMISSAO set CODIGOSAQUE = '77', EMITEGRFC = '1' where CODIGOCAUSA = 99");
 

@@ -25,6 +25,27 @@ TEST_P(Release_22_9_0, RecomputesThePaymentLimitOfOpenPeriodsThatArePartlyPaid) 
             (Rows{"2012-03-17", "2012-03-22", "2000-01-01", "2000-01-01"}));
 }
 
+TEST_P(Release_22_9_0, RecomputesEachOfManyPeriods) {
+  // Half of them with an allowance, as the first row above, the others as the second.
+  std::vector<std::vector<Variant>> periods;
+  Rows limits;
+  for (int day = 0; day < 1201; ++day) {
+    const bool allowance = day % 2 == 0;
+    periods.push_back({1, 1, TDate{std::chrono::sys_days{1990y / 1 / 1} + std::chrono::days{day}}, 2011y / 3 / 31, 1,
+                       allowance ? 10 : 20, allowance ? Variant(5) : Variant(), 2000y / 1 / 1});
+    limits.emplace_back(allowance ? "2012-03-17" : "2012-03-22");
+  }
+  insert("PERIODOAQUIS",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DATALIMPGTO",
+         periods);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 1 and DATAINICIAL < date '1995-01-01' "
+                 "order by DATAINICIAL"),
+            limits);
+}
+
 TEST_P(Release_22_9_0, TheAssessmentFlagBecomesTheOriginEvenWhenTheRunIsCutOff) {
   constexpr TDate day = 2022y / 9 / 1;
   for (const char* table : {"OUTRAOPERACAOICMSRR", "OUTRAOPERACAOICMSAM"}) {
