@@ -72,6 +72,18 @@ TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
   EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB like 'Q%'"), 3 * 1201);
 }
 
+TEST_P(Release_22_12_0, ALawsuitNumberThatDiffersOnlyInTrailingBlanksIsOnePaymentWhereTheServerSaysSo) {
+  insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS",
+         {{1, "P7", "Ana", 1, 2022y / 11 / 7, "Acordo"}, {1, "P7 ", "Beto", 1, 2022y / 11 / 7, "Sentença"}});
+
+  upgrade();
+
+  // Firebird pads texts with blanks to compare them; PostgreSQL does not.
+  EXPECT_EQ(rows("select OBS from FUNCPROCESSOTRABTRIB where NRPROCTRAB like 'P7%' order by NRPROCTRAB"),
+            (onFirebird() ? Rows{"Acordo; Sentença"} : Rows{"Acordo", "Sentença"}));
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB like 'P7%'"), 2);
+}
+
 TEST_P(Release_22_12_0, TheLawsuitTaxesSurviveRunsThatAreCutOff) {
   insertLawsuitTaxes();
 
