@@ -1,6 +1,8 @@
 // The program behind scripts/bench. It times the real runner on throw-away databases.
 //
-//     bench firebird|postgresql RUNS ROWS
+//     bench firebird|postgresql RUNS ROWS [floor|growth]
+//
+// The last argument runs only that part, so that a long run of the growth need not wait for the floor.
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +23,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::int64_t millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
 std::int64_t millisecondsOf(const std::string& command) {
   const auto start = Clock::now();
   mustRun(command);
-  return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  return millisecondsSince(start);
 }
 
 std::int64_t median(std::vector<std::int64_t> values) {
@@ -99,6 +105,8 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
 struct Bulk {
   const char* table;
   std::map<std::string, std::string> values;
+  /// A table keyed by a 16-bit code takes no more rows than it has codes: the N below 100000 + `most`.
+  int most = 0;
 };
 
 struct Stage {
@@ -106,13 +114,28 @@ struct Stage {
   std::vector<Bulk> bulks;
 };
 
-std::vector<Stage> stages() {
+// A 16-bit key holds 32,767 codes, and those from 1000 up are free in the sample. A million rows take all of them, and
+// fewer rows as many in proportion, so that such a table grows with the others: the code of row N is N - 99000, and
+// other tables spread their rows over as many companies.
+constexpr int firstFreeCode = 1000;
+constexpr int freeCodes = 32767 - firstFreeCode;
+
+int codesFor(int rows) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{rows} * freeCodes / 1000000, 1, freeCodes));
+}
+
+std::vector<Stage> stages(int rows) {
   const auto dayOf = [](const char* number) {
     return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(std::chrono::year{1800} / 1 / 1));
   };
   const std::string day = dayOf("N - 100000");
   // Reports come in pairs that repeat a risk factor, and EFD-Reinf events with two keys each.
   const std::string reportDay = dayOf("N / 2 - 50000");
+  const int codes = codesFor(rows);
+  const std::string code = Format("N - %d", 100000 - firstFreeCode);
+  const std::string company = Format("%d + mod(N - 100000, %d)", firstFreeCode, codes);
+  // The how-manyth row of its company.
+  const std::string ofCompany = Format("(N - 100000) / %d + 1", codes);
   return {
       {"21.2.1",
        {
@@ -135,8 +158,52 @@ std::vector<Stage> stages() {
              {"VALOR", "trim(case mod(N, 2) when 0 then '1' else '01/01/2021' end)"}}},
            {"JOBAGENDA", {{"CODIGOJOB", "13"}, {"CODIGOJOBAGENDA", "N"}, {"PERIODICIDADE", "0"}, {"DATAINICIAL", day}}},
            {"JOBCONFIGURACAO", {{"CODIGOJOB", "13"}, {"CODIGOJOBCFG", "N"}, {"CODIGOJOBAGENDA", "N"}}},
+           // Companies, each with its settings of the payroll, of the accounting and a current period in which its
+           // fixed pay items are recorded.
+           {"EMPRESA", {{"CODIGOEMPRESA", code}}, codes},
+           {"CFGEMPRESAFPA", {{"CODIGOEMPRESA", company}, {"DATAINICIAL", day}, {"UTILPPP", "1"}}},
+           {"CFGEMPRESACTB",
+            {{"CODIGOEMPRESA", code}, {"DATAINICIALEXERC", dayOf("0")}, {"DATAFINALEXERC", dayOf("2900000")}},
+            codes},
+           {"PERIODOCALCULO",
+            {{"CODIGOEMPRESA", code},
+             {"CODIGOPERCALCULO", "1"},
+             {"CODIGOTIPOCALC", "1"},
+             {"COMPET", "current_date"},
+             {"SEQ", "1"}},
+            codes},
+           {"EVENTOEMPRESA",
+            {{"CODIGOEMPRESA", company}, {"SEQ", ofCompany}, {"CODIGOEVENTO", "1"}, {"VALOREVENTO", "1"}}},
+           // Pay items that advances, the management indicators and the income-tax incidence take in.
+           {"EVENTO",
+            {{"CODIGOEVENTO", code},
+             {"CODIGOESTRUT", "trim('03.01.01.01')"},
+             {"TIPOEVENTO", "1"},
+             {"GRAVAREVENTO", "1"},
+             {"EVENTOFORMARBASES", "0"},
+             {"INCIDESOCIALIRRF", "0"}},
+            codes},
+           {"TIPOCONTRATO", {{"CODIGOTIPOCONTR", code}, {"CATEGORIA", "trim('01')"}}, codes},
+           // Registers and settings of which a release fills a new column, or copies, over all their rows.
+           {"BANCO", {{"CODIGOBANCO", code}}, codes},
+           {"CONSELHOPROFIS", {{"CODIGOCONSELHO", code}, {"SIGLACONSELHO", "trim('CRM')"}}, codes},
+           {"USUARIO", {{"CODIGOUSUARIO", code}}, codes},
+           {"CONTADOR", {{"CODIGOCONT", code}}, codes},
+           {"HISTORICOCTB", {{"CODIGOHISTCTB", code}}, codes},
+           {"CFGEMPRESAFIS", {{"CODIGOEMPRESA", code}}, codes},
+           {"CFGEMPRESAPAT", {{"CODIGOEMPRESA", code}}, codes},
+           {"CFGCALCAUTOGPS", {{"CODIGOEMPRESA", code}, {"MODELOIMP", "trim('4')"}}, codes},
+           {"ESTAB", {{"CODIGOEMPRESA", code}, {"CODIGOESTAB", "1"}}, codes},
+           {"CFGSPEDFIS", {{"CODIGOEMPRESA", code}, {"CODIGOESTAB", "1"}}, codes},
+           {"CFGIMPSPEDFISOUTROS", {{"CODIGOEMPRESA", code}, {"CODIGOESTAB", "1"}}, codes},
+           {"CFGIMPNFEOUTROS", {{"CODIGOEMPRESA", code}, {"CODIGOESTAB", "1"}}, codes},
+           {"CFGEMPRESAGEM", {{"CODIGOEMPRESA", code}, {"SOCIORESPCNPJ", "1"}}, codes},
+           {"SOCIO", {{"CODIGOEMPRESA", company}, {"CODIGOSOCIO", ofCompany}}},
+           {"OPCAOEFD", {{"CODIGOEMPRESA", company}, {"CODIGOESTAB", "1"}, {"DATAEFD", day}}},
+           {"EFDAJUSTEBASECALCCONTRIBAPUR", {{"CODIGOEMPRESA", company}, {"CODIGOESTAB", "1"}, {"SEQ", ofCompany}}},
        }},
-      {"21.8.2", {{"OPCAOSPEDCTBDET", {{"DATAOPCAO", dayOf("N")}, {"FORMAGERACAOPLANOCONTA", "1"}}}}},
+      {"21.8.2",
+       {{"OPCAOSPEDCTBDET", {{"CODIGOEMPRESA", company}, {"DATAOPCAO", dayOf("N")}, {"FORMAGERACAOPLANOCONTA", "1"}}}}},
       {"21.8.3",
        {
            {"CARGO", {{"CODIGOCARGO", "N"}}},
@@ -156,7 +223,8 @@ std::vector<Stage> stages() {
 
 /// A bulk that names no value is a parent of which one row is enough.
 void add(Bulk bulk) {
-  const std::string source = bulk.values.empty() ? "NUMEROS where N = 100000" : "NUMEROS";
+  std::string source = bulk.values.empty() ? "NUMEROS where N = 100000" : "NUMEROS";
+  if (bulk.most > 0) source += Format(" where N < %d", 100000 + bulk.most);
   for (const host::Column& column : host::Catalog(nDMConexao.Conexao()).columns(bulk.table)) {
     const bool isDay = column.type == Date || column.type == Timestamp;
     if (column.notNull)
@@ -198,22 +266,29 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
     cost.milliseconds += milliseconds;
     cost.megabytes = std::max(cost.megabytes, megabytes);
   };
+  // Adding the rows is reported too, the numbers with the first of them: it must stay small beside the chain.
+  const auto numbering = Clock::now();
   const auto all = [&] {
     const CurrentConnection connection(*database);
     createNumbers(rows);
-    return stages();
+    return stages(rows);
   }();
+  std::int64_t adding = millisecondsSince(numbering);
   for (const Stage& stage : all) {
     upgrade(Format("--to %s --without-tables", stage.release));
+    const auto start = Clock::now();
     const CurrentConnection connection(*database);
     for (const Bulk& bulk : stage.bulks) add(bulk);
     // A database in use has statistics.
     if (baseline.kind() == TTipoCon::PostgreSQL) {
       ExecutarSQLDireto("analyze");
-      continue;
+    } else {
+      for (const host::Name& index : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Index))
+        ExecutarSQLDireto("set statistics index " + index);
     }
-    for (const host::Name& index : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Index))
-      ExecutarSQLDireto("set statistics index " + index);
+    adding += millisecondsSince(start);
+    std::cerr << Format("  %d rows, added at %s: %d ms\n", rows, stage.release, adding);
+    adding = 0;
   }
   upgrade({});
   return cost;
@@ -243,10 +318,12 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const char* server = arguments.at(0).c_str();
   const int runs = std::stoi(arguments.at(1));
+  const std::string part = arguments.size() > 3 ? arguments[3] : "";
+  if (!part.empty() && part != "floor" && part != "growth") throw std::invalid_argument("no such part: " + part);
   const tests::ScratchDatabase baseline(arguments[0] == "firebird" ? TTipoCon::Firebird : TTipoCon::PostgreSQL);
   tests::mustRun(tests::runner(baseline, "init", "--sample"));
-  tests::againstTheFloor(server, baseline, runs);
-  tests::growth(server, baseline, runs, std::stoi(arguments.at(2)));
+  if (part != "growth") tests::againstTheFloor(server, baseline, runs);
+  if (part != "floor") tests::growth(server, baseline, runs, std::stoi(arguments.at(2)));
   return EXIT_SUCCESS;
 } catch (const EDatabaseError& error) {
   std::cerr << error.what() << '\n' << error.Sql() << '\n';
