@@ -2,6 +2,7 @@
 // their own, and the report keeps one row for each risk factor.
 
 #include <map>
+#include <optional>
 #include <set>
 
 #include "host/notices.h"
@@ -230,12 +231,12 @@ std::vector<std::string> RepetidosComOutrosValores() {
 
   std::vector<std::string> repetidos;
   std::vector<Variant> fator;
-  const Registro* mantido = nullptr;
+  std::optional<Registro> mantido;
   const TnClientDataSet laudos = ExecutarSQL(Format("select * from LAUDOMEDICOSST order by %s", chave));
   for (const Registro& laudo : laudos) {
     if (ValoresDe(laudo, camposFatorDoLaudo) != fator) {
       fator = ValoresDe(laudo, camposFatorDoLaudo);
-      mantido = &laudo;
+      mantido = laudo;
       continue;
     }
     bool outrosValores = false;
