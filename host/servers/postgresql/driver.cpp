@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -92,8 +94,10 @@ class PostgreSQLDriver final : public Driver {
 
   void executeAll(std::span<const std::string> statements) override {
     const std::string script = Join({statements.begin(), statements.end()}, "\n;");
-    if (PQsendQuery(connection_.get(), script.c_str()) == 0)
+    if (PQsendQuery(connection_.get(), script.c_str()) == 0) {
+      noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), statements.front());
+    }
     // One result comes for each statement up to the one that fails, and all must be read before the link is free.
     std::optional<EDatabaseError> failure;
     for (std::size_t done = 0; const Result result{PQgetResult(connection_.get()), PQclear}; ++done) {
@@ -102,11 +106,15 @@ class PostgreSQLDriver final : public Driver {
       const bool located = done > 0 || PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION) == nullptr;
       failure = errorOf(result, located ? statements[std::min(done, statements.size() - 1)] : script);
     }
+    noteAnswer(!failure);
     if (failure) throw EDatabaseError(*failure);
   }
 
   TnClientDataSet query(const std::string& sql) override {
-    if (PQsendQuery(connection_.get(), sql.c_str()) == 0) throw errorOf(Result(nullptr, PQclear), sql);
+    if (PQsendQuery(connection_.get(), sql.c_str()) == 0) {
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), sql);
+    }
     // Row by row, the client's copy of a large result never stands beside ours whole.
     PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
@@ -126,9 +134,10 @@ class PostgreSQLDriver final : public Driver {
       for (int row = 0; row < PQntuples(result.get()); ++row) {
         std::vector<Variant> values(fields);
         for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
-        rows->Append(std::move(values));
+        rows->Append(values);
       }
     }
+    noteAnswer(!failure);
     if (failure) throw EDatabaseError(*failure);
     return rows ? std::move(*rows) : TnClientDataSet();
   }
@@ -145,10 +154,31 @@ class PostgreSQLDriver final : public Driver {
 
   void rollback() override { execute("rollback", false); }
 
-  bool alive() override { return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY; }
+  // Asked before nearly every step, which mostly comes right after the server last answered: the link then stands
+  // unless libpq has seen it break. A statement that failed leaves it to be asked.
+  bool alive() override {
+    constexpr auto lately = std::chrono::milliseconds(250);
+    if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
+    if (answered_ && Clock::now() - *answered_ < lately) return true;
+    return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY;
+  }
 
  private:
-  Result send(const std::string& sql) { return {PQexec(connection_.get(), sql.c_str()), PQclear}; }
+  using Clock = std::chrono::steady_clock;
+
+  Result send(const std::string& sql) {
+    Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
+    noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
+    return result;
+  }
+
+  void noteAnswer(bool good) {
+    if (good) {
+      answered_ = Clock::now();
+    } else {
+      answered_.reset();
+    }
+  }
 
   static bool succeeded(const Result& result) {
     const ExecStatusType status = PQresultStatus(result.get());
@@ -167,6 +197,8 @@ class PostgreSQLDriver final : public Driver {
   }
 
   std::unique_ptr<PGconn, decltype(&PQfinish)> connection_{nullptr, PQfinish};
+  /// When the server last answered without an error.
+  std::optional<Clock::time_point> answered_;
 };
 
 }  // namespace
