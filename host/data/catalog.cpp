@@ -44,10 +44,16 @@ bool changesRowsOnly(std::string_view sql) {
   constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
   if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
     return false;
+  // Read for every row statement, so without the locale's case rules: the names are ASCII.
   const auto mentions = [&](std::string_view name) {
-    return !std::ranges::search(sql, name, [](char left, char right) {
-              return std::toupper(static_cast<unsigned char>(left)) == right;
-            }).empty();
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t place = sql.find(name.back()); place != std::string_view::npos;
+         place = sql.find(name.back(), place + 1)) {
+      if (place + 1 < name.size()) continue;
+      const std::string_view candidate = sql.substr(place + 1 - name.size(), name.size());
+      if (std::ranges::equal(candidate, name, {}, upper)) return true;
+    }
+    return false;
   };
   return !mentions("RDB$") && !mentions("PG_");
 }
