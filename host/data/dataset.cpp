@@ -351,6 +351,12 @@ void TnClientDataSet::SetIndexFieldNames(std::string_view fields) {
 
 std::vector<Registro> TnClientDataSet::FindKey(const std::vector<Variant>& key) const {
   if (key.size() > sortFields_.size()) throw Exception("the key has more values than the rows are sorted by");
+  std::vector<Registro> found;
+  // No value to look for: every row matches, as in a sorted result.
+  if (sortFields_.empty()) {
+    for (const Registro& row : *this) found.push_back(row);
+    return found;
+  }
   const auto compare = [&](std::uint32_t row) {
     Reader rowKey(sortKey(row));
     for (const Variant& value : key) {
@@ -361,7 +367,6 @@ std::vector<Registro> TnClientDataSet::FindKey(const std::vector<Variant>& key) 
   const auto first = std::ranges::partition_point(order_, [&](std::uint32_t row) { return std::is_lt(compare(row)); });
   const auto last =
       std::partition_point(first, order_.end(), [&](std::uint32_t row) { return std::is_eq(compare(row)); });
-  std::vector<Registro> found;
   for (auto position = first; position != last; ++position) found.push_back(Row(position - order_.begin()));
   return found;
 }
