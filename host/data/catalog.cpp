@@ -44,10 +44,16 @@ bool changesRowsOnly(std::string_view sql) {
   constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
   if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
     return false;
+  // Read for every row statement, so without the locale's case rules: the names are ASCII.
   const auto mentions = [&](std::string_view name) {
-    return !std::ranges::search(sql, name, [](char left, char right) {
-              return std::toupper(static_cast<unsigned char>(left)) == right;
-            }).empty();
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    for (std::size_t place = sql.find(name.back()); place != std::string_view::npos;
+         place = sql.find(name.back(), place + 1)) {
+      if (place + 1 < name.size()) continue;
+      const std::string_view candidate = sql.substr(place + 1 - name.size(), name.size());
+      if (std::ranges::equal(candidate, name, {}, upper)) return true;
+    }
+    return false;
   };
   return !mentions("RDB$") && !mentions("PG_");
 }
@@ -113,7 +119,7 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   const std::string query = owned ? dialect_.ownersQuery(kind, {}) : dialect_.objectsQuery(kind, {});
   if (query.empty()) return nullptr;
   CatalogCache::Objects objects;
-  for (const Registro& row : connection_.Query(query)) {
+  for (const Registro& row : connection_.QueryCatalog(query)) {
     const Name name = row["NAME"].AsString();
     objects.add(name, owned ? row["TABLE_NAME"].AsString() : name);
   }
@@ -123,11 +129,11 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
 bool Catalog::exists(ObjectKind kind, const Name& name) const {
   if (name.empty()) return false;
   CatalogCache::Objects* known = objects(kind);
-  if (known == nullptr) return !connection_.Query(dialect_.objectsQuery(kind, name)).IsEmpty();
+  if (known == nullptr) return !connection_.QueryCatalog(dialect_.objectsQuery(kind, name)).IsEmpty();
   if (known->unsure.erase(name) != 0) {
     const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
     for (const Registro& row :
-         connection_.Query(owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
+         connection_.QueryCatalog(owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
       known->add(name, owned ? row["TABLE_NAME"].AsString() : name);
     }
   }
@@ -136,7 +142,7 @@ bool Catalog::exists(ObjectKind kind, const Name& name) const {
 
 Names Catalog::all(ObjectKind kind) const {
   Names names;
-  for (const Registro& row : connection_.Query(dialect_.objectsQuery(kind, {})))
+  for (const Registro& row : connection_.QueryCatalog(dialect_.objectsQuery(kind, {})))
     names.push_back(row["NAME"].AsString());
   std::ranges::sort(names);
   return names;
@@ -145,7 +151,7 @@ Names Catalog::all(ObjectKind kind) const {
 std::vector<Column> Catalog::columns(const Name& table) const {
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
-    for (const Registro& row : connection_.Query(dialect_.columnsQuery(table))) {
+    for (const Registro& row : connection_.QueryCatalog(dialect_.columnsQuery(table))) {
       const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
                            number(row, "FIELD_SCALE")};
       columns.push_back({row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")});
@@ -182,7 +188,7 @@ std::vector<Key> Catalog::referringKeys(const Name& table) const {
 
 std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
   std::vector<Key> keys;
-  for (const Registro& row : connection_.Query(dialect_.keysQuery(table, referring))) {
+  for (const Registro& row : connection_.QueryCatalog(dialect_.keysQuery(table, referring))) {
     if (keys.empty() || keys.back().name != row["NAME"] || keys.back().table != row["TABLE_NAME"]) {
       keys.push_back({.kind = keyKind(row["KIND"]),
                       .table = row["TABLE_NAME"].AsString(),
@@ -200,7 +206,7 @@ std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
 std::vector<Index> Catalog::indices(const Name& table) const {
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;
-    for (const Registro& row : connection_.Query(dialect_.indicesQuery(table))) {
+    for (const Registro& row : connection_.QueryCatalog(dialect_.indicesQuery(table))) {
       if (indices.empty() || indices.back().name != row["NAME"]) {
         indices.push_back({table, row["NAME"].AsString(), {}, flag(row, "IS_UNIQUE"), flag(row, "IS_DESCENDING")});
         cache_.tableOf_[indices.back().name] = table;
@@ -214,7 +220,7 @@ std::vector<Index> Catalog::indices(const Name& table) const {
 std::vector<Trigger> Catalog::triggers(const Name& table) const {
   return remembered<std::vector<Trigger>>(cache_.triggers_, table, [&] {
     std::vector<Trigger> triggers;
-    for (const Registro& row : connection_.Query(dialect_.triggersQuery(table))) {
+    for (const Registro& row : connection_.QueryCatalog(dialect_.triggersQuery(table))) {
       triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
       cache_.tableOf_[triggers.back().name] = table;
     }
@@ -226,7 +232,7 @@ void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
   std::unordered_map<Name, std::vector<Trigger>> triggers;
-  for (const Registro& row : connection_.Query(query)) {
+  for (const Registro& row : connection_.QueryCatalog(query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
   // A table without triggers is known only among all the tables, read afresh.

@@ -137,6 +137,12 @@ TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
   return OpenDriver().query(translated);
 }
 
+TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
+  const std::string translated = host::translateEscapes(sql, Dialect());
+  Announce(translated);
+  return OpenDriver().catalogQuery(translated);
+}
+
 void TnSQLConnection::Send(const std::string& sql, bool recoverable) {
   if (inTransaction_ || !DefaultTransaction.ReadOnly) return OpenDriver().execute(sql, recoverable);
   host::Transaction readOnly(*this);

@@ -39,12 +39,12 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
       next = std::stoul(std::string(rest.substr(0, colon)));
       rest.remove_prefix(colon + 1);
     }
-    const std::string type = LowerCase(rest.substr(0, 1));
-    if (type == "%") {
+    const char type = rest.empty() ? '\0' : rest.front();
+    if (type == '%') {
       text += '%';
-    } else if ((type == "s" || type == "d") && next < values.size()) {
+    } else if ((type == 's' || type == 'S' || type == 'd' || type == 'D') && next < values.size()) {
       const Variant& value = values[next++];
-      text += type == "s" ? write(value) : write(value.IsNull() ? value : value.AsInteger());
+      text += type == 's' || type == 'S' ? write(value) : write(value.IsNull() ? value : value.AsInteger());
     } else {
       throw Exception("bad placeholder or missing value in the format \"" + std::string(format) + '"');
     }

@@ -24,6 +24,8 @@ class Driver {
   }
   /// Fixed-length texts come without their padding.
   virtual TnClientDataSet query(const std::string& sql) = 0;
+  /// A query of the server's own catalogue, which is asked the same questions about many names.
+  virtual TnClientDataSet catalogQuery(const std::string& sql) { return query(sql); }
 
   virtual void begin(bool readOnly) = 0;
   virtual void commit() = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -18,17 +19,31 @@ using Instancia = std::multimap<std::string, std::string>;
 std::string Codigo(const EventoReinf& evento) { return TnReinfEventoEnum::EnumToName(evento.membro); }
 std::string Tabela(const EventoReinf& evento) { return "ESOCIALDADOS" + StringReplace(Codigo(evento), "-", ""); }
 
-std::map<Transacao, Instancia> LerInstancias(const EventoReinf& evento) {
-  std::map<Transacao, Instancia> instancias;
-  for (const Registro& dado :
-       ExecutarSQL(FormatSQL("SELECT ESD.CODIGOEMPRESA, ESD.CODIGOESOCIALTRANSACAO, ESD.CAMPO, ESD.VALOR "
-                             "FROM ESOCIALTRANSACAO EST JOIN ESOCIALDADOS ESD ON ESD.CODIGOEMPRESA = EST.CODIGOEMPRESA "
-                             "AND ESD.CODIGOESOCIALTRANSACAO = EST.CODIGOESOCIALTRANSACAO WHERE EST.EVENTO = %s",
-                             Codigo(evento)))) {
+/// The event's rows in the store, those of one instance together and the instances in the order of their keys.
+TnClientDataSet LerDados(const EventoReinf& evento) {
+  return ExecutarSQL(
+      FormatSQL("SELECT ESD.CODIGOEMPRESA, ESD.CODIGOESOCIALTRANSACAO, ESD.CAMPO, ESD.VALOR "
+                "FROM ESOCIALTRANSACAO EST JOIN ESOCIALDADOS ESD ON ESD.CODIGOEMPRESA = EST.CODIGOEMPRESA "
+                "AND ESD.CODIGOESOCIALTRANSACAO = EST.CODIGOESOCIALTRANSACAO WHERE EST.EVENTO = %s "
+                "ORDER BY ESD.CODIGOEMPRESA, ESD.CODIGOESOCIALTRANSACAO",
+                Codigo(evento)));
+}
+
+/// Hands each instance to `usar` in turn, holding only one of them.
+template <typename Usar>
+void ParaCadaInstancia(const TnClientDataSet& dados, Usar usar) {
+  std::optional<Transacao> atual;
+  Instancia instancia;
+  for (const Registro& dado : dados) {
     const Transacao transacao{dado["CODIGOEMPRESA"].AsInteger(), dado["CODIGOESOCIALTRANSACAO"].AsInteger()};
-    instancias[transacao].emplace(dado["CAMPO"].AsString(), dado["VALOR"].AsString());
+    if (atual && transacao != *atual) {
+      usar(*atual, instancia);
+      instancia.clear();
+    }
+    atual = transacao;
+    instancia.emplace(dado["CAMPO"].AsString(), dado["VALOR"].AsString());
   }
-  return instancias;
+  if (atual) usar(*atual, instancia);
 }
 
 /// A blank text is no value, unless the field has a reading of its own.
@@ -95,15 +110,28 @@ void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso(Format("Movendo registro na tabela ESOCIALDADOS (%s) para a tabela %s...", Codigo(evento), tabela));
-  TConvBlockCommand lote;
   EmTransacao(dm, [&] {
-    for (const auto& [transacao, instancia] : LerInstancias(evento)) {
-      if (!Completa(evento, instancia)) continue;
-      for (const Linha& linha : Linhas(evento, transacao, instancia))
+    const TnClientDataSet dados = LerDados(evento);
+    // A value that cannot be read stops the move before any row of it is written.
+    ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
+      if (Completa(evento, instancia)) Linhas(evento, transacao, instancia);
+    });
+    constexpr std::size_t porLote = 1000;
+    TConvBlockCommand lote;
+    std::size_t comandos = 0;
+    ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
+      if (!Completa(evento, instancia)) return;
+      for (const Linha& linha : Linhas(evento, transacao, instancia)) {
         lote.AddCommand(MontarInsert(tabela, campos, linha));
+        ++comandos;
+      }
       lote.AddCommand(FormatSQL("DELETE FROM ESOCIALDADOS WHERE CODIGOEMPRESA = %s AND CODIGOESOCIALTRANSACAO = %s",
                                 transacao.first, transacao.second));
-    }
+      if (++comandos >= porLote) {
+        lote.ExecutarCommands();
+        comandos = 0;
+      }
+    });
     lote.ExecutarCommands();
   });
 }

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <fstream>
 
 #include "host/query.h"
@@ -187,6 +189,57 @@ TEST_P(Connection, LookUpsSeeTheOpenTransaction) {
   EXPECT_EQ(result.FindKey({0}).size(), 2U);
   EXPECT_TRUE(result.FindKey({0, 3}).empty());
   dm.RollBack();
+}
+
+// Releases loop over a large result and change the same table inside the loop; the rows beyond a few megabytes wait
+// in a file, and the loop still sees them as they were.
+TEST_P(Connection, ALargeResultIsASnapshotThatHoldsLittleInMemory) {
+  constexpr int linhas = 100'000;
+  execute("create table DIGITO (N integer)");
+  insert("DIGITO", "N", {{0}, {1}, {2}, {3}, {4}, {5}, {6}, {7}, {8}, {9}});
+  execute("create table GRANDE (ID integer not null primary key, NOME varchar(200), DIA date)");
+  execute(
+      "insert into GRANDE select A.N + 10 * B.N + 100 * C.N + 1000 * D.N + 10000 * E.N, "
+      "rpad(cast(A.N + 10 * B.N + 100 * C.N as varchar(10)), 200, 'x'), {TIMESTAMPADD(DAY, A.N, current_date)} "
+      "from DIGITO A, DIGITO B, DIGITO C, DIGITO D, DIGITO E");
+  const auto nome = [](int id) {
+    const std::string digitos = std::to_string(id % 1000);
+    return digitos + std::string(200 - digitos.size(), 'x');
+  };
+
+  const std::size_t antes = mallinfo2().uordblks;
+  TnClientDataSet grande = ExecutarSQL("select ID, NOME, DIA from GRANDE order by ID");
+  // Held whole, the texts alone would take 20 MB.
+  EXPECT_LT(mallinfo2().uordblks - antes, 8U << 20);
+  ASSERT_EQ(grande.RecordCount(), linhas);
+  EXPECT_EQ(grande.Last()["ID"].AsInteger(), linhas - 1);
+
+  dm.StartTransaction();
+  int esperado = 0;
+  for (const Registro& linha : grande) {
+    ASSERT_EQ(linha["ID"].AsInteger(), esperado);
+    ASSERT_EQ(linha["NOME"].AsString(), nome(esperado));
+    if (esperado % 20'000 == 0) {
+      dm.ExecutarSQL(Format("update GRANDE set NOME = 'mudou' where ID > %d", esperado));
+      dm.ExecutarSQL(Format("delete from GRANDE where ID between %d and %d", esperado + 1, esperado + 50));
+    }
+    ++esperado;
+  }
+  EXPECT_EQ(esperado, linhas);
+  dm.Commit();
+  EXPECT_EQ(count("GRANDE", "NOME = 'mudou'"), linhas - 1 - 5 * 50);
+
+  // Sorted by a field that the order of the rows does not follow, ties kept in the order fetched.
+  const TnClientDataSet copia = grande;
+  grande.SetIndexFieldNames("dia;ID");
+  const std::vector<Registro> terceiro =
+      grande.FindKey({TDate(std::chrono::sys_days(grande.First()["DIA"].AsDate()) + std::chrono::days(3))});
+  ASSERT_EQ(terceiro.size(), linhas / 10);
+  for (std::size_t i = 0; i < terceiro.size(); ++i) EXPECT_EQ(terceiro[i]["ID"].AsInteger(), 3 + 10 * i);
+  EXPECT_EQ(grande.Last()["ID"].AsInteger(), linhas - 1);
+  EXPECT_EQ(grande.Row(linhas / 10)["ID"].AsInteger(), 1);
+  EXPECT_TRUE(grande.FindKey({grande.First()["DIA"], linhas}).empty());
+  EXPECT_EQ(copia.Row(1)["ID"].AsInteger(), 1);
 }
 
 TEST_P(Connection, ABatchExcusesOnlyADuplicateOfTheKeyNamed) {

@@ -96,6 +96,44 @@ TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90003"), 3);
 }
 
+// Many instances go through in parts, and still a value that cannot be read is told before any row that the server
+// would refuse: here the establishment of the first instance, which no Smallint holds.
+TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst) {
+  constexpr int instancias = 1500;
+  dm.StartTransaction();
+  for (int i = 1; i <= instancias; ++i) {
+    const int mes = 1 + i % 12;
+    const std::string competencia = Format("01/%s%d/2021", mes < 10 ? "0" : "", mes);
+    if (i % 500 == 0) {
+      store(90000 + i, "R-2060", {{"CODIGOESTAB", "1"}, {"CODIGOOBRA", "7"}});
+    } else {
+      store(90000 + i, "R-2060",
+            {{"CODIGOESTAB", i == 1 ? "99999" : "1"},
+             {"CODIGOESTAB", "2"},
+             {"COMPETENCIA", competencia},
+             {"CODIGOOBRA", i == instancias - 1 ? "abc" : "8"}});
+    }
+  }
+  dm.Commit();
+
+  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
+                                      Format("empresa 1, transação %d, campo CODIGOOBRA", 90000 + instancias - 1))));
+  EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+
+  execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
+  execute("update ESOCIALDADOS set VALOR = '9' where VALOR = 'abc'");
+  upgrade();
+
+  constexpr int incompletas = instancias / 500;
+  EXPECT_EQ(count("ESOCIALDADOSR2060", "CODIGOESOCIALTRANSACAO > 90000"), 2 * (instancias - incompletas));
+  EXPECT_EQ(count("ESOCIALDADOSR2060", "CODIGOOBRA = 9"), 2);
+  EXPECT_EQ(row("select COMPETENCIA from ESOCIALDADOSR2060 where CODIGOESOCIALTRANSACAO = 91234 and CODIGOESTAB = 2"),
+            "2021-11-01");
+  EXPECT_EQ(rows("select CODIGOESOCIALTRANSACAO, count(*) from ESOCIALDADOS where CODIGOESOCIALTRANSACAO > 90000 "
+                 "group by CODIGOESOCIALTRANSACAO order by 1"),
+            (Rows{"90500|2", "91000|2", "91500|2"}));
+}
+
 TEST_P(Release_21_11_0, TheWorkCardsDateMovesEvenWithoutMandatoryData) {
   insert("DADOSOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}, {2, 901}});
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS",

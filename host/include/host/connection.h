@@ -68,6 +68,8 @@ class TnSQLConnection {
   /// Runs statements in order, tolerating nothing; inside a transaction, in as few round trips as the server allows.
   void ExecuteAll(std::vector<std::string> statements);
   TnClientDataSet Query(std::string_view sql);
+  /// A query of the server's own catalogue, which the server may keep planned.
+  TnClientDataSet QueryCatalog(std::string_view sql);
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }

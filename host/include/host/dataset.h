@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,35 +28,90 @@ class Registro {
   std::vector<Variant> values_;
 };
 
-/// A query result, fetched whole: it holds nothing on the server, so any statement may run while it is read.
+/// A query result, fetched whole: it holds nothing on the server, so any statement may run while it is read, and it
+/// shows the rows as they were when it was fetched.
 ///
 ///     for (const Registro& empresa : ExecutarSQL("select CODIGOEMPRESA from EMPRESA")) {
 ///       Usar(empresa["CODIGOEMPRESA"].AsInteger());
 ///     }
+///
+/// The rows are kept packed, and those beyond a few megabytes in a private temporary file that no other process can
+/// open and that goes with the result or the process. Each row read is made afresh, so hold the `Registro`, not a
+/// reference into a result's iterator.
 class TnClientDataSet {
  public:
-  explicit TnClientDataSet(const std::vector<std::string>& fieldNames = {});
+  class Rows;
 
-  void Append(std::vector<Variant> values);
+  /// Walks the rows in their current order; a row is read when the iterator is dereferenced.
+  class Iterator {
+   public:
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Registro;
+    using difference_type = std::ptrdiff_t;
+    using reference = Registro;
+
+    Iterator() = default;
+    Iterator(const TnClientDataSet* rows, std::size_t position) : rows_(rows), position_(position) {}
+
+    Registro operator*() const { return rows_->Row(position_); }
+    Iterator& operator++() {
+      ++position_;
+      return *this;
+    }
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++position_;
+      return before;
+    }
+    friend bool operator==(const Iterator& left, const Iterator& right) { return left.position_ == right.position_; }
+
+   private:
+    const TnClientDataSet* rows_ = nullptr;
+    std::size_t position_ = 0;
+  };
+
+  explicit TnClientDataSet(const std::vector<std::string>& fieldNames = {});
+  TnClientDataSet(const TnClientDataSet& other);
+  TnClientDataSet(TnClientDataSet&& other) noexcept;
+  TnClientDataSet& operator=(const TnClientDataSet& other);
+  TnClientDataSet& operator=(TnClientDataSet&& other) noexcept;
+  ~TnClientDataSet();
+
+  void Append(const std::vector<Variant>& values);
 
   /// In upper case.
   const std::vector<std::string>& FieldNames() const { return *names_; }
-  bool IsEmpty() const { return rows_.empty(); }
-  std::size_t RecordCount() const { return rows_.size(); }
-  auto begin() const { return rows_.begin(); }
-  auto end() const { return rows_.end(); }
+  bool IsEmpty() const { return RecordCount() == 0; }
+  std::size_t RecordCount() const;
+  Iterator begin() const { return {this, 0}; }
+  Iterator end() const { return {this, RecordCount()}; }
 
-  /// Both raise on an empty result.
+  /// The row at a position of the current order.
+  Registro Row(std::size_t position) const;
+  /// Both raise on an empty result. The row stays good until the result changes or goes.
   const Registro& First() const;
   const Registro& Last() const;
 
-  /// Sorts the rows by the fields named, separated by semicolons. Rows that are alike keep their order.
+  /// Sorts the rows by the fields named, separated by semicolons. Rows that are alike keep their order. Only the
+  /// sort fields are held in memory for it.
   void SetIndexFieldNames(std::string_view fields);
   /// The rows whose leading sort fields equal `key`, found by bisection; none when there is no such row.
-  std::span<const Registro> FindKey(const std::vector<Variant>& key) const;
+  std::vector<Registro> FindKey(const std::vector<Variant>& key) const;
 
  private:
+  std::size_t stored(std::size_t position) const { return order_.empty() ? position : order_[position]; }
+  std::string_view sortKey(std::size_t row) const;
+  void addSortKey(std::string_view row);
+  void changed();
+
   std::shared_ptr<const std::vector<std::string>> names_;
-  std::vector<Registro> rows_;
+  std::shared_ptr<Rows> rows_;
   std::vector<std::size_t> sortFields_;
+  /// After a sort, the rows in their new order and the packed sort fields of each row, by its place in `rows_`.
+  std::vector<std::uint32_t> order_;
+  std::string sortKeys_;
+  std::vector<std::uint64_t> sortKeyEnds_;
+  mutable std::optional<Registro> first_;
+  mutable std::optional<Registro> last_;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <optional>
+#include <unordered_map>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -54,6 +57,44 @@ Variant valueOf(const PGresult* result, int row, int field) {
   return text;
 }
 
+/// A catalogue query with the texts that name what it asks about as parameters: those compared with `=` and those
+/// given to `to_regclass`. The other texts stay, as a parameter there might have no type the server can tell.
+struct Question {
+  std::string text;
+  std::vector<std::string> values;
+};
+
+Question questionOf(std::string_view sql) {
+  Question question;
+  for (std::size_t place = 0; place < sql.size();) {
+    if (sql[place] != '\'') {
+      question.text += sql[place++];
+      continue;
+    }
+    std::string value;
+    std::size_t end = place + 1;
+    for (; end < sql.size(); ++end) {
+      if (sql[end] != '\'') {
+        value += sql[end];
+      } else if (end + 1 < sql.size() && sql[end + 1] == '\'') {
+        value += sql[++end];
+      } else {
+        break;
+      }
+    }
+    std::string_view before = question.text;
+    before = before.substr(0, before.find_last_not_of(" \t\r\n") + 1);
+    if (end < sql.size() && (before.ends_with('=') || before.ends_with("to_regclass("))) {
+      question.values.push_back(std::move(value));
+      question.text += Format("$%d", static_cast<std::int64_t>(question.values.size()));
+    } else {
+      question.text += sql.substr(place, end + 1 - place);
+    }
+    place = end + 1;
+  }
+  return question;
+}
+
 class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
@@ -92,8 +133,10 @@ class PostgreSQLDriver final : public Driver {
 
   void executeAll(std::span<const std::string> statements) override {
     const std::string script = Join({statements.begin(), statements.end()}, "\n;");
-    if (PQsendQuery(connection_.get(), script.c_str()) == 0)
+    if (PQsendQuery(connection_.get(), script.c_str()) == 0) {
+      noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), statements.front());
+    }
     // One result comes for each statement up to the one that fails, and all must be read before the link is free.
     std::optional<EDatabaseError> failure;
     for (std::size_t done = 0; const Result result{PQgetResult(connection_.get()), PQclear}; ++done) {
@@ -102,11 +145,41 @@ class PostgreSQLDriver final : public Driver {
       const bool located = done > 0 || PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION) == nullptr;
       failure = errorOf(result, located ? statements[std::min(done, statements.size() - 1)] : script);
     }
+    noteAnswer(!failure);
     if (failure) throw EDatabaseError(*failure);
   }
 
   TnClientDataSet query(const std::string& sql) override {
-    if (PQsendQuery(connection_.get(), sql.c_str()) == 0) throw errorOf(Result(nullptr, PQclear), sql);
+    return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()));
+  }
+
+  // The catalogue is asked the same few questions about many names, so each question is planned once a link. A
+  // question that the server cannot plan so is asked as it stands. It is planned only between transactions, where
+  // a failure to plan it spoils none.
+  TnClientDataSet catalogQuery(const std::string& sql) override {
+    const Question question = questionOf(sql);
+    auto known = prepared_.find(question.text);
+    if (known == prepared_.end()) {
+      if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return query(sql);
+      const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
+      const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
+                                  static_cast<int>(question.values.size()), nullptr),
+                        PQclear};
+      known = prepared_.emplace(question.text, succeeded(made) ? name : std::string()).first;
+    }
+    if (known->second.empty()) return query(sql);
+    std::vector<const char*> values;
+    for (const std::string& value : question.values) values.push_back(value.c_str());
+    return fetch(sql, PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
+                                          values.data(), nullptr, nullptr, 0));
+  }
+
+  /// Reads the rows of a query that has been sent, if it could be.
+  TnClientDataSet fetch(const std::string& sql, int sent) {
+    if (sent == 0) {
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), sql);
+    }
     // Row by row, the client's copy of a large result never stands beside ours whole.
     PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
@@ -126,9 +199,10 @@ class PostgreSQLDriver final : public Driver {
       for (int row = 0; row < PQntuples(result.get()); ++row) {
         std::vector<Variant> values(fields);
         for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
-        rows->Append(std::move(values));
+        rows->Append(values);
       }
     }
+    noteAnswer(!failure);
     if (failure) throw EDatabaseError(*failure);
     return rows ? std::move(*rows) : TnClientDataSet();
   }
@@ -145,10 +219,31 @@ class PostgreSQLDriver final : public Driver {
 
   void rollback() override { execute("rollback", false); }
 
-  bool alive() override { return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY; }
+  // Asked before nearly every step, which mostly comes right after the server last answered: the link then stands
+  // unless libpq has seen it break. A statement that failed leaves it to be asked.
+  bool alive() override {
+    constexpr auto lately = std::chrono::milliseconds(250);
+    if (PQstatus(connection_.get()) != CONNECTION_OK) return false;
+    if (answered_ && Clock::now() - *answered_ < lately) return true;
+    return PQresultStatus(send("").get()) == PGRES_EMPTY_QUERY;
+  }
 
  private:
-  Result send(const std::string& sql) { return {PQexec(connection_.get(), sql.c_str()), PQclear}; }
+  using Clock = std::chrono::steady_clock;
+
+  Result send(const std::string& sql) {
+    Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
+    noteAnswer(succeeded(result) || PQresultStatus(result.get()) == PGRES_EMPTY_QUERY);
+    return result;
+  }
+
+  void noteAnswer(bool good) {
+    if (good) {
+      answered_ = Clock::now();
+    } else {
+      answered_.reset();
+    }
+  }
 
   static bool succeeded(const Result& result) {
     const ExecStatusType status = PQresultStatus(result.get());
@@ -167,6 +262,10 @@ class PostgreSQLDriver final : public Driver {
   }
 
   std::unique_ptr<PGconn, decltype(&PQfinish)> connection_{nullptr, PQfinish};
+  /// By the text of each catalogue question, the name it is prepared under; empty where it cannot be.
+  std::unordered_map<std::string, std::string> prepared_;
+  /// When the server last answered without an error.
+  std::optional<Clock::time_point> answered_;
 };
 
 }  // namespace
