@@ -42,26 +42,29 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
   return juntas;
 }
 
-// The rows come a payment at a time, its workers in order, so that only one payment's rows are held. The server
-// numbers the payments: it tells which keys are one payment by its own comparison of texts.
+// The rows come a payment at a time, its workers in order, so that only one payment's rows are held. Each takes its
+// payment's key from the payments the server tells apart: it compares texts by its own rule.
 void GuardarPagamentos(TnDMConvBase& dm) {
+  constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
   const auto guardar = [&] {
     if (trabalhadores.empty()) return;
-    const Registro& pagamento = trabalhadores.front();
+    const Registro& primeiro = trabalhadores.front();
     dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
-                                {int{Pagamento}, pagamento["CODIGOEMPRESA"], pagamento["NRPROCTRAB"],
-                                 pagamento["DATAPGTO"], JuntarObservacoes(trabalhadores)}));
+                                {int{Pagamento}, primeiro["CODIGOEMPRESA"], primeiro["NRPROCTRAB"],
+                                 primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores)}));
     trabalhadores.clear();
   };
-  Variant atual;
-  for (const Registro& trabalhador :
-       ExecutarSQL("select dense_rank() over (order by CODIGOEMPRESA, NRPROCTRAB, DATAPGTO) as PAGAMENTO, "
-                   "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS from FUNCPROCESSOTRABTRIB order by 1, CPFTRAB, SEQ")) {
-    if (trabalhador["PAGAMENTO"] != atual) {
-      guardar();
-      atual = trabalhador["PAGAMENTO"];
-    }
+  // The payment's key is the first three fields of a row.
+  const auto doMesmoPagamento = [](const Registro& um, const Registro& outro) {
+    return std::equal(um.Fields().begin(), um.Fields().begin() + 3, outro.Fields().begin());
+  };
+  for (const Registro& trabalhador : ExecutarSQL(Format(
+           "select %0:s, T.OBS from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
+           "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
+           "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
+           pagamento))) {
+    if (!trabalhadores.empty() && !doMesmoPagamento(trabalhador, trabalhadores.front())) guardar();
     trabalhadores.push_back(trabalhador);
   }
   guardar();
