@@ -243,4 +243,42 @@ void Catalog::readAllTriggers() const {
   }
 }
 
+void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const {
+  cache_.columns_[table] = std::move(columns);
+}
+
+void Catalog::learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const {
+  learnColumns(table, std::move(columns));
+  cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
+  if (const auto found = cache_.objects_.find(ObjectKind::Table); found != cache_.objects_.end()) {
+    found->second.unsure.erase(table);
+    found->second.add(table, table);
+  }
+}
+
+Catalog::Parts Catalog::knownParts(const Name& table) const {
+  Parts parts;
+  if (const auto found = cache_.keys_.find(table); found != cache_.keys_.end()) parts.keys = found->second;
+  if (const auto found = cache_.indices_.find(table); found != cache_.indices_.end()) parts.indices = found->second;
+  if (const auto found = cache_.triggers_.find(table); found != cache_.triggers_.end()) parts.triggers = found->second;
+  return parts;
+}
+
+void Catalog::learnParts(const Name& table, Parts parts) const {
+  if (parts.keys) {
+    for (const Key& key : *parts.keys) {
+      if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+    }
+    cache_.keys_[table] = std::move(*parts.keys);
+  }
+  if (parts.indices) {
+    for (const Index& index : *parts.indices) cache_.tableOf_[index.name] = table;
+    cache_.indices_[table] = std::move(*parts.indices);
+  }
+  if (parts.triggers) {
+    for (const Trigger& trigger : *parts.triggers) cache_.tableOf_[trigger.name] = table;
+    cache_.triggers_[table] = std::move(*parts.triggers);
+  }
+}
+
 }  // namespace host
