@@ -58,6 +58,26 @@ bool changesRowsOnly(std::string_view sql) {
   return !mentions("RDB$") && !mentions("PG_");
 }
 
+/// Whether the statement only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE
+/// in it is part of the definition.
+bool definesCodeOnly(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  sql.remove_prefix(start);
+  sql = sql.substr(0, sql.find_last_not_of(" \t\r\n") + 1);
+  const auto startsWith = [&](std::string_view head) {
+    return sql.size() > head.size() && SameText(sql.substr(0, head.size()), head);
+  };
+  if (startsWith("create trigger ")) return sql.find(';') == std::string_view::npos;
+  if (!startsWith("create or replace function ")) return false;
+  const std::size_t open = sql.find('$');
+  const std::size_t tagEnd = open == std::string_view::npos ? open : sql.find('$', open + 1);
+  if (tagEnd == std::string_view::npos) return false;
+  const std::string_view tag = sql.substr(open, tagEnd + 1 - open);
+  const std::size_t close = sql.find(tag, tagEnd + 1);
+  return close != std::string_view::npos && close + tag.size() == sql.size();
+}
+
 template <typename Value>
 const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
   const auto found = cache.find(table);
@@ -70,7 +90,7 @@ void CatalogCache::forget(std::string_view sql) {
   if (changesRowsOnly(sql)) return;
   const std::unordered_set<Name> words = wordsOf(sql);
   // Its own SQL could name anything.
-  if (words.contains("EXECUTE")) return clear();
+  if (words.contains("EXECUTE") && !definesCodeOnly(sql)) return clear();
   referringKeys_.clear();
   for (const Name& word : words) forgetWord(word);
 }

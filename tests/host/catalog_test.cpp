@@ -133,6 +133,14 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
            dm.CTFinalizar("");
          }
        }},
+      {"a trigger made, and one made again",
+       [&] {
+         for (const char* name : {"FILHOBI", "PAIBU"}) {
+           dm.CriarTRIGGER(name, name[0] == 'F' ? "FILHO" : "PAI", TTipoEventoTrigger::Before,
+                           {TVincularComando::Insert},
+                           onFirebird() ? "AS BEGIN NEW.ID = NEW.ID; END" : "BEGIN NEW.ID = NEW.ID; RETURN NEW; END;");
+         }
+       }},
       {"a column refused for its fill, and NOT NULL refused for the nulls",
        [&] {
          EXPECT_ANY_THROW(dm.CriarCampo("PAI", "RUIM", ::Integer, {.fill = "update PAI set RUIM = 'x'"}));
