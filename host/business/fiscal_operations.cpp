@@ -18,8 +18,7 @@ const char* flag(bool value) { return value ? "1" : "0"; }
 
 void insertUnless(TnDMConvBase& dm, const std::string& existing, std::string_view table, std::string_view fields,
                   const std::vector<Variant>& values) {
-  if (!nDMSQLDataSet.PegarTemRegistro(table, "CODIGOOPERACAOFIS", existing))
-    dm.ExecutarSQL(MontarInsert(table, fields, values));
+  dm.ExecutarSQL(MontarInsertSeNaoHouver(table, fields, values, existing));
 }
 
 std::string ofVersion(std::int64_t code, TDate date, std::string_view version) {

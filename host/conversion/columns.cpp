@@ -43,10 +43,18 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   Statements statements{dialect_.addColumn(table, field, type)};
   if (!options.fill.empty()) statements.push_back(options.fill);
   if (options.notNull) statements.push_back(dialect_.setNotNull(table, {field, type}, true));
-  if (options.position != -1 && options.position <= std::ssize(columns)) {
-    append(statements, dialect_.moveColumn(table, field, std::max(options.position, 1)));
-  }
+  auto learned = columns;
+  const Column added{field, dialect_.storedType(type), options.notNull};
+  const Statements move = options.position != -1 && options.position <= std::ssize(columns)
+                              ? dialect_.moveColumn(table, field, std::max(options.position, 1))
+                              : Statements{};
+  append(statements, move);
+  // Where a column cannot be moved, it stays at the end.
+  learned.insert(move.empty() ? learned.end() : learned.begin() + (std::max(options.position, 1) - 1), added);
+  auto parts = catalog_.knownParts(table);
   journal_.run(statements, Statements{dialect_.dropColumn(table, field)});
+  catalog_.learnParts(table, std::move(parts));
+  catalog_.learnColumns(table, std::move(learned));
 }
 
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
@@ -63,7 +71,10 @@ void SchemaEditor::dropColumn(const Name& table, const Name& field) {
     if (contains(index.fields, field)) statements.push_back(dialect_.dropIndex(index));
   }
   statements.push_back(dialect_.dropColumn(table, field));
+  auto learned = catalog_.columns(table);
+  std::erase_if(learned, [&](const Column& column) { return column.name == field; });
   run(statements);
+  catalog_.learnColumns(table, std::move(learned));
 }
 
 void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name& to) {
@@ -162,7 +173,15 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
     }
   }
   append(statements, changeNotNull(table, current, !options.allowNull));
+  auto learned = catalog_.columns(table);
+  for (Column& column : learned) {
+    if (column.name == current.name) column.notNull = !options.allowNull;
+  }
+  // Where keys over the column are taken away for the change and made again, they are read again too.
+  auto parts = dialect_.keysBlockNotNull() ? Catalog::Parts{} : catalog_.knownParts(table);
   run(statements);
+  catalog_.learnParts(table, std::move(parts));
+  catalog_.learnColumns(table, std::move(learned));
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

@@ -3,7 +3,15 @@
 namespace host {
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
-  run({dialect_.createTable(table, columns, primaryKeyOf(table, primaryKey))});
+  const Key key = primaryKeyOf(table, primaryKey);
+  run({dialect_.createTable(table, columns, key)});
+  std::vector<Column> stored = columns;
+  for (Column& column : stored) {
+    column.type = dialect_.storedType(column.type);
+    // The columns of a primary key take no nulls, whatever their definition says.
+    if (contains(primaryKey, column.name)) column.notNull = true;
+  }
+  catalog_.learnTable(table, std::move(stored), primaryKey.empty() ? std::nullopt : std::optional(key));
 }
 
 void SchemaEditor::dropTable(const Name& table) {

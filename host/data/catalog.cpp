@@ -58,6 +58,26 @@ bool changesRowsOnly(std::string_view sql) {
   return !mentions("RDB$") && !mentions("PG_");
 }
 
+/// Whether the statement only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE
+/// in it is part of the definition.
+bool definesCodeOnly(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  sql.remove_prefix(start);
+  sql = sql.substr(0, sql.find_last_not_of(" \t\r\n") + 1);
+  const auto startsWith = [&](std::string_view head) {
+    return sql.size() > head.size() && SameText(sql.substr(0, head.size()), head);
+  };
+  if (startsWith("create trigger ")) return sql.find(';') == std::string_view::npos;
+  if (!startsWith("create or replace function ")) return false;
+  const std::size_t open = sql.find('$');
+  const std::size_t tagEnd = open == std::string_view::npos ? open : sql.find('$', open + 1);
+  if (tagEnd == std::string_view::npos) return false;
+  const std::string_view tag = sql.substr(open, tagEnd + 1 - open);
+  const std::size_t close = sql.find(tag, tagEnd + 1);
+  return close != std::string_view::npos && close + tag.size() == sql.size();
+}
+
 template <typename Value>
 const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
   const auto found = cache.find(table);
@@ -70,7 +90,7 @@ void CatalogCache::forget(std::string_view sql) {
   if (changesRowsOnly(sql)) return;
   const std::unordered_set<Name> words = wordsOf(sql);
   // Its own SQL could name anything.
-  if (words.contains("EXECUTE")) return clear();
+  if (words.contains("EXECUTE") && !definesCodeOnly(sql)) return clear();
   referringKeys_.clear();
   for (const Name& word : words) forgetWord(word);
 }
@@ -240,6 +260,44 @@ void Catalog::readAllTriggers() const {
   for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
     for (const Trigger& trigger : triggers[table]) cache_.tableOf_[trigger.name] = table;
     cache_.triggers_[table] = std::move(triggers[table]);
+  }
+}
+
+void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const {
+  cache_.columns_[table] = std::move(columns);
+}
+
+void Catalog::learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const {
+  learnColumns(table, std::move(columns));
+  cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
+  if (const auto found = cache_.objects_.find(ObjectKind::Table); found != cache_.objects_.end()) {
+    found->second.unsure.erase(table);
+    found->second.add(table, table);
+  }
+}
+
+Catalog::Parts Catalog::knownParts(const Name& table) const {
+  Parts parts;
+  if (const auto found = cache_.keys_.find(table); found != cache_.keys_.end()) parts.keys = found->second;
+  if (const auto found = cache_.indices_.find(table); found != cache_.indices_.end()) parts.indices = found->second;
+  if (const auto found = cache_.triggers_.find(table); found != cache_.triggers_.end()) parts.triggers = found->second;
+  return parts;
+}
+
+void Catalog::learnParts(const Name& table, Parts parts) const {
+  if (parts.keys) {
+    for (const Key& key : *parts.keys) {
+      if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+    }
+    cache_.keys_[table] = std::move(*parts.keys);
+  }
+  if (parts.indices) {
+    for (const Index& index : *parts.indices) cache_.tableOf_[index.name] = table;
+    cache_.indices_[table] = std::move(*parts.indices);
+  }
+  if (parts.triggers) {
+    for (const Trigger& trigger : *parts.triggers) cache_.tableOf_[trigger.name] = table;
+    cache_.triggers_[table] = std::move(*parts.triggers);
   }
 }
 

@@ -68,6 +68,22 @@ class Catalog {
   /// Reads the triggers of every table at once, for a walk over all of them.
   void readAllTriggers() const;
 
+  // What a change made by the schema editor left, once it has succeeded: it takes the place of reading it again.
+
+  /// The table's columns as they are now.
+  void learnColumns(const Name& table, std::vector<Column> columns) const;
+  /// A table just created, with its columns as the server stores them and its primary key, if any.
+  void learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const;
+
+  /// The keys, indices and triggers of a table as far as they are known, which a change of its columns alone leaves.
+  struct Parts {
+    std::optional<std::vector<Key>> keys;
+    std::optional<std::vector<Index>> indices;
+    std::optional<std::vector<Trigger>> triggers;
+  };
+  Parts knownParts(const Name& table) const;
+  void learnParts(const Name& table, Parts parts) const;
+
  private:
   /// All objects of the kind, once; none where the server cannot say whose they are.
   CatalogCache::Objects* objects(ObjectKind kind) const;

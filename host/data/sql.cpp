@@ -74,14 +74,30 @@ std::string FormatSQLValues(std::string_view format, std::initializer_list<Varia
   return host::fillPlaceholders(format, values, ValorParaSQL);
 }
 
-std::string MontarInsert(std::string_view table, std::string_view fields, const std::vector<Variant>& values) {
+namespace {
+
+/// The literals of a row's values, one for each field.
+std::string literalsOf(std::string_view table, std::string_view fields, const std::vector<Variant>& values) {
   if (std::ranges::count(fields, ',') + 1 != std::ssize(values)) {
     throw Exception(Format("%d values for the fields %s of %s", values.size(), fields, table));
   }
   std::vector<std::string> literals;
   literals.reserve(values.size());
   for (const Variant& value : values) literals.push_back(ValorParaSQL(value));
-  return Format("insert into %s (%s) values (%s)", table, fields, Join(literals, ", "));
+  return Join(literals, ", ");
+}
+
+}  // namespace
+
+std::string MontarInsert(std::string_view table, std::string_view fields, const std::vector<Variant>& values) {
+  return Format("insert into %s (%s) values (%s)", table, fields, literalsOf(table, fields, values));
+}
+
+std::string MontarInsertSeNaoHouver(std::string_view table, std::string_view fields, const std::vector<Variant>& values,
+                                    std::string_view condition) {
+  const std::string source = dialect().oneRowSource();
+  return Format("insert into %0:s (%1:s) select %2:s%3:s where not exists (select 1 from %0:s where %4:s)", table,
+                fields, literalsOf(table, fields, values), source.empty() ? "" : " from " + source, condition);
 }
 
 Expressao GetGenCommand(std::string_view sequence) { return {dialect().nextValue(host::objectName(sequence))}; }

@@ -77,6 +77,8 @@ class Dialect {
   virtual std::string timestampLiteral(TDateTime moment) const;
   /// The arguments are translated already. Raises for an unknown function or a wrong number of them.
   std::string escapeFunction(const Name& name, const std::vector<std::string>& arguments) const;
+  /// What a select of constants alone reads from, where the server wants a table: one of a single row.
+  virtual std::string oneRowSource() const { return {}; }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
 
   // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.

@@ -1,5 +1,7 @@
 #include "data/catalog.h"
 
+#include <functional>
+
 #include "host/query.h"
 #include "support/database_test.h"
 
@@ -28,7 +30,7 @@ class KnownSchema : public DatabaseTest {
   static std::string answers() {
     const host::Catalog catalog(nDMConexao.Conexao());
     std::string text;
-    for (const char* table : {"PAI", "FILHO", "NOVA"}) {
+    for (const char* table : {"PAI", "FILHO", "NOVA", "SOLTA"}) {
       text += Format("%s: %d\n", table, catalog.exists(ObjectKind::Table, table));
       for (const host::Column& column : catalog.columns(table))
         text += Format("  column %s %d %d %d %d\n", column.name, static_cast<int>(column.type.type), column.type.size,
@@ -92,6 +94,70 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
     host::Catalog(nDMConexao.Conexao()).readAllTriggers();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
+    const auto [remembered, read] = rememberedAndRead();
+    EXPECT_EQ(remembered, read);
+  }
+}
+
+// The schema operations keep what they made in place of reading it again, and only once it was made.
+TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases{
+      {"columns added, at the end, not null with a fill, and at a place",
+       [&] {
+         dm.CriarCampo("PAI", "DATA", ::Date);
+         dm.CriarCampo("PAI", "VALOR", ::Numeric(15, 2), {.notNull = true, .fill = "update PAI set VALOR = 0"});
+         dm.CriarCampo("pai", "sigla ", ::Char(2), {.position = 2});
+       }},
+      {"a column dropped", [&] { dm.DeletarCampo("PAI", "NOME"); }},
+      {"a column made NOT NULL and back",
+       [&] {
+         dm.MudarNotNullCampo("PAI", "NOME", {.fillValue = "X"});
+         dm.MudarNotNullCampo("FILHO", "CODIGOPAI", {.allowNull = true});
+       }},
+      {"a column of a foreign key made NOT NULL",
+       [&] { dm.MudarNotNullCampo("FILHO", "CODIGOPAI", {.fillValue = "A"}); }},
+      {"a table created with its key, and one without",
+       [&] {
+         if (dm.CTIniciar("NOVA")) {
+           dm.CTCampo("ID", ::Integer);
+           dm.CTCampo("NOME", ::Varchar(30), true);
+           dm.CTCampo("QUANDO", ::Timestamp);
+           dm.CTFinalizar("ID");
+         }
+         if (dm.CTIniciar("SOLTA")) {
+           dm.CTCampo("VALOR", ::Double);
+           dm.CTFinalizar("");
+         }
+       }},
+      {"a trigger made, and one made again",
+       [&] {
+         for (const char* name : {"FILHOBI", "PAIBU"}) {
+           dm.CriarTRIGGER(name, name[0] == 'F' ? "FILHO" : "PAI", TTipoEventoTrigger::Before,
+                           {TVincularComando::Insert},
+                           onFirebird() ? "AS BEGIN NEW.ID = NEW.ID; END" : "BEGIN NEW.ID = NEW.ID; RETURN NEW; END;");
+         }
+       }},
+      {"a column refused for its fill, and NOT NULL refused for the nulls",
+       [&] {
+         EXPECT_ANY_THROW(dm.CriarCampo("PAI", "RUIM", ::Integer, {.fill = "update PAI set RUIM = 'x'"}));
+         EXPECT_ANY_THROW(dm.MudarNotNullCampo("PAI", "TOQUES", {}));
+       }},
+  };
+  execute("insert into PAI (ID, CODIGO, TOQUES) values (1, 'A', null)");
+  execute("insert into FILHO (ID, CODIGOPAI) values (1, null)");
+  nDMConexao.Conexao().Close();
+  const auto pristine = database().copy();
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.what);
+    use(pristine->copy());
+    dm.ConfigurarProgresso(0, 0);
+    host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    answers();
+    test.change();
     const auto [remembered, read] = rememberedAndRead();
     EXPECT_EQ(remembered, read);
   }

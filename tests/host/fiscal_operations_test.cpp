@@ -1,5 +1,6 @@
 #include "host/fiscal_operations.h"
 
+#include "host/sql.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 
@@ -28,6 +29,23 @@ TEST_P(FiscalOperations, WhatExistsIsPassedOverAndWhatIsInUseStays) {
                 "where O.CODIGOOPERACAOFIS > 900000"),
             "900001|Primeira|0|1|6|020001");
   EXPECT_EQ(count("USO"), 1);
+}
+
+// The look and the insert go in one statement, where the server resolves each literal by the column that it fills.
+TEST_P(FiscalOperations, AnInsertUnlessARowIsThereTakesEveryKindOfValue) {
+  execute(
+      "create table TIPOS (ID smallint not null primary key, TEXTO varchar(20), LETRA char(1), VALOR numeric(15, 2), "
+      "DIA date, MOMENTO timestamp, QUANTOS integer)");
+  const char* fields = "ID, TEXTO, LETRA, VALOR, DIA, MOMENTO, QUANTOS";
+  for (int round = 0; round < 2; ++round) {
+    execute(MontarInsertSeNaoHouver("TIPOS", fields, {1, Null, Null, Null, Null, Null, Null}, "ID = 1"));
+    execute(MontarInsertSeNaoHouver("TIPOS", fields,
+                                    {2, "ação 'x'", "S", 12.5, 2023y / 1 / 31, "2023-01-31 10:20:30", 7}, "ID = 2"));
+    execute(MontarInsertSeNaoHouver("TIPOS", fields, {3, "1", 1, "0.01", "2023-02-01", 2024y / 2 / 29, "8"}, "ID = 3"));
+  }
+  EXPECT_EQ(rows("select * from TIPOS order by ID"),
+            (Rows{"1|NULL|NULL|NULL|NULL|NULL|NULL", "2|ação 'x'|S|12.5|2023-01-31|2023-01-31 10:20:30|7",
+                  "3|1|1|0.01|2023-02-01|2024-02-29 00:00:00|8"}));
 }
 
 }  // namespace

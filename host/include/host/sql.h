@@ -32,5 +32,10 @@ std::string FormatSQL(std::string_view format, const Values&... values) {
 ///     MontarInsert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO", {502, 158, descricao})
 std::string MontarInsert(std::string_view table, std::string_view fields, const std::vector<Variant>& values);
 
+/// The same insert, in one statement with the look for a row of the table that meets the condition: it adds nothing
+/// when there is one.
+std::string MontarInsertSeNaoHouver(std::string_view table, std::string_view fields, const std::vector<Variant>& values,
+                                    std::string_view condition);
+
 /// The expression that draws the next value of a sequence, each time that it is evaluated.
 Expressao GetGenCommand(std::string_view sequence);

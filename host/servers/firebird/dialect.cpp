@@ -45,6 +45,7 @@ class FirebirdDialect final : public Dialect {
   std::string serverVersionQuery() const override {
     return "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE";
   }
+  std::string oneRowSource() const override { return "rdb$database"; }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
   bool claimUpgrade(Driver& driver) const override {

@@ -32,6 +32,7 @@ class OracleDialect final : public Dialect {
   std::string serverVersionQuery() const override {
     return "select VERSION from PRODUCT_COMPONENT_VERSION where PRODUCT like 'Oracle%'";
   }
+  std::string oneRowSource() const override { return "dual"; }
 
   // Every change of the schema would release a table lock, and DBMS_LOCK is rarely granted. The user must be able to
   // read V$SESSION.
