@@ -222,7 +222,10 @@ class TnClientDataSet::Rows {
   /// Nameless from the start where the file system allows, else removed at once: nothing is left behind, even by a
   /// killed process, and no one else can open it.
   static int temporaryFile() {
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    std::error_code missing;
+    const std::string folder = std::filesystem::temp_directory_path(missing).string();
+    if (missing)
+      throw Exception(Format("cannot find the temporary folder for a large query result: %s", missing.message()));
     const int file = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
     if (file >= 0) return file;
     std::string path = folder + "/dbmig-rows-XXXXXX";
@@ -262,9 +265,10 @@ TnClientDataSet& TnClientDataSet::operator=(TnClientDataSet&& other) noexcept = 
 TnClientDataSet::~TnClientDataSet() = default;
 
 void TnClientDataSet::Append(const std::vector<Variant>& values) {
-  if (rows_.use_count() > 1) {
+  // A result that was moved from has no rows of its own, as an emptied vector.
+  if (rows_.use_count() != 1) {
     auto own = std::make_shared<Rows>();
-    for (std::size_t row = 0; row < rows_->size(); ++row) own->append(rows_->row(row, true));
+    for (std::size_t row = 0; row < RecordCount(); ++row) own->append(rows_->row(row, true));
     rows_ = std::move(own);
   }
   std::string packed;
@@ -280,7 +284,7 @@ void TnClientDataSet::Append(const std::vector<Variant>& values) {
   changed();
 }
 
-std::size_t TnClientDataSet::RecordCount() const { return rows_->size(); }
+std::size_t TnClientDataSet::RecordCount() const { return rows_ ? rows_->size() : 0; }
 
 Registro TnClientDataSet::Row(std::size_t position) const {
   Reader reader(rows_->row(stored(position), order_.empty()));

@@ -240,6 +240,18 @@ TEST_P(Connection, ALargeResultIsASnapshotThatHoldsLittleInMemory) {
   EXPECT_EQ(grande.Row(linhas / 10)["ID"].AsInteger(), 1);
   EXPECT_TRUE(grande.FindKey({grande.First()["DIA"], linhas}).empty());
   EXPECT_EQ(copia.Row(1)["ID"].AsInteger(), 1);
+
+  // What is left of a result that moved is empty.
+  const TnClientDataSet movida = std::move(grande);
+  EXPECT_EQ(movida.RecordCount(), linhas);
+  EXPECT_TRUE(grande.IsEmpty());  // NOLINT(bugprone-use-after-move)
+
+  // Without a temporary folder a large result fails, and says why.
+  const std::string pasta = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  setenv("TMPDIR", "/sem/essa/pasta", 1);
+  EXPECT_THAT([] { (void)ExecutarSQL("select G.ID, D.N from GRANDE G, DIGITO D"); },
+              testing::ThrowsMessage<Exception>(testing::HasSubstr("temporary folder for a large query result")));
+  pasta.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", pasta.c_str(), 1);
 }
 
 TEST_P(Connection, ABatchExcusesOnlyADuplicateOfTheKeyNamed) {
