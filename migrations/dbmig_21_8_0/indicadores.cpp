@@ -450,16 +450,19 @@ void InserirDetalhes(TnDMConvBase& dm, const TnClientDataSet& eventos, const Det
   constexpr int gravarEvento = 1;
   constexpr int formarBases = 0;
   const Fonte& fonte = detalhe.fonte;
+  const std::string daLinha =
+      FormatSQL("CODIGOCFGLAYOUTCUSTOIND = %s AND CODIGOLAYOUTCUSTOINDFOLHA = %s", detalhe.linha, detalhe.layout);
+  // The line's greatest SEQ is read once: asking for it before every pay item read the line over and over, and a line
+  // takes every pay item of its structure. A row that a tolerated duplicate refused leaves its number to the next.
+  auto seq = nDMSQLDataSet.PegarProximoCodigoSomente("CFGLAYOUTCUSTOINDDET", "SEQ", daLinha);
   const auto inserir = [&](const Variant& evento) {
-    const auto seq = nDMSQLDataSet.PegarProximoCodigoSomente(
-        "CFGLAYOUTCUSTOINDDET", "SEQ",
-        FormatSQL("CODIGOCFGLAYOUTCUSTOIND = %s AND CODIGOLAYOUTCUSTOINDFOLHA = %s", detalhe.linha, detalhe.layout));
     dm.ExecutarSQL(MontarInsert("CFGLAYOUTCUSTOINDDET",
                                 "CODIGOCFGLAYOUTCUSTOIND, CODIGOLAYOUTCUSTOINDFOLHA, SEQ, TIPO, CODIGOEVENTO, "
                                 "TIPOPREVIDSOCIAL, DESCRICAOCOMPL, TIPOACAO",
                                 {detalhe.linha, detalhe.layout, seq, fonte.tipo, evento, fonte.tipoPrevidSocial,
                                  detalhe.complemento, detalhe.tipoAcao}),
                    {neKeyViolation});
+    if (nDMSQLDataSet.PegarTemRegistro("CFGLAYOUTCUSTOINDDET", "SEQ", daLinha + FormatSQL(" AND SEQ = %s", seq))) ++seq;
   };
 
   dm.IncProgresso(Format("Populando Tabela CFGLAYOUTCUSTOINDDET.... Registro (%d)", detalhe.linha));

@@ -93,11 +93,14 @@ void CriarCamposAjusteBaseCalculo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo RECEITAENQUADEXCLUSAOBC na tabela EFDAJUSTEBASECALCCONTRIBAPUR");
   dm.CriarCampo("EFDAJUSTEBASECALCCONTRIBAPUR", "RECEITAENQUADEXCLUSAOBC", Smallint,
+                // The latest date is sought for the adjustment's establishment, not again for each of its options:
+                // Firebird repeated that search for every option of the establishment, for every adjustment.
                 {.position = 12,
                  .fill = "UPDATE EFDAJUSTEBASECALCCONTRIBAPUR SET RECEITAENQUADEXCLUSAOBC = "
                          "(select RECEITAENQUADEXCLUSAOBC from OPCAOEFD op "
                          "where op.DATAEFD = (select max(DATAEFD) from OPCAOEFD op2 "
-                         "where op.CODIGOEMPRESA = op2.CODIGOEMPRESA and op.CODIGOESTAB = op2.CODIGOESTAB) "
+                         "where op2.CODIGOEMPRESA = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOEMPRESA "
+                         "and op2.CODIGOESTAB = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOESTAB) "
                          "and op.CODIGOEMPRESA = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOEMPRESA "
                          "and op.CODIGOESTAB = EFDAJUSTEBASECALCCONTRIBAPUR.CODIGOESTAB)"});
   dm.IncProgresso("Criando campo INCIDENCIAAJUSTECST na tabela EFDAJUSTEBASECALCCONTRIBAPUR");

@@ -33,6 +33,29 @@ TEST_P(Release_21_8_0, TheCostReportIsTiedToTheCustomersOwnPayItemsAndContractTy
   EXPECT_EQ(count("CFGLAYOUTCUSTOINDDET", "CODIGOEVENTO is null"), 28);
 }
 
+// A customer's own unique index refuses a pay item in the middle of a line: the next one takes its number.
+TEST_P(Release_21_8_0, ThePayItemsOfACostLineAreNumberedOnFromWhatTheLineHolds) {
+  execute("update EVENTO set GRAVAREVENTO = 0");
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, GRAVAREVENTO, EVENTOFORMARBASES",
+         {{9001, "01.01.08.01", 1, 1, 0}, {9002, "01.01.08.01", 1, 1, 0}, {9003, "01.01.08.02", 1, 1, 0}});
+  dm.DeletarCONSTRAINTS("CFGLAYOUTCUSTOINDDET", "FKCFGLAYOUTCUSTOINDDETCFG");
+  execute(
+      "create unique index UNQCUSTOINDDETEVENTO on CFGLAYOUTCUSTOINDDET "
+      "(CODIGOCFGLAYOUTCUSTOIND, CODIGOLAYOUTCUSTOINDFOLHA, CODIGOEVENTO)");
+  insert("CFGLAYOUTCUSTOINDDET",
+         "CODIGOCFGLAYOUTCUSTOIND, CODIGOLAYOUTCUSTOINDFOLHA, SEQ, TIPO, CODIGOEVENTO, TIPOACAO",
+         {{2, 1, 5, 1, 9002, 2}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, TIPO, CODIGOEVENTO from CFGLAYOUTCUSTOINDDET "
+                 "where CODIGOCFGLAYOUTCUSTOIND = 2 and CODIGOLAYOUTCUSTOINDFOLHA = 1 order by SEQ"),
+            (Rows{"5|1|9002", "6|7|NULL", "7|1|9001", "8|1|9003"}));
+  EXPECT_EQ(rows("select SEQ, CODIGOEVENTO from CFGLAYOUTCUSTOINDDET "
+                 "where CODIGOCFGLAYOUTCUSTOIND = 3 and CODIGOLAYOUTCUSTOINDFOLHA = 1 order by SEQ"),
+            (Rows{"1|9001", "2|9002", "3|9003"}));
+}
+
 TEST_P(Release_21_8_0, AFailingQueryOfTheCostReportLeavesNoTransactionOpen) {
   dm.DeletarCampo("TIPOCONTRATO", "CATEGORIA");
 

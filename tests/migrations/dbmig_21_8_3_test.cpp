@@ -47,8 +47,9 @@ TEST_P(Release_21_8_3, OnlyTheExerciseOfTheLatestOtherFormGetsIt) {
 }
 
 TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsSettingsGo) {
-  insert("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD, RECEITAENQUADEXCLUSAOBC", {{1, 1, 2021y / 8 / 1, 7}});
-  insert("EFDAJUSTEBASECALCCONTRIBAPUR", "CODIGOEMPRESA, CODIGOESTAB, SEQ", {{1, 1, 901}, {1, 2, 902}});
+  insert("OPCAOEFD", "CODIGOEMPRESA, CODIGOESTAB, DATAEFD, RECEITAENQUADEXCLUSAOBC",
+         {{1, 1, 2021y / 8 / 1, 7}, {1, 3, 2019y / 1 / 1, 5}, {1, 3, 2021y / 9 / 1, 3}, {1, 3, 2020y / 1 / 1, 4}});
+  insert("EFDAJUSTEBASECALCCONTRIBAPUR", "CODIGOEMPRESA, CODIGOESTAB, SEQ", {{1, 1, 901}, {1, 2, 902}, {1, 3, 903}});
   insert("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO", {{901, "nJOBSPAINELGrid"}, {901, "nPainelFolha"}});
 
   upgrade();
@@ -56,7 +57,7 @@ TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsS
   EXPECT_EQ(
       rows(
           "select RECEITAENQUADEXCLUSAOBC, INCIDENCIAAJUSTECST from EFDAJUSTEBASECALCCONTRIBAPUR where SEQ > 900 order by SEQ"),
-      (Rows{"7|1;2;3", "NULL|1;2;3"}));
+      (Rows{"7|1;2;3", "NULL|1;2;3", "3|1;2;3"}));
   EXPECT_EQ(row("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 901"), "nPainelFolha");
 }
 
