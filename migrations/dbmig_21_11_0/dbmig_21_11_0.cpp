@@ -88,20 +88,14 @@ void NumerarFatoresRiscoDoAmbiente(TnDMConvBase& dm) {
         "AND LMF.CODIGOESTAB = LMA.CODIGOESTAB AND LMF.DATALAUDO = LMA.DATALAUDO "
         "AND LMF.CODIGOAMBIENTETRAB = LMA.CODIGOAMBIENTETRAB AND LMF.CODIGOFATORRISCO = LM.CODIGOFATORRISCO "
         "GROUP BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, LMF.CODIGOFATORRISCO");
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, the batch holds no more than
-    // those, however many rows there are.
-    constexpr int porVez = 500;
-    int pendentes = 0;
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& fator : fatores) {
       lote.AddCommand(
           FormatSQL("UPDATE LAUDOMEDICOSSTAMBFATRISCO SET SEQ = %s WHERE CODIGOEMPRESA = %s AND CODIGOESTAB = %s "
                     "AND CODIGOAMBIENTETRAB = %s AND DATALAUDO = %s AND CODIGOFATORRISCO = %s",
                     fator["SEQ"], fator["CODIGOEMPRESA"], fator["CODIGOESTAB"], fator["CODIGOAMBIENTETRAB"],
                     fator["DATALAUDO"].AsDate(), fator["CODIGOFATORRISCO"]));
-      if (++pendentes == porVez) {
-        lote.ExecutarCommands();
-        pendentes = 0;
-      }
+      lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
   });

@@ -48,10 +48,7 @@ void ConverterAgendasDiariasECAC() {
       "JOIN JOBCONFIGURACAO JC ON JC.CODIGOJOB = JA.CODIGOJOB AND JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA "
       "WHERE JA.CODIGOJOB = %s AND JA.PERIODICIDADE = %s ORDER BY 1, 2, 3",
       jobECAC, diaria));
-  // The host sends a batch 500 statements at a time. Sent after each 500 schedules, of three statements each, the
-  // batch holds three of those groups at most, however many schedules there are.
-  constexpr int porVez = 500;
-  int pendentes = 0;
+  // The host sends a batch 500 statements at a time: sent after each 500 schedules, of three statements each.
   TConvBlockCommand lote;
   for (const Registro& configuracao : configuracoes) {
     const auto mesmo = [&](std::string_view campo) { return ValorParaFiltro(configuracao, campo); };
@@ -66,10 +63,7 @@ void ConverterAgendasDiariasECAC() {
     lote.AddCommand(FormatSQL("UPDATE JOBCONFIGURACAO SET DATAHORAPROXEXEC = %s WHERE %s AND %s",
                               InicioDoMesSeguinte(configuracao["DATAHORAPROXEXEC"]), mesmo("CODIGOJOB"),
                               mesmo("CODIGOJOBCFG")));
-    if (++pendentes == porVez) {
-      lote.ExecutarCommands();
-      pendentes = 0;
-    }
+    lote.ExecutarSeTiver(1500);
   }
   lote.ExecutarCommands();
 }

@@ -31,20 +31,14 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Ajustando SEQ do Cálculo...");
   EmTransacao(dm, [&] {
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, the batch holds no more than
-    // those, however many rows there are.
-    constexpr int porVez = 500;
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     TConvBlockCommand lote;
-    int pendentes = 0;
     for (const Registro& periodo : ExecutarSQL(periodos)) {
       lote.AddCommand(
           FormatSQL("update FuncPerCalculo set SEQCalculo = %s where CodigoEmpresa = %s and CodigoPerCalculo = %s",
                     periodo["SEQ"].AsInteger() + NumeroDoDia(periodo["DataPGTOFolha"]), periodo["CodigoEmpresa"],
                     periodo["CodigoPerCalculo"]));
-      if (++pendentes == porVez) {
-        lote.ExecutarCommands();
-        pendentes = 0;
-      }
+      lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
   });

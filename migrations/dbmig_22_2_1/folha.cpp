@@ -14,10 +14,7 @@ void CopiarRegimes(TnDMConvBase& dm) {
         "WHERE (D.REGIMEPREV IS NOT NULL OR D.REGIMETRAB IS NOT NULL) "
         "AND NOT EXISTS (SELECT 1 FROM DADOSOBRIGATORIOSADMISSAO O "
         "WHERE O.CODIGOEMPRESA = D.CODIGOEMPRESA AND O.CODIGOFUNCCONTR = D.CODIGOFUNCCONTR)");
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, the batch holds no more than
-    // those, however many rows there are. The insert above is the first.
-    constexpr int porVez = 500;
-    int pendentes = 1;
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& admissao :
          ExecutarSQL("SELECT D.REGIMEPREV, D.REGIMETRAB, D.CODIGOEMPRESA, D.CODIGOFUNCCONTR "
                      "FROM DADOSNAOOBRIGATORIOSADMISSAO D ORDER BY D.CODIGOEMPRESA, D.CODIGOFUNCCONTR")) {
@@ -25,10 +22,7 @@ void CopiarRegimes(TnDMConvBase& dm) {
           "UPDATE DADOSOBRIGATORIOSADMISSAO SET REGIMEPREV = %s, REGIMETRAB = %s "
           "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s",
           admissao["REGIMEPREV"], admissao["REGIMETRAB"], admissao["CODIGOEMPRESA"], admissao["CODIGOFUNCCONTR"]));
-      if (++pendentes == porVez) {
-        lote.ExecutarCommands();
-        pendentes = 0;
-      }
+      lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
   });

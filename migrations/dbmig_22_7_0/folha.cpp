@@ -24,20 +24,14 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
                            "WHERE NOT FC.CODIGOSUPERVISORESTAGIO IS NULL "
                            "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO",
                            tabela));
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, the batch holds no more than
-    // those, however many rows there are.
-    constexpr int porVez = 500;
-    int pendentes = 0;
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& estagio : estagios) {
       const std::int64_t contrato = estagio["CODIGOCONTRATO"].AsInteger();
       lote.AddCommand(
           FormatSQL("UPDATE %s set CODIGOSUPERVISORESTAGIO = %s WHERE CODIGOEMPRESA = %s and CODIGOFUNCCONTR = %s",
                     Expressao{std::string(tabela)}, contrato > 0 ? Variant(contrato) : Variant(),
                     estagio["CODIGOEMPRESA"], estagio["CODIGOFUNCCONTR"]));
-      if (++pendentes == porVez) {
-        lote.ExecutarCommands();
-        pendentes = 0;
-      }
+      lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
   });

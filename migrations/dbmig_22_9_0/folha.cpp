@@ -9,10 +9,7 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
         "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATAFINAL "
         "FROM PERIODOAQUIS WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0");
     TConvBlockCommand bloco;
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, the batch holds no more than
-    // those, however many rows there are.
-    constexpr int porVez = 500;
-    int pendentes = 0;
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& periodo : periodos) {
       TnFpaUtilFeriasDataLimite ferias{
           .DataFinal = periodo["DATAFINAL"].AsDate(),
@@ -25,10 +22,7 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
           FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
                     "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
                     ferias.DataLimPgto, periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
-      if (++pendentes == porVez) {
-        bloco.ExecutarCommands();
-        pendentes = 0;
-      }
+      bloco.ExecutarSeTiver(500);
     }
     bloco.ExecutarCommands();
   });

@@ -60,6 +60,10 @@ class TConvBlockCommand {
   void AddCommandInsert(std::string sql, std::string_view primaryKeyName);
   /// Runs every statement once, and leaves the batch empty.
   void ExecutarCommands();
+  /// Runs the batch once it holds `size` statements, so that a loop over many rows holds no more than those.
+  void ExecutarSeTiver(std::size_t size) {
+    if (commands_.size() >= size) ExecutarCommands();
+  }
   void LimparCommands();
 
  private:
