@@ -51,30 +51,37 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   append(statements, move);
   // Where a column cannot be moved, it stays at the end.
   learned.insert(move.empty() ? learned.end() : learned.begin() + (std::max(options.position, 1) - 1), added);
-  auto parts = catalog_.knownParts(table);
+  auto kept = catalog_.keep({table});
+  kept.columns[table] = std::move(learned);
   journal_.run(statements, Statements{dialect_.dropColumn(table, field)});
-  catalog_.learnParts(table, std::move(parts));
-  catalog_.learnColumns(table, std::move(learned));
+  catalog_.putBack(std::move(kept), {});
 }
 
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
   if (!findNamed(catalog_.columns(table), field)) return;
   Statements statements;
+  Names dropped;
   for (const Key& key : catalog_.keys(table)) {
     if (!contains(key.fields, field)) continue;
     // One server would refuse, and another quietly leave the table without a key.
     if (key.kind == Key::Kind::Primary)
       throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
     statements.push_back(dialect_.dropKey(key));
+    dropped.push_back(key.name);
   }
   for (const Index& index : catalog_.indices(table)) {
-    if (contains(index.fields, field)) statements.push_back(dialect_.dropIndex(index));
+    if (!contains(index.fields, field)) continue;
+    statements.push_back(dialect_.dropIndex(index));
+    dropped.push_back(index.name);
   }
   statements.push_back(dialect_.dropColumn(table, field));
-  auto learned = catalog_.columns(table);
-  std::erase_if(learned, [&](const Column& column) { return column.name == field; });
+  // The columns, keys and indices have all been read above.
+  auto kept = catalog_.keep({table});
+  std::erase_if(kept.columns.at(table), [&](const Column& column) { return column.name == field; });
+  std::erase_if(kept.keys.at(table), [&](const Key& key) { return contains(dropped, key.name); });
+  std::erase_if(kept.indices.at(table), [&](const Index& index) { return contains(dropped, index.name); });
   run(statements);
-  catalog_.learnColumns(table, std::move(learned));
+  catalog_.putBack(std::move(kept), dropped);
 }
 
 void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name& to) {
@@ -112,7 +119,16 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
     checkForeignKeysSurvive(table, old, type);
     std::ranges::copy(keysOver(table, field, field), std::back_inserter(obstacles));
   }
-  if (inPlace) return journal_.run(around(obstacles, {dialect_.retypeColumn(table, old, type)}), std::nullopt);
+  if (inPlace) {
+    // What was taken away for the change and made again is read again.
+    auto kept = obstacles.empty() ? catalog_.keep({table}) : Catalog::Kept{};
+    kept.columns[table] = columns;
+    for (Column& column : kept.columns[table]) {
+      if (column.name == old.name) column.type = dialect_.storedType(type);
+    }
+    journal_.run(around(obstacles, {dialect_.retypeColumn(table, old, type)}), std::nullopt);
+    return catalog_.putBack(std::move(kept), {});
+  }
 
   // Copying the values is no change of the rows, and no trigger may take it for one.
   for (const Trigger& trigger : catalog_.triggers(table)) {
@@ -178,10 +194,10 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
     if (column.name == current.name) column.notNull = !options.allowNull;
   }
   // Where keys over the column are taken away for the change and made again, they are read again too.
-  auto parts = dialect_.keysBlockNotNull() ? Catalog::Parts{} : catalog_.knownParts(table);
+  auto kept = dialect_.keysBlockNotNull() ? Catalog::Kept{} : catalog_.keep({table});
+  kept.columns[table] = std::move(learned);
   run(statements);
-  catalog_.learnParts(table, std::move(parts));
-  catalog_.learnColumns(table, std::move(learned));
+  catalog_.putBack(std::move(kept), {});
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

@@ -55,7 +55,14 @@ void SchemaEditor::addForeignKey(Key key) {
   }
 
   const auto existing = catalog_.key(key.table, key.name);
-  if (!existing) return run({dialect_.addKey(key, {})});
+  if (!existing) {
+    // A foreign key changes neither table, nor those that point at them, but for itself.
+    auto kept = catalog_.keep({key.table, key.refTable});
+    run({dialect_.addKey(key, {})});
+    kept.addKey(dialect_, key);
+    kept.referringKeys.erase(key.refTable);
+    return catalog_.putBack(std::move(kept), {key.name});
+  }
   if (*existing != key) {
     journal_.run({dialect_.dropKey(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
   }
@@ -86,7 +93,16 @@ void SchemaEditor::addUnique(const Key& key) {
 
 void SchemaEditor::dropKey(const Name& table, const Name& name) {
   const auto key = name.empty() ? catalog_.primaryKey(table) : catalog_.key(table, name);
-  if (key) run({dialect_.dropKey(*key)});
+  if (!key) return;
+  Names tables{table};
+  if (!key->refTable.empty()) tables.push_back(key->refTable);
+  auto kept = catalog_.keep(tables);
+  // Some servers take NOT NULL off the columns with the primary key that put it there.
+  if (key->kind == Key::Kind::Primary) kept.columns.erase(table);
+  run({dialect_.dropKey(*key)});
+  kept.dropKey(*key);
+  kept.referringKeys.erase(key->refTable);
+  catalog_.putBack(std::move(kept), {key->name});
 }
 
 void SchemaEditor::createIndex(const Index& index) {

@@ -276,28 +276,82 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
   }
 }
 
-Catalog::Parts Catalog::knownParts(const Name& table) const {
-  Parts parts;
-  if (const auto found = cache_.keys_.find(table); found != cache_.keys_.end()) parts.keys = found->second;
-  if (const auto found = cache_.indices_.find(table); found != cache_.indices_.end()) parts.indices = found->second;
-  if (const auto found = cache_.triggers_.find(table); found != cache_.triggers_.end()) parts.triggers = found->second;
-  return parts;
+void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
+  const auto found = keys.find(key.table);
+  if (found == keys.end()) return;
+  const auto order = dialect.catalogueOrder(key.name);
+  if (!order) {
+    keys.erase(found);
+    return;
+  }
+  std::vector<Key>& known = found->second;
+  const auto after =
+      std::ranges::find_if(known, [&](const Key& other) { return *order < *dialect.catalogueOrder(other.name); });
+  known.insert(after, key);
 }
 
-void Catalog::learnParts(const Name& table, Parts parts) const {
-  if (parts.keys) {
-    for (const Key& key : *parts.keys) {
+void Catalog::Kept::dropKey(const Key& key) {
+  if (const auto found = keys.find(key.table); found != keys.end())
+    std::erase_if(found->second, [&](const Key& other) { return other.name == key.name; });
+}
+
+Catalog::Kept Catalog::keep(const Names& tables) const {
+  Kept kept;
+  const auto copy = [&](const auto& from, auto& to, const Name& table) {
+    if (const auto found = from.find(table); found != from.end()) to.emplace(table, found->second);
+  };
+  for (const Name& table : tables) {
+    copy(cache_.columns_, kept.columns, table);
+    copy(cache_.keys_, kept.keys, table);
+    copy(cache_.referringKeys_, kept.referringKeys, table);
+    copy(cache_.indices_, kept.indices, table);
+    copy(cache_.triggers_, kept.triggers, table);
+    if (const auto referring = cache_.referredBy_.find(table); referring != cache_.referredBy_.end()) {
+      for (const Name& other : referring->second) copy(cache_.keys_, kept.keys, other);
+    }
+    for (const auto& [kind, objects] : cache_.objects_) {
+      if (const auto owned = objects.owned.find(table); owned != objects.owned.end()) {
+        for (const Name& name : owned->second) kept.objects[kind].emplace(name, table);
+      }
+    }
+  }
+  return kept;
+}
+
+void Catalog::putBack(Kept kept, const Names& changed) const {
+  for (auto& [table, columns] : kept.columns) cache_.columns_[table] = std::move(columns);
+  for (auto& [table, keys] : kept.keys) {
+    for (const Key& key : keys) {
       if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
     }
-    cache_.keys_[table] = std::move(*parts.keys);
+    cache_.keys_[table] = std::move(keys);
   }
-  if (parts.indices) {
-    for (const Index& index : *parts.indices) cache_.tableOf_[index.name] = table;
-    cache_.indices_[table] = std::move(*parts.indices);
+  for (auto& [table, keys] : kept.referringKeys) cache_.referringKeys_[table] = std::move(keys);
+  for (auto& [table, indices] : kept.indices) {
+    for (const Index& index : indices) cache_.tableOf_[index.name] = table;
+    cache_.indices_[table] = std::move(indices);
   }
-  if (parts.triggers) {
-    for (const Trigger& trigger : *parts.triggers) cache_.tableOf_[trigger.name] = table;
-    cache_.triggers_[table] = std::move(*parts.triggers);
+  for (auto& [table, triggers] : kept.triggers) {
+    for (const Trigger& trigger : triggers) cache_.tableOf_[trigger.name] = table;
+    cache_.triggers_[table] = std::move(triggers);
+  }
+  // What the tables own is known to be there only as far as their keys and indices are known.
+  const auto stillThere = [&](const Name& name, const Name& table) {
+    if (name == table) return true;
+    const auto among = [&](const auto& known) {
+      const auto found = known.find(table);
+      return found != known.end() && findNamed(found->second, name).has_value();
+    };
+    return among(cache_.keys_) || among(cache_.indices_);
+  };
+  for (const auto& [kind, names] : kept.objects) {
+    const auto objects = cache_.objects_.find(kind);
+    if (objects == cache_.objects_.end()) continue;
+    for (const auto& [name, table] : names) {
+      if (contains(changed, name) || !stillThere(name, table)) continue;
+      objects->second.unsure.erase(name);
+      objects->second.add(name, table);
+    }
   }
 }
 

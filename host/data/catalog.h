@@ -75,14 +75,27 @@ class Catalog {
   /// A table just created, with its columns as the server stores them and its primary key, if any.
   void learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const;
 
-  /// The keys, indices and triggers of a table as far as they are known, which a change of its columns alone leaves.
-  struct Parts {
-    std::optional<std::vector<Key>> keys;
-    std::optional<std::vector<Index>> indices;
-    std::optional<std::vector<Trigger>> triggers;
+  /// What is known of some tables: their columns, keys, indices, triggers and the keys that point at them, with those
+  /// of the tables that point at them, and which of their constraints and indices exist. A change that leaves these
+  /// as they were, or changes them in a way that the editor knows, takes them before it and puts them back once it has
+  /// succeeded: its statements make the cache forget them on the way.
+  struct Kept {
+    std::unordered_map<Name, std::vector<Column>> columns;
+    std::unordered_map<Name, std::vector<Key>> keys;
+    std::unordered_map<Name, std::vector<Key>> referringKeys;
+    std::unordered_map<Name, std::vector<Index>> indices;
+    std::unordered_map<Name, std::vector<Trigger>> triggers;
+    /// By kind, the tables themselves and their constraints and indices, with the table of each.
+    std::unordered_map<ObjectKind, std::unordered_map<Name, Name>> objects;
+
+    /// The table's keys with one more, where the order the catalogue gives them in is known; otherwise they are read
+    /// again.
+    void addKey(const Dialect& dialect, const Key& key);
+    void dropKey(const Key& key);
   };
-  Parts knownParts(const Name& table) const;
-  void learnParts(const Name& table, Parts parts) const;
+  Kept keep(const Names& tables) const;
+  /// `changed` names the objects that the change made or dropped, which stay to be asked for again.
+  void putBack(Kept kept, const Names& changed) const;
 
  private:
   /// All objects of the kind, once; none where the server cannot say whose they are.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -99,6 +100,9 @@ class Dialect {
   virtual std::string triggersQuery(const Name& table) const = 0;
   /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.
   virtual std::string allTriggersQuery() const { return {}; }
+  /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
+  /// not known.
+  virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }
 
   // Tables and columns.
 

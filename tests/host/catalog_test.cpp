@@ -46,10 +46,16 @@ class KnownSchema : public DatabaseTest {
       for (const host::Trigger& trigger : catalog.triggers(table))
         text += Format("  trigger %s %d\n", trigger.name, trigger.active);
     }
-    for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "PKFILHO", "PKNOVA", "FKNOVA"})
+    // A server may keep an index of the same name for a key.
+    const std::vector<const char*> constraints{"PKPAI",  "UNQPAI", "FKFILHO",   "PKFILHO",
+                                               "PKNOVA", "FKNOVA", "FKFILHOID", "UNQPAINOME"};
+    for (const char* name : constraints)
       text += Format("constraint %s: %d\n", name, catalog.exists(ObjectKind::Constraint, name));
-    for (const char* name : {"IXPAI", "IXNOVO"})
-      text += Format("index %s: %d\n", name, catalog.exists(ObjectKind::Index, name));
+    for (const auto& names : {constraints, std::vector<const char*>{"IXPAI", "IXNOVO", "IXPAINOME"}}) {
+      for (const char* name : names) text += Format("index %s: %d\n", name, catalog.exists(ObjectKind::Index, name));
+    }
+    for (const char* name : {"PAI", "FILHO"})
+      text += Format("table %s: %d\n", name, catalog.exists(ObjectKind::Table, name));
     return text;
   }
 
@@ -141,10 +147,40 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
                            onFirebird() ? "AS BEGIN NEW.ID = NEW.ID; END" : "BEGIN NEW.ID = NEW.ID; RETURN NEW; END;");
          }
        }},
+      {"a foreign key added, and one dropped with the unique key that it pointed at",
+       [&] {
+         dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {.onDelete = Cascade});
+         dm.DeletarCONSTRAINTS("FILHO", "FKFILHO");
+         dm.DeletarCONSTRAINTSUnico("UNQPAI", "PAI");
+       }},
+      {"a foreign key added to a table whose keys are read, pointing at itself",
+       [&] {
+         host::Catalog(nDMConexao.Conexao()).keys("FILHO");
+         dm.CriarCONSTRAINTS("PAI", "FKFILHOID", "TOQUES", "PAI", "ID", {});
+       }},
+      {"a primary key dropped", [&] { dm.DeletarPRIMARYKEY("FILHO"); }},
+      {"a column dropped with its index and unique key",
+       [&] {
+         dm.CriarIndice("IXPAINOME", "PAI", Asc, "NOME, ID");
+         dm.MudarNotNullCampo("PAI", "NOME", {.fillValue = "X"});
+         dm.CriarCONSTRAINTSUnico("UNQPAINOME", "PAI", "NOME");
+         dm.DeletarCampo("PAI", "NOME");
+       }},
+      {"a column retyped in place, and one that a foreign key points at",
+       [&] {
+         dm.MudarTipoCampo("PAI", "NOME", ::Varchar(30));
+         dm.MudarTipoCampo("PAI", "CODIGO", ::Varchar(20));
+       }},
       {"a column refused for its fill, and NOT NULL refused for the nulls",
        [&] {
          EXPECT_ANY_THROW(dm.CriarCampo("PAI", "RUIM", ::Integer, {.fill = "update PAI set RUIM = 'x'"}));
          EXPECT_ANY_THROW(dm.MudarNotNullCampo("PAI", "TOQUES", {}));
+       }},
+      {"a foreign key refused for a row without its parent, and a key that others point at refused",
+       [&] {
+         execute("insert into FILHO (ID, CODIGOPAI) values (2, null)");
+         EXPECT_ANY_THROW(dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {}));
+         EXPECT_ANY_THROW(dm.DeletarCONSTRAINTSUnico("UNQPAI", "PAI"));
        }},
   };
   execute("insert into PAI (ID, CODIGO, TOQUES) values (1, 'A', null)");

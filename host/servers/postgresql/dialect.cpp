@@ -173,6 +173,9 @@ order by 1, f.place)",
            "where c.relnamespace = 'public'::regnamespace and not t.tgisinternal order by 1, 2";
   }
 
+  // A name's type sorts by its bytes, and the catalogue holds the names in small letters.
+  std::optional<std::string> catalogueOrder(const Name& name) const override { return LowerCase(name); }
+
   std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
     // An explicit cast would cut a text that is too long; the assignment to a text column refuses it.
     const std::string conversion = isText(to) ? "" : " using " + converted(column, to);
