@@ -91,7 +91,6 @@ void CatalogCache::forget(std::string_view sql) {
   const std::unordered_set<Name> words = wordsOf(sql);
   // Its own SQL could name anything.
   if (words.contains("EXECUTE") && !definesCodeOnly(sql)) return clear();
-  referringKeys_.clear();
   for (const Name& word : words) forgetWord(word);
 }
 
@@ -99,8 +98,14 @@ void CatalogCache::forgetWord(const Name& word) {
   for (const Name& table : {word, tableOf_.contains(word) ? tableOf_.at(word) : word}) {
     columns_.erase(table);
     keys_.erase(table);
+    referringKeys_.erase(table);
     indices_.erase(table);
     triggers_.erase(table);
+  }
+  // The keys that point at a table change with it, with the tables they belong to, and by their own names.
+  if (const auto named = referringNamed_.find(word); named != referringNamed_.end()) {
+    for (const Name& table : named->second) referringKeys_.erase(table);
+    referringNamed_.erase(named);
   }
   // A foreign key follows what becomes of the table and the columns that it points at.
   if (const auto referring = referredBy_.find(word); referring != referredBy_.end()) {
@@ -108,6 +113,13 @@ void CatalogCache::forgetWord(const Name& word) {
     referredBy_.erase(referring);
   }
   for (auto& [kind, objects] : objects_) objects.forget(word);
+}
+
+void CatalogCache::noteReferring(const Name& table, const std::vector<Key>& keys) {
+  for (const Key& key : keys) {
+    referringNamed_[key.table].insert(table);
+    referringNamed_[key.name].insert(table);
+  }
 }
 
 void CatalogCache::Objects::add(const Name& name, const Name& owner) {
@@ -203,7 +215,11 @@ std::optional<Key> Catalog::primaryKey(const Name& table) const {
 }
 
 std::vector<Key> Catalog::referringKeys(const Name& table) const {
-  return remembered<std::vector<Key>>(cache_.referringKeys_, table, [&] { return readKeys(table, true); });
+  return remembered<std::vector<Key>>(cache_.referringKeys_, table, [&] {
+    std::vector<Key> keys = readKeys(table, true);
+    cache_.noteReferring(table, keys);
+    return keys;
+  });
 }
 
 std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
@@ -326,7 +342,10 @@ void Catalog::putBack(Kept kept, const Names& changed) const {
     }
     cache_.keys_[table] = std::move(keys);
   }
-  for (auto& [table, keys] : kept.referringKeys) cache_.referringKeys_[table] = std::move(keys);
+  for (auto& [table, keys] : kept.referringKeys) {
+    cache_.noteReferring(table, keys);
+    cache_.referringKeys_[table] = std::move(keys);
+  }
   for (auto& [table, indices] : kept.indices) {
     for (const Index& index : indices) cache_.tableOf_[index.name] = table;
     cache_.indices_[table] = std::move(indices);

@@ -34,6 +34,7 @@ class CatalogCache {
   };
 
   void forgetWord(const Name& word);
+  void noteReferring(const Name& table, const std::vector<Key>& keys);
 
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -45,6 +46,8 @@ class CatalogCache {
   std::unordered_map<Name, Name> tableOf_;
   /// By table, those whose keys read point at it.
   std::unordered_map<Name, std::unordered_set<Name>> referredBy_;
+  /// By the table and the name of each key that points at another, the tables whose referring keys hold it.
+  std::unordered_map<Name, std::unordered_set<Name>> referringNamed_;
 };
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,

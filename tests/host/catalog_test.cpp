@@ -88,10 +88,15 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
        {onFirebird() ? "alter trigger PAIBU inactive" : "alter table PAI disable trigger PAIBU"}},
       {"a trigger dropped", {onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI"}},
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
+      // Neither names the table that the key points at.
+      {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
   };
   // PostgreSQL runs what follows a semicolon, too.
-  if (onPostgreSQL())
+  if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
+    // Firebird refuses to rename a column of a key.
+    cases.push_back({"a column of a foreign key renamed", {"alter table FILHO rename column CODIGOPAI to CODIGOMAE"}});
+  }
   nDMConexao.Conexao().Close();
   const auto pristine = database().copy();
   for (const Case& test : cases) {
