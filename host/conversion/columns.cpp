@@ -59,26 +59,27 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
 
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
   if (!findNamed(catalog_.columns(table), field)) return;
+  const auto keys = catalog_.keys(table);
+  const auto indices = catalog_.indices(table);
+  auto kept = catalog_.keep({table});
   Statements statements;
   Names dropped;
-  for (const Key& key : catalog_.keys(table)) {
+  for (const Key& key : keys) {
     if (!contains(key.fields, field)) continue;
     // One server would refuse, and another quietly leave the table without a key.
     if (key.kind == Key::Kind::Primary)
       throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
     statements.push_back(dialect_.dropKey(key));
     dropped.push_back(key.name);
+    kept.dropKey(key);
   }
-  for (const Index& index : catalog_.indices(table)) {
+  for (const Index& index : indices) {
     if (!contains(index.fields, field)) continue;
     statements.push_back(dialect_.dropIndex(index));
     dropped.push_back(index.name);
   }
   statements.push_back(dialect_.dropColumn(table, field));
-  // The columns, keys and indices have all been read above.
-  auto kept = catalog_.keep({table});
   std::erase_if(kept.columns.at(table), [&](const Column& column) { return column.name == field; });
-  std::erase_if(kept.keys.at(table), [&](const Key& key) { return contains(dropped, key.name); });
   std::erase_if(kept.indices.at(table), [&](const Index& index) { return contains(dropped, index.name); });
   run(statements);
   catalog_.putBack(std::move(kept), dropped);

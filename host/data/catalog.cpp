@@ -293,6 +293,7 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
 }
 
 void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
+  constraints[key.name] = key.table;
   const auto found = keys.find(key.table);
   if (found == keys.end()) return;
   const auto order = dialect.catalogueOrder(key.name);
@@ -307,6 +308,7 @@ void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
 }
 
 void Catalog::Kept::dropKey(const Key& key) {
+  constraints[key.name] = std::nullopt;
   if (const auto found = keys.find(key.table); found != keys.end())
     std::erase_if(found->second, [&](const Key& other) { return other.name == key.name; });
 }
@@ -370,6 +372,14 @@ void Catalog::putBack(Kept kept, const Names& changed) const {
       if (contains(changed, name) || !stillThere(name, table)) continue;
       objects->second.unsure.erase(name);
       objects->second.add(name, table);
+    }
+  }
+  // An index that a server keeps for a key may take the key's name or another, so only the key is known.
+  if (const auto objects = cache_.objects_.find(ObjectKind::Constraint); objects != cache_.objects_.end()) {
+    for (const auto& [name, table] : kept.constraints) {
+      objects->second.forget(name);
+      objects->second.unsure.erase(name);
+      if (table) objects->second.add(name, *table);
     }
   }
 }

@@ -90,6 +90,8 @@ class Catalog {
     std::unordered_map<Name, std::vector<Trigger>> triggers;
     /// By kind, the tables themselves and their constraints and indices, with the table of each.
     std::unordered_map<ObjectKind, std::unordered_map<Name, Name>> objects;
+    /// The keys that the change made, with their tables, and those it dropped, with none.
+    std::unordered_map<Name, std::optional<Name>> constraints;
 
     /// The table's keys with one more, where the order the catalogue gives them in is known; otherwise they are read
     /// again.
