@@ -39,11 +39,22 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
         Format("%s has the primary key %s over %s already", table, existing->name, Join(existing->fields, ", ")));
   }
   Statements statements;
-  for (const Column& column : catalog_.columns(table)) {
-    if (!column.notNull && contains(fields, column.name)) append(statements, changeNotNull(table, column, true));
+  const auto columns = catalog_.columns(table);
+  bool freed = false;
+  for (const Column& column : columns) {
+    if (column.notNull || !contains(fields, column.name)) continue;
+    append(statements, changeNotNull(table, column, true));
+    freed = true;
   }
-  statements.push_back(dialect_.addKey(primaryKeyOf(table, fields), {}));
+  const Key key = primaryKeyOf(table, fields);
+  statements.push_back(dialect_.addKey(key, {}));
+  // Where keys over a column are taken away to make it NOT NULL and made again, they are read again too.
+  auto kept = freed && dialect_.keysBlockNotNull() ? Catalog::Kept{} : catalog_.keep({table});
+  kept.columns[table] = columns;
+  for (Column& column : kept.columns[table]) column.notNull = column.notNull || contains(fields, column.name);
   run(statements);
+  kept.addKey(dialect_, key);
+  catalog_.putBack(std::move(kept), {key.name});
 }
 
 void SchemaEditor::addForeignKey(Key key) {
@@ -97,8 +108,7 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
   Names tables{table};
   if (!key->refTable.empty()) tables.push_back(key->refTable);
   auto kept = catalog_.keep(tables);
-  // Some servers take NOT NULL off the columns with the primary key that put it there.
-  if (key->kind == Key::Kind::Primary) kept.columns.erase(table);
+  if (key->kind == Key::Kind::Primary && dialect_.primaryKeyDropFreesColumns()) kept.columns.erase(table);
   run({dialect_.dropKey(*key)});
   kept.dropKey(*key);
   kept.referringKeys.erase(key->refTable);

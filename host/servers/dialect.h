@@ -134,6 +134,8 @@ class Dialect {
   virtual std::string addKey(const Key& key, const Names& nullable) const;
   virtual std::string dropKey(const Key& key) const;
   virtual bool cascadesUpdates() const { return true; }
+  /// Whether the columns of a primary key that is dropped lose the NOT NULL that it gave them.
+  virtual bool primaryKeyDropFreesColumns() const { return true; }
   virtual bool allowsSecondCascadePath() const { return true; }
   /// Whether an index may cover just the fields that another index or a key covers.
   virtual bool allowsTwinIndex() const { return true; }

@@ -163,7 +163,13 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          host::Catalog(nDMConexao.Conexao()).keys("FILHO");
          dm.CriarCONSTRAINTS("PAI", "FKFILHOID", "TOQUES", "PAI", "ID", {});
        }},
-      {"a primary key dropped", [&] { dm.DeletarPRIMARYKEY("FILHO"); }},
+      {"primary keys dropped, and one made again over a column that took nulls",
+       [&] {
+         dm.DeletarPRIMARYKEY("FILHO");
+         dm.DeletarPRIMARYKEY("PAI");
+         execute("update PAI set NOME = 'N'");
+         dm.CriarPRIMARYKEY("PAI", "ID, NOME");
+       }},
       {"a column dropped with its index and unique key",
        [&] {
          dm.CriarIndice("IXPAINOME", "PAI", Asc, "NOME, ID");

@@ -160,6 +160,8 @@ order by i.rdb$index_name, s.rdb$field_position)",
            "where rdb$system_flag = 0 and rdb$relation_name is not null order by 1, 2";
   }
 
+  bool primaryKeyDropFreesColumns() const override { return false; }
+
   // The names are kept in capitals, padded with blanks, which sort before any character of a name.
   std::optional<std::string> catalogueOrder(const Name& name) const override { return name; }
 

@@ -173,6 +173,8 @@ order by 1, f.place)",
            "where c.relnamespace = 'public'::regnamespace and not t.tgisinternal order by 1, 2";
   }
 
+  bool primaryKeyDropFreesColumns() const override { return false; }
+
   // A name's type sorts by its bytes, and the catalogue holds the names in small letters.
   std::optional<std::string> catalogueOrder(const Name& name) const override { return LowerCase(name); }
 
