@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <utility>
 
 #include "host/text.h"
 
@@ -82,6 +83,12 @@ template <typename Value>
 const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& table, const std::function<Value()>& read) {
   const auto found = cache.find(table);
   return found != cache.end() ? found->second : cache.emplace(table, read()).first->second;
+}
+
+Column columnOf(const Registro& row) {
+  const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
+                       number(row, "FIELD_SCALE")};
+  return {row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")};
 }
 
 }  // namespace
@@ -181,18 +188,28 @@ Names Catalog::all(ObjectKind kind) const {
 }
 
 std::vector<Column> Catalog::columns(const Name& table) const {
+  if (!cache_.columns_.contains(table)) readAllColumns();
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
-    for (const Registro& row : connection_.QueryCatalog(dialect_.columnsQuery(table))) {
-      const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
-                           number(row, "FIELD_SCALE")};
-      columns.push_back({row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")});
-    }
+    for (const Registro& row : connection_.QueryCatalog(dialect_.columnsQuery(table))) columns.push_back(columnOf(row));
     return columns;
   });
 }
 
+// Most tables that a run asks about it asks about once, and a question costs a round trip.
+void Catalog::readAllColumns() const {
+  if (std::exchange(cache_.allColumnsRead_, true)) return;
+  const std::string query = dialect_.allColumnsQuery();
+  if (query.empty()) return;
+  std::unordered_map<Name, std::vector<Column>> all;
+  for (const Registro& row : connection_.QueryCatalog(query))
+    all[row["TABLE_NAME"].AsString()].push_back(columnOf(row));
+  // A table without columns is none, and is asked for by itself.
+  for (auto& [table, columns] : all) cache_.columns_.try_emplace(table, std::move(columns));
+}
+
 std::vector<Key> Catalog::keys(const Name& table) const {
+  if (!cache_.keys_.contains(table)) readAllKeys();
   return remembered<std::vector<Key>>(cache_.keys_, table, [&] {
     std::vector<Key> keys = readKeys(table, false);
     for (const Key& key : keys) {
@@ -215,6 +232,7 @@ std::optional<Key> Catalog::primaryKey(const Name& table) const {
 }
 
 std::vector<Key> Catalog::referringKeys(const Name& table) const {
+  if (!cache_.referringKeys_.contains(table)) readAllKeys();
   return remembered<std::vector<Key>>(cache_.referringKeys_, table, [&] {
     std::vector<Key> keys = readKeys(table, true);
     cache_.noteReferring(table, keys);
@@ -223,8 +241,12 @@ std::vector<Key> Catalog::referringKeys(const Name& table) const {
 }
 
 std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
+  return keysOf(connection_.QueryCatalog(dialect_.keysQuery(table, referring)));
+}
+
+std::vector<Key> Catalog::keysOf(const TnClientDataSet& rows) {
   std::vector<Key> keys;
-  for (const Registro& row : connection_.QueryCatalog(dialect_.keysQuery(table, referring))) {
+  for (const Registro& row : rows) {
     if (keys.empty() || keys.back().name != row["NAME"] || keys.back().table != row["TABLE_NAME"]) {
       keys.push_back({.kind = keyKind(row["KIND"]),
                       .table = row["TABLE_NAME"].AsString(),
@@ -239,7 +261,31 @@ std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
   return keys;
 }
 
+// The keys of every table, and so those that point at each; a table among them has none when none come.
+void Catalog::readAllKeys() const {
+  if (std::exchange(cache_.allKeysRead_, true)) return;
+  const std::string query = dialect_.allKeysQuery();
+  const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
+  if (tables == nullptr) return;
+  std::unordered_map<Name, std::vector<Key>> own;
+  std::unordered_map<Name, std::vector<Key>> referring;
+  for (Key& key : keysOf(connection_.QueryCatalog(query))) {
+    if (!key.refTable.empty()) referring[key.refTable].push_back(key);
+    own[key.table].push_back(std::move(key));
+  }
+  for (const auto& [table, owner] : tables->owners) {
+    if (const auto [known, added] = cache_.keys_.try_emplace(table, std::move(own[table])); added) {
+      for (const Key& key : known->second) {
+        if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+      }
+    }
+    if (const auto [known, added] = cache_.referringKeys_.try_emplace(table, std::move(referring[table])); added)
+      cache_.noteReferring(table, known->second);
+  }
+}
+
 std::vector<Index> Catalog::indices(const Name& table) const {
+  if (!cache_.indices_.contains(table)) readAllIndices();
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;
     for (const Registro& row : connection_.QueryCatalog(dialect_.indicesQuery(table))) {
@@ -251,6 +297,30 @@ std::vector<Index> Catalog::indices(const Name& table) const {
     }
     return indices;
   });
+}
+
+void Catalog::readAllIndices() const {
+  if (std::exchange(cache_.allIndicesRead_, true)) return;
+  const std::string query = dialect_.allIndicesQuery();
+  const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
+  if (tables == nullptr) return;
+  std::unordered_map<Name, std::vector<Index>> all;
+  for (const Registro& row : connection_.QueryCatalog(query)) {
+    std::vector<Index>& indices = all[row["TABLE_NAME"].AsString()];
+    if (indices.empty() || indices.back().name != row["NAME"]) {
+      indices.push_back({row["TABLE_NAME"].AsString(),
+                         row["NAME"].AsString(),
+                         {},
+                         flag(row, "IS_UNIQUE"),
+                         flag(row, "IS_DESCENDING")});
+    }
+    indices.back().fields.push_back(row["FIELD_NAME"].AsString());
+  }
+  for (const auto& [table, owner] : tables->owners) {
+    if (const auto [known, added] = cache_.indices_.try_emplace(table, std::move(all[table])); added) {
+      for (const Index& index : known->second) cache_.tableOf_[index.name] = table;
+    }
+  }
 }
 
 std::vector<Trigger> Catalog::triggers(const Name& table) const {

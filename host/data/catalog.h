@@ -48,6 +48,11 @@ class CatalogCache {
   std::unordered_map<Name, std::unordered_set<Name>> referredBy_;
   /// By the table and the name of each key that points at another, the tables whose referring keys hold it.
   std::unordered_map<Name, std::unordered_set<Name>> referringNamed_;
+  /// Whether the columns, keys and indices of every table have been asked for at once, as on the first that is not
+  /// known. What is forgotten since is read table by table.
+  bool allColumnsRead_ = false;
+  bool allKeysRead_ = false;
+  bool allIndicesRead_ = false;
 };
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,
@@ -106,6 +111,10 @@ class Catalog {
   /// All objects of the kind, once; none where the server cannot say whose they are.
   CatalogCache::Objects* objects(ObjectKind kind) const;
   std::vector<Key> readKeys(const Name& table, bool referring) const;
+  static std::vector<Key> keysOf(const TnClientDataSet& rows);
+  void readAllColumns() const;
+  void readAllKeys() const;
+  void readAllIndices() const;
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;

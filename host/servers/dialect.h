@@ -100,6 +100,12 @@ class Dialect {
   virtual std::string triggersQuery(const Name& table) const = 0;
   /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.
   virtual std::string allTriggersQuery() const { return {}; }
+  /// The same as the forms of one table, for every table that is not the server's own, each row with its TABLE_NAME,
+  /// which the forms of one table may give too. Empty where they are not to be read that way. Columns come for the
+  /// views too; the foreign keys that point at a table are among the keys of the others.
+  virtual std::string allColumnsQuery() const { return {}; }
+  virtual std::string allKeysQuery() const { return {}; }
+  virtual std::string allIndicesQuery() const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

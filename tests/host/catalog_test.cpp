@@ -210,6 +210,32 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
   }
 }
 
+// Read for every table at once, the catalogue gives each table the rows that it gives when asked for that one alone.
+TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
+  execute("create table SOLTA (VALOR integer)");
+  execute("create view VPAI as select ID, NOME from PAI");
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Dialect& dialect = connection.Dialect();
+  const auto rows = [&](const std::string& query, const char* field = nullptr, const char* table = nullptr) {
+    std::string text;
+    for (const Registro& row : connection.QueryCatalog(query)) {
+      if (field != nullptr && row[field] != table) continue;
+      for (const Variant& value : row.Fields()) text += value.AsString() + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  for (const char* table : {"PAI", "FILHO", "SOLTA", "VPAI"}) {
+    SCOPED_TRACE(table);
+    EXPECT_EQ(rows(dialect.columnsQuery(table)), rows(dialect.allColumnsQuery(), "TABLE_NAME", table));
+    if (std::string_view(table) == "VPAI") continue;
+    EXPECT_EQ(rows(dialect.keysQuery(table, false)), rows(dialect.allKeysQuery(), "TABLE_NAME", table));
+    EXPECT_EQ(rows(dialect.keysQuery(table, true)), rows(dialect.allKeysQuery(), "REF_TABLE", table));
+    EXPECT_EQ(rows(dialect.indicesQuery(table)), rows(dialect.allIndicesQuery(), "TABLE_NAME", table));
+  }
+  EXPECT_NE(rows(dialect.keysQuery("PAI", true)), "");
+}
+
 // A server that undoes a change of the schema takes back what was read of it too.
 TEST_P(KnownSchema, ARollbackTakesBackWhatWasReadInside) {
   answers();

@@ -123,41 +123,19 @@ class PostgreSQLDialect final : public Dialect {
            andNamed("c.relname", LowerCase(name));
   }
 
-  // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
-  std::string columnsQuery(const Name& table) const override {
-    return Format(R"(select upper(attname) as NAME,
-  case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
-    when 'real' then 6 when 'double precision' then 6 when 'date' then 9 when 'time without time zone' then 10
-    when 'bytea' then 15 when 'text' then 16 when 'character' then 23 when 'bigint' then 25
-    when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
-  greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
-  greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL
-from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order by attnum)",
-                  relation(table));
+  std::string columnsQuery(const Name& table) const override { return columnsOf("attrelid = " + relation(table)); }
+  std::string allColumnsQuery() const override {
+    return columnsOf("attrelid in (select oid from pg_class where " + ourRelations("'r', 'p', 'v'") + ")");
   }
 
   std::string keysQuery(const Name& table, bool referring) const override {
-    return Format(
-        R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
-  upper(k.conname) as NAME,
-  (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
-  upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
-  (select upper(attname) from pg_attribute where attrelid = k.confrelid and attnum = f.ref_field) as REF_FIELD,
-  (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
-from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
-where k.%s = %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
-        referring ? "confrelid" : "conrelid", relation(table));
+    return keysOf(Format("k.%s = %s", referring ? "confrelid" : "conrelid", relation(table)));
   }
+  std::string allKeysQuery() const override { return keysOf("k.connamespace = 'public'::regnamespace"); }
 
-  std::string indicesQuery(const Name& table) const override {
-    return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
-  (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
-  i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING
-from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
-where i.indrelid = %s and not exists
-  (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
-order by 1, f.place)",
-                  relation(table));
+  std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  std::string allIndicesQuery() const override {
+    return indicesOf("i.indrelid in (select oid from pg_class where " + ourRelations("'r', 'p'") + ")");
   }
 
   std::string triggersQuery(const Name& table) const override {
@@ -233,6 +211,49 @@ order by 1, f.place)",
 
   std::string addToDate(const Name& unit, Sql amount, Sql moment) const override {
     return Format("(%s + (%s) * interval '1 %s')", moment, amount, unit);
+  }
+
+  // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
+  static std::string columnsOf(std::string_view relations) {
+    return Format(R"(select upper(attname) as NAME,
+  case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
+    when 'real' then 6 when 'double precision' then 6 when 'date' then 9 when 'time without time zone' then 10
+    when 'bytea' then 15 when 'text' then 16 when 'character' then 23 when 'bigint' then 25
+    when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
+  greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
+  greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
+  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME
+from pg_attribute where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
+                  relations);
+  }
+
+  static std::string keysOf(std::string_view keys) {
+    return Format(
+        R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
+  upper(k.conname) as NAME,
+  (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
+  upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
+  (select upper(attname) from pg_attribute where attrelid = k.confrelid and attnum = f.ref_field) as REF_FIELD,
+  (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
+from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
+where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
+        keys);
+  }
+
+  static std::string indicesOf(std::string_view indices) {
+    return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
+  (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
+  i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING,
+  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME
+from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
+where %s and not exists
+  (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
+order by 1, f.place)",
+                  indices);
+  }
+
+  static std::string ourRelations(std::string_view kinds) {
+    return Format("relnamespace = 'public'::regnamespace and relkind in (%s)", kinds);
   }
 
   /// The table's identifier in the catalogue; null when there is no such table.
