@@ -150,38 +150,41 @@ class PostgreSQLDriver final : public Driver {
   }
 
   TnClientDataSet query(const std::string& sql) override {
-    return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()));
+    return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
   }
 
   // The catalogue is asked the same few questions about many names, so each question is planned once a link. A
   // question that the server cannot plan so is asked as it stands. It is planned only between transactions, where
-  // a failure to plan it spoils none.
+  // a failure to plan it spoils none. Its answers are a few rows, which come whole.
   TnClientDataSet catalogQuery(const std::string& sql) override {
     const Question question = questionOf(sql);
     auto known = prepared_.find(question.text);
+    const auto asItStands = [&] { return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false); };
     if (known == prepared_.end()) {
-      if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return query(sql);
+      if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return asItStands();
       const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
       const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
                                   static_cast<int>(question.values.size()), nullptr),
                         PQclear};
       known = prepared_.emplace(question.text, succeeded(made) ? name : std::string()).first;
     }
-    if (known->second.empty()) return query(sql);
+    if (known->second.empty()) return asItStands();
     std::vector<const char*> values;
     for (const std::string& value : question.values) values.push_back(value.c_str());
-    return fetch(sql, PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
-                                          values.data(), nullptr, nullptr, 0));
+    return fetch(sql,
+                 PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
+                                     values.data(), nullptr, nullptr, 0),
+                 false);
   }
 
-  /// Reads the rows of a query that has been sent, if it could be.
-  TnClientDataSet fetch(const std::string& sql, int sent) {
+  /// Reads the rows of a query that has been sent, if it could be. Row by row, the client's copy of a large result
+  /// never stands beside ours whole.
+  TnClientDataSet fetch(const std::string& sql, int sent, bool rowByRow) {
     if (sent == 0) {
       noteAnswer(false);
       throw errorOf(Result(nullptr, PQclear), sql);
     }
-    // Row by row, the client's copy of a large result never stands beside ours whole.
-    PQsetSingleRowMode(connection_.get());
+    if (rowByRow) PQsetSingleRowMode(connection_.get());
     std::optional<TnClientDataSet> rows;
     std::optional<EDatabaseError> failure;
     while (const Result result{PQgetResult(connection_.get()), PQclear}) {
