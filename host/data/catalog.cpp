@@ -35,6 +35,23 @@ std::unordered_set<Name> wordsOf(std::string_view sql) {
   return words;
 }
 
+/// The table whose rows a row statement changes, as it is written; empty where it is not written as a plain name.
+std::string_view targetOf(std::string_view rest) {
+  const auto next = [&] {
+    const std::size_t from = rest.find_first_not_of(" \t\r\n");
+    if (from == std::string_view::npos) return std::string_view();
+    rest.remove_prefix(from);
+    const std::string_view word = rest.substr(0, rest.find_first_of(" \t\r\n("));
+    rest.remove_prefix(word.size());
+    return word;
+  };
+  std::string_view target = next();
+  if (SameText(target, "INTO") || SameText(target, "FROM")) target = next();
+  if (SameText(target, "ONLY")) target = next();
+  const bool plain = std::ranges::all_of(target, [](char c) { return isWordCharacter(c) || c == '.' || c == '"'; });
+  return plain ? target : std::string_view();
+}
+
 /// Whether the statement changes rows and nothing else. Rows of the server's own tables are its catalogue, and a
 /// semicolon may end one statement and begin another.
 bool changesRowsOnly(std::string_view sql) {
@@ -45,6 +62,11 @@ bool changesRowsOnly(std::string_view sql) {
   constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
   if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
     return false;
+  // Only the table whose rows change can be one of them: a statement that reads the server's own tables, as the
+  // one-row table that a select of constants reads from on Firebird, changes none. Where the table cannot be told, the
+  // whole statement is looked at.
+  const std::string_view target = targetOf(sql.substr(start + verb.size()));
+  if (!target.empty()) sql = target;
   // Read for every row statement, so without the locale's case rules: the names are ASCII.
   const auto mentions = [&](std::string_view name) {
     const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };

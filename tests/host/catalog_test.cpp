@@ -94,6 +94,9 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
+    cases.push_back({"a change of the server's own rows",
+                     {"update pg_attribute set attnotnull = true where attrelid = 'filho'::regclass and "
+                      "attname = 'codigopai'"}});
     // Firebird refuses to rename a column of a key.
     cases.push_back({"a column of a foreign key renamed", {"alter table FILHO rename column CODIGOPAI to CODIGOMAE"}});
   }
