@@ -147,10 +147,12 @@ int codesFor(int rows) {
 }
 
 std::vector<Stage> stages(int rows) {
-  const auto dayOf = [](const char* number) {
-    return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(std::chrono::year{1800} / 1 / 1));
+  const auto dayOf = [](const char* number, std::chrono::year from = std::chrono::year{1800}) {
+    return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(from / 1 / 1));
   };
   const std::string day = dayOf("N - 100000");
+  // For a table keyed by the day alone: after the sample's days.
+  const std::string laterDay = dayOf("N - 100000", std::chrono::year{2200});
   // Reports come in pairs that repeat a risk factor, and EFD-Reinf events with two keys each.
   const std::string reportDay = dayOf("N / 2 - 50000");
   const int codes = codesFor(rows);
@@ -215,7 +217,7 @@ std::vector<Stage> stages(int rows) {
             {{"CODIGOCONFIG", "N"},
              {"GUIA", "trim(case mod(N, 4) when 0 then 'GPS' when 1 then 'darf' when 2 then '' else 'Avulsa' end)"}}},
            // Uni-professional ISS by period, which 21.7.1 turns into three bands each.
-           {"TABELAUNIPROFISSIONAL", {{"PERIODO", day}, {"FAIXA1", "10"}, {"FAIXA2", "20"}, {"FAIXA3", "30"}}},
+           {"TABELAUNIPROFISSIONAL", {{"PERIODO", laterDay}, {"FAIXA1", "10"}, {"FAIXA2", "20"}, {"FAIXA3", "30"}}},
            // Simples Nacional tables, of ICMS, of ISS and of neither, and the establishments' options that name two of
            // them, which 21.12.0 turns into the periods of each table.
            {"TABSSIMPLES",
