@@ -142,12 +142,14 @@ void PreencherImpostoTabelasSimples(TnDMConvBase& dm) {
   dm.IncProgresso("Atualizando TIPOIMPOSTO na Tabela TABSSIMPLES...");
   TConvBlockCommand lote;
   EmTransacao(dm, [&] {
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& tabela : ExecutarSQL("select CODIGO, DESCRICAOTAB, TIPO, ANOBASE from TABSSIMPLES")) {
       const std::string descricao = tabela["DESCRICAOTAB"].AsString();
       const bool icms = descricao.find("ICMS") != std::string::npos;
       if (!icms && descricao.find("ISS") == std::string::npos) continue;
       lote.AddCommand(
           FormatSQL("UPDATE TABSSIMPLES SET TIPOIMPOSTO = %s WHERE CODIGO = %s", icms ? "1" : "2", tabela["CODIGO"]));
+      lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
   });

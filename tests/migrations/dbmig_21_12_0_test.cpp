@@ -109,6 +109,20 @@ TEST_P(Release_21_12_0, SimplesTablesGetTheirTaxAndTheirPeriods) {
   }
 }
 
+// More tables than one batch takes: each of them gets its tax, those of the batch that was sent first as well.
+TEST_P(Release_21_12_0, EverySimplesTableGetsItsTaxAlsoBeyondABatch) {
+  constexpr const char* descriptions[]{"Anexo I ICMS", "Anexo III ISS", "Anexo V"};
+  std::vector<std::vector<Variant>> tables;
+  for (int code = 1000; code < 2300; ++code) tables.push_back({code, descriptions[code % 3]});
+  insert("TABSSIMPLES", "CODIGO, DESCRICAO", tables);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select coalesce(TIPOIMPOSTO, '-'), count(*), min(CODIGO), max(CODIGO) from TABSSIMPLES "
+                 "where CODIGO >= 1000 group by coalesce(TIPOIMPOSTO, '-') order by 1"),
+            (Rows{"-|433|1001|2297", "1|433|1002|2298", "2|434|1000|2299"}));
+}
+
 TEST_P(Release_21_12_0, MovesEachOfItsReinfEventsToItsOwnTable) {
   for (int event : {2030, 2040, 2050}) {
     const int code = 90000 + event;

@@ -2,13 +2,17 @@
 //
 //     bench firebird|postgresql RUNS ROWS [floor|growth]
 //
-// The last argument runs only that part, so that a long run of the growth need not wait for the floor.
+// The last argument runs only that part, so that a long run of the growth need not wait for the floor. The runner's
+// progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "conversion/journal.h"
 #include "host/query.h"
@@ -44,10 +48,28 @@ double ratio(std::int64_t value, std::int64_t base) {
 
 std::filesystem::path memoryFile() { return scratchFolder() / "memory"; }
 
-std::string runner(const ScratchDatabase& database, std::string_view command, std::string_view options = {}) {
-  return Format("DBMIG_PASSWORD=%s /usr/bin/time -f %%M -o %s %s %s %s %s >/dev/null",
-                shellQuoted(database.params().password), shellQuoted(memoryFile().string()),
-                shellQuoted((programFolder() / "dbmig").string()), command, shellQuoted(database.address()), options);
+/// The runner's command line; its output goes nowhere, or to the caller where `shown`.
+std::string runner(const ScratchDatabase& database, std::string_view command, std::string_view options = {},
+                   bool shown = false) {
+  return Format("DBMIG_PASSWORD=%s /usr/bin/time -f %%M -o %s %s %s %s %s%s", shellQuoted(database.params().password),
+                shellQuoted(memoryFile().string()), shellQuoted((programFolder() / "dbmig").string()), command,
+                shellQuoted(database.address()), options, shown ? "" : " >/dev/null");
+}
+
+/// Runs a command and writes each line of its output to `progress`, after the milliseconds since `start`: the runner
+/// shows each step's message as the step begins, so that what each release and step took can be read from it.
+std::int64_t millisecondsOf(const std::string& command, std::ostream& progress, Clock::time_point start) {
+  const auto begun = Clock::now();
+  std::unique_ptr<FILE, int (*)(FILE*)> output(popen(command.c_str(), "r"), pclose);
+  if (!output) throw Exception("cannot run " + command);
+  std::array<char, 4096> line{};
+  while (std::fgets(line.data(), line.size(), output.get()) != nullptr)
+    progress << millisecondsSince(start) << '\t' << line.data() << std::flush;
+  // pclose reports how the command ended.
+  const int status = pclose(output.release());
+  progress << millisecondsSince(start) << "\t-- end\n" << std::flush;
+  if (status != 0) throw Exception(Format("%s failed with status %d", command, status));
+  return millisecondsSince(begun);
 }
 
 // The floor: what the server needs for the changes alone.
@@ -125,10 +147,12 @@ int codesFor(int rows) {
 }
 
 std::vector<Stage> stages(int rows) {
-  const auto dayOf = [](const char* number) {
-    return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(std::chrono::year{1800} / 1 / 1));
+  const auto dayOf = [](const char* number, std::chrono::year from = std::chrono::year{1800}) {
+    return Format("{TIMESTAMPADD(DAY, %s, %s)}", number, ValorParaSQL(from / 1 / 1));
   };
   const std::string day = dayOf("N - 100000");
+  // For a table keyed by the day alone: after the sample's days.
+  const std::string laterDay = dayOf("N - 100000", std::chrono::year{2200});
   // Reports come in pairs that repeat a risk factor, and EFD-Reinf events with two keys each.
   const std::string reportDay = dayOf("N / 2 - 50000");
   const int codes = codesFor(rows);
@@ -184,6 +208,30 @@ std::vector<Stage> stages(int rows) {
              {"INCIDESOCIALIRRF", "0"}},
             codes},
            {"TIPOCONTRATO", {{"CODIGOTIPOCONTR", code}, {"CATEGORIA", "trim('01')"}}, codes},
+           // The standard fixed values of those pay items, which 21.7.1 joins to the computed ones, and the companies'
+           // own pay items by date, which 22.3.0 looks through: spread over the pay items as over the companies.
+           {"EVENTOFIXOPADRAO", {{"CODIGOEVENTO", company}, {"SEQ", ofCompany}, {"VALOREVENTO", "1"}}},
+           {"EVENTOEMP", {{"CODIGOEMPRESA", company}, {"CODIGOEVENTO", "1"}, {"DATAINICIAL", day}, {"STATUS", "1"}}},
+           // The payroll's files for e-documents: guides that 21.10.0 knows, one without a guide and one it does not.
+           {"CALCAUTOARQEDOC",
+            {{"CODIGOCONFIG", "N"},
+             {"GUIA", "trim(case mod(N, 4) when 0 then 'GPS' when 1 then 'darf' when 2 then '' else 'Avulsa' end)"}}},
+           // Uni-professional ISS by period, which 21.7.1 turns into three bands each.
+           {"TABELAUNIPROFISSIONAL", {{"PERIODO", laterDay}, {"FAIXA1", "10"}, {"FAIXA2", "20"}, {"FAIXA3", "30"}}},
+           // Simples Nacional tables, of ICMS, of ISS and of neither, and the establishments' options that name two of
+           // them, which 21.12.0 turns into the periods of each table.
+           {"TABSSIMPLES",
+            {{"CODIGO", "N"},
+             {"DESCRICAO",
+              "trim(case mod(N, 3) when 0 then 'Anexo I ICMS' when 1 then 'Anexo III ISS' else 'Anexo' end)"},
+             {"TIPO", "1"},
+             {"ANOBASE", "2020"}}},
+           {"OPCAOSSIMPLESFEDERALRED",
+            {{"CODIGOEMPRESA", company},
+             {"CODIGOESTAB", "1"},
+             {"DATASSIMPLESFEDERAL", day},
+             {"CODTABSSREDICMS", "N"},
+             {"CODTABSSREDISSQN", "N"}}},
            // Registers and settings of which a release fills a new column, or copies, over all their rows.
            {"BANCO", {{"CODIGOBANCO", code}}, codes},
            {"CONSELHOPROFIS", {{"CODIGOCONSELHO", code}, {"SIGLACONSELHO", "trim('CRM')"}}, codes},
@@ -254,12 +302,20 @@ struct Cost {
   std::int64_t megabytes = 0;
 };
 
+/// Where the runner's progress goes, with the time of each line: BENCH_PROGRESS names the start of the file's name.
+std::filesystem::path progressFile(int rows) {
+  const char* start = std::getenv("BENCH_PROGRESS");
+  return Format("%s-%d.log", start != nullptr ? start : (scratchFolder() / "progress").string(), rows);
+}
+
 Cost chainWith(int rows, const ScratchDatabase& baseline) {
   const auto database = baseline.copy();
   Cost cost;
+  std::ofstream progress(progressFile(rows));
+  const auto begun = Clock::now();
   // Each part of the chain is reported as it ends, since a long run may have to be cut short.
   const auto upgrade = [&](const std::string& options) {
-    const std::int64_t milliseconds = millisecondsOf(runner(*database, "upgrade", options));
+    const std::int64_t milliseconds = millisecondsOf(runner(*database, "upgrade", options, true), progress, begun);
     const std::int64_t megabytes = std::stoll(readFile(memoryFile())) / 1024;
     std::cerr << Format("  %d rows, upgrade %s: %d ms, %d MB\n", rows, options.empty() ? "to the end" : options,
                         milliseconds, megabytes);
