@@ -1,7 +1,6 @@
 // A report had one row for each environment, position and risk factor. Environments and positions move to tables of
 // their own, and the report keeps one row for each risk factor.
 
-#include <optional>
 #include <set>
 
 #include "host/notices.h"
@@ -225,26 +224,27 @@ void RemoverCamposDasLinhas(TnDMConvBase& dm) {
 
 /// The rows that go for repeating a risk factor and say something else than the row that stays, in the order of the
 /// report. Environment and position are not counted: they stay in the report's tables of environments.
+// The server compares each with the row that stays and returns only those that differ: read here, every field of
+// every report row would be sorted first, and a report row is wide.
 std::vector<std::string> RepetidosComOutrosValores() {
   const std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   std::set<std::string> identificacao;
   for (const std::string& campo : Split(chave, ',')) identificacao.insert(UpperCase(Trim(campo)));
 
+  std::vector<std::string> diferencas;
+  const TnClientDataSet colunas = ExecutarSQL("select * from LAUDOMEDICOSST where 1 = 0");
+  for (const std::string& campo : colunas.FieldNames()) {
+    if (!identificacao.contains(campo)) diferencas.push_back(Format("R.%0:s is distinct from M.%0:s", campo));
+  }
+  if (diferencas.empty()) return {};
+
   std::vector<std::string> repetidos;
-  std::vector<Variant> fator;
-  std::optional<Registro> mantido;
-  const TnClientDataSet laudos = ExecutarSQL(Format("select * from LAUDOMEDICOSST order by %s", chave));
+  const TnClientDataSet laudos =
+      ExecutarSQL(Format("select %0:s from LAUDOMEDICOSST M join LAUDOMEDICOSST R on %1:s where not %2:s "
+                         "and not (%3:s) and (%4:s) order by %0:s",
+                         ParaCadaCampo(chave, "R.%0:s", ", "), CamposIguais(camposFatorDoLaudo, "R", "M"),
+                         RepeteFator("M"), CamposIguais(camposDesempate, "R", "M"), Join(diferencas, " or ")));
   for (const Registro& laudo : laudos) {
-    if (ValoresDe(laudo, camposFatorDoLaudo) != fator) {
-      fator = ValoresDe(laudo, camposFatorDoLaudo);
-      mantido = laudo;
-      continue;
-    }
-    bool outrosValores = false;
-    for (const std::string& campo : laudos.FieldNames()) {
-      if (!identificacao.contains(campo) && laudo[campo] != (*mantido)[campo]) outrosValores = true;
-    }
-    if (!outrosValores) continue;
     repetidos.push_back(Format("empresa %s, estabelecimento %s, laudo %s, fator %s, SEQ %s, ambiente %s, cargo %s",
                                laudo["CODIGOEMPRESA"].AsString(), laudo["CODIGOESTAB"].AsString(),
                                laudo["DATALAUDO"].AsString(), laudo["CODIGOFATORRISCO"].AsString(),

@@ -114,29 +114,41 @@ TEST_P(Release_21_9_0, TheLinesOfManyReportsGoToTheRowThatStays) {
 }
 
 TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
+  // The row that stays for a factor is the first by SEQ, environment and position. Of A, the row of 92 measured the
+  // same and that of 93 otherwise; of B, the row of position 902 describes what the first leaves empty; of C, the row
+  // of 92 describes a factor that the first leaves empty, and the row of 93 leaves it empty too.
   const TDate day = 2021y / 6 / 1;
-  insert("CARGO", "CODIGOCARGO", {{901}});
+  insert("CARGO", "CODIGOCARGO", {{901}, {902}});
   insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB",
          {{1, 91, "Forno"}, {1, 92, "Estoque"}, {1, 93, "Loja"}});
-  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Ruído"}});
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"A", "Ruído"}, {"B", "Calor"}, {"C", "Poeira"}});
   insert("LAUDOMEDICOSST",
          "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, CODIGOFATORRISCO, SEQ, "
-         "TIPOAVALIACAO, INTENSCONCENT, UTILIZAEPI, MEDIDAPROTECAOEPC",
-         {{1, day, 1, 91, 901, "A", 1, 1, 85, 1, 1},
-          {1, day, 1, 92, 901, "A", 1, 1, 85, 1, 1},
-          {1, day, 1, 93, 901, "A", 2, 1, 70.5, 1, 1}});
+         "TIPOAVALIACAO, INTENSCONCENT, OBSREGAMB, DESCRICAOFATORRISCO, UTILIZAEPI, MEDIDAPROTECAOEPC",
+         {{1, day, 1, 91, 901, "A", 1, 1, 85, Null, Null, 1, 1},
+          {1, day, 1, 92, 901, "A", 1, 1, 85, Null, Null, 1, 1},
+          {1, day, 1, 93, 901, "A", 2, 1, 70.5, Null, Null, 1, 1},
+          {1, day, 1, 91, 902, "B", 1, 1, Null, "forno aberto", Null, 1, 1},
+          {1, day, 1, 91, 901, "B", 1, 1, Null, Null, Null, 1, 1},
+          {1, day, 1, 92, 901, "C", 1, 1, Null, Null, "sílica", 1, 1},
+          {1, day, 1, 91, 901, "C", 1, 1, Null, Null, Null, 1, 1},
+          {1, day, 1, 93, 901, "C", 1, 1, Null, Null, Null, 1, 1}});
 
   const std::vector<std::string> untilNotice = upgradeUntilNotice();
 
-  EXPECT_EQ(row("select SEQ, INTENSCONCENT from LAUDOMEDICOSST"), "1|85");
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, SEQ, INTENSCONCENT, OBSREGAMB, DESCRICAOFATORRISCO from LAUDOMEDICOSST "
+                 "order by 1"),
+            (Rows{"A|1|85|NULL|NULL", "B|1|NULL|NULL|NULL", "C|1|NULL|NULL|NULL"}));
   // Told before the rows go for good: a run killed after the commit would find nothing left to tell.
   const auto deletion = std::ranges::find_if(
       untilNotice, [](const std::string& sql) { return sql.starts_with("delete from LAUDOMEDICOSST"); });
   ASSERT_NE(deletion, untilNotice.end());
   EXPECT_EQ(std::find(deletion, untilNotice.end(), "commit"), untilNotice.end());
   EXPECT_EQ(notices, (Rows{"LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
-                           "ambiente e cargo; excluídas 1 linha(s) repetida(s) com outros valores: empresa 1, "
-                           "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901."}));
+                           "ambiente e cargo; excluídas 3 linha(s) repetida(s) com outros valores: empresa 1, "
+                           "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901; empresa 1, "
+                           "estabelecimento 1, laudo 2021-06-01, fator B, SEQ 1, ambiente 91, cargo 902; empresa 1, "
+                           "estabelecimento 1, laudo 2021-06-01, fator C, SEQ 1, ambiente 92, cargo 901."}));
 }
 
 TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {
