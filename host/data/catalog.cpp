@@ -378,6 +378,10 @@ void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const
 void Catalog::learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const {
   learnColumns(table, std::move(columns));
   cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
+  // Nothing points at it yet, and it has neither indices nor triggers of its own.
+  cache_.referringKeys_[table] = {};
+  cache_.indices_[table] = {};
+  cache_.triggers_[table] = {};
   if (const auto found = cache_.objects_.find(ObjectKind::Table); found != cache_.objects_.end()) {
     found->second.unsure.erase(table);
     found->second.add(table, table);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/dataset.h"
 #include "host/error.h"
@@ -33,6 +34,16 @@ class Driver {
 
   virtual bool alive() = 0;
 };
+
+/// A catalogue query with the texts that name what it asks about as parameters, each written by `parameter` with its
+/// place, from 1: those compared with `=` and those given to one of the `functions`. The other texts stay, as a
+/// parameter there might have no type the server can tell.
+struct Question {
+  std::string text;
+  std::vector<std::string> values;
+};
+Question questionOf(std::string_view sql, std::initializer_list<std::string_view> functions,
+                    std::string (*parameter)(std::size_t place));
 
 /// Whether the statement drops something. Only then is a missing object `neCannotDrop`.
 bool dropsAnObject(std::string_view sql);

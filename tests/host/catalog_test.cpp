@@ -219,6 +219,9 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   execute("create view VPAI as select ID, NOME from PAI");
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Dialect& dialect = connection.Dialect();
+  // Firebird reads table by table: it has each question prepared, and reading all again after each change that
+  // makes the catalogue forget everything cost it more.
+  if (dialect.allColumnsQuery().empty()) return;
   const auto rows = [&](const std::string& query, const char* field = nullptr, const char* table = nullptr) {
     std::string text;
     for (const Registro& row : connection.QueryCatalog(query)) {

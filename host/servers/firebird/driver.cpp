@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+#include <unordered_map>
 
 #include "host/text.h"
 #include "servers/firebird/client.h"
@@ -63,11 +65,12 @@ T read(const XSQLVAR& field) {
   return value;
 }
 
-/// A query, from its preparation to its last row.
+/// A query, from its preparation to its last row. One with parameters is prepared once, and runs again with other
+/// values.
 class Cursor {
  public:
-  Cursor(isc_db_handle& database, isc_tr_handle& transaction, const std::string& sql)
-      : database_(database), transaction_(transaction), sql_(sql) {}
+  Cursor(isc_db_handle& database, isc_tr_handle& transaction, std::string sql)
+      : database_(database), transaction_(transaction), sql_(std::move(sql)) {}
   Cursor(const Cursor&) = delete;
   Cursor& operator=(const Cursor&) = delete;
   ~Cursor() {
@@ -76,6 +79,48 @@ class Cursor {
 
   TnClientDataSet fetchAll() {
     prepare();
+    return run(nullptr);
+  }
+
+  /// The values are texts, which the server turns into what each parameter takes.
+  void prepareWith(std::size_t parameters) {
+    prepare();
+    input_.assign(XSQLDA_LENGTH(parameters), 0);
+    inputArea()->version = SQLDA_VERSION1;
+    inputArea()->sqln = static_cast<ISC_SHORT>(parameters);
+    isc_dsql_describe_bind(status_.get(), &statement_, SQLDA_VERSION1, inputArea());
+    status_.check(sql_);
+    if (static_cast<std::size_t>(inputArea()->sqld) != parameters)
+      throw EDatabaseError(Format("the query takes %d parameters", inputArea()->sqld), sql_);
+  }
+
+  TnClientDataSet fetchAllWith(std::vector<std::string> values) {
+    values_ = std::move(values);
+    for (std::size_t place = 0; place < values_.size(); ++place) {
+      XSQLVAR& field = inputArea()->sqlvar[place];
+      field.sqltype = SQL_TEXT | 1;
+      field.sqlsubtype = 0;
+      field.sqlscale = 0;
+      field.sqllen = static_cast<ISC_SHORT>(values_[place].size());
+      field.sqldata = values_[place].data();
+      field.sqlind = &notNull_;
+    }
+    // The statement stays prepared for the next values, and its rows go.
+    const auto close = [&] { isc_dsql_free_statement(Status().get(), &statement_, DSQL_close); };
+    try {
+      TnClientDataSet rows = run(inputArea());
+      close();
+      return rows;
+    } catch (...) {
+      close();
+      throw;
+    }
+  }
+
+ private:
+  XSQLDA* inputArea() { return reinterpret_cast<XSQLDA*>(input_.data()); }
+
+  TnClientDataSet run(XSQLDA* input) {
     std::vector<std::string> names;
     std::vector<std::vector<char>> buffers;
     std::vector<ISC_SHORT> nulls(fields().size());
@@ -85,7 +130,7 @@ class Cursor {
       names.emplace_back(field.aliasname, field.aliasname_length);
     }
 
-    isc_dsql_execute(status_.get(), &transaction_, &statement_, SQLDA_VERSION1, nullptr);
+    isc_dsql_execute(status_.get(), &transaction_, &statement_, SQLDA_VERSION1, input);
     status_.check(sql_);
     TnClientDataSet result(names);
     while (isc_dsql_fetch(status_.get(), &statement_, SQLDA_VERSION1, row()) == 0) {
@@ -98,7 +143,6 @@ class Cursor {
     return result;
   }
 
- private:
   XSQLDA* row() { return reinterpret_cast<XSQLDA*>(description_.data()); }
   std::span<XSQLVAR> fields() { return {row()->sqlvar, static_cast<std::size_t>(row()->sqld)}; }
 
@@ -164,10 +208,13 @@ class Cursor {
 
   isc_db_handle& database_;
   isc_tr_handle& transaction_;
-  const std::string& sql_;
+  const std::string sql_;
   Status status_;
   isc_stmt_handle statement_ = 0;
   std::vector<char> description_;
+  std::vector<char> input_;
+  std::vector<std::string> values_;
+  ISC_SHORT notNull_ = 0;
 };
 
 class FirebirdDriver final : public Driver {
@@ -185,6 +232,7 @@ class FirebirdDriver final : public Driver {
 
   ~FirebirdDriver() override {
     abandonTransaction();
+    prepared_.clear();
     isc_detach_database(Status().get(), &database_);
   }
 
@@ -203,6 +251,35 @@ class FirebirdDriver final : public Driver {
     const bool reads = UpperCase(Trim(std::string_view(sql).substr(0, 100))).starts_with("SELECT");
     inTransaction(
         sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); }, reads);
+    return result;
+  }
+
+  // The catalogue is asked the same few questions about many names, and the engine takes longer to prepare one than
+  // to answer it: each question is prepared once a link. They read the server's own tables only, which a prepared
+  // statement holds in use, as it would a table of the database's own against being dropped.
+  TnClientDataSet catalogQuery(const std::string& sql) override {
+    Question question = questionOf(sql, {}, [](std::size_t) { return std::string("?"); });
+    if (question.values.empty()) return query(sql);
+    auto known = prepared_.find(question.text);
+    if (known == prepared_.end()) {
+      auto cursor = std::make_unique<Cursor>(database_, transaction_, question.text);
+      inTransaction(
+          sql,
+          [&] {
+            try {
+              cursor->prepareWith(question.values.size());
+            } catch (const EDatabaseError&) {
+              // Asked as it stands from now on.
+              cursor.reset();
+            }
+          },
+          true);
+      known = prepared_.emplace(question.text, std::move(cursor)).first;
+    }
+    if (!known->second) return query(sql);
+    TnClientDataSet result;
+    inTransaction(
+        sql, [&] { result = known->second->fetchAllWith(std::move(question.values)); }, true);
     return result;
   }
 
@@ -260,6 +337,8 @@ class FirebirdDriver final : public Driver {
 
   isc_db_handle database_ = 0;
   isc_tr_handle transaction_ = 0;
+  /// By the text of each catalogue question, its statement; none where it cannot be prepared.
+  std::unordered_map<std::string, std::unique_ptr<Cursor>> prepared_;
 };
 
 }  // namespace

@@ -30,12 +30,15 @@ bool stopgapExists(TnSQLConnection& connection) {
 /// An engine that dies while it drops a table has already freed the table's pages, and the pages' rows, in the system
 /// transaction, while the drop itself is rolled back. The table is still listed, and the engine can neither read it nor
 /// drop it again.
+/// The pages have no index, so each table and each page is read once, and grouped by the relation's id: asking for
+/// each table's pages read all of them again for every table. A table without pages has only its own row in its group.
 constexpr std::string_view hollowTablesQuery =
-    "select trim(r.rdb$relation_name) as NAME from rdb$relations r "
+    "select trim(max(NAME)) as NAME from ("
+    "select r.rdb$relation_id as ID, r.rdb$relation_name as NAME, 0 as HAS_PAGES from rdb$relations r "
     "where r.rdb$system_flag = 0 and r.rdb$view_blr is null and r.rdb$external_file is null "
     "and coalesce(r.rdb$relation_type, 0) = 0 "
-    "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id and p.rdb$page_type = 4) "
-    "order by 1";
+    "union all select p.rdb$relation_id, null, 1 from rdb$pages p where p.rdb$page_type = 4) as t "
+    "group by ID having max(HAS_PAGES) = 0 and max(NAME) is not null order by 1";
 
 /// What only a copy through the backup tool mends. The rows of `unfinishedDrops` are gone; the copy leaves them out,
 /// and the drops are finished in it, as they would have been.

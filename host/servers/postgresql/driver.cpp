@@ -57,44 +57,6 @@ Variant valueOf(const PGresult* result, int row, int field) {
   return text;
 }
 
-/// A catalogue query with the texts that name what it asks about as parameters: those compared with `=` and those
-/// given to `to_regclass`. The other texts stay, as a parameter there might have no type the server can tell.
-struct Question {
-  std::string text;
-  std::vector<std::string> values;
-};
-
-Question questionOf(std::string_view sql) {
-  Question question;
-  for (std::size_t place = 0; place < sql.size();) {
-    if (sql[place] != '\'') {
-      question.text += sql[place++];
-      continue;
-    }
-    std::string value;
-    std::size_t end = place + 1;
-    for (; end < sql.size(); ++end) {
-      if (sql[end] != '\'') {
-        value += sql[end];
-      } else if (end + 1 < sql.size() && sql[end + 1] == '\'') {
-        value += sql[++end];
-      } else {
-        break;
-      }
-    }
-    std::string_view before = question.text;
-    before = before.substr(0, before.find_last_not_of(" \t\r\n") + 1);
-    if (end < sql.size() && (before.ends_with('=') || before.ends_with("to_regclass("))) {
-      question.values.push_back(std::move(value));
-      question.text += Format("$%d", static_cast<std::int64_t>(question.values.size()));
-    } else {
-      question.text += sql.substr(place, end + 1 - place);
-    }
-    place = end + 1;
-  }
-  return question;
-}
-
 class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
@@ -157,7 +119,8 @@ class PostgreSQLDriver final : public Driver {
   // question that the server cannot plan so is asked as it stands. It is planned only between transactions, where
   // a failure to plan it spoils none. Its answers are a few rows, which come whole.
   TnClientDataSet catalogQuery(const std::string& sql) override {
-    const Question question = questionOf(sql);
+    const Question question = questionOf(
+        sql, {"to_regclass("}, [](std::size_t place) { return Format("$%d", static_cast<std::int64_t>(place)); });
     auto known = prepared_.find(question.text);
     const auto asItStands = [&] { return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false); };
     if (known == prepared_.end()) {
