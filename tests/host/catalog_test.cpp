@@ -242,6 +242,18 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   EXPECT_NE(rows(dialect.keysQuery("PAI", true)), "");
 }
 
+// A customer's table whose quoted name differs from one of ours only in case is another table: what it holds is not
+// ours, nor does it hide what ours lacks.
+TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
+  execute(
+      "create table \"Pai\" (\"ID\" integer not null, \"EXTRA\" integer, constraint \"PKPaiCliente\" primary key (\"ID\"))");
+  EXPECT_FALSE(dm.TabelaCampoExiste("PAI", "EXTRA"));
+  dm.CriarCampo("PAI", "EXTRA", ::Integer);
+  EXPECT_NO_THROW(dm.ExecutarSQL("update PAI set EXTRA = 1", {}));
+  const auto [remembered, read] = rememberedAndRead();
+  EXPECT_EQ(remembered, read);
+}
+
 // A server that undoes a change of the schema takes back what was read of it too.
 TEST_P(KnownSchema, ARollbackTakesBackWhatWasReadInside) {
   answers();
