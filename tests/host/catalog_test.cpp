@@ -247,6 +247,10 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
 TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
   execute(
       "create table \"Pai\" (\"ID\" integer not null, \"EXTRA\" integer, constraint \"PKPaiCliente\" primary key (\"ID\"))");
+  // Its key is not ours to drop.
+  EXPECT_NO_THROW(dm.DeletarPRIMARYKEY("PAI", ""));
+  EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'A')", {}));
+  EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'B')", {}));
   EXPECT_FALSE(dm.TabelaCampoExiste("PAI", "EXTRA"));
   dm.CriarCampo("PAI", "EXTRA", ::Integer);
   EXPECT_NO_THROW(dm.ExecutarSQL("update PAI set EXTRA = 1", {}));
