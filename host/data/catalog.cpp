@@ -291,7 +291,10 @@ void Catalog::readAllKeys() const {
   if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Key>> own;
   std::unordered_map<Name, std::vector<Key>> referring;
-  for (Key& key : keysOf(connection_.QueryCatalog(query))) {
+  std::vector<Key> keys = keysOf(connection_.QueryCatalog(query));
+  // None at all is no answer: the tables are then asked for one by one.
+  if (keys.empty()) return;
+  for (Key& key : keys) {
     if (!key.refTable.empty()) referring[key.refTable].push_back(key);
     own[key.table].push_back(std::move(key));
   }
@@ -338,6 +341,7 @@ void Catalog::readAllIndices() const {
     }
     indices.back().fields.push_back(row["FIELD_NAME"].AsString());
   }
+  if (all.empty()) return;
   for (const auto& [table, owner] : tables->owners) {
     if (const auto [known, added] = cache_.indices_.try_emplace(table, std::move(all[table])); added) {
       for (const Index& index : known->second) cache_.tableOf_[index.name] = table;

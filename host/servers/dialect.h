@@ -102,7 +102,8 @@ class Dialect {
   virtual std::string allTriggersQuery() const { return {}; }
   /// The same as the forms of one table, for every table that is not the server's own, each row with its TABLE_NAME,
   /// which the forms of one table may give too. Empty where they are not to be read that way. Columns come for the
-  /// views too; the foreign keys that point at a table are among the keys of the others.
+  /// views too; the foreign keys that point at a table are among the keys of the others. No rows at all where the
+  /// server's names could not be told apart that way: then each table is read by itself.
   virtual std::string allColumnsQuery() const { return {}; }
   virtual std::string allKeysQuery() const { return {}; }
   virtual std::string allIndicesQuery() const { return {}; }

@@ -125,17 +125,21 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string columnsQuery(const Name& table) const override { return columnsOf("attrelid = " + relation(table)); }
   std::string allColumnsQuery() const override {
-    return columnsOf("attrelid in (select oid from pg_class where " + ourRelations("'r', 'p', 'v'") + ")");
+    return columnsOf("attrelid in (select oid from pg_class where " + ourRelations("'r', 'p', 'v'") + ") and " +
+                     noNamesApartByCase());
   }
 
   std::string keysQuery(const Name& table, bool referring) const override {
     return keysOf(Format("k.%s = %s", referring ? "confrelid" : "conrelid", relation(table)));
   }
-  std::string allKeysQuery() const override { return keysOf("k.connamespace = 'public'::regnamespace"); }
+  std::string allKeysQuery() const override {
+    return keysOf("k.connamespace = 'public'::regnamespace and " + noNamesApartByCase());
+  }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
   std::string allIndicesQuery() const override {
-    return indicesOf("i.indrelid in (select oid from pg_class where " + ourRelations("'r', 'p'") + ")");
+    return indicesOf("i.indrelid in (select oid from pg_class where " + ourRelations("'r', 'p'") + ") and " +
+                     noNamesApartByCase());
   }
 
   std::string triggersQuery(const Name& table) const override {
@@ -254,6 +258,13 @@ order by 1, f.place)",
 
   static std::string ourRelations(std::string_view kinds) {
     return Format("relnamespace = 'public'::regnamespace and relkind in (%s)", kinds);
+  }
+
+  /// That no table or view has a name which a name without quotes does not reach, such as a customer's "Pai" beside
+  /// PAI: the catalogue gives both in capitals, and only a question about one table tells them apart.
+  static std::string noNamesApartByCase() {
+    return "not exists (select 1 from pg_class where " + ourRelations("'r', 'p', 'v'") +
+           " and relname !~ '^[a-z0-9_$]*$')";
   }
 
   /// The table's identifier in the catalogue; null when there is no such table.
