@@ -107,6 +107,14 @@ const Value& remembered(std::unordered_map<Name, Value>& cache, const Name& tabl
   return found != cache.end() ? found->second : cache.emplace(table, read()).first->second;
 }
 
+/// Adds a row of an index's field to the indices, a row a field in order; true where it begins another index.
+bool addIndexRow(std::vector<Index>& indices, const Registro& row, const Name& table) {
+  const bool first = indices.empty() || indices.back().name != row["NAME"];
+  if (first) indices.push_back({table, row["NAME"].AsString(), {}, flag(row, "IS_UNIQUE"), flag(row, "IS_DESCENDING")});
+  indices.back().fields.push_back(row["FIELD_NAME"].AsString());
+  return first;
+}
+
 Column columnOf(const Registro& row) {
   const TipoCampo type{static_cast<TFieldType>(number(row, "FIELD_TYPE")), number(row, "FIELD_SIZE"),
                        number(row, "FIELD_SCALE")};
@@ -314,11 +322,7 @@ std::vector<Index> Catalog::indices(const Name& table) const {
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;
     for (const Registro& row : connection_.QueryCatalog(dialect_.indicesQuery(table))) {
-      if (indices.empty() || indices.back().name != row["NAME"]) {
-        indices.push_back({table, row["NAME"].AsString(), {}, flag(row, "IS_UNIQUE"), flag(row, "IS_DESCENDING")});
-        cache_.tableOf_[indices.back().name] = table;
-      }
-      indices.back().fields.push_back(row["FIELD_NAME"].AsString());
+      if (addIndexRow(indices, row, table)) cache_.tableOf_[indices.back().name] = table;
     }
     return indices;
   });
@@ -331,15 +335,8 @@ void Catalog::readAllIndices() const {
   if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Index>> all;
   for (const Registro& row : connection_.QueryCatalog(query)) {
-    std::vector<Index>& indices = all[row["TABLE_NAME"].AsString()];
-    if (indices.empty() || indices.back().name != row["NAME"]) {
-      indices.push_back({row["TABLE_NAME"].AsString(),
-                         row["NAME"].AsString(),
-                         {},
-                         flag(row, "IS_UNIQUE"),
-                         flag(row, "IS_DESCENDING")});
-    }
-    indices.back().fields.push_back(row["FIELD_NAME"].AsString());
+    const Name table = row["TABLE_NAME"].AsString();
+    addIndexRow(all[table], row, table);
   }
   if (all.empty()) return;
   for (const auto& [table, owner] : tables->owners) {
