@@ -178,12 +178,16 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
 
 class RunnerOnFirebird : public Runner {
  protected:
-  /// Runs a script with the engine in a process of its own, which is killed with SIGKILL after `killAfter` seconds.
-  CommandResult isql(const std::string& sql, const std::string& killAfter = {}, const fs::path& file = {}) const {
+  /// Runs a script with the engine in a process of its own. With `killAtWrite`, the process is killed with SIGKILL as
+  /// it starts its `killAtWrite`th write to the database file, which puts the crash at the same place on any machine.
+  CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
     const fs::path script = scratchFolder() / "script.sql";
     std::ofstream(script) << sql;
-    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s",
-                           killAfter.empty() ? "" : "timeout -s KILL " + killAfter, shellQuoted(script.string()),
+    const std::string killer =
+        killAtWrite == 0 ? ""
+                         : Format("strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=%d",
+                                  killAtWrite);
+    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s", killer, shellQuoted(script.string()),
                            shellQuoted(file.empty() ? database->params().database : file.string())));
   }
 
@@ -191,7 +195,7 @@ class RunnerOnFirebird : public Runner {
     return !CurrentConnection(where).Query(query).IsEmpty();
   }
 
-  /// A table of many rows, so that the engine takes its time over the table's indices and pages.
+  /// A table of many rows, whose indices take the engine many writes.
   void createLargeTable() const {
     isql(
         "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
@@ -210,18 +214,18 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   isql(
       "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
       "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\ncommit;\n");
-  // The new table's pages come first; the slow indices give time to kill the engine before the commit ends.
+  // The new table's pages are written first, and the indices' many pages after them, before the commit.
   const std::string orphanQuery =
       "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
       "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
   auto attempt = database->copy();
   bool orphaned = false;
-  for (int milliseconds = 50; !orphaned && milliseconds < 3000; milliseconds += 50) {
+  for (int write = 1; !orphaned && write < 200; ++write) {
     attempt = database->copy();
     isql(
         "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
         "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
-        std::to_string(milliseconds / 1000.0), attempt->params().database);
+        write, attempt->params().database);
     orphaned = isTrue(orphanQuery, *attempt);
   }
   ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
@@ -248,17 +252,14 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
   const std::string hollowQuery =
       "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
       "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
-  // Each page written through to the disk: the engine is a while between freeing the pages and the commit.
+  // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
   auto attempt = database->copy();
   bool hollow = false;
-  // The moment is short, and comes at a different time in each try.
-  for (int pass = 0; !hollow && pass < 4; ++pass) {
-    for (int milliseconds = 20 + pass; !hollow && milliseconds < 600; milliseconds += 4) {
-      attempt = database->copy();
-      isql("drop table GRANDE;\ncommit;\n", std::to_string(milliseconds / 1000.0), attempt->params().database);
-      hollow = isTrue(hollowQuery, *attempt);
-    }
+  for (int write = 1; !hollow && write < 100; ++write) {
+    attempt = database->copy();
+    isql("set autoddl off;\ndrop table GRANDE;\ncommit;\n", write, attempt->params().database);
+    hollow = isTrue(hollowQuery, *attempt);
   }
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   database = std::move(attempt);
