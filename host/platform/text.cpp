@@ -31,8 +31,10 @@ std::string foldCase(std::string_view text, bool toUpper) {
 }  // namespace
 
 std::string host::fillPlaceholders(std::string_view format, std::span<const Variant> values,
-                                   std::string (*write)(const Variant&)) {
+                                   void (*write)(std::string& text, const Variant& value)) {
+  // Most statements of the chain are built here, so the values are written into the text in place.
   std::string text;
+  text.reserve(format.size() + 16 * values.size());
   std::size_t next = 0;
   std::string_view rest = format;
   for (std::size_t percent = 0; (percent = rest.find('%')) != std::string_view::npos;) {
@@ -48,7 +50,11 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
       text += '%';
     } else if ((type == 's' || type == 'S' || type == 'd' || type == 'D') && next < values.size()) {
       const Variant& value = values[next++];
-      text += type == 's' || type == 'S' ? write(value) : write(value.IsNull() ? value : value.AsInteger());
+      if (type == 's' || type == 'S') {
+        write(text, value);
+      } else {
+        write(text, value.IsNull() ? value : value.AsInteger());
+      }
     } else {
       throw Exception("bad placeholder or missing value in the format \"" + std::string(format) + '"');
     }
@@ -58,7 +64,13 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
 }
 
 std::string FormatValues(std::string_view format, std::initializer_list<Variant> values) {
-  return host::fillPlaceholders(format, values, [](const Variant& value) { return value.AsString(); });
+  return host::fillPlaceholders(format, values, [](std::string& text, const Variant& value) {
+    if (const auto* held = std::get_if<std::string>(&value.Held())) {
+      text += *held;
+    } else {
+      text += value.AsString();
+    }
+  });
 }
 
 std::string UpperCase(std::string_view text) { return foldCase(text, true); }
