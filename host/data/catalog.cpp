@@ -451,17 +451,19 @@ void Catalog::Kept::dropKey(const Key& key) {
 
 Catalog::Kept Catalog::keep(const Names& tables) const {
   Kept kept;
-  const auto copy = [&](const auto& from, auto& to, const Name& table) {
-    if (const auto found = from.find(table); found != from.end()) to.emplace(table, found->second);
+  // Taken out rather than copied: the change's statements name the tables, and would make the cache forget them. A
+  // change that fails leaves them to be read again.
+  const auto take = [&](auto& from, auto& to, const Name& table) {
+    if (auto found = from.extract(table)) to.insert(std::move(found));
   };
   for (const Name& table : tables) {
-    copy(cache_.columns_, kept.columns, table);
-    copy(cache_.keys_, kept.keys, table);
-    copy(cache_.referringKeys_, kept.referringKeys, table);
-    copy(cache_.indices_, kept.indices, table);
-    copy(cache_.triggers_, kept.triggers, table);
+    take(cache_.columns_, kept.columns, table);
+    take(cache_.keys_, kept.keys, table);
+    take(cache_.referringKeys_, kept.referringKeys, table);
+    take(cache_.indices_, kept.indices, table);
+    take(cache_.triggers_, kept.triggers, table);
     if (const auto referring = cache_.referredBy_.find(table); referring != cache_.referredBy_.end()) {
-      for (const Name& other : referring->second) copy(cache_.keys_, kept.keys, other);
+      for (const Name& other : referring->second) take(cache_.keys_, kept.keys, other);
     }
     for (const auto& [kind, objects] : cache_.objects_) {
       if (const auto owned = objects.owned.find(table); owned != objects.owned.end()) {
