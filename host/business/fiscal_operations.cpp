@@ -25,17 +25,31 @@ std::string ofVersion(std::int64_t code, TDate date, std::string_view version) {
   return ofOperation(code) + FormatSQL(" and COMPETENCIA = %s and VERSAOVALIDADOR = %s", date, version);
 }
 
-/// Whether a row outside the operation's own tables refers to a row of `table` that meets the condition.
-bool referredTo(const host::Name& table, const std::string& condition) {
-  for (const host::Key& key : host::Catalog(nDMConexao.Conexao()).referringKeys(table)) {
-    if (host::contains(ownTables, key.table)) continue;
-    std::string join;
-    for (std::size_t i = 0; i < key.fields.size(); ++i)
-      join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
-    if (nDMSQLDataSet.PegarTemRegistro(key.table, key.fields.front(),
-                                       Format("exists (select 1 from %s P where %s%s)", table, condition, join))) {
-      return true;
+/// Whether a row outside the operation's own tables refers to a row of one of the tables that meets the condition.
+/// An operation has many such keys, so they are asked about together, a few dozen to a question: a server limits the
+/// tables that one statement may name.
+bool referredTo(const host::Names& tables, const std::string& condition) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  std::vector<std::string> uses;
+  for (const host::Name& table : tables) {
+    for (const host::Key& key : host::Catalog(connection).referringKeys(table)) {
+      if (host::contains(ownTables, key.table)) continue;
+      std::string join;
+      for (std::size_t i = 0; i < key.fields.size(); ++i)
+        join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
+      uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", key.table, table,
+                            condition, join));
     }
+  }
+  constexpr std::size_t atOnce = 32;
+  const std::string source = connection.Dialect().oneRowSource();
+  for (std::size_t first = 0; first < uses.size(); first += atOnce) {
+    const std::vector<std::string> some(
+        uses.begin() + static_cast<std::ptrdiff_t>(first),
+        uses.begin() + static_cast<std::ptrdiff_t>(std::min(first + atOnce, uses.size())));
+    const auto found = ExecutarSQL(
+        Format("select 1 as VALOR%s where %s", source.empty() ? "" : " from " + source, Join(some, " or ")));
+    if (!found.IsEmpty()) return true;
   }
   return false;
 }
@@ -134,12 +148,11 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
   host::Names tables = ownTables;
   tables.emplace_back("OPERACAOFIS");
-  if (std::ranges::any_of(tables, [&](const host::Name& table) { return referredTo(table, ofOperation(code)); }))
-    return;
+  if (referredTo(tables, ofOperation(code))) return;
   for (const host::Name& table : tables) dm.ExecutarSQL(Format("delete from %s where %s", table, ofOperation(code)));
 }
 
 void ExcluirOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, int seq, int kind) {
   const std::string condition = ofOperation(code) + FormatSQL(" and SEQ = %s and TIPOAJUSTE = %s", seq, kind);
-  if (!referredTo("OPERACAOFISAJUSTE", condition)) dm.ExecutarSQL("delete from OPERACAOFISAJUSTE where " + condition);
+  if (!referredTo({"OPERACAOFISAJUSTE"}, condition)) dm.ExecutarSQL("delete from OPERACAOFISAJUSTE where " + condition);
 }

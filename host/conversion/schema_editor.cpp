@@ -40,7 +40,13 @@ void SchemaEditor::replaceTrigger(const Name& table, const Name& name, std::stri
 }
 
 void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
-  if (findNamed(catalog_.triggers(table), name)) run(dialect_.dropTrigger(table, name));
+  if (!findNamed(catalog_.triggers(table), name)) return;
+  // The table keeps all else, and its other triggers in their order.
+  auto kept = catalog_.keep({table});
+  run(dialect_.dropTrigger(table, name));
+  if (const auto triggers = kept.triggers.find(table); triggers != kept.triggers.end())
+    std::erase_if(triggers->second, [&](const Trigger& trigger) { return trigger.name == name; });
+  catalog_.putBack(std::move(kept), {});
 }
 
 void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <functional>
 #include <utility>
 
 #include "host/text.h"
@@ -20,19 +21,26 @@ Key::Kind keyKind(const Variant& letter) {
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
-/// The words of a statement in upper case: every name that it could create, change or drop.
-std::unordered_set<Name> wordsOf(std::string_view sql) {
-  std::unordered_set<Name> words;
+/// Calls `take` with each word of a statement in upper case: every name that it could create, change or drop. The
+/// word is written over the last, which saves a text for each.
+void forEachWord(std::string_view sql, const std::function<void(const Name&)>& take) {
+  Name word;
   for (std::size_t place = 0; place < sql.size();) {
     if (!isWordCharacter(sql[place])) {
       ++place;
       continue;
     }
     const std::size_t end = std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin();
-    words.insert(UpperCase(sql.substr(place, end - place)));
+    const std::string_view written = sql.substr(place, end - place);
+    if (std::ranges::all_of(written, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+      word.assign(written);
+      for (char& c : word) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    } else {
+      word = UpperCase(written);
+    }
+    take(word);
     place = end;
   }
-  return words;
 }
 
 /// The table whose rows a row statement changes, as it is written; empty where it is not written as a plain name.
@@ -125,20 +133,29 @@ Column columnOf(const Registro& row) {
 
 void CatalogCache::forget(std::string_view sql) {
   if (changesRowsOnly(sql)) return;
-  const std::unordered_set<Name> words = wordsOf(sql);
+  ++statements_;
+  bool executes = false;
+  forEachWord(sql, [&](const Name& word) {
+    executes = executes || word == "EXECUTE";
+    Word& known = words_[word];
+    known.namedBy = statements_;
+    if (known.held) forgetWord(word);
+  });
   // Its own SQL could name anything.
-  if (words.contains("EXECUTE") && !definesCodeOnly(sql)) return clear();
-  for (const Name& word : words) forgetWord(word);
+  if (executes && !definesCodeOnly(sql)) clear();
 }
 
 void CatalogCache::forgetWord(const Name& word) {
-  for (const Name& table : {word, tableOf_.contains(word) ? tableOf_.at(word) : word}) {
+  const auto dropTable = [&](const Name& table) {
     columns_.erase(table);
     keys_.erase(table);
     referringKeys_.erase(table);
     indices_.erase(table);
     triggers_.erase(table);
-  }
+  };
+  dropTable(word);
+  if (const auto owner = tableOf_.find(word); owner != tableOf_.end() && owner->second != word)
+    dropTable(owner->second);
   // The keys that point at a table change with it, with the tables they belong to, and by their own names.
   if (const auto named = referringNamed_.find(word); named != referringNamed_.end()) {
     for (const Name& table : named->second) referringKeys_.erase(table);
@@ -149,35 +166,46 @@ void CatalogCache::forgetWord(const Name& word) {
     for (const Name& table : referring->second) keys_.erase(table);
     referredBy_.erase(referring);
   }
-  for (auto& [kind, objects] : objects_) objects.forget(word);
+  for (auto& [kind, objects] : objects_) forgetObject(objects, word);
 }
 
 void CatalogCache::noteReferring(const Name& table, const std::vector<Key>& keys) {
+  hold(table);
   for (const Key& key : keys) {
+    hold(key.table);
+    hold(key.name);
     referringNamed_[key.table].insert(table);
     referringNamed_[key.name].insert(table);
   }
 }
 
-void CatalogCache::Objects::add(const Name& name, const Name& owner) {
-  owners.emplace(name, owner);
-  owned[owner].insert(name);
+void CatalogCache::addObject(Objects& objects, const Name& name, const Name& owner) {
+  hold(name);
+  hold(owner);
+  objects.owners.emplace(name, owner);
+  objects.owned[owner].insert(name);
 }
 
 // The keys and indices of a table go with it, and with its columns.
-void CatalogCache::Objects::forget(const Name& word) {
-  if (const auto found = owners.find(word); found != owners.end()) {
-    owned[found->second].erase(word);
-    owners.erase(found);
+void CatalogCache::forgetObject(Objects& objects, const Name& word) {
+  if (const auto found = objects.owners.find(word); found != objects.owners.end()) {
+    objects.owned[found->second].erase(word);
+    objects.owners.erase(found);
   }
-  if (const auto found = owned.find(word); found != owned.end()) {
+  if (const auto found = objects.owned.find(word); found != objects.owned.end()) {
     for (const Name& name : found->second) {
-      owners.erase(name);
-      unsure.insert(name);
+      objects.owners.erase(name);
+      words_[name].namedBy = statements_;
     }
-    owned.erase(found);
+    objects.owned.erase(found);
   }
-  unsure.insert(word);
+}
+
+bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
+  const auto word = words_.find(name);
+  if (word == words_.end() || word->second.namedBy <= objects.readAfter) return false;
+  const auto asked = objects.askedAfter.find(name);
+  return asked == objects.askedAfter.end() || word->second.namedBy > asked->second;
 }
 
 void CatalogCache::clear() { *this = {}; }
@@ -187,10 +215,10 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
   const std::string query = owned ? dialect_.ownersQuery(kind, {}) : dialect_.objectsQuery(kind, {});
   if (query.empty()) return nullptr;
-  CatalogCache::Objects objects;
+  CatalogCache::Objects objects{.readAfter = cache_.statements_};
   for (const Registro& row : connection_.QueryCatalog(query)) {
     const Name name = row["NAME"].AsString();
-    objects.add(name, owned ? row["TABLE_NAME"].AsString() : name);
+    cache_.addObject(objects, name, owned ? row["TABLE_NAME"].AsString() : name);
   }
   return &cache_.objects_.emplace(kind, std::move(objects)).first->second;
 }
@@ -199,12 +227,13 @@ bool Catalog::exists(ObjectKind kind, const Name& name) const {
   if (name.empty()) return false;
   CatalogCache::Objects* known = objects(kind);
   if (known == nullptr) return !connection_.QueryCatalog(dialect_.objectsQuery(kind, name)).IsEmpty();
-  if (known->unsure.erase(name) != 0) {
+  if (cache_.unsure(*known, name)) {
     const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
     for (const Registro& row :
          connection_.QueryCatalog(owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
-      known->add(name, owned ? row["TABLE_NAME"].AsString() : name);
+      cache_.addObject(*known, name, owned ? row["TABLE_NAME"].AsString() : name);
     }
+    cache_.makeSure(*known, name);
   }
   return known->owners.contains(name);
 }
@@ -219,6 +248,7 @@ Names Catalog::all(ObjectKind kind) const {
 
 std::vector<Column> Catalog::columns(const Name& table) const {
   if (!cache_.columns_.contains(table)) readAllColumns();
+  cache_.hold(table);
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
     for (const Registro& row : connection_.QueryCatalog(dialect_.columnsQuery(table))) columns.push_back(columnOf(row));
@@ -235,15 +265,19 @@ void Catalog::readAllColumns() const {
   for (const Registro& row : connection_.QueryCatalog(query))
     all[row["TABLE_NAME"].AsString()].push_back(columnOf(row));
   // A table without columns is none, and is asked for by itself.
-  for (auto& [table, columns] : all) cache_.columns_.try_emplace(table, std::move(columns));
+  for (auto& [table, columns] : all) {
+    cache_.hold(table);
+    cache_.columns_.try_emplace(table, std::move(columns));
+  }
 }
 
 std::vector<Key> Catalog::keys(const Name& table) const {
   if (!cache_.keys_.contains(table)) readAllKeys();
+  cache_.hold(table);
   return remembered<std::vector<Key>>(cache_.keys_, table, [&] {
     std::vector<Key> keys = readKeys(table, false);
     for (const Key& key : keys) {
-      if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+      if (!key.refTable.empty()) cache_.noteReferredBy(key.refTable, table);
     }
     return keys;
   });
@@ -263,6 +297,7 @@ std::optional<Key> Catalog::primaryKey(const Name& table) const {
 
 std::vector<Key> Catalog::referringKeys(const Name& table) const {
   if (!cache_.referringKeys_.contains(table)) readAllKeys();
+  cache_.hold(table);
   return remembered<std::vector<Key>>(cache_.referringKeys_, table, [&] {
     std::vector<Key> keys = readKeys(table, true);
     cache_.noteReferring(table, keys);
@@ -309,7 +344,7 @@ void Catalog::readAllKeys() const {
   for (const auto& [table, owner] : tables->owners) {
     if (const auto [known, added] = cache_.keys_.try_emplace(table, std::move(own[table])); added) {
       for (const Key& key : known->second) {
-        if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+        if (!key.refTable.empty()) cache_.noteReferredBy(key.refTable, table);
       }
     }
     if (const auto [known, added] = cache_.referringKeys_.try_emplace(table, std::move(referring[table])); added)
@@ -319,10 +354,11 @@ void Catalog::readAllKeys() const {
 
 std::vector<Index> Catalog::indices(const Name& table) const {
   if (!cache_.indices_.contains(table)) readAllIndices();
+  cache_.hold(table);
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;
     for (const Registro& row : connection_.QueryCatalog(dialect_.indicesQuery(table))) {
-      if (addIndexRow(indices, row, table)) cache_.tableOf_[indices.back().name] = table;
+      if (addIndexRow(indices, row, table)) cache_.noteTableOf(indices.back().name, table);
     }
     return indices;
   });
@@ -341,17 +377,18 @@ void Catalog::readAllIndices() const {
   if (all.empty()) return;
   for (const auto& [table, owner] : tables->owners) {
     if (const auto [known, added] = cache_.indices_.try_emplace(table, std::move(all[table])); added) {
-      for (const Index& index : known->second) cache_.tableOf_[index.name] = table;
+      for (const Index& index : known->second) cache_.noteTableOf(index.name, table);
     }
   }
 }
 
 std::vector<Trigger> Catalog::triggers(const Name& table) const {
+  cache_.hold(table);
   return remembered<std::vector<Trigger>>(cache_.triggers_, table, [&] {
     std::vector<Trigger> triggers;
     for (const Registro& row : connection_.QueryCatalog(dialect_.triggersQuery(table))) {
       triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
-      cache_.tableOf_[triggers.back().name] = table;
+      cache_.noteTableOf(triggers.back().name, table);
     }
     return triggers;
   });
@@ -367,12 +404,14 @@ void Catalog::readAllTriggers() const {
   // A table without triggers is known only among all the tables, read afresh.
   cache_.objects_.erase(ObjectKind::Table);
   for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
-    for (const Trigger& trigger : triggers[table]) cache_.tableOf_[trigger.name] = table;
+    for (const Trigger& trigger : triggers[table]) cache_.noteTableOf(trigger.name, table);
+    cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers[table]);
   }
 }
 
 void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const {
+  cache_.hold(table);
   cache_.columns_[table] = std::move(columns);
 }
 
@@ -384,8 +423,8 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
   cache_.indices_[table] = {};
   cache_.triggers_[table] = {};
   if (const auto found = cache_.objects_.find(ObjectKind::Table); found != cache_.objects_.end()) {
-    found->second.unsure.erase(table);
-    found->second.add(table, table);
+    cache_.addObject(found->second, table, table);
+    cache_.makeSure(found->second, table);
   }
 }
 
@@ -412,17 +451,19 @@ void Catalog::Kept::dropKey(const Key& key) {
 
 Catalog::Kept Catalog::keep(const Names& tables) const {
   Kept kept;
-  const auto copy = [&](const auto& from, auto& to, const Name& table) {
-    if (const auto found = from.find(table); found != from.end()) to.emplace(table, found->second);
+  // Taken out rather than copied: the change's statements name the tables, and would make the cache forget them. A
+  // change that fails leaves them to be read again.
+  const auto take = [&](auto& from, auto& to, const Name& table) {
+    if (auto found = from.extract(table)) to.insert(std::move(found));
   };
   for (const Name& table : tables) {
-    copy(cache_.columns_, kept.columns, table);
-    copy(cache_.keys_, kept.keys, table);
-    copy(cache_.referringKeys_, kept.referringKeys, table);
-    copy(cache_.indices_, kept.indices, table);
-    copy(cache_.triggers_, kept.triggers, table);
+    take(cache_.columns_, kept.columns, table);
+    take(cache_.keys_, kept.keys, table);
+    take(cache_.referringKeys_, kept.referringKeys, table);
+    take(cache_.indices_, kept.indices, table);
+    take(cache_.triggers_, kept.triggers, table);
     if (const auto referring = cache_.referredBy_.find(table); referring != cache_.referredBy_.end()) {
-      for (const Name& other : referring->second) copy(cache_.keys_, kept.keys, other);
+      for (const Name& other : referring->second) take(cache_.keys_, kept.keys, other);
     }
     for (const auto& [kind, objects] : cache_.objects_) {
       if (const auto owned = objects.owned.find(table); owned != objects.owned.end()) {
@@ -434,11 +475,15 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
 }
 
 void Catalog::putBack(Kept kept, const Names& changed) const {
-  for (auto& [table, columns] : kept.columns) cache_.columns_[table] = std::move(columns);
+  for (auto& [table, columns] : kept.columns) {
+    cache_.hold(table);
+    cache_.columns_[table] = std::move(columns);
+  }
   for (auto& [table, keys] : kept.keys) {
     for (const Key& key : keys) {
-      if (!key.refTable.empty()) cache_.referredBy_[key.refTable].insert(table);
+      if (!key.refTable.empty()) cache_.noteReferredBy(key.refTable, table);
     }
+    cache_.hold(table);
     cache_.keys_[table] = std::move(keys);
   }
   for (auto& [table, keys] : kept.referringKeys) {
@@ -446,11 +491,13 @@ void Catalog::putBack(Kept kept, const Names& changed) const {
     cache_.referringKeys_[table] = std::move(keys);
   }
   for (auto& [table, indices] : kept.indices) {
-    for (const Index& index : indices) cache_.tableOf_[index.name] = table;
+    for (const Index& index : indices) cache_.noteTableOf(index.name, table);
+    cache_.hold(table);
     cache_.indices_[table] = std::move(indices);
   }
   for (auto& [table, triggers] : kept.triggers) {
-    for (const Trigger& trigger : triggers) cache_.tableOf_[trigger.name] = table;
+    for (const Trigger& trigger : triggers) cache_.noteTableOf(trigger.name, table);
+    cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers);
   }
   // What the tables own is known to be there only as far as their keys and indices are known.
@@ -467,16 +514,16 @@ void Catalog::putBack(Kept kept, const Names& changed) const {
     if (objects == cache_.objects_.end()) continue;
     for (const auto& [name, table] : names) {
       if (contains(changed, name) || !stillThere(name, table)) continue;
-      objects->second.unsure.erase(name);
-      objects->second.add(name, table);
+      cache_.addObject(objects->second, name, table);
+      cache_.makeSure(objects->second, name);
     }
   }
   // An index that a server keeps for a key may take the key's name or another, so only the key is known.
   if (const auto objects = cache_.objects_.find(ObjectKind::Constraint); objects != cache_.objects_.end()) {
     for (const auto& [name, table] : kept.constraints) {
-      objects->second.forget(name);
-      objects->second.unsure.erase(name);
-      if (table) objects->second.add(name, *table);
+      cache_.forgetObject(objects->second, name);
+      if (table) cache_.addObject(objects->second, name, *table);
+      cache_.makeSure(objects->second, name);
     }
   }
 }

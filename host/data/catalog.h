@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,18 +25,42 @@ class CatalogCache {
  private:
   friend class Catalog;
 
+  /// A word that statements or the catalogue use, upper case.
+  struct Word {
+    std::uint64_t namedBy = 0;  ///< The last statement that named it, by number; none before the first.
+    bool held = false;          ///< Whether anything below is kept under it, or names it as an object or an owner.
+  };
+
   struct Objects {
     std::unordered_map<Name, Name> owners;  ///< By name: the table that it belongs to, or the object itself.
     std::unordered_map<Name, std::unordered_set<Name>> owned;  ///< By table.
-    std::unordered_set<Name> unsure;  ///< Named by a statement since, so they may have come or gone.
-
-    void add(const Name& name, const Name& owner);
-    void forget(const Name& word);
+    /// The statements that all of them were read after, and by name those after which each was asked for alone. One
+    /// named by a statement since may have come or gone.
+    std::uint64_t readAfter = 0;
+    std::unordered_map<Name, std::uint64_t> askedAfter;
   };
 
   void forgetWord(const Name& word);
   void noteReferring(const Name& table, const std::vector<Key>& keys);
+  /// Every word that something is kept under goes through here, so that the many words of a statement that name
+  /// nothing kept cost one look each.
+  void hold(const Name& name) { words_[name].held = true; }
+  void noteTableOf(const Name& name, const Name& table) {
+    hold(name);
+    tableOf_[name] = table;
+  }
+  void noteReferredBy(const Name& table, const Name& referring) {
+    hold(table);
+    referredBy_[table].insert(referring);
+  }
+  void addObject(Objects& objects, const Name& name, const Name& owner);
+  /// Drops the object, and those that the word owns, which may since have come or gone.
+  void forgetObject(Objects& objects, const Name& word);
+  bool unsure(const Objects& objects, const Name& name) const;
+  void makeSure(Objects& objects, const Name& name) const { objects.askedAfter[name] = statements_; }
 
+  std::unordered_map<Name, Word> words_;
+  std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
   std::unordered_map<Name, std::vector<Key>> keys_;

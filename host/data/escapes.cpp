@@ -1,5 +1,6 @@
 #include "data/escapes.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -23,7 +24,13 @@ class Translator {
   std::string until(std::string_view stops) {
     std::string text;
     int depth = 0;
+    // A statement is mostly plain text, which is copied in runs up to the next character that may matter.
+    const std::string special = "{()'\"-/" + std::string(stops);
     while (!rest_.empty() && (depth > 0 || stops.find(rest_.front()) == std::string_view::npos)) {
+      if (const std::size_t plain = std::min(rest_.find_first_of(special), rest_.size()); plain > 0) {
+        text += take(plain);
+        continue;
+      }
       if (rest_.front() == '{') {
         text += function();
         continue;

@@ -71,7 +71,8 @@ std::string ValorParaSQL(const Variant& value, TFieldType type) {
 }
 
 std::string FormatSQLValues(std::string_view format, std::initializer_list<Variant> values) {
-  return host::fillPlaceholders(format, values, ValorParaSQL);
+  return host::fillPlaceholders(format, values,
+                                [](std::string& text, const Variant& value) { text += ValorParaSQL(value); });
 }
 
 namespace {
@@ -81,10 +82,12 @@ std::string literalsOf(std::string_view table, std::string_view fields, const st
   if (std::ranges::count(fields, ',') + 1 != std::ssize(values)) {
     throw Exception(Format("%d values for the fields %s of %s", values.size(), fields, table));
   }
-  std::vector<std::string> literals;
-  literals.reserve(values.size());
-  for (const Variant& value : values) literals.push_back(ValorParaSQL(value));
-  return Join(literals, ", ");
+  std::string literals;
+  for (std::size_t place = 0; place < values.size(); ++place) {
+    if (place > 0) literals += ", ";
+    literals += ValorParaSQL(values[place]);
+  }
+  return literals;
 }
 
 }  // namespace

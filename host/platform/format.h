@@ -8,8 +8,8 @@
 
 namespace host {
 
-/// What `Format` and `FormatSQL` share; `write` gives the text that stands for a value.
+/// What `Format` and `FormatSQL` share; `write` puts the text that stands for a value at the end of the text.
 std::string fillPlaceholders(std::string_view format, std::span<const Variant> values,
-                             std::string (*write)(const Variant&));
+                             void (*write)(std::string& text, const Variant& value));
 
 }  // namespace host

@@ -9,16 +9,20 @@
 namespace {
 
 /// In ASCII, and in the Latin-1 letters that UTF-8 writes after the byte C3, the two cases lie 0x20 apart.
-std::string foldCase(std::string_view text, bool toUpper) {
+char foldedByte(char character, unsigned char previous, bool toUpper) {
   constexpr unsigned caseBit = 0x20;
+  const auto byte = static_cast<unsigned char>(character);
+  const unsigned upper = byte & ~caseBit;
+  const bool letter = previous == 0xC3 ? upper >= 0x80 && upper <= 0x9E && upper != 0x97 : upper >= 'A' && upper <= 'Z';
+  return letter ? static_cast<char>(toUpper ? upper : upper | caseBit) : character;
+}
+
+std::string foldCase(std::string_view text, bool toUpper) {
   std::string folded(text);
   unsigned char previous = 0;
   for (char& character : folded) {
     const auto byte = static_cast<unsigned char>(character);
-    const unsigned upper = byte & ~caseBit;
-    const bool letter =
-        previous == 0xC3 ? upper >= 0x80 && upper <= 0x9E && upper != 0x97 : upper >= 'A' && upper <= 'Z';
-    if (letter) character = static_cast<char>(toUpper ? upper : upper | caseBit);
+    character = foldedByte(character, previous, toUpper);
     previous = byte;
   }
   return folded;
@@ -27,8 +31,10 @@ std::string foldCase(std::string_view text, bool toUpper) {
 }  // namespace
 
 std::string host::fillPlaceholders(std::string_view format, std::span<const Variant> values,
-                                   std::string (*write)(const Variant&)) {
+                                   void (*write)(std::string& text, const Variant& value)) {
+  // Most statements of the chain are built here, so the values are written into the text in place.
   std::string text;
+  text.reserve(format.size() + 16 * values.size());
   std::size_t next = 0;
   std::string_view rest = format;
   for (std::size_t percent = 0; (percent = rest.find('%')) != std::string_view::npos;) {
@@ -44,7 +50,11 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
       text += '%';
     } else if ((type == 's' || type == 'S' || type == 'd' || type == 'D') && next < values.size()) {
       const Variant& value = values[next++];
-      text += type == 's' || type == 'S' ? write(value) : write(value.IsNull() ? value : value.AsInteger());
+      if (type == 's' || type == 'S') {
+        write(text, value);
+      } else {
+        write(text, value.IsNull() ? value : value.AsInteger());
+      }
     } else {
       throw Exception("bad placeholder or missing value in the format \"" + std::string(format) + '"');
     }
@@ -54,10 +64,28 @@ std::string host::fillPlaceholders(std::string_view format, std::span<const Vari
 }
 
 std::string FormatValues(std::string_view format, std::initializer_list<Variant> values) {
-  return host::fillPlaceholders(format, values, [](const Variant& value) { return value.AsString(); });
+  return host::fillPlaceholders(format, values, [](std::string& text, const Variant& value) {
+    if (const auto* held = std::get_if<std::string>(&value.Held())) {
+      text += *held;
+    } else {
+      text += value.AsString();
+    }
+  });
 }
 
 std::string UpperCase(std::string_view text) { return foldCase(text, true); }
+
+// Asked of nearly every statement, so without a copy of either text. Folding keeps the length.
+bool SameText(std::string_view left, std::string_view right) {
+  if (left.size() != right.size()) return false;
+  for (std::size_t place = 0; place < left.size(); ++place) {
+    const auto before = [&](std::string_view text) {
+      return place == 0 ? static_cast<unsigned char>(0) : static_cast<unsigned char>(text[place - 1]);
+    };
+    if (foldedByte(left[place], before(left), true) != foldedByte(right[place], before(right), true)) return false;
+  }
+  return true;
+}
 
 std::string LowerCase(std::string_view text) { return foldCase(text, false); }
 

@@ -1,7 +1,5 @@
 #include "host/text.h"
 
-bool SameText(std::string_view left, std::string_view right) { return UpperCase(left) == UpperCase(right); }
-
 std::string PegarProximoToken(std::string& text, std::string_view separator) {
   std::string token = PegarProximoTokenSomente(text, separator);
   text.erase(0, token.size() + separator.size());

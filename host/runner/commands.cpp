@@ -70,12 +70,16 @@ class StatementLog {
     write({});
   }
 
-  void statement(std::string_view sql) { write(Format("%s;\n", sql)); }
-  void comment(std::string_view text) { write(Format("-- %s\n", StringReplace(text, "\n", "\n-- "))); }
+  // Every statement of the chain comes here, mostly with no log to write: nothing is built for none.
+  void statement(std::string_view sql) { write(sql, ";\n"); }
+  void comment(std::string_view text) {
+    if (!name_.empty()) write("-- " + StringReplace(text, "\n", "\n-- "), "\n");
+  }
 
  private:
-  void write(const std::string& text) {
-    if (!name_.empty() && !(file_ << text << std::flush)) throw Exception(Format("cannot write the log %s", name_));
+  void write(std::string_view text, std::string_view end = {}) {
+    if (!name_.empty() && !(file_ << text << end << std::flush))
+      throw Exception(Format("cannot write the log %s", name_));
   }
 
   std::string name_;

@@ -155,6 +155,13 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
                            onFirebird() ? "AS BEGIN NEW.ID = NEW.ID; END" : "BEGIN NEW.ID = NEW.ID; RETURN NEW; END;");
          }
        }},
+      {"triggers dropped one after another, the table's last among them",
+       [&] {
+         dm.CriarTRIGGER("PAIAI", "PAI", TTipoEventoTrigger::After, {TVincularComando::Insert},
+                         onFirebird() ? "AS BEGIN END" : "BEGIN RETURN NEW; END;");
+         dm.DeletarTRIGGER("PAIBU", "PAI");
+         dm.DeletarTRIGGER("PAIAI", "PAI");
+       }},
       {"a foreign key added, and one dropped with the unique key that it pointed at",
        [&] {
          dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {.onDelete = Cascade});

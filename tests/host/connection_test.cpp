@@ -1,7 +1,9 @@
 #include <malloc.h>
 
 #include <fstream>
+#include <functional>
 
+#include "data/catalog.h"
 #include "host/query.h"
 #include "servers/odbc/odbc.h"
 #include "servers/postgresql/postgresql.h"
@@ -138,6 +140,41 @@ TEST_P(Connection, ACommitAfterAnErrorNeverPassesForASuccess) {
   }
   dm.RollBack();
   EXPECT_EQ(count("PAI"), 0);
+}
+
+// A server may begin a transaction only with its first statement. Whatever that one is, the transaction holds all that
+// follows its start, and spoils as ever where the statement cannot even be parsed.
+TEST_P(Connection, ATransactionHoldsFromItsStartWhateverComesFirst) {
+  execute("insert into PAI (ID) values (1)");
+  const std::vector<std::pair<const char*, std::function<void()>>> firsts{
+      {"a duplicate that is let pass", [&] { dm.ExecutarSQL("insert into PAI (ID) values (1)", {neKeyViolation}); }},
+      {"a look-up", [] { EXPECT_TRUE(nDMSQLDataSet.PegarTemRegistro("PAI", "ID", "ID = 1")); }},
+      {"a question to the catalogue",
+       [] {
+         nDMConexao.Conexao().KnownSchema().clear();
+         EXPECT_TRUE(host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, "FILHO"));
+       }},
+      {"nothing", [] {}},
+  };
+  for (const auto& [what, first] : firsts) {
+    SCOPED_TRACE(what);
+    dm.StartTransaction();
+    first();
+    dm.ExecutarSQL("insert into PAI (ID) values (2)");
+    dm.RollBack();
+    EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1"}));
+  }
+
+  dm.StartTransaction();
+  EXPECT_THROW(dm.ExecutarSQL("insert into PAI (ID) valuez (2)"), EDatabaseError);
+  if (onPostgreSQL()) {
+    EXPECT_THROW(dm.ExecutarSQL("insert into PAI (ID) values (2)"), EDatabaseError);
+    EXPECT_THROW(dm.Commit(), EDatabaseError);
+  }
+  dm.RollBack();
+  dm.StartTransaction();
+  dm.Commit();
+  EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1"}));
 }
 
 TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {

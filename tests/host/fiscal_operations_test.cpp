@@ -31,6 +31,26 @@ TEST_P(FiscalOperations, WhatExistsIsPassedOverAndWhatIsInUseStays) {
   EXPECT_EQ(count("USO"), 1);
 }
 
+// The keys that point at an operation are asked about a few dozen at a time: a row in use is found in any of them.
+TEST_P(FiscalOperations, AnOperationInUseByAnyOfManyTablesStays) {
+  use(databaseBefore(GetParam(), Sample::Without, plugins().front()));
+  constexpr int tables = 40;
+  for (int table = 1; table <= tables; ++table) {
+    const int code = 900000 + table;
+    CriarOperacaoFis(dm, code, "Em uso", 16, {});
+    execute(Format("create table USO%d (CODIGO numeric(10) references OPERACAOFIS (CODIGOOPERACAOFIS))", table));
+    insert(Format("USO%d", table), "CODIGO", {{code}});
+  }
+  CriarOperacaoFis(dm, 900099, "Sem uso", 16, {});
+
+  for (int table = 1; table <= tables; ++table) ExcluirOperacaoFis(dm, 900000 + table);
+  ExcluirOperacaoFis(dm, 900099);
+
+  EXPECT_EQ(row("select count(*), min(CODIGOOPERACAOFIS), max(CODIGOOPERACAOFIS) from OPERACAOFIS "
+                "where CODIGOOPERACAOFIS > 900000"),
+            "40|900001|900040");
+}
+
 // The look and the insert go in one statement, where the server resolves each literal by the column that it fills.
 TEST_P(FiscalOperations, AnInsertUnlessARowIsThereTakesEveryKindOfValue) {
   execute(

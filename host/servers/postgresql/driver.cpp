@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -83,17 +84,19 @@ class PostgreSQLDriver final : public Driver {
 
   void execute(const std::string& sql, bool recoverable) override {
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
-    if (!recoverable || PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) {
-      check(send(sql), sql);
+    if (!recoverable || (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)) {
+      check(sendOpening(sql), sql);
       return;
     }
-    const Result result = send("savepoint tolerated;" + sql + "\n;release tolerated");
+    const Result result = sendOpening("savepoint tolerated;" + sql + "\n;release tolerated");
     if (succeeded(result)) return;
     if (errorOf(result, sql).Kind()) check(send("rollback to tolerated; release tolerated"), sql);
     throw errorOf(result, sql);
   }
 
   void executeAll(std::span<const std::string> statements) override {
+    // Each statement is told by its place among the answers.
+    sendBegun();
     const std::string script = Join({statements.begin(), statements.end()}, "\n;");
     if (PQsendQuery(connection_.get(), script.c_str()) == 0) {
       noteAnswer(false);
@@ -112,6 +115,7 @@ class PostgreSQLDriver final : public Driver {
   }
 
   TnClientDataSet query(const std::string& sql) override {
+    sendBegun();
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
   }
 
@@ -122,8 +126,12 @@ class PostgreSQLDriver final : public Driver {
     const Question question = questionOf(
         sql, {"to_regclass("}, [](std::size_t place) { return Format("$%d", static_cast<std::int64_t>(place)); });
     auto known = prepared_.find(question.text);
-    const auto asItStands = [&] { return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false); };
+    const auto asItStands = [&] {
+      sendBegun();
+      return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false);
+    };
     if (known == prepared_.end()) {
+      // A transaction that has not been sent yet has not begun.
       if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return asItStands();
       const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
       const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
@@ -132,6 +140,7 @@ class PostgreSQLDriver final : public Driver {
       known = prepared_.emplace(question.text, succeeded(made) ? name : std::string()).first;
     }
     if (known->second.empty()) return asItStands();
+    sendBegun();
     std::vector<const char*> values;
     for (const std::string& value : question.values) values.push_back(value.c_str());
     return fetch(sql,
@@ -173,9 +182,11 @@ class PostgreSQLDriver final : public Driver {
     return rows ? std::move(*rows) : TnClientDataSet();
   }
 
-  void begin(bool readOnly) override { execute(readOnly ? "begin read only" : "begin", false); }
+  // A transaction begins with its first statement, in the same round trip. One without any is none.
+  void begin(bool readOnly) override { begun_ = readOnly ? "begin read only;" : "begin;"; }
 
   void commit() override {
+    if (!std::exchange(begun_, {}).empty()) return;
     // The server would answer with a quiet rollback.
     if (PQtransactionStatus(connection_.get()) == PQTRANS_INERROR) {
       throw EDatabaseError("the transaction cannot commit after an error", "commit");
@@ -183,7 +194,10 @@ class PostgreSQLDriver final : public Driver {
     execute("commit", false);
   }
 
-  void rollback() override { execute("rollback", false); }
+  void rollback() override {
+    if (!std::exchange(begun_, {}).empty()) return;
+    execute("rollback", false);
+  }
 
   // Asked before nearly every step, which mostly comes right after the server last answered: the link then stands
   // unless libpq has seen it break. A statement that failed leaves it to be asked.
@@ -196,6 +210,25 @@ class PostgreSQLDriver final : public Driver {
 
  private:
   using Clock = std::chrono::steady_clock;
+
+  /// Sends the statement after the begin of a transaction that waits for it. The server parses the whole text before it
+  /// runs any of it, so where it cannot parse the statement nothing has begun: the two then go one after the other, and
+  /// the transaction is spoilt as it would have been.
+  Result sendOpening(const std::string& sql) {
+    if (begun_.empty()) return send(sql);
+    const std::string begin = std::exchange(begun_, {});
+    Result result = send(begin + sql);
+    if (succeeded(result) || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return result;
+    check(send(begin), begin);
+    return send(sql);
+  }
+
+  /// Where a statement's answers are read one by one, the begin goes first by itself.
+  void sendBegun() {
+    if (begun_.empty()) return;
+    const std::string begin = std::exchange(begun_, {});
+    check(send(begin), begin);
+  }
 
   Result send(const std::string& sql) {
     Result result{PQexec(connection_.get(), sql.c_str()), PQclear};
@@ -232,6 +265,8 @@ class PostgreSQLDriver final : public Driver {
   std::unordered_map<std::string, std::string> prepared_;
   /// When the server last answered without an error.
   std::optional<Clock::time_point> answered_;
+  /// The begin of a transaction that is yet to be sent, or empty.
+  std::string begun_;
 };
 
 }  // namespace
