@@ -63,24 +63,51 @@ bool RestauracaoTerminou(Texto saida) {
   return terminou;
 }
 
-// The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
-// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it
-// and takes its place only when whole. Answers where the tool is to write it, when not over the file itself.
-std::string ArquivoProvisorio(const Local& backup) {
+// The file that a name finally stands for. The tool writes through a link, and removes the link when it fails.
+fs::path AlvoFinal(const fs::path& caminho) {
+  fs::path alvo = caminho;
   std::error_code erro;
-  if (!backup.Visivel() || !fs::is_regular_file(fs::symlink_status(backup.caminho, erro))) return {};
+  for (int saltos = 0; saltos < 40 && fs::is_symlink(fs::symlink_status(alvo, erro)); ++saltos) {
+    const fs::path destino = fs::read_symlink(alvo, erro);
+    if (erro) break;
+    alvo = destino.is_absolute() ? destino : alvo.parent_path() / destino;
+  }
+  return alvo;
+}
+
+// The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
+// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside
+// the file that the name finally stands for, and takes its place only when whole.
+struct Provisorio {
+  std::string caminho;  ///< Where the tool writes. Empty when it writes under the name itself.
+  std::string final;    ///< What it replaces when whole.
+};
+
+Provisorio ArquivoProvisorio(const Local& backup) {
+  if (!backup.Visivel()) return {};
+  const fs::path final = AlvoFinal(backup.caminho);
+  std::error_code erro;
+  const fs::file_status estado = fs::symlink_status(final, erro);
+  const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
+  // A new name is the tool's own, which it removes when it fails; but not a link, which it would remove instead of what
+  // it points at. A device or a folder of that name, or a folder that is not there, is left to the tool.
+  const bool link = final != fs::path(backup.caminho);
+  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !link || !fs::is_directory(pasta, erro)) return {};
   for (int numero = 1;; ++numero) {
-    std::string provisorio = Format("%s.%d.novo", backup.caminho, numero);
-    if (!fs::exists(fs::symlink_status(provisorio, erro))) return provisorio;
+    std::string provisorio = Format("%s.%d.novo", final.string(), numero);
+    if (!fs::exists(fs::symlink_status(provisorio, erro))) return {std::move(provisorio), final.string()};
   }
 }
 
-void PorNoLugar(const std::string& provisorio, Texto arquivo) {
+void PorNoLugar(const Provisorio& backup) {
   std::error_code erro;
-  fs::rename(provisorio, arquivo, erro);
+  // The earlier backup may have been kept from other users' eyes, and the new one is kept alike.
+  const fs::file_status anterior = fs::status(backup.final, erro);
+  if (!erro && fs::is_regular_file(anterior)) fs::permissions(backup.caminho, anterior.permissions(), erro);
+  fs::rename(backup.caminho, backup.final, erro);
   if (erro) {
-    throw Exception(Format("Backup: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", provisorio, arquivo,
-                           erro.message()));
+    throw Exception(Format("Backup: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", backup.caminho,
+                           backup.final, erro.message()));
   }
 }
 
@@ -97,11 +124,11 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
-  const std::string provisorio = ArquivoProvisorio(LocalDoBackup(_ADataBase, _ABackupFile, _AUseService));
+  const Provisorio provisorio = ArquivoProvisorio(LocalDoBackup(_ADataBase, _ABackupFile, _AUseService));
   TStringList argumentos{"-b", "-z"};
   if (!_AQuiet) argumentos.push_back("-V");
-  argumentos.insert(argumentos.end(),
-                    {ComoCaminho(banco.caminho), ComoCaminho(provisorio.empty() ? _ABackupFile : Texto(provisorio))});
+  argumentos.insert(argumentos.end(), {ComoCaminho(banco.caminho),
+                                       ComoCaminho(provisorio.caminho.empty() ? _ABackupFile : provisorio.caminho)});
   if (_AMetadataOnly) argumentos.push_back("-m");
   AcrescentarServico(argumentos, banco, "Backup Database");
 
@@ -115,10 +142,10 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
       },
       [&] {
         std::error_code erro;
-        if (!provisorio.empty() && !gravou) fs::remove(provisorio, erro);
+        if (!provisorio.caminho.empty() && !gravou) fs::remove(provisorio.caminho, erro);
       });
   if (gravou) {
-    if (!provisorio.empty()) PorNoLugar(provisorio, _ABackupFile);
+    if (!provisorio.caminho.empty()) PorNoLugar(provisorio);
     return;
   }
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
@@ -161,7 +188,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
                 bool _ACircular, bool _AMetadataOnly) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "BackupConn", [&] {
     Backup(conexao.GetDATABASENAME_KEY(), Parametro(_AConexao, "USER_NAME"), Parametro(_AConexao, "PASSWORD"),
            _ABackupFile, _AUseService, _AProgress, _ACircular, /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente,
            conexao.BibliotecaCliente, _AMetadataOnly);
@@ -172,7 +199,7 @@ void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, T
                  TnFraProgresso* _AProgress, bool _ACircular, bool _AInactiveIndices) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
   const std::string destino = NoHost(SepararHost(conexao.GetDATABASENAME_KEY()).host, _ADataBase);
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "RestoreConn", [&] {
     Restore(destino, Parametro(_AConexao, "USER_NAME"), _APassword, _ABackupFile, _AUseService, _AProgress, _ACircular,
             /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente, conexao.BibliotecaCliente, _AInactiveIndices);
   });

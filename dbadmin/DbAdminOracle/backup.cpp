@@ -74,7 +74,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
                 bool _ACircular) {
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "BackupConn", [&] {
     Backup(Parametro(_AConexao, "Database"), Parametro(_AConexao, "USER_NAME"), Parametro(_AConexao, "PASSWORD"),
            _ABackupFile, _AUseService, _AProgress, _ACircular, /*_AQuiet=*/true, _AConexao.VersaoBibliotecaCliente,
            _AConexao.Conexao().BibliotecaCliente);
@@ -84,7 +84,7 @@ void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, T
 void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, Texto _ADataBase, bool _AUseService,
                  TnFraProgresso* _AProgress, bool _ACircular) {
   const std::string destino = NoHost(PegarProximoTokenSomente(Parametro(_AConexao, "Database"), ":"), _ADataBase);
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "RestoreConn", [&] {
     Restore(destino, Parametro(_AConexao, "USER_NAME"), _APassword, _ABackupFile, _AUseService, _AProgress, _ACircular,
             /*_AQuiet=*/true, _AConexao.VersaoBibliotecaCliente, _AConexao.Conexao().BibliotecaCliente);
   });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -47,6 +48,25 @@ class ManagerTest : public testing::Test {
   std::string formerSearchPath_;
   void* library_;
   std::unique_ptr<CurrentConnection> connection_;
+};
+
+/// A folder that holds no more than `bytes`, for as long as this lives. As root it is a file system of its own, which
+/// every process sees full, a server's too. Where none can be mounted, a file of this process and of the tools that
+/// it starts cannot grow past `bytes` (a server started before does not feel that).
+class SmallFileSystem {
+ public:
+  SmallFileSystem(std::filesystem::path folder, std::size_t bytes);
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  /// Whether a server's process finds it full as well.
+  bool fullForServers() const { return mounted_; }
+
+ private:
+  std::filesystem::path folder_;
+  bool mounted_ = false;
+  rlimit formerLimit_{};
 };
 
 }  // namespace tests

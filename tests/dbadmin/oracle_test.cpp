@@ -77,6 +77,23 @@ TEST_F(OracleManager, AFailedToolRaisesWithoutThePassword) {
   }
 }
 
+TEST_F(OracleManager, NeitherToolRunsWhileTheCallerHasATransactionOpen) {
+  write("arguments", "not run");
+  nDMConexao.StartTransaction();
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(BackupConn)
+                (nDMConexao, "f", false, nullptr, true);
+              }),
+              AllOf(StartsWith("BackupConn: "), HasSubstr("transação aberta")));
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(RestoreConn)
+                (nDMConexao, "s3cret", "f", "", false, nullptr, true);
+              }),
+              AllOf(StartsWith("RestoreConn: "), HasSubstr("transação aberta")));
+  EXPECT_TRUE(connection().InTransaction());
+  EXPECT_EQ(read("arguments"), "not run");
+}
+
 TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPORT(AddUser)(nDMConexao, "ana; x", "{UCASE(s3cret)}'", "dados");
   EXPORT(ModifyUser)(nDMConexao, "ana", "s3cret");

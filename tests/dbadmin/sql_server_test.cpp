@@ -26,12 +26,17 @@ TEST_F(SqlServerManager, SetsNoOptionOfADatabaseThatItCouldNotCreate) {
   EXPECT_THAT(sent(), Not(Contains(StartsWith("ALTER"))));
 }
 
-TEST_F(SqlServerManager, ListsSessionsAndSwallowsAFailure) {
+// A listing that failed is no list of nobody.
+TEST_F(SqlServerManager, ListsSessionsAndSaysWhyItCouldNot) {
   answer("SYSPROCESSES", "USERNAME", {"ana em pc1 no folha", Null});
   TStringList sessions;
   EXPORT(PegarUsuarios)(nDMConexao, &sessions);
   refuse("SYSPROCESSES");
-  EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(PegarUsuarios)
+                (nDMConexao, &sessions);
+              }),
+              AllOf(StartsWith("PegarUsuarios: "), HasSubstr("refused")));
 
   EXPECT_THAT(sessions, ElementsAre("ana em pc1 no folha", ""));
   EXPECT_FALSE(connection().InTransaction());
