@@ -378,15 +378,17 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
 }
 
 TEST_F(FirebirdManager, ABackupThroughALinkOnAFullDiskKeepsTheLastGoodOneAndTheLink) {
-  SmallFileSystem disk(file("full"), 1 << 20);
-  EXPORT(BackupConn)(nDMConexao, file("full/keep.fbk"), true, nullptr, false, false);
-  const std::string good = read("full/keep.fbk");
-  std::filesystem::create_symlink("keep.fbk", file("full/keeplink.fbk"));
+  std::string good;
+  SmallFileSystem disk(file("full"), 1 << 20, [&] {
+    EXPORT(BackupConn)(nDMConexao, file("full/keep.fbk"), true, nullptr, false, false);
+    good = read("full/keep.fbk");
+    std::filesystem::create_symlink("keep.fbk", file("full/keeplink.fbk"));
+  });
   std::filesystem::create_symlink(file("full/keeplink.fbk"), file("outer.fbk"));
   addRows(20000);  // Some 3 MB of backup, which no run of equal bytes shortens.
 
   for (const bool service : {false, true}) {
-    if (service && !disk.fullForServers()) continue;
+    if (service && !disk.forEveryone()) continue;
     for (const std::string link : {"full/keeplink.fbk", "outer.fbk"}) {
       SCOPED_TRACE(Format("%s %d", link, service));
       EXPECT_THAT(failureOf([&] {
@@ -525,12 +527,12 @@ TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {
 
 TEST_F(FirebirdManager, ACreationOnAFullDiskLeavesNothingBehind) {
   SmallFileSystem disk(file("full"), 16 * 1024);
-  std::vector<std::string> names{file("full/embedded.fdb")};
-  if (disk.fullForServers()) names.push_back(server.nameOf(file("full/hosted.fdb")));
+  if (!disk.forEveryone()) GTEST_SKIP() << "no full disk can be made here for the engine in this process";
+  const std::string names[]{file("full/embedded.fdb"), server.nameOf(file("full/hosted.fdb"))};
   for (const std::string& name : names) EXPORT(CriarDataBase)(nDMConexao, name, "", "");
 
-  ASSERT_EQ(dialogs.size(), names.size());
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_THAT(dialogs[i], EndsWith("\r\n" + names[i]));
+  ASSERT_EQ(dialogs.size(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_THAT(dialogs[i], EndsWith("\r\n" + names[i]));
   EXPECT_THAT(filesIn("full"), IsEmpty());
 }
 

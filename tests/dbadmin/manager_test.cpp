@@ -62,11 +62,19 @@ void ManagerTest::standIn(std::string_view tool, std::string_view script) const 
   fs::permissions(file(tool), fs::perms::owner_all);
 }
 
-SmallFileSystem::SmallFileSystem(std::filesystem::path folder, std::size_t bytes) : folder_(std::move(folder)) {
+SmallFileSystem::SmallFileSystem(std::filesystem::path folder, std::size_t bytes, const std::function<void()>& first)
+    : folder_(std::move(folder)) {
   fs::create_directories(folder_);
   const std::string options = Format("size=%d", static_cast<std::int64_t>(bytes));
-  mounted_ = geteuid() == 0 && mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  if (mounted_) return;
+  const bool mounted = mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  if (first) first();
+  if (mounted) return;
+  if (geteuid() != 0) {
+    how_ = How::ReadOnly;
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    return;
+  }
+  how_ = How::LimitedFiles;
   getrlimit(RLIMIT_FSIZE, &formerLimit_);
   // A write past the limit then fails as on a full disk, instead of killing the writer.
   signal(SIGXFSZ, SIG_IGN);
@@ -75,11 +83,13 @@ SmallFileSystem::SmallFileSystem(std::filesystem::path folder, std::size_t bytes
 }
 
 SmallFileSystem::~SmallFileSystem() {
-  if (mounted_) {
-    umount2(folder_.c_str(), MNT_DETACH);
-  } else {
-    setrlimit(RLIMIT_FSIZE, &formerLimit_);
-    signal(SIGXFSZ, SIG_DFL);
+  switch (how_) {
+    case How::Mounted: umount2(folder_.c_str(), MNT_DETACH); break;
+    case How::ReadOnly: fs::permissions(folder_, fs::perms::owner_all); break;
+    case How::LimitedFiles:
+      setrlimit(RLIMIT_FSIZE, &formerLimit_);
+      signal(SIGXFSZ, SIG_DFL);
+      break;
   }
 }
 

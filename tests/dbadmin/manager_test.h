@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/gerenciador.h"
 #include "support/database_test.h"
@@ -50,22 +51,25 @@ class ManagerTest : public testing::Test {
   std::unique_ptr<CurrentConnection> connection_;
 };
 
-/// A folder that holds no more than `bytes`, for as long as this lives. As root it is a file system of its own, which
-/// every process sees full, a server's too. Where none can be mounted, a file of this process and of the tools that
-/// it starts cannot grow past `bytes` (a server started before does not feel that).
+/// A folder where writing fails, for as long as this lives. As root it is a file system of its own that holds no more
+/// than `bytes`. Where none can be mounted, a user other than root gets a folder that nobody may write in, and root a
+/// limit of `bytes` to each file that a tool started from here writes: this process itself would die of that limit.
+/// `first` puts in it what is to be there before it fills up.
 class SmallFileSystem {
  public:
-  SmallFileSystem(std::filesystem::path folder, std::size_t bytes);
+  SmallFileSystem(std::filesystem::path folder, std::size_t bytes, const std::function<void()>& first = {});
   ~SmallFileSystem();
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
 
-  /// Whether a server's process finds it full as well.
-  bool fullForServers() const { return mounted_; }
+  /// Whether a server, and the engine inside this process, find it so too.
+  bool forEveryone() const { return how_ != How::LimitedFiles; }
 
  private:
+  enum class How { Mounted, ReadOnly, LimitedFiles };
+
   std::filesystem::path folder_;
-  bool mounted_ = false;
+  How how_ = How::Mounted;
   rlimit formerLimit_{};
 };
 
