@@ -23,6 +23,7 @@ std::string Versao(TnDMConexao& _AConexao);
 /// Appends one line for each connected session: who, where and in which program.
 void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser);
 
+/// A creation that fails leaves nothing that it made, and nothing that was there before is removed.
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword);
 }
 

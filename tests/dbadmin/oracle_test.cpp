@@ -118,6 +118,12 @@ TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPECT_THAT(log, AllOf(Contains(StartsWith("ALTER USER")), Not(Contains(HasSubstr("s3cret")))));
 }
 
+TEST_F(OracleManager, DropsASchemaThatDidNotGetItsPrivileges) {
+  refuse("GRANT CREATE TABLE");
+  EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret"); }), "refused");
+  EXPECT_EQ(sent().back(), R"(DROP USER "LIVROS")");
+}
+
 TEST_F(OracleManager, BadArgumentsAreRefusedBeforeAnyStatement) {
   EXPECT_EQ(failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "p", ""); }), "AddUser: AGroupName não poder ser nil");
   failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "p", "a\"b"); });

@@ -23,7 +23,13 @@ TEST_F(SqlServerManager, NamesTheDatabaseAndItsFilesAfterThePath) {
 TEST_F(SqlServerManager, SetsNoOptionOfADatabaseThatItCouldNotCreate) {
   refuse("CREATE DATABASE [livros]");
   failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "/v1.2/livros", "", ""); });
-  EXPECT_THAT(sent(), Not(Contains(StartsWith("ALTER"))));
+  EXPECT_THAT(sent(), Not(Contains(testing::AnyOf(StartsWith("ALTER"), StartsWith("DROP")))));
+}
+
+TEST_F(SqlServerManager, DropsADatabaseThatDidNotGetItsOptions) {
+  refuse("SET ANSI_NULLS OFF");
+  EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "/v1.2/livros", "", ""); }), "refused");
+  EXPECT_EQ(sent().back(), "DROP DATABASE [livros]");
 }
 
 // A listing that failed is no list of nobody.
