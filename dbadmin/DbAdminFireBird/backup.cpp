@@ -1,14 +1,12 @@
 // Backup and restore through the server's own tool.
 
 #include <algorithm>
-#include <filesystem>
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
 #include "common/ferramenta.h"
+#include "common/provisorio.h"
 #include "instalacao.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,52 +61,10 @@ bool RestauracaoTerminou(Texto saida) {
   return terminou;
 }
 
-// The file that a name finally stands for. The tool writes through a link, and removes the link when it fails.
-fs::path AlvoFinal(const fs::path& caminho) {
-  fs::path alvo = caminho;
-  std::error_code erro;
-  for (int saltos = 0; saltos < 40 && fs::is_symlink(fs::symlink_status(alvo, erro)); ++saltos) {
-    const fs::path destino = fs::read_symlink(alvo, erro);
-    if (erro) break;
-    alvo = destino.is_absolute() ? destino : alvo.parent_path() / destino;
-  }
-  return alvo;
-}
-
 // The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
-// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside
-// the file that the name finally stands for, and takes its place only when whole.
-struct Provisorio {
-  std::string caminho;  ///< Where the tool writes. Empty when it writes under the name itself.
-  std::string final;    ///< What it replaces when whole.
-};
-
+// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it.
 Provisorio ArquivoProvisorio(const Local& backup) {
-  if (!backup.Visivel()) return {};
-  const fs::path final = AlvoFinal(backup.caminho);
-  std::error_code erro;
-  const fs::file_status estado = fs::symlink_status(final, erro);
-  const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
-  // A new name is the tool's own, which it removes when it fails; but not a link, which it would remove instead of what
-  // it points at. A device or a folder of that name, or a folder that is not there, is left to the tool.
-  const bool link = final != fs::path(backup.caminho);
-  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !link || !fs::is_directory(pasta, erro)) return {};
-  for (int numero = 1;; ++numero) {
-    std::string provisorio = Format("%s.%d.novo", final.string(), numero);
-    if (!fs::exists(fs::symlink_status(provisorio, erro))) return {std::move(provisorio), final.string()};
-  }
-}
-
-void PorNoLugar(const Provisorio& backup) {
-  std::error_code erro;
-  // The earlier backup may have been kept from other users' eyes, and the new one is kept alike.
-  const fs::file_status anterior = fs::status(backup.final, erro);
-  if (!erro && fs::is_regular_file(anterior)) fs::permissions(backup.caminho, anterior.permissions(), erro);
-  fs::rename(backup.caminho, backup.final, erro);
-  if (erro) {
-    throw Exception(Format("Backup: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", backup.caminho,
-                           backup.final, erro.message()));
-  }
+  return backup.Visivel() ? Provisorio::Para(backup.caminho) : Provisorio{};
 }
 
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
@@ -141,11 +97,10 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
         gravou = !falha;
       },
       [&] {
-        std::error_code erro;
-        if (!provisorio.caminho.empty() && !gravou) fs::remove(provisorio.caminho, erro);
+        if (!gravou) provisorio.Descartar();
       });
   if (gravou) {
-    if (!provisorio.caminho.empty()) PorNoLugar(provisorio);
+    if (!provisorio.caminho.empty()) provisorio.PorNoLugar("Backup");
     return;
   }
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
