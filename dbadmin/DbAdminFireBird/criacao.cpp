@@ -34,7 +34,7 @@ std::string InformadoOuDaConexao(Texto informado, const TnDMConexao& conexao, Te
 // beside the target may be the customer's own backup.
 std::string BackupLivre(const Local& base, Texto usuario, Texto senha) {
   for (int numero = 0; numero < 100; ++numero) {
-    const std::string nome = numero == 0 ? base.caminho + ".fbk" : Format("%s.%d.fbk", base.caminho, numero);
+    std::string nome = numero == 0 ? base.caminho + ".fbk" : Format("%s.%d.fbk", base.caminho, numero);
     switch (ConteudoDe({base.servidor, nome}, usuario, senha)) {
       case Conteudo::Nada: return nome;
       case Conteudo::Banco:

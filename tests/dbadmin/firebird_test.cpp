@@ -526,7 +526,7 @@ TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {
 }
 
 TEST_F(FirebirdManager, ACreationOnAFullDiskLeavesNothingBehind) {
-  SmallFileSystem disk(file("full"), 16 * 1024);
+  SmallFileSystem disk(file("full"), std::size_t{16} * 1024);
   if (!disk.forEveryone()) GTEST_SKIP() << "no full disk can be made here for the engine in this process";
   const std::string names[]{file("full/embedded.fdb"), server.nameOf(file("full/hosted.fdb"))};
   for (const std::string& name : names) EXPORT(CriarDataBase)(nDMConexao, name, "", "");
