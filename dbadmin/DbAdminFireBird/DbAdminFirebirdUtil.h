@@ -10,7 +10,8 @@ extern "C" {
 /// With `_AUseService` and a host, the server does the work and `_ABackupFile` is a path on it. `_AClientVersion` is
 /// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name. A backup
 /// file that is a database, the one backed up or another, is refused before the tool runs. Where this machine shows the
-/// backup file, a backup that fails leaves an earlier one of that name as it was.
+/// backup file, a backup that fails leaves an earlier one of that name as it was, and a link of that name in its place
+/// and pointing at it: the new backup is written beside the file that the name finally stands for.
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly);
@@ -21,14 +22,16 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
              TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices);
 
-/// These three close the connection for the run, and open it again on every way out. An `_ADataBase` without a host
-/// is on the connection's.
+/// These three close the connection for the run, and open it again on every way out. They refuse, before anything,
+/// while the caller has a transaction open, which closing would roll back. An `_ADataBase` without a host is on the
+/// connection's.
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
                 bool _ACircular, bool _AMetadataOnly);
 void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, Texto _ADataBase, bool _AUseService,
                  TnFraProgresso* _AProgress, bool _ACircular, bool _AInactiveIndices);
-/// Copies the connection's database without its rows, by way of a ".fbk" file that stays beside the copy. An empty
-/// user or password is the connection's.
+/// Copies the connection's database without its rows, by way of a ".fbk" file that stays beside the copy: the copy's
+/// name with ".fbk", or with a number and ".fbk" where a file has that name already. A copy that fails removes that
+/// backup. An empty user or password is the connection's.
 void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword,
                         bool _AInactiveIndices);
 

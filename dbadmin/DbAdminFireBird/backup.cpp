@@ -1,14 +1,12 @@
 // Backup and restore through the server's own tool.
 
 #include <algorithm>
-#include <filesystem>
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
 #include "common/ferramenta.h"
+#include "common/provisorio.h"
 #include "instalacao.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -64,24 +62,9 @@ bool RestauracaoTerminou(Texto saida) {
 }
 
 // The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
-// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it
-// and takes its place only when whole. Answers where the tool is to write it, when not over the file itself.
-std::string ArquivoProvisorio(const Local& backup) {
-  std::error_code erro;
-  if (!backup.Visivel() || !fs::is_regular_file(fs::symlink_status(backup.caminho, erro))) return {};
-  for (int numero = 1;; ++numero) {
-    std::string provisorio = Format("%s.%d.novo", backup.caminho, numero);
-    if (!fs::exists(fs::symlink_status(provisorio, erro))) return provisorio;
-  }
-}
-
-void PorNoLugar(const std::string& provisorio, Texto arquivo) {
-  std::error_code erro;
-  fs::rename(provisorio, arquivo, erro);
-  if (erro) {
-    throw Exception(Format("Backup: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", provisorio, arquivo,
-                           erro.message()));
-  }
+// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it.
+Provisorio ArquivoProvisorio(const Local& backup) {
+  return backup.Visivel() ? Provisorio::Para(backup.caminho) : Provisorio{};
 }
 
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
@@ -97,11 +80,11 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
-  const std::string provisorio = ArquivoProvisorio(LocalDoBackup(_ADataBase, _ABackupFile, _AUseService));
+  const Provisorio provisorio = ArquivoProvisorio(LocalDoBackup(_ADataBase, _ABackupFile, _AUseService));
   TStringList argumentos{"-b", "-z"};
   if (!_AQuiet) argumentos.push_back("-V");
-  argumentos.insert(argumentos.end(),
-                    {ComoCaminho(banco.caminho), ComoCaminho(provisorio.empty() ? _ABackupFile : Texto(provisorio))});
+  argumentos.insert(argumentos.end(), {ComoCaminho(banco.caminho),
+                                       ComoCaminho(provisorio.caminho.empty() ? _ABackupFile : provisorio.caminho)});
   if (_AMetadataOnly) argumentos.push_back("-m");
   AcrescentarServico(argumentos, banco, "Backup Database");
 
@@ -114,11 +97,10 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
         gravou = !falha;
       },
       [&] {
-        std::error_code erro;
-        if (!provisorio.empty() && !gravou) fs::remove(provisorio, erro);
+        if (!gravou) provisorio.Descartar();
       });
   if (gravou) {
-    if (!provisorio.empty()) PorNoLugar(provisorio, _ABackupFile);
+    if (!provisorio.caminho.empty()) provisorio.PorNoLugar("Backup");
     return;
   }
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
@@ -161,7 +143,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
                 bool _ACircular, bool _AMetadataOnly) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "BackupConn", [&] {
     Backup(conexao.GetDATABASENAME_KEY(), Parametro(_AConexao, "USER_NAME"), Parametro(_AConexao, "PASSWORD"),
            _ABackupFile, _AUseService, _AProgress, _ACircular, /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente,
            conexao.BibliotecaCliente, _AMetadataOnly);
@@ -172,7 +154,7 @@ void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, T
                  TnFraProgresso* _AProgress, bool _ACircular, bool _AInactiveIndices) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
   const std::string destino = NoHost(SepararHost(conexao.GetDATABASENAME_KEY()).host, _ADataBase);
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "RestoreConn", [&] {
     Restore(destino, Parametro(_AConexao, "USER_NAME"), _APassword, _ABackupFile, _AUseService, _AProgress, _ACircular,
             /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente, conexao.BibliotecaCliente, _AInactiveIndices);
   });

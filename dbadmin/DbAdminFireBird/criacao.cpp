@@ -1,6 +1,9 @@
 // New databases: one with the external functions declared, and an empty copy of the connection's.
 
+#include <filesystem>
+
 #include "DbAdminFirebirdUtil.h"
+#include "arquivos.h"
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
 #include "instalacao.h"
@@ -27,24 +30,61 @@ std::string InformadoOuDaConexao(Texto informado, const TnDMConexao& conexao, Te
   return informado.empty() ? Parametro(conexao, parametro) : std::string(informado);
 }
 
+// The metadata-only backup gets a name that nothing has: the target's, with ".fbk", or a number before that. A file
+// beside the target may be the customer's own backup.
+std::string BackupLivre(const Local& base, Texto usuario, Texto senha) {
+  for (int numero = 0; numero < 100; ++numero) {
+    std::string nome = numero == 0 ? base.caminho + ".fbk" : Format("%s.%d.fbk", base.caminho, numero);
+    switch (ConteudoDe({base.servidor, nome}, usuario, senha)) {
+      case Conteudo::Nada: return nome;
+      case Conteudo::Banco:
+      case Conteudo::OutroArquivo: continue;
+      case Conteudo::Desconhecido:
+        throw Exception(Format(
+            "CriarDataBaseVazia: não foi possível saber se o arquivo %s já existe, e ele não será sobrescrito", nome));
+    }
+  }
+  throw Exception(Format("CriarDataBaseVazia: não há nome livre para o backup ao lado de %s", base.caminho));
+}
+
+// What a failed creation made is no database of anyone's. What was there before it ran is not its own.
+std::string RemoverOQueFez(const Local& destino, Texto usuario, Texto senha) {
+  try {
+    if (ConteudoDe(destino, usuario, senha) != Conteudo::Nada) RemoverBanco(destino, usuario, senha);
+    return {};
+  } catch (const std::exception& erro) {
+    return Format("%sO banco incompleto %s ficou e não pôde ser removido: %s", QuebraDeLinha, destino.Nome(),
+                  erro.what());
+  }
+}
+
 }  // namespace
 
 // Alone among the exports, it tells the user of a failure and does not raise.
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword) {
+  const Endereco endereco = SepararHost(_ADataBase);
+  const Local destino{endereco.host, endereco.caminho};
+  std::string usuario;
+  std::string senha;
+  bool existia = true;
   try {
+    usuario = InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME");
+    senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
+    // A name that cannot be looked at counts as taken: nothing under it is removed.
+    existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
 
     TIBDatabase banco;
     banco.DatabaseName = _ADataBase;
-    banco.Params = {"USER " + Delimitar(InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"), "'", "'"),
-                    "PASSWORD " + Delimitar(InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD"), "'", "'")};
+    banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
     banco.CreateDatabase();
 
     TIBTransaction transacao(banco);
     TIBScript script(transacao);
     for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
   } catch (const std::exception& erro) {
-    const std::string mensagem = (erro.what() + QuebraDeLinha).append(_ADataBase);
+    std::string mensagem = (erro.what() + QuebraDeLinha).append(_ADataBase);
+    if (!existia) mensagem += RemoverOQueFez(destino, usuario, senha);
     nShowMessage(mensagem);
     WriteLog(mensagem, "CriarDataBase");
   }
@@ -53,17 +93,28 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
 void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword,
                         bool _AInactiveIndices) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "CriarDataBaseVazia", [&] {
     const std::string origem = conexao.GetDATABASENAME_KEY();
-    // Only a database's name can carry a host: in a file's, the tool would take it for a folder.
-    const std::string arquivo = ChangeFileExt(SepararHost(_ADataBase).caminho, ".fbk");
+    const std::string usuario = Parametro(_AConexao, "USER_NAME");
+    const std::string senha = Parametro(_AConexao, "PASSWORD");
+    // Only a database's name can carry a host: in a file's, the tool would take it for a folder. The backup is
+    // written by the server of the connection's database.
+    const Local base{SepararHost(origem).host, ChangeFileExt(SepararHost(_ADataBase).caminho, "")};
+    const std::string arquivo = BackupLivre(base, usuario, senha);
 
-    Backup(origem, Parametro(_AConexao, "USER_NAME"), Parametro(_AConexao, "PASSWORD"), arquivo, /*_AUseService=*/true,
-           /*_AProgress=*/nullptr, /*_ACircular=*/false, /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente,
-           conexao.BibliotecaCliente, /*_AMetadataOnly=*/true);
-    Restore(NoHost(SepararHost(origem).host, _ADataBase), InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"),
-            InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD"), arquivo, /*_AUseService=*/true,
-            /*_AProgress=*/nullptr, /*_ACircular=*/false, /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente,
-            conexao.BibliotecaCliente, _AInactiveIndices);
+    Backup(origem, usuario, senha, arquivo, /*_AUseService=*/true, /*_AProgress=*/nullptr, /*_ACircular=*/false,
+           /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente, conexao.BibliotecaCliente, /*_AMetadataOnly=*/true);
+    try {
+      Restore(NoHost(SepararHost(origem).host, _ADataBase), InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"),
+              InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD"), arquivo, /*_AUseService=*/true,
+              /*_AProgress=*/nullptr, /*_ACircular=*/false, /*_AQuiet=*/false, _AConexao.VersaoBibliotecaCliente,
+              conexao.BibliotecaCliente, _AInactiveIndices);
+    } catch (const std::exception&) {
+      // The backup was made for this copy alone.
+      const Local backup{base.servidor, arquivo};
+      std::error_code erro;
+      if (backup.Visivel()) std::filesystem::remove(backup.caminho, erro);
+      throw;
+    }
   });
 }

@@ -55,14 +55,27 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*
   const std::string nome = ExtractFileName(caminho);
   const std::string banco = Delimitar(nome, "[", "]");
 
-  TnSQLConnection& conexao = _AConexao.Conexao();
+  // A session of its own: the server refuses CREATE and ALTER DATABASE inside a transaction, and the caller may have
+  // one open.
+  TnSQLConnection& conexao = _AConexao.Conexao().CloneConnection();
   conexao.ExecuteDirect(VerbatimSQL{
       Format("CREATE DATABASE %s CONTAINMENT = NONE"
              " ON PRIMARY (NAME = %s, FILENAME = %s, SIZE = 5120KB, FILEGROWTH = 1024KB)"
              " LOG ON (NAME = %s, FILENAME = %s, SIZE = 1024KB, FILEGROWTH = 10%%)"
              " COLLATE Latin1_General_CI_AS",
              banco, Literal(nome), Literal(caminho + ".mdf"), Literal(nome + "_log"), Literal(caminho + "_log.ldf"))});
-  for (const char* opcao : opcoesDoBanco) {
-    conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
+  try {
+    for (const char* opcao : opcoesDoBanco) {
+      conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
+    }
+  } catch (const std::exception& erro) {
+    // A database without its options is not the one that the application expects, and it was made here.
+    try {
+      conexao.ExecuteDirect(VerbatimSQL{"DROP DATABASE " + banco});
+    } catch (const std::exception& remocao) {
+      throw Exception(Format("%s%sO banco %s ficou sem todas as suas opções e não pôde ser removido: %s", erro.what(),
+                             QuebraDeLinha, nome, remocao.what()));
+    }
+    throw;
   }
 }

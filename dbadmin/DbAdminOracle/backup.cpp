@@ -7,6 +7,7 @@
 
 #include "DbAdminOracleUtil.h"
 #include "common/ferramenta.h"
+#include "common/provisorio.h"
 
 namespace {
 
@@ -29,10 +30,14 @@ std::string Usuario(Texto usuario) {
   return EhSimples(usuario, "_$") ? std::string(usuario) : Format("\"%s\"", UpperCase(usuario));
 }
 
+std::string Citado(const std::string& arquivo) {
+  RecusarAspas(arquivo, "\"", "O nome do arquivo");
+  return EhSimples(arquivo, "_-./\\:") ? arquivo : Format("\"%s\"", arquivo);
+}
+
 std::string Arquivo(Texto backup, Texto extensao) {
   RecusarAspas(backup, "\"", "O nome do arquivo");
-  const std::string arquivo = ChangeFileExt(backup, extensao);
-  return EhSimples(arquivo, "_-./\\:") ? arquivo : Format("\"%s\"", arquivo);
+  return Citado(ChangeFileExt(backup, extensao));
 }
 
 // The credentials go in a file, because every user of the machine can read a command line.
@@ -51,14 +56,28 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
             Texto /*_AClientLib*/) {
   const std::string identificador = _AUseService ? SepararHost(_ADataBase).caminho : std::string(_ADataBase);
   const TnArquivoPrivado parametros = ArquivoDeParametros(_AUserName, _APassword, identificador);
+  // The tool writes the dump on this machine, over an earlier one, which a failed export would take with it.
+  const Provisorio dump = Provisorio::Para(ChangeFileExt(_ABackupFile, ".DMP"));
   const TnComando comando{"EXP.EXE",
                           {"PARFILE=" + Arquivo(parametros.Path(), ".par"), "OWNER=" + Usuario(_AUserName),
-                           "FILE=" + Arquivo(_ABackupFile, ".DMP"), "LOG=" + Arquivo(_ABackupFile, ".LOG")}};
+                           "FILE=" + (dump.caminho.empty() ? Arquivo(_ABackupFile, ".DMP") : Citado(dump.caminho)),
+                           "LOG=" + Arquivo(_ABackupFile, ".LOG")}};
 
-  if (const auto falha = ExecutarFerramenta(comando, _AProgress, _ACircular)) {
+  std::optional<FalhaDaFerramenta> falha;
+  bool gravou = false;
+  ExecutarEDepois(
+      [&] {
+        falha = ExecutarFerramenta(comando, _AProgress, _ACircular);
+        gravou = !falha;
+      },
+      [&] {
+        if (!gravou) dump.Descartar();
+      });
+  if (falha) {
     const std::string motivo = _AProgress ? falha->Codigo() : falha->SaidaOuCodigo();
     throw Exception("Backup:" + QuebraDeLinha + motivo + QuebraDeLinha + comando.CommandLine());
   }
+  if (!dump.caminho.empty()) dump.PorNoLugar("Backup");
 }
 
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool /*_AUseService*/,
@@ -74,7 +93,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,
                 bool _ACircular) {
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "BackupConn", [&] {
     Backup(Parametro(_AConexao, "Database"), Parametro(_AConexao, "USER_NAME"), Parametro(_AConexao, "PASSWORD"),
            _ABackupFile, _AUseService, _AProgress, _ACircular, /*_AQuiet=*/true, _AConexao.VersaoBibliotecaCliente,
            _AConexao.Conexao().BibliotecaCliente);
@@ -84,7 +103,7 @@ void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, T
 void RestoreConn(TnDMConexao& _AConexao, Texto _APassword, Texto _ABackupFile, Texto _ADataBase, bool _AUseService,
                  TnFraProgresso* _AProgress, bool _ACircular) {
   const std::string destino = NoHost(PegarProximoTokenSomente(Parametro(_AConexao, "Database"), ":"), _ADataBase);
-  ComConexaoFechada(_AConexao, [&] {
+  ComConexaoFechada(_AConexao, "RestoreConn", [&] {
     Restore(destino, Parametro(_AConexao, "USER_NAME"), _APassword, _ABackupFile, _AUseService, _AProgress, _ACircular,
             /*_AQuiet=*/true, _AConexao.VersaoBibliotecaCliente, _AConexao.Conexao().BibliotecaCliente);
   });

@@ -1,6 +1,7 @@
 #include "common/gerenciador.h"
 
 #include <algorithm>
+#include <exception>
 
 void ExigirParametro(bool informado, Texto funcao, Texto parametro) {
   if (!informado) throw Exception(Format("%s: %s não poder ser nil", funcao, parametro));
@@ -16,13 +17,33 @@ void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<
   try {
     trabalho();
   } catch (...) {
-    depois();
-    throw;
+    // The work's failure is what the user must read: a clean-up that fails too, such as a reconnect after a failed
+    // restore, only adds its own after it.
+    const std::exception_ptr falha = std::current_exception();
+    try {
+      depois();
+    } catch (const std::exception& limpeza) {
+      try {
+        std::rethrow_exception(falha);
+      } catch (const std::exception& primeira) {
+        throw Exception(primeira.what() + QuebraDeLinha + limpeza.what());
+      } catch (...) {
+        // Not a text that another could be added to: it goes on alone.
+      }
+    } catch (...) {
+      // Neither is this one.
+    }
+    std::rethrow_exception(falha);
   }
   depois();
 }
 
-void ComConexaoFechada(const TnDMConexao& conexao, const std::function<void()>& trabalho) {
+void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho) {
+  // Closing the connection rolls back what is open on it: the caller's work would be gone without a word.
+  if (conexao.Conexao().InTransaction()) {
+    throw Exception(
+        Format("%s: a conexão tem uma transação aberta, que fechá-la desfaria: confirme-a ou desfaça-a antes", funcao));
+  }
   conexao.Conexao().Close();
   ExecutarEDepois(trabalho, [&] { conexao.Conexao().Open(); });
 }
@@ -45,15 +66,26 @@ void AcrescentarUsuarios(Texto consulta, TStringList& usuarios) {
 
 void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta) {
   ExigirParametro(usuarios, "PegarUsuarios", "_AUser");
+  TnSQLConnection& principal = conexao.Conexao();
   bool iniciada = false;
   try {
+    if (principal.InTransaction()) {
+      // The open transaction is the caller's and holds its work: on PostgreSQL any failure in it would spoil it all,
+      // and Firebird would read the sessions as they were when it first looked. The clone asks, between transactions
+      // of its own. It stays open with the connection, and is one of the caller's sessions in the list.
+      for (const Registro& sessao : principal.CloneConnection().Query(consulta)) {
+        usuarios->push_back(sessao["USERNAME"].AsString());
+      }
+      return;
+    }
     conexao.StartTransaction();
     iniciada = true;
     AcrescentarUsuarios(consulta, *usuarios);
     conexao.Commit();
-  } catch (const std::exception&) {
-    // A transaction that was open already is the caller's, and holds the caller's work.
+  } catch (const std::exception& erro) {
     if (iniciada) conexao.RollBack();
+    // An empty list reads as "nobody is connected", which nobody looked for.
+    throw Exception(Format("PegarUsuarios: não foi possível listar as sessões: %s", erro.what()));
   }
 }
 

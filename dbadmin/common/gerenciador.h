@@ -23,6 +23,7 @@ std::string Versao(TnDMConexao& _AConexao);
 /// Appends one line for each connected session: who, where and in which program.
 void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser);
 
+/// A creation that fails leaves nothing that it made, and nothing that was there before is removed.
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword);
 }
 
@@ -37,11 +38,13 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 /// The value of one of the connection's parameters.
 std::string Parametro(const TnDMConexao& conexao, Texto nome);
 
-/// Runs `depois` however `trabalho` ends. Unlike a destructor, it may raise.
+/// Runs `depois` however `trabalho` ends. Unlike a destructor, it may raise. When both fail, the failure of `trabalho`
+/// comes first, with that of `depois` after it.
 void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);
 
-/// Closes the connection for `trabalho`, and opens it again on every way out.
-void ComConexaoFechada(const TnDMConexao& conexao, const std::function<void()>& trabalho);
+/// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
+/// the caller has a transaction open, before it closes anything.
+void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);
 
 /// A database's name, taken apart at its first colon. One letter before it is a drive, not a host.
 struct Endereco {
@@ -56,7 +59,8 @@ std::string NoHost(Texto host, Texto banco);
 /// Appends the column USERNAME of every row.
 void AcrescentarUsuarios(Texto consulta, TStringList& usuarios);
 
-/// `PegarUsuarios` in a transaction of its own. The list only informs, so a failure leaves it as far as it got.
+/// `PegarUsuarios` in a transaction of its own or, while the caller has one open, on the connection's clone. A failure
+/// raises, and leaves the list as far as it got.
 void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta);
 
 /// The server's version number as two digits, four, two and the rest.

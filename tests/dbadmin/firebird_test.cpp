@@ -48,6 +48,25 @@ class FirebirdManager : public ManagerTest {
     return params;
   }
 
+  void addRows(int count) {
+    ExecutarSQLDireto("create table LANCAMENTO (CODIGO integer, HISTORICO varchar(200))");
+    ExecutarSQLDireto(Format(R"(execute block as declare i integer = 0; begin
+        while (i < %d) do begin
+          insert into LANCAMENTO values (:i, uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()) ||
+                                             uuid_to_char(gen_uuid()) || uuid_to_char(gen_uuid()));
+          i = i + 1;
+        end end)",
+                             count));
+  }
+
+  std::vector<std::string> filesIn(std::string_view folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file(folder)))
+      names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    return names;
+  }
+
   TStringList users() {
     TStringList lines;
     EXPORT(PegarUser)(nDMConexao, &lines);
@@ -119,6 +138,29 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
 
   failureOf([&] { EXPORT(CriarDataBaseVazia)(nDMConexao, file("no/such.fdb"), "", "", false); });
   EXPECT_TRUE(connection().Connected());
+}
+
+// The connection's server dies during a restore onto another: the user reads first why the restore failed.
+TEST_F(FirebirdManager, AFailedRestoreWhoseReconnectFailsTooSaysWhyTheRestoreFailed) {
+  addRows(20000);
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  const std::string whole = read("whole.fbk");
+  write("cut.fbk", whole.substr(0, whole.size() / 2));
+
+  FirebirdServer doomed("doomedconnection");
+  host::firebird::createDatabase(doomed.paramsOf(file("doomed.fdb")));
+  open(doomed.paramsOf(file("doomed.fdb")));
+  frame.OnLine = [&](std::string_view, bool&) { doomed.kill(); };
+  const std::string failure = failureOf([&] {
+    EXPORT(RestoreConn)
+    (nDMConexao, server.password(), file("cut.fbk"), server.nameOf(file("cut.fdb")), false, &frame, false, false);
+  });
+  EXPECT_THAT(failure, StartsWith("Restore:\r\n"));
+  const std::size_t explanation = failure.find("Backup incomplete");
+  const std::size_t reconnect = failure.find("Unable to complete network request");
+  EXPECT_NE(explanation, failure.npos) << failure;
+  EXPECT_LT(explanation, reconnect) << failure;
+  EXPECT_FALSE(std::filesystem::exists(file("cut.fdb")));
 }
 
 TEST_F(FirebirdManager, ARestoreFromACutBackupFailsAndLeavesNoHalfMadeDatabase) {
@@ -335,6 +377,33 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
   EXPECT_THAT(left, Not(Contains(EndsWith(".novo"))));
 }
 
+TEST_F(FirebirdManager, ABackupThroughALinkOnAFullDiskKeepsTheLastGoodOneAndTheLink) {
+  std::string good;
+  SmallFileSystem disk(file("full"), 1 << 20, [&] {
+    EXPORT(BackupConn)(nDMConexao, file("full/keep.fbk"), true, nullptr, false, false);
+    good = read("full/keep.fbk");
+    std::filesystem::create_symlink("keep.fbk", file("full/keeplink.fbk"));
+  });
+  std::filesystem::create_symlink(file("full/keeplink.fbk"), file("outer.fbk"));
+  addRows(20000);  // Some 3 MB of backup, which no run of equal bytes shortens.
+
+  for (const bool service : {false, true}) {
+    if (service && !disk.forEveryone()) continue;
+    for (const std::string link : {"full/keeplink.fbk", "outer.fbk"}) {
+      SCOPED_TRACE(Format("%s %d", link, service));
+      EXPECT_THAT(failureOf([&] {
+                    EXPORT(BackupConn)
+                    (nDMConexao, file(link), service, nullptr, false, false);
+                  }),
+                  StartsWith("Backup:\r\n"));
+      EXPECT_EQ(read("full/keep.fbk"), good);
+      EXPECT_TRUE(std::filesystem::is_symlink(file(link)));
+      EXPECT_THAT(filesIn("full"), ElementsAre("keep.fbk", "keeplink.fbk"));
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+}
+
 TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   for (const bool service : {false, true}) {
     const std::string nightly = Format("nightly%d.fbk", service);
@@ -345,6 +414,51 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
     EXPORT(RestoreConn)(nDMConexao, server.password(), file(nightly), file(copy), service, nullptr, false, false);
     EXPECT_EQ(valueIn(copy, "select count(*) from EMPRESA"), service ? "3" : "2");
   }
+
+  // Through a link, the file that it points at is replaced, and the link stays.
+  std::filesystem::create_directory(file("kept"));
+  EXPORT(BackupConn)(nDMConexao, file("kept/books.fbk"), true, nullptr, false, false);
+  std::filesystem::permissions(file("kept/books.fbk"), std::filesystem::perms::owner_read);
+  std::filesystem::create_symlink("kept/books.fbk", file("latest.fbk"));
+  ExecutarSQLDireto("insert into EMPRESA values (4, 'Matriz')");
+  for (const bool service : {false, true})
+    EXPORT(BackupConn)(nDMConexao, file("latest.fbk"), service, nullptr, false, false);
+  EXPECT_TRUE(std::filesystem::is_symlink(file("latest.fbk")));
+  EXPECT_THAT(filesIn("kept"), ElementsAre("books.fbk"));
+  EXPECT_EQ(std::filesystem::status(file("kept/books.fbk")).permissions(), std::filesystem::perms::owner_read);
+  EXPORT(RestoreConn)
+  (nDMConexao, server.password(), file("latest.fbk"), file("latest.fdb"), true, nullptr, false, false);
+  EXPECT_EQ(valueIn("latest.fdb", "select count(*) from EMPRESA"), "4");
+}
+
+TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCallerHasATransactionOpen) {
+  EXPORT(BackupConn)(nDMConexao, file("before.fbk"), true, nullptr, false, false);
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
+  const std::pair<const char*, std::function<void()>> calls[]{
+      {"BackupConn",
+       [&] {
+         EXPORT(BackupConn)
+         (nDMConexao, file("during.fbk"), true, nullptr, false, false);
+       }},
+      {"RestoreConn",
+       [&] {
+         EXPORT(RestoreConn)
+         (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
+       }},
+      {"CriarDataBaseVazia",
+       [&] {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, file("empty.fdb"), "", "", false);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
+    EXPECT_TRUE(connection().InTransaction());
+  }
+  nDMConexao.Commit();
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
+  EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
 }
 
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
@@ -357,6 +471,28 @@ TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
   EXPORT(CriarDataBaseVazia)(nDMConexao, server.nameOf(file("hosted.fdb")), "", "", false);
   EXPECT_EQ(valueIn("hosted.fdb", "select count(*) from EMPRESA"), "0");
   EXPECT_EQ(ExecutarSQL("select * from EMPRESA").RecordCount(), 1);
+}
+
+TEST_F(FirebirdManager, TheEmptyCopyLeavesTheCustomersBackupBesideItAlone) {
+  EXPORT(BackupConn)(nDMConexao, file("copia.fbk"), true, nullptr, false, false);
+  const std::string customers = read("copia.fbk");
+  write("copia.1.fbk", "another of the customer's files");
+
+  EXPORT(CriarDataBaseVazia)(nDMConexao, file("copia.fdb"), "", "", false);
+  EXPECT_EQ(valueIn("copia.fdb", "select count(*) from EMPRESA"), "0");
+  EXPECT_EQ(read("copia.fbk"), customers);
+  EXPECT_EQ(read("copia.1.fbk"), "another of the customer's files");
+  EXPECT_TRUE(FileExists(file("copia.2.fbk")));
+
+  // A copy that cannot be made takes its backup with it.
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(CriarDataBaseVazia)
+                (nDMConexao, file("copia.fdb"), "", "", false);
+              }),
+              HasSubstr("already exists"));
+  EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "copia.1.fbk", "copia.2.fbk", "copia.fbk", "copia.fdb"));
+  EXPORT(RestoreConn)(nDMConexao, server.password(), file("copia.fbk"), file("again.fdb"), true, nullptr, false, false);
+  EXPECT_EQ(valueIn("again.fdb", "select count(*) from EMPRESA"), "1");
 }
 
 TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
@@ -378,11 +514,26 @@ TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {
   log.clear();
   EXPORT(CriarDataBase)(nDMConexao, existing, "", "");
   EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("new.fdb")), "", "wr0ng' x");
+  write("mine.fdb", "the customer's, not a database");
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("mine.fdb")), "", "");
 
   ASSERT_THAT(dialogs, ElementsAre(AllOf(EndsWith("\r\n" + existing), Not(HasSubstr(server.password()))),
-                                   AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng")))));
-  EXPECT_THAT(log, ElementsAre("CriarDataBase: " + dialogs[0], "CriarDataBase: " + dialogs[1]));
+                                   AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))), EndsWith("mine.fdb")));
+  EXPECT_THAT(
+      log, ElementsAre("CriarDataBase: " + dialogs[0], "CriarDataBase: " + dialogs[1], "CriarDataBase: " + dialogs[2]));
   EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "1");
+  EXPECT_EQ(read("mine.fdb"), "the customer's, not a database");
+}
+
+TEST_F(FirebirdManager, ACreationOnAFullDiskLeavesNothingBehind) {
+  SmallFileSystem disk(file("full"), std::size_t{16} * 1024);
+  if (!disk.forEveryone()) GTEST_SKIP() << "no full disk can be made here for the engine in this process";
+  const std::string names[]{file("full/embedded.fdb"), server.nameOf(file("full/hosted.fdb"))};
+  for (const std::string& name : names) EXPORT(CriarDataBase)(nDMConexao, name, "", "");
+
+  ASSERT_EQ(dialogs.size(), 2);
+  for (int i = 0; i < 2; ++i) EXPECT_THAT(dialogs[i], EndsWith("\r\n" + names[i]));
+  EXPECT_THAT(filesIn("full"), IsEmpty());
 }
 
 TEST_F(FirebirdManager, AUserIsAddedChangedAndRemoved) {
@@ -441,6 +592,22 @@ TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
   TStringList sessions{"kept"};
   EXPORT(PegarUsuarios)(nDMConexao, &sessions);
   EXPECT_THAT(sessions, ElementsAre("kept", testing::MatchesRegex("SYSDBA em 127.0.0.1/[0-9]+ no .*dbadmin_tests")));
+
+  // Inside the caller's transaction, whose snapshot of the sessions is older than a session that came later.
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
+  EXPECT_EQ(ExecutarSQL("select count(*) from MON$ATTACHMENTS").RecordCount(), 1);
+  TnSQLConnection later(firebird, server.paramsOf(file("books.fdb")));
+  later.Open();
+  TStringList inside;
+  EXPORT(PegarUsuarios)(nDMConexao, &inside);
+  EXPECT_TRUE(connection().InTransaction());
+  nDMConexao.Commit();
+  TStringList outside;
+  EXPORT(PegarUsuarios)(nDMConexao, &outside);
+  EXPECT_THAT(inside, testing::UnorderedElementsAreArray(outside));
+  EXPECT_THAT(inside, testing::SizeIs(3));  // The caller, its clone and the later one.
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
 
   TStringList databases{"kept"};
   std::int32_t attachments = -1;

@@ -1,5 +1,9 @@
 #include "dbadmin/manager_test.h"
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "host/process.h"
@@ -56,6 +60,37 @@ void ManagerTest::write(std::string_view name, std::string_view content) const {
 void ManagerTest::standIn(std::string_view tool, std::string_view script) const {
   write(tool, Format("#!/bin/sh\nprintf '|%%s' \"$@\" > arguments\n%s\n", script));
   fs::permissions(file(tool), fs::perms::owner_all);
+}
+
+SmallFileSystem::SmallFileSystem(std::filesystem::path folder, std::size_t bytes, const std::function<void()>& first)
+    : folder_(std::move(folder)) {
+  fs::create_directories(folder_);
+  const std::string options = Format("size=%d", static_cast<std::int64_t>(bytes));
+  const bool mounted = mount("tmpfs", folder_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  if (first) first();
+  if (mounted) return;
+  if (geteuid() != 0) {
+    how_ = How::ReadOnly;
+    fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    return;
+  }
+  how_ = How::LimitedFiles;
+  getrlimit(RLIMIT_FSIZE, &formerLimit_);
+  // A write past the limit then fails as on a full disk, instead of killing the writer.
+  signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{.rlim_cur = bytes, .rlim_max = formerLimit_.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+SmallFileSystem::~SmallFileSystem() {
+  switch (how_) {
+    case How::Mounted: umount2(folder_.c_str(), MNT_DETACH); break;
+    case How::ReadOnly: fs::permissions(folder_, fs::perms::owner_all); break;
+    case How::LimitedFiles:
+      setrlimit(RLIMIT_FSIZE, &formerLimit_);
+      signal(SIGXFSZ, SIG_DFL);
+      break;
+  }
 }
 
 namespace {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <dlfcn.h>
+#include <sys/resource.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "common/gerenciador.h"
 #include "support/database_test.h"
@@ -47,6 +49,28 @@ class ManagerTest : public testing::Test {
   std::string formerSearchPath_;
   void* library_;
   std::unique_ptr<CurrentConnection> connection_;
+};
+
+/// A folder where writing fails, for as long as this lives. As root it is a file system of its own that holds no more
+/// than `bytes`. Where none can be mounted, a user other than root gets a folder that nobody may write in, and root a
+/// limit of `bytes` to each file that a tool started from here writes: this process itself would die of that limit.
+/// `first` puts in it what is to be there before it fills up.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(std::filesystem::path folder, std::size_t bytes, const std::function<void()>& first = {});
+  ~SmallFileSystem();
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  /// Whether a server, and the engine inside this process, find it so too.
+  bool forEveryone() const { return how_ != How::LimitedFiles; }
+
+ private:
+  enum class How { Mounted, ReadOnly, LimitedFiles };
+
+  std::filesystem::path folder_;
+  How how_ = How::Mounted;
+  rlimit formerLimit_{};
 };
 
 }  // namespace tests

@@ -77,6 +77,48 @@ TEST_F(OracleManager, AFailedToolRaisesWithoutThePassword) {
   }
 }
 
+TEST_F(OracleManager, NeitherToolRunsWhileTheCallerHasATransactionOpen) {
+  write("arguments", "not run");
+  nDMConexao.StartTransaction();
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(BackupConn)
+                (nDMConexao, "f", false, nullptr, true);
+              }),
+              AllOf(StartsWith("BackupConn: "), HasSubstr("transação aberta")));
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(RestoreConn)
+                (nDMConexao, "s3cret", "f", "", false, nullptr, true);
+              }),
+              AllOf(StartsWith("RestoreConn: "), HasSubstr("transação aberta")));
+  EXPECT_TRUE(connection().InTransaction());
+  EXPECT_EQ(read("arguments"), "not run");
+}
+
+TEST_F(OracleManager, AFailedExportKeepsTheEarlierDumpAndTheLinkToIt) {
+  // The tool writes half a dump where it is told, then fails or not.
+  const auto exportThat = [&](const char* end) {
+    tools(Format(R"(for a; do case "$a" in FILE=*) echo half > "${a#FILE=}";; esac; done; %s)", end));
+  };
+  std::filesystem::create_directory(file("dumps"));
+  write("dumps/livros.DMP", "the good one");
+  std::filesystem::create_symlink("dumps/livros.DMP", file("latest.DMP"));
+
+  exportThat("exit 1");
+  for (const char* name : {"dumps/livros.bak", "latest.bak"}) {
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "livros", "s3cret", file(name)); }), StartsWith("Backup:\r\n"));
+    EXPECT_EQ(read("dumps/livros.DMP"), "the good one");
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(file("latest.DMP")));
+
+  exportThat("exit 0");
+  backup("ORCL", "livros", "s3cret", file("latest.bak"));
+  EXPECT_EQ(read("dumps/livros.DMP"), "half\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(file("latest.DMP")));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(file("dumps"))) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, ElementsAre("livros.DMP"));
+}
+
 TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPORT(AddUser)(nDMConexao, "ana; x", "{UCASE(s3cret)}'", "dados");
   EXPORT(ModifyUser)(nDMConexao, "ana", "s3cret");
@@ -99,6 +141,12 @@ TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
     EXPECT_THAT(error.Sql(), AllOf(StartsWith("CREATE USER"), Not(HasSubstr("s3cret"))));
   }
   EXPECT_THAT(log, AllOf(Contains(StartsWith("ALTER USER")), Not(Contains(HasSubstr("s3cret")))));
+}
+
+TEST_F(OracleManager, DropsASchemaThatDidNotGetItsPrivileges) {
+  refuse("GRANT CREATE TABLE");
+  EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret"); }), "refused");
+  EXPECT_EQ(sent().back(), R"(DROP USER "LIVROS")");
 }
 
 TEST_F(OracleManager, BadArgumentsAreRefusedBeforeAnyStatement) {

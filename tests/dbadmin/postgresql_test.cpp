@@ -86,10 +86,15 @@ TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {
 TEST_F(PostgreSqlManager, AListingOrACreationLeavesTheCallersTransactionAlone) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
+  connection().CloneConnection();
+  TStringList outside;
+  EXPORT(PegarUsuarios)(nDMConexao, &outside);
   nDMConexao.StartTransaction();
   ExecutarSQLDireto("insert into T values (1)");
-  TStringList sessions;
-  EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  TStringList inside;
+  EXPORT(PegarUsuarios)(nDMConexao, &inside);
+  EXPECT_THAT(inside, testing::UnorderedElementsAreArray(outside));
+  EXPECT_THAT(inside, testing::SizeIs(2));
   EXPORT(CriarDataBase)(nDMConexao, "durante", "", "");
   EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "durante", "", ""); }), HasSubstr("already exists"));
 

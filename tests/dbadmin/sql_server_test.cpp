@@ -23,15 +23,26 @@ TEST_F(SqlServerManager, NamesTheDatabaseAndItsFilesAfterThePath) {
 TEST_F(SqlServerManager, SetsNoOptionOfADatabaseThatItCouldNotCreate) {
   refuse("CREATE DATABASE [livros]");
   failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "/v1.2/livros", "", ""); });
-  EXPECT_THAT(sent(), Not(Contains(StartsWith("ALTER"))));
+  EXPECT_THAT(sent(), Not(Contains(testing::AnyOf(StartsWith("ALTER"), StartsWith("DROP")))));
 }
 
-TEST_F(SqlServerManager, ListsSessionsAndSwallowsAFailure) {
+TEST_F(SqlServerManager, DropsADatabaseThatDidNotGetItsOptions) {
+  refuse("SET ANSI_NULLS OFF");
+  EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "/v1.2/livros", "", ""); }), "refused");
+  EXPECT_EQ(sent().back(), "DROP DATABASE [livros]");
+}
+
+// A listing that failed is no list of nobody.
+TEST_F(SqlServerManager, ListsSessionsAndSaysWhyItCouldNot) {
   answer("SYSPROCESSES", "USERNAME", {"ana em pc1 no folha", Null});
   TStringList sessions;
   EXPORT(PegarUsuarios)(nDMConexao, &sessions);
   refuse("SYSPROCESSES");
-  EXPORT(PegarUsuarios)(nDMConexao, &sessions);
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(PegarUsuarios)
+                (nDMConexao, &sessions);
+              }),
+              AllOf(StartsWith("PegarUsuarios: "), HasSubstr("refused")));
 
   EXPECT_THAT(sessions, ElementsAre("ana em pc1 no folha", ""));
   EXPECT_FALSE(connection().InTransaction());
