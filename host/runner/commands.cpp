@@ -1,9 +1,11 @@
 #include "runner/commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <span>
 #include <thread>
@@ -61,29 +63,52 @@ void createIfMissing(const Address& address) {
 class StatementLog {
  public:
   explicit StatementLog(const std::filesystem::path& file) : name_(file.string()) {
-    if (!file.empty()) {
-      // It holds the company's rows, which are for its owner alone.
-      if (const int created = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); created >= 0)
-        close(created);
-      file_.open(file, std::ios::app);
+    if (file.empty()) return;
+    // It holds the company's rows, which are for its owner alone: it is written only where no one else reads it, and
+    // never through a link, which could put the rows where others do.
+    descriptor_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor_ < 0 && errno == ELOOP)
+      throw Exception(Format("the log %s is a symbolic link: name the file itself", name_));
+    if (descriptor_ < 0) throw Exception(Format("cannot write the log %s: %s", name_, std::strerror(errno)));
+    struct stat file_status {};
+    if (fstat(descriptor_, &file_status) != 0 || !S_ISREG(file_status.st_mode)) {
+      close(descriptor_);
+      throw Exception(Format("cannot write the log %s: it is not a plain file", name_));
     }
-    write({});
+    if ((file_status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+      close(descriptor_);
+      throw Exception(Format(
+          "the log %s can be read or written by others than its owner, and it would hold the company's rows: it is "
+          "left as it is; make it the owner's alone (chmod 600) or name a new file",
+          name_));
+    }
+  }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  ~StatementLog() {
+    if (descriptor_ >= 0) close(descriptor_);
   }
 
   // Every statement of the chain comes here, mostly with no log to write: nothing is built for none.
-  void statement(std::string_view sql) { write(sql, ";\n"); }
+  void statement(std::string_view sql) {
+    if (descriptor_ >= 0) write(std::string(sql) + ";\n");
+  }
   void comment(std::string_view text) {
-    if (!name_.empty()) write("-- " + StringReplace(text, "\n", "\n-- "), "\n");
+    if (descriptor_ >= 0) write("-- " + StringReplace(text, "\n", "\n-- ") + "\n");
   }
 
  private:
-  void write(std::string_view text, std::string_view end = {}) {
-    if (!name_.empty() && !(file_ << text << end << std::flush))
-      throw Exception(Format("cannot write the log %s", name_));
+  void write(std::string_view text) const {
+    while (!text.empty()) {
+      const ssize_t written = ::write(descriptor_, text.data(), text.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw Exception(Format("cannot write the log %s: %s", name_, std::strerror(errno)));
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
   }
 
   std::string name_;
-  std::ofstream file_;
+  int descriptor_ = -1;
 };
 
 /// The statement behind an error, also where a step has wrapped the error in one of its own.

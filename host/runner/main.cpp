@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/text.h"
 #include "runner/commands.h"
 #include "runner/preflight.h"
 #include "servers/firebird/firebird.h"
@@ -29,11 +30,19 @@ int run(int argc, char** argv, std::string& database) {
   host::UpgradeOptions options;
 
   CLI::App app("Upgrades an accounting, tax and payroll database, release by release.", "dbmig");
-  app.require_subcommand(1);
+  // At most one, and none is checked after parsing: a misspelt option is then named as such.
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", [] {
+    std::vector<std::string> releases;
+    for (const host::Plugin& plugin : chainBesideProgram()) releases.push_back(host::releaseText(plugin.release()));
+    return Format("dbmig %s\nUpgrades from release %s through the releases %s", DBMIG_VERSION, host::baseline::release,
+                  Join(releases, " "));
+  });
   app.footer(
       "DATABASE is the path of a Firebird file, or one of\n"
       "  firebird://user@host[:port]/path     oracle://user@DSN\n"
       "  postgresql://user@host[:port]/name   mssql://user@DSN\n"
+      "An IPv6 address is written in brackets, as in postgresql://ana@[::1]:5432/livros.\n"
       "The password is taken from DBMIG_PASSWORD.");
   const auto command = [&](const char* name, const char* description, const std::function<void()>& work) {
     CLI::App* added = app.add_subcommand(name, description)->callback(work);
@@ -64,7 +73,12 @@ int run(int argc, char** argv, std::string& database) {
   upgrade->add_option("--log", options.log, "Append every statement and tolerated error to this file")
       ->type_name("FILE");
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+    if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
   return EXIT_SUCCESS;
 }
 

@@ -36,7 +36,9 @@ class FirebirdDialect final : public Dialect {
 
   std::string databaseName(const TnConnectionParams& params) const override {
     if (params.host.empty()) return std::filesystem::absolute(params.database);
-    return Format("%s%s:%s", params.host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
+    // The client reads an IPv6 address only in brackets, and the runner keeps it without them.
+    const std::string host = params.host.find(':') != std::string::npos ? '[' + params.host + ']' : params.host;
+    return Format("%s%s:%s", host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
   }
   std::string userName(const TnConnectionParams& params) const override {
     return params.user.empty() ? "SYSDBA" : params.user;
