@@ -1,5 +1,7 @@
 #include "conversion/schema_editor.h"
 
+#include "host/text.h"
+
 namespace host {
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
@@ -16,6 +18,22 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& col
 
 void SchemaEditor::dropTable(const Name& table) {
   if (!catalog_.exists(ObjectKind::Table, table)) return;
+  // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
+  // neither the key nor its table.
+  std::vector<std::string> referring;
+  std::optional<Key> first;
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (key.table == table) continue;
+    referring.push_back(Format("the key %s of the table %s", key.name, key.table));
+    if (!first) first = key;
+  }
+  if (first) {
+    throw Exception(Format(
+        "the table %s goes in this release, and %s refer%s to it. Nothing of the table was changed: drop th%s (as in "
+        "alter table %s drop constraint %s), keeping elsewhere what the rows need, and upgrade again",
+        table, Join(referring, " and "), referring.size() == 1 ? "s" : "",
+        referring.size() == 1 ? "at key" : "ose keys", first->table, first->name));
+  }
   Statements statements;
   // What a server keeps beside a trigger would outlive the table. Only where a refusal undoes it all may they go first.
   if (dialect_.schemaChanges() == Dialect::SchemaChanges::Transactional) {

@@ -53,6 +53,8 @@ class SchemaEditor {
   static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
 
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
+  /// Raises, naming the index, where one over the column could not be made again at the new width.
+  void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
   Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
                            TipoCampo type) const;

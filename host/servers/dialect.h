@@ -132,6 +132,12 @@ class Dialect {
   virtual bool keysBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
+  /// Whether an index over `fields` of `table` can be made once `field` is of type `type`. Where a server limits a key
+  /// by the declared width, a retype must know it before it drops the index that it would make again.
+  virtual bool indexFitsAfterRetype(TnSQLConnection& /*connection*/, const Name& /*table*/, const Names& /*fields*/,
+                                    const Name& /*field*/, TipoCampo /*type*/) const {
+    return true;
+  }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
 

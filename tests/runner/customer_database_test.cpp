@@ -241,6 +241,63 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_TRUE(host::findNamed(host::Catalog(*session()).columns("ESTAB"), "RAMALCONTADOR"));
 }
 
+// The objects that customers add to the application's tables, on tables that later releases drop or retype. Each
+// survives with its rows, or the release that would destroy it stops before it changes anything of it, naming it and
+// saying what to do, and finishes once that is done.
+TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
+  const bool onFirebird = GetParam() == TTipoCon::Firebird;
+  const auto query = [&](const std::string& sql) {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  };
+  const std::string longText(2400, 'h');
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  // A wider text of its own, a lookup over a text that a release widens, a table that points at a list that a release
+  // replaces.
+  execute(onFirebird ? "alter table LCTOFISSAI alter COMPLHIST type varchar(2500)"
+                     : "alter table LCTOFISSAI alter column COMPLHIST type varchar(2500)");
+  execute(Format("update LCTOFISSAI set COMPLHIST = '%s'", longText));
+  execute("create index CLI_IX on LCTOFISENT (COMPLHIST)");
+  execute(
+      "create table CLI_AFASTAMENTO (CODIGO integer not null primary key, SITUACAO integer, "
+      "constraint CLI_FKSITUACAO foreign key (SITUACAO) references CATSITGERADORADOENCA (CODIGOSITUACAO))");
+  execute("insert into CLI_AFASTAMENTO values (1, null)");
+
+  std::string report = fails("upgrade", "--without-tables");
+  EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
+  EXPECT_THAT(report,
+              HasSubstr("the table CATSITGERADORADOENCA goes in this release, and the key CLI_FKSITUACAO of the "
+                        "table CLI_AFASTAMENTO refers to it"));
+  EXPECT_EQ(release(), "21.9.0");
+  execute("alter table CLI_AFASTAMENTO drop constraint CLI_FKSITUACAO");
+
+  report = runShell(commandLine("upgrade", "--without-tables")).output;
+  if (onFirebird) {
+    // Firebird limits a key by the declared width, and the index would not come back at 2000 characters.
+    EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
+    EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not be made again"));
+    EXPECT_EQ(release(), "22.1.1");
+    EXPECT_EQ(query("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"), "1");
+    EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
+    execute("drop index CLI_IX");
+    report = succeeds("upgrade", "--without-tables");
+  }
+  EXPECT_THAT(report, HasSubstr("The database is at release 23.3.0."));
+  EXPECT_EQ(query(onFirebird ? "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                               "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'LCTOFISSAI' and "
+                               "R.RDB$FIELD_NAME = 'COMPLHIST'"
+                             : "select character_maximum_length from information_schema.columns where table_name = "
+                               "'lctofissai' and column_name = 'complhist'"),
+            "2500");
+  EXPECT_EQ(query("select count(*) from LCTOFISSAI where COMPLHIST = '" + longText + "'"),
+            query("select count(*) from LCTOFISSAI"));
+  EXPECT_EQ(query("select count(*) from CLI_AFASTAMENTO"), "1");
+  if (!onFirebird) {
+    EXPECT_EQ(query("select count(*) from pg_indexes where indexname = 'cli_ix'"), "1");
+  }
+}
+
 class FirebirdFile : public CustomerDatabase {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
 

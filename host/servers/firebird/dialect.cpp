@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
 
@@ -203,6 +204,59 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
   bool keysBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
+
+  // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
+  // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
+  // one is dropped.
+  bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
+                            TipoCampo type) const override {
+    const Name trial = "DBMIG_PROVA_INDICE";
+    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
+    dropTrial();
+    std::vector<std::string> columns;
+    for (const Name& name : fields) {
+      const Registro column =
+          connection
+              .Query(FormatSQL("select F.RDB$FIELD_TYPE as T, F.RDB$FIELD_LENGTH as L, F.RDB$CHARACTER_LENGTH as C, "
+                               "F.RDB$FIELD_SCALE as S, F.RDB$FIELD_PRECISION as P, F.RDB$FIELD_SUB_TYPE as U, "
+                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO "
+                               "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                               "left join RDB$CHARACTER_SETS CS on CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "left join RDB$COLLATIONS CO on CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "and CO.RDB$COLLATION_ID = coalesce(R.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                               "where R.RDB$RELATION_NAME = %s and R.RDB$FIELD_NAME = %s",
+                               table, name))
+              .First();
+      const bool text = !column["CS"].IsNull();
+      const std::string characters = text ? Format(" character set %s collate %s", column["CS"], column["CO"]) : "";
+      std::string definition;
+      if (name == field) {
+        definition = typeName(type) + (isText(type) ? characters : "");
+      } else if (text) {
+        definition = Format("%s(%s)%s", column["T"].AsInteger() == 14 ? "char" : "varchar", column["C"], characters);
+      } else {
+        // Numbers, dates and the like take as much room in a key at any width that a release gives them.
+        definition = column["T"].AsInteger() == 27 ? "double precision" : "bigint";
+        if (column["T"].AsInteger() == 35) definition = "timestamp";
+      }
+      columns.push_back(Format("C%d %s", static_cast<int>(columns.size()), definition));
+    }
+    Names segments;
+    for (std::size_t i = 0; i < columns.size(); ++i) segments.push_back(Format("C%d", static_cast<int>(i)));
+    connection.ExecuteDirect(Format("create table %s (%s)", trial, Join(columns, ", ")));
+    bool fits = true;
+    try {
+      connection.ExecuteDirect(Format("create index %0:s on %0:s (%1:s)", trial, Join(segments, ", ")));
+    } catch (const EDatabaseError& error) {
+      if (std::string_view(error.what()).find("key size") == std::string_view::npos) {
+        dropTrial();
+        throw;
+      }
+      fits = false;
+    }
+    dropTrial();
+    return fits;
+  }
 
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     std::vector<Obstacle> obstacles;
