@@ -34,10 +34,13 @@ bool referredTo(const host::Names& tables, const std::string& condition) {
   for (const host::Name& table : tables) {
     for (const host::Key& key : host::Catalog(connection).referringKeys(table)) {
       if (host::contains(ownTables, key.table)) continue;
+      const std::string from = connection.Dialect().reachable(connection, key.table);
       std::string join;
-      for (std::size_t i = 0; i < key.fields.size(); ++i)
-        join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
-      uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", key.table, table,
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        join += Format(" and P.%s = %s.%s", key.refFields[i], from,
+                       connection.Dialect().reachable(connection, key.table, key.fields[i]));
+      }
+      uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", from, table,
                             condition, join));
     }
   }
@@ -82,20 +85,27 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   std::vector<CodeColumn> columns;
   collectCodeColumns(catalog, {"OPERACAOFIS", "CODIGOOPERACAOFIS"}, columns);
 
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto reach = [&](const host::Name& table, const host::Name& field = {}) {
+    return connection.Dialect().reachable(connection, table, field);
+  };
   for (const auto& [table, field, referredTo] : std::vector(columns.rbegin(), columns.rend())) {
     if (!referredTo) {
-      dm.ExecutarSQL(Format("update %0:s set %1:s = %2:s where %1:s = %3:d", table, field, newCode, code));
+      dm.ExecutarSQL(
+          Format("update %0:s set %1:s = %2:s where %1:s = %3:d", reach(table), reach(table, field), newCode, code));
       continue;
     }
     host::Names fields;
-    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
-    std::vector<std::string> values = fields;
-    std::ranges::replace(values, field, newCode);
-    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", table, Join(fields, ", "),
-                          Join(values, ", "), field, code));
+    std::vector<std::string> values;
+    for (const host::Column& column : catalog.columns(table)) {
+      fields.push_back(reach(table, column.name));
+      values.push_back(column.name == field ? newCode : fields.back());
+    }
+    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", reach(table),
+                          Join(fields, ", "), Join(values, ", "), reach(table, field), code));
   }
   for (const auto& [table, field, referredTo] : columns) {
-    if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", table, field, code));
+    if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", reach(table), reach(table, field), code));
   }
 }
 

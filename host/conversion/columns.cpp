@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "baseline/baseline.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "host/sql.h"
@@ -110,8 +111,12 @@ void SchemaEditor::moveColumn(const Name& table, const Name& field, int position
 void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo type) {
   const auto columns = catalog_.columns(table);
   const Column old = column(table, columns, field);
-  // A release widens a text to what it needs; a customer who made it wider already keeps the wider one.
-  if (isText(old.type) && isText(type) && old.type.size > type.size) type.size = old.type.size;
+  // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
+  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart.
+  if (isText(old.type) && isText(type) && old.type.size > type.size) {
+    const auto original = baseline::columnType(table, field);
+    if (original && isText(*original) && original->size <= type.size) type.size = old.type.size;
+  }
   if (old.type == dialect_.storedType(type)) return;
   checkValuesFit(table, old, type);
   checkIndicesFit(table, old, type);

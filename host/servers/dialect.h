@@ -80,6 +80,11 @@ class Dialect {
   std::string escapeFunction(const Name& name, const std::vector<std::string>& arguments) const;
   /// What a select of constants alone reads from, where the server wants a table: one of a single row.
   virtual std::string oneRowSource() const { return {}; }
+  /// A table, or a column of it, as a statement must write it. The catalogue gives names as ours are written, and a
+  /// customer's tool may have made one with quotes in another case, which only quotes reach.
+  virtual std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column = {}) const {
+    return column.empty() ? table : column;
+  }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
 
   // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.

@@ -49,6 +49,13 @@ class FirebirdDialect final : public Dialect {
     return "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE";
   }
   std::string oneRowSource() const override { return "rdb$database"; }
+  // The catalogue keeps a name as it was made: in capitals unless quotes made it otherwise.
+  std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column) const override {
+    const Name& name = column.empty() ? table : column;
+    const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
+    return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+  }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
   bool claimUpgrade(Driver& driver) const override {
