@@ -2,6 +2,8 @@
 // release has is learnt from the chain itself: it runs on an empty model, and the model's tables and columns at that
 // release, and after it, are compared with the database's.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -62,10 +64,15 @@ class ModelDatabase {
  public:
   explicit ModelDatabase(const Address& address) : server_(serverOf(address.kind)), params_(address.params) {
     if (address.kind == TTipoCon::Firebird) {
-      std::string folder = (fs::temp_directory_path() / "dbmig-model-XXXXXX").string();
+      removeLeftOverFolders();
+      std::string folder = (fs::temp_directory_path() / (std::string(folderPrefix) + "XXXXXX")).string();
       if (mkdtemp(folder.data()) == nullptr)
         throw Exception(Format("cannot create a folder for the model: %s", std::strerror(errno)));
       folder_ = folder;
+      // Held while the model is in use: a folder whose lock no one holds is the leftover of a killed comparison.
+      lock_ = open((folder_ / lockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0)
+        throw Exception(Format("cannot lock the folder of the model: %s", std::strerror(errno)));
       params_ = {.database = (folder_ / "model.fdb").string()};
       firebird::createDatabase(params_, /*durable=*/false);
       return;
@@ -99,6 +106,7 @@ class ModelDatabase {
     }
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    if (lock_ >= 0) close(lock_);
   }
 
   const Server& server() const { return server_; }
@@ -115,8 +123,28 @@ class ModelDatabase {
     }
   }
 
+  static constexpr std::string_view folderPrefix = "dbmig-model-";
+  static constexpr std::string_view lockName = "in-use.lock";
+
+  /// The folders of comparisons that were killed midway. One without a lock may be in the hands of a runner that
+  /// makes none, and stays.
+  static void removeLeftOverFolders() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+      if (!entry.path().filename().string().starts_with(folderPrefix)) continue;
+      const int lock = open((entry.path() / lockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      if (lock < 0) continue;
+      if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+      }
+      close(lock);
+    }
+  }
+
   Server server_;
   TnConnectionParams params_;
+  int lock_ = -1;
   fs::path folder_;
   std::string drop_;
   TnConnectionParams dropFrom_;
@@ -138,12 +166,22 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   const auto readLater = [&] {
     for (auto& [table, columns] : added(model.at, shapeOf(nDMConexao.Conexao()))) model.later[table].merge(columns);
   };
+  // A table that a later release makes and a still later one drops again is read by its name alone, after each.
+  const auto readLaterTables = [&] {
+    for (const Name& table : Catalog(nDMConexao.Conexao()).all(ObjectKind::Table)) {
+      if (!table.starts_with("DBMIG_") && !model.at.contains(table)) model.later[table];
+    }
+  };
   if (release == parseRelease(baseline::release)) model.at = shapeOf(nDMConexao.Conexao());
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
     TnDMConvBase dm;
     plugin->convert(dm);
     if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
-    if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) readLater();
+    if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) {
+      readLater();
+    } else if (plugin->release() > release) {
+      readLaterTables();
+    }
   }
   for (const std::string& table : baseline::sampleTables()) {
     if (!model.at.contains(table)) model.later.erase(table);

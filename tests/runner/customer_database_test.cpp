@@ -1,7 +1,11 @@
 // A customer's database differs from the runner's own: others work in it, the application made it, and it may have
 // been created long ago with other settings.
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "runner/runner_fixture.h"
@@ -216,12 +220,20 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("drop table DBMIG_VERSAO");
   const auto before = contents();
 
+  // A later release makes it, and a still later one drops it again.
+  execute("create table SINDDISSIDIOOUTINF (CODIGO integer)");
   const std::vector<std::pair<std::string, std::string>> misfits{
       {"21.4.1", "table ESOCIALDADOSS2210, of a later release, is there"},
       {"21.6.0", "table GRUPOTIPOCONTRATO is missing"},
+      {"21.4.1", "table SINDDISSIDIOOUTINF, of a later release, is there"},
       {"21.3.9", "there is no release 21.3.9"},
   };
-  for (const auto& [release, misfit] : misfits) EXPECT_THAT(fails("init", "--existing " + release), HasSubstr(misfit));
+  std::map<std::string, std::string> refusals;
+  for (const auto& [release, misfit] : misfits) {
+    if (!refusals.contains(release)) refusals[release] = fails("init", "--existing " + release);
+    EXPECT_THAT(refusals[release], HasSubstr(misfit));
+  }
+  execute("drop table SINDDISSIDIOOUTINF");
   EXPECT_EQ(difference(before, contents()), "");
 
   execute("alter table ESTAB drop EMAILDPO");
@@ -232,7 +244,27 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("insert into CAIXAFECHAMENTO values (1, 10.5)");
   execute("alter table ESTAB add RAMALCONTADOR varchar(10)");
 
-  EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
+  // The scratch models of comparisons that were killed, on Firebird: one whose lock no one holds goes.
+  const fs::path temporary = scratchFolder() / ("temporary" + serverName({GetParam(), 0}));
+  fs::create_directories(temporary);
+  for (const char* model : {"dbmig-model-killed", "dbmig-model-running", "dbmig-model-unlocked"}) {
+    fs::create_directories(temporary / model);
+    std::ofstream(temporary / model / "model.fdb") << "model";
+  }
+  std::ofstream(temporary / "dbmig-model-killed/in-use.lock");
+  const int running = open((temporary / "dbmig-model-running/in-use.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(flock(running, LOCK_EX), 0);
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const std::string recorded = succeeds("init", "--existing 21.5.0");
+  unsetenv("TMPDIR");
+  close(running);
+  EXPECT_THAT(recorded, HasSubstr("Recorded the database as being at release 21.5.0."));
+  if (GetParam() == TTipoCon::Firebird) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) left.push_back(entry.path().filename());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"dbmig-model-running", "dbmig-model-unlocked"}));
+  }
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
   succeeds("upgrade", "--to 21.6.0 --without-tables");
