@@ -14,6 +14,7 @@
 
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "host/sql.h"
 #include "host/text.h"
 #include "platform/notices.h"
 #include "runner/commands.h"
@@ -150,15 +151,59 @@ class ModelDatabase {
   TnConnectionParams dropFrom_;
 };
 
+/// A row of the model, by its primary key.
+struct KeyedRow {
+  Name table;
+  Names fields;
+  std::vector<Variant> values;
+
+  std::string text() const {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < fields.size(); ++i) parts.push_back(Format("%s %s", fields[i], values[i]));
+    return Format("%s (%s)", table, Join(parts, ", "));
+  }
+};
+using KeyedRows = std::map<std::string, KeyedRow>;
+
+/// Every keyed row of the model's tables.
+KeyedRows keyedRows(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  KeyedRows rows;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (table.starts_with("DBMIG_")) continue;
+    const auto key = catalog.primaryKey(table);
+    if (!key) continue;
+    for (const Registro& row : connection.Query(Format("select %s from %s", Join(key->fields, ", "), table))) {
+      KeyedRow keyed{table, key->fields, {}};
+      for (const Variant& value : row.Fields()) keyed.values.push_back(value);
+      rows.emplace(keyed.text(), std::move(keyed));
+    }
+  }
+  return rows;
+}
+
+/// Two releases whose schemas are the same: only the rows that the later one writes tell them apart.
+struct Neighbours {
+  Release earlier = 0;
+  Release later = 0;
+  std::vector<KeyedRow> written;  ///< The rows that `later` writes.
+};
+
 struct Model {
   Shape at;     ///< The tables and columns of the release.
   Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
+  std::vector<Neighbours> neighbours;  ///< The release and a neighbour that no schema change tells apart.
 };
 
 Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
   const ModelDatabase database(address);
-  const CurrentConnection connection(database.server(), database.params());
+  CurrentConnection connection(database.server(), database.params());
   baseline::install(baseline::Sample::Without);
+  bool changedSchema = false;
+  connection.OnStatement = [&](std::string_view sql) {
+    const std::string first = LowerCase(sql.substr(0, sql.find_first_of(" \n")));
+    if (first == "create" || first == "alter" || first == "drop" || first == "recreate") changedSchema = true;
+  };
 
   // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which
   // misses only what a later release adds and a still later one drops again.
@@ -173,9 +218,21 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
     }
   };
   if (release == parseRelease(baseline::release)) model.at = shapeOf(nDMConexao.Conexao());
+  // The rows before the release and before its successor, in case either changes no table.
+  KeyedRows before;
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
+    const bool ofThePair = plugin->release() == release || plugin->previous() == release;
+    if (ofThePair) before = keyedRows(connection);
+    changedSchema = false;
     TnDMConvBase dm;
     plugin->convert(dm);
+    if (ofThePair && !changedSchema) {
+      Neighbours pair{plugin->previous(), plugin->release(), {}};
+      for (auto& [text, row] : keyedRows(connection)) {
+        if (!before.contains(text)) pair.written.push_back(std::move(row));
+      }
+      model.neighbours.push_back(std::move(pair));
+    }
     if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
     if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) {
       readLater();
@@ -219,6 +276,45 @@ std::vector<std::string> misfits(const Model& model, const Shape& database) {
   return lines;
 }
 
+/// Where no table tells two releases apart, the rows that the later one writes do: a database at the earlier one has
+/// none of them, and one at the later one has them all. Taken for the wrong one, it would miss the later one's rows
+/// for good, or get them twice.
+void checkNeighbour(const Neighbours& pair, Release release) {
+  if (pair.written.empty()) return;
+  std::vector<const KeyedRow*> present;
+  std::vector<const KeyedRow*> absent;
+  for (const KeyedRow& row : pair.written) {
+    std::vector<std::string> conditions;
+    for (std::size_t i = 0; i < row.fields.size(); ++i)
+      conditions.push_back(Format("%s = %s", row.fields[i], ValorParaSQL(row.values[i])));
+    const bool found = !nDMConexao.Conexao()
+                            .Query(Format("select 1 as FOUND from %s where %s", row.table, Join(conditions, " and ")))
+                            .IsEmpty();
+    (found ? present : absent).push_back(&row);
+  }
+  const std::string earlier = releaseText(pair.earlier);
+  const std::string later = releaseText(pair.later);
+  if (release == pair.earlier && present.empty()) return;
+  if (release == pair.later && absent.empty()) return;
+  if (absent.empty()) {
+    throw Exception(
+        Format("the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and it has "
+               "the rows that %1:s writes (%2:s among them). It is at %1:s: dbmig init --existing %1:s",
+               earlier, later, present.front()->text()));
+  }
+  if (present.empty()) {
+    throw Exception(
+        Format("the database is not at release %0:s: its tables are those of %1:s and %0:s alike, and it "
+               "lacks the rows that %0:s writes (%2:s among them). It is at %1:s: dbmig init --existing %1:s",
+               later, earlier, absent.front()->text()));
+  }
+  throw Exception(Format(
+      "releases %0:s and %1:s both fit the database's tables, and it has %2:d of the %3:d rows that %1:s writes (%4:s, "
+      "but not %5:s): which one it is at cannot be told. Once it has all of them or none, take it in at %1:s or at %0:s",
+      earlier, later, static_cast<int>(present.size()), static_cast<int>(pair.written.size()), present.front()->text(),
+      absent.front()->text()));
+}
+
 }  // namespace
 
 void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
@@ -241,6 +337,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));
     throw Exception(Format("the database is not at release %s:\n  %s", releaseText, Join(head, "\n  ")));
   }
+  for (const Neighbours& pair : model.neighbours) checkNeighbour(pair, release);
   createReleaseRecord(release);
   std::cout << "Recorded the database as being at release " << releaseText << ".\n";
 }

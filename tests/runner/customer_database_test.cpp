@@ -330,6 +330,32 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   }
 }
 
+// No table or column tells 21.8.0 and 21.8.1 apart: the operation that 21.8.1 writes does.
+TEST_P(CustomerDatabase, NeighboursThatNoTableTellsApartAreToldApartByTheirRows) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+
+  EXPECT_THAT(
+      fails("init", "--existing 21.8.0"),
+      testing::AllOf(HasSubstr("the database is not at release 21.8.0"),
+                     HasSubstr("it has the rows that 21.8.1 writes (OPERACAOFIS (CODIGOOPERACAOFIS 15216) among "
+                               "them). It is at 21.8.1")));
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 15216");
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 15216");
+  // Now it is as 21.8.0 left it.
+  EXPECT_THAT(
+      fails("init", "--existing 21.8.1"),
+      HasSubstr("it lacks the rows that 21.8.1 writes (OPERACAOFIS (CODIGOOPERACAOFIS 15216) among them). It is "
+                "at 21.8.0: dbmig init --existing 21.8.0"));
+  succeeds("init", "--existing 21.8.0");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_EQ(
+      connection.Query("select count(*) as N from OPERACAOFIS where CODIGOOPERACAOFIS = 15216").First()["N"].AsString(),
+      "1");
+}
+
 class FirebirdFile : public CustomerDatabase {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
 
