@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "business/published_files.h"
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
 #include "host/text.h"
@@ -131,6 +132,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   });
   display.startRelease(release);
   log.comment("release " + release);
+  drops::setRunning(release);
   try {
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
@@ -173,6 +175,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
 
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
   if (!options.tables.empty()) published::load(options.tables);
+  if (!options.drops.empty()) drops::load(options.drops);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
 

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
 #include "host/sql.h"
@@ -316,6 +318,31 @@ void checkNeighbour(const Neighbours& pair, Release release) {
 }
 
 }  // namespace
+
+void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
+  const ModelDatabase database({TTipoCon::Firebird, {}});
+  const CurrentConnection connection(database.server(), database.params());
+  // With the sample's own tables, which some databases had before a release made them.
+  baseline::install(baseline::Sample::With);
+  const fs::path written = file.string() + ".new";
+  std::ofstream out(written, std::ios::trunc);
+  drops::onDrop([&](const std::string& release, const Name& table, const drops::Expected& has) {
+    for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
+    for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
+    for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
+  });
+  for (const Plugin& plugin : chain) {
+    drops::setRunning(releaseText(plugin.release()));
+    TnDMConvBase dm;
+    plugin.convert(dm);
+  }
+  drops::onDrop({});
+  drops::setRunning({});
+  notices::take();
+  if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
+  out.close();
+  fs::rename(written, file);
+}
 
 void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
   const Release release = parseRelease(releaseText);

@@ -67,11 +67,18 @@ int run(int argc, char** argv, std::string& database) {
     host::upgrade(addressOf(database), chainBesideProgram(), options);
   });
   to = upgrade->add_option("--to", target, "Stop at this release")->type_name("RELEASE");
+  options.drops = std::filesystem::canonical("/proc/self/exe").parent_path() / "dbmig-drops.tsv";
   upgrade->add_option("--tables", options.tables, "The folder of published code tables")->type_name("DIR");
   upgrade->add_flag("--without-tables", options.withoutTables,
                     "Go on without a table that a list comes whole from, and leave that list empty");
   upgrade->add_option("--log", options.log, "Append every statement and tolerated error to this file")
       ->type_name("FILE");
+
+  // Run by the build: what the application has on each table that a release drops.
+  std::string dropsFile;
+  CLI::App* drops =
+      app.add_subcommand("drops", "")->group("")->callback([&] { host::writeDrops(dropsFile, chainBesideProgram()); });
+  drops->add_option("FILE", dropsFile)->required();
 
   try {
     app.parse(argc, argv);

@@ -286,7 +286,7 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // A wider text of its own, a lookup over a text that a release widens, a table that points at a list that a release
-  // replaces.
+  // replaces, and a column of its own on that list.
   execute(onFirebird ? "alter table LCTOFISSAI alter COMPLHIST type varchar(2500)"
                      : "alter table LCTOFISSAI alter column COMPLHIST type varchar(2500)");
   execute(Format("update LCTOFISSAI set COMPLHIST = '%s'", longText));
@@ -295,16 +295,23 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
       "create table CLI_AFASTAMENTO (CODIGO integer not null primary key, SITUACAO integer, "
       "constraint CLI_FKSITUACAO foreign key (SITUACAO) references CATSITGERADORADOENCA (CODIGOSITUACAO))");
   execute("insert into CLI_AFASTAMENTO values (1, null)");
+  execute("alter table CATSITGERADORADOENCA add CLI_NOTA varchar(20)");
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, CLI_NOTA) "
+      "values (999, 'Susto', '2021-01-01', 'ver laudo')");
 
   std::string report = fails("upgrade", "--without-tables");
   EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
   EXPECT_THAT(report,
-              HasSubstr("the table CATSITGERADORADOENCA goes in this release, and the key CLI_FKSITUACAO of the "
-                        "table CLI_AFASTAMENTO refers to it"));
+              HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
+                        "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the column "
+                        "CATSITGERADORADOENCA.CLI_NOTA (1 rows with a value)"));
   EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(query("select CLI_NOTA from CATSITGERADORADOENCA"), "ver laudo");
   execute("alter table CLI_AFASTAMENTO drop constraint CLI_FKSITUACAO");
+  execute("alter table CATSITGERADORADOENCA drop CLI_NOTA");
 
-  report = runShell(commandLine("upgrade", "--without-tables")).output;
+  report = runShell(commandLine("upgrade", "--to 22.11.1 --without-tables")).output;
   if (onFirebird) {
     // Firebird limits a key by the declared width, and the index would not come back at 2000 characters.
     EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
@@ -313,9 +320,27 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
     EXPECT_EQ(query("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"), "1");
     EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
     execute("drop index CLI_IX");
-    report = succeeds("upgrade", "--without-tables");
+    report = succeeds("upgrade", "--to 22.11.1 --without-tables");
   }
-  EXPECT_THAT(report, HasSubstr("The database is at release 23.3.0."));
+  EXPECT_THAT(report, HasSubstr("The database is at release 22.11.1."));
+
+  // A table that the next release makes anew, by payment date where it had a row for each worker.
+  execute("alter table FUNCPROCESSOTRABTRIB add CLI_RESP varchar(40)");
+  if (onFirebird) {
+    execute("create trigger CLI_TRG for FUNCPROCESSOTRABTRIB after insert as begin end");
+  } else {
+    execute("create function CLI_TRG() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute("create trigger CLI_TRG after insert on FUNCPROCESSOTRABTRIB for each row execute function CLI_TRG()");
+  }
+  report = fails("upgrade", "--without-tables");
+  EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
+  EXPECT_THAT(report,
+              HasSubstr("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
+                        "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG"));
+  execute("alter table FUNCPROCESSOTRABTRIB drop CLI_RESP");
+  execute(onFirebird ? "drop trigger CLI_TRG" : "drop trigger CLI_TRG on FUNCPROCESSOTRABTRIB");
+
+  EXPECT_THAT(succeeds("upgrade", "--without-tables"), HasSubstr("The database is at release 23.3.0."));
   EXPECT_EQ(query(onFirebird ? "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
                                "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'LCTOFISSAI' and "
                                "R.RDB$FIELD_NAME = 'COMPLHIST'"
