@@ -1,5 +1,10 @@
 #include "frame/operacoes_fiscais.h"
 
+#include <array>
+#include <cstdio>
+
+#include "host/notices.h"
+
 namespace {
 
 void CriarAjuste(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao,
@@ -19,6 +24,26 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
+  if (dataFinal != SemDataFinal) {
+    // A line is closed, never kept open longer: one that the customer closed earlier keeps its end, and one that
+    // starts after the date has nothing to close there and is left as it is.
+    std::vector<std::string> deixadas;
+    for (const Registro& linha :
+         ExecutarSQL(FormatSQL("select SEQ from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s", operacao) + condicao +
+                     FormatSQL(" and DATAINICIAL > %s order by SEQ", dataFinal))) {
+      deixadas.push_back(linha["SEQ"].AsString());
+    }
+    if (!deixadas.empty()) {
+      std::array<char, 16> data{};
+      std::snprintf(data.data(), data.size(), "%02u/%02u/%d", static_cast<unsigned>(dataFinal.day()),
+                    static_cast<unsigned>(dataFinal.month()), static_cast<int>(dataFinal.year()));
+      Avisar(
+          Format("OPERACAOFISAJUSTE: a(s) linha(s) %s da operação fiscal %d começa(m) depois de %s e não foi(ram) "
+                 "encerrada(s) nessa data.",
+                 Join(deixadas, ", "), operacao, data.data()));
+    }
+    condicao += FormatSQL(" and DATAINICIAL <= %0:s and DATAFINAL > %0:s", dataFinal);
+  }
   AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", dataFinal), condicao);
 }
 
