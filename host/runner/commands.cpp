@@ -90,6 +90,8 @@ class StatementLog {
     if (descriptor_ >= 0) close(descriptor_);
   }
 
+  bool kept() const { return descriptor_ >= 0; }
+
   // Every statement of the chain comes here, mostly with no log to write: nothing is built for none.
   void statement(std::string_view sql) {
     if (descriptor_ >= 0) write(std::string(sql) + ";\n");
@@ -111,6 +113,20 @@ class StatementLog {
   std::string name_;
   int descriptor_ = -1;
 };
+
+/// A statement as a failure shows it: a view or a trigger runs to hundreds of lines, of which the first tell which it
+/// is.
+std::string beginningOf(const std::string& statement, bool logged) {
+  constexpr std::size_t shownLines = 5;
+  constexpr std::size_t shownCharacters = 600;
+  const std::vector<std::string> lines = Split(statement, '\n');
+  if (lines.size() <= shownLines && CharLength(statement) <= shownCharacters) return statement;
+  const std::vector<std::string> first(lines.begin(),
+                                       lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), shownLines)));
+  return Format("%s\n    ... (%d characters in all; %s)", LeftChars(Join(first, "\n"), shownCharacters),
+                static_cast<int>(CharLength(statement)),
+                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+}
 
 /// The statement behind an error, also where a step has wrapped the error in one of its own.
 std::string statementOf(const std::exception& error) {
@@ -140,12 +156,13 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   } catch (const std::exception& error) {
     const std::string statement = statementOf(error);
     const std::string origin = published::originOf(statement);
+    log.comment(Format("release %s failed: %s", release, error.what()));
     throw Exception(
         Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                "  last message: %s\n  error: %s%s%s%s",
                release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-               statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
-               othersOnFailure()));
+               statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
+               origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
   }
 }
 

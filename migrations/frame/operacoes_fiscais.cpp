@@ -25,8 +25,9 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
   if (dataFinal != SemDataFinal) {
-    // A line is closed, never kept open longer: one that the customer closed earlier keeps its end, and one that
-    // starts after the date has nothing to close there and is left as it is.
+    // A line that starts after the date has nothing to close there, and would end before it starts: it is left as it
+    // is. An earlier end is not kept against a later date: releases date their own lines again, the last date
+    // winning, and a run after one that was cut off must end where an uncut one does.
     std::vector<std::string> deixadas;
     for (const Registro& linha :
          ExecutarSQL(FormatSQL("select SEQ from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s", operacao) + condicao +
@@ -42,7 +43,7 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
                  "encerrada(s) nessa data.",
                  Join(deixadas, ", "), operacao, data.data()));
     }
-    condicao += FormatSQL(" and DATAINICIAL <= %0:s and DATAFINAL > %0:s", dataFinal);
+    condicao += FormatSQL(" and DATAINICIAL <= %s", dataFinal);
   }
   AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", dataFinal), condicao);
 }

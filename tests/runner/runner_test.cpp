@@ -114,6 +114,27 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
 }
 
+// The view of the employees runs to hundreds of lines: a failure shows its beginning, and the log has it whole.
+TEST_P(Runner, AFailedStatementIsShownCutAndKeptWholeInTheLog) {
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.1");
+  // The view that the release makes again joins the street type.
+  execute("drop view FUNCIONARIO");
+  execute("alter table FUNCPESSOA drop CODIGOTIPOLOGRAD");
+  const fs::path log = scratchFolder() / ("cut" + serverName({GetParam(), 0}) + ".log");
+  fs::remove(log);
+
+  const std::string report = fails("upgrade", "--to 21.3.2 --log " + shellQuoted(log.string()));
+
+  EXPECT_THAT(report, HasSubstr("release 21.3.2 failed"));
+  EXPECT_THAT(report, testing::ContainsRegex("statement: [A-Za-z ]*[Vv][Ii][Ee][Ww] FUNCIONARIO"));
+  EXPECT_THAT(report, testing::ContainsRegex("\\.\\.\\. \\([0-9]+ characters in all; the whole is in the log\\)"));
+  EXPECT_LT(report.size(), 3000U);
+  const std::string logged = readFile(log);
+  EXPECT_THAT(logged, HasSubstr("-- release 21.3.2 failed: "));
+  EXPECT_THAT(logged, HasSubstr("FUNCPIX"));
+}
+
 TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
   const auto countOf = [&](const char* table) {
     const CurrentConnection connection(*database);
