@@ -29,6 +29,7 @@ void load(const std::filesystem::path& file) {
       case 'C': table.columns.insert(fields[3]); break;
       case 'T': table.triggers.insert(fields[3]); break;
       case 'I': table.indices.insert(fields[3]); break;
+      case 'K': table.keys.insert(fields[3]); break;
       default: throw Exception(Format("%s is damaged: %s", file.string(), text));
     }
   }

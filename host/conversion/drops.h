@@ -17,6 +17,7 @@ struct Expected {
   std::set<Name> columns;
   std::set<Name> triggers;
   std::set<Name> indices;
+  std::set<Name> keys;  ///< The table's own primary, unique and foreign keys.
 };
 
 /// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
@@ -34,7 +35,7 @@ void onDrop(std::function<void(const std::string& release, const Name& table, co
 bool recording();
 void recordDrop(const Name& table, const Expected& has);
 
-/// One line a name: release, table, kind (C, T or I) and name, tab-separated.
+/// One line a name: release, table, kind (C, T, I or K) and name, tab-separated.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 
 }  // namespace host::drops

@@ -35,6 +35,7 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
   for (const Column& column : catalog_.columns(table)) has.columns.insert(column.name);
   for (const Trigger& trigger : catalog_.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog_.indices(table)) has.indices.insert(index.name);
+  for (const Key& key : catalog_.keys(table)) has.keys.insert(key.name);
   if (drops::recording()) return drops::recordDrop(table, has);
 
   std::vector<std::string> theirs;
@@ -48,7 +49,7 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   const auto expected = drops::expected(table);
-  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string reached = expected ? dialect_.reachable(connection_, table) : table;
   for (const Name& column : has.columns) {
     if (!expected) break;
     if (expected->columns.contains(column)) continue;
@@ -66,6 +67,11 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
     if (!expected || expected->indices.contains(index.name)) continue;
     theirs.push_back(Format("the index %s", index.name));
     mend.push_back(dialect_.dropIndex(index));
+  }
+  for (const Key& key : catalog_.keys(table)) {
+    if (!expected || expected->keys.contains(key.name)) continue;
+    theirs.push_back(Format("the key %s", key.name));
+    mend.push_back(dialect_.dropKey(key));
   }
   if (theirs.empty()) return;
   throw Exception(Format(

@@ -330,6 +330,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
     for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
     for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
+    for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
   });
   for (const Plugin& plugin : chain) {
     drops::setRunning(releaseText(plugin.release()));

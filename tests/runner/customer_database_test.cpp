@@ -326,6 +326,7 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
 
   // A table that the next release makes anew, by payment date where it had a row for each worker.
   execute("alter table FUNCPROCESSOTRABTRIB add CLI_RESP varchar(40)");
+  execute("alter table FUNCPROCESSOTRABTRIB add constraint CLI_UQ unique (CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, SEQ)");
   if (onFirebird) {
     execute("create trigger CLI_TRG for FUNCPROCESSOTRABTRIB after insert as begin end");
   } else {
@@ -336,7 +337,9 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
   EXPECT_THAT(report,
               HasSubstr("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
-                        "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG"));
+                        "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG, "
+                        "the key CLI_UQ. Nothing of the table was changed"));
+  execute("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_UQ");
   execute("alter table FUNCPROCESSOTRABTRIB drop CLI_RESP");
   execute(onFirebird ? "drop trigger CLI_TRG" : "drop trigger CLI_TRG on FUNCPROCESSOTRABTRIB");
 
