@@ -9,13 +9,14 @@
 namespace host::drops {
 namespace {
 
-std::string running;
+std::string runningRelease;
 std::map<std::pair<std::string, Name>, Expected> known;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 
 }  // namespace
 
-void setRunning(const std::string& release) { running = release; }
+void setRunning(const std::string& release) { runningRelease = release; }
+const std::string& running() { return runningRelease; }
 
 void load(const std::filesystem::path& file) {
   known.clear();
@@ -38,7 +39,7 @@ void load(const std::filesystem::path& file) {
 void unload() { known.clear(); }
 
 std::optional<Expected> expected(const Name& table) {
-  const auto found = known.find({running, table});
+  const auto found = known.find({runningRelease, table});
   if (found == known.end()) return std::nullopt;
   return found->second;
 }
@@ -50,7 +51,7 @@ void onDrop(std::function<void(const std::string&, const Name&, const Expected&)
 bool recording() { return static_cast<bool>(recorder); }
 
 void recordDrop(const Name& table, const Expected& has) {
-  if (recorder) recorder(running, table, has);
+  if (recorder) recorder(runningRelease, table, has);
 }
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {

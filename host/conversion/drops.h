@@ -22,6 +22,7 @@ struct Expected {
 
 /// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
 void setRunning(const std::string& release);
+const std::string& running();
 
 /// Reads what a model of the chain wrote; without the file nothing is known, and a drop looks at nothing.
 void load(const std::filesystem::path& file);

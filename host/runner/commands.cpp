@@ -230,6 +230,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     checkBeforeUpgrade();
     mendWhatACrashLeft(connection);
     createNoticeRecord();
+    createAdjustmentEndRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;

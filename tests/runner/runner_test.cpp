@@ -135,6 +135,39 @@ TEST_P(Runner, AFailedStatementIsShownCutAndKeptWholeInTheLog) {
   EXPECT_THAT(logged, HasSubstr("FUNCPIX"));
 }
 
+// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01; the customer had closed one of them at the end of 2021.
+TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
+  succeeds("init");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  const auto ends = [&] {
+    CurrentConnection connection(*database);
+    std::vector<std::string> lines;
+    for (const Registro& row : connection.Query("select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE "
+                                                "where CODIGOOPERACAOFIS in (66000, 66015) order by 1, 2")) {
+      lines.push_back(Format("%s|%s|%s", row["CODIGOOPERACAOFIS"], row["SEQ"], row["DATAFINAL"]));
+    }
+    return lines;
+  };
+  for (int operacao : {66000, 66015}) {
+    execute(Format("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d", operacao));
+    execute(Format("delete from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao));
+    execute(
+        Format("insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, "
+               "LANCAOPECOMPL, LANCAOUTRAOPE) values (%d, 'Ajuste PR', 16, '0', '0', '0')",
+               operacao));
+  }
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+      "(66015, 1, 1, '2020-01-01', '2021-12-31')");
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+      "(66000, 1, 1, '2020-01-01', '2100-12-31')");
+
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+
+  EXPECT_EQ(ends(), (std::vector<std::string>{"66000|1|2023-01-01", "66015|1|2021-12-31"}));
+}
+
 TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
   const auto countOf = [&](const char* table) {
     const CurrentConnection connection(*database);
