@@ -181,14 +181,19 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
 
 void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {
   if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return;
-  for (const Index& index : catalog_.indices(table)) {
+  // Keys are indices too, and are made again as well.
+  std::vector<std::pair<Index, std::string>> indices;
+  for (const Index& index : catalog_.indices(table)) indices.emplace_back(index, dialect_.dropIndex(index));
+  for (const Key& key : catalog_.keys(table))
+    indices.emplace_back(Index{table, key.name, key.fields}, dialect_.dropKey(key));
+  for (const auto& [index, drop] : indices) {
     if (!contains(index.fields, column.name)) continue;
     if (!dialect_.indexFitsAfterRetype(connection_, table, index.fields, column.name, type)) {
       throw Exception(Format(
           "the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would be too long for the "
-          "server. Nothing of the change was made; drop the index (drop index %1:s), or make it over a shorter part of "
-          "the text, and upgrade again",
-          index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type)));
+          "server. Nothing of the change was made; drop it (%s), or make it over a shorter part of the text, and "
+          "upgrade again",
+          index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type), drop));
     }
   }
 }
