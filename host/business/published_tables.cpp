@@ -138,6 +138,7 @@ Table read(const std::filesystem::path& path, const Source& source) {
   Table table;
   std::vector<std::string> header;
   std::map<std::vector<std::string>, int> lineOfKey;
+  std::unordered_map<std::string, std::vector<std::size_t>> linesOfCode;  ///< The rows of each code so far.
   int number = 0;
   const auto require = [&](bool sound, std::string_view fault) {
     if (!sound) throw Exception(Format("%s, line %d: %s", path.string(), std::max(number, 1), fault));
@@ -193,13 +194,21 @@ Table read(const std::filesystem::path& path, const Source& source) {
     LinhaPublicada row{fields[0], fields[1]};
     if (header.size() > 2 && header[2] == "application") row.application = fields[2];
     row.fields = std::move(fields);
-    // A code given twice would be taken with the text of the later line; with the same texts it is one row.
-    if (const auto given = table.rowOfCode.find(bareCode(row.code));
-        source.header.empty() && given != table.rowOfCode.end()) {
-      require(table.rows[given->second].fields == row.fields,
-              Format("the code %s is given with other texts at line %d", row.code, table.lineOfRow[given->second]));
-      continue;
+    // A code comes again for each period of validity that the table gives it, and its last line is the text of now.
+    // Given again for the same period with another text, one of the two texts would be lost without a word.
+    for (const std::size_t given :
+         source.header.empty() ? linesOfCode[bareCode(row.code)] : std::vector<std::size_t>{}) {
+      const auto& earlier = table.rows[given].fields;
+      bool samePeriod = true;
+      bool sameTexts = true;
+      for (std::size_t column = 1; column < header.size(); ++column) {
+        const bool text = header[column] == "description" || header[column] == "application";
+        (text ? sameTexts : samePeriod) &= earlier[column] == row.fields[column];
+      }
+      require(!samePeriod || sameTexts,
+              Format("the code %s is given with other texts at line %d", row.code, table.lineOfRow[given]));
     }
+    linesOfCode[bareCode(row.code)].push_back(table.rows.size());
     table.rowOfCode[bareCode(row.code)] = table.rows.size();
     table.rows.push_back(std::move(row));
     table.lineOfRow.push_back(number);

@@ -209,6 +209,13 @@ TEST_P(Runner, PublishedTablesAreCheckedWholeBeforeTheFirstRelease) {
       {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1007\tCorrer\n01006\tAndar de escada\n",
        ", line 4: the code 01006 is given with other texts at line 2"},
       {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1006\tAndar\n", ""},
+      // A code comes again for each period of validity, with its text of then.
+      {TabelaPublicada::MotivosDeAfastamento,
+       "code\tdescription\tstart\tend\n17\tLicença\t2014-01-01\t2018-06-30\n17\tLicença maternidade\t2018-07-01\t\n",
+       ""},
+      {TabelaPublicada::MotivosDeAfastamento,
+       "code\tdescription\tstart\tend\n17\tLicença\t2014-01-01\t\n18\tOutra\t2014-01-01\t\n17\tFérias\t2014-01-01\t\n",
+       ", line 4: the code 17 is given with other texts at line 2"},
       {TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tSusto\t" + std::string(1001, 'y') + "\n",
        ", line 2: the application has 1001 characters"},
       {TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001.0001\tArsênio\n",
