@@ -284,6 +284,8 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   };
   const std::string longText(2400, 'h');
   succeeds("init", "--sample");
+  // As a customer's is, through a server.
+  overServer();
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // A wider text of its own, a lookup over a text that a release widens, a table that points at a list that a release
   // replaces, and a column of its own on that list.
