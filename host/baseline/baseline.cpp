@@ -30,6 +30,24 @@ void install(Sample sample) {
   db.apply(dm);
 }
 
+std::optional<TipoCampo> columnType(const std::string& table, const std::string& field) {
+  static const std::map<std::string, std::vector<Coluna>> columns = [] {
+    Description db;
+    for (Area* area :
+         {accounting, davo, employees, esocial, fiscal, history, iss, jobs, operations, payroll, registers, safety}) {
+      area(db);
+    }
+    describeSample(db);
+    return db.columns();
+  }();
+  const auto found = columns.find(table);
+  if (found == columns.end()) return std::nullopt;
+  for (const Coluna& column : found->second) {
+    if (column.name == field) return column.type;
+  }
+  return std::nullopt;
+}
+
 std::vector<std::string> sampleTables() {
   Description db;
   describeSample(db);
@@ -39,6 +57,7 @@ std::vector<std::string> sampleTables() {
 void Description::table(Text name, Text primaryKey, const std::vector<Coluna>& columns) {
   if (std::ranges::count(tableNames_, name) != 0) throw Exception(Format("the baseline describes %s twice", name));
   tableNames_.emplace_back(name);
+  columns_[name] = columns;
   tables_.emplace_back([=](TnDMConvBase& dm) {
     dm.CTIniciar(name);
     for (const Coluna& column : columns) dm.CTCampo(column.name, column.type, column.notNull);

@@ -7,6 +7,8 @@
 // matter: all tables are created first, then all rows, then keys and indices, and last views and triggers.
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@ enum class Sample { Without, With };
 
 /// Creates the baseline in the empty database of `nDMConexao`.
 void install(Sample sample);
+
+/// A column's type as the baseline has it, also in the sample's own tables; none for a column that it lacks.
+std::optional<TipoCampo> columnType(const std::string& table, const std::string& field);
 
 /// The tables that the sample company has beyond the baseline: some databases had them already at this release,
 /// before a later one created them where they were missing. Describing the sample asks `nDMConexao`.
@@ -51,9 +56,11 @@ class Description {
   void apply(TnDMConvBase& dm) const;
 
   const std::vector<std::string>& tableNames() const { return tableNames_; }
+  const std::map<std::string, std::vector<Coluna>>& columns() const { return columns_; }
 
  private:
   std::vector<std::string> tableNames_;
+  std::map<std::string, std::vector<Coluna>> columns_;
   std::vector<Work> tables_;
   std::vector<std::string> inserts_;
   std::vector<Work> keys_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
+#include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -34,10 +36,13 @@ bool referredTo(const host::Names& tables, const std::string& condition) {
   for (const host::Name& table : tables) {
     for (const host::Key& key : host::Catalog(connection).referringKeys(table)) {
       if (host::contains(ownTables, key.table)) continue;
+      const std::string from = connection.Dialect().reachable(connection, key.table);
       std::string join;
-      for (std::size_t i = 0; i < key.fields.size(); ++i)
-        join += Format(" and P.%s = %s.%s", key.refFields[i], key.table, key.fields[i]);
-      uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", key.table, table,
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        join += Format(" and P.%s = %s.%s", key.refFields[i], from,
+                       connection.Dialect().reachable(connection, key.table, key.fields[i]));
+      }
+      uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", from, table,
                             condition, join));
     }
   }
@@ -82,20 +87,27 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   std::vector<CodeColumn> columns;
   collectCodeColumns(catalog, {"OPERACAOFIS", "CODIGOOPERACAOFIS"}, columns);
 
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto reach = [&](const host::Name& table, const host::Name& field = {}) {
+    return connection.Dialect().reachable(connection, table, field);
+  };
   for (const auto& [table, field, referredTo] : std::vector(columns.rbegin(), columns.rend())) {
     if (!referredTo) {
-      dm.ExecutarSQL(Format("update %0:s set %1:s = %2:s where %1:s = %3:d", table, field, newCode, code));
+      dm.ExecutarSQL(
+          Format("update %0:s set %1:s = %2:s where %1:s = %3:d", reach(table), reach(table, field), newCode, code));
       continue;
     }
     host::Names fields;
-    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
-    std::vector<std::string> values = fields;
-    std::ranges::replace(values, field, newCode);
-    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", table, Join(fields, ", "),
-                          Join(values, ", "), field, code));
+    std::vector<std::string> values;
+    for (const host::Column& column : catalog.columns(table)) {
+      fields.push_back(reach(table, column.name));
+      values.push_back(column.name == field ? newCode : fields.back());
+    }
+    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", reach(table),
+                          Join(fields, ", "), Join(values, ", "), reach(table, field), code));
   }
   for (const auto& [table, field, referredTo] : columns) {
-    if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", table, field, code));
+    if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", reach(table), reach(table, field), code));
   }
 }
 
@@ -143,6 +155,52 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
                                 std::string_view extraCondition) {
   dm.ExecutarSQL(
       Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
+}
+
+void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end) {
+  if (end == SemDataFinal) {
+    return AtualizarOperacaoFisAjuste(dm, code, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", end), extraCondition);
+  }
+  // The ends that the rows had before the release: a release may date its own rows again, the last date winning, and a
+  // run after one that was cut off must end them where an uncut one does. Outside an upgrade none is kept.
+  constexpr std::string_view before = "DBMIG_FIMAJUSTE";
+  const std::string release = host::drops::running();
+  const bool kept =
+      !release.empty() && host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(before));
+  std::vector<std::string> left;
+  for (const Registro& row :
+       ExecutarSQL(Format("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where %s %s order by SEQ",
+                          ofOperation(code), extraCondition))) {
+    const Variant seq = row["SEQ"];
+    if (row["DATAINICIAL"].AsDate() > end) {
+      left.push_back(seq.AsString());
+      continue;
+    }
+    TDate limit = end;
+    if (kept) {
+      const std::string key = FormatSQL("VERSAO = %s and CODIGOOPERACAOFIS = %s and SEQ = %s", release, code, seq);
+      const auto earlier = ExecutarSQL(Format("select DATAFINAL from %s where %s", before, key));
+      const TDate original = earlier.IsEmpty() ? row["DATAFINAL"].AsDate() : earlier.First()["DATAFINAL"].AsDate();
+      if (earlier.IsEmpty()) {
+        dm.ExecutarSQL(
+            MontarInsert(before, "VERSAO, CODIGOOPERACAOFIS, SEQ, DATAFINAL", {release, code, seq, original}));
+      }
+      limit = std::min(limit, original);
+    }
+    if (row["DATAFINAL"].AsDate() != limit) {
+      dm.ExecutarSQL(FormatSQL("update OPERACAOFISAJUSTE set DATAFINAL = %s where ", limit) + ofOperation(code) +
+                     FormatSQL(" and SEQ = %s", seq));
+    }
+  }
+  if (!left.empty()) {
+    const unsigned day = static_cast<unsigned>(end.day());
+    const unsigned month = static_cast<unsigned>(end.month());
+    Avisar(
+        Format("OPERACAOFISAJUSTE: a(s) linha(s) %s da operação fiscal %d começa(m) depois de %s/%s/%d e não "
+               "foi(ram) encerrada(s) nessa data.",
+               Join(left, ", "), code, Format(day < 10 ? "0%d" : "%d", static_cast<int>(day)),
+               Format(month < 10 ? "0%d" : "%d", static_cast<int>(month)), static_cast<int>(end.year())));
+  }
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {

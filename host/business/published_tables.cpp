@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "business/published_files.h"
@@ -17,6 +18,14 @@ constexpr std::array<std::string_view, 10> mappingHeader{
     "person_code", "person_name",  "event_group_code", "event_group_name", "event_code",
     "event_name",  "account_code", "account_name",     "location_code",    "location_name"};
 
+/// The most that a column of a file may hold: the narrowest of the columns that its values go to, in characters, and
+/// for a code that goes to a small integer, its largest value.
+struct Width {
+  std::string_view column;
+  std::size_t characters = 0;
+  long maxNumber = 0;
+};
+
 struct Source {
   TabelaPublicada table;
   std::string_view file;
@@ -24,25 +33,51 @@ struct Source {
   bool numericCodes = true;
   /// The whole header that the file must have; when empty, it begins with code and description.
   std::span<const std::string_view> header = {};
+  std::span<const Width> widths = {};
 };
+
+// Where each table's texts go, in the release that takes them. Table 15's go both to CATSITGERADORADOENCA (1000) and,
+// later, to CATSITGERADORA (200), with its application to APLICACAO.
+constexpr Width to200[]{{"description", 200}};
+constexpr Width to255[]{{"description", 255}};
+constexpr Width to512[]{{"description", 512}};
+constexpr Width to600[]{{"description", 600}};
+constexpr Width to1000[]{{"description", 1000}};
+constexpr Width situacaoGeradora[]{{"description", 200}, {"application", 1000}};
+constexpr Width agentesNocivos[]{{"code", 10}, {"description", 500}};
+constexpr Width subclassesCNAE[]{{"description", 180}};
+constexpr Width situacaoAcidente[]{{"description", 100}};
+constexpr Width mapping[]{{"person_name", 100}, {"event_group_name", 100}, {"event_code", 0, 32767},
+                          {"event_name", 100},  {"account_name", 100},     {"location_name", 100}};
 
 using enum TabelaPublicada;
 constexpr Source sources[]{
-    {ParteDoCorpoAtingida, "esocial-13-parte-do-corpo-atingida.tsv", "Tabela 13 do eSocial"},
-    {AgenteCausador, "esocial-14-agente-causador.tsv", "Tabela 14 do eSocial"},
-    {SituacaoGeradora, "esocial-15-situacao-geradora.tsv", "Tabela 15 do eSocial"},
-    {SituacaoGeradoraAcidente, "esocial-16-situacao-geradora-acidente.tsv", "Tabela 16 do eSocial"},
-    {NaturezaDaLesao, "esocial-17-natureza-da-lesao.tsv", "Tabela 17 do eSocial"},
-    {MotivosDeAfastamento, "esocial-18-motivos-de-afastamento.tsv", "Tabela 18 do eSocial"},
-    {AgentesNocivos, "esocial-24-agentes-nocivos.tsv", "Tabela 24 do eSocial", false},
-    {ProcedimentosDiagnosticos, "esocial-27-procedimentos-diagnosticos.tsv", "Tabela 27 do eSocial"},
-    {Treinamentos, "esocial-28-treinamentos.tsv", "Tabela 28 do eSocial"},
-    {UnidadesDeMedida, "esocial-unidades-de-medida.tsv", "Unidades de medida do eSocial"},
-    {NaturezaDeRendimentos, "reinf-01-natureza-de-rendimentos.tsv", "Tabela 01 da EFD-Reinf"},
-    {SubclassesCNAE, "cnae-subclasses.tsv", "Subclasses da CNAE", false},
-    {CodigosDeReceitaAM, "sped-am-codigos-de-receita.tsv", "Receitas do Amazonas"},
-    {IntegracaoFinanceira, "integracao-financeira.tsv", "Integração financeira", true, mappingHeader},
+    {ParteDoCorpoAtingida, "esocial-13-parte-do-corpo-atingida.tsv", "Tabela 13 do eSocial", true, {}, to512},
+    {AgenteCausador, "esocial-14-agente-causador.tsv", "Tabela 14 do eSocial", true, {}, to255},
+    {SituacaoGeradora, "esocial-15-situacao-geradora.tsv", "Tabela 15 do eSocial", true, {}, situacaoGeradora},
+    {SituacaoGeradoraAcidente,
+     "esocial-16-situacao-geradora-acidente.tsv",
+     "Tabela 16 do eSocial",
+     true,
+     {},
+     situacaoAcidente},
+    {NaturezaDaLesao, "esocial-17-natureza-da-lesao.tsv", "Tabela 17 do eSocial", true, {}, to600},
+    {MotivosDeAfastamento, "esocial-18-motivos-de-afastamento.tsv", "Tabela 18 do eSocial", true, {}, to1000},
+    {AgentesNocivos, "esocial-24-agentes-nocivos.tsv", "Tabela 24 do eSocial", false, {}, agentesNocivos},
+    {ProcedimentosDiagnosticos, "esocial-27-procedimentos-diagnosticos.tsv", "Tabela 27 do eSocial", true, {}, to200},
+    {Treinamentos, "esocial-28-treinamentos.tsv", "Tabela 28 do eSocial", true, {}, to200},
+    {UnidadesDeMedida, "esocial-unidades-de-medida.tsv", "Unidades de medida do eSocial", true, {}, to255},
+    {NaturezaDeRendimentos, "reinf-01-natureza-de-rendimentos.tsv", "Tabela 01 da EFD-Reinf", true, {}, to1000},
+    {SubclassesCNAE, "cnae-subclasses.tsv", "Subclasses da CNAE", false, {}, subclassesCNAE},
+    {CodigosDeReceitaAM, "sped-am-codigos-de-receita.tsv", "Receitas do Amazonas", true, {}, to255},
+    {IntegracaoFinanceira, "integracao-financeira.tsv", "Integração financeira", true, mappingHeader, mapping},
 };
+
+/// The characters of a UTF-8 text, as a column's width counts them.
+std::size_t characters(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(text, [](unsigned char byte) { return (byte & 0xC0) != 0x80; }));
+}
 
 struct Table {
   std::string file;
@@ -103,6 +138,7 @@ Table read(const std::filesystem::path& path, const Source& source) {
   Table table;
   std::vector<std::string> header;
   std::map<std::vector<std::string>, int> lineOfKey;
+  std::unordered_map<std::string, std::vector<std::size_t>> linesOfCode;  ///< The rows of each code so far.
   int number = 0;
   const auto require = [&](bool sound, std::string_view fault) {
     if (!sound) throw Exception(Format("%s, line %d: %s", path.string(), std::max(number, 1), fault));
@@ -145,9 +181,34 @@ Table read(const std::filesystem::path& path, const Source& source) {
       const auto [first, isNew] = lineOfKey.try_emplace(key, number);
       require(isNew, Format("the codes of this row are those of line %d", first->second));
     }
+    for (const Width& width : source.widths) {
+      const auto column = std::ranges::find(header, width.column);
+      if (column == header.end()) continue;
+      const std::string& value = fields[static_cast<std::size_t>(column - header.begin())];
+      require(width.characters == 0 || characters(value) <= width.characters,
+              Format("the %s has %d characters, and the column it goes to takes %d", width.column,
+                     static_cast<int>(characters(value)), static_cast<int>(width.characters)));
+      require(width.maxNumber == 0 || std::stol(value) <= width.maxNumber,
+              Format("the %s is above %d", width.column, width.maxNumber));
+    }
     LinhaPublicada row{fields[0], fields[1]};
     if (header.size() > 2 && header[2] == "application") row.application = fields[2];
     row.fields = std::move(fields);
+    // A code comes again for each period of validity that the table gives it, and its last line is the text of now.
+    // Given again for the same period with another text, one of the two texts would be lost without a word.
+    for (const std::size_t given :
+         source.header.empty() ? linesOfCode[bareCode(row.code)] : std::vector<std::size_t>{}) {
+      const auto& earlier = table.rows[given].fields;
+      bool samePeriod = true;
+      bool sameTexts = true;
+      for (std::size_t column = 1; column < header.size(); ++column) {
+        const bool text = header[column] == "description" || header[column] == "application";
+        (text ? sameTexts : samePeriod) &= earlier[column] == row.fields[column];
+      }
+      require(!samePeriod || sameTexts,
+              Format("the code %s is given with other texts at line %d", row.code, table.lineOfRow[given]));
+    }
+    linesOfCode[bareCode(row.code)].push_back(table.rows.size());
     table.rowOfCode[bareCode(row.code)] = table.rows.size();
     table.rows.push_back(std::move(row));
     table.lineOfRow.push_back(number);

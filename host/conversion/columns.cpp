@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "baseline/baseline.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "host/sql.h"
@@ -110,8 +111,15 @@ void SchemaEditor::moveColumn(const Name& table, const Name& field, int position
 void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo type) {
   const auto columns = catalog_.columns(table);
   const Column old = column(table, columns, field);
+  // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
+  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart.
+  if (isText(old.type) && isText(type) && old.type.size > type.size) {
+    const auto original = baseline::columnType(table, field);
+    if (original && isText(*original) && original->size <= type.size) type.size = old.type.size;
+  }
   if (old.type == dialect_.storedType(type)) return;
   checkValuesFit(table, old, type);
+  checkIndicesFit(table, old, type);
 
   const bool inPlace = dialect_.retypesInPlace(old.type, type);
   std::vector<Obstacle> obstacles;
@@ -147,9 +155,45 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   const std::string values =
       Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
   for (const Registro& row : connection_.Query(values)) {
-    if (const Variant& value = row.Fields().front(); !fits(value, type)) {
-      throw Exception(
-          Format("%s.%s cannot become %s: it holds \"%s\"", table, column.name, dialect_.typeName(type), value));
+    const Variant& value = row.Fields().front();
+    if (fits(value, type)) continue;
+    // The row is named by its key, so that it can be found; the value itself may be pages long.
+    std::string where;
+    if (const auto key = catalog_.primaryKey(table)) {
+      const auto keyed = connection_.Query(
+          Format("select %s from %s where %s = %s", Join(key->fields, ", "), table, column.name, ValorParaSQL(value)));
+      if (!keyed.IsEmpty()) {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < key->fields.size(); ++i)
+          parts.push_back(Format("%s = %s", key->fields[i], keyed.First().Fields()[i]));
+        where = Format(" in the row %s", Join(parts, ", "));
+      }
+    }
+    const std::string text = value.AsString();
+    constexpr int shown = 60;
+    const std::string cut = CharLength(text) > shown ? Format("%s... (%d characters)", LeftChars(text, shown),
+                                                              static_cast<int>(CharLength(text)))
+                                                     : text;
+    throw Exception(
+        Format("%s.%s cannot become %s: it holds \"%s\"%s", table, column.name, dialect_.typeName(type), cut, where));
+  }
+}
+
+void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {
+  if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return;
+  // Keys are indices too, and are made again as well.
+  std::vector<std::pair<Index, std::string>> indices;
+  for (const Index& index : catalog_.indices(table)) indices.emplace_back(index, dialect_.dropIndex(index));
+  for (const Key& key : catalog_.keys(table))
+    indices.emplace_back(Index{table, key.name, key.fields}, dialect_.dropKey(key));
+  for (const auto& [index, drop] : indices) {
+    if (!contains(index.fields, column.name)) continue;
+    if (!dialect_.indexFitsAfterRetype(connection_, table, index.fields, column.name, type)) {
+      throw Exception(Format(
+          "the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would be too long for the "
+          "server. Nothing of the change was made; drop it (%s), or make it over a shorter part of the text, and "
+          "upgrade again",
+          index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type), drop));
     }
   }
 }

@@ -1,5 +1,8 @@
 #include "conversion/schema_editor.h"
 
+#include "conversion/drops.h"
+#include "host/text.h"
+
 namespace host {
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
@@ -16,6 +19,7 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& col
 
 void SchemaEditor::dropTable(const Name& table) {
   if (!catalog_.exists(ObjectKind::Table, table)) return;
+  checkNothingOfTheCustomersGoes(table);
   Statements statements;
   // What a server keeps beside a trigger would outlive the table. Only where a refusal undoes it all may they go first.
   if (dialect_.schemaChanges() == Dialect::SchemaChanges::Transactional) {
@@ -24,6 +28,56 @@ void SchemaEditor::dropTable(const Name& table) {
   }
   statements.push_back("drop table " + table);
   run(statements);
+}
+
+void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
+  drops::Expected has;
+  for (const Column& column : catalog_.columns(table)) has.columns.insert(column.name);
+  for (const Trigger& trigger : catalog_.triggers(table)) has.triggers.insert(trigger.name);
+  for (const Index& index : catalog_.indices(table)) has.indices.insert(index.name);
+  for (const Key& key : catalog_.keys(table)) has.keys.insert(key.name);
+  if (drops::recording()) return drops::recordDrop(table, has);
+
+  std::vector<std::string> theirs;
+  Statements mend;
+  // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
+  // neither the key nor its table.
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (key.table == table) continue;
+    theirs.push_back(Format("the key %s of the table %s, which refers to it", key.name, key.table));
+    mend.push_back(dialect_.dropKey(key));
+  }
+  // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
+  const auto expected = drops::expected(table);
+  const std::string reached = expected ? dialect_.reachable(connection_, table) : table;
+  for (const Name& column : has.columns) {
+    if (!expected) break;
+    if (expected->columns.contains(column)) continue;
+    const std::string field = dialect_.reachable(connection_, table, column);
+    const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
+    theirs.push_back(Format("the column %s.%s (%s rows with a value)", table, column, filled.First()["N"]));
+    mend.push_back(Format("alter table %s drop %s", reached, field));
+  }
+  for (const Name& trigger : has.triggers) {
+    if (!expected || expected->triggers.contains(trigger)) continue;
+    theirs.push_back(Format("the trigger %s", trigger));
+    append(mend, dialect_.dropTrigger(table, trigger));
+  }
+  for (const Index& index : catalog_.indices(table)) {
+    if (!expected || expected->indices.contains(index.name)) continue;
+    theirs.push_back(Format("the index %s", index.name));
+    mend.push_back(dialect_.dropIndex(index));
+  }
+  for (const Key& key : catalog_.keys(table)) {
+    if (!expected || expected->keys.contains(key.name)) continue;
+    theirs.push_back(Format("the key %s", key.name));
+    mend.push_back(dialect_.dropKey(key));
+  }
+  if (theirs.empty()) return;
+  throw Exception(Format(
+      "the table %s goes in this release, with what the customer added to it: %s. Nothing of the table was changed: "
+      "keep elsewhere what you need of them, drop them (%s), and upgrade again",
+      table, Join(theirs, ", "), Join(mend, "; ")));
 }
 
 void SchemaEditor::createSequence(const Name& name, std::int64_t start) {

@@ -52,7 +52,11 @@ class SchemaEditor {
   Column column(const Name& table, const Name& field) const;
   static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
 
+  /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
+  void checkNothingOfTheCustomersGoes(const Name& table) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
+  /// Raises, naming the index, where one over the column could not be made again at the new width.
+  void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
   Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
                            TipoCampo type) const;

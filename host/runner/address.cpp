@@ -28,6 +28,10 @@ std::string firebirdPath(const std::string& path) {
   return complete ? path : '/' + path;
 }
 
+/// PostgreSQL's NAMEDATALEN less its terminator. A name that a client sends in UTF-8 keeps its bytes in a UTF-8
+/// database, and takes no more in the one-byte encodings: its UTF-8 bytes are the most the server can count.
+constexpr std::size_t maxPostgreSQLName = 63;
+
 }  // namespace
 
 Address parseAddress(std::string_view text) {
@@ -48,13 +52,39 @@ Address parseAddress(std::string_view text) {
       throw Exception(Format("expected %s://user@DSN", scheme->name));
     return {scheme->kind, {.database = parts[2], .user = parts[1]}};
   }
-  if (!std::regex_match(rest, parts, std::regex(R"(([^@/]+)@([^@:/]+)(?::(\d{1,5}))?/(.+))"))) {
-    throw Exception(Format("expected %s://user@host[:port]/database", scheme->name));
+  const std::string expected =
+      Format("expected %s://user@host[:port]/%s", scheme->name, scheme->kind == TTipoCon::Firebird ? "path" : "name");
+  if (!std::regex_match(rest, parts, std::regex(R"(([^@/]+)@(\[[^\]/@]*\]|[^@/]+?)(?::([^/]*))?/(.+))")))
+    throw Exception(expected);
+  std::string host = parts[2];
+  if (host.starts_with('[')) {
+    host = host.substr(1, host.size() - 2);
+    if (host.find(':') == std::string::npos)
+      throw Exception(expected + "; only an IPv6 address is written in brackets");
+  } else if (host.find(':') != std::string::npos) {
+    throw Exception(expected + "; an IPv6 address is written in brackets, as in [::1]:" +
+                    (scheme->kind == TTipoCon::Firebird ? "3050" : "5432"));
+  }
+  int port = 0;
+  if (parts[3].matched) {
+    // Read whole and checked here: a client library that takes the number modulo 65536 reaches another server.
+    const std::string digits = parts[3];
+    if (digits.empty() || digits.size() > 5 ||
+        !std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; }) || std::stoi(digits) < 1 ||
+        std::stoi(digits) > 65535)
+      throw Exception("a port is a number from 1 to 65535");
+    port = std::stoi(digits);
+  }
+  std::string database = parts[4];
+  if (scheme->kind == TTipoCon::PostgreSQL && database.size() > maxPostgreSQLName) {
+    // The server cuts a longer name without a word, and the upgrade would reach the database of the shorter one.
+    throw Exception(Format("a PostgreSQL database name has at most %d bytes, and this one has %d",
+                           static_cast<int>(maxPostgreSQLName), static_cast<int>(database.size())));
   }
   return {scheme->kind,
-          {.host = parts[2],
-           .port = parts[3].matched ? std::stoi(parts[3]) : 0,
-           .database = scheme->kind == TTipoCon::Firebird ? firebirdPath(parts[4]) : parts[4].str(),
+          {.host = host,
+           .port = port,
+           .database = scheme->kind == TTipoCon::Firebird ? firebirdPath(database) : database,
            .user = parts[1]}};
 }
 

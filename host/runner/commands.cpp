@@ -1,14 +1,17 @@
 #include "runner/commands.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <span>
 #include <thread>
 
 #include "business/published_files.h"
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
 #include "host/text.h"
@@ -61,30 +64,69 @@ void createIfMissing(const Address& address) {
 class StatementLog {
  public:
   explicit StatementLog(const std::filesystem::path& file) : name_(file.string()) {
-    if (!file.empty()) {
-      // It holds the company's rows, which are for its owner alone.
-      if (const int created = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); created >= 0)
-        close(created);
-      file_.open(file, std::ios::app);
+    if (file.empty()) return;
+    // It holds the company's rows, which are for its owner alone: it is written only where no one else reads it, and
+    // never through a link, which could put the rows where others do.
+    descriptor_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (descriptor_ < 0 && errno == ELOOP)
+      throw Exception(Format("the log %s is a symbolic link: name the file itself", name_));
+    if (descriptor_ < 0) throw Exception(Format("cannot write the log %s: %s", name_, std::strerror(errno)));
+    struct stat file_status {};
+    if (fstat(descriptor_, &file_status) != 0 || !S_ISREG(file_status.st_mode)) {
+      close(descriptor_);
+      throw Exception(Format("cannot write the log %s: it is not a plain file", name_));
     }
-    write({});
+    if ((file_status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+      close(descriptor_);
+      throw Exception(Format(
+          "the log %s can be read or written by others than its owner, and it would hold the company's rows: it is "
+          "left as it is; make it the owner's alone (chmod 600) or name a new file",
+          name_));
+    }
+  }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  ~StatementLog() {
+    if (descriptor_ >= 0) close(descriptor_);
   }
 
+  bool kept() const { return descriptor_ >= 0; }
+
   // Every statement of the chain comes here, mostly with no log to write: nothing is built for none.
-  void statement(std::string_view sql) { write(sql, ";\n"); }
+  void statement(std::string_view sql) {
+    if (descriptor_ >= 0) write(std::string(sql) + ";\n");
+  }
   void comment(std::string_view text) {
-    if (!name_.empty()) write("-- " + StringReplace(text, "\n", "\n-- "), "\n");
+    if (descriptor_ >= 0) write("-- " + StringReplace(text, "\n", "\n-- ") + "\n");
   }
 
  private:
-  void write(std::string_view text, std::string_view end = {}) {
-    if (!name_.empty() && !(file_ << text << end << std::flush))
-      throw Exception(Format("cannot write the log %s", name_));
+  void write(std::string_view text) const {
+    while (!text.empty()) {
+      const ssize_t written = ::write(descriptor_, text.data(), text.size());
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) throw Exception(Format("cannot write the log %s: %s", name_, std::strerror(errno)));
+      text.remove_prefix(static_cast<std::size_t>(written));
+    }
   }
 
   std::string name_;
-  std::ofstream file_;
+  int descriptor_ = -1;
 };
+
+/// A statement as a failure shows it: a view or a trigger runs to hundreds of lines, of which the first tell which it
+/// is.
+std::string beginningOf(const std::string& statement, bool logged) {
+  constexpr std::size_t shownLines = 5;
+  constexpr std::size_t shownCharacters = 600;
+  const std::vector<std::string> lines = Split(statement, '\n');
+  if (lines.size() <= shownLines && CharLength(statement) <= shownCharacters) return statement;
+  const std::vector<std::string> first(lines.begin(),
+                                       lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), shownLines)));
+  return Format("%s\n    ... (%d characters in all; %s)", LeftChars(Join(first, "\n"), shownCharacters),
+                static_cast<int>(CharLength(statement)),
+                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+}
 
 /// The statement behind an error, also where a step has wrapped the error in one of its own.
 std::string statementOf(const std::exception& error) {
@@ -106,6 +148,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   });
   display.startRelease(release);
   log.comment("release " + release);
+  drops::setRunning(release);
   try {
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
@@ -113,12 +156,13 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   } catch (const std::exception& error) {
     const std::string statement = statementOf(error);
     const std::string origin = published::originOf(statement);
+    log.comment(Format("release %s failed: %s", release, error.what()));
     throw Exception(
         Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                "  last message: %s\n  error: %s%s%s%s",
                release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
-               statement.empty() ? "" : "\n  statement: " + statement, origin.empty() ? "" : "\n  text from: " + origin,
-               othersOnFailure()));
+               statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
+               origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
   }
 }
 
@@ -148,6 +192,7 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
 
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
   if (!options.tables.empty()) published::load(options.tables);
+  if (!options.drops.empty()) drops::load(options.drops);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
 
@@ -185,6 +230,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     checkBeforeUpgrade();
     mendWhatACrashLeft(connection);
     createNoticeRecord();
+    createAdjustmentEndRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;

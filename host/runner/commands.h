@@ -18,12 +18,16 @@ struct UpgradeOptions {
   std::filesystem::path tables;
   bool withoutTables = false;  ///< Leaves empty a list that comes whole from a table not given.
   std::filesystem::path log;
+  /// What the application has on each table that a release drops, written by `writeDrops`.
+  std::filesystem::path drops;
 };
 
 void init(const Address& address, baseline::Sample sample);
 /// Records that a database which the application made is at `release`, once its tables and columns show that it is.
 /// Changes nothing else.
 void initExisting(const Address& address, const std::string& release, const std::vector<Plugin>& chain);
+/// Builds the chain on an empty embedded model and writes what each table has when a release drops it.
+void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain);
 void status(const Address& address, const std::vector<Plugin>& chain);
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options);
 

@@ -2,16 +2,21 @@
 // release has is learnt from the chain itself: it runs on an empty model, and the model's tables and columns at that
 // release, and after it, are compared with the database's.
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "host/sql.h"
 #include "host/text.h"
 #include "platform/notices.h"
 #include "runner/commands.h"
@@ -62,10 +67,15 @@ class ModelDatabase {
  public:
   explicit ModelDatabase(const Address& address) : server_(serverOf(address.kind)), params_(address.params) {
     if (address.kind == TTipoCon::Firebird) {
-      std::string folder = (fs::temp_directory_path() / "dbmig-model-XXXXXX").string();
+      removeLeftOverFolders();
+      std::string folder = (fs::temp_directory_path() / (std::string(folderPrefix) + "XXXXXX")).string();
       if (mkdtemp(folder.data()) == nullptr)
         throw Exception(Format("cannot create a folder for the model: %s", std::strerror(errno)));
       folder_ = folder;
+      // Held while the model is in use: a folder whose lock no one holds is the leftover of a killed comparison.
+      lock_ = open((folder_ / lockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0)
+        throw Exception(Format("cannot lock the folder of the model: %s", std::strerror(errno)));
       params_ = {.database = (folder_ / "model.fdb").string()};
       firebird::createDatabase(params_, /*durable=*/false);
       return;
@@ -99,6 +109,7 @@ class ModelDatabase {
     }
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    if (lock_ >= 0) close(lock_);
   }
 
   const Server& server() const { return server_; }
@@ -115,22 +126,86 @@ class ModelDatabase {
     }
   }
 
+  static constexpr std::string_view folderPrefix = "dbmig-model-";
+  static constexpr std::string_view lockName = "in-use.lock";
+
+  /// The folders of comparisons that were killed midway. One without a lock may be in the hands of a runner that
+  /// makes none, and stays.
+  static void removeLeftOverFolders() {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+      if (!entry.path().filename().string().starts_with(folderPrefix)) continue;
+      const int lock = open((entry.path() / lockName).c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      if (lock < 0) continue;
+      if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+      }
+      close(lock);
+    }
+  }
+
   Server server_;
   TnConnectionParams params_;
+  int lock_ = -1;
   fs::path folder_;
   std::string drop_;
   TnConnectionParams dropFrom_;
 };
 
+/// A row of the model, by its primary key.
+struct KeyedRow {
+  Name table;
+  Names fields;
+  std::vector<Variant> values;
+
+  std::string text() const {
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < fields.size(); ++i) parts.push_back(Format("%s %s", fields[i], values[i]));
+    return Format("%s (%s)", table, Join(parts, ", "));
+  }
+};
+using KeyedRows = std::map<std::string, KeyedRow>;
+
+/// Every keyed row of the model's tables.
+KeyedRows keyedRows(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  KeyedRows rows;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (table.starts_with("DBMIG_")) continue;
+    const auto key = catalog.primaryKey(table);
+    if (!key) continue;
+    for (const Registro& row : connection.Query(Format("select %s from %s", Join(key->fields, ", "), table))) {
+      KeyedRow keyed{table, key->fields, {}};
+      for (const Variant& value : row.Fields()) keyed.values.push_back(value);
+      rows.emplace(keyed.text(), std::move(keyed));
+    }
+  }
+  return rows;
+}
+
+/// Two releases whose schemas are the same: only the rows that the later one writes tell them apart.
+struct Neighbours {
+  Release earlier = 0;
+  Release later = 0;
+  std::vector<KeyedRow> written;  ///< The rows that `later` writes.
+};
+
 struct Model {
   Shape at;     ///< The tables and columns of the release.
   Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
+  std::vector<Neighbours> neighbours;  ///< The release and a neighbour that no schema change tells apart.
 };
 
 Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
   const ModelDatabase database(address);
-  const CurrentConnection connection(database.server(), database.params());
+  CurrentConnection connection(database.server(), database.params());
   baseline::install(baseline::Sample::Without);
+  bool changedSchema = false;
+  connection.OnStatement = [&](std::string_view sql) {
+    const std::string first = LowerCase(sql.substr(0, sql.find_first_of(" \n")));
+    if (first == "create" || first == "alter" || first == "drop" || first == "recreate") changedSchema = true;
+  };
 
   // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which
   // misses only what a later release adds and a still later one drops again.
@@ -138,12 +213,34 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   const auto readLater = [&] {
     for (auto& [table, columns] : added(model.at, shapeOf(nDMConexao.Conexao()))) model.later[table].merge(columns);
   };
+  // A table that a later release makes and a still later one drops again is read by its name alone, after each.
+  const auto readLaterTables = [&] {
+    for (const Name& table : Catalog(nDMConexao.Conexao()).all(ObjectKind::Table)) {
+      if (!table.starts_with("DBMIG_") && !model.at.contains(table)) model.later[table];
+    }
+  };
   if (release == parseRelease(baseline::release)) model.at = shapeOf(nDMConexao.Conexao());
+  // The rows before the release and before its successor, in case either changes no table.
+  KeyedRows before;
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
+    const bool ofThePair = plugin->release() == release || plugin->previous() == release;
+    if (ofThePair) before = keyedRows(connection);
+    changedSchema = false;
     TnDMConvBase dm;
     plugin->convert(dm);
+    if (ofThePair && !changedSchema) {
+      Neighbours pair{plugin->previous(), plugin->release(), {}};
+      for (auto& [text, row] : keyedRows(connection)) {
+        if (!before.contains(text)) pair.written.push_back(std::move(row));
+      }
+      model.neighbours.push_back(std::move(pair));
+    }
     if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
-    if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) readLater();
+    if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) {
+      readLater();
+    } else if (plugin->release() > release) {
+      readLaterTables();
+    }
   }
   for (const std::string& table : baseline::sampleTables()) {
     if (!model.at.contains(table)) model.later.erase(table);
@@ -181,7 +278,72 @@ std::vector<std::string> misfits(const Model& model, const Shape& database) {
   return lines;
 }
 
+/// Where no table tells two releases apart, the rows that the later one writes do: a database at the earlier one has
+/// none of them, and one at the later one has them all. Taken for the wrong one, it would miss the later one's rows
+/// for good, or get them twice.
+void checkNeighbour(const Neighbours& pair, Release release) {
+  if (pair.written.empty()) return;
+  std::vector<const KeyedRow*> present;
+  std::vector<const KeyedRow*> absent;
+  for (const KeyedRow& row : pair.written) {
+    std::vector<std::string> conditions;
+    for (std::size_t i = 0; i < row.fields.size(); ++i)
+      conditions.push_back(Format("%s = %s", row.fields[i], ValorParaSQL(row.values[i])));
+    const bool found = !nDMConexao.Conexao()
+                            .Query(Format("select 1 as FOUND from %s where %s", row.table, Join(conditions, " and ")))
+                            .IsEmpty();
+    (found ? present : absent).push_back(&row);
+  }
+  const std::string earlier = releaseText(pair.earlier);
+  const std::string later = releaseText(pair.later);
+  if (release == pair.earlier && present.empty()) return;
+  if (release == pair.later && absent.empty()) return;
+  if (absent.empty()) {
+    throw Exception(
+        Format("the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and it has "
+               "the rows that %1:s writes (%2:s among them). It is at %1:s: dbmig init --existing %1:s",
+               earlier, later, present.front()->text()));
+  }
+  if (present.empty()) {
+    throw Exception(
+        Format("the database is not at release %0:s: its tables are those of %1:s and %0:s alike, and it "
+               "lacks the rows that %0:s writes (%2:s among them). It is at %1:s: dbmig init --existing %1:s",
+               later, earlier, absent.front()->text()));
+  }
+  throw Exception(Format(
+      "releases %0:s and %1:s both fit the database's tables, and it has %2:d of the %3:d rows that %1:s writes (%4:s, "
+      "but not %5:s): which one it is at cannot be told. Once it has all of them or none, take it in at %1:s or at %0:s",
+      earlier, later, static_cast<int>(present.size()), static_cast<int>(pair.written.size()), present.front()->text(),
+      absent.front()->text()));
+}
+
 }  // namespace
+
+void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
+  const ModelDatabase database({TTipoCon::Firebird, {}});
+  const CurrentConnection connection(database.server(), database.params());
+  // With the sample's own tables, which some databases had before a release made them.
+  baseline::install(baseline::Sample::With);
+  const fs::path written = file.string() + ".new";
+  std::ofstream out(written, std::ios::trunc);
+  drops::onDrop([&](const std::string& release, const Name& table, const drops::Expected& has) {
+    for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
+    for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
+    for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
+    for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
+  });
+  for (const Plugin& plugin : chain) {
+    drops::setRunning(releaseText(plugin.release()));
+    TnDMConvBase dm;
+    plugin.convert(dm);
+  }
+  drops::onDrop({});
+  drops::setRunning({});
+  notices::take();
+  if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
+  out.close();
+  fs::rename(written, file);
+}
 
 void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
   const Release release = parseRelease(releaseText);
@@ -203,6 +365,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));
     throw Exception(Format("the database is not at release %s:\n  %s", releaseText, Join(head, "\n  ")));
   }
+  for (const Neighbours& pair : model.neighbours) checkNeighbour(pair, release);
   createReleaseRecord(release);
   std::cout << "Recorded the database as being at release " << releaseText << ".\n";
 }

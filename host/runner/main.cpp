@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/text.h"
 #include "runner/commands.h"
 #include "runner/preflight.h"
 #include "servers/firebird/firebird.h"
@@ -29,11 +30,19 @@ int run(int argc, char** argv, std::string& database) {
   host::UpgradeOptions options;
 
   CLI::App app("Upgrades an accounting, tax and payroll database, release by release.", "dbmig");
-  app.require_subcommand(1);
+  // At most one, and none is checked after parsing: a misspelt option is then named as such.
+  app.require_subcommand(0, 1);
+  app.set_version_flag("--version", [] {
+    std::vector<std::string> releases;
+    for (const host::Plugin& plugin : chainBesideProgram()) releases.push_back(host::releaseText(plugin.release()));
+    return Format("dbmig %s\nUpgrades from release %s through the releases %s", DBMIG_VERSION, host::baseline::release,
+                  Join(releases, " "));
+  });
   app.footer(
       "DATABASE is the path of a Firebird file, or one of\n"
       "  firebird://user@host[:port]/path     oracle://user@DSN\n"
       "  postgresql://user@host[:port]/name   mssql://user@DSN\n"
+      "An IPv6 address is written in brackets, as in postgresql://ana@[::1]:5432/livros.\n"
       "The password is taken from DBMIG_PASSWORD.");
   const auto command = [&](const char* name, const char* description, const std::function<void()>& work) {
     CLI::App* added = app.add_subcommand(name, description)->callback(work);
@@ -58,13 +67,25 @@ int run(int argc, char** argv, std::string& database) {
     host::upgrade(addressOf(database), chainBesideProgram(), options);
   });
   to = upgrade->add_option("--to", target, "Stop at this release")->type_name("RELEASE");
+  options.drops = std::filesystem::canonical("/proc/self/exe").parent_path() / "dbmig-drops.tsv";
   upgrade->add_option("--tables", options.tables, "The folder of published code tables")->type_name("DIR");
   upgrade->add_flag("--without-tables", options.withoutTables,
                     "Go on without a table that a list comes whole from, and leave that list empty");
   upgrade->add_option("--log", options.log, "Append every statement and tolerated error to this file")
       ->type_name("FILE");
 
-  CLI11_PARSE(app, argc, argv);
+  // Run by the build: what the application has on each table that a release drops.
+  std::string dropsFile;
+  CLI::App* drops =
+      app.add_subcommand("drops", "")->group("")->callback([&] { host::writeDrops(dropsFile, chainBesideProgram()); });
+  drops->add_option("FILE", dropsFile)->required();
+
+  try {
+    app.parse(argc, argv);
+    if (app.get_subcommands().empty()) throw CLI::RequiredError("A subcommand");
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
   return EXIT_SUCCESS;
 }
 

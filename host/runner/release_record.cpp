@@ -48,6 +48,16 @@ void createNoticeRecord() {
   dm.CTFinalizar("SEQ");
 }
 
+void createAdjustmentEndRecord() {
+  TnDMConvBase dm;
+  if (!dm.CTIniciar("DBMIG_FIMAJUSTE")) return;
+  dm.CTCampo("VERSAO", Varchar(11), NotNull);
+  dm.CTCampo("CODIGOOPERACAOFIS", Numeric(10), NotNull);
+  dm.CTCampo("SEQ", Smallint, NotNull);
+  dm.CTCampo("DATAFINAL", Date, NotNull);
+  dm.CTFinalizar("VERSAO, CODIGOOPERACAOFIS, SEQ");
+}
+
 void recordNotice(const std::string& release, std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.
   constexpr std::size_t longest = 1000;

@@ -25,6 +25,8 @@ struct RecordedNotice {
 
 /// Creates the table of notices where it is missing.
 void createNoticeRecord();
+/// Where an upgrade keeps the end that each adjustment row had before the release that first dated it.
+void createAdjustmentEndRecord();
 void recordNotice(const std::string& release, std::string_view text);
 /// The notices that are kept, in the order they were given.
 std::vector<RecordedNotice> recordedNotices();

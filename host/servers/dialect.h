@@ -80,6 +80,11 @@ class Dialect {
   std::string escapeFunction(const Name& name, const std::vector<std::string>& arguments) const;
   /// What a select of constants alone reads from, where the server wants a table: one of a single row.
   virtual std::string oneRowSource() const { return {}; }
+  /// A table, or a column of it, as a statement must write it. The catalogue gives names as ours are written, and a
+  /// customer's tool may have made one with quotes in another case, which only quotes reach.
+  virtual std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column = {}) const {
+    return column.empty() ? table : column;
+  }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
 
   // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.
@@ -132,6 +137,12 @@ class Dialect {
   virtual bool keysBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
+  /// Whether an index over `fields` of `table` can be made once `field` is of type `type`. Where a server limits a key
+  /// by the declared width, a retype must know it before it drops the index that it would make again.
+  virtual bool indexFitsAfterRetype(TnSQLConnection& /*connection*/, const Name& /*table*/, const Names& /*fields*/,
+                                    const Name& /*field*/, TipoCampo /*type*/) const {
+    return true;
+  }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
 

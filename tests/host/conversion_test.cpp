@@ -145,6 +145,18 @@ TEST_P(Conversion, ARetypeKeepsWhatFitsAndRefusesWhatDoesNot) {
   }
 }
 
+// The row is found by its key; the value, which may be pages long, is only begun.
+TEST_P(Conversion, AValueThatDoesNotFitIsNamedByItsRowsKeyAndCut) {
+  table("LONGO", "EMPRESA, CHAVE", {{"EMPRESA", Smallint, NotNull}, {"CHAVE", Integer, NotNull}, {"V", Varchar(3000)}});
+  insert("LONGO", "EMPRESA, CHAVE, V", {{1, 10, "curto"}, {2, 20, std::string(2400, 'x')}});
+
+  const std::string refusal = failureOf([&] { dm.MudarTipoCampo("LONGO", "V", Varchar(2000)); });
+
+  EXPECT_THAT(refusal, HasSubstr("LONGO.V cannot become varchar(2000): it holds \"" + std::string(60, 'x') +
+                                 "... (2400 characters)\" in the row EMPRESA = 2, CHAVE = 20"));
+  EXPECT_THAT(refusal, testing::Not(HasSubstr(std::string(61, 'x'))));
+}
+
 TEST_P(Conversion, ARebuiltColumnKeepsTheCodeThatUsesIt) {
   dm.CriarTRIGGER("PAIBI", "PAI", TTipoEventoTrigger::Before, {TVincularComando::Insert, TVincularComando::Update},
                   onFirebird() ? "AS BEGIN NEW.VALOR = 7; END" : "BEGIN NEW.VALOR = 7; RETURN NEW; END;");

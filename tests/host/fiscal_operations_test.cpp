@@ -51,6 +51,23 @@ TEST_P(FiscalOperations, AnOperationInUseByAnyOfManyTablesStays) {
             "40|900001|900040");
 }
 
+// A tool that quotes mixed-case names makes tables and columns that no name without quotes reaches.
+TEST_P(FiscalOperations, ATableOfTheCustomersWithAQuotedNameIsAskedByThatName) {
+  use(databaseBefore(GetParam(), Sample::Without, plugins().front()));
+  CriarOperacaoFis(dm, 900001, "Em uso", 16, {});
+  CriarOperacaoFis(dm, 900002, "Sem uso", 16, {});
+  execute(
+      "create table \"UsoCliente\" (\"Codigo\" numeric(10) constraint \"FkUso\" references OPERACAOFIS "
+      "(CODIGOOPERACAOFIS))");
+  execute("insert into \"UsoCliente\" values (900001)");
+
+  for (int code : {900001, 900002}) ExcluirOperacaoFis(dm, code);
+
+  EXPECT_EQ(row("select count(*), min(CODIGOOPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS > 900000"),
+            "1|900001");
+  EXPECT_EQ(row("select count(*) from \"UsoCliente\""), "1");
+}
+
 // The look and the insert go in one statement, where the server resolves each literal by the column that it fills.
 TEST_P(FiscalOperations, AnInsertUnlessARowIsThereTakesEveryKindOfValue) {
   execute(

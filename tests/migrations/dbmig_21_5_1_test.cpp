@@ -27,7 +27,7 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
       {TabelaPublicada::ProcedimentosDiagnosticos, "code\tdescription\n0008\tOlhar a língua\n"},
       {TabelaPublicada::UnidadesDeMedida, "code\tdescription\n3\tpitada\n"},
       {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar de escada\n"},
-      {TabelaPublicada::MotivosDeAfastamento, "code\tdescription\n37\tTexto antigo\n37\tTexto novo\n38\tOutro\n"},
+      {TabelaPublicada::MotivosDeAfastamento, "code\tdescription\n37\tTexto novo\n38\tOutro\n"},
   });
 
   const auto retired = count("FATORRISCO", "CODIGOFATORRISCO not in ('01.01.001', '01.01.002')");

@@ -1,3 +1,4 @@
+#include "host/fiscal_operations.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -40,6 +41,26 @@ class Release_22_12_0 : public ReleaseTest {
   }
 };
 ON_BOTH_SERVERS(Release_22_12_0);
+
+// Paraná's old adjustment codes end on 2023-01-01, but not a line that starts later.
+TEST_P(Release_22_12_0, ClosingAnAdjustmentLineNeverEndsItBeforeItStarts) {
+  for (int operacao : {66000, 66015, 66020}) {
+    execute(Format("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d", operacao));
+    CriarOperacaoFis(dm, operacao, "Ajuste PR", 16, {});
+  }
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{66000, 1, 1, 2023y / 6 / 1, SemDataFinal, "PR000001", "PR"},
+          {66015, 2, 1, 2022y / 1 / 1, SemDataFinal, "PR000003", "PR"},
+          {66020, 1, 1, 2020y / 1 / 1, SemDataFinal, "PR000004", "PR"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (66000, 66015, 66020) order by 1, 2"),
+            (Rows{"66000|1|2023-06-01|2100-12-31", "66015|2|2022-01-01|2100-12-31", "66020|1|2020-01-01|2023-01-01"}));
+  EXPECT_THAT(notices, testing::Contains("OPERACAOFISAJUSTE: a(s) linha(s) 1 da operação fiscal 66000 começa(m) depois "
+                                         "de 01/01/2023 e não foi(ram) encerrada(s) nessa data."));
+}
 
 TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   insertLawsuitTaxes();

@@ -1,7 +1,11 @@
 // A customer's database differs from the runner's own: others work in it, the application made it, and it may have
 // been created long ago with other settings.
 
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "runner/runner_fixture.h"
@@ -216,12 +220,20 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("drop table DBMIG_VERSAO");
   const auto before = contents();
 
+  // A later release makes it, and a still later one drops it again.
+  execute("create table SINDDISSIDIOOUTINF (CODIGO integer)");
   const std::vector<std::pair<std::string, std::string>> misfits{
       {"21.4.1", "table ESOCIALDADOSS2210, of a later release, is there"},
       {"21.6.0", "table GRUPOTIPOCONTRATO is missing"},
+      {"21.4.1", "table SINDDISSIDIOOUTINF, of a later release, is there"},
       {"21.3.9", "there is no release 21.3.9"},
   };
-  for (const auto& [release, misfit] : misfits) EXPECT_THAT(fails("init", "--existing " + release), HasSubstr(misfit));
+  std::map<std::string, std::string> refusals;
+  for (const auto& [release, misfit] : misfits) {
+    if (!refusals.contains(release)) refusals[release] = fails("init", "--existing " + release);
+    EXPECT_THAT(refusals[release], HasSubstr(misfit));
+  }
+  execute("drop table SINDDISSIDIOOUTINF");
   EXPECT_EQ(difference(before, contents()), "");
 
   execute("alter table ESTAB drop EMAILDPO");
@@ -232,13 +244,146 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("insert into CAIXAFECHAMENTO values (1, 10.5)");
   execute("alter table ESTAB add RAMALCONTADOR varchar(10)");
 
-  EXPECT_THAT(succeeds("init", "--existing 21.5.0"), HasSubstr("Recorded the database as being at release 21.5.0."));
+  // The scratch models of comparisons that were killed, on Firebird: one whose lock no one holds goes.
+  const fs::path temporary = scratchFolder() / ("temporary" + serverName({GetParam(), 0}));
+  fs::create_directories(temporary);
+  for (const char* model : {"dbmig-model-killed", "dbmig-model-running", "dbmig-model-unlocked"}) {
+    fs::create_directories(temporary / model);
+    std::ofstream(temporary / model / "model.fdb") << "model";
+  }
+  std::ofstream(temporary / "dbmig-model-killed/in-use.lock");
+  const int running = open((temporary / "dbmig-model-running/in-use.lock").c_str(), O_RDWR | O_CREAT, 0600);
+  ASSERT_EQ(flock(running, LOCK_EX), 0);
+  setenv("TMPDIR", temporary.c_str(), 1);
+  const std::string recorded = succeeds("init", "--existing 21.5.0");
+  unsetenv("TMPDIR");
+  close(running);
+  EXPECT_THAT(recorded, HasSubstr("Recorded the database as being at release 21.5.0."));
+  if (GetParam() == TTipoCon::Firebird) {
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(temporary)) left.push_back(entry.path().filename());
+    std::ranges::sort(left);
+    EXPECT_EQ(left, (std::vector<std::string>{"dbmig-model-running", "dbmig-model-unlocked"}));
+  }
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
   succeeds("upgrade", "--to 21.6.0 --without-tables");
   EXPECT_EQ(release(), "21.6.0");
   EXPECT_THAT(contents(), testing::Contains(HasSubstr("CAIXAFECHAMENTO")));
   EXPECT_TRUE(host::findNamed(host::Catalog(*session()).columns("ESTAB"), "RAMALCONTADOR"));
+}
+
+// The objects that customers add to the application's tables, on tables that later releases drop or retype. Each
+// survives with its rows, or the release that would destroy it stops before it changes anything of it, naming it and
+// saying what to do, and finishes once that is done.
+TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
+  const bool onFirebird = GetParam() == TTipoCon::Firebird;
+  const auto query = [&](const std::string& sql) {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  };
+  const std::string longText(2400, 'h');
+  succeeds("init", "--sample");
+  // As a customer's is, through a server.
+  overServer();
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  // A wider text of its own, a lookup over a text that a release widens, a table that points at a list that a release
+  // replaces, and a column of its own on that list.
+  execute(onFirebird ? "alter table LCTOFISSAI alter COMPLHIST type varchar(2500)"
+                     : "alter table LCTOFISSAI alter column COMPLHIST type varchar(2500)");
+  execute(Format("update LCTOFISSAI set COMPLHIST = '%s'", longText));
+  execute("create index CLI_IX on LCTOFISENT (COMPLHIST)");
+  execute(
+      "create table CLI_AFASTAMENTO (CODIGO integer not null primary key, SITUACAO integer, "
+      "constraint CLI_FKSITUACAO foreign key (SITUACAO) references CATSITGERADORADOENCA (CODIGOSITUACAO))");
+  execute("insert into CLI_AFASTAMENTO values (1, null)");
+  execute("alter table CATSITGERADORADOENCA add CLI_NOTA varchar(20)");
+  execute(
+      "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, CLI_NOTA) "
+      "values (999, 'Susto', '2021-01-01', 'ver laudo')");
+
+  std::string report = fails("upgrade", "--without-tables");
+  EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
+  EXPECT_THAT(report,
+              HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
+                        "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the column "
+                        "CATSITGERADORADOENCA.CLI_NOTA (1 rows with a value)"));
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(query("select CLI_NOTA from CATSITGERADORADOENCA"), "ver laudo");
+  execute("alter table CLI_AFASTAMENTO drop constraint CLI_FKSITUACAO");
+  execute("alter table CATSITGERADORADOENCA drop CLI_NOTA");
+
+  report = runShell(commandLine("upgrade", "--to 22.11.1 --without-tables")).output;
+  if (onFirebird) {
+    // Firebird limits a key by the declared width, and the index would not come back at 2000 characters.
+    EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
+    EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not be made again"));
+    EXPECT_EQ(release(), "22.1.1");
+    EXPECT_EQ(query("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"), "1");
+    EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
+    execute("drop index CLI_IX");
+    report = succeeds("upgrade", "--to 22.11.1 --without-tables");
+  }
+  EXPECT_THAT(report, HasSubstr("The database is at release 22.11.1."));
+
+  // A table that the next release makes anew, by payment date where it had a row for each worker.
+  execute("alter table FUNCPROCESSOTRABTRIB add CLI_RESP varchar(40)");
+  execute("alter table FUNCPROCESSOTRABTRIB add constraint CLI_UQ unique (CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, SEQ)");
+  if (onFirebird) {
+    execute("create trigger CLI_TRG for FUNCPROCESSOTRABTRIB after insert as begin end");
+  } else {
+    execute("create function CLI_TRG() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute("create trigger CLI_TRG after insert on FUNCPROCESSOTRABTRIB for each row execute function CLI_TRG()");
+  }
+  report = fails("upgrade", "--without-tables");
+  EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
+  EXPECT_THAT(report,
+              HasSubstr("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
+                        "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG, "
+                        "the key CLI_UQ. Nothing of the table was changed"));
+  execute("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_UQ");
+  execute("alter table FUNCPROCESSOTRABTRIB drop CLI_RESP");
+  execute(onFirebird ? "drop trigger CLI_TRG" : "drop trigger CLI_TRG on FUNCPROCESSOTRABTRIB");
+
+  EXPECT_THAT(succeeds("upgrade", "--without-tables"), HasSubstr("The database is at release 23.3.0."));
+  EXPECT_EQ(query(onFirebird ? "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                               "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'LCTOFISSAI' and "
+                               "R.RDB$FIELD_NAME = 'COMPLHIST'"
+                             : "select character_maximum_length from information_schema.columns where table_name = "
+                               "'lctofissai' and column_name = 'complhist'"),
+            "2500");
+  EXPECT_EQ(query("select count(*) from LCTOFISSAI where COMPLHIST = '" + longText + "'"),
+            query("select count(*) from LCTOFISSAI"));
+  EXPECT_EQ(query("select count(*) from CLI_AFASTAMENTO"), "1");
+  if (!onFirebird) {
+    EXPECT_EQ(query("select count(*) from pg_indexes where indexname = 'cli_ix'"), "1");
+  }
+}
+
+// No table or column tells 21.8.0 and 21.8.1 apart: the operation that 21.8.1 writes does.
+TEST_P(CustomerDatabase, NeighboursThatNoTableTellsApartAreToldApartByTheirRows) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+
+  EXPECT_THAT(
+      fails("init", "--existing 21.8.0"),
+      testing::AllOf(HasSubstr("the database is not at release 21.8.0"),
+                     HasSubstr("it has the rows that 21.8.1 writes (OPERACAOFIS (CODIGOOPERACAOFIS 15216) among "
+                               "them). It is at 21.8.1")));
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 15216");
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 15216");
+  // Now it is as 21.8.0 left it.
+  EXPECT_THAT(
+      fails("init", "--existing 21.8.1"),
+      HasSubstr("it lacks the rows that 21.8.1 writes (OPERACAOFIS (CODIGOOPERACAOFIS 15216) among them). It is "
+                "at 21.8.0: dbmig init --existing 21.8.0"));
+  succeeds("init", "--existing 21.8.0");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_EQ(
+      connection.Query("select count(*) as N from OPERACAOFIS where CODIGOOPERACAOFIS = 15216").First()["N"].AsString(),
+      "1");
 }
 
 class FirebirdFile : public CustomerDatabase {};

@@ -57,6 +57,50 @@ TEST_P(Runner, BadInputGetsOneErrorAndChangesNothing) {
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
+  succeeds("init");
+  const fs::path logs = scratchFolder() / ("logs" + serverName({GetParam(), 0}));
+  fs::remove_all(logs);
+  fs::create_directory(logs);
+  std::ofstream(logs / "shared.log") << "kept\n";
+  fs::permissions(logs / "shared.log",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::copy_file(logs / "shared.log", logs / "target.log");
+  fs::permissions(logs / "target.log", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink("target.log", logs / "link.log");
+
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "link.log").string())),
+              HasSubstr("is a symbolic link"));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "shared.log").string())),
+              HasSubstr("can be read or written by others than its owner"));
+
+  EXPECT_EQ(readFile(logs / "target.log"), "kept\n");
+  EXPECT_EQ(readFile(logs / "shared.log"), "kept\n");
+  EXPECT_TRUE(fs::is_symlink(logs / "link.log"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+  // The owner's own file is appended to.
+  succeeds("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "target.log").string()));
+  const std::string appended = readFile(logs / "target.log");
+  EXPECT_THAT(appended, testing::StartsWith("kept\n"));
+  EXPECT_THAT(appended, HasSubstr("\n-- release 21.3.0\n"));
+}
+
+TEST_P(Runner, StatusReadsAReadOnlyDatabase) {
+  succeeds("init");
+  if (GetParam() == TTipoCon::Firebird) {
+    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_THAT(fails("status"), HasSubstr("gfix -mode read_only"));
+    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::owner_write);
+    mustRun("gfix -mode read_only -user SYSDBA " + shellQuoted(database->params().database));
+  } else {
+    PostgreSQLServer::instance().administer(
+        Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database));
+  }
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\nPending: 21.3.0 "));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0"), testing::ContainsRegex("read-only"));
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+}
+
 TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   succeeds("init");
   execute("alter table ESOCIALMOTIVOAFASTAMENTO drop DATATERMINO");
@@ -68,6 +112,60 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(report, testing::ContainsRegex("(Column unknown|does not exist)"));
   EXPECT_THAT(report, HasSubstr("statement: UPDATE ESOCIALMOTIVOAFASTAMENTO"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
+}
+
+// The view of the employees runs to hundreds of lines: a failure shows its beginning, and the log has it whole.
+TEST_P(Runner, AFailedStatementIsShownCutAndKeptWholeInTheLog) {
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.1");
+  // The view that the release makes again joins the street type.
+  execute("drop view FUNCIONARIO");
+  execute("alter table FUNCPESSOA drop CODIGOTIPOLOGRAD");
+  const fs::path log = scratchFolder() / ("cut" + serverName({GetParam(), 0}) + ".log");
+  fs::remove(log);
+
+  const std::string report = fails("upgrade", "--to 21.3.2 --log " + shellQuoted(log.string()));
+
+  EXPECT_THAT(report, HasSubstr("release 21.3.2 failed"));
+  EXPECT_THAT(report, testing::ContainsRegex("statement: [A-Za-z ]*[Vv][Ii][Ee][Ww] FUNCIONARIO"));
+  EXPECT_THAT(report, testing::ContainsRegex("\\.\\.\\. \\([0-9]+ characters in all; the whole is in the log\\)"));
+  EXPECT_LT(report.size(), 3000U);
+  const std::string logged = readFile(log);
+  EXPECT_THAT(logged, HasSubstr("-- release 21.3.2 failed: "));
+  EXPECT_THAT(logged, HasSubstr("FUNCPIX"));
+}
+
+// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01; the customer had closed one of them at the end of 2021.
+TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
+  succeeds("init");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  const auto ends = [&] {
+    CurrentConnection connection(*database);
+    std::vector<std::string> lines;
+    for (const Registro& row : connection.Query("select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE "
+                                                "where CODIGOOPERACAOFIS in (66000, 66015) order by 1, 2")) {
+      lines.push_back(Format("%s|%s|%s", row["CODIGOOPERACAOFIS"], row["SEQ"], row["DATAFINAL"]));
+    }
+    return lines;
+  };
+  for (int operacao : {66000, 66015}) {
+    execute(Format("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d", operacao));
+    execute(Format("delete from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao));
+    execute(
+        Format("insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, "
+               "LANCAOPECOMPL, LANCAOUTRAOPE) values (%d, 'Ajuste PR', 16, '0', '0', '0')",
+               operacao));
+  }
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+      "(66015, 1, 1, '2020-01-01', '2021-12-31')");
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+      "(66000, 1, 1, '2020-01-01', '2100-12-31')");
+
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+
+  EXPECT_EQ(ends(), (std::vector<std::string>{"66000|1|2023-01-01", "66015|1|2021-12-31"}));
 }
 
 TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
@@ -82,23 +180,61 @@ TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
   EXPECT_THAT(report, testing::ContainsRegex("esocial-1[57]-[a-z-]+.tsv cannot be made without it"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.4.1\n"));
 
-  const PublishedTables tables(
-      {{TabelaPublicada::SituacaoGeradora, "code\tdescription\n1\tSusto\n2\tFrio\n"},
-       {TabelaPublicada::NaturezaDaLesao, "code\tdescription\n1\tCorte\n"},
-       {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1007\t" + std::string(201, 'x') + "\n"}});
+  const PublishedTables tables({{TabelaPublicada::SituacaoGeradora, "code\tdescription\n1\tSusto\n2\tFrio\n"},
+                                {TabelaPublicada::NaturezaDaLesao, "code\tdescription\n1\tCorte\n"},
+                                {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n"}});
   const std::string given = "--tables " + shellQuoted(tables.folder().string());
   succeeds("upgrade", "--to 21.5.0 " + given);
   EXPECT_EQ(countOf("CATSITGERADORADOENCA"), 2);
   EXPECT_EQ(countOf("NATUREZALESAOSST"), 1);
 
   // The other lists of the next release are not given: the user goes on without them.
-  EXPECT_THAT(fails("upgrade", "--to 21.5.1 --without-tables " + given),
-              HasSubstr(Format("text from: %s, line 3", (tables.folder() / "esocial-28-treinamentos.tsv").string())));
-  std::ofstream(tables.folder() / "esocial-28-treinamentos.tsv") << "code\tdescription\n1006\tAndar\n";
   EXPECT_THAT(succeeds("upgrade", "--to 21.5.1 --without-tables " + given),
               HasSubstr("esocial-27-procedimentos-diagnosticos.tsv"));
   EXPECT_EQ(countOf("TREINAMENTO"), 1);
   EXPECT_EQ(countOf("PROCEDIMENTOSDIAGNOSTICOS"), 0);
+}
+
+// A text too wide for the column that it goes to, or a code given twice with two texts, would stop a release in the
+// middle of the chain, or let the later line win without a word: the whole folder is read before the first release.
+TEST_P(Runner, PublishedTablesAreCheckedWholeBeforeTheFirstRelease) {
+  succeeds("init");
+  std::string accented;
+  for (int i = 0; i < 200; ++i) accented += "á";
+  const std::vector<std::tuple<TabelaPublicada, std::string, std::string>> cases{
+      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1007\t" + std::string(201, 'x') + "\n",
+       ", line 3: the description has 201 characters, and the column it goes to takes 200"},
+      // Counted in characters, as the column counts them.
+      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\t" + accented + "\n", ""},
+      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1007\tCorrer\n01006\tAndar de escada\n",
+       ", line 4: the code 01006 is given with other texts at line 2"},
+      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar\n1006\tAndar\n", ""},
+      // A code comes again for each period of validity, with its text of then.
+      {TabelaPublicada::MotivosDeAfastamento,
+       "code\tdescription\tstart\tend\n17\tLicença\t2014-01-01\t2018-06-30\n17\tLicença maternidade\t2018-07-01\t\n",
+       ""},
+      {TabelaPublicada::MotivosDeAfastamento,
+       "code\tdescription\tstart\tend\n17\tLicença\t2014-01-01\t\n18\tOutra\t2014-01-01\t\n17\tFérias\t2014-01-01\t\n",
+       ", line 4: the code 17 is given with other texts at line 2"},
+      {TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tSusto\t" + std::string(1001, 'y') + "\n",
+       ", line 2: the application has 1001 characters"},
+      {TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001.0001\tArsênio\n",
+       ", line 2: the code has 14 characters, and the column it goes to takes 10"},
+  };
+  const fs::path tablesFolder = scratchFolder() / ("tables" + serverName({GetParam(), 0}));
+  const std::string given = " --tables " + shellQuoted(tablesFolder.string());
+  for (const auto& [table, content, fault] : cases) {
+    fs::remove_all(tablesFolder);
+    fs::create_directory(tablesFolder);
+    const fs::path file = tablesFolder / host::published::fileName(table);
+    std::ofstream(file) << content;
+    if (fault.empty()) {
+      EXPECT_THAT(succeeds("upgrade", "--to 21.2.1" + given), HasSubstr("at release 21.2.1.")) << content;
+    } else {
+      EXPECT_THAT(fails("upgrade", "--to 21.3.0" + given), HasSubstr(file.string() + fault));
+    }
+  }
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
 }
 
 TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) {
@@ -302,6 +438,64 @@ TEST(RunnerAddress, NoErrorShowsAPassword) {
     EXPECT_THAT(output, HasSubstr(error));
     EXPECT_THAT(output, Not(HasSubstr("segredo")));
   }
+}
+
+// Checked before connecting: a client cuts a longer PostgreSQL name to its first 63 bytes, and fbclient takes a port
+// modulo 65536, and either reaches a database that the user did not name.
+TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
+  const TnConnectionParams server = PostgreSQLServer::instance().params();
+  const std::string sixtyThree(63, 'a');
+  PostgreSQLServer::instance().administer("create database " + sixtyThree);
+  std::string accented;  // 32 letters, 64 bytes
+  for (int i = 0; i < 32; ++i) accented += "ç";
+  const std::string postgresql = Format("postgresql://%s@%s:%d/", server.user, server.host, server.port);
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {postgresql + sixtyThree + "b", "a PostgreSQL database name has at most 63 bytes, and this one has 64"},
+      {postgresql + accented, "at most 63 bytes, and this one has 64"},
+      {"firebird://SYSDBA@127.0.0.1:97136/livros.fdb", "a port is a number from 1 to 65535"},
+      {"firebird://SYSDBA@127.0.0.1:0/livros.fdb", "a port is a number from 1 to 65535"},
+      {Format("postgresql://%s@%s:%d/x", server.user, server.host, server.port + 65536),
+       "a port is a number from 1 to 65535"},
+      {"postgresql://ana@127.0.0.1:/livros", "a port is a number from 1 to 65535"},
+      {"postgresql://ana@::1:5432/livros", "an IPv6 address is written in brackets, as in [::1]:5432"},
+      {"firebird://ana@::1/livros.fdb", "an IPv6 address is written in brackets, as in [::1]:3050"},
+      {"firebird://ana@[localhost]/livros.fdb", "only an IPv6 address is written in brackets"},
+      // In brackets, the address reaches the client.
+      {Format("firebird://ana@[::1]:%d/livros.fdb", freeLoopbackPort()), "network request to host \"::1\""},
+  };
+  for (const auto& [address, error] : cases) {
+    const auto [exitCode, output] =
+        runShell(Format("DBMIG_PASSWORD=%s %s init %s --sample", shellQuoted(server.password),
+                        shellQuoted((programFolder() / "dbmig").string()), shellQuoted(address)));
+    EXPECT_EQ(exitCode, 1) << address;
+    EXPECT_THAT(output, HasSubstr(error)) << address;
+  }
+  {
+    CurrentConnection connection(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params(sixtyThree));
+    EXPECT_THAT(host::Catalog(connection).all(host::ObjectKind::Table), testing::IsEmpty());
+  }
+  PostgreSQLServer::instance().administer("drop database " + sixtyThree);
+
+  // The test server listens on the IPv6 loopback too.
+  const std::string overIPv6 = Format("postgresql://%s@[::1]:%d/postgres", server.user, server.port);
+  EXPECT_THAT(mustRun(Format("DBMIG_PASSWORD=%s %s status %s 2>&1 || true", shellQuoted(server.password),
+                             shellQuoted((programFolder() / "dbmig").string()), shellQuoted(overIPv6))),
+              HasSubstr("no recorded release"));
+}
+
+TEST(RunnerOptions, TheVersionNamesTheReleasesAndAnUnknownOptionIsNamed) {
+  const std::string program = shellQuoted((programFolder() / "dbmig").string());
+  const std::string version = mustRun(program + " --version");
+  EXPECT_THAT(version, testing::ContainsRegex("^dbmig [0-9]+\\.[0-9]+\\.[0-9]+\n"));
+  std::vector<std::string> releases;
+  for (const host::Plugin& plugin : plugins()) releases.push_back(host::releaseText(plugin.release()));
+  EXPECT_THAT(version, HasSubstr("release 21.2.1 through the releases " + Join(releases, " ") + "\n"));
+
+  const auto [exitCode, output] = runShell(program + " --bogus");
+  EXPECT_NE(exitCode, 0);
+  EXPECT_THAT(output, HasSubstr("--bogus"));
+  EXPECT_THAT(output, Not(HasSubstr("A subcommand is required")));
+  EXPECT_THAT(runShell(program).output, HasSubstr("A subcommand is required"));
 }
 
 TEST(Plugins, EachExportsItsThreeFunctionsAndNothingElse) {

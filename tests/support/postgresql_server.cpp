@@ -27,7 +27,7 @@ PostgreSQLServer::PostgreSQLServer() : folder_(scratchFolder() / "postgresql"), 
   if (geteuid() == 0) mustRun("chown -R postgres " + shellQuoted(folder_.string()));
   mustRun(command(Format("initdb -D data -U %s --pwfile=password -A md5 -E UTF8 --locale=C.UTF-8 --no-sync", user)));
   std::ofstream(folder_ / "data/postgresql.conf", std::ios::app)
-      << Format("port = %d\nlisten_addresses = '127.0.0.1'\nunix_socket_directories = ''\n", port_)
+      << Format("port = %d\nlisten_addresses = '127.0.0.1,::1'\nunix_socket_directories = ''\n", port_)
       << "fsync = off\nfull_page_writes = off\nautovacuum = off\nlog_min_messages = panic\n";
   mustRun(command("pg_ctl -D data -l log -w start"));
 }

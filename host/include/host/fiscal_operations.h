@@ -54,6 +54,11 @@ void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view 
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
                                 std::string_view extraCondition = {});
 
+/// Ends the adjustment rows of an operation that `extraCondition` (beginning with "and") picks. A row that starts after
+/// `end` is left as it is, and a notice names it. Within an upgrade a row never ends later than it did before the
+/// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again.
+void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end);
+
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
 /// such as a customer's entry, stays whole.
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code);

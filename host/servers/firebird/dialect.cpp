@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
 
@@ -36,7 +37,9 @@ class FirebirdDialect final : public Dialect {
 
   std::string databaseName(const TnConnectionParams& params) const override {
     if (params.host.empty()) return std::filesystem::absolute(params.database);
-    return Format("%s%s:%s", params.host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
+    // The client reads an IPv6 address only in brackets, and the runner keeps it without them.
+    const std::string host = params.host.find(':') != std::string::npos ? '[' + params.host + ']' : params.host;
+    return Format("%s%s:%s", host, params.port != 0 ? Format("/%d", params.port) : "", params.database);
   }
   std::string userName(const TnConnectionParams& params) const override {
     return params.user.empty() ? "SYSDBA" : params.user;
@@ -46,6 +49,13 @@ class FirebirdDialect final : public Dialect {
     return "select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from RDB$DATABASE";
   }
   std::string oneRowSource() const override { return "rdb$database"; }
+  // The catalogue keeps a name as it was made: in capitals unless quotes made it otherwise.
+  std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column) const override {
+    const Name& name = column.empty() ? table : column;
+    const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
+    return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+  }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
   bool claimUpgrade(Driver& driver) const override {
@@ -201,6 +211,59 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
   bool keysBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
+
+  // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
+  // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
+  // one is dropped.
+  bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
+                            TipoCampo type) const override {
+    const Name trial = "DBMIG_PROVA_INDICE";
+    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
+    dropTrial();
+    std::vector<std::string> columns;
+    for (const Name& name : fields) {
+      const Registro column =
+          connection
+              .Query(FormatSQL("select F.RDB$FIELD_TYPE as T, F.RDB$FIELD_LENGTH as L, F.RDB$CHARACTER_LENGTH as C, "
+                               "F.RDB$FIELD_SCALE as S, F.RDB$FIELD_PRECISION as P, F.RDB$FIELD_SUB_TYPE as U, "
+                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO "
+                               "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                               "left join RDB$CHARACTER_SETS CS on CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "left join RDB$COLLATIONS CO on CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "and CO.RDB$COLLATION_ID = coalesce(R.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                               "where R.RDB$RELATION_NAME = %s and R.RDB$FIELD_NAME = %s",
+                               table, name))
+              .First();
+      const bool text = !column["CS"].IsNull();
+      const std::string characters = text ? Format(" character set %s collate %s", column["CS"], column["CO"]) : "";
+      std::string definition;
+      if (name == field) {
+        definition = typeName(type) + (isText(type) ? characters : "");
+      } else if (text) {
+        definition = Format("%s(%s)%s", column["T"].AsInteger() == 14 ? "char" : "varchar", column["C"], characters);
+      } else {
+        // Numbers, dates and the like take as much room in a key at any width that a release gives them.
+        definition = column["T"].AsInteger() == 27 ? "double precision" : "bigint";
+        if (column["T"].AsInteger() == 35) definition = "timestamp";
+      }
+      columns.push_back(Format("C%d %s", static_cast<int>(columns.size()), definition));
+    }
+    Names segments;
+    for (std::size_t i = 0; i < columns.size(); ++i) segments.push_back(Format("C%d", static_cast<int>(i)));
+    connection.ExecuteDirect(Format("create table %s (%s)", trial, Join(columns, ", ")));
+    bool fits = true;
+    try {
+      connection.ExecuteDirect(Format("create index %0:s on %0:s (%1:s)", trial, Join(segments, ", ")));
+    } catch (const EDatabaseError& error) {
+      if (std::string_view(error.what()).find("key size") == std::string_view::npos) {
+        dropTrial();
+        throw;
+      }
+      fits = false;
+    }
+    dropTrial();
+    return fits;
+  }
 
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     std::vector<Obstacle> obstacles;

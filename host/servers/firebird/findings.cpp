@@ -121,6 +121,13 @@ std::vector<Dialect::Finding> upgradeFindings(TnSQLConnection& connection) {
 
 std::string damageAdvice(std::string_view error, const TnConnectionParams& params) {
   const auto says = [&](std::string_view sign) { return error.find(sign) != std::string_view::npos; };
+  if (says("no permission for read-write access")) {
+    // Also to read: the engine writes the header of every database that is not marked read-only.
+    return Format(
+        "Firebird opens a database only where it may write its file, unless the database is marked read-only. To "
+        "read it as it is, someone who may write the file marks it so:\n  gfix -mode read_only %s %s",
+        userOption(params), quotedPath(dialect().databaseName(params)));
+  }
   constexpr std::array signs{"internal Firebird consistency check", "database file appears corrupt",
                              "database file appears damaged",       "DB appears damaged",
                              "is of wrong type (expected",          "checksum error"};

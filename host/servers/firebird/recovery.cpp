@@ -23,9 +23,11 @@ std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
   return std::nullopt;
 }
 
-bool stopgapExists(TnSQLConnection& connection) {
-  return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", stopgap)).IsEmpty();
+bool tableExists(TnSQLConnection& connection, std::string_view table) {
+  return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", table)).IsEmpty();
 }
+
+bool stopgapExists(TnSQLConnection& connection) { return tableExists(connection, stopgap); }
 
 /// An engine that dies while it drops a table has already freed the table's pages, and the pages' rows, in the system
 /// transaction, while the drop itself is rolled back. The table is still listed, and the engine can neither read it nor
@@ -80,6 +82,8 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> mended;
   // A run that died while it mended leaves the stopgap, which goes like any table.
   if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
+  // So does the table that tries an index at a new width before a retype.
+  if (tableExists(connection, "DBMIG_PROVA_INDICE")) connection.ExecuteDirect("drop table DBMIG_PROVA_INDICE");
 
   // Each round frees one id; more than a few would be a sign of damage that this does not understand.
   constexpr int rounds = 16;

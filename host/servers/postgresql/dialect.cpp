@@ -267,6 +267,29 @@ order by 1, f.place)",
            " and relname !~ '^[a-z0-9_$]*$')";
   }
 
+  // The catalogue gives every name in capitals; the server's own tells which one was made with quotes.
+  std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto asWritten = [](const TnClientDataSet& names, const Name& name) {
+      std::string found;
+      for (const Registro& row : names) {
+        const std::string written = row["NAME"].AsString();
+        // Ours, written without quotes, is the one that the name reaches.
+        if (written == LowerCase(name)) return name;
+        found = written;
+      }
+      return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
+    };
+    const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
+                                         ourRelations("'r', 'p', 'v'"), quoted(table));
+    const std::string reachedTable = asWritten(connection.Query(relations), table);
+    if (column.empty()) return reachedTable;
+    return asWritten(
+        connection.Query(Format("select attname as NAME from pg_attribute where attrelid = to_regclass(%s) "
+                                "and upper(attname) = %s and attnum > 0 and not attisdropped",
+                                quoted("public." + reachedTable), quoted(column))),
+        column);
+  }
+
   /// The table's identifier in the catalogue; null when there is no such table.
   static std::string relation(const Name& table) { return Format("to_regclass(%s)", quoted("public." + table)); }
 

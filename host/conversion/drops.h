@@ -1,0 +1,42 @@
+#pragma once
+
+// What the application has on a table at the moment a release drops it, as the chain leaves it on an empty database.
+// Whatever else the table has there is the customer's, and would go with it.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "servers/schema.h"
+
+namespace host::drops {
+
+struct Expected {
+  std::set<Name> columns;
+  std::set<Name> triggers;
+  std::set<Name> indices;
+  std::set<Name> keys;  ///< The table's own primary, unique and foreign keys.
+};
+
+/// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
+void setRunning(const std::string& release);
+const std::string& running();
+
+/// Reads what a model of the chain wrote; without the file nothing is known, and a drop looks at nothing.
+void load(const std::filesystem::path& file);
+void unload();
+
+/// What the running release expects on the table when it drops it, if that is known.
+std::optional<Expected> expected(const Name& table);
+
+/// While a model of the chain is built: `record` gets each table that a release drops, with what it has then.
+void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
+bool recording();
+void recordDrop(const Name& table, const Expected& has);
+
+/// One line a name: release, table, kind (C, T, I or K) and name, tab-separated.
+std::string line(const std::string& release, const Name& table, char kind, const Name& name);
+
+}  // namespace host::drops
