@@ -46,9 +46,37 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
 
   upgrade();
   expectLawsuitTaxesByPayment();
+  EXPECT_THAT(notices, Contains(HasSubstr("2 linha(s) de um mesmo trabalhador e data foram somadas em uma")));
+  EXPECT_THAT(notices, Contains(HasSubstr("processo P9, CPF Ana, pago em 2022-11-07 (2 linhas)")));
 
   upgrade();
   expectLawsuitTaxesByPayment();
+}
+
+// Firebird keeps a NUMERIC(14,2) that overflows, and PostgreSQL fails without naming the rows.
+TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingIsDroppedNamingThePayment) {
+  insertLawsuitTaxes();
+  // Each half fits; Ana's two November rows of one period (and revenue code) add up to 1.2 trillion.
+  const struct {
+    const char* table;
+    const char* column;
+    const char* rows;
+  } overflows[]{{"FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF13", "SEQ in (1, 2)"},
+                {"FUNCPROCESSOTRABTRIBCR", "VALORCR", "SEQ in (1, 2) and CODIGORECEITA = 113851"}};
+  for (const auto& [table, column, rowsThatOverflow] : overflows) {
+    SCOPED_TRACE(table);
+    execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
+
+    const std::string failure = failureOf([&] { upgrade(); });
+    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
+    EXPECT_THAT(failure, HasSubstr("(1, P9, 2022-11-07, Ana, 2022-10-01"));
+    EXPECT_EQ(count(table, "CPFTRAB = 'Ana'"), 3);
+    EXPECT_THAT(notices, IsEmpty());
+
+    execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
+  }
+  upgrade();
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB = 'P9'"), 3);
 }
 
 TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
