@@ -117,5 +117,19 @@ TEST_P(Release_21_5_1, TheCompensationEntriesFollowTheCustomersOwnOnce) {
             (Rows{"9001|12", "9002|12", "9003|12", "9004|12"}));
 }
 
+// The code is a SMALLINT: the four new codes after the customer's highest must fit below 32768.
+TEST_P(Release_21_5_1, CompensationEntriesThatWouldPassTheLastCodeStopNamingTheCodesToRenumber) {
+  insert("TABELACONTABIL", "CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST", {{32763, 0, 5}, {32765, 0, 5}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("Renumere as tabelas contábeis de código 32765 para códigos livres"));
+  EXPECT_EQ(count("TABELACONTABIL", "CODIGOTABCTB > 32763"), 1);
+
+  execute("update TABELACONTABIL set CODIGOTABCTB = 9000 where CODIGOTABCTB = 32765");
+  upgrade();
+  EXPECT_EQ(rows("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > 32763 order by 1"),
+            (Rows{"32764", "32765", "32766", "32767"}));
+}
+
 }  // namespace
 }  // namespace tests
