@@ -197,6 +197,24 @@ TEST_P(Release_22_12_0, MovesTheStatesToTheirNewAdjustmentCodes) {
             "PR011002 - ICMS - Estorno de crédito - Estorno de crédito presumido (011002)"}));
 }
 
+// A line that starts after the closing date stays as it is, and is named; one that the customer closed earlier keeps
+// its own end, since a later one would overlap the line that follows it.
+TEST_P(Release_22_12_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{66000, "PR", 78}, {66015, "PR", 78}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE",
+         {{66000, 1, 2, 2023y / 6 / 1, 2100y / 12 / 31, "PR020001"},
+          {66015, 1, 2, 2020y / 1 / 1, 2021y / 12 / 31, "PR020015"},
+          {66015, 2, 2, 2022y / 1 / 1, 2100y / 12 / 31, "PR020016"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (66000, 66015) and SEQ <= 2 order by 1, 2"),
+            (Rows{"66000|1|2023-06-01|2100-12-31", "66015|1|2020-01-01|2021-12-31", "66015|2|2022-01-01|2100-12-31"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("66000")));
+}
+
 TEST_P(Release_22_12_0, AnIncomeNatureHasItsOwnTextOrThePublishedOneOrALabel) {
   const PublishedTables tables(
       {{TabelaPublicada::NaturezaDeRendimentos, "code\tdescription\n12001\tOutro\n12002\tPublicado\n"}});
