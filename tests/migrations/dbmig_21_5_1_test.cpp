@@ -98,6 +98,15 @@ TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
             "|Depósito");
 }
 
+// The customer must find the row: its key says which, and a text of hundreds of characters helps no one whole.
+TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnIsNamedByItsKeyAndNotPrintedWhole) {
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB", {{1, 901, std::string(990, 'x')}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("901"));
+  EXPECT_THAT(failure, testing::Not(HasSubstr(std::string(300, 'x'))));
+}
+
 TEST_P(Release_21_5_1, CouncilsAreToldApartByTheirAcronym) {
   insert("CONSELHOPROFIS", "CODIGOCONSELHO, SIGLACONSELHO", {{91, "crm-pr"}, {92, "CREA/RS"}, {93, Null}});
 
