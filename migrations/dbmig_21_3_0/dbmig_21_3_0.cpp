@@ -107,8 +107,14 @@ void CriarCreditoArmazemGeralSC(TnDMConvBase& dm) {
 void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo Configurações CFGUSUARIO TnCtbDPConsultaContaCtb...");
-  ExecutarEmTransacao(
-      dm, FormatSQL("delete from CFGUSUARIO where NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView"));
+  const std::string daGrade = FormatSQL("NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView");
+  if (const std::int64_t usuarios = nDMSQLDataSet.PegarQtdRegistro("CFGUSUARIO", "*", daGrade); usuarios > 0) {
+    Avisar(
+        Format("CFGUSUARIO: a grade da consulta de contas contábeis mudou, e a configuração que %d usuário(s) "
+               "tinham dela foi excluída; ela volta ao padrão.",
+               usuarios));
+  }
+  ExecutarEmTransacao(dm, Format("delete from CFGUSUARIO where %s", daGrade));
 }
 
 // The lesson type leaves the key, so that "none" can be null instead of a 0 that no PROFTIPOAULA row has.
