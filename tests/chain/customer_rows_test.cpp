@@ -57,6 +57,8 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Drops, "AMBIENTETRABFATORRISCO", {}, "AMBIENTETRABFATORRISCO:"},
     {"21.5.1", Sets, "ESTABILIDADE", "DESCRESTABIL"},
     {"21.5.1", Sets, "SITUACAO", "DESCRSIT"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB", "AMBIENTETRAB:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
@@ -235,8 +237,6 @@ const std::vector<Change> plainChanges{
 // the list can only shrink, and that anything else that goes still fails.
 const std::vector<Change> untold{
     {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO"},
-    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB"},
-    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB"},
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA"},
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB"},
     {"21.9.0", Drops, "JOBCONFIGSERVICO", "EHXMLANTIGO"},

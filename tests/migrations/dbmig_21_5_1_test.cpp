@@ -44,7 +44,8 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
       testing::ElementsAre(testing::StartsWith(Format("AMBIENTETRABFATORRISCO: %d registro(s) excluído(s)", links)),
                            Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
                                   "eSocial não tem foram excluído(s).",
-                                  retired)));
+                                  retired),
+                           testing::StartsWith("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial")));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));
@@ -98,13 +99,21 @@ TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
             "|Depósito");
 }
 
-// The customer must find the row: its key says which, and a text of hundreds of characters helps no one whole.
-TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnIsNamedByItsKeyAndNotPrintedWhole) {
-  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB", {{1, 901, std::string(990, 'x')}});
+// The customer must find the row: its key says which, and a text of hundreds of characters helps no one whole. The
+// stop comes before the environments lose any column.
+TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnStopsBeforeAnyColumnGoesNamedByItsKey) {
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, LOCALAMBIENTE",
+         {{1, 901, std::string(990, 'x'), 2}});
 
   const std::string failure = failureOf([&] { upgrade(); });
-  EXPECT_THAT(failure, HasSubstr("901"));
+  EXPECT_THAT(failure, HasSubstr("(empresa, ambiente): (1, 901)"));
   EXPECT_THAT(failure, testing::Not(HasSubstr(std::string(300, 'x'))));
+  EXPECT_TRUE(dm.TabelaCampoExiste("AMBIENTETRAB", "LOCALAMBIENTE"));
+
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
+  upgrade();
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial"),
+                                      HasSubstr("LOCALAMBIENTE ("))));
 }
 
 TEST_P(Release_21_5_1, CouncilsAreToldApartByTheirAcronym) {
