@@ -1,4 +1,6 @@
+#include <iostream>
 #include <map>
+#include <ranges>
 #include <set>
 
 #include "conversion/journal.h"
@@ -347,10 +349,21 @@ std::string longText(int size) {
   return cut + " ";
 }
 
-/// Copies of the table's first row under other keys: one with every column that may be null null, one with its texts
-/// as long as they may be, with accents and blanks, and one with its texts blank. A copy that the table refuses
-/// (a check, a trigger, a key of another column) is not planted.
-void plantCopies(const Name& table) {
+/// The largest amount that a column of decimals takes. Whole numbers are left alone: most are codes of other tables
+/// that no foreign key guards, and a code that nothing has would be an orphan, not a limit.
+std::optional<Variant> largest(const TipoCampo& type) {
+  if (type.type != TFieldType::Numeric || type.scale == 0 || type.size <= type.scale || type.size > 18)
+    return std::nullopt;
+  return Variant(Decimal{std::string(type.size - type.scale, '9') + "." + std::string(type.scale, '9')});
+}
+
+/// A planted row, as the table and the condition that finds it.
+struct Planted {
+  Name table;
+  std::string condition;
+};
+
+void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -375,8 +388,9 @@ void plantCopies(const Name& table) {
   for (const Registro& row : first) original = row.Fields();
   if (original.empty()) return;
 
-  for (int n = 1; n <= 3; ++n) {
+  for (int n = 1; n <= 4; ++n) {
     std::vector<Variant> copy;
+    std::vector<std::string> key;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const host::Column& column = columns[i];
       Variant value = original[i];
@@ -392,11 +406,16 @@ void plantCopies(const Name& table) {
         value = longText(column.type.size);
       } else if (free && n == 3 && isText) {
         value = " ";
+      } else if (free && n == 4) {
+        if (const auto limit = largest(column.type)) value = *limit;
       }
       copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
+      if (host::contains(primary->fields, column.name))
+        key.push_back(Format("%s = %s", column.name, ValorParaSQL(value, column.type.type)));
     }
     try {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+      if (n == 4) atTheirLimits.push_back({table, Join(key, " and ")});
     } catch (const EDatabaseError&) {
       // The table does not take it; the others still test it.
     }
@@ -466,6 +485,7 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
   std::set<const Change*> used;
   Snapshot snapshot;
   std::set<Name> planted;
+  std::vector<Planted> atTheirLimits;
   std::vector<std::string> statements;
 
   for (const host::Plugin& plugin : plugins()) {
@@ -477,13 +497,31 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
         if (!isOurs(table) && planted.insert(table).second) fresh.push_back(table);
       }
       giveEachEmptyTableARow(fresh);
-      for (const Name& table : fresh) plantCopies(table);
+      for (const Name& table : fresh) plantCopies(table, atTheirLimits);
       for (const Name& table : fresh) snapshot[table] = read(table);
     }
 
     statements.clear();
     nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
-    convert(plugin, dm);
+    try {
+      convert(plugin, dm);
+    } catch (const EDatabaseError&) {
+      throw;  // The server's own error: the release did not say what is wrong with which rows.
+    } catch (const Exception& refusal) {
+      // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their table.
+      // It runs again without them.
+      const std::string text = refusal.what();
+      const auto named = [&](const Planted& row) { return text.find(row.table + ".") != std::string::npos; };
+      if (std::ranges::none_of(atTheirLimits, named)) throw;
+      for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
+        ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
+        if (const auto rows = snapshot.find(table); rows != snapshot.end())
+          rows->second = read(table, rows->second.keyFields);
+      }
+      std::erase_if(atTheirLimits, named);
+      std::cout << release << " refused rows at their limits: " << text << '\n';
+      convert(plugin, dm);
+    }
     nDMConexao.Conexao().OnStatement = {};
     tolerated.clear();
     const std::vector<std::string> notices = host::notices::take();
