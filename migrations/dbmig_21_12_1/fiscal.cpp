@@ -70,6 +70,7 @@ void SimplificarAutomacaoSimples(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   for (const char* tabela : {"CFGAUTOSNACIONALIMPORTAR", "CFGAUTOSNACIONALGUARDAR", "CFGAUTOSNACIONALENVIAR"}) {
     dm.IncProgresso(Format("Deletando Tabela %s", tabela));
+    AvisarExclusao(dm, tabela, "as etapas da automação do Simples Nacional passam a ser só as de número 2 e 3");
     dm.DeletarTabela(tabela);
   }
   dm.Reconectar(10, false);

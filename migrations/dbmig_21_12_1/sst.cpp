@@ -1,4 +1,5 @@
 #include "host/esocial.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -69,13 +70,22 @@ void LimparDadosS2240(TnDMConvBase& dm) {
   using Status = TneSocialStatusTransacao;
   const std::vector invalidos{Status{2}, Status{5}, Status{10}, Status{11}, Status{13}};
 
+  const std::string transacoesInvalidas =
+      Format("STATUS IN %s AND EVENTO = %s", TneSocialStatusTransacaoEnum::ValorParaSQL(invalidos, TnTypeInfo::Codigo),
+             TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2240, TnTypeInfo::Descricao));
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Limpando as transações de eventos S-2240 da tabela ESOCIALTRANSACAO com status inválidos...");
+  if (const std::int64_t transacoes = nDMSQLDataSet.PegarQtdRegistro("ESOCIALTRANSACAO", "*", transacoesInvalidas);
+      transacoes > 0) {
+    Avisar(
+        Format("ESOCIALTRANSACAO: %d transação(ões) do evento S-2240 com um status que não vale mais foram "
+               "excluídas.",
+               transacoes));
+  }
   SemTrigger("ESOCIALTRANSACAO", "ESOCIALTRANSACAOBD", [&] {
     EmTransacao(dm, [&] {
-      dm.ExecutarSQL(Format("DELETE FROM ESOCIALTRANSACAO WHERE STATUS IN %s AND EVENTO = %s",
-                            TneSocialStatusTransacaoEnum::ValorParaSQL(invalidos, TnTypeInfo::Codigo),
-                            TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2240, TnTypeInfo::Descricao)));
+      dm.ExecutarSQL(Format("DELETE FROM ESOCIALTRANSACAO WHERE %s", transacoesInvalidas));
       dm.ExecutarSQL(ExcluirExposicoesForaDoHistorico("CODIGOCARGO", "FUNCCARGO", "DATAINICIAL") +
                      " AND COALESCE(CODIGOCARGO, 0) <> 0");
       dm.ExecutarSQL(ExcluirExposicoesForaDoHistorico("CODIGOESTAB", "FUNCLOCAL", "DATATRANSF"));

@@ -3,6 +3,7 @@
 
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -106,8 +107,14 @@ void CriarCreditoArmazemGeralSC(TnDMConvBase& dm) {
 void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo Configurações CFGUSUARIO TnCtbDPConsultaContaCtb...");
-  ExecutarEmTransacao(
-      dm, FormatSQL("delete from CFGUSUARIO where NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView"));
+  const std::string daGrade = FormatSQL("NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView");
+  if (const std::int64_t usuarios = nDMSQLDataSet.PegarQtdRegistro("CFGUSUARIO", "*", daGrade); usuarios > 0) {
+    Avisar(
+        Format("CFGUSUARIO: a grade da consulta de contas contábeis mudou, e a configuração que %d usuário(s) "
+               "tinham dela foi excluída; ela volta ao padrão.",
+               usuarios));
+  }
+  ExecutarEmTransacao(dm, Format("delete from CFGUSUARIO where %s", daGrade));
 }
 
 // The lesson type leaves the key, so that "none" can be null instead of a 0 that no PROFTIPOAULA row has.
@@ -137,6 +144,27 @@ void CriarCampoEmailDPO(TnDMConvBase& dm) {
   dm.CriarCampo("ESTAB", "EMAILDPO", Varchar(100), {.position = 24});
 }
 
+// The link is left for the user to make: which of the pre-admissions is the contract's is not in the rows.
+void AvisarPreAdmissoesSemVinculo() {
+  constexpr std::size_t nomeados = 10;
+  std::vector<std::string> contratos;
+  std::int64_t preAdmissoes = 0;
+  for (const Registro& contrato : ExecutarSQL(
+           "SELECT CODIGOFUNCCONTR, COUNT(*) AS VEZES FROM FUNCCONTRATOPRE WHERE CODIGOFUNCCONTR > 0 "
+           "AND CODIGOFUNCCONTRIX IS NULL GROUP BY CODIGOFUNCCONTR HAVING COUNT(*) > 1 ORDER BY CODIGOFUNCCONTR")) {
+    preAdmissoes += contrato["VEZES"].AsInteger();
+    if (contratos.size() < nomeados)
+      contratos.push_back(Format("%s (%s vezes)", contrato["CODIGOFUNCCONTR"], contrato["VEZES"]));
+    else if (contratos.size() == nomeados)
+      contratos.emplace_back("...");
+  }
+  if (preAdmissoes == 0) return;
+  Avisar(
+      Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), porque "
+             "o número do contrato se repete na tabela: %s. Vincule-as no cadastro de pré-admissão.",
+             preAdmissoes, Join(contratos, ", ")));
+}
+
 void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
   // Firebird runs the subquery below once for each row, and without an index reads the whole table each time.
   const bool comIndice = PegarTipoCon() == TTipoCon::Firebird;
@@ -156,6 +184,7 @@ void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
       "(SELECT P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P GROUP BY P.CODIGOFUNCCONTR HAVING COUNT(*) = 1)",
       {neKeyViolation, neForeignKey, neObjectExists});
   if (comIndice) dm.DeletarIndice("IXFUNCCONTRATOPRETEMP", "FUNCCONTRATOPRE");
+  AvisarPreAdmissoesSemVinculo();
 }
 
 void InserirBanco85(TnDMConvBase& dm) {

@@ -1,5 +1,6 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/sistemas_iss.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void ReabrirAjustesGO(TnDMConvBase& dm) {
@@ -17,6 +18,12 @@ void RefazerChaveClienteAPI(TnDMConvBase& dm) {
   if (PegarTipoCon() != TTipoCon::Firebird) return;
   dm.Reconectar(10, false);
   dm.IncProgresso("Limpando tabela CLIENTEAPITERCEIROS...");
+  // The table's new key takes the office, which the old rows lack: they are entered again afterwards.
+  if (const std::int64_t clientes = nDMSQLDataSet.PegarQtdRegistro("CLIENTEAPITERCEIROS", "*"); clientes > 0)
+    Avisar(
+        Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s) para a nova chave, por cliente e "
+               "escritório; cadastre-os de novo.",
+               clientes));
   ExecutarEmTransacao(dm, "DELETE FROM CLIENTEAPITERCEIROS");
   dm.IncProgresso("Excluindo Primary key CLIENTEAPITERCEIROS...");
   dm.DeletarPRIMARYKEY("CLIENTEAPITERCEIROS");

@@ -63,6 +63,21 @@ void InserirTabelasContabeisCompensacao(TnDMConvBase& dm) {
   }
   dm.Reconectar(10, false);
   auto codigo = nDMSQLDataSet.PegarProximoCodigo("TABELACONTABIL", "CODIGOTABCTB");
+  // The code is a SMALLINT, and the new rows follow the highest one: the customer's last codes must make room.
+  constexpr std::int64_t maiorCodigo = 32767;
+  constexpr auto novas = static_cast<std::int64_t>(std::size(tabelas));
+  if (codigo + novas - 1 > maiorCodigo) {
+    std::vector<std::string> codigos;
+    for (const Registro& tabela :
+         ExecutarSQL(Format("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > %d order by CODIGOTABCTB",
+                            maiorCodigo - novas)))
+      codigos.push_back(tabela["CODIGOTABCTB"].AsString());
+    throw Exception(
+        Format("As %d novas tabelas contábeis de compensação levam os códigos seguintes ao maior de "
+               "TABELACONTABIL, e um código vai até %d. Renumere as tabelas contábeis de código %s para "
+               "códigos livres e converta novamente.",
+               novas, maiorCodigo, Join(codigos, ", ")));
+  }
   const Variant historico =
       nDMSQLDataSet.PegarValorCampo("TABELACONTABIL", "CODIGOHIST", "CODIGOTABCTB >= 1500 and CODIGOTABCTB < 1600");
   dm.IncProgresso("Inserindo Registro na Tabela Tabelacontabil...");

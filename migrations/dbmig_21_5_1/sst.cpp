@@ -196,6 +196,33 @@ void AlterarTabelaAmbientes(TnDMConvBase& dm) {
   dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABESTAB");
   dm.IncProgresso("Removendo FKAMBIENTETRABOUTRAEMPEMP da Tabela AMBIENTETRAB...");
   dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABOUTRAEMPEMP");
+  // The description narrows to 200 characters. Checked before any column goes, so that a stop loses nothing.
+  std::vector<std::string> longos;
+  for (const Registro& ambiente : ExecutarSQL(
+           "select CODIGOEMPRESA, CODIGOAMBIENTETRAB from AMBIENTETRAB "
+           "where DESCRAMBIENTETRAB <> {LEFT(DESCRAMBIENTETRAB, 200)} order by CODIGOEMPRESA, CODIGOAMBIENTETRAB"))
+    longos.push_back(Format("(%s, %s)", ambiente["CODIGOEMPRESA"], ambiente["CODIGOAMBIENTETRAB"]));
+  if (!longos.empty()) {
+    throw Exception(
+        Format("A descrição (DESCRAMBIENTETRAB) destes ambientes de trabalho passa de 200 caracteres, o "
+               "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
+               Join(longos, ", ")));
+  }
+  // The environments leave their establishment and place for those of the eSocial layout: what they held is counted.
+  std::vector<std::string> preenchidos;
+  for (const char* campo : removidos) {
+    if (!dm.TabelaCampoExiste("AMBIENTETRAB", campo)) continue;
+    if (const std::int64_t ambientes =
+            nDMSQLDataSet.PegarQtdRegistro("AMBIENTETRAB", "*", Format("%s is not null", campo));
+        ambientes > 0)
+      preenchidos.push_back(Format("%s (%d)", campo, ambientes));
+  }
+  if (!preenchidos.empty()) {
+    Avisar(
+        Format("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial, e estes campos foram excluídos "
+               "com os valores que tinham (ambientes com valor): %s.",
+               Join(preenchidos, ", ")));
+  }
   for (const char* campo : removidos) {
     dm.IncProgresso(Format("Removendo o Campo %s da Tabela AMBIENTETRAB...", campo));
     dm.DeletarCampo("AMBIENTETRAB", campo);

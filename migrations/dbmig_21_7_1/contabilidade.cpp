@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarCampoDataRegistro(TnDMConvBase& dm) {
@@ -19,12 +20,18 @@ void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   // Rows that differ only in their establishment are about to become the same row.
   if (dm.TabelaCampoExiste("ESTABHISTORICOSOC", "CODIGOESTAB")) {
-    ExecutarEmTransacao(dm,
-                        "delete from ESTABHISTORICOSOC where exists (select 1 from ESTABHISTORICOSOC H "
-                        "where H.CODIGOEMPRESA = ESTABHISTORICOSOC.CODIGOEMPRESA "
-                        "and H.CODIGOSOCIO = ESTABHISTORICOSOC.CODIGOSOCIO "
-                        "and H.DATAHISTORICO = ESTABHISTORICOSOC.DATAHISTORICO "
-                        "and H.CODIGOESTAB < ESTABHISTORICOSOC.CODIGOESTAB)");
+    constexpr std::string_view deOutroEstabelecimento =
+        "exists (select 1 from ESTABHISTORICOSOC H where H.CODIGOEMPRESA = ESTABHISTORICOSOC.CODIGOEMPRESA "
+        "and H.CODIGOSOCIO = ESTABHISTORICOSOC.CODIGOSOCIO and H.DATAHISTORICO = ESTABHISTORICOSOC.DATAHISTORICO "
+        "and H.CODIGOESTAB < ESTABHISTORICOSOC.CODIGOESTAB)";
+    if (const std::int64_t repetidas = nDMSQLDataSet.PegarQtdRegistro("ESTABHISTORICOSOC", "*", deOutroEstabelecimento);
+        repetidas > 0) {
+      Avisar(
+          Format("ESTABHISTORICOSOC: o histórico dos sócios deixa de ser por estabelecimento; %d linha(s) de um "
+                 "sócio e data já presentes em outro estabelecimento foram excluídas, ficando a do primeiro.",
+                 repetidas));
+    }
+    ExecutarEmTransacao(dm, Format("delete from ESTABHISTORICOSOC where %s", deOutroEstabelecimento));
   }
   dm.IncProgresso("Excluindo constraint FKESTABHISTORICOSOCESTAB");
   dm.DeletarCONSTRAINTS("ESTABHISTORICOSOC", "FKESTABHISTORICOSOCESTAB");
@@ -47,12 +54,13 @@ void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
 void RemoverTiposContaDMPL(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
+    constexpr std::string_view tiposDMPL =
+        "TIPOCONTA IN (8,9,10,11,12,13,14,15,23,30,31,32,16,17,18,19,20,21,33,34,35,36,37,29,22,24,43,44,38,39,40,41,42)";
     for (const char* tabela : {"DEFPLANOESPEC", "DEFPLANOPADRAO"}) {
       dm.IncProgresso(Format("Deletando registros da tabela %s com Tipo DMPL...", tabela));
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE TIPOCONTA IN (8,9,10,11,12,13,14,15,23,30,31,32,16,17,18,19,20,21,"
-                            "33,34,35,36,37,29,22,24,43,44,38,39,40,41,42)",
-                            tabela),
-                     {neKeyViolation});
+      if (const std::int64_t contas = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", tiposDMPL); contas > 0)
+        Avisar(Format("%s: %d conta(s) dos tipos da DMPL excluída(s) da definição do plano.", tabela, contas));
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, tiposDMPL), {neKeyViolation});
     }
   });
 }

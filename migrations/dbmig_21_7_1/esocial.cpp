@@ -1,4 +1,5 @@
 #include "host/code_lists.h"
+#include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
 
@@ -65,6 +66,15 @@ void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
     }
     dm.IncProgresso("Excluindo Registros da Tabela PROCEDIMENTOSDIAGNOSTICOS...");
     // A withdrawn procedure stays for as long as an employee's examination names it.
+    for (const Registro& usado :
+         ExecutarSQL("SELECT E.CODIGOPROCEDIMENTOSDIAG, COUNT(*) AS EXAMES FROM FUNCEXAMEMEDCOMPLEM E "
+                     "WHERE E.CODIGOPROCEDIMENTOSDIAG IN (885, 1106) GROUP BY E.CODIGOPROCEDIMENTOSDIAG "
+                     "ORDER BY E.CODIGOPROCEDIMENTOSDIAG")) {
+      Avisar(
+          Format("PROCEDIMENTOSDIAGNOSTICOS: o procedimento %s, retirado da tabela 27 do eSocial, foi mantido porque "
+                 "%s exame(s) complementar(es) de funcionários (FUNCEXAMEMEDCOMPLEM) o usam; troque-o nesses exames.",
+                 usado["CODIGOPROCEDIMENTOSDIAG"], usado["EXAMES"]));
+    }
     dm.ExecutarSQL(
         "DELETE FROM PROCEDIMENTOSDIAGNOSTICOS WHERE CODIGOPROCEDIMENTOSDIAG IN (885, 1106) "
         "AND NOT EXISTS (SELECT 1 FROM FUNCEXAMEMEDCOMPLEM E "

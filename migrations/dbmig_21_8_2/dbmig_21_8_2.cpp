@@ -145,6 +145,14 @@ void SubstituirOperacoesRJ(TnDMConvBase& dm) {
   };
   const SerieDeOperacoes serie{.state = "RJ", .group = 60, .options = {.lancaOpeCompl = true}, .kinds = {1, 6}};
 
+  const auto existe = [](int codigo) {
+    return nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", Format("CODIGOOPERACAOFIS = %d", codigo));
+  };
+  std::vector<int> existentes;
+  for (int codigo : removidas) {
+    if (existe(codigo)) existentes.push_back(codigo);
+  }
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     for (int codigo : removidas) {
@@ -153,9 +161,17 @@ void SubstituirOperacoesRJ(TnDMConvBase& dm) {
       ExcluirOperacaoFis(dm, codigo);
     }
   });
-  for (int codigo : removidas) {
-    if (nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", Format("CODIGOOPERACAOFIS = %d", codigo)))
+  std::vector<std::string> removidasAgora;
+  for (int codigo : existentes) {
+    if (existe(codigo))
       Avisar(Format("A Operação Fiscal %d (OPERACAOFIS) não foi removida: há registros que a usam.", codigo));
+    else
+      removidasAgora.push_back(Format("%d", codigo));
+  }
+  if (!removidasAgora.empty()) {
+    Avisar(
+        Format("OPERACAOFIS: as operações fiscais %s do Rio de Janeiro, sem uso, foram removidas com os seus ajustes.",
+               Join(removidasAgora, ", ")));
   }
   for (const OperacaoDeAjuste& operacao : novas) {
     dm.IncProgresso(Format("Criando Operação fiscal %d", operacao.code));

@@ -1,9 +1,12 @@
 // Release 21.8.3: new settings of payroll, accounting and tax bookkeeping, three objects of the import job, and the
 // eSocial message catalogue.
 
+#include <set>
+
 #include "catalogo.h"
 #include "frame/jobs.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -156,10 +159,27 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
     TnClientDataSet gravadas = ExecutarSQL("select CODIGOMSGSISTEMAESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL");
     gravadas.SetIndexFieldNames("CODIGOMSGSISTEMAESOCIAL");
 
+    const auto catalogo = LerCatalogo({recursoMensagem, sizeof recursoMensagem});
+    // The table becomes the catalogue: a code of the customer's that it lacks goes, and is named.
+    std::set<std::int64_t> codigos;
+    for (const MensagemESocial& mensagem : catalogo) codigos.insert(std::stoi(mensagem.codigo));
+    std::vector<std::string> foraDoCatalogo;
+    for (const Registro& gravada : ExecutarSQL("select CODIGOMSGSISTEMAESOCIAL from MENSAGEMSISTEMAESOCIAL "
+                                               "order by CODIGOMSGSISTEMAESOCIAL")) {
+      if (!codigos.contains(gravada["CODIGOMSGSISTEMAESOCIAL"].AsInteger()))
+        foraDoCatalogo.push_back(gravada["CODIGOMSGSISTEMAESOCIAL"].AsString());
+    }
+    if (!foraDoCatalogo.empty()) {
+      Avisar(
+          Format("MENSAGEMSISTEMAESOCIAL: a tabela passa a ser o catálogo de mensagens do eSocial; %d código(s) "
+                 "que ele não tem foram excluídos: %s.",
+                 foraDoCatalogo.size(), Join(foraDoCatalogo, ", ")));
+    }
+
     TConvBlockCommand lote;
     dm.IncProgresso("Limpando a Tabela MENSAGEMSISTEMAESOCIAL...");
     lote.AddCommand("DELETE FROM MENSAGEMSISTEMAESOCIAL");
-    for (const MensagemESocial& mensagem : LerCatalogo({recursoMensagem, sizeof recursoMensagem})) {
+    for (const MensagemESocial& mensagem : catalogo) {
       dm.IncProgresso(Format("Inserindo Registro na tabela MENSAGEMSISTEMAESOCIAL código : %s", mensagem.codigo));
       lote.AddCommand(
           MontarInsert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO",

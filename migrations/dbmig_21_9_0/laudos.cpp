@@ -365,10 +365,18 @@ void RefazerChaveDadosS2240(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   // Rows that differ only in risk factor and sequence are about to become the same row.
   if (dm.TabelaCampoExiste("ESOCIALDADOSS2240", "CODIGOFATORRISCO")) {
-    ExecutarEmTransacao(dm, Format("delete from ESOCIALDADOSS2240 where exists (select 1 from ESOCIALDADOSS2240 A "
-                                   "where %s and (A.SEQ < ESOCIALDADOSS2240.SEQ or (A.SEQ = ESOCIALDADOSS2240.SEQ "
-                                   "and A.CODIGOFATORRISCO < ESOCIALDADOSS2240.CODIGOFATORRISCO)))",
-                                   CamposIguais(chave, "A", "ESOCIALDADOSS2240")));
+    const std::string repetida = Format(
+        "exists (select 1 from ESOCIALDADOSS2240 A where %s and (A.SEQ < ESOCIALDADOSS2240.SEQ or "
+        "(A.SEQ = ESOCIALDADOSS2240.SEQ and A.CODIGOFATORRISCO < ESOCIALDADOSS2240.CODIGOFATORRISCO)))",
+        CamposIguais(chave, "A", "ESOCIALDADOSS2240"));
+    if (const std::int64_t repetidas = nDMSQLDataSet.PegarQtdRegistro("ESOCIALDADOSS2240", "*", repetida);
+        repetidas > 0) {
+      Avisar(
+          Format("ESOCIALDADOSS2240: os dados do S-2240 passam a ter uma linha por funcionário, cargo, ambiente e "
+                 "laudo; %d linha(s) de outros fatores de risco ou sequências foram excluídas, ficando a primeira.",
+                 repetidas));
+    }
+    ExecutarEmTransacao(dm, Format("delete from ESOCIALDADOSS2240 where %s", repetida));
   }
   dm.IncProgresso("Excluindo PK da Tabela ESOCIALDADOSS2240...");
   dm.DeletarPRIMARYKEY("ESOCIALDADOSS2240");

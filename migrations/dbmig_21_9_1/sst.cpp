@@ -1,17 +1,19 @@
 #include <set>
 
+#include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
 
 namespace {
 
 constexpr TDate inicioSituacoes = 2021y / 1 / 1;
+constexpr int tamanhoDescricao = 200;
 
 void DefinirTabelaSituacoes(TnDMConvBase& dm) {
   CriarTabela(dm, "CATSITGERADORA", "CODIGOSITUACAO",
               {
                   {"CODIGOSITUACAO", Integer, NotNull},
-                  {"DESCRICAO", Varchar(200), NotNull},
+                  {"DESCRICAO", Varchar(tamanhoDescricao), NotNull},
                   {"APLICACAO", Varchar(1000)},
                   {"DATAINICIAL", Date, NotNull},
                   {"DATAFINAL", Date},
@@ -23,27 +25,46 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   if (!dm.TabelaCampoExiste(tabela)) return;
   const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
   const std::set<std::int64_t> naLista(lista.begin(), lista.end());
-  std::string consulta = Format("select CODIGOSITUACAO from %s", tabela);
+  std::string consulta = Format("select CODIGOSITUACAO, DESCRICAO from %s", tabela);
   if (!lista.empty()) consulta += Format(" where CODIGOSITUACAO in (select %s from FUNCCATSST)", campo);
+  consulta += " order by CODIGOSITUACAO";
 
+  // A run after one that failed finds some of them carried already.
+  const bool criada = dm.TabelaCampoExiste("CATSITGERADORA");
   std::vector<std::int64_t> codigos;
+  std::vector<std::string> cortadas;
   for (const Registro& situacao : ExecutarSQL(consulta)) {
-    if (const auto codigo = situacao["CODIGOSITUACAO"].AsInteger(); !naLista.contains(codigo))
-      codigos.push_back(codigo);
+    const auto codigo = situacao["CODIGOSITUACAO"].AsInteger();
+    if (naLista.contains(codigo) || (criada && nDMSQLDataSet.PegarTemRegistro("CATSITGERADORA", "CODIGOSITUACAO",
+                                                                              Format("CODIGOSITUACAO = %d", codigo))))
+      continue;
+    codigos.push_back(codigo);
+    if (CharLength(situacao["DESCRICAO"].AsString()) > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
   }
   if (codigos.empty()) return;
+  // The situation keeps its own period; one without a start takes that of the new table.
+  const std::string inicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL")
+                                 ? Format("coalesce(A.DATAINICIAL, %s)", ValorParaSQL(inicioSituacoes))
+                                 : ValorParaSQL(inicioSituacoes);
+  const std::string fim = dm.TabelaCampoExiste(tabela, "DATAFINAL") ? "A.DATAFINAL" : "null";
+  if (!cortadas.empty()) {
+    Avisar(
+        Format("CATSITGERADORA: a descrição da(s) situação(ões) geradora(s) %s de %s tem mais de %d caracteres; "
+               "DESCRICAO ficou com os primeiros %2:d e a descrição inteira foi guardada em APLICACAO.",
+               Join(cortadas, ", "), tabela, tamanhoDescricao));
+  }
 
   DefinirTabelaSituacoes(dm);
   EmTransacao(dm, [&] {
     for (std::int64_t codigo : codigos) {
       // The new description is shorter. A text that it cannot hold stays whole as the application.
       dm.ExecutarSQL(
-          Format("insert into CATSITGERADORA (CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL) "
+          Format("insert into CATSITGERADORA (CODIGOSITUACAO, DESCRICAO, APLICACAO, DATAINICIAL, DATAFINAL) "
                  "select A.CODIGOSITUACAO, {LEFT(A.DESCRICAO, 200)}, "
-                 "case when A.DESCRICAO <> {LEFT(A.DESCRICAO, 200)} then A.DESCRICAO end, %s "
+                 "case when A.DESCRICAO <> {LEFT(A.DESCRICAO, 200)} then A.DESCRICAO end, %s, %s "
                  "from %s A where A.CODIGOSITUACAO = %d "
                  "and not exists (select 1 from CATSITGERADORA N where N.CODIGOSITUACAO = A.CODIGOSITUACAO)",
-                 ValorParaSQL(inicioSituacoes), tabela, codigo));
+                 inicio, fim, tabela, codigo));
     }
   });
 }
@@ -98,6 +119,8 @@ void RemoverTabelaSituacoesDoenca(TnDMConvBase& dm) {
   dm.IncProgresso("Excluindo FKCATSITGERADORADOENCA da Tabela FUNCCATSST...");
   dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITGERADORADOENCA");
   dm.IncProgresso("Excluindo Tabela CATSITGERADORADOENCA...");
+  AvisarExclusao(dm, "CATSITGERADORADOENCA",
+                 "as situações geradoras passam a ser as de CATSITGERADORA, para onde foram as que uma CAT usa");
   dm.DeletarTabela("CATSITGERADORADOENCA");
 }
 
@@ -116,5 +139,7 @@ void RemoverTabelaSituacoesAcidente(TnDMConvBase& dm) {
   dm.IncProgresso("Excluindo FKCATSITUACAOGERADACIDTRAB da Tabela FUNCCATSST...");
   dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITUACAOGERADACIDTRAB");
   dm.IncProgresso("Excluindo Tabela CATSITUACAOGERADACIDTRAB...");
+  AvisarExclusao(dm, "CATSITUACAOGERADACIDTRAB",
+                 "as situações geradoras passam a ser as de CATSITGERADORA, para onde foram as que uma CAT usa");
   dm.DeletarTabela("CATSITUACAOGERADACIDTRAB");
 }

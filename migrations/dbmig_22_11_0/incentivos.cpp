@@ -3,6 +3,7 @@
 void RemoverTabelaSUFRAMACONFIGFIS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo tabela SUFRAMACONFIGFIS...");
+  AvisarExclusao(dm, "SUFRAMACONFIGFIS", "a regra fiscal do incentivo da SUFRAMA por produto e CFOP deixa de existir");
   dm.DeletarTabela("SUFRAMACONFIGFIS");
 }
 

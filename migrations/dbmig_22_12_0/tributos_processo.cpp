@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -97,6 +98,61 @@ void GuardarValores(TnDMConvBase& dm) {
              int{Receita}, chave, juncao));
 }
 
+// Amounts that the new key adds up must fit NUMERIC(14,2). Firebird stores a larger value in the column without a word,
+// and PostgreSQL fails the copy without saying which rows: both are refused here, before anything is written.
+void RecusarSomasQueNaoCabem() {
+  constexpr std::string_view maximo = "999999999999.99";
+  constexpr std::string_view chave = "T.CODIGOEMPRESA, T.NRPROCTRAB, T.DATAPGTO, T.CPFTRAB, V.COMPETENCIA";
+  constexpr std::string_view juncao =
+      "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
+  const auto excedentes = [&](std::string_view tabela, std::string_view grupo, std::vector<std::string_view> campos) {
+    std::vector<std::string> condicoes;
+    for (std::string_view campo : campos) condicoes.push_back(Format("abs(sum(V.%s)) > %s", campo, maximo));
+    std::vector<std::string> linhas;
+    for (const Registro& linha :
+         ExecutarSQL(Format("select %s from FUNCPROCESSOTRABTRIB T join %s V on %s group by %0:s having %3:s "
+                            "order by %0:s",
+                            grupo, tabela, juncao, Join(condicoes, " or ")))) {
+      std::vector<std::string> valores;
+      for (const Variant& valor : linha.Fields()) valores.push_back(valor.AsString());
+      linhas.push_back(Format("(%s)", Join(valores, ", ")));
+    }
+    if (linhas.empty()) return;
+    throw Exception(
+        Format("Os tributos de processos trabalhistas passam a ser somados por data de pagamento, e as "
+               "somas destes pagamentos em %s não cabem em NUMERIC(14,2) (empresa, processo, data de "
+               "pagamento, CPF, competência%s): %s. Corrija os valores e converta novamente.",
+               tabela, campos.size() == 1 ? ", receita" : "", Join(linhas, ", ")));
+  };
+  excedentes("FUNCPROCESSOTRABTRIBCOMPET", chave, {"VRBCCPMENSAL", "VRBCCP13", "VRRENDIRRF", "VRRENDIRRF13"});
+  excedentes("FUNCPROCESSOTRABTRIBCR", Format("%s, V.CODIGORECEITA", chave), {"VALORCR"});
+}
+
+// Rows of one worker and payment date become one. The loss is the new layout's; the customer is told which.
+void AvisarPagamentosSomados() {
+  constexpr std::size_t nomeados = 10;
+  std::vector<std::string> pagamentos;
+  std::int64_t linhas = 0;
+  for (const Registro& pagamento :
+       ExecutarSQL("select CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO, count(*) as LINHAS from FUNCPROCESSOTRABTRIB "
+                   "group by CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO having count(*) > 1 "
+                   "order by CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO")) {
+    linhas += pagamento["LINHAS"].AsInteger();
+    if (pagamentos.size() < nomeados)
+      pagamentos.push_back(Format("empresa %s, processo %s, CPF %s, pago em %s (%s linhas)", pagamento["CODIGOEMPRESA"],
+                                  pagamento["NRPROCTRAB"], pagamento["CPFTRAB"], pagamento["DATAPGTO"],
+                                  pagamento["LINHAS"]));
+    else if (pagamentos.size() == nomeados)
+      pagamentos.emplace_back("...");
+  }
+  if (linhas == 0) return;
+  Avisar(
+      Format("FUNCPROCESSOTRABTRIB: os tributos dos processos trabalhistas passam a ser guardados por data de "
+             "pagamento; %d linha(s) de um mesmo trabalhador e data foram somadas em uma, com os valores de cada "
+             "competência e receita somados e as observações juntadas: %s.",
+             linhas, Join(pagamentos, "; ")));
+}
+
 void GuardarTributos(TnDMConvBase& dm) {
   CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
               ChaveDoPagamento() + std::vector<Coluna>{
@@ -117,6 +173,8 @@ void GuardarTributos(TnDMConvBase& dm) {
        !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ"))) {
     return;
   }
+  RecusarSomasQueNaoCabem();
+  AvisarPagamentosSomados();
   EmTransacao(dm, [&] {
     dm.ExecutarSQL("delete from TMPPROCESSOTRABTRIB");
     GuardarPagamentos(dm);

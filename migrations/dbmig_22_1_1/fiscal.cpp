@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void AumentarPrecisaoISSEscritorio(TnDMConvBase& dm) {
@@ -42,16 +43,42 @@ void CriarOperacaoCbenefGO(TnDMConvBase& dm) {
   EmTransacao(dm, [&] { CriarOperacaoFis(dm, 40902, "Cbenef", 69, {.lancaOpeCompl = true}); });
 }
 
+namespace {
+
+constexpr std::string_view filaDeOutroEstabelecimento =
+    "EXISTS (SELECT 1 FROM SIMPLESNACIONALFILATRANSMIT F WHERE F.CODIGOEMPRESA = SIMPLESNACIONALFILATRANSMIT.CODIGOEMPRESA "
+    "AND F.COMPETENCIA = SIMPLESNACIONALFILATRANSMIT.COMPETENCIA "
+    "AND F.CODIGOESTAB < SIMPLESNACIONALFILATRANSMIT.CODIGOESTAB)";
+
+// The entries that go are named, with their status, so that a transmission that was pending can be queued again.
+void AvisarFilaExcluida() {
+  constexpr std::size_t nomeadas = 10;
+  std::vector<std::string> entradas;
+  std::size_t total = 0;
+  for (const Registro& entrada : ExecutarSQL(
+           Format("SELECT CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, STATUS FROM SIMPLESNACIONALFILATRANSMIT WHERE %s "
+                  "ORDER BY CODIGOEMPRESA, COMPETENCIA, CODIGOESTAB",
+                  filaDeOutroEstabelecimento))) {
+    if (++total <= nomeadas)
+      entradas.push_back(Format("empresa %s, estabelecimento %s, competência %s, status %s", entrada["CODIGOEMPRESA"],
+                                entrada["CODIGOESTAB"], entrada["COMPETENCIA"], entrada["STATUS"]));
+  }
+  if (total == 0) return;
+  Avisar(
+      Format("SIMPLESNACIONALFILATRANSMIT: a fila de transmissão do Simples Nacional passa a ter uma entrada por "
+             "empresa e competência, a do primeiro estabelecimento; %d entrada(s) de outros estabelecimentos "
+             "excluída(s): %s%s.",
+             total, Join(entradas, "; "), total > nomeadas ? "; ..." : ""));
+}
+
+}  // namespace
+
 void RetirarEstabelecimentoDaFila(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   // The new key allows one entry for a company and period: that of its first establishment stays.
   if (dm.TabelaCampoExiste("SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB")) {
-    ExecutarEmTransacao(
-        dm,
-        "DELETE FROM SIMPLESNACIONALFILATRANSMIT WHERE EXISTS (SELECT 1 FROM SIMPLESNACIONALFILATRANSMIT F "
-        "WHERE F.CODIGOEMPRESA = SIMPLESNACIONALFILATRANSMIT.CODIGOEMPRESA "
-        "AND F.COMPETENCIA = SIMPLESNACIONALFILATRANSMIT.COMPETENCIA "
-        "AND F.CODIGOESTAB < SIMPLESNACIONALFILATRANSMIT.CODIGOESTAB)");
+    AvisarFilaExcluida();
+    ExecutarEmTransacao(dm, Format("DELETE FROM SIMPLESNACIONALFILATRANSMIT WHERE %s", filaDeOutroEstabelecimento));
   }
   dm.IncProgresso("Deletando chave estrangeira FKSIMPLESNACFILATRANSMITCEF na Tabela SIMPLESNACIONALFILATRANSMIT...");
   dm.DeletarCONSTRAINTS("SIMPLESNACIONALFILATRANSMIT", "FKSIMPLESNACFILATRANSMITCEF");

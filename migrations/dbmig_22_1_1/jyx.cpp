@@ -45,6 +45,7 @@ void RemoverTabelasArquivosJYX(TnDMConvBase& dm) {
     for (const char* grupo : grupos) {
       const std::string tabela = Format(formatoTabela, grupo);
       dm.IncProgresso(Format("Removendo tabela %s...", tabela));
+      AvisarExclusao(dm, tabela, "os arquivos de integração passam a ser guardados em novas tabelas");
       dm.DeletarTabela(tabela);
     }
   };

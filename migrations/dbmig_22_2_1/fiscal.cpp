@@ -92,6 +92,8 @@ void RemoverConfiguracaoTransmissao(TnDMConvBase& dm) {
   dm.IncProgresso("Removendo FKCFGAUTOSNACTRNCFGAUTOSNAC da Tabela CFGAUTOSNACIONALTRANSMIT...");
   dm.DeletarCONSTRAINTS("CFGAUTOSNACIONALTRANSMIT", "FKCFGAUTOSNACTRNCFGAUTOSNAC");
   dm.IncProgresso("Removendo Tabela CFGAUTOSNACIONALTRANSMIT...");
+  AvisarExclusao(dm, "CFGAUTOSNACIONALTRANSMIT",
+                 "a configuração de transmissão da automação do Simples Nacional deixa de existir");
   dm.DeletarTabela("CFGAUTOSNACIONALTRANSMIT");
 }
 

@@ -5,8 +5,10 @@ void RemoverTabelasJYXGrupo100(TnDMConvBase& dm) {
   dm.IncProgresso("Removendo chave estrangeira FKJYXREGISTROGRUPO100 na tabela JYXREGISTROGRUPO100...");
   dm.DeletarCONSTRAINTS("JYXREGISTROGRUPO100", "FKJYXREGISTROGRUPO100");
   dm.IncProgresso("Removendo tabela JYXREGISTROGRUPO100...");
+  AvisarExclusao(dm, "JYXREGISTROGRUPO100", "os arquivos de integração do grupo 100 deixam de ser guardados");
   dm.DeletarTabela("JYXREGISTROGRUPO100");
   dm.IncProgresso("Removendo tabela JYXARQUIVOGRUPO100...");
+  AvisarExclusao(dm, "JYXARQUIVOGRUPO100", "os arquivos de integração do grupo 100 deixam de ser guardados");
   dm.DeletarTabela("JYXARQUIVOGRUPO100");
 }
 
@@ -24,6 +26,7 @@ void RemoverTabelasControleSPED(TnDMConvBase& dm) {
   for (const char* tabela :
        {"CONTROLEATUTABELASPED", "CODIGOAJUSTELISTAOPERACAO", "OPERACAOFISAJUSTEAUTO", "OPERACAOFISAUTO"}) {
     dm.IncProgresso(Format("Removendo tabela %s... ", tabela));
+    AvisarExclusao(dm, tabela, "a atualização automática das tabelas do SPED deixa de ser guardada nela");
     dm.DeletarTabela(tabela);
   }
 }

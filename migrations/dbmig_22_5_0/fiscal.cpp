@@ -10,6 +10,7 @@ void CriarCampoIDAPURACAO(TnDMConvBase& dm) {
 void RemoverTabelaTABELASPEDATUALIZACAO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Deletando tabela TABELASPEDATUALIZACAO...");
+  AvisarExclusao(dm, "TABELASPEDATUALIZACAO", "os pacotes de atualização das tabelas do SPED deixam de ser guardados");
   dm.DeletarTabela("TABELASPEDATUALIZACAO");
 }
 

@@ -5,6 +5,7 @@
 #include "frame/impostos.h"
 #include "frame/operacoes_fiscais.h"
 #include "host/code_lists.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -149,8 +150,12 @@ void ExcluirRetornosESocialLotacao(TnDMConvBase& dm) {
     for (const char* tabela : {"ESOCIALRET5001IDEESTABLOT", "ESOCIALRET5003IDEESTABLOT", "ESOCIALRET5011IDELOTACAO",
                                "ESOCIALRET5013IDEESTABLOT"}) {
       dm.IncProgresso(Format("Excluindo Registros da Tabela %s...", tabela));
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE {LOCATE('ESOCIAL', {UCASE(CODLOTACAO)})} = 1", tabela),
-                     {neKeyViolation});
+      constexpr std::string_view lotacaoDoESocial = "{LOCATE('ESOCIAL', {UCASE(CODLOTACAO)})} = 1";
+      if (const std::int64_t retornos = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", lotacaoDoESocial); retornos > 0) {
+        Avisar(Format("%s: %d retorno(s) do eSocial de lotações cujo código começa com \"eSocial\" excluído(s).",
+                      tabela, retornos));
+      }
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, lotacaoDoESocial), {neKeyViolation});
     }
   });
 }

@@ -96,6 +96,7 @@ void RemoverTabelasCONFIGDOCUMENTOFISCAL(TnDMConvBase& dm) {
   dm.DeletarCONSTRAINTS("CONFIGDOCUMENTOFISCALVALOR", "FKCFGDOCFISVALORCFGDOCFIS");
   for (const char* tabela : {"CONFIGDOCUMENTOFISCALVALOR", "CONFIGDOCUMENTOFISCALCAMPO", "CONFIGDOCUMENTOFISCAL"}) {
     dm.IncProgresso(Format("Removendo tabela %s...", tabela));
+    AvisarExclusao(dm, tabela, "a configuração da importação de documentos fiscais deixa de existir");
     dm.DeletarTabela(tabela);
   }
 }

@@ -36,6 +36,8 @@ TEST_P(Release_21_3_0, ARepeatedContractNumberDoesNotVoidTheLinkOfTheOthers) {
   EXPECT_EQ(
       rows("select CODIGOFUNCCONTRIX from FUNCCONTRATOPRE where CODIGOFUNCCONTRPRE > 900 order by CODIGOFUNCCONTRPRE"),
       (Rows{"NULL", "NULL", "78", "NULL"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATOPRE: 2 pré-admissão(ões) ficaram sem vínculo"),
+                                      HasSubstr("77 (2 vezes)"))));
 }
 
 TEST_P(Release_21_3_0, KeepsTheCustomersOwnBank85) {

@@ -73,11 +73,21 @@ TEST_P(Release_21_4_1, S5013DetailsMoveUnderTheirReturnsFirstWorkplace) {
     EXPECT_EQ(count(Format("ESOCIALRET5013%s", detail)), 0) << detail;
 }
 
-TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnly) {
+TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnlyAndThatIsTold) {
+  const std::int64_t clients = count("CLIENTEAPITERCEIROS");
+  ASSERT_GT(clients, 0);
+
   upgrade();
 
   EXPECT_EQ(count("CLIENTEAPITERCEIROS") == 0, onFirebird());
   EXPECT_EQ(dm.TabelaCampoExiste("CLIENTEAPITERCEIROS", "CODIGOESCRIT"), onFirebird());
+  const auto told =
+      Contains(HasSubstr(Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s)", clients)));
+  if (onFirebird()) {
+    EXPECT_THAT(notices, told);
+  } else {
+    EXPECT_THAT(notices, testing::Not(told));
+  }
 }
 
 }  // namespace

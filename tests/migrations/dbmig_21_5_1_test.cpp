@@ -44,7 +44,8 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
       testing::ElementsAre(testing::StartsWith(Format("AMBIENTETRABFATORRISCO: %d registro(s) excluído(s)", links)),
                            Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
                                   "eSocial não tem foram excluído(s).",
-                                  retired)));
+                                  retired),
+                           testing::StartsWith("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial")));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua", "01.01.002|Luar"}));
@@ -98,6 +99,23 @@ TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
             "|Depósito");
 }
 
+// The customer must find the row: its key says which, and a text of hundreds of characters helps no one whole. The
+// stop comes before the environments lose any column.
+TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnStopsBeforeAnyColumnGoesNamedByItsKey) {
+  insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, LOCALAMBIENTE",
+         {{1, 901, std::string(990, 'x'), 2}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("(empresa, ambiente): (1, 901)"));
+  EXPECT_THAT(failure, testing::Not(HasSubstr(std::string(300, 'x'))));
+  EXPECT_TRUE(dm.TabelaCampoExiste("AMBIENTETRAB", "LOCALAMBIENTE"));
+
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
+  upgrade();
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial"),
+                                      HasSubstr("LOCALAMBIENTE ("))));
+}
+
 TEST_P(Release_21_5_1, CouncilsAreToldApartByTheirAcronym) {
   insert("CONSELHOPROFIS", "CODIGOCONSELHO, SIGLACONSELHO", {{91, "crm-pr"}, {92, "CREA/RS"}, {93, Null}});
 
@@ -115,6 +133,20 @@ TEST_P(Release_21_5_1, TheCompensationEntriesFollowTheCustomersOwnOnce) {
 
   EXPECT_EQ(rows("select CODIGOTABCTB, CODIGOHIST from TABELACONTABIL where CODIGOTABCTB > 9000 order by 1"),
             (Rows{"9001|12", "9002|12", "9003|12", "9004|12"}));
+}
+
+// The code is a SMALLINT: the four new codes after the customer's highest must fit below 32768.
+TEST_P(Release_21_5_1, CompensationEntriesThatWouldPassTheLastCodeStopNamingTheCodesToRenumber) {
+  insert("TABELACONTABIL", "CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST", {{32763, 0, 5}, {32765, 0, 5}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("Renumere as tabelas contábeis de código 32765 para códigos livres"));
+  EXPECT_EQ(count("TABELACONTABIL", "CODIGOTABCTB > 32763"), 1);
+
+  execute("update TABELACONTABIL set CODIGOTABCTB = 9000 where CODIGOTABCTB = 32765");
+  upgrade();
+  EXPECT_EQ(rows("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > 32763 order by 1"),
+            (Rows{"32764", "32765", "32766", "32767"}));
 }
 
 }  // namespace

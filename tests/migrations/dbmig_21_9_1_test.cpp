@@ -43,6 +43,30 @@ TEST_P(Release_21_9_1, WithoutTheListTheCustomersSituationsAreKept) {
   EXPECT_EQ(situations(), (Rows{"1|Queda|NULL", "2|xxxxxxxxx|300", "3|Sem uso|NULL"}));
 }
 
+TEST_P(Release_21_9_1, ACarriedSituationKeepsItsOwnPeriodAndItsWholeTextAndACutIsTold) {
+  const PublishedTables tables({{TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tTombo\t\n"}});
+  const std::string text = "Exposição a agente químico " + std::string(248, 'y');
+  insert("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL",
+         {{7, "Queda de escada", 2019y / 3 / 1, 2020y / 12 / 31}, {8, "Sem início", Null, Null}});
+  insert("CATSITGERADORADOENCA", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL", {{9, text, 2019y / 3 / 1}});
+  insert("FUNCCATSST",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+         "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID, SITGERADORADOEN",
+         {{1, 1, 2020y / 5 / 4, 1, 1, 1, 1, 2020y / 5 / 4, 0, 0, 2020y / 5 / 4, 7, 9},
+          {1, 1, 2020y / 6 / 4, 2, 1, 1, 1, 2020y / 6 / 4, 0, 0, 2020y / 6 / 4, 8, Null}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL from CATSITGERADORA "
+                 "where CODIGOSITUACAO in (7, 8) order by 1"),
+            (Rows{"7|Queda de escada|2019-03-01|2020-12-31", "8|Sem início|2021-01-01|NULL"}));
+  EXPECT_EQ(row("select char_length(DESCRICAO), APLICACAO, DATAINICIAL from CATSITGERADORA where CODIGOSITUACAO = 9"),
+            "200|" + text + "|2019-03-01");
+  EXPECT_THAT(notices, Contains(HasSubstr("situação(ões) geradora(s) 9 de CATSITGERADORADOENCA tem mais de 200")));
+  EXPECT_THAT(notices, Contains(HasSubstr("CATSITUACAOGERADACIDTRAB: ")));
+}
+
 TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
   const TDate day = 2021y / 6 / 1;
   const std::string key = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ, ";

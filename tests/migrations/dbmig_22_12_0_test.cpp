@@ -67,9 +67,37 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
 
   upgrade();
   expectLawsuitTaxesByPayment();
+  EXPECT_THAT(notices, Contains(HasSubstr("2 linha(s) de um mesmo trabalhador e data foram somadas em uma")));
+  EXPECT_THAT(notices, Contains(HasSubstr("processo P9, CPF Ana, pago em 2022-11-07 (2 linhas)")));
 
   upgrade();
   expectLawsuitTaxesByPayment();
+}
+
+// Firebird keeps a NUMERIC(14,2) that overflows, and PostgreSQL fails without naming the rows.
+TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingIsDroppedNamingThePayment) {
+  insertLawsuitTaxes();
+  // Each half fits; Ana's two November rows of one period (and revenue code) add up to 1.2 trillion.
+  const struct {
+    const char* table;
+    const char* column;
+    const char* rows;
+  } overflows[]{{"FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF13", "SEQ in (1, 2)"},
+                {"FUNCPROCESSOTRABTRIBCR", "VALORCR", "SEQ in (1, 2) and CODIGORECEITA = 113851"}};
+  for (const auto& [table, column, rowsThatOverflow] : overflows) {
+    SCOPED_TRACE(table);
+    execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
+
+    const std::string failure = failureOf([&] { upgrade(); });
+    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
+    EXPECT_THAT(failure, HasSubstr("(1, P9, 2022-11-07, Ana, 2022-10-01"));
+    EXPECT_EQ(count(table, "CPFTRAB = 'Ana'"), 3);
+    EXPECT_THAT(notices, IsEmpty());
+
+    execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
+  }
+  upgrade();
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB = 'P9'"), 3);
 }
 
 TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
@@ -188,6 +216,24 @@ TEST_P(Release_22_12_0, MovesTheStatesToTheirNewAdjustmentCodes) {
       (Rows{"PR021024 - ICMS - Outros créditos - Crédito presumido (021024)",
             "PR021079 - ICMS - Outros créditos - Crédito presumido previsto na Lei n. 21.227/2022",
             "PR011002 - ICMS - Estorno de crédito - Estorno de crédito presumido (011002)"}));
+}
+
+// A line that starts after the closing date stays as it is, and is named; one that the customer closed earlier keeps
+// its own end, since a later one would overlap the line that follows it.
+TEST_P(Release_22_12_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{66000, "PR", 78}, {66015, "PR", 78}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE",
+         {{66000, 1, 2, 2023y / 6 / 1, 2100y / 12 / 31, "PR020001"},
+          {66015, 1, 2, 2020y / 1 / 1, 2021y / 12 / 31, "PR020015"},
+          {66015, 2, 2, 2022y / 1 / 1, 2100y / 12 / 31, "PR020016"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (66000, 66015) and SEQ <= 2 order by 1, 2"),
+            (Rows{"66000|1|2023-06-01|2100-12-31", "66015|1|2020-01-01|2021-12-31", "66015|2|2022-01-01|2100-12-31"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("66000")));
 }
 
 TEST_P(Release_22_12_0, AnIncomeNatureHasItsOwnTextOrThePublishedOneOrALabel) {

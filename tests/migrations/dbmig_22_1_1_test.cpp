@@ -16,6 +16,8 @@ TEST_P(Release_22_1_1, TheQueueKeepsOneEntryForEachCompanyAndPeriod) {
   EXPECT_EQ(rows("select * from SIMPLESNACIONALFILATRANSMIT order by COMPETENCIA"),
             (Rows{"1|2021-11-01|1", "1|2021-12-01|2"}));
   EXPECT_TRUE(dm.PRIMARYKEYExiste("SIMPLESNACIONALFILATRANSMIT", "CODIGOEMPRESA, COMPETENCIA"));
+  EXPECT_THAT(notices, Contains(HasSubstr("1 entrada(s) de outros estabelecimentos excluída(s): empresa 1, "
+                                          "estabelecimento 2, competência 2021-11-01, status 3.")));
 }
 
 TEST_P(Release_22_1_1, ServiceTaxRatesKeepTheirValuesAndTakeFourDecimals) {

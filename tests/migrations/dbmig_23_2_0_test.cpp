@@ -6,6 +6,23 @@ namespace {
 using Release_23_2_0 = ReleaseTest;
 ON_BOTH_SERVERS(Release_23_2_0);
 
+// Lines 1 and 2 of 11482 and 18436 end on 2022-12-31: the customer's earlier end stays, and a later start is named.
+TEST_P(Release_23_2_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{11482, "RS", 20}, {18436, "RS", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{11482, 1, 1, 2019y / 1 / 1, 2021y / 6 / 30, "40009999", "RS"},
+          {11482, 2, 1, 2021y / 7 / 1, 2100y / 12 / 31, "40009998", "RS"},
+          {18436, 2, 6, 2023y / 2 / 1, 2100y / 12 / 31, "41009999", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (11482, 18436) order by 1, 2"),
+            (Rows{"11482|1|2019-01-01|2021-06-30", "11482|2|2021-07-01|2022-12-31", "18436|2|2023-02-01|2100-12-31"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("18436")));
+}
+
 TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
   execute("create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null)");
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}});

@@ -84,6 +84,22 @@ TEST_P(Release_23_3_0, DatesOnlyTheAdjustmentRowOfThatCodeStateAndSequence) {
       (Rows{"2022-12-31", "2100-12-31", "2030-01-01", "2024-04-30", "2030-01-01", "2030-01-01"}));
 }
 
+// 052128 ends on 2021-03-31, before the customer's line starts; 052421 ends on 2022-09-30, after the customer ended it.
+TEST_P(Release_23_3_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{18327, "RS", 20}, {18356, "RS", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{18327, 1, 7, 2021y / 6 / 1, 2100y / 12 / 31, "052128", "RS"},
+          {18356, 1, 7, 2020y / 1 / 1, 2021y / 12 / 31, "052421", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (18327, 18356) and SEQ = 1 order by 1"),
+            (Rows{"18327|2021-06-01|2100-12-31", "18356|2020-01-01|2021-12-31"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("18327")));
+}
+
 TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
   upgrade();
 

@@ -284,7 +284,9 @@ TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {
   const std::string shown = mustRun(Format("script -qfec %s /dev/null </dev/null",
                                            shellQuoted(commandLine("upgrade", "--to 21.5.1 --without-tables"))));
 
-  EXPECT_THAT(shown, HasSubstr("\r\033[KNotices:\r\n  21.5.1: AMBIENTETRABFATORRISCO: "));
+  // On Firebird 21.4.1 tells of the API clients first.
+  EXPECT_THAT(shown, HasSubstr("\r\033[KNotices:\r\n  21."));
+  EXPECT_THAT(shown, HasSubstr("\r\n  21.5.1: AMBIENTETRABFATORRISCO: "));
 }
 
 TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {

@@ -1,0 +1,579 @@
+#include <iostream>
+#include <map>
+#include <ranges>
+#include <set>
+
+#include "conversion/journal.h"
+#include "data/catalog.h"
+#include "host/query.h"
+#include "platform/notices.h"
+#include "support/chain.h"
+#include "support/database_test.h"
+#include "support/dump.h"
+#include "support/made_up_rows.h"
+
+namespace tests {
+namespace {
+
+using host::Name;
+
+/// What a release does to rows that a customer may hold, on purpose.
+enum class Kind {
+  Sets,     ///< Writes a column of rows that were there.
+  Deletes,  ///< Rows go, or several become one (their key goes).
+  Drops,    ///< The column, or the whole table when no column is named, goes with its values.
+};
+
+struct Change {
+  std::string_view release;
+  Kind kind;
+  std::string_view table;
+  std::string_view column = {};
+  /// For rows or values that go: what the notice that tells it says (the table's name and a colon, mostly).
+  std::string_view notice = {};
+  /// Or where they live on, when the release moves them: then there is nothing to tell.
+  std::string_view keptIn = {};
+  /// The one server where the release does it, if it is one.
+  std::optional<TTipoCon> server = std::nullopt;
+};
+
+using enum Kind;
+
+// What each release plainly does to rows that a customer may hold. Anything else that goes, merges or changes fails.
+const std::vector<Change> plainChanges{
+    {"21.3.0", Sets, "CFGNFSE", "DESCRICAO"},
+    {"21.3.0", Sets, "ECFOPERACAOFIS", "FORMULA"},
+    {"21.3.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
+    // A lesson type of 0, part of the key, becomes none.
+    {"21.3.0", Deletes, "FERIASEVDCTO", {}, {}, "FERIASEVDCTO, with no lesson type where it held 0"},
+    {"21.3.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"21.3.0", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
+    {"21.3.2", Sets, "ESOCIALINCIRRF", "DATAINICIAL"},
+    {"21.4.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    {"21.4.0", Drops, "INSSCOMPDET", "VALORCORRECAO", {}, "INSSCOMPCRUZADA"},
+    {"21.4.0", Drops, "JOBCONFIGURACAODETPARAM", "PARAMETRO", {}, "JOBCONFIGURACAODETPARAM.CODIGOJOBPARAMETRO"},
+    {"21.4.1", Deletes, "CLIENTEAPITERCEIROS", {}, "CLIENTEAPITERCEIROS:", {}, TTipoCon::Firebird},
+    {"21.5.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"21.5.0", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    {"21.5.1", Sets, "AMBIENTETRAB", "NOMEAMBIENTETRAB"},
+    {"21.5.1", Drops, "AMBIENTETRABFATORRISCO", {}, "AMBIENTETRABFATORRISCO:"},
+    {"21.5.1", Sets, "ESTABILIDADE", "DESCRESTABIL"},
+    {"21.5.1", Sets, "SITUACAO", "DESCRSIT"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB", "AMBIENTETRAB:"},
+    {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
+    {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
+    {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
+    {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
+    {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
+    {"21.7.1", Sets, "ESOCIALEVENTO", "DATAFINAL"},
+    {"21.7.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.7.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"21.7.1", Sets, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
+    {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
+    // Code 576 is valid again: its lines lose their end.
+    {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
+    {"21.8.2", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFIS:"},
+    {"21.8.3", Sets, "MENSAGEMSISTEMAESOCIAL", "STATUSTRANSACAOESOCIAL"},
+    {"21.8.3", Deletes, "MENSAGEMSISTEMAESOCIAL", {}, "MENSAGEMSISTEMAESOCIAL:"},
+    {"21.8.3", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"21.9.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
+    {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST"},
+    {"21.9.0", Sets, "JOBOBJETO", "NOMECLASSE"},
+    {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOCARGO", "LAUDOMEDICOSST:"},
+    {"21.9.0", Deletes, "LAUDOMEDICOSST", {}, "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTEPI", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTEPI", "CODIGOCARGO", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTEPICOMPL", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTEPICOMPL", "CODIGOCARGO", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
+    {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOCARGO", "LAUDOMEDICOSST:"},
+    {"21.9.0", Sets, "MUNICIPIO", "NOMEMUNIC"},
+    {"21.9.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF"},
+    {"21.9.0", Drops, "ESOCIALDADOSS2240", "CODIGOFATORRISCO", "ESOCIALDADOSS2240:"},
+    {"21.9.0", Drops, "ESOCIALDADOSS2240", "SEQ", "ESOCIALDADOSS2240:"},
+    {"21.9.0", Deletes, "ESOCIALDADOSS2240", {}, "ESOCIALDADOSS2240:"},
+    {"21.9.0", Deletes, "CFGPPPSST", {}, {}, "CFGPPPSST, under its new start date"},
+    {"21.9.1", Drops, "CATSITGERADORADOENCA", {}, "CATSITGERADORADOENCA:"},
+    {"21.9.1", Drops, "CATSITUACAOGERADACIDTRAB", {}, "CATSITUACAOGERADACIDTRAB:"},
+    {"21.9.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE"},
+    {"21.9.1", Drops, "LAUDOMEDICOSSTEPI", "EPIEFICAZ", {}, "LAUDOMEDICOSST.EPIEFICAZ"},
+    {"21.9.1", Deletes, "JOBCADASTRO", {}, "JOBCADASTRO:"},
+    {"21.9.1", Deletes, "JOBOBJETO", {}, "JOBCADASTRO:"},
+    {"21.10.0", Drops, "CALCAUTOARQEDOC", "GUIA", "CALCAUTOARQEDOC:"},
+    {"21.10.0", Drops, "ESTABHISTORICOSOC", {}, {}, "EMPRESAHISTORICOSOC"},
+    {"21.10.0", Deletes, "EVENTOHISTORICO", {}, "EVENTOHISTORICO:"},
+    {"21.10.0", Deletes, "ORDEMHISTORICO", {}, "EVENTOHISTORICO:"},
+    {"21.10.0", Deletes, "ORDEMHISTORICOPREDADOS", {}, "EVENTOHISTORICO:"},
+    {"21.10.0", Sets, "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS"},
+    {"21.10.0", Sets, "SERVICOTERC", "CODIGOEVENTOESOCIAL"},
+    {"21.10.0", Sets, "SERVICOTERC", "DESCRSERVICO"},
+    {"21.10.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF"},
+    {"21.10.0", Sets, "SERVICOTERC", "ORIGEMGPS"},
+    {"21.10.0", Sets, "SERVICOTERC", "TIPOEVENTO"},
+    {"21.11.0", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", {}, "DADOSOBRIGATORIOSADMISSAO.EXPEDCTPS"},
+    {"21.11.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR1000 and the other tables of their events"},
+    {"21.11.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
+    {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"21.11.1", Sets, "JOBCONFIGSERVICO", "QTDLIMITEJOBSSIMULTANEO"},
+    {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA"},
+    {"21.12.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2030 and the other tables of their events"},
+    {"21.12.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"21.12.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"21.12.0", Drops, "TABSSIMPLES", "DESCRICAO", {}, "TABSSIMPLES.DESCRICAOTAB"},
+    {"21.12.1", Sets, "CFGAUTOSNACIONAL", "ETAPASEXECUCAO"},
+    {"21.12.1", Drops, "CFGAUTOSNACIONALENVIAR", {}, "CFGAUTOSNACIONALENVIAR:"},
+    {"21.12.1", Drops, "CFGAUTOSNACIONALGUARDAR", {}, "CFGAUTOSNACIONALGUARDAR:"},
+    {"21.12.1", Drops, "CFGAUTOSNACIONALIMPORTAR", {}, "CFGAUTOSNACIONALIMPORTAR:"},
+    {"21.12.1", Sets, "CFGCALCAUTOGPS", "MODELOIMP"},
+    {"21.12.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2020 and the other tables of their events"},
+    {"21.12.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"21.12.1", Drops, "SINDDISSIDIOOUTINF", {}, {}, "SINDDISSIDIO"},
+    {"21.12.1", Deletes, "ESOCIALTRANSACAO", {}, "ESOCIALTRANSACAO:"},
+    {"22.1.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2098 and the other tables of their events"},
+    {"22.1.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO001", {}, "ARQUIVOJYXGRUPO001:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO100", {}, "ARQUIVOJYXGRUPO100:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO200", {}, "ARQUIVOJYXGRUPO200:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO201", {}, "ARQUIVOJYXGRUPO201:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO202", {}, "ARQUIVOJYXGRUPO202:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO203", {}, "ARQUIVOJYXGRUPO203:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO210", {}, "ARQUIVOJYXGRUPO210:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO300", {}, "ARQUIVOJYXGRUPO300:"},
+    {"22.1.1", Drops, "ARQUIVOJYXGRUPO301", {}, "ARQUIVOJYXGRUPO301:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO001", {}, "ARQUIVOJYXREGISTROSGRUPO001:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO100", {}, "ARQUIVOJYXREGISTROSGRUPO100:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO200", {}, "ARQUIVOJYXREGISTROSGRUPO200:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO201", {}, "ARQUIVOJYXREGISTROSGRUPO201:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO202", {}, "ARQUIVOJYXREGISTROSGRUPO202:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO203", {}, "ARQUIVOJYXREGISTROSGRUPO203:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO210", {}, "ARQUIVOJYXREGISTROSGRUPO210:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO300", {}, "ARQUIVOJYXREGISTROSGRUPO300:"},
+    {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO301", {}, "ARQUIVOJYXREGISTROSGRUPO301:"},
+    // The sequence of a calculation becomes its period's sequence plus the day of its payment.
+    {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
+    {"22.2.1", Drops, "CFGAUTOSNACIONALTRANSMIT", {}, "CFGAUTOSNACIONALTRANSMIT:"},
+    {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMEPREV", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMEPREV"},
+    {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
+    {"22.2.1", Sets, "EVENTO", "DATAINICIAL"},
+    {"22.2.1", Sets, "EVENTO", "INCIDESOCIALIRRF"},
+    {"22.3.0", Drops, "CODIGOAJUSTELISTAOPERACAO", {}, "CODIGOAJUSTELISTAOPERACAO:"},
+    {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
+    {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
+    {"22.3.0", Drops, "JYXREGISTROGRUPO100", {}, "JYXREGISTROGRUPO100:"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTCABECALHO"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLER"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
+    {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
+    {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
+    // Some of Rio Grande do Sul's codes are valid again, and lose their end.
+    {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.4.0", Sets, "SINDDISSIDIO", "DESCRICAO"},
+    {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
+    {"22.4.1", Drops, "JOBBUILD", "DADOSMARCACAOVERIFICACAO", {}, "JOBBUILD.LOGUSUARIO"},
+    {"22.5.0", Drops, "TABELASPEDATUALIZACAO", {}, "TABELASPEDATUALIZACAO:"},
+    {"22.6.0", Deletes, "INCENTIVOFATORAM", {}, "INCENTIVOFATORAM:"},
+    {"22.6.0", Drops, "INCENTIVOFATORAM", "DATA", "INCENTIVOFATORAM:"},
+    {"22.6.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
+    {"22.6.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA"},
+    {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
+    {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"22.7.0", Sets, "MATRINAC", "CODPRODINTERNOMATRINAC"},
+    {"22.7.0", Sets, "OPCAOSISTEMA", "ORDEMEVENTO"},
+    {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO"},
+    {"22.7.0", Sets, "TREINAMENTO", "DATAFINAL"},
+    {"22.7.1", Deletes, "MATRINAC", {}, "MATRINAC:"},
+    {"22.8.0", Deletes, "CONFIGSUBAPURACAOICMSAM", {}, "CONFIGSUBAPURACAOICMSAM:"},
+    {"22.8.0", Drops, "DETALHESUBAPURACAOICMSAM", {}, "DETALHESUBAPURACAOICMSAM:"},
+    {"22.8.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA"},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
+    {"22.8.1", Deletes, "ESOCIALRET5003IDEESTABLOT", {}, "ESOCIALRET5003IDEESTABLOT:"},
+    {"22.8.1", Deletes, "ESOCIALRET5011IDELOTACAO", {}, "ESOCIALRET5011IDELOTACAO:"},
+    {"22.8.2", Deletes, "OPERACAOFIS", {}, {}, "OPERACAOFIS 120034"},
+    {"22.8.2", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.8.2", Drops, "TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO", {}, "TOTALICMSRRDEBESPECIAIS.ORIGEMDADO"},
+    {"22.9.0", Drops, "CONFIGDOCUMENTOFISCAL", {}, "CONFIGDOCUMENTOFISCAL:"},
+    {"22.9.0", Drops, "CONFIGDOCUMENTOFISCALCAMPO", {}, "CONFIGDOCUMENTOFISCALCAMPO:"},
+    {"22.9.0", Drops, "CONFIGDOCUMENTOFISCALVALOR", {}, "CONFIGDOCUMENTOFISCALVALOR:"},
+    {"22.9.0", Drops, "OUTRAOPERACAOICMSRR", "GERADOAPURACAO", {}, "OUTRAOPERACAOICMSRR.ORIGEMDADO"},
+    {"22.9.0", Sets, "PERIODOAQUIS", "DATALIMPGTO"},
+    {"22.10.0", Drops, "CFGAUTOMGUIAS", "CODIGOEMPRESA", {}, "CFGAUTOMGUIAS.CODIGOEMPRESACFG"},
+    {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
+    {"22.10.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.10.0", Sets, "PAIS", "NOMEPAIS"},
+    {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
+    {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
+    {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIB", "OBS"},
+    {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "SEQ", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIB", {}, "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCOMPET", "SEQ", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCR", "SEQ", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.12.1", Sets, "JOBAGENDA", "ACAOFERIADOFINALSEMANA"},
+    {"22.12.1", Sets, "JOBAGENDA", "DATAINICIAL"},
+    {"22.12.1", Sets, "JOBAGENDA", "PERIODICIDADE"},
+    {"22.12.1", Sets, "JOBAGENDA", "REPETIRCADA"},
+    {"22.12.1", Sets, "JOBAGENDA", "REPETIRMES"},
+    {"22.12.1", Sets, "JOBCONFIGURACAO", "DATAHORAPROXEXEC"},
+    {"22.12.1", Sets, "JOBCONFIGURACAODETPARAM", "VALOR"},
+    {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT"},
+    {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
+    {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
+    {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+};
+
+// What releases drop, as they must, but do not yet tell: each of these wants a notice. They are listed apart so that
+// the list can only shrink, and that anything else that goes still fails.
+const std::vector<Change> untold{
+    {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO"},
+    {"21.5.1", Drops, "FATORRISCO", "SINTETICA"},
+    {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB"},
+    {"21.9.0", Drops, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
+    {"21.10.0", Drops, "OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA"},
+    {"22.1.1", Drops, "SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB"},
+    {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO"},
+    {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME"},
+    {"22.7.0", Drops, "CENTRALCONFIGIMPORTACAOGERAL", "ATUALIZARCADASTROPRODUTOS"},
+    {"22.7.0", Drops, "DAVOCONFIGURACAO", "MODODEMONSTRACAO"},
+    {"22.7.0", Drops, "JOBOBJETO", "ORDEMEXECUCAO"},
+    {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO"},
+    {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI"},
+};
+
+/// The rows of a table by their key, and each row's values by column.
+struct TableRows {
+  host::Names keyFields;
+  std::map<std::string, std::map<Name, std::string>> rows;
+};
+
+using Snapshot = std::map<Name, TableRows>;
+
+// Types change across the chain (a CHAR that becomes a VARCHAR, a DATE that becomes a TIMESTAMP, a SMALLINT that
+// becomes a NUMERIC), and that is no change of the value.
+std::string comparable(const Variant& value) {
+  std::string text = rowText(Registro(nullptr, {value}));
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  if (text.ends_with(" 00:00:00")) text.resize(text.size() - 9);
+  return text;
+}
+
+bool isOurs(const Name& table) { return table.starts_with("DBMIG_") || table == host::Journal::table; }
+
+/// By the key given where the table still has its columns, since a release that gives a table a new key keeps its rows.
+TableRows read(const Name& table, const host::Names& keyFields = {}) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  host::Names fields;
+  for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+  const auto primary = catalog.primaryKey(table);
+  TableRows found{primary ? primary->fields : fields};
+  // A key column that went with the release leaves the others to tell the rows apart; alike rows are then merged ones.
+  host::Names kept;
+  for (const Name& field : keyFields) {
+    if (host::contains(fields, field)) kept.push_back(field);
+  }
+  if (!kept.empty()) found.keyFields = kept;
+  std::map<std::string, int> repeated;
+  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(fields, ", "), table))) {
+    std::map<Name, std::string> values;
+    for (std::size_t i = 0; i < fields.size(); ++i) values[fields[i]] = comparable(row.Fields()[i]);
+    std::vector<std::string> key;
+    for (const Name& field : found.keyFields) key.push_back(values[field]);
+    std::string text = Join(key, "|");
+    // Without a key, alike rows are told apart by their order.
+    if (const int seen = ++repeated[text]; seen > 1) text += Format(" #%d", seen);
+    found.rows.emplace(std::move(text), std::move(values));
+  }
+  return found;
+}
+
+bool keyCanChange(const TipoCampo& type) {
+  switch (type.type) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint:
+    case TFieldType::Date: return true;
+    case TFieldType::Varchar:
+    case TFieldType::Char: return type.size >= 2;
+    default: return false;
+  }
+}
+
+/// Another value for a key column, the `n`th.
+std::optional<Variant> otherKey(const Variant& value, const TipoCampo& type, int n) {
+  if (value.IsNull()) return std::nullopt;
+  switch (type.type) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint: return Variant(value.AsInteger() + 700 + n);
+    case TFieldType::Date: return Variant(TDate(std::chrono::sys_days(value.AsDate()) + std::chrono::days(31 * n)));
+    case TFieldType::Varchar:
+    case TFieldType::Char: {
+      std::string text = value.AsString();
+      if (type.size < 2) return std::nullopt;
+      const std::string suffix = Format("Z%d", n);
+      if (static_cast<int>(text.size()) + 2 > type.size) text.resize(type.size - 2);
+      return Variant(text + suffix);
+    }
+    default: return std::nullopt;
+  }
+}
+
+/// A long text (of the whole column where it is short), with accents and a blank at each end. Not longer, since a
+/// release that narrows a column rightly stops at a text that does not fit.
+std::string longText(int size) {
+  std::string text = " Ação fiscal é São João";
+  size = std::min(size, 100);
+  while (static_cast<int>(text.size()) < size) text += " ção";
+  // Counted in characters, so that a multi-byte letter does not make it too long on either server.
+  std::string cut;
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size() && characters < size - 1; ++i) {
+    cut += text[i];
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+        (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+      ++characters;
+  }
+  return cut + " ";
+}
+
+/// The largest amount that a column of decimals takes. Whole numbers are left alone: most are codes of other tables
+/// that no foreign key guards, and a code that nothing has would be an orphan, not a limit.
+std::optional<Variant> largest(const TipoCampo& type) {
+  if (type.type != TFieldType::Numeric || type.scale == 0 || type.size <= type.scale || type.size > 18)
+    return std::nullopt;
+  return Variant(Decimal{std::string(type.size - type.scale, '9') + "." + std::string(type.scale, '9')});
+}
+
+/// A planted row, as the table and the condition that finds it.
+struct Planted {
+  Name table;
+  std::string condition;
+};
+
+void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  std::set<Name> referring;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind == host::Key::Kind::Foreign) referring.insert(key.fields.begin(), key.fields.end());
+  }
+  const std::vector<host::Column> columns = catalog.columns(table);
+  // The key column that the copies change: the last that points nowhere.
+  const host::Column* changed = nullptr;
+  for (const host::Column& column : columns) {
+    if (host::contains(primary->fields, column.name) && !referring.contains(column.name) && keyCanChange(column.type))
+      changed = &column;
+  }
+  if (changed == nullptr) return;
+
+  host::Names fields;
+  for (const host::Column& column : columns) fields.push_back(column.name);
+  const auto first = ExecutarSQL(
+      Format("select %s from %s order by %s {LIMIT(1)}", Join(fields, ", "), table, Join(primary->fields, ", ")));
+  std::vector<Variant> original;
+  for (const Registro& row : first) original = row.Fields();
+  if (original.empty()) return;
+
+  for (int n = 1; n <= 4; ++n) {
+    std::vector<Variant> copy;
+    std::vector<std::string> key;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const host::Column& column = columns[i];
+      Variant value = original[i];
+      const bool free = !host::contains(primary->fields, column.name) && !referring.contains(column.name);
+      const bool isText = column.type.type == TFieldType::Varchar && column.type.size >= 4;
+      if (&column == changed) {
+        const auto other = otherKey(value, column.type, n);
+        if (!other) return;
+        value = *other;
+      } else if (free && n == 1 && !column.notNull) {
+        value = Null;
+      } else if (free && n == 2 && isText) {
+        value = longText(column.type.size);
+      } else if (free && n == 3 && isText) {
+        value = " ";
+      } else if (free && n == 4) {
+        if (const auto limit = largest(column.type)) value = *limit;
+      }
+      copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
+      if (host::contains(primary->fields, column.name))
+        key.push_back(Format("%s = %s", column.name, ValorParaSQL(value, column.type.type)));
+    }
+    try {
+      ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+      if (n == 4) atTheirLimits.push_back({table, Join(key, " and ")});
+    } catch (const EDatabaseError&) {
+      // The table does not take it; the others still test it.
+    }
+  }
+}
+
+struct Found {
+  Kind kind;
+  Name table;
+  std::string key;  ///< Empty where the table or column went whole.
+  Name column;
+  std::string text;
+};
+
+/// The rows under keys of other columns, as `read` gives them.
+TableRows keyedBy(const TableRows& rows, const host::Names& keyFields) {
+  const auto hasAll = [&](const auto& row) {
+    return std::ranges::all_of(keyFields, [&](const Name& field) { return row.second.contains(field); });
+  };
+  if (rows.keyFields == keyFields || !std::ranges::all_of(rows.rows, hasAll)) return rows;
+  TableRows keyed{keyFields};
+  std::map<std::string, int> repeated;
+  for (const auto& [oldKey, values] : rows.rows) {
+    std::vector<std::string> key;
+    for (const Name& field : keyFields) key.push_back(values.at(field));
+    std::string text = Join(key, "|");
+    if (const int seen = ++repeated[text]; seen > 1) text += Format(" #%d", seen);
+    keyed.rows.emplace(std::move(text), values);
+  }
+  return keyed;
+}
+
+std::vector<Found> compare(const Name& table, const TableRows& rowsBefore, const std::optional<TableRows>& after) {
+  const TableRows before = after ? keyedBy(rowsBefore, after->keyFields) : rowsBefore;
+  std::vector<Found> found;
+  if (!after) {
+    if (!before.rows.empty()) found.push_back({Kind::Drops, table, {}, {}, Format("%d rows", before.rows.size())});
+    return found;
+  }
+  std::set<Name> droppedColumns;
+  for (const auto& [key, values] : before.rows) {
+    const auto now = after->rows.find(key);
+    if (now == after->rows.end()) {
+      found.push_back({Kind::Deletes, table, key, {}, "the row went"});
+      continue;
+    }
+    for (const auto& [column, value] : values) {
+      const auto then = now->second.find(column);
+      if (then == now->second.end()) {
+        if (value != "NULL" && droppedColumns.insert(column).second)
+          found.push_back({Kind::Drops, table, {}, column, Format("held %s", value.substr(0, 60))});
+      } else if (then->second != value) {
+        found.push_back(
+            {Kind::Sets, table, key, column, Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60))});
+      }
+    }
+  }
+  return found;
+}
+
+class CustomerRows : public DatabaseTest {};
+ON_BOTH_SERVERS(CustomerRows);
+
+TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  host::notices::take();
+  std::set<const Change*> used;
+  Snapshot snapshot;
+  std::set<Name> planted;
+  std::vector<Planted> atTheirLimits;
+  std::vector<std::string> statements;
+
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    {
+      const host::Catalog catalog(nDMConexao.Conexao());
+      host::Names fresh;
+      for (const Name& table : catalog.all(host::ObjectKind::Table)) {
+        if (!isOurs(table) && planted.insert(table).second) fresh.push_back(table);
+      }
+      giveEachEmptyTableARow(fresh);
+      for (const Name& table : fresh) plantCopies(table, atTheirLimits);
+      for (const Name& table : fresh) snapshot[table] = read(table);
+    }
+
+    statements.clear();
+    nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
+    try {
+      convert(plugin, dm);
+    } catch (const EDatabaseError&) {
+      throw;  // The server's own error: the release did not say what is wrong with which rows.
+    } catch (const Exception& refusal) {
+      // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their table.
+      // It runs again without them.
+      const std::string text = refusal.what();
+      const auto named = [&](const Planted& row) { return text.find(row.table + ".") != std::string::npos; };
+      if (std::ranges::none_of(atTheirLimits, named)) throw;
+      for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
+        ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
+        if (const auto rows = snapshot.find(table); rows != snapshot.end())
+          rows->second = read(table, rows->second.keyFields);
+      }
+      std::erase_if(atTheirLimits, named);
+      std::cout << release << " refused rows at their limits: " << text << '\n';
+      convert(plugin, dm);
+    }
+    nDMConexao.Conexao().OnStatement = {};
+    tolerated.clear();
+    const std::vector<std::string> notices = host::notices::take();
+
+    const host::Catalog catalog(nDMConexao.Conexao());
+    const host::Names named = tablesNamedIn(statements);
+    std::set<Name> touched(named.begin(), named.end());
+    for (const auto& [table, rows] : snapshot) {
+      if (!catalog.exists(host::ObjectKind::Table, table)) touched.insert(table);
+    }
+    for (const Name& table : touched) {
+      const auto before = snapshot.find(table);
+      if (before == snapshot.end()) continue;
+      std::optional<TableRows> after;
+      if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
+      std::set<std::pair<Kind, Name>> told;
+      for (const Found& found : compare(table, before->second, after)) {
+        const auto matches = [&](const Change& change) {
+          return change.release == release && change.kind == found.kind && change.table == table &&
+                 change.column == found.column && change.server.value_or(GetParam()) == GetParam();
+        };
+        const auto plain = std::ranges::find_if(plainChanges, matches);
+        const auto known = std::ranges::find_if(untold, matches);
+        if (plain == plainChanges.end() && known == untold.end()) {
+          ADD_FAILURE() << release << ": " << table << (found.key.empty() ? "" : " row " + found.key)
+                        << (found.column.empty() ? "" : " column " + found.column) << ": " << found.text;
+          continue;
+        }
+        const Change& change = plain != plainChanges.end() ? *plain : *known;
+        used.insert(&change);
+        if (!change.notice.empty() && told.insert({found.kind, found.column}).second) {
+          EXPECT_THAT(notices, Contains(HasSubstr(std::string(change.notice))))
+              << release << " changed " << table << " " << found.column << " without telling";
+        }
+      }
+      if (after) {
+        before->second = read(table);
+      } else {
+        snapshot.erase(before);
+        planted.erase(table);
+      }
+    }
+  }
+  // A change declared for rows that no longer move hides the next one that does.
+  for (const auto* changes : {&plainChanges, &untold}) {
+    for (const Change& change : *changes) {
+      if (change.server.value_or(GetParam()) != GetParam()) continue;
+      EXPECT_TRUE(used.contains(&change))
+          << change.release << " no longer changes " << change.table << " " << change.column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tests
