@@ -537,6 +537,11 @@ class Sweep {
       first = false;
       // What the runner cannot mend it says how to; the user does that, and runs it again.
       if (output.find("\n    gbak -b") != std::string::npos) {
+        // Not a fault while the runner says so, but the user had to do it by hand.
+        std::cerr << Format(
+            "%s seed %d, trial %d, from %s to %s, %s: a backup and restore by hand, as the runner said:\n  %s\n",
+            sweepName(), seed_, trial, start.first, start.target, Join(history, "; "),
+            StringReplace(Trim(output), "\n", "\n  "));
         followInstructions(output, *database);
         ++figures_.restored;
         history.push_back("restored as the runner said");
