@@ -9,11 +9,14 @@
 namespace tests {
 namespace {
 
-/// Kills the embedded runner, or `isql-fb`, as it starts its `write`th write to `file`. strace counts the writes to
-/// that file alone, so those to the model, a log or the terminal do not move the moment.
-std::string killedAtWrite(int write, const fs::path& file, const std::string& command) {
-  return Format("strace -f -qq -o /dev/null -e trace=pwrite64 -P %s -e inject=pwrite64:signal=KILL:when=%d %s",
-                shellQuoted(file.string()), write, command);
+/// Runs `command` under strace, which kills it as it starts its `write`th write to `file`, or, with no write, lists
+/// those writes in `listing`. strace counts the writes to that file alone, so those to the model, a log or the terminal
+/// do not move the moment.
+std::string atWrite(int write, const fs::path& file, const std::string& command,
+                    const fs::path& listing = "/dev/null") {
+  return Format("strace -f -qq -o %s -e trace=pwrite64 -P %s %s %s", shellQuoted(listing.string()),
+                shellQuoted(file.string()), write == 0 ? "" : Format("-e inject=pwrite64:signal=KILL:when=%d", write),
+                command);
 }
 
 class FirebirdCrash : public Runner {
@@ -24,15 +27,17 @@ class FirebirdCrash : public Runner {
     const fs::path target = file.empty() ? fs::path(database->params().database) : file;
     const std::string command =
         Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(target.string()));
-    return runShell(killAtWrite == 0 ? command : tests::killedAtWrite(killAtWrite, target, command));
+    return runShell(killAtWrite == 0 ? command : atWrite(killAtWrite, target, command));
   }
 
-  /// The runner, killed so.
-  std::string killedAtWrite(int write, const std::string& command, const std::string& options) const {
+  /// The runner, killed at its `write`th write to the database file, or listing its writes in `listing`.
+  std::string runnerAtWrite(int write, const std::string& command, const std::string& options,
+                            const fs::path& listing = "/dev/null") const {
     return Format("DBMIG_PASSWORD=%s %s", shellQuoted(password),
-                  tests::killedAtWrite(write, database->params().database,
-                                       Format("%s %s %s %s", shellQuoted((folder / "dbmig").string()), command,
-                                              shellQuoted(address()), options)));
+                  atWrite(write, database->params().database,
+                          Format("%s %s %s %s", shellQuoted((folder / "dbmig").string()), command,
+                                 shellQuoted(address()), options),
+                          listing));
   }
 
   bool isTrue(const std::string& query, const ScratchDatabase& where) const {
@@ -101,7 +106,7 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
     database = orphaned->copy();
     fs::remove(log);
     const std::string killed =
-        runShell(killedAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
+        runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
     pastTheMend = readFile(log).find("-- release 21.3.0") != std::string::npos;
 
     const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
@@ -121,21 +126,40 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   execute("create table NOVA (X integer not null, constraint PKNOVA primary key (X))");
 }
 
-// DISABLED: no mend runs before `init --existing`, which creates the runner's own table with a key. An id that a
-// killed engine left holding pages (here by `isql-fb`; `crash_sweep firebird/init-existing 2 6` leaves one by a kill
-// of `init --existing` itself at its write 107) fails that table's index, and every later `init --existing` says
-// "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO", with no advice. Enable with the mend.
-TEST_P(FirebirdCrash, DISABLED_InitExistingMendsWhatAKilledEngineLeftAsUpgradeDoes) {
+// The comparison works in a model of its own; the database gets only the runner's record, at the end. A kill at any
+// write of it should leave the database recorded, or the next `init --existing` to finish.
+// DISABLED: no mend runs before `init --existing`, and the record is made in two steps. Of the 71 writes of this run, a
+// kill at any of the writes 38 to 64, while the record's table is committed, leaves its id holding pages, and every
+// later `init --existing` says "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO"; a kill at 65 to 70,
+// after the table and before its row, leaves it empty, and every later one says "the database has a recorded release
+// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. Enable with the
+// mend; the walk back over the writes takes a few minutes, each run building its model.
+TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
-  orphanARelationId();
+  const auto customers = database->copy();
+  const fs::path listing = scratchFolder() / "writes.txt";
+  mustRun(runnerAtWrite(0, "init", "--existing 21.2.1", listing));
+  const auto writes = static_cast<int>(std::ranges::count(readFile(listing), '\n'));
 
-  const std::string report = succeeds("init", "--existing 21.2.1");
+  // From the last write back to the first that leaves the database as it was: the record is made after it.
+  std::string faults;
+  for (int write = writes; write > 0; --write) {
+    database = customers->copy();
+    const std::string killed = runShell(runnerAtWrite(write, "init", "--existing 21.2.1")).output;
+    const bool recordBegun =
+        isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_VERSAO'", *database) ||
+        isTrue(orphanQuery, *database);
+    if (!recordBegun) break;
+    if (runShell(commandLine("status")).exitCode == 0) continue;  // Recorded before the kill.
 
-  EXPECT_THAT(report, testing::ContainsRegex("Mended what an interrupted [^\n]*freed relation id [0-9]+"));
-  EXPECT_THAT(report, HasSubstr("Recorded the database as being at release 21.2.1."));
-  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
-  EXPECT_EQ(damage(), "");
+    const auto [again, output] = runShell(commandLine("init", "--existing 21.2.1"));
+    std::string fault;
+    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
+    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, Trim(killed), fault);
+  }
+  EXPECT_EQ(faults, "");
 }
 
 class PostgreSQLCrash : public Runner {};
