@@ -8,10 +8,11 @@
 // killed, and when, is the KIND's:
 //
 //   (none)         one to three kills of the runner or, at random, of a server, anywhere in the upgrade
-//   mend           a kill anywhere, and a second one of the runner within the first second of the next run, where
-//                  it mends what the first one left
+//   mend           a kill anywhere (of the embedded engine, at a write to the file picked at random), and a second
+//                  one of the runner within the first second of the next run, where it mends what the first one left
 //   rerun          one kill of the runner, after which the very next run must finish the upgrade
-//   init-existing  `init --existing` of a database at the start's release, killed once or twice
+//   init-existing  `init --existing` of a database at the start's release, killed once or twice (the embedded
+//                  engine half the time at a write, since the file is written only at the end)
 //   sequence       postgresql alone: an upgrade that stops between two releases that draw keys from a sequence,
 //                  an immediate stop of the server, and an upgrade on; the keys drawn must be those of an upgrade
 //                  that was never stopped
