@@ -267,7 +267,7 @@ struct Figures {
   int restored = 0;         ///< Of those the runner could not mend.
   int laterKeys = 0;        ///< Trials that ended alike but for keys that a sequence gave.
   int finishedByNext = 0;   ///< Trials that the first run after the last kill finished, with nothing done by hand.
-  int leftInTemporary = 0;  ///< Files or folders that the runs of a trial left in the temporary folder.
+  int leftInTemporary = 0;  ///< What the runs of a trial left in the temporary folder or, as models, on the server.
 };
 
 /// A kill that a run is to get, unless it ends before.
@@ -316,10 +316,18 @@ class Sweep {
       for (const std::size_t first : starts) {
         const Start start = what_ == What::InitExisting ? prepareExisting(first) : prepare(first);
         for (int trial = 0; trial < trialsOfAStart && figures_.kills < kills; ++trial) {
-          if (what_ == What::Sequence) {
-            stopBetween(start);
-          } else {
-            crash(start);
+          try {
+            if (what_ == What::Sequence) {
+              stopBetween(start);
+            } else {
+              crash(start);
+            }
+          } catch (const std::exception& error) {
+            // What this program met itself, such as a row that the engine cannot read: a fault of the trial.
+            ++figures_.faults;
+            std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, figures_.trials,
+                                start.first, start.target, Join(history_, "; "),
+                                StringReplace(Trim(error.what()), "\n", "\n  "));
           }
         }
         if (figures_.kills >= kills) break;
@@ -483,7 +491,8 @@ class Sweep {
     const Command command = commandOf(start);
     std::vector<Kill> kills = killsOf(start);
     std::reverse(kills.begin(), kills.end());
-    std::vector<std::string> history;
+    history_.clear();
+    std::vector<std::string>& history = history_;
     bool faulty = false;
     const auto fault = [&](const std::string& what) {
       if (!std::exchange(faulty, true)) ++figures_.faults;
@@ -548,6 +557,12 @@ class Sweep {
         history.push_back("restored as the runner said");
         continue;
       }
+      // A kill after the record was made, as the model is dropped, leaves the database recorded: so it says.
+      if (what_ == What::InitExisting && output.find("has a recorded release already") != std::string::npos &&
+          tests::difference(start.expected, reach_.contents(*database)).empty()) {
+        if (first && !faulty) ++figures_.finishedByNext;
+        break;
+      }
       // The user could not tell whether running it again helps; a few more runs show whether it does.
       fault(Format("%s failed:\n%s", attempt->commandLine(), output));
       if (++failed == 3) return;
@@ -603,15 +618,30 @@ class Sweep {
     }
   }
 
-  /// A killed run may leave what it made in the temporary folder; nothing ever takes that away again.
+  /// A killed run may leave what it made in the temporary folder, or a model database on the server, which nothing
+  /// takes away but a later comparison.
   void countLeftInTemporary(int trial) {
     const std::filesystem::path folder = Run::temporaryFolder();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    if (reach_.kind == Kind::PostgreSQL) {
+      const tests::PostgreSQLServer& server = tests::PostgreSQLServer::instance();
+      std::vector<std::string> models;
+      {
+        host::CurrentConnection connection(host::serverOf(TTipoCon::PostgreSQL), server.params());
+        for (const Registro& row :
+             connection.Query("select datname as NAME from pg_database where datname like 'dbmig\\_modelo\\_%'"))
+          models.push_back(row["NAME"].AsString());
+      }
+      for (const std::string& model : models) {
+        left.push_back("database " + model);
+        server.administer(Format("drop database %s", model));
+      }
+    }
     if (left.empty()) return;
     figures_.leftInTemporary += static_cast<int>(left.size());
-    std::cerr << Format("%s seed %d, trial %d: left in the temporary folder: %s\n", sweepName(), seed_, trial,
-                        Join(left, " "));
+    std::cerr << Format("%s seed %d, trial %d: left in the temporary folder or on the server: %s\n", sweepName(), seed_,
+                        trial, Join(left, " "));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
   }
 
@@ -638,6 +668,7 @@ class Sweep {
   std::size_t releases_;
   std::vector<std::size_t> drawing_;
   Figures figures_;
+  std::vector<std::string> history_;  ///< Of the trial that runs.
 };
 
 }  // namespace
