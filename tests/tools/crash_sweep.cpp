@@ -1,11 +1,23 @@
 // One worker of scripts/crash-sweep: kills upgrades for real at random moments, runs them again until they finish, and
 // compares every table, its schema and its rows, with the same upgrade left alone.
 //
-//     crash_sweep firebird|firebird-server|postgresql SEED KILLS [RELEASES]
+//     crash_sweep SERVER[/KIND] SEED KILLS [RELEASES]
 //
-// Each trial starts before a release picked at random, with a made-up row in each empty table that the next RELEASES
-// (default 6) touch, and upgrades that far. On firebird the runner is killed; on firebird-server and postgresql, at
-// random, the runner or the server. The same seed makes the same trials and waits again, so a fault can be replayed.
+// SERVER is firebird (embedded), firebird-server or postgresql. Each trial starts before a release picked at random,
+// with a made-up row in each empty table that the next RELEASES (default 6) touch, and upgrades that far. What is
+// killed, and when, is the KIND's:
+//
+//   (none)         one to three kills of the runner or, at random, of a server, anywhere in the upgrade
+//   mend           a kill anywhere (of the embedded engine, at a write to the file picked at random), and a second
+//                  one of the runner within the first second of the next run, where it mends what the first one left
+//   rerun          one kill of the runner, after which the very next run must finish the upgrade
+//   init-existing  `init --existing` of a database at the start's release, killed once or twice (the embedded
+//                  engine half the time at a write, since the file is written only at the end)
+//   sequence       postgresql alone: an upgrade that stops between two releases that draw keys from a sequence,
+//                  an immediate stop of the server, and an upgrade on; the keys drawn must be those of an upgrade
+//                  that was never stopped
+//
+// The same seed makes the same trials and waits again, so a fault can be replayed.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -38,12 +50,22 @@ using Clock = std::chrono::steady_clock;
 using tests::ScratchDatabase;
 
 enum class Kind { Embedded, FirebirdServer, PostgreSQL };
+enum class What { Upgrade, Mend, Rerun, InitExisting, Sequence };
 
 Kind kindOf(const std::string& name) {
   if (name == "firebird") return Kind::Embedded;
   if (name == "firebird-server") return Kind::FirebirdServer;
   if (name == "postgresql") return Kind::PostgreSQL;
   throw Exception("the server is firebird, firebird-server or postgresql");
+}
+
+What whatOf(const std::string& name) {
+  if (name.empty()) return What::Upgrade;
+  if (name == "mend") return What::Mend;
+  if (name == "rerun") return What::Rerun;
+  if (name == "init-existing") return What::InitExisting;
+  if (name == "sequence") return What::Sequence;
+  throw Exception("the kind of sweep is mend, rerun, init-existing or sequence");
 }
 
 /// How the runner and this program reach a database of the sweep.
@@ -80,15 +102,27 @@ struct Reach {
   }
 };
 
-/// One run of `dbmig upgrade`.
-class Upgrade {
+/// One run of the runner, `dbmig COMMAND DATABASE OPTIONS...`.
+class Run {
  public:
-  Upgrade(const Reach& reach, const ScratchDatabase& database, const std::string& target)
-      : output_(tests::scratchFolder() / "upgrade.out") {
-    const std::string address = reach.address(database);
+  /// `tracer` goes before the runner, as strace does.
+  Run(const Reach& reach, const ScratchDatabase& database, const std::string& command,
+      const std::vector<std::string>& options, std::vector<std::string> tracer = {})
+      : output_(tests::scratchFolder() / "run.out") {
+    std::vector<std::string> arguments = std::move(tracer);
+    const std::size_t runner = arguments.size();
+    arguments.insert(arguments.end(), {tests::programFolder() / "dbmig", command, reach.address(database)});
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments[runner] = "dbmig";
+    commandLine_ = Join(arguments, " ");
+    arguments[runner] = tests::programFolder() / "dbmig";
     const std::string password = reach.params(database).password;
-    const std::string program = tests::programFolder() / "dbmig";
     const std::string output = output_;
+    // A run that is killed leaves what it had in the temporary folder; each worker has one of its own, to see that.
+    const std::string temporary = temporaryFolder();
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     process_ = fork();
     if (process_ < 0) throw Exception("cannot start the runner");
     if (process_ == 0) {
@@ -96,16 +130,22 @@ class Upgrade {
       dup2(file, STDOUT_FILENO);
       dup2(file, STDERR_FILENO);
       setenv("DBMIG_PASSWORD", password.c_str(), 1);
-      execl(program.c_str(), program.c_str(), "upgrade", address.c_str(), "--to", target.c_str(), "--without-tables",
-            nullptr);
+      setenv("TMPDIR", temporary.c_str(), 1);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
   }
-  Upgrade(const Upgrade&) = delete;
-  Upgrade& operator=(const Upgrade&) = delete;
-  ~Upgrade() {
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run() {
     if (running()) ::kill(process_, SIGKILL);
     waitpid(process_, nullptr, 0);
+  }
+
+  static std::filesystem::path temporaryFolder() {
+    const std::filesystem::path folder = tests::scratchFolder() / "tmp";
+    std::filesystem::create_directories(folder);
+    return folder;
   }
 
   /// Whether it still runs at `deadline`.
@@ -120,11 +160,17 @@ class Upgrade {
   void kill() const { ::kill(process_, SIGKILL); }
 
   bool succeeded() const { return exited_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0; }
+  /// Killed by a signal, also where strace killed it and gives its status on.
+  bool killed() const {
+    return exited_ && (WIFSIGNALED(status_) || (WIFEXITED(status_) && WEXITSTATUS(status_) == 128 + SIGKILL));
+  }
   std::string output() const { return tests::readFile(output_); }
   std::string lastLine() const {
     const std::vector<std::string> lines = Split(Trim(output()), '\n');
     return lines.empty() ? "" : lines.back();
   }
+  /// As a user would type it, with the password in DBMIG_PASSWORD.
+  const std::string& commandLine() const { return commandLine_; }
 
  private:
   bool running() {
@@ -133,6 +179,7 @@ class Upgrade {
   }
 
   std::filesystem::path output_;
+  std::string commandLine_;
   pid_t process_ = 0;
   int status_ = 0;
   bool exited_ = false;
@@ -200,13 +247,16 @@ bool onlyLaterKeys(const std::vector<std::string>& expected, const std::vector<s
   return true;
 }
 
-/// A database before some release, and what an upgrade that is left alone makes of it.
+/// A database before some release, and what a run that is left alone makes of it.
 struct Start {
+  std::size_t firstIndex = 0;
+  std::size_t lastIndex = 0;
   std::string first;
   std::string target;
   std::unique_ptr<ScratchDatabase> database;
   std::vector<std::string> expected;
   Clock::duration takes{};
+  int writes = 0;  ///< To the file of an embedded database.
 };
 
 struct Figures {
@@ -214,9 +264,27 @@ struct Figures {
   int trials = 0;
   int faults = 0;
   int mended = 0;
-  int restored = 0;   ///< Of those the runner could not mend.
-  int laterKeys = 0;  ///< Trials that ended alike but for keys that a sequence gave.
+  int restored = 0;         ///< Of those the runner could not mend.
+  int laterKeys = 0;        ///< Trials that ended alike but for keys that a sequence gave.
+  int finishedByNext = 0;   ///< Trials that the first run after the last kill finished, with nothing done by hand.
+  int leftInTemporary = 0;  ///< What the runs of a trial left in the temporary folder or, as models, on the server.
 };
+
+/// A kill that a run is to get, unless it ends before.
+struct Kill {
+  Clock::duration wait;
+  bool ofServer;
+  /// Of the embedded engine, in the runner's process, as it starts its `atWrite`th write to the database file, where
+  /// a wait would seldom hit the moment: the same place on any machine.
+  int atWrite = 0;
+};
+
+/// Runs the runner under strace, which kills it at the `write`th write to `file`, or lists those writes in `listing`.
+std::vector<std::string> tracer(const std::string& file, int write, const std::string& listing = "/dev/null") {
+  std::vector<std::string> arguments{"strace", "-f", "-qq", "-o", listing, "-e", "trace=pwrite64", "-P", file};
+  if (write > 0) arguments.insert(arguments.end(), {"-e", Format("inject=pwrite64:signal=KILL:when=%d", write)});
+  return arguments;
+}
 
 class Sweep {
   /// A start costs as much as a trial or two, so it serves several. A trial kills one to three times.
@@ -224,11 +292,21 @@ class Sweep {
   static constexpr int killsOfATrial = 2;
 
  public:
-  Sweep(Kind kind, std::uint64_t seed, std::size_t releases)
-      : reach_{kind}, seed_(seed), random_(seed), releases_(releases) {}
+  Sweep(Kind kind, What what, std::uint64_t seed, std::size_t releases)
+      : reach_{kind}, what_(what), seed_(seed), random_(seed), releases_(releases) {
+    if (what_ == What::Sequence && kind != Kind::PostgreSQL)
+      throw Exception("a sequence keeps what it gave through a crash on Firebird: the sequence sweep is postgresql's");
+  }
 
   Figures run(int kills) {
     const std::size_t chain = tests::plugins().size();
+    if (what_ == What::Sequence) {
+      drawing_ = drawingReleases();
+      std::vector<std::string> names;
+      for (const std::size_t release : drawing_)
+        names.push_back(host::releaseText(tests::plugins()[release].release()));
+      std::cerr << "Releases that draw keys from a sequence: " << Join(names, " ") << '\n';
+    }
     while (figures_.kills < kills) {
       // In the order of the chain, so that it is walked once for all the starts of a round.
       std::set<std::size_t> starts;
@@ -236,8 +314,22 @@ class Sweep {
           std::min<std::size_t>(chain, (kills - figures_.kills) / (trialsOfAStart * killsOfATrial) + 1);
       while (starts.size() < wanted) starts.insert(std::uniform_int_distribution<std::size_t>(0, chain - 1)(random_));
       for (const std::size_t first : starts) {
-        const Start start = prepare(first);
-        for (int trial = 0; trial < trialsOfAStart && figures_.kills < kills; ++trial) crash(start);
+        const Start start = what_ == What::InitExisting ? prepareExisting(first) : prepare(first);
+        for (int trial = 0; trial < trialsOfAStart && figures_.kills < kills; ++trial) {
+          try {
+            if (what_ == What::Sequence) {
+              stopBetween(start);
+            } else {
+              crash(start);
+            }
+          } catch (const std::exception& error) {
+            // What this program met itself, such as a row that the engine cannot read: a fault of the trial.
+            ++figures_.faults;
+            std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, figures_.trials,
+                                start.first, start.target, Join(history_, "; "),
+                                StringReplace(Trim(error.what()), "\n", "\n  "));
+          }
+        }
         if (figures_.kills >= kills) break;
       }
     }
@@ -245,10 +337,40 @@ class Sweep {
   }
 
  private:
+  /// The releases, by their place in the chain, that write keys drawn from a sequence.
+  std::vector<std::size_t> drawingReleases() const {
+    const std::vector<host::Plugin>& plugins = tests::plugins();
+    const auto database = tests::databaseBefore(reach_.server(), tests::Sample::With, plugins.front());
+    const tests::CurrentConnection connection(*database);
+    std::vector<std::size_t> drawing;
+    bool draws = false;
+    nDMConexao.Conexao().OnStatement = [&](std::string_view sql) {
+      const std::string start = UpperCase(Trim(sql.substr(0, 20)));
+      draws = draws || ((start.starts_with("INSERT") || start.starts_with("UPDATE")) &&
+                        LowerCase(sql).find("nextval(") != std::string::npos);
+    };
+    TnDMConvBase dm;
+    for (std::size_t release = 0; release < plugins.size(); ++release) {
+      draws = false;
+      tests::convert(plugins[release], dm);
+      if (draws) drawing.push_back(release);
+    }
+    nDMConexao.Conexao().OnStatement = {};
+    if (drawing.size() < 2) throw Exception("fewer than two releases draw keys from a sequence");
+    return drawing;
+  }
+
   Start prepare(std::size_t first) {
     const std::vector<host::Plugin>& plugins = tests::plugins();
-    const std::size_t last = std::min(first + releases_, plugins.size()) - 1;
-    Start start{host::releaseText(plugins[first].release()), host::releaseText(plugins[last].release()),
+    std::size_t last = std::min(first + releases_, plugins.size()) - 1;
+    if (what_ == What::Sequence) {
+      // From a release that draws to one of the next three that draw, with the stop anywhere between.
+      const auto after = static_cast<std::size_t>(std::ranges::upper_bound(drawing_, first) - drawing_.begin());
+      const std::size_t from = std::min(after == 0 ? 0 : after - 1, drawing_.size() - 2);
+      first = drawing_[from];
+      last = drawing_[std::uniform_int_distribution(from + 1, std::min(from + 3, drawing_.size() - 1))(random_)];
+    }
+    Start start{first, last, host::releaseText(plugins[first].release()), host::releaseText(plugins[last].release()),
                 tests::databaseBefore(reach_.server(), tests::Sample::With, plugins[first])};
 
     host::Names touched;
@@ -266,75 +388,261 @@ class Sweep {
       tests::giveEachEmptyTableARow(touched);
       host::createReleaseRecord(plugins[first].previous());
     }
+    leaveAlone(start, upgradeTo(start.target));
+    return start;
+  }
 
+  /// A database that the application made: at the release before `first`, with no record of it.
+  Start prepareExisting(std::size_t first) {
+    const host::Plugin& plugin = tests::plugins()[first];
+    const std::string release = host::releaseText(plugin.previous());
+    Start start{first, first, release, release, tests::databaseBefore(reach_.server(), tests::Sample::With, plugin)};
+    leaveAlone(start, {"init", {"--existing", release}});
+    return start;
+  }
+
+  using Command = std::pair<std::string, std::vector<std::string>>;
+
+  static Command upgradeTo(const std::string& release) { return {"upgrade", {"--to", release, "--without-tables"}}; }
+
+  Command commandOf(const Start& start) const {
+    return what_ == What::InitExisting ? Command{"init", {"--existing", start.target}} : upgradeTo(start.target);
+  }
+
+  void leaveAlone(Start& start, const Command& command) const {
     const auto alone = start.database->copy();
     const Clock::time_point began = Clock::now();
-    Upgrade upgrade(reach_, *alone, start.target);
-    upgrade.runsUntil(Clock::time_point::max());
+    Run run(reach_, *alone, command.first, command.second);
+    run.runsUntil(Clock::time_point::max());
     start.takes = Clock::now() - began;
-    if (!upgrade.succeeded()) throw Exception(Format("from %s, undisturbed:\n%s", start.first, upgrade.output()));
+    if (!run.succeeded()) throw Exception(Format("%s, undisturbed:\n%s", run.commandLine(), run.output()));
     start.expected = reach_.contents(*alone);
-    return start;
+    if (reach_.kind != Kind::Embedded) return;
+    const auto traced = start.database->copy();
+    const std::filesystem::path listing = tests::scratchFolder() / "writes.txt";
+    Run counted(reach_, *traced, command.first, command.second, tracer(traced->params().database, 0, listing.string()));
+    counted.runsUntil(Clock::time_point::max());
+    const std::string writes = tests::readFile(listing);
+    start.writes = static_cast<int>(std::ranges::count(writes, '\n'));
+  }
+
+  /// The kills of a trial, drawn before it starts. Each run gets the next, until they are used up.
+  std::vector<Kill> killsOf(const Start& start) {
+    const auto anywhere = [&](double until) {
+      return std::chrono::duration_cast<Clock::duration>(start.takes *
+                                                         std::uniform_real_distribution(0.0, until)(random_));
+    };
+    const auto runnerOrServer = [&] {
+      return reach_.kind != Kind::Embedded && std::bernoulli_distribution(0.5)(random_);
+    };
+    const auto atAWrite = [&] { return std::uniform_int_distribution(1, std::max(start.writes, 1))(random_); };
+    std::vector<Kill> kills;
+    switch (what_) {
+      case What::Upgrade:
+        for (int kill = std::uniform_int_distribution(1, 2 * killsOfATrial - 1)(random_); kill > 0; --kill) {
+          const Clock::duration wait = anywhere(1.1);
+          kills.push_back({wait, runnerOrServer()});
+        }
+        break;
+      case What::Mend: {
+        // What a kill leaves for the next run to mend it leaves at a write to the file.
+        if (reach_.kind == Kind::Embedded) {
+          kills.push_back({{}, false, atAWrite()});
+        } else {
+          const Clock::duration wait = anywhere(1.0);
+          kills.push_back({wait, runnerOrServer()});
+        }
+        // The next run mends first, so its first second is where a kill cuts a mend off.
+        kills.push_back({std::chrono::duration_cast<Clock::duration>(
+                             std::chrono::duration<double>(std::uniform_real_distribution(0.0, 1.0)(random_))),
+                         false});
+        break;
+      }
+      case What::Rerun: kills.push_back({anywhere(1.0), false}); break;
+      case What::InitExisting:
+        // The comparison takes the time, in a model of its own; the database's file is written at the end alone.
+        for (int kill = std::uniform_int_distribution(1, 2)(random_); kill > 0; --kill) {
+          if (reach_.kind == Kind::Embedded && std::bernoulli_distribution(0.5)(random_)) {
+            kills.push_back({{}, false, atAWrite()});
+          } else {
+            const Clock::duration wait = anywhere(1.0);
+            kills.push_back({wait, runnerOrServer()});
+          }
+        }
+        break;
+      case What::Sequence: break;
+    }
+    return kills;
+  }
+
+  void kill(Run& run, const Kill& kill) const {
+    if (kill.ofServer) {
+      reach_.killServer();
+      if (reach_.kind == Kind::PostgreSQL) reach_.restartServer();
+    } else {
+      run.kill();
+    }
   }
 
   void crash(const Start& start) {
     ++figures_.trials;
     const int trial = figures_.trials;
     const auto database = start.database->copy();
-    int kills = std::uniform_int_distribution(1, 2 * killsOfATrial - 1)(random_);
-    std::vector<std::string> history;
+    const Command command = commandOf(start);
+    std::vector<Kill> kills = killsOf(start);
+    std::reverse(kills.begin(), kills.end());
+    history_.clear();
+    std::vector<std::string>& history = history_;
+    bool faulty = false;
     const auto fault = [&](const std::string& what) {
-      ++figures_.faults;
-      std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", kindName(), seed_, trial, start.first,
+      if (!std::exchange(faulty, true)) ++figures_.faults;
+      std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, trial, start.first,
                           start.target, Join(history, "; "), StringReplace(Trim(what), "\n", "\n  "));
     };
 
-    for (int run = 0;; ++run) {
+    bool first = true;  ///< Whether the run is the first after the kills.
+    for (int run = 0, failed = 0;; ++run) {
       if (run == 30) return fault("still not finished after 30 runs");
-      const auto wait =
-          std::chrono::duration_cast<Clock::duration>(start.takes * std::uniform_real_distribution(0.0, 1.1)(random_));
-      const bool ofServer = reach_.kind != Kind::Embedded && std::bernoulli_distribution(0.5)(random_);
-      Upgrade upgrade(reach_, *database, start.target);
-      const Clock::time_point began = Clock::now();
-      if (kills > 0 && upgrade.runsUntil(began + wait)) {
-        --kills;
-        ++figures_.kills;
-        if (ofServer) {
-          reach_.killServer();
-          if (reach_.kind == Kind::PostgreSQL) reach_.restartServer();
-        } else {
-          upgrade.kill();
+      std::unique_ptr<Run> attempt;
+      if (!kills.empty() && kills.back().atWrite > 0) {
+        const Kill planned = kills.back();
+        kills.pop_back();
+        attempt = std::make_unique<Run>(reach_, *database, command.first, command.second,
+                                        tracer(database->params().database, planned.atWrite));
+        if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
+        if (attempt->killed()) {
+          ++figures_.kills;
+          history.push_back(Format("runner killed at its write %d of %d to the file at \"%s\" (%s)", planned.atWrite,
+                                   start.writes, attempt->lastLine().substr(0, 100), attempt->commandLine()));
+          continue;
         }
-        if (upgrade.runsUntil(Clock::now() + 120s)) return fault("the runner hangs after its server died");
-        if (ofServer && reach_.kind == Kind::FirebirdServer) reach_.restartServer();
-        history.push_back(Format("%s killed after %d ms at \"%s\"", ofServer ? "server" : "runner",
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(wait).count(),
-                                 upgrade.lastLine().substr(0, 100)));
-        continue;
+      } else {
+        attempt = std::make_unique<Run>(reach_, *database, command.first, command.second);
+        const Clock::time_point began = Clock::now();
+        if (!kills.empty() && attempt->runsUntil(began + kills.back().wait)) {
+          const Kill planned = kills.back();
+          kills.pop_back();
+          ++figures_.kills;
+          kill(*attempt, planned);
+          if (attempt->runsUntil(Clock::now() + 120s)) return fault("the runner hangs after its server died");
+          if (planned.ofServer && reach_.kind == Kind::FirebirdServer) reach_.restartServer();
+          history.push_back(Format("%s killed after %d ms at \"%s\"", planned.ofServer ? "server" : "runner",
+                                   std::chrono::duration_cast<std::chrono::milliseconds>(planned.wait).count(),
+                                   attempt->lastLine().substr(0, 100)));
+          continue;
+        }
+        if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
       }
-      if (upgrade.runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
-      const std::string output = upgrade.output();
+      // A kill that was to come after the run had ended is no kill: the run is the first after those there were.
+      kills.clear();
+      const std::string output = attempt->output();
       if (output.find("Mended") != std::string::npos) {
         ++figures_.mended;
         history.push_back(Format("then: %s", output.substr(output.find("Mended"), 200)));
       }
-      if (upgrade.succeeded()) break;
-      // What the runner cannot mend it says how to; the user does that, and upgrades again.
-      if (output.find("\n    gbak -b") == std::string::npos) return fault(output);
-      followInstructions(output, *database);
-      ++figures_.restored;
-      history.push_back("restored as the runner said");
+      if (attempt->succeeded()) {
+        if (first && !faulty) ++figures_.finishedByNext;
+        break;
+      }
+      first = false;
+      // What the runner cannot mend it says how to; the user does that, and runs it again.
+      if (output.find("\n    gbak -b") != std::string::npos) {
+        // Not a fault while the runner says so, but the user had to do it by hand.
+        std::cerr << Format(
+            "%s seed %d, trial %d, from %s to %s, %s: a backup and restore by hand, as the runner said:\n  %s\n",
+            sweepName(), seed_, trial, start.first, start.target, Join(history, "; "),
+            StringReplace(Trim(output), "\n", "\n  "));
+        followInstructions(output, *database);
+        ++figures_.restored;
+        history.push_back("restored as the runner said");
+        continue;
+      }
+      // A kill after the record was made, as the model is dropped, leaves the database recorded: so it says.
+      if (what_ == What::InitExisting && output.find("has a recorded release already") != std::string::npos &&
+          tests::difference(start.expected, reach_.contents(*database)).empty()) {
+        if (first && !faulty) ++figures_.finishedByNext;
+        break;
+      }
+      // The user could not tell whether running it again helps; a few more runs show whether it does.
+      fault(Format("%s failed:\n%s", attempt->commandLine(), output));
+      if (++failed == 3) return;
+      history.push_back(Format("run %d failed", run + 1));
     }
+    if (faulty) history.push_back("a later run finished");
     const std::vector<std::string> contents = reach_.contents(*database);
     if (const std::string difference = tests::difference(start.expected, contents); difference.empty()) {
-      return;
+      if (faulty) fault("then alike");
     } else if (onlyLaterKeys(start.expected, contents)) {
       ++figures_.laterKeys;
-      std::cerr << Format("%s seed %d, trial %d: only later keys from a sequence:\n%s", kindName(), seed_, trial,
+      std::cerr << Format("%s seed %d, trial %d: only later keys from a sequence:\n%s", sweepName(), seed_, trial,
                           difference);
     } else {
       fault(difference);
     }
+    countLeftInTemporary(trial);
+  }
+
+  /// An upgrade to a release between the start's two that draw keys, an immediate stop of the server, and an upgrade
+  /// to the second: the same keys as an upgrade that went through.
+  void stopBetween(const Start& start) {
+    ++figures_.trials;
+    const int trial = figures_.trials;
+    const std::size_t stop = std::uniform_int_distribution(start.firstIndex, start.lastIndex - 1)(random_);
+    const std::string between = host::releaseText(tests::plugins()[stop].release());
+    const auto database = start.database->copy();
+    const auto fault = [&](const std::string& what) {
+      ++figures_.faults;
+      std::cerr << Format(
+          "%s seed %d, trial %d, from %s, upgraded to %s, the server stopped in immediate mode and started, then to "
+          "%s:\n  %s\n",
+          sweepName(), seed_, trial, start.first, between, start.target, StringReplace(Trim(what), "\n", "\n  "));
+    };
+    {
+      const Command command = upgradeTo(between);
+      Run run(reach_, *database, command.first, command.second);
+      if (run.runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
+      if (!run.succeeded()) return fault(Format("%s failed:\n%s", run.commandLine(), run.output()));
+    }
+    reach_.restartServer();
+    ++figures_.kills;
+    const Command command = upgradeTo(start.target);
+    Run run(reach_, *database, command.first, command.second);
+    if (run.runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
+    if (!run.succeeded()) return fault(Format("%s failed:\n%s", run.commandLine(), run.output()));
+    ++figures_.finishedByNext;
+    const std::vector<std::string> contents = reach_.contents(*database);
+    if (const std::string difference = tests::difference(start.expected, contents); !difference.empty()) {
+      // Later keys are no excuse here: nothing was rolled back, and the sequence should give what it would have.
+      if (onlyLaterKeys(start.expected, contents)) ++figures_.laterKeys;
+      fault(difference);
+    }
+  }
+
+  /// A killed run may leave what it made in the temporary folder, or a model database on the server, which nothing
+  /// takes away but a later comparison.
+  void countLeftInTemporary(int trial) {
+    const std::filesystem::path folder = Run::temporaryFolder();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) left.push_back(entry.path().filename());
+    if (reach_.kind == Kind::PostgreSQL) {
+      const tests::PostgreSQLServer& server = tests::PostgreSQLServer::instance();
+      std::vector<std::string> models;
+      {
+        host::CurrentConnection connection(host::serverOf(TTipoCon::PostgreSQL), server.params());
+        for (const Registro& row :
+             connection.Query("select datname as NAME from pg_database where datname like 'dbmig\\_modelo\\_%'"))
+          models.push_back(row["NAME"].AsString());
+      }
+      for (const std::string& model : models) {
+        left.push_back("database " + model);
+        server.administer(Format("drop database %s", model));
+      }
+    }
+    if (left.empty()) return;
+    figures_.leftInTemporary += static_cast<int>(left.size());
+    std::cerr << Format("%s seed %d, trial %d: left in the temporary folder or on the server: %s\n", sweepName(), seed_,
+                        trial, Join(left, " "));
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
   }
 
   void followInstructions(const std::string& output, const ScratchDatabase& database) const {
@@ -347,29 +655,37 @@ class Sweep {
                           tests::shellQuoted(reach_.params(database).password), commands, file, file));
   }
 
-  std::string kindName() const {
-    constexpr std::array names{"firebird", "firebird-server", "postgresql"};
-    return names.at(static_cast<std::size_t>(reach_.kind));
+  std::string sweepName() const {
+    constexpr std::array servers{"firebird", "firebird-server", "postgresql"};
+    constexpr std::array kinds{"", "/mend", "/rerun", "/init-existing", "/sequence"};
+    return std::string(servers.at(static_cast<std::size_t>(reach_.kind))) + kinds.at(static_cast<std::size_t>(what_));
   }
 
   Reach reach_;
+  What what_;
   std::uint64_t seed_;
   std::mt19937_64 random_;
   std::size_t releases_;
+  std::vector<std::size_t> drawing_;
   Figures figures_;
+  std::vector<std::string> history_;  ///< Of the trial that runs.
 };
 
 }  // namespace
 
 int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() < 3) throw Exception("crash_sweep firebird|firebird-server|postgresql SEED KILLS [RELEASES]");
-  const std::string& server = arguments[0];
+  if (arguments.size() < 3) throw Exception("crash_sweep SERVER[/KIND] SEED KILLS [RELEASES]");
+  const std::string& sweep = arguments[0];
+  const std::size_t slash = sweep.find('/');
+  const std::string server = sweep.substr(0, slash);
+  const std::string what = slash == std::string::npos ? "" : sweep.substr(slash + 1);
   const std::uint64_t seed = std::stoull(arguments[1]);
-  const Figures figures =
-      Sweep(kindOf(server), seed, arguments.size() > 3 ? std::stoul(arguments[3]) : 6).run(std::stoi(arguments[2]));
-  std::cout << Format("%s %d %d %d %d %d %d %d\n", server, seed, figures.kills, figures.trials, figures.faults,
-                      figures.mended, figures.restored, figures.laterKeys);
+  const Figures figures = Sweep(kindOf(server), whatOf(what), seed, arguments.size() > 3 ? std::stoul(arguments[3]) : 6)
+                              .run(std::stoi(arguments[2]));
+  std::cout << Format("%s %d %d %d %d %d %d %d %d %d\n", sweep, seed, figures.kills, figures.trials, figures.faults,
+                      figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
+                      figures.leftInTemporary);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n';

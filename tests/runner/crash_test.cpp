@@ -1,0 +1,192 @@
+// Kills that must hit a chosen moment: the embedded engine is killed at a chosen write to the database file, which
+// puts the crash at the same place on any machine, and PostgreSQL is stopped between two chosen releases.
+
+#include <fstream>
+
+#include "runner/runner_fixture.h"
+#include "support/postgresql_server.h"
+
+namespace tests {
+namespace {
+
+/// Runs `command` under strace, which kills it as it starts its `write`th write to `file`, or, with no write, lists
+/// those writes in `listing`. strace counts the writes to that file alone, so those to the model, a log or the terminal
+/// do not move the moment.
+std::string atWrite(int write, const fs::path& file, const std::string& command,
+                    const fs::path& listing = "/dev/null") {
+  return Format("strace -f -qq -o %s -e trace=pwrite64 -P %s %s %s", shellQuoted(listing.string()),
+                shellQuoted(file.string()), write == 0 ? "" : Format("-e inject=pwrite64:signal=KILL:when=%d", write),
+                command);
+}
+
+class FirebirdCrash : public Runner {
+ protected:
+  CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
+    const fs::path script = scratchFolder() / "script.sql";
+    std::ofstream(script) << sql;
+    const fs::path target = file.empty() ? fs::path(database->params().database) : file;
+    const std::string command =
+        Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(target.string()));
+    return runShell(killAtWrite == 0 ? command : atWrite(killAtWrite, target, command));
+  }
+
+  /// The runner, killed at its `write`th write to the database file, or listing its writes in `listing`.
+  std::string runnerAtWrite(int write, const std::string& command, const std::string& options,
+                            const fs::path& listing = "/dev/null") const {
+    return Format("DBMIG_PASSWORD=%s %s", shellQuoted(password),
+                  atWrite(write, database->params().database,
+                          Format("%s %s %s %s", shellQuoted((folder / "dbmig").string()), command,
+                                 shellQuoted(address()), options),
+                          listing));
+  }
+
+  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
+    return !CurrentConnection(where).Query(query).IsEmpty();
+  }
+
+  /// The errors that the engine's own check of every page finds; none in a sound file. Pages that no one uses are
+  /// only warned of: a kill leaves some, as does the mend of an orphaned id.
+  std::string damage() const {
+    const std::string report =
+        runShell("gfix -v -full -n -user SYSDBA " + shellQuoted(database->params().database)).output;
+    std::string errors;
+    for (const std::string& line : Split(report, '\n')) {
+      if (line.find(" errors\t") != std::string::npos || line.find(" errors :") != std::string::npos)
+        errors += line + "\n";
+    }
+    return errors;
+  }
+
+  /// An engine killed while it committed a new table with a key, over a table whose indices take it many writes,
+  /// leaves the new table's pages under a relation id that the next table is offered again.
+  void orphanARelationId() {
+    isql(
+        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
+        "set term ^;\nexecute block as declare I integer = 0; begin\n"
+        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
+        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+    // Each page goes through to the disk in the engine's careful order, as with a customer's forced writes.
+    mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+    auto attempt = database->copy();
+    bool orphaned = false;
+    for (int write = 1; !orphaned && write < 200; ++write) {
+      attempt = database->copy();
+      isql(
+          "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
+          "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
+          write, attempt->params().database);
+      orphaned = isTrue(orphanQuery, *attempt);
+    }
+    ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
+    database = std::move(attempt);
+  }
+
+  static constexpr const char* orphanQuery =
+      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
+};
+INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), serverName);
+
+// The mend takes the orphaned id with a stopgap table and drops it again: a kill at any of its writes should leave the
+// next run something to finish, never a damaged file.
+// DISABLED: a kill at the writes 41 to 43 of this run, while the stopgap table is dropped, frees its pages and leaves
+// it listed, as any drop that a kill cuts off does. The next run then stops and asks for a backup and restore without
+// DBMIG_REPARO, which a stopgap that never holds a row should not need. Enable with the mend.
+TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
+  succeeds("init", "--sample");
+  orphanARelationId();
+  const auto orphaned = database->copy();
+
+  // The log is written through at each statement, and names each release as it begins.
+  const fs::path log = scratchFolder() / "mend.log";
+  std::string faults;
+  bool pastTheMend = false;
+  int write = 1;
+  for (; !pastTheMend && write < 400; ++write) {
+    database = orphaned->copy();
+    fs::remove(log);
+    const std::string killed =
+        runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
+    pastTheMend = readFile(log).find("-- release 21.3.0") != std::string::npos;
+
+    const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
+    std::string fault;
+    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
+    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    if (isTrue(orphanQuery, *database)) fault += "  the id still holds pages\n";
+    if (isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_REPARO'", *database))
+      fault += "  the stopgap table is left\n";
+    if (!fault.empty()) faults += Format("killed at write %d (%s):\n%s", write, Trim(killed), fault);
+  }
+  EXPECT_TRUE(pastTheMend) << "the mend took more than " << write << " writes";
+  EXPECT_EQ(faults, "") << "of the first " << write - 1 << " writes";
+  if (!faults.empty()) return;
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.0\n"));
+  // A table with a key takes the id that was freed.
+  execute("create table NOVA (X integer not null, constraint PKNOVA primary key (X))");
+}
+
+// The comparison works in a model of its own; the database gets only the runner's record, at the end. A kill at any
+// write of it should leave the database recorded, or the next `init --existing` to finish.
+// DISABLED: no mend runs before `init --existing`, and the record is made in two steps. Of the 71 writes of this run, a
+// kill at any of the writes 38 to 64, while the record's table is committed, leaves its id holding pages, and every
+// later `init --existing` says "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO"; a kill at 65 to 70,
+// after the table and before its row, leaves it empty, and every later one says "the database has a recorded release
+// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. Enable with the
+// mend; the walk back over the writes takes a few minutes, each run building its model.
+TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
+  succeeds("init", "--sample");
+  execute("drop table DBMIG_VERSAO");
+  const auto customers = database->copy();
+  const fs::path listing = scratchFolder() / "writes.txt";
+  mustRun(runnerAtWrite(0, "init", "--existing 21.2.1", listing));
+  const auto writes = static_cast<int>(std::ranges::count(readFile(listing), '\n'));
+
+  // From the last write back to the first that leaves the database as it was: the record is made after it.
+  std::string faults;
+  for (int write = writes; write > 0; --write) {
+    database = customers->copy();
+    const std::string killed = runShell(runnerAtWrite(write, "init", "--existing 21.2.1")).output;
+    const bool recordBegun =
+        isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_VERSAO'", *database) ||
+        isTrue(orphanQuery, *database);
+    if (!recordBegun) break;
+    if (runShell(commandLine("status")).exitCode == 0) continue;  // Recorded before the kill.
+
+    const auto [again, output] = runShell(commandLine("init", "--existing 21.2.1"));
+    std::string fault;
+    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
+    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, Trim(killed), fault);
+  }
+  EXPECT_EQ(faults, "");
+}
+
+class PostgreSQLCrash : public Runner {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLCrash, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// DISABLED: PostgreSQL logs a sequence some 32 values ahead of those that it has given, and after a crash goes on from
+// the logged one. 21.9.1 draws the codes of CAMPOVALORESISS, the server is stopped in immediate mode, and 23.1.0 draws
+// those of version 88 at 71 to 76 instead of 40 to 45, as an upgrade that went through does. The codes are the
+// company's own, in its ISS files. Enable once a release that draws brings the sequence to the table's highest code
+// first.
+TEST_P(PostgreSQLCrash, DISABLED_ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterOneDraws) {
+  const std::string before = "--to 21.9.0 --without-tables";
+  const std::string between = "--to 22.1.0 --without-tables";
+  const std::string after = "--to 23.1.0 --without-tables";
+  succeeds("init", "--sample");
+  succeeds("upgrade", before);
+  auto crashed = database->copy();
+  succeeds("upgrade", after);
+  const auto expected = contents();
+  database = std::move(crashed);
+
+  succeeds("upgrade", between);
+  PostgreSQLServer::instance().restart();
+  succeeds("upgrade", after);
+
+  EXPECT_EQ(difference(expected, contents()), "");
+}
+
+}  // namespace
+}  // namespace tests
