@@ -1,4 +1,7 @@
 #include <iterator>
+#include <optional>
+#include <set>
+#include <tuple>
 
 #include "passos.h"
 
@@ -21,6 +24,14 @@ bool MesmoEstab(const Registro& um, const Registro& outro) {
 }
 
 TDate Vespera(TDate dia) { return std::chrono::sys_days(dia) - std::chrono::days(1); }
+
+/// What an option's rows of TABSSIMPLESEMPRESA have in their key besides the table: the establishment and the day.
+using ChaveOpcao = std::tuple<std::int64_t, std::int64_t, std::chrono::sys_days>;
+
+ChaveOpcao ChaveDe(const Registro& opcao) {
+  return {opcao["CODIGOEMPRESA"].AsInteger(), opcao["CODIGOESTAB"].AsInteger(),
+          std::chrono::sys_days(opcao["DATASSIMPLESFEDERAL"].AsDate())};
+}
 
 }  // namespace
 
@@ -116,19 +127,32 @@ void PreencherVigenciasTabelasSimples(TnDMConvBase& dm) {
         "select CODIGOEMPRESA, DATASSIMPLESFEDERAL, CODIGOESTAB, CODTABSSREDICMS, CODTABSSMAJICMS, "
         "CODTABSSMAJISSQN, CODTABSSREDISSQN from OPCAOSSIMPLESFEDERALRED "
         "order by CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL");
+    // The table is empty here, and its key is the establishment, the table and the option's day: an insert could
+    // only meet one that came before it of the same establishment and day, where an option names a table twice, and
+    // those come together in this order. The first one stays. Leaving the others out beforehand, no insert can fail,
+    // so they need no savepoint each (a transaction of hundreds of thousands of them grew slower than its rows) and go
+    // to the server 500 at a time.
+    TConvBlockCommand lote;
+    std::optional<ChaveOpcao> chaveAnterior;
+    std::set<std::int64_t> tabelasDoDia;
     for (auto atual = opcoes.begin(); atual != opcoes.end(); ++atual) {
       const Registro& opcao = *atual;
       const auto proxima = std::next(atual);
       const bool encerrada = proxima != opcoes.end() && MesmoEstab(opcao, *proxima);
       const TDate fim = encerrada ? Vespera((*proxima)["DATASSIMPLESFEDERAL"].AsDate()) : emAberto;
+      const ChaveOpcao chave = ChaveDe(opcao);
+      if (chave != chaveAnterior) tabelasDoDia.clear();
+      chaveAnterior = chave;
       for (const char* campo : {"CODTABSSREDICMS", "CODTABSSMAJICMS", "CODTABSSMAJISSQN", "CODTABSSREDISSQN"}) {
         if (opcao[campo].AsString().empty()) continue;
-        dm.ExecutarSQL(MontarInsert("TABSSIMPLESEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, CODIGO, DATAINICIAL, DATAFINAL",
-                                    {opcao["CODIGOEMPRESA"], opcao["CODIGOESTAB"], opcao[campo].AsInteger(),
-                                     opcao["DATASSIMPLESFEDERAL"].AsDate(), fim}),
-                       {neKeyViolation});
+        if (!tabelasDoDia.insert(opcao[campo].AsInteger()).second) continue;
+        lote.AddCommand(MontarInsert("TABSSIMPLESEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, CODIGO, DATAINICIAL, DATAFINAL",
+                                     {opcao["CODIGOEMPRESA"], opcao["CODIGOESTAB"], opcao[campo].AsInteger(),
+                                      opcao["DATASSIMPLESFEDERAL"].AsDate(), fim}));
+        lote.ExecutarSeTiver(500);
       }
     }
+    lote.ExecutarCommands();
   });
 }
 

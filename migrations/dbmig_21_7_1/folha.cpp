@@ -17,41 +17,73 @@ std::string PeriodosDeVigencia(std::string_view alias) {
       ValorParaSQL(inicio), alias);
 }
 
-std::string MergeEventosFixos() {
+/// A copy into a history table of the rows of a select that it lacks, by the key of the history.
+struct Copia {
+  const char* tabela;
+  const char* campos;
+  std::string origem;
+  const char* condicao;
+  const char* valores;
+  const char* chaves;
+  /// The source's tables and their primary keys, under which its joins give each key of the history once.
+  std::vector<std::pair<const char*, const char*>> chavesDaOrigem;
+};
+
+/// Of several rows of the source with one key, the one with the least values goes in.
+std::string Merge(const Copia& copia) {
   TMergeUpsert merge;
-  merge.getComum()
-      .Tabela("HISTEVENTOFIXO")
-      .AliasDestino("D")
-      .Campos(
+  merge.getComum().Tabela(copia.tabela).AliasDestino("D").Campos(copia.campos).Origem(copia.origem);
+  merge.getMerge().AliasOrigem("O").Condicao(copia.condicao).Valores(copia.valores);
+  merge.getUpsert().Chaves(copia.chaves);
+  return merge.toSQL();
+}
+
+/// Where the source's tables have the keys under which it gives each key once, there is nothing to choose among the
+/// rows of a key, and the same rows go in without numbering those of each key: Firebird 3 numbers them through a sort
+/// of the whole source, which grew faster than the rows.
+std::string Copiar(TnDMConvBase& dm, const Copia& copia) {
+  if (copia.chavesDaOrigem.empty()) return Merge(copia);
+  for (const auto& [tabela, chave] : copia.chavesDaOrigem) {
+    if (!dm.PRIMARYKEYExiste(tabela, chave)) return Merge(copia);
+  }
+  return Format("insert into %0:s (%1:s) select %2:s from (%3:s) O where not exists (select 1 from %0:s D where %4:s)",
+                copia.tabela, copia.campos, copia.valores, copia.origem, copia.condicao);
+}
+
+Copia EventosFixos() {
+  return {
+      .tabela = "HISTEVENTOFIXO",
+      .campos =
           "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO, ORIGEMDADO, "
-          "CODIGOOUTEMP, CODIGOCENTROCUSTO, REFEREVENTO, CODIGOPROFTIPOAULA, CODIGOBENEF")
-      .Origem(
+          "CODIGOOUTEMP, CODIGOCENTROCUSTO, REFEREVENTO, CODIGOPROFTIPOAULA, CODIGOBENEF",
+      .origem =
           "select PC.CODIGOEMPRESA, PC.CODIGOPERCALCULO, EF.CODIGOFUNCCONTR, EF.CODIGOEVENTO, EF.REFEREVENTO, "
           "EF.VALOREVENTO, EF.CODIGOOUTEMP, EF.CODIGOCENTROCUSTO, EF.CODIGOPROFTIPOAULA, EF.CODIGOBENEF, EF.SEQ "
           "from PERIODOCALCULO PC "
           "join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = PC.CODIGOEMPRESA "
           "and FPC.CODIGOPERCALCULO = PC.CODIGOPERCALCULO "
           "join EVENTOFIXO EF on EF.CODIGOEMPRESA = FPC.CODIGOEMPRESA and EF.CODIGOFUNCCONTR = FPC.CODIGOFUNCCONTR" +
-          PeriodosDeVigencia("EF"));
-  merge.getMerge()
-      .AliasOrigem("O")
-      .Condicao(
+          PeriodosDeVigencia("EF"),
+      .condicao =
           "D.CODIGOEMPRESA = O.CODIGOEMPRESA and D.CODIGOPERCALCULO = O.CODIGOPERCALCULO "
-          "and D.CODIGOFUNCCONTR = O.CODIGOFUNCCONTR and D.SEQ = O.SEQ")
-      .Valores(
+          "and D.CODIGOFUNCCONTR = O.CODIGOFUNCCONTR and D.SEQ = O.SEQ",
+      .valores =
           "O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.CODIGOFUNCCONTR, O.SEQ, O.CODIGOEVENTO, O.VALOREVENTO, 1, "
-          "O.CODIGOOUTEMP, O.CODIGOCENTROCUSTO, O.REFEREVENTO, O.CODIGOPROFTIPOAULA, O.CODIGOBENEF");
-  merge.getUpsert().Chaves("CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ");
-  return merge.toSQL();
+          "O.CODIGOOUTEMP, O.CODIGOCENTROCUSTO, O.REFEREVENTO, O.CODIGOPROFTIPOAULA, O.CODIGOBENEF",
+      .chaves = "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ",
+      .chavesDaOrigem = {{"PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO"},
+                         {"FUNCPERCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR"},
+                         {"EVENTOFIXO", "CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ"}},
+  };
 }
 
-std::string MergeEventosFixosPadrao() {
-  TMergeUpsert merge;
-  merge.getComum()
-      .Tabela("HISTEVENTOFIXOPADRAO")
-      .AliasDestino("D")
-      .Campos("CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO")
-      .Origem(
+// Each employee's calculation of a pay item gives its standard value again: here the rows of a key are to be chosen
+// among.
+Copia EventosFixosPadrao() {
+  return {
+      .tabela = "HISTEVENTOFIXOPADRAO",
+      .campos = "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO, REFEREVENTO, VALOREVENTO",
+      .origem =
           "select CE.CODIGOEMPRESA, CE.CODIGOPERCALCULO, EFP.CODIGOEVENTO, EFP.REFEREVENTO, EFP.VALOREVENTO "
           "from CALCULOEVENTO CE "
           "join FUNCPERCALCULO FPC on FPC.CODIGOEMPRESA = CE.CODIGOEMPRESA "
@@ -59,38 +91,34 @@ std::string MergeEventosFixosPadrao() {
           "join PERIODOCALCULO PC on PC.CODIGOEMPRESA = FPC.CODIGOEMPRESA "
           "and PC.CODIGOPERCALCULO = FPC.CODIGOPERCALCULO "
           "join EVENTOFIXOPADRAO EFP on EFP.CODIGOEVENTO = CE.CODIGOEVENTO" +
-          PeriodosDeVigencia("EFP"));
-  merge.getMerge()
-      .AliasOrigem("O")
-      .Condicao(
+          PeriodosDeVigencia("EFP"),
+      .condicao =
           "D.CODIGOEMPRESA = O.CODIGOEMPRESA and D.CODIGOPERCALCULO = O.CODIGOPERCALCULO "
-          "and D.CODIGOEVENTO = O.CODIGOEVENTO")
-      .Valores("O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.CODIGOEVENTO, O.REFEREVENTO, O.VALOREVENTO");
-  merge.getUpsert().Chaves("CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO");
-  return merge.toSQL();
+          "and D.CODIGOEVENTO = O.CODIGOEVENTO",
+      .valores = "O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.CODIGOEVENTO, O.REFEREVENTO, O.VALOREVENTO",
+      .chaves = "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOEVENTO",
+  };
 }
 
-std::string MergeEventosEmpresa() {
-  TMergeUpsert merge;
-  merge.getComum()
-      .Tabela("HISTEVENTOEMPRESA")
-      .AliasDestino("D")
-      .Campos(
+Copia EventosEmpresa() {
+  return {
+      .tabela = "HISTEVENTOEMPRESA",
+      .campos =
           "CODIGOEMPRESA, CODIGOPERCALCULO, SEQ, CODIGOEVENTO, REFEREVENTO, VALOREVENTO, CODIGOOUTEMP, "
-          "CODIGOCENTROCUSTO, CODIGOPROFTIPOAULA")
-      .Origem(
+          "CODIGOCENTROCUSTO, CODIGOPROFTIPOAULA",
+      .origem =
           "select EA.CODIGOEMPRESA, PC.CODIGOPERCALCULO, EA.SEQ, EA.CODIGOEVENTO, EA.VALOREVENTO, EA.CODIGOOUTEMP, "
           "EA.CODIGOCENTROCUSTO, EA.REFEREVENTO, EA.CODIGOPROFTIPOAULA "
           "from PERIODOCALCULO PC join EVENTOEMPRESA EA on EA.CODIGOEMPRESA = PC.CODIGOEMPRESA" +
-          PeriodosDeVigencia("EA"));
-  merge.getMerge()
-      .AliasOrigem("O")
-      .Condicao("D.CODIGOEMPRESA = O.CODIGOEMPRESA and D.SEQ = O.SEQ and D.CODIGOPERCALCULO = O.CODIGOPERCALCULO")
-      .Valores(
+          PeriodosDeVigencia("EA"),
+      .condicao = "D.CODIGOEMPRESA = O.CODIGOEMPRESA and D.SEQ = O.SEQ and D.CODIGOPERCALCULO = O.CODIGOPERCALCULO",
+      .valores =
           "O.CODIGOEMPRESA, O.CODIGOPERCALCULO, O.SEQ, O.CODIGOEVENTO, O.REFEREVENTO, O.VALOREVENTO, "
-          "O.CODIGOOUTEMP, O.CODIGOCENTROCUSTO, O.CODIGOPROFTIPOAULA");
-  merge.getUpsert().Chaves("CODIGOEMPRESA, SEQ, CODIGOPERCALCULO");
-  return merge.toSQL();
+          "O.CODIGOOUTEMP, O.CODIGOCENTROCUSTO, O.CODIGOPROFTIPOAULA",
+      .chaves = "CODIGOEMPRESA, SEQ, CODIGOPERCALCULO",
+      .chavesDaOrigem = {{"PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO"},
+                         {"EVENTOEMPRESA", "CODIGOEMPRESA, SEQ"}},
+  };
 }
 
 }  // namespace
@@ -185,9 +213,10 @@ void InserirHistoricoEventosFixos(TnDMConvBase& dm) {
   if (PegarTipoCon() == TTipoCon::PostgreSQL) return;
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo Eventos Fixos");
-  EmTransacao(nDMConexao, [] {
-    ExecutarSQLDireto(MergeEventosFixos());
-    ExecutarSQLDireto(MergeEventosFixosPadrao());
-    ExecutarSQLDireto(MergeEventosEmpresa());
+  std::vector<std::string> copias;
+  for (const Copia& copia : {EventosFixos(), EventosFixosPadrao(), EventosEmpresa()})
+    copias.push_back(Copiar(dm, copia));
+  EmTransacao(nDMConexao, [&] {
+    for (const std::string& copia : copias) ExecutarSQLDireto(copia);
   });
 }

@@ -67,7 +67,8 @@ TEST_P(Release_21_7_1, CopiesTheFixedPayItemsOfRecentPeriodsWithoutOverwritingHi
          {{1, 1, 91, 1, 10.5, Null, Null}, {1, 2, 92, 1, 20, month, Null}, {1, 2, 93, 1, 30, Null, first}});
   insert("HISTEVENTOFIXO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQ, VALOREVENTO, ORIGEMDADO",
          {{1, 9002, 1, 91, 9, 0}});
-  insert("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ, VALOREVENTO", {{2, 91, 40}});
+  // Both contracts were calculated with pay item 2, which has two standard values: the least of them is copied.
+  insert("EVENTOFIXOPADRAO", "CODIGOEVENTO, SEQ, VALOREVENTO", {{2, 91, 40}, {2, 92, 35}});
   insert("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ, CODIGOEVENTO, REFEREVENTO, VALOREVENTO", {{1, 91, 1, 3, 50}});
 
   upgrade();
@@ -82,9 +83,26 @@ TEST_P(Release_21_7_1, CopiesTheFixedPayItemsOfRecentPeriodsWithoutOverwritingHi
   EXPECT_EQ(own, (Rows{"9002|91|9|0", "9002|93|30|1", "9003|91|10.5|1", "9003|92|20|1"}));
   EXPECT_EQ(
       rows("select CODIGOPERCALCULO, VALOREVENTO from HISTEVENTOFIXOPADRAO where CODIGOPERCALCULO > 9000 order by 1"),
-      (Rows{"9002|40", "9003|40"}));
+      (Rows{"9002|35", "9003|35"}));
   EXPECT_EQ(rows("select CODIGOPERCALCULO, REFEREVENTO, VALOREVENTO from HISTEVENTOEMPRESA where SEQ = 91 order by 1"),
             (Rows{"9002|3|50", "9003|3|50"}));
+}
+
+// Without its primary key a company's pay items may hold one twice, and then only the one with the least values goes
+// into the history, as where they were always numbered by key.
+TEST_P(Release_21_7_1, APayItemOfTheCompanyTwiceWithoutItsKeyIsCopiedOnce) {
+  if (onPostgreSQL()) GTEST_SKIP() << "the history of fixed pay items is copied on Firebird only";
+  const TDate month = DataAtual().year() / DataAtual().month() / 1;
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET", {{1, 9003, 1, month}});
+  dm.DeletarPRIMARYKEY("EVENTOEMPRESA");
+  insert("EVENTOEMPRESA", "CODIGOEMPRESA, SEQ, CODIGOEVENTO, REFEREVENTO, VALOREVENTO",
+         {{1, 91, 1, 3, 50}, {1, 91, 1, 3, 45}, {1, 92, 1, 4, 60}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOPERCALCULO, SEQ, REFEREVENTO, VALOREVENTO from HISTEVENTOEMPRESA where SEQ > 90 "
+                 "order by 1, 2"),
+            (Rows{"9003|91|3|45", "9003|92|4|60"}));
 }
 
 TEST_P(Release_21_7_1, ThePartnerHistoryKeepsEachDateOnceAlsoWhenCutOff) {
@@ -108,6 +126,21 @@ TEST_P(Release_21_7_1, EachProfessionalUnitPeriodBecomesThreeBands) {
           "select * from TABELAUNIPROFISSIONALNOVA where DATAVIGENCIA = date '2009-01-01' order by QUANTINICIALPROFISSIONAIS"),
       (Rows{"RJ|68|2009-01-01|1|5|1234567.89|    - /  ", "RJ|68|2009-01-01|6|10|0.07|    - /  ",
             "RJ|68|2009-01-01|11|99999|0|    - /  "}));
+}
+
+// A table that lost its key may begin two periods on one day, which the new key cannot hold: the first period read
+// keeps the day.
+TEST_P(Release_21_7_1, TwoPeriodsOnOneDayGiveTheBandsOfOne) {
+  dm.DeletarPRIMARYKEY("TABELAUNIPROFISSIONAL");
+  insert("TABELAUNIPROFISSIONAL", "PERIODO, FAIXA1, FAIXA2, FAIXA3",
+         {{2009y / 1 / 1, 10, 20, 30}, {2009y / 1 / 1, 11, 21, 31}, {2010y / 1 / 1, 12, 22, 32}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAVIGENCIA, QUANTINICIALPROFISSIONAIS, VALORPORPROFISSIONAL from TABELAUNIPROFISSIONALNOVA "
+                 "where DATAVIGENCIA between date '2009-01-01' and date '2010-01-01' order by 1, 2"),
+            (Rows{"2009-01-01|1|10", "2009-01-01|6|20", "2009-01-01|11|30", "2010-01-01|1|12", "2010-01-01|6|22",
+                  "2010-01-01|11|32"}));
 }
 
 TEST_P(Release_21_7_1, TheFinancialMappingIsTheCustomersOwnOrNone) {

@@ -1,9 +1,15 @@
 // The program behind scripts/bench. It times the real runner on throw-away databases.
 //
-//     bench firebird|postgresql RUNS ROWS [floor|growth]
+//     bench firebird|postgresql RUNS ROWS [floor|growth] [durable|fast]
 //
-// The last argument runs only that part, so that a long run of the growth need not wait for the floor. The runner's
-// progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began.
+// The part runs only that half, so that a long run of the growth need not wait for the floor. The runner's progress
+// during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with
+// BENCH_TO set to a release, the growth stops there, and with BENCH_DUMP the schema and rows that it left go to
+// $BENCH_DUMP-ROWS.txt.
+//
+// By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
+// synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
+// them off, as the tests run, which measures the runner's own work rather than the disk's.
 
 #include <algorithm>
 #include <array>
@@ -13,6 +19,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "conversion/journal.h"
 #include "host/query.h"
@@ -20,6 +27,7 @@
 #include "host/text.h"
 #include "support/chain.h"
 #include "support/dump.h"
+#include "support/postgresql_server.h"
 #include "support/system.h"
 
 namespace tests {
@@ -72,6 +80,39 @@ std::int64_t millisecondsOf(const std::string& command, std::ostream& progress, 
   return millisecondsSince(begun);
 }
 
+/// Puts the server, or the start database's file that the runs copy, on durable or fast settings, and says which they
+/// are as the server reads them back.
+std::string useSettings(const ScratchDatabase& baseline, bool durable) {
+  if (baseline.kind() == TTipoCon::Firebird) {
+    mustRun(Format("gfix -user SYSDBA -write %s %s", durable ? "sync" : "async", shellQuoted(baseline.address())));
+    const bool forced =
+        mustRun("fbstat -h " + shellQuoted(baseline.address())).find("force write") != std::string::npos;
+    return forced ? "the database file with forced writes" : "the database file with asynchronous writes";
+  }
+  // The throw-away server starts with them off; what ALTER SYSTEM writes takes precedence over its configuration.
+  const PostgreSQLServer& server = PostgreSQLServer::instance();
+  const std::vector<std::string> names{"fsync", "full_page_writes", "synchronous_commit", "autovacuum"};
+  for (const std::string& name : names) {
+    const bool on = durable || name == "synchronous_commit";
+    server.administer(Format("alter system set %s = %s", name, on ? "on" : "off"));
+  }
+  server.administer("select pg_reload_conf()");
+  // The server reads its files again after it has answered; a new connection sees them once it has.
+  std::string shown;
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    const CurrentConnection connection(baseline);
+    std::vector<std::string> settings;
+    for (const std::string& name : names)
+      settings.push_back(
+          name + " " + ExecutarSQL(Format("select current_setting('%s') as VALOR", name)).First()["VALOR"].AsString());
+    shown = Join(settings, ", ");
+    if (shown.find(durable ? "fsync on" : "fsync off") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  server.administer("checkpoint");
+  return "PostgreSQL with " + shown;
+}
+
 // The floor: what the server needs for the changes alone.
 
 /// The chain's changing statements and their transactions, without the host's own notes and those that fail.
@@ -96,29 +137,50 @@ std::vector<std::string> changingStatements(const ScratchDatabase& baseline) {
   return statements;
 }
 
-std::string replay(const ScratchDatabase& database, const std::vector<std::string>& statements) {
+/// The script that replays the statements through the server's own client. `together` sends each transaction in one
+/// round trip, joined by psql's `\;`, and each statement outside one alone, as the runner must.
+std::string replay(const ScratchDatabase& database, const std::vector<std::string>& statements, bool together = false) {
   const std::string script = scratchFolder() / "replay.sql";
   if (database.kind() == TTipoCon::Firebird) {
     std::ofstream(script) << "set autoddl off;\nset term ^^;\n" << Join(statements, "^^\n") << "^^\n";
     return Format("isql-fb -q -bail -user SYSDBA -ch UTF8 -i %s %s", shellQuoted(script),
                   shellQuoted(database.address()));
   }
-  std::ofstream(script) << Join(statements, ";\n") << ";\n";
+  std::ofstream file(script);
+  bool inTransaction = false;
+  for (const std::string& sql : statements) {
+    if (sql == "begin") inTransaction = true;
+    const bool ends = sql == "commit" || sql == "rollback";
+    file << sql << (together && inTransaction && !ends ? "\n\\;\n" : ";\n");
+    if (ends) inTransaction = false;
+  }
+  file.close();
   return Format("PGPASSWORD=%s PGCLIENTENCODING=UTF8 psql -qX -v ON_ERROR_STOP=1 -f %s %s",
                 shellQuoted(database.params().password), shellQuoted(script), shellQuoted(database.address()));
 }
 
 void againstTheFloor(const char* server, const ScratchDatabase& baseline, int runs) {
   const auto statements = changingStatements(baseline);
+  // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
+  // round trip to save, and so no lower floor.
+  const bool lower = baseline.kind() == TTipoCon::PostgreSQL;
   std::vector<std::int64_t> chain;
   std::vector<std::int64_t> floor;
+  std::vector<std::int64_t> lowerFloor;
   for (int run = 0; run < runs; ++run) {
     chain.push_back(millisecondsOf(runner(*baseline.copy(), "upgrade", "--without-tables")));
     floor.push_back(millisecondsOf(replay(*baseline.copy(), statements)));
+    if (lower) lowerFloor.push_back(millisecondsOf(replay(*baseline.copy(), statements, true)));
   }
   std::cout << Format("%s: the chain takes %d ms, the floor %d ms: %s times (target: 1.2)\n", server, median(chain),
-                      median(floor), ratio(median(chain), median(floor)))
-            << std::flush;
+                      median(floor), ratio(median(chain), median(floor)));
+  if (lower) {
+    std::cout << Format("%s: each transaction in one round trip, the floor takes %d ms: the chain %s times that\n",
+                        server, median(lowerFloor), ratio(median(chain), median(lowerFloor)));
+  } else {
+    std::cout << Format("%s: no lower floor, since the embedded engine has no round trip to save\n", server);
+  }
+  std::cout << std::flush;
 }
 
 // Growth: the chain with many rows in each table that a step converts row by row.
@@ -330,7 +392,13 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
     return stages(rows);
   }();
   std::int64_t adding = millisecondsSince(numbering);
+  // The growth of the releases up to this one alone, with the rows of those that come before it.
+  const char* last = std::getenv("BENCH_TO");
+  const auto before = [&](const char* release) {
+    return last == nullptr || VerStrToLongWord(release, 3) <= VerStrToLongWord(last, 3);
+  };
   for (const Stage& stage : all) {
+    if (!before(stage.release)) break;
     upgrade(Format("--to %s --without-tables", stage.release));
     const auto start = Clock::now();
     const CurrentConnection connection(*database);
@@ -346,7 +414,14 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
     std::cerr << Format("  %d rows, added at %s: %d ms\n", rows, stage.release, adding);
     adding = 0;
   }
-  upgrade({});
+  upgrade(last != nullptr ? Format("--to %s --without-tables", last) : std::string());
+  // What the chain left, to compare two builds on the same rows.
+  if (const char* dumped = std::getenv("BENCH_DUMP")) {
+    const CurrentConnection connection(*database);
+    std::ofstream file(Format("%s-%d.txt", dumped, rows));
+    for (const std::string& line : dump(host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Table)))
+      file << line << '\n';
+  }
   return cost;
 }
 
@@ -374,10 +449,21 @@ int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const char* server = arguments.at(0).c_str();
   const int runs = std::stoi(arguments.at(1));
-  const std::string part = arguments.size() > 3 ? arguments[3] : "";
-  if (!part.empty() && part != "floor" && part != "growth") throw std::invalid_argument("no such part: " + part);
+  std::string part;
+  bool durable = true;
+  for (std::size_t place = 3; place < arguments.size(); ++place) {
+    const std::string& argument = arguments[place];
+    if (argument == "floor" || argument == "growth") {
+      part = argument;
+    } else if (argument == "durable" || argument == "fast") {
+      durable = argument == "durable";
+    } else {
+      throw std::invalid_argument("no such part or settings: " + argument);
+    }
+  }
   const tests::ScratchDatabase baseline(arguments[0] == "firebird" ? TTipoCon::Firebird : TTipoCon::PostgreSQL);
   tests::mustRun(tests::runner(baseline, "init", "--sample"));
+  std::cout << server << ": on " << tests::useSettings(baseline, durable) << '\n' << std::flush;
   if (part != "growth") tests::againstTheFloor(server, baseline, runs);
   if (part != "floor") tests::growth(server, baseline, runs, std::stoi(arguments.at(2)));
   return EXIT_SUCCESS;
