@@ -461,6 +461,32 @@ TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCallerHasATra
   EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
 }
 
+// The connection's clone is the caller's too, and closes with it: work left open there would be rolled back as well.
+TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCloneHasATransactionOpen) {
+  EXPORT(BackupConn)(nDMConexao, file("before.fbk"), true, nullptr, false, false);
+  TnSQLConnection& clone = connection().CloneConnection();
+  clone.StartTransaction();
+  clone.ExecuteDirect("insert into EMPRESA values (2, 'Filial')");
+  const std::pair<const char*, std::function<void()>> calls[]{
+      {"BackupConn", [&] { EXPORT(BackupConn)
+                           (nDMConexao, file("during.fbk"), true, nullptr, false, false); }},
+      {"RestoreConn",
+       [&] {
+         EXPORT(RestoreConn)
+         (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
+       }},
+      {"CriarDataBaseVazia", [&] { EXPORT(CriarDataBaseVazia)
+                                   (nDMConexao, file("empty.fdb"), "", "", false); }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
+    EXPECT_TRUE(clone.InTransaction()) << name;
+  }
+  clone.Commit();
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
+  EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
+}
+
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
   std::filesystem::create_directory(file("v1.2"));
   EXPORT(CriarDataBaseVazia)(nDMConexao, file("v1.2/empty"), "", "", /*_AInactiveIndices=*/true);
