@@ -51,6 +51,14 @@ std::string SemPorta(Texto servidor) { return LowerCase(servidor.substr(0, servi
 
 }  // namespace
 
+void RecusarUsuarioLongo(Texto funcao, Texto usuario) {
+  constexpr std::size_t maximo = 31;
+  if (usuario.size() > maximo) {
+    throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita", funcao, usuario,
+                           static_cast<int>(maximo)));
+  }
+}
+
 bool EhCaminhoCompleto(Texto caminho) {
   const bool drive = caminho.size() > 2 && caminho[1] == ':' && (caminho[2] == '\\' || caminho[2] == '/');
   return caminho.starts_with('/') || caminho.starts_with('\\') || drive;

@@ -18,6 +18,10 @@ struct Local {
 /// Whether the path begins at the root of its system, Unix or Windows: a relative one depends on who opens it.
 bool EhCaminhoCompleto(Texto caminho);
 
+/// Refuses, in the name of `funcao`, a user name that the server could not take. Every login with a name given by the
+/// caller passes here first: a server of version 3 stops at a name of more than 31 bytes, and every session with it.
+void RecusarUsuarioLongo(Texto funcao, Texto usuario);
+
 enum class Conteudo { Nada, Banco, OutroArquivo, Desconhecido };
 
 /// Looks at the file's header where this machine shows it, or asks the server.

@@ -76,6 +76,7 @@ TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly) {
+  RecusarUsuarioLongo("Backup", _AUserName);
   RecusarBackupSobreBanco(_ADataBase, _ABackupFile, _AUseService, _AUserName, _APassword);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
@@ -111,6 +112,7 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
              TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices) {
+  RecusarUsuarioLongo("Restore", _AUserName);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
 
   const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);

@@ -70,6 +70,7 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
   try {
     usuario = InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME");
     senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
+    RecusarUsuarioLongo("CriarDataBase", usuario);
     // A name that cannot be looked at counts as taken: nothing under it is removed.
     existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
@@ -93,6 +94,8 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
 void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, Texto _APassword,
                         bool _AInactiveIndices) {
   const TnSQLConnection& conexao = _AConexao.Conexao();
+  // The copy's owner logs in only for the restore, after the backup is made.
+  RecusarUsuarioLongo("CriarDataBaseVazia", InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"));
   ComConexaoFechada(_AConexao, "CriarDataBaseVazia", [&] {
     const std::string origem = conexao.GetDATABASENAME_KEY();
     const std::string usuario = Parametro(_AConexao, "USER_NAME");

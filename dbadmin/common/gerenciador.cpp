@@ -38,11 +38,30 @@ void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<
   depois();
 }
 
+namespace {
+
+// The clone closes with the connection, and rolls back what the caller left open on it as well. Asking for it opens
+// one where there was none, which the close then ends; one that cannot be opened holds no work.
+bool CloneEmTransacao(TnSQLConnection& principal) {
+  try {
+    return principal.CloneConnection().InTransaction();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho) {
   // Closing the connection rolls back what is open on it: the caller's work would be gone without a word.
   if (conexao.Conexao().InTransaction()) {
     throw Exception(
         Format("%s: a conexão tem uma transação aberta, que fechá-la desfaria: confirme-a ou desfaça-a antes", funcao));
+  }
+  if (CloneEmTransacao(conexao.Conexao())) {
+    throw Exception(Format(
+        "%s: a segunda conexão desta tem uma transação aberta, que fechá-la desfaria: confirme-a ou desfaça-a antes",
+        funcao));
   }
   conexao.Conexao().Close();
   ExecutarEDepois(trabalho, [&] { conexao.Conexao().Open(); });

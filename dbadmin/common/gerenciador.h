@@ -43,7 +43,7 @@ std::string Parametro(const TnDMConexao& conexao, Texto nome);
 void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);
 
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
-/// the caller has a transaction open, before it closes anything.
+/// the caller has a transaction open, on it or on its clone, before it closes anything.
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);
 
 /// A database's name, taken apart at its first colon. One letter before it is a drive, not a host.

@@ -461,6 +461,38 @@ TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCallerHasATra
   EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
 }
 
+// The connection's clone is the caller's too, and closes with it: work left open there would be rolled back as well.
+TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCloneHasATransactionOpen) {
+  EXPORT(BackupConn)(nDMConexao, file("before.fbk"), true, nullptr, false, false);
+  TnSQLConnection& clone = connection().CloneConnection();
+  clone.StartTransaction();
+  clone.ExecuteDirect("insert into EMPRESA values (2, 'Filial')");
+  const std::pair<const char*, std::function<void()>> calls[]{
+      {"BackupConn",
+       [&] {
+         EXPORT(BackupConn)
+         (nDMConexao, file("during.fbk"), true, nullptr, false, false);
+       }},
+      {"RestoreConn",
+       [&] {
+         EXPORT(RestoreConn)
+         (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
+       }},
+      {"CriarDataBaseVazia",
+       [&] {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, file("empty.fdb"), "", "", false);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
+    EXPECT_TRUE(clone.InTransaction()) << name;
+  }
+  clone.Commit();
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
+  EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
+}
+
 TEST_F(FirebirdManager, TheEmptyCopyHasTheTablesAndNoRows) {
   std::filesystem::create_directory(file("v1.2"));
   EXPORT(CriarDataBaseVazia)(nDMConexao, file("v1.2/empty"), "", "", /*_AInactiveIndices=*/true);
@@ -579,6 +611,42 @@ TEST_F(FirebirdManager, RefusesAUserThatCouldNeverLogIn) {
   EXPORT(DeleteUser)(nDMConexao, "obrien_2$");
 }
 
+// The server stops at a login under a name of more than 31 bytes, and takes every session with it.
+TEST_F(FirebirdManager, AUserNameLongerThanTheServerTakesIsRefusedBeforeAnyLogin) {
+  const std::string longName(32, 'A');
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  const std::pair<const char*, std::function<void()>> calls[]{
+      {"CriarDataBase",
+       [&] {
+         EXPORT(CriarDataBase)
+         (nDMConexao, server.nameOf(file("new.fdb")), longName, "x");
+       }},
+      {"Backup",
+       [&] {
+         EXPORT(Backup)
+         (server.nameOf(file("books.fdb")), longName, "x", file("new.fbk"), true, nullptr, false, true, "", "", false);
+       }},
+      {"Restore",
+       [&] {
+         EXPORT(Restore)
+         (server.nameOf(file("new.fdb")), longName, "x", file("good.fbk"), true, nullptr, false, true, "", "", false);
+       }},
+      {"CriarDataBaseVazia",
+       [&] {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, file("new.fdb"), longName, "x", false);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    SCOPED_TRACE(name);
+    // The creation tells the user instead of raising.
+    const std::string failure = name == std::string_view("CriarDataBase") ? (call(), dialogs.back()) : failureOf(call);
+    EXPECT_THAT(failure, AllOf(StartsWith(Format("%s: ", name)), HasSubstr("31 bytes")));
+    EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "1");
+  }
+  EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "good.fbk"));
+}
+
 TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword) {
   EXPORT(AddUser)(nDMConexao, "rui", "d'ouro", "", "", "", "");
   ExecutarSQLDireto("grant create database to user RUI");
@@ -617,6 +685,24 @@ TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
   EXPECT_GE(attachments, 1);
 
   EXPECT_THAT(EXPORT(Versao)(nDMConexao), testing::MatchesRegex(R"(3\.0\.[0-9]+ ODS 12\.[0-9])"));
+}
+
+// A caller alone reads itself alone, inside its transaction and after it. Fails: inside a transaction the listing is
+// asked on the connection's clone, which it opens and lists among the sessions, and which stays open, so that the
+// caller reads a second session of its own from then on (1, then 2 and 2).
+TEST_F(FirebirdManager, DISABLED_ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
+  TStringList before;
+  EXPORT(PegarUsuarios)(nDMConexao, &before);
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
+  TStringList inside;
+  EXPORT(PegarUsuarios)(nDMConexao, &inside);
+  nDMConexao.Commit();
+  TStringList after;
+  EXPORT(PegarUsuarios)(nDMConexao, &after);
+  EXPECT_THAT(before, testing::SizeIs(1));
+  EXPECT_THAT(inside, testing::ElementsAreArray(before));
+  EXPECT_THAT(after, testing::ElementsAreArray(before));
 }
 
 TEST_F(FirebirdManager, ARefusedListingRaises) {
