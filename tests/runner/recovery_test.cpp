@@ -1,0 +1,34 @@
+// What a killed upgrade left is finished before the first release, or the upgrade stops before it changes anything.
+
+#include "data/catalog.h"
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+// Firebird makes each statement of a change of the schema in a transaction of its own, so a change of several that was
+// cut off is kept in DBMIG_PENDENTE, to be finished by the next run. PostgreSQL's changes are whole or not at all.
+using Recovery = Runner;
+INSTANTIATE_TEST_SUITE_P(, Recovery, testing::Values(TTipoCon::Firebird), serverName);
+
+TEST_P(Recovery, AChangeThatWasCutOffAndCannotBeFinishedStopsTheUpgradeUntilItsCauseIsGone) {
+  succeeds("init", "--sample");
+  // The rest of a change to a table that the customer has dropped since.
+  execute("create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text)");
+  execute("insert into DBMIG_PENDENTE values (3, 'alter table CAIXADIARIO alter column SALDO position 1')");
+  const auto before = contents();
+
+  fails("upgrade", "--to 21.3.0");
+
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("create table CAIXADIARIO (DIA date, SALDO numeric(14, 2))");
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0"), HasSubstr("The database is at release 21.3.0."));
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_EQ(host::Catalog(connection).columns("CAIXADIARIO").front().name, "SALDO");
+  EXPECT_TRUE(connection.Query("select 1 from DBMIG_PENDENTE").IsEmpty());
+}
+
+}  // namespace
+}  // namespace tests
