@@ -6,6 +6,8 @@
 namespace tests {
 namespace {
 
+using testing::Not;
+
 // Firebird makes each statement of a change of the schema in a transaction of its own, so a change of several that was
 // cut off is kept in DBMIG_PENDENTE, to be finished by the next run. PostgreSQL's changes are whole or not at all.
 using Recovery = Runner;
@@ -18,7 +20,10 @@ TEST_P(Recovery, AChangeThatWasCutOffAndCannotBeFinishedStopsTheUpgradeUntilItsC
   execute("insert into DBMIG_PENDENTE values (3, 'alter table CAIXADIARIO alter column SALDO position 1')");
   const auto before = contents();
 
-  fails("upgrade", "--to 21.3.0");
+  // It stops before the first release begins, whose first steps change rows, and the stop says why and what to do.
+  const std::string report = fails("upgrade", "--to 21.3.0");
+  EXPECT_THAT(report, Not(HasSubstr("21.3.0")));
+  EXPECT_THAT(report, testing::ContainsRegex("dbmig: [^\n]*cut off cannot be finished[^$]*CAIXADIARIO"));
 
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
   EXPECT_EQ(difference(before, contents()), "");
