@@ -60,6 +60,13 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
               AllOf(StartsWith("Restore:\r\na ferramenta saiu sem concluir a restauração:\r\n"), HasSubstr("T30"),
                     Not(HasSubstr("T10\n"))));
   EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(HasSubstr("sem concluir"), HasSubstr("T30")));
+  // Through the server the tool goes on past an error of its own, to a database that it leaves offline, and exits as
+  // if all went well.
+  standIn(
+      "gbak",
+      "echo 'gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique index \"PKA\"'; "
+      "echo 'gbak:finishing, closing, and going home'");
+  EXPECT_THAT(failureOf([&] { restore(); }), AllOf(StartsWith("Restore:\r\n"), HasSubstr("duplicate value")));
   standIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
   restore(&frame);
 
