@@ -35,5 +35,24 @@ TEST_P(Recovery, AChangeThatWasCutOffAndCannotBeFinishedStopsTheUpgradeUntilItsC
   EXPECT_TRUE(connection.Query("select 1 from DBMIG_PENDENTE").IsEmpty());
 }
 
+// A run killed while it freed a relation id leaves the table that it took the id with; the next run drops it, whether
+// or not there is an id left to free.
+TEST_P(Recovery, TheStopgapOfAKilledMendIsGoneAfterTheNextRun) {
+  const auto tables = [&] {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return host::Catalog(connection).all(host::ObjectKind::Table);
+  };
+  succeeds("init", "--sample");
+  auto neverKilled = database->copy();
+  execute("create table DBMIG_REPARO (X integer)");
+
+  succeeds("upgrade", "--to 21.3.0");
+
+  const host::Names mended = tables();
+  database = std::move(neverKilled);
+  succeeds("upgrade", "--to 21.3.0");
+  EXPECT_EQ(mended, tables());
+}
+
 }  // namespace
 }  // namespace tests
