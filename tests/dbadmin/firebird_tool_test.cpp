@@ -7,6 +7,8 @@
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "DbAdminFireBird/protocolo.h"
 #include "dbadmin/manager_test.h"
+#include "servers/server.h"
+#include "support/scratch_database.h"
 
 namespace tests {
 namespace {
@@ -73,6 +75,20 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
   std::filesystem::permissions(file("gbak"), std::filesystem::perms::owner_read);
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(HasSubstr("gbak.exe"), HasSubstr("127")));
   EXPECT_EQ(failureOf([&] { backup(&frame); }), "Backup:\r\nError cod: 127\r\ngbak.exe não Encontrado.");
+}
+
+// Disabled, for it fails: when opening the connection again fails too, that failure takes the place of the tool's, and
+// the user reads that the database cannot be opened, not why the restore failed. The first failure should win.
+TEST_F(FirebirdTool, DISABLED_ARestoreThatFailsTellsWhyEvenWhenTheConnectionCannotBeOpenedAgain) {
+  const ScratchDatabase database(TTipoCon::Firebird);
+  connect(host::serverOf(TTipoCon::Firebird), database.params());
+  const std::string path = shellQuoted(database.params().database);
+  standIn("gbak", Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
+
+  EXPECT_THAT(
+      failureOf([&] { EXPORT(RestoreConn)
+                      (nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false); }),
+      AllOf(StartsWith("Restore:"), HasSubstr("expected backup version")));
 }
 
 TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {
