@@ -85,10 +85,11 @@ TEST_F(FirebirdTool, DISABLED_ARestoreThatFailsTellsWhyEvenWhenTheConnectionCann
   const std::string path = shellQuoted(database.params().database);
   standIn("gbak", Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
 
-  EXPECT_THAT(
-      failureOf([&] { EXPORT(RestoreConn)
-                      (nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false); }),
-      AllOf(StartsWith("Restore:"), HasSubstr("expected backup version")));
+  const auto restore = [&] {
+    EXPORT(RestoreConn)(nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false);
+  };
+
+  EXPECT_THAT(failureOf(restore), AllOf(StartsWith("Restore:"), HasSubstr("expected backup version")));
 }
 
 TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {
