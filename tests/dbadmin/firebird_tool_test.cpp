@@ -7,6 +7,8 @@
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "DbAdminFireBird/protocolo.h"
 #include "dbadmin/manager_test.h"
+#include "servers/server.h"
+#include "support/scratch_database.h"
 
 namespace tests {
 namespace {
@@ -60,12 +62,33 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
               AllOf(StartsWith("Restore:\r\na ferramenta saiu sem concluir a restauração:\r\n"), HasSubstr("T30"),
                     Not(HasSubstr("T10\n"))));
   EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(HasSubstr("sem concluir"), HasSubstr("T30")));
+  // Through the server the tool goes on past an error of its own, to a database that it leaves offline, and exits as
+  // if all went well.
+  standIn(
+      "gbak",
+      "echo 'gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique index \"PKA\"'; "
+      "echo 'gbak:finishing, closing, and going home'");
+  EXPECT_THAT(failureOf([&] { restore(); }), AllOf(StartsWith("Restore:\r\n"), HasSubstr("duplicate value")));
   standIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
   restore(&frame);
 
   std::filesystem::permissions(file("gbak"), std::filesystem::perms::owner_read);
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(HasSubstr("gbak.exe"), HasSubstr("127")));
   EXPECT_EQ(failureOf([&] { backup(&frame); }), "Backup:\r\nError cod: 127\r\ngbak.exe não Encontrado.");
+}
+
+// When opening the connection again fails too, the user still reads why the restore failed: the first failure wins.
+TEST_F(FirebirdTool, ARestoreThatFailsTellsWhyEvenWhenTheConnectionCannotBeOpenedAgain) {
+  const ScratchDatabase database(TTipoCon::Firebird);
+  connect(host::serverOf(TTipoCon::Firebird), database.params());
+  const std::string path = shellQuoted(database.params().database);
+  standIn("gbak", Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
+
+  const auto restore = [&] {
+    EXPORT(RestoreConn)(nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false);
+  };
+
+  EXPECT_THAT(failureOf(restore), AllOf(StartsWith("Restore:"), HasSubstr("expected backup version")));
 }
 
 TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {

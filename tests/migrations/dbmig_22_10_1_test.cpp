@@ -1,3 +1,4 @@
+#include "data/catalog.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -38,6 +39,31 @@ TEST_P(Release_22_10_1, RecordsEachChangedIncidenceOnceInTheHistory) {
   EXPECT_EQ(rows("select CODIGOEVENTO, SEQUENCIA, INCIDESOCIALIRRF, DATAINICIAL from EVENTOHISTORICO "
                  "where CODIGOEVENTO > 30000 order by 1, 2"),
             (Rows{"30001|3|11|2020-01-01", "30001|4|9|" + month, "30002|1|9|2020-01-01", "30003|1|9|" + month}));
+}
+
+// The new history row is the pay item as it stands: each value in its own column, also among the many of one type.
+TEST_P(Release_22_10_1, TheHistoryRowHoldsEachValueOfThePayItemInItsOwnColumn) {
+  insert("EVENTO",
+         "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, DESCREVENTO, TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, "
+         "INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, CODIGOEVENTOESOCIALDOMESTMEI, CODIGOUSUARIO, TETOREMUN",
+         {{30001, "04.02.99.01", 11, "Gratificação de função", 2, 1201, 21, 22, 23, 1202, 24, "1"}});
+
+  upgrade();
+
+  // What marks the change is the history's own.
+  const host::Names ofTheChange{"DATAINICIAL",           "SEQUENCIA",       "INCIDESOCIALIRRF", "TIPOALTERACAOESOCIAL",
+                                "EVENTOMOTIVOALTERACAO", "ALTERACAOESOCIAL"};
+  const host::Catalog catalog(nDMConexao.Conexao());
+  host::Names shared;
+  for (const host::Column& column : catalog.columns("EVENTOHISTORICO")) {
+    if (host::findNamed(catalog.columns("EVENTO"), column.name) && !host::contains(ofTheChange, column.name))
+      shared.push_back(column.name);
+  }
+  ASSERT_THAT(shared, testing::Contains("INCIDESOCIALFGTS"));
+  const std::string columns = Join(shared, ", ");
+  EXPECT_EQ(row(Format("select %s from EVENTOHISTORICO where CODIGOEVENTO = 30001", columns)),
+            row(Format("select %s from EVENTO where CODIGOEVENTO = 30001", columns)))
+      << columns;
 }
 
 }  // namespace

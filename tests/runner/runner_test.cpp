@@ -367,9 +367,14 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
     orphaned = isTrue(orphanQuery, *attempt);
   }
   ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
-  database = std::move(attempt);
+  auto neverKilled = std::exchange(database, std::move(attempt));
+  const auto tables = [&] {
+    CurrentConnection connection(*database);
+    return host::Catalog(connection).all(host::ObjectKind::Table);
+  };
 
   const std::string report = succeeds("upgrade", "--to 21.3.1");
+  const host::Names mended = tables();
 
   EXPECT_THAT(report, testing::ContainsRegex("^Mended what an interrupted upgrade left: freed relation id [0-9]+, "
                                              "[^\n]*; ran the last 1 statements of a change of the schema"));
@@ -379,6 +384,10 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   EXPECT_EQ(rowText(connection.Query("select B from GRANDE where A = 7").First()), "feito");
   connection.Close();
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), Not(HasSubstr("Mended")));
+  // The mend leaves nothing of its own: the tables are those of the database that was never killed.
+  database = std::move(neverKilled);
+  succeeds("upgrade", "--to 21.3.1");
+  EXPECT_EQ(mended, tables());
 }
 
 // An engine killed while it drops a table has freed the table's pages for good, and then rolls the drop back: the

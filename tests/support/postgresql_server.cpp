@@ -28,7 +28,11 @@ PostgreSQLServer::PostgreSQLServer() : folder_(scratchFolder() / "postgresql"), 
   mustRun(command(Format("initdb -D data -U %s --pwfile=password -A md5 -E UTF8 --locale=C.UTF-8 --no-sync", user)));
   std::ofstream(folder_ / "data/postgresql.conf", std::ios::app)
       << Format("port = %d\nlisten_addresses = '127.0.0.1,::1'\nunix_socket_directories = ''\n", port_)
-      << "fsync = off\nfull_page_writes = off\nautovacuum = off\nlog_min_messages = panic\n";
+      << "fsync = off\nfull_page_writes = off\nautovacuum = off\nlog_min_messages = panic\n"
+      // A runner left waiting for a lock that another session of the test holds fails it within a minute, rather than
+      // hanging the suite. No test holds a lock for that long on purpose, and none waits as long for the server to end
+      // the wait of a runner that was killed, which the runner must see to itself.
+      << "lock_timeout = '60s'\n";
   mustRun(command("pg_ctl -D data -l log -w start"));
 }
 
