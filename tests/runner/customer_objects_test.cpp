@@ -1,0 +1,137 @@
+// What a customer hangs on the application's tables besides columns: checks, views and indices over columns that a
+// release drops, and a database taken in at a release whose neighbour no table tells apart. Each object either
+// survives the release or stops it, naming the object; none goes without a word.
+
+#include <set>
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomerObjects : public Runner {
+ protected:
+  /// The end of the runner's output, where it says how the run ended.
+  static std::string ending(const std::string& output) {
+    return output.size() > 1200 ? output.substr(output.size() - 1200) : output;
+  }
+
+  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
+
+  std::string query(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
+  std::string release() const { return query("select max(VERSAO) from DBMIG_VERSAO"); }
+
+  bool indexExists(const std::string& name) const {
+    return query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + name + "'"
+                              : "select count(*) from pg_indexes where indexname = lower('" + name + "')") == "1";
+  }
+
+  bool checkExists(const std::string& name) const {
+    return query(onFirebird()
+                     ? "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = '" + name + "'"
+                     : "select count(*) from pg_constraint where conname = lower('" + name + "')") == "1";
+  }
+
+  bool viewExists(const std::string& name) const {
+    return query(onFirebird() ? "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '" + name + "'"
+                              : "select count(*) from pg_views where viewname = lower('" + name + "')") == "1";
+  }
+};
+ON_BOTH_SERVERS(CustomerObjects);
+
+// Fails on both servers: dropping a column drops every index and key over it first, the customer's among them, and
+// 21.9.0 drops JOBCONFIGSERVICO.EHXMLANTIGO without a word about CLI_IXJ.
+TEST_P(CustomerObjects, DISABLED_AnIndexOverAColumnThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute("create index CLI_IXJ on JOBCONFIGSERVICO (EHXMLANTIGO)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  if (exitCode == 0) {
+    ADD_FAILURE() << "the customer's index went with its column without a word:\n" << ending(output);
+  } else {
+    EXPECT_THAT(output, HasSubstr("CLI_IXJ"));
+    EXPECT_EQ(release(), "21.8.3");
+    EXPECT_TRUE(indexExists("CLI_IXJ"));
+  }
+}
+
+// Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
+// customer's columns, triggers, indices and keys but not checks.
+TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add constraint CLI_CK check (SEQ >= 0)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("CLI_CK"));
+    EXPECT_EQ(release(), "22.11.1");
+  }
+  EXPECT_TRUE(checkExists("CLI_CK")) << ending(output);
+}
+
+// Fails on both servers. Firebird refuses 21.9.1's drop of CATSITGERADORADOENCA with "cannot delete COLUMN
+// CATSITGERADORADOENCA.CODIGOSITUACAO, there are 1 dependencies", naming neither the view nor what to do; PostgreSQL
+// gives the server's own error in lower case, after the release has changed other tables. On PostgreSQL 22.2.0's
+// retype of LCTOFISSAI.COMPLHIST stops at "cannot alter type of a column used by a view or rule"; Firebird keeps the
+// view there.
+TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  const std::vector<std::string> views{"CLI_VSITUACAO", "CLI_VHISTORICO"};
+  execute("create view CLI_VSITUACAO as select CODIGOSITUACAO, DESCRICAO from CATSITGERADORADOENCA");
+  execute("create view CLI_VHISTORICO as select COMPLHIST from LCTOFISSAI");
+
+  std::set<std::string> stoppedAt;
+  for (int run = 0; run <= std::ssize(views); ++run) {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+    if (exitCode == 0) break;
+    const auto named = std::ranges::find_if(views, [&](const std::string& view) {
+      return !stoppedAt.contains(view) && output.find(view) != std::string::npos;
+    });
+    if (named == views.end()) {
+      ADD_FAILURE() << "a stop that names no view of the customer's:\n" << ending(output);
+      break;
+    }
+    stoppedAt.insert(*named);
+    execute("drop view " + *named);
+  }
+  EXPECT_EQ(release(), "22.2.0");
+  for (const std::string& view : views) {
+    if (!stoppedAt.contains(view)) {
+      EXPECT_TRUE(viewExists(view)) << view << " went without a word";
+    }
+  }
+}
+
+// Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is
+// recorded at 22.10.1 without a word. 22.10.1's change of the income-tax incidence of pay items of structure
+// 04.02.99.01 then never comes.
+TEST_P(CustomerObjects, DISABLED_ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLater) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.10.0 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01' where CODIGOEVENTO = 1");
+  ASSERT_NE(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
+
+  const auto [exitCode, output] = runShell(commandLine("init", "--existing 22.10.1"));
+  if (exitCode == 0) {
+    succeeds("upgrade", "--to 22.11.0 --without-tables");
+    EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9")
+        << "taken in at 22.10.1 without a word:\n"
+        << ending(output);
+  } else {
+    EXPECT_THAT(output, HasSubstr("22.10.0"));
+  }
+}
+
+}  // namespace
+}  // namespace tests
