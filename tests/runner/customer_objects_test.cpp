@@ -77,11 +77,10 @@ TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrSt
   EXPECT_TRUE(checkExists("CLI_CK")) << ending(output);
 }
 
-// Fails on both servers. Firebird refuses 21.9.1's drop of CATSITGERADORADOENCA with "cannot delete COLUMN
-// CATSITGERADORADOENCA.CODIGOSITUACAO, there are 1 dependencies", naming neither the view nor what to do; PostgreSQL
-// gives the server's own error in lower case, after the release has changed other tables. On PostgreSQL 22.2.0's
-// retype of LCTOFISSAI.COMPLHIST stops at "cannot alter type of a column used by a view or rule"; Firebird keeps the
-// view there.
+// Fails on Firebird, which refuses 21.9.1's drop of CATSITGERADORADOENCA with "cannot delete COLUMN
+// CATSITGERADORADOENCA.CODIGOSITUACAO, there are 1 dependencies", naming neither the view nor what to do. PostgreSQL
+// names the view in its own error, in lower case; it also stops 22.2.0's retype of LCTOFISSAI.COMPLHIST at "cannot
+// alter type of a column used by a view or rule", where Firebird keeps the view.
 TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByName) {
   succeeds("init", "--sample");
   overServer();
@@ -95,7 +94,7 @@ TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrSt
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
     if (exitCode == 0) break;
     const auto named = std::ranges::find_if(views, [&](const std::string& view) {
-      return !stoppedAt.contains(view) && output.find(view) != std::string::npos;
+      return !stoppedAt.contains(view) && UpperCase(output).find(view) != std::string::npos;
     });
     if (named == views.end()) {
       ADD_FAILURE() << "a stop that names no view of the customer's:\n" << ending(output);
@@ -110,6 +109,26 @@ TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrSt
       EXPECT_TRUE(viewExists(view)) << view << " went without a word";
     }
   }
+}
+
+// Fails on Firebird: 21.9.0 drops the primary key of LAUDOMEDICOSST to make it anew without two of its fields, and the
+// server refuses while a customer's key refers to it, with "Cannot delete PRIMARY KEY being used in FOREIGN KEY
+// definition", naming neither key nor table. PostgreSQL names them in its own error.
+TEST_P(CustomerObjects, DISABLED_AKeyThatAReleaseDropsWhileACustomersKeyRefersToItStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute(
+      "create table CLI_LAUDO (ID integer not null primary key, CODIGOEMPRESA smallint, DATALAUDO date, CODIGOESTAB "
+      "smallint, CODIGOAMBIENTETRAB integer, CODIGOCARGO integer, CODIGOFATORRISCO varchar(10), SEQ smallint, "
+      "constraint CLI_FKLAUDO foreign key (CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, "
+      "CODIGOFATORRISCO, SEQ) references LAUDOMEDICOSST)");
+
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), testing::AllOf(HasSubstr("CLI_FKLAUDO"), HasSubstr("CLI_LAUDO"))) << ending(output);
+  EXPECT_EQ(release(), "21.8.3");
+  execute("alter table CLI_LAUDO drop constraint CLI_FKLAUDO");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
 }
 
 // Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is
