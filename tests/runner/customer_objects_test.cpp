@@ -2,6 +2,7 @@
 // release drops, and a database taken in at a release whose neighbour no table tells apart. Each object either
 // survives the release or stops it, naming the object; none goes without a word.
 
+#include <map>
 #include <set>
 
 #include "runner/runner_fixture.h"
@@ -25,11 +26,6 @@ class CustomerObjects : public Runner {
 
   std::string release() const { return query("select max(VERSAO) from DBMIG_VERSAO"); }
 
-  bool indexExists(const std::string& name) const {
-    return query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + name + "'"
-                              : "select count(*) from pg_indexes where indexname = lower('" + name + "')") == "1";
-  }
-
   bool checkExists(const std::string& name) const {
     return query(onFirebird()
                      ? "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = '" + name + "'"
@@ -43,22 +39,48 @@ class CustomerObjects : public Runner {
 };
 ON_BOTH_SERVERS(CustomerObjects);
 
-// Fails on both servers: dropping a column drops every index and key over it first, the customer's among them, and
-// 21.9.0 drops JOBCONFIGSERVICO.EHXMLANTIGO without a word about CLI_IXJ.
-TEST_P(CustomerObjects, DISABLED_AnIndexOverAColumnThatAReleaseDropsStopsItByName) {
+// Fails on both servers. Dropping a column drops every index and key over it first, the customer's among them: 21.9.0
+// drops JOBCONFIGSERVICO.EHXMLANTIGO without a word about CLI_IXJ. A trigger that uses the column is left to the
+// server: Firebird refuses with "cannot delete COLUMN JOBCONFIGSERVICO.EHXMLANTIGO, there are 1 dependencies", naming
+// no trigger, and PostgreSQL drops the column and keeps the trigger, which then fails every insert into the table with
+// 'record "new" has no field "ehxmlantigo"'. Neither can outlive the column, so each must stop the release by name.
+TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseDropsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
   execute("create index CLI_IXJ on JOBCONFIGSERVICO (EHXMLANTIGO)");
-
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
-  if (exitCode == 0) {
-    ADD_FAILURE() << "the customer's index went with its column without a word:\n" << ending(output);
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TJOB for JOBCONFIGSERVICO before insert as begin if (new.EHXMLANTIGO is null) then "
+        "new.EHXMLANTIGO = 'N'; end");
   } else {
-    EXPECT_THAT(output, HasSubstr("CLI_IXJ"));
-    EXPECT_EQ(release(), "21.8.3");
-    EXPECT_TRUE(indexExists("CLI_IXJ"));
+    execute(
+        "create function CLI_TJOB() returns trigger language plpgsql as $$ begin if new.EHXMLANTIGO is null then "
+        "new.EHXMLANTIGO = 'N'; end if; return new; end $$");
+    execute("create trigger CLI_TJOB before insert on JOBCONFIGSERVICO for each row execute function CLI_TJOB()");
   }
+  const std::map<std::string, std::string> drops{
+      {"CLI_IXJ", "drop index CLI_IXJ"},
+      {"CLI_TJOB", onFirebird() ? "drop trigger CLI_TJOB" : "drop trigger CLI_TJOB on JOBCONFIGSERVICO"},
+  };
+
+  std::set<std::string> named;
+  for (std::size_t run = 0; run <= drops.size(); ++run) {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    if (exitCode == 0) break;
+    EXPECT_EQ(release(), "21.8.3");
+    const auto object = std::ranges::find_if(drops, [&](const auto& drop) {
+      return !named.contains(drop.first) && UpperCase(output).find(drop.first) != std::string::npos;
+    });
+    if (object == drops.end()) {
+      ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
+      break;
+    }
+    named.insert(object->first);
+    execute(object->second);
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"CLI_IXJ", "CLI_TJOB"}));
+  EXPECT_EQ(release(), "21.9.0");
 }
 
 // Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
