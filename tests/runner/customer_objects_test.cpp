@@ -83,6 +83,35 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseDropsStopsItByName) 
   EXPECT_EQ(release(), "21.9.0");
 }
 
+// Fails on both servers. A trigger of the customer's on another table that uses a table that 21.10.0 drops: Firebird
+// refuses the drop with "cannot delete COLUMN ESTABHISTORICOSOC.CODIGOEMPRESA, there are 1 dependencies", naming no
+// trigger; PostgreSQL drops the table, finishes, and every update of ESTAB then fails with 'relation
+// "estabhistoricosoc" does not exist'.
+TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TESTAB for ESTAB after update as begin update ESTABHISTORICOSOC set CODIGOEMPRESA = "
+        "CODIGOEMPRESA where 1 = 0; end");
+  } else {
+    execute(
+        "create function CLI_TESTAB() returns trigger language plpgsql as $$ begin update ESTABHISTORICOSOC set "
+        "CODIGOEMPRESA = CODIGOEMPRESA where 1 = 0; return new; end $$");
+    execute("create trigger CLI_TESTAB after update on ESTAB for each row execute function CLI_TESTAB()");
+  }
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  if (exitCode == 0) {
+    ADD_FAILURE() << "the customer's trigger was left to fail:\n" << ending(output);
+    EXPECT_NO_THROW(execute("update ESTAB set CODIGOESTAB = CODIGOESTAB"));
+  } else {
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TESTAB")) << ending(output);
+    EXPECT_EQ(release(), "21.9.1");
+  }
+}
+
 // Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
 // customer's columns, triggers, indices and keys but not checks.
 TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
