@@ -112,6 +112,31 @@ TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItB
   }
 }
 
+// Fails on both servers: the commands that the stop gives name a table, key and index that only quotes make without
+// them ("alter table CliAfast drop constraint FkCliSit" on Firebird, "alter table CLIAFAST ..." on PostgreSQL), and the
+// server finds none of them.
+TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopReachObjectsNamedWithQuotes) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "create table \"CliAfast\" (\"Codigo\" integer not null primary key, \"Situacao\" integer, constraint "
+      "\"FkCliSit\" foreign key (\"Situacao\") references CATSITGERADORADOENCA (CODIGOSITUACAO))");
+  execute("create index \"IxCliData\" on CATSITGERADORADOENCA (DATAINICIAL)");
+
+  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  const std::string opening = "drop them (";
+  const auto from = output.find(opening);
+  const auto to = output.find("), and upgrade again", from);
+  ASSERT_NE(to, std::string::npos) << ending(output);
+  const std::string commands = output.substr(from + opening.size(), to - from - opening.size());
+  for (std::string command : Split(commands, ';')) {
+    if (command.starts_with(' ')) command.erase(0, 1);
+    EXPECT_NO_THROW(execute(command)) << command;
+  }
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+}
+
 // Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
 // customer's columns, triggers, indices and keys but not checks.
 TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
