@@ -207,6 +207,20 @@ TEST_P(CustomerObjects, DISABLED_AKeyThatAReleaseDropsWhileACustomersKeyRefersTo
   succeeds("upgrade", "--to 21.9.0 --without-tables");
 }
 
+// Fails on PostgreSQL: a text that the customer made unbounded (`text`, as tools there offer it) is a wider text than
+// 22.2.0's varchar(2000), and becomes varchar(2000) without a word.
+TEST_P(CustomerObjects, DISABLED_AWideningKeepsATextThatTheCustomerMadeUnbounded) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird widens a varchar only to a varchar";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("alter table LCTOFISSAI alter column COMPLHIST type text");
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select data_type from information_schema.columns where table_name = 'lctofissai' and column_name "
+                  "= 'complhist'"),
+            "text");
+}
+
 // Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is
 // recorded at 22.10.1 without a word. 22.10.1's change of the income-tax incidence of pay items of structure
 // 04.02.99.01 then never comes.
