@@ -1,0 +1,246 @@
+// What a customer hangs on the application's tables besides columns: checks, views and indices over columns that a
+// release drops, and a database taken in at a release whose neighbour no table tells apart. Each object either
+// survives the release or stops it, naming the object; none goes without a word.
+
+#include <map>
+#include <set>
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomerObjects : public Runner {
+ protected:
+  /// The end of the runner's output, where it says how the run ended.
+  static std::string ending(const std::string& output) {
+    return output.size() > 1200 ? output.substr(output.size() - 1200) : output;
+  }
+
+  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
+
+  std::string query(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
+  std::string release() const { return query("select max(VERSAO) from DBMIG_VERSAO"); }
+
+  bool checkExists(const std::string& name) const {
+    return query(onFirebird()
+                     ? "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = '" + name + "'"
+                     : "select count(*) from pg_constraint where conname = lower('" + name + "')") == "1";
+  }
+
+  bool viewExists(const std::string& name) const {
+    return query(onFirebird() ? "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '" + name + "'"
+                              : "select count(*) from pg_views where viewname = lower('" + name + "')") == "1";
+  }
+};
+ON_BOTH_SERVERS(CustomerObjects);
+
+// Fails on both servers. Dropping a column drops every index and key over it first, the customer's among them: 21.9.0
+// drops JOBCONFIGSERVICO.EHXMLANTIGO without a word about CLI_IXJ. A trigger that uses the column is left to the
+// server: Firebird refuses with "cannot delete COLUMN JOBCONFIGSERVICO.EHXMLANTIGO, there are 1 dependencies", naming
+// no trigger, and PostgreSQL drops the column and keeps the trigger, which then fails every insert into the table with
+// 'record "new" has no field "ehxmlantigo"'. Neither can outlive the column, so each must stop the release by name.
+TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute("create index CLI_IXJ on JOBCONFIGSERVICO (EHXMLANTIGO)");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TJOB for JOBCONFIGSERVICO before insert as begin if (new.EHXMLANTIGO is null) then "
+        "new.EHXMLANTIGO = 'N'; end");
+  } else {
+    execute(
+        "create function CLI_TJOB() returns trigger language plpgsql as $$ begin if new.EHXMLANTIGO is null then "
+        "new.EHXMLANTIGO = 'N'; end if; return new; end $$");
+    execute("create trigger CLI_TJOB before insert on JOBCONFIGSERVICO for each row execute function CLI_TJOB()");
+  }
+  const std::map<std::string, std::string> drops{
+      {"CLI_IXJ", "drop index CLI_IXJ"},
+      {"CLI_TJOB", onFirebird() ? "drop trigger CLI_TJOB" : "drop trigger CLI_TJOB on JOBCONFIGSERVICO"},
+  };
+
+  std::set<std::string> named;
+  for (std::size_t run = 0; run <= drops.size(); ++run) {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+    if (exitCode == 0) break;
+    EXPECT_EQ(release(), "21.8.3");
+    const auto object = std::ranges::find_if(drops, [&](const auto& drop) {
+      return !named.contains(drop.first) && UpperCase(output).find(drop.first) != std::string::npos;
+    });
+    if (object == drops.end()) {
+      ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
+      break;
+    }
+    named.insert(object->first);
+    execute(object->second);
+  }
+  EXPECT_EQ(named, (std::set<std::string>{"CLI_IXJ", "CLI_TJOB"}));
+  EXPECT_EQ(release(), "21.9.0");
+}
+
+// Fails on both servers. A trigger of the customer's on another table that uses a table that 21.10.0 drops: Firebird
+// refuses the drop with "cannot delete COLUMN ESTABHISTORICOSOC.CODIGOEMPRESA, there are 1 dependencies", naming no
+// trigger; PostgreSQL drops the table, finishes, and every update of ESTAB then fails with 'relation
+// "estabhistoricosoc" does not exist'.
+TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TESTAB for ESTAB after update as begin update ESTABHISTORICOSOC set CODIGOEMPRESA = "
+        "CODIGOEMPRESA where 1 = 0; end");
+  } else {
+    execute(
+        "create function CLI_TESTAB() returns trigger language plpgsql as $$ begin update ESTABHISTORICOSOC set "
+        "CODIGOEMPRESA = CODIGOEMPRESA where 1 = 0; return new; end $$");
+    execute("create trigger CLI_TESTAB after update on ESTAB for each row execute function CLI_TESTAB()");
+  }
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  if (exitCode == 0) {
+    ADD_FAILURE() << "the customer's trigger was left to fail:\n" << ending(output);
+    EXPECT_NO_THROW(execute("update ESTAB set CODIGOESTAB = CODIGOESTAB"));
+  } else {
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TESTAB")) << ending(output);
+    EXPECT_EQ(release(), "21.9.1");
+  }
+}
+
+// Fails on both servers: the commands that the stop gives name a table, key and index that only quotes make without
+// them ("alter table CliAfast drop constraint FkCliSit" on Firebird, "alter table CLIAFAST ..." on PostgreSQL), and the
+// server finds none of them.
+TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopReachObjectsNamedWithQuotes) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "create table \"CliAfast\" (\"Codigo\" integer not null primary key, \"Situacao\" integer, constraint "
+      "\"FkCliSit\" foreign key (\"Situacao\") references CATSITGERADORADOENCA (CODIGOSITUACAO))");
+  execute("create index \"IxCliData\" on CATSITGERADORADOENCA (DATAINICIAL)");
+
+  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  const std::string opening = "drop them (";
+  const auto from = output.find(opening);
+  const auto to = output.find("), and upgrade again", from);
+  ASSERT_NE(to, std::string::npos) << ending(output);
+  const std::string commands = output.substr(from + opening.size(), to - from - opening.size());
+  for (std::string command : Split(commands, ';')) {
+    if (command.starts_with(' ')) command.erase(0, 1);
+    EXPECT_NO_THROW(execute(command)) << command;
+  }
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+}
+
+// Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
+// customer's columns, triggers, indices and keys but not checks.
+TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add constraint CLI_CK check (SEQ >= 0)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("CLI_CK"));
+    EXPECT_EQ(release(), "22.11.1");
+  }
+  EXPECT_TRUE(checkExists("CLI_CK")) << ending(output);
+}
+
+// Fails on Firebird, which refuses 21.9.1's drop of CATSITGERADORADOENCA with "cannot delete COLUMN
+// CATSITGERADORADOENCA.CODIGOSITUACAO, there are 1 dependencies", naming neither the view nor what to do. PostgreSQL
+// names the view in its own error, in lower case; it also stops 22.2.0's retype of LCTOFISSAI.COMPLHIST at "cannot
+// alter type of a column used by a view or rule", where Firebird keeps the view.
+TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  const std::vector<std::string> views{"CLI_VSITUACAO", "CLI_VHISTORICO"};
+  execute("create view CLI_VSITUACAO as select CODIGOSITUACAO, DESCRICAO from CATSITGERADORADOENCA");
+  execute("create view CLI_VHISTORICO as select COMPLHIST from LCTOFISSAI");
+
+  std::set<std::string> stoppedAt;
+  for (int run = 0; run <= std::ssize(views); ++run) {
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+    if (exitCode == 0) break;
+    const auto named = std::ranges::find_if(views, [&](const std::string& view) {
+      return !stoppedAt.contains(view) && UpperCase(output).find(view) != std::string::npos;
+    });
+    if (named == views.end()) {
+      ADD_FAILURE() << "a stop that names no view of the customer's:\n" << ending(output);
+      break;
+    }
+    stoppedAt.insert(*named);
+    execute("drop view " + *named);
+  }
+  EXPECT_EQ(release(), "22.2.0");
+  for (const std::string& view : views) {
+    if (!stoppedAt.contains(view)) {
+      EXPECT_TRUE(viewExists(view)) << view << " went without a word";
+    }
+  }
+}
+
+// Fails on Firebird: 21.9.0 drops the primary key of LAUDOMEDICOSST to make it anew without two of its fields, and the
+// server refuses while a customer's key refers to it, with "Cannot delete PRIMARY KEY being used in FOREIGN KEY
+// definition", naming neither key nor table. PostgreSQL names them in its own error.
+TEST_P(CustomerObjects, DISABLED_AKeyThatAReleaseDropsWhileACustomersKeyRefersToItStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute(
+      "create table CLI_LAUDO (ID integer not null primary key, CODIGOEMPRESA smallint, DATALAUDO date, CODIGOESTAB "
+      "smallint, CODIGOAMBIENTETRAB integer, CODIGOCARGO integer, CODIGOFATORRISCO varchar(10), SEQ smallint, "
+      "constraint CLI_FKLAUDO foreign key (CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, "
+      "CODIGOFATORRISCO, SEQ) references LAUDOMEDICOSST)");
+
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), testing::AllOf(HasSubstr("CLI_FKLAUDO"), HasSubstr("CLI_LAUDO"))) << ending(output);
+  EXPECT_EQ(release(), "21.8.3");
+  execute("alter table CLI_LAUDO drop constraint CLI_FKLAUDO");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+}
+
+// Fails on PostgreSQL: a text that the customer made unbounded (`text`, as tools there offer it) is a wider text than
+// 22.2.0's varchar(2000), and becomes varchar(2000) without a word.
+TEST_P(CustomerObjects, DISABLED_AWideningKeepsATextThatTheCustomerMadeUnbounded) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird widens a varchar only to a varchar";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("alter table LCTOFISSAI alter column COMPLHIST type text");
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select data_type from information_schema.columns where table_name = 'lctofissai' and column_name "
+                  "= 'complhist'"),
+            "text");
+}
+
+// Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is
+// recorded at 22.10.1 without a word. 22.10.1's change of the income-tax incidence of pay items of structure
+// 04.02.99.01 then never comes.
+TEST_P(CustomerObjects, DISABLED_ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLater) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.10.0 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01' where CODIGOEVENTO = 1");
+  ASSERT_NE(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
+
+  const auto [exitCode, output] = runShell(commandLine("init", "--existing 22.10.1"));
+  if (exitCode == 0) {
+    succeeds("upgrade", "--to 22.11.0 --without-tables");
+    EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9")
+        << "taken in at 22.10.1 without a word:\n"
+        << ending(output);
+  } else {
+    EXPECT_THAT(output, HasSubstr("22.10.0"));
+  }
+}
+
+}  // namespace
+}  // namespace tests
