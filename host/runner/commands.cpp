@@ -148,7 +148,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   });
   display.startRelease(release);
   log.comment("release " + release);
-  drops::setRunning(release);
+  const RunningRelease running(release);
   try {
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
@@ -230,7 +230,6 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     checkBeforeUpgrade();
     mendWhatACrashLeft(connection);
     createNoticeRecord();
-    createAdjustmentEndRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;

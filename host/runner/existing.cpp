@@ -333,12 +333,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
   });
   for (const Plugin& plugin : chain) {
-    drops::setRunning(releaseText(plugin.release()));
+    const RunningRelease running(releaseText(plugin.release()));
     TnDMConvBase dm;
     plugin.convert(dm);
   }
   drops::onDrop({});
-  drops::setRunning({});
   notices::take();
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -57,6 +58,13 @@ void createAdjustmentEndRecord() {
   dm.CTCampo("DATAFINAL", Date, NotNull);
   dm.CTFinalizar("VERSAO, CODIGOOPERACAOFIS, SEQ");
 }
+
+RunningRelease::RunningRelease(const std::string& release) {
+  createAdjustmentEndRecord();
+  drops::setRunning(release);
+}
+
+RunningRelease::~RunningRelease() { drops::setRunning({}); }
 
 void recordNotice(const std::string& release, std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.

@@ -27,6 +27,17 @@ struct RecordedNotice {
 void createNoticeRecord();
 /// Where an upgrade keeps the end that each adjustment row had before the release that first dated it.
 void createAdjustmentEndRecord();
+
+/// While it lives, `release` is the one whose steps run on the database of `nDMConexao`, which holds what its steps
+/// keep of the rows before the release. Whoever calls a release's plug-in, the runner or a test, does so within one,
+/// so that a release does the same wherever it runs.
+class RunningRelease {
+ public:
+  explicit RunningRelease(const std::string& release);
+  ~RunningRelease();
+  RunningRelease(const RunningRelease&) = delete;
+  RunningRelease& operator=(const RunningRelease&) = delete;
+};
 void recordNotice(const std::string& release, std::string_view text);
 /// The notices that are kept, in the order they were given.
 std::vector<RecordedNotice> recordedNotices();

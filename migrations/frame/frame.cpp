@@ -25,18 +25,6 @@ void ExplicarErro(std::string_view explicacao, const std::function<void()>& trab
   }
 }
 
-void ExecutarEFinalizar(const std::function<void()>& trabalho, const std::function<void()>& finalizacao) {
-  std::exception_ptr falha;
-  for (const auto* parte : {&trabalho, &finalizacao}) {
-    try {
-      (*parte)();
-    } catch (...) {
-      if (!falha) falha = std::current_exception();
-    }
-  }
-  if (falha) std::rethrow_exception(falha);
-}
-
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
                  const std::vector<Coluna>& colunas) {
   if (!dm.CTIniciar(tabela)) return;

@@ -57,9 +57,6 @@ void ExecutarEmTransacao(TnDMConvBase& dm, std::string_view sql, ErrosTolerados 
 /// failure's own text. The failure is nested in it, so that the host can still tell which statement it was.
 void ExplicarErro(std::string_view explicacao, const std::function<void()>& trabalho);
 
-/// Runs `trabalho` and then, even when that fails, `finalizacao`. The first failure is the one that goes on.
-void ExecutarEFinalizar(const std::function<void()>& trabalho, const std::function<void()>& finalizacao);
-
 /// Creates a table with its primary key, unless it exists. Ask for its other keys and indices afterwards in any
 /// case: a run that was cut off may have made the table and no more.
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
