@@ -3,6 +3,8 @@
 #include <fstream>
 #include <map>
 
+#include "data/catalog.h"
+#include "host/dataset.h"
 #include "host/error.h"
 #include "host/text.h"
 
@@ -31,6 +33,9 @@ void load(const std::filesystem::path& file) {
       case 'T': table.triggers.insert(fields[3]); break;
       case 'I': table.indices.insert(fields[3]); break;
       case 'K': table.keys.insert(fields[3]); break;
+      case 'R': table.referring.insert(fields[3]); break;
+      case 'V': table.views.insert(fields[3]); break;
+      case 'H': table.checks.insert(fields[3]); break;
       default: throw Exception(Format("%s is damaged: %s", file.string(), text));
     }
   }
@@ -42,6 +47,60 @@ std::optional<Expected> expected(const Name& table) {
   const auto found = known.find({runningRelease, table});
   if (found == known.end()) return std::nullopt;
   return found->second;
+}
+
+std::map<Name, Expected> droppedByRunning() {
+  std::map<Name, Expected> dropped;
+  for (const auto& [at, has] : known) {
+    if (at.first == runningRelease) dropped.emplace(at.second, has);
+  }
+  return dropped;
+}
+
+Expected presentOn(TnSQLConnection& connection, const Name& table) {
+  const Catalog catalog(connection);
+  Expected has;
+  for (const Column& column : catalog.columns(table)) has.columns.insert(column.name);
+  for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
+  for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
+  for (const Key& key : catalog.keys(table)) has.keys.insert(key.name);
+  for (const Key& key : catalog.referringKeys(table)) {
+    if (key.table != table) has.referring.insert(key.name);
+  }
+  const std::string query = connection.Dialect().viewsAndChecksQuery(table);
+  if (!query.empty()) {
+    for (const Registro& row : connection.Query(query)) {
+      (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
+    }
+  }
+  return has;
+}
+
+std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  std::map<Name, Expected> all;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    Expected& has = all[table];
+    for (const Column& column : catalog.columns(table)) has.columns.insert(column.name);
+    for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
+    for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
+    for (const Key& key : catalog.keys(table)) has.keys.insert(key.name);
+  }
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    for (const Key& key : catalog.keys(table)) {
+      if (key.kind == Key::Kind::Foreign && key.refTable != table && all.contains(key.refTable))
+        all[key.refTable].referring.insert(key.name);
+    }
+  }
+  const std::string query = connection.Dialect().viewsAndChecksQuery({});
+  if (!query.empty()) {
+    for (const Registro& row : connection.Query(query)) {
+      const auto found = all.find(row["TABLE_NAME"].AsString());
+      if (found == all.end()) continue;
+      (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());
+    }
+  }
+  return all;
 }
 
 void onDrop(std::function<void(const std::string&, const Name&, const Expected&)> record) {

@@ -12,6 +12,7 @@
 
 #include "business/published_files.h"
 #include "conversion/drops.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
 #include "host/text.h"
@@ -150,6 +151,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   const RunningRelease running(release);
   try {
+    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease();
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     recordRelease(plugin.release());

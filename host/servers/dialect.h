@@ -112,6 +112,9 @@ class Dialect {
   virtual std::string allColumnsQuery() const { return {}; }
   virtual std::string allKeysQuery() const { return {}; }
   virtual std::string allIndicesQuery() const { return {}; }
+  /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
+  /// for a check) and NAME: they go with a table that is dropped.
+  virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }
