@@ -69,6 +69,10 @@ bool TabelaRecriada(TnDMConvBase& dm, std::string_view tabela, const std::vector
 /// Tells the user how many rows go with a table that the release drops by design, and why; nothing when it has none.
 void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view motivo);
 
+/// Tells the user, before the release drops a column by design, how many rows lose a value with it, and which (by
+/// their key) where they are few; nothing when none has one.
+void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo);
+
 /// For tables that begin with the same columns: `colunasDaChave + std::vector<Coluna>{...}`.
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes);
 
