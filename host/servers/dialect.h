@@ -168,6 +168,8 @@ class Dialect {
   virtual Statements createSequence(const Name& name, std::int64_t start) const;
   /// Every later draw is above `value`; a sequence that is past it stays.
   virtual std::string advanceSequence(const Name& name, std::int64_t value) const = 0;
+  /// The next draw is `value` + 1, wherever the sequence was.
+  virtual std::string setSequence(const Name& name, std::int64_t value) const { return advanceSequence(name, value); }
   virtual std::string nextValue(const Name& name) const;
   /// Creates or replaces.
   virtual Statements createTrigger(const TriggerDefinition& trigger) const = 0;

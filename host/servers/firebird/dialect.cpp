@@ -303,6 +303,11 @@ order by i.rdb$index_name, s.rdb$field_position)",
         name, value);
   }
 
+  std::string setSequence(const Name& name, std::int64_t value) const override {
+    return Format("execute block as declare V bigint; begin V = gen_id(%0:s, 0); V = gen_id(%0:s, %1:d - V); end", name,
+                  value);
+  }
+
   Statements createTrigger(const TriggerDefinition& trigger) const override {
     return {Format("create or alter trigger %s for %s active %s\n%s", trigger.name, trigger.table,
                    triggerMoment(trigger), trigger.body)};

@@ -188,6 +188,11 @@ class PostgreSQLDialect final : public Dialect {
     return Format("do $$ begin perform setval('%0:s', greatest(last_value, %1:d)) from %0:s; end $$", name, value);
   }
 
+  // Told that the value is not yet drawn, the next draw gives it: so also 1 where the sequence starts at 1.
+  std::string setSequence(const Name& name, std::int64_t value) const override {
+    return Format("select setval('%s', %d, false)", name, value + 1);
+  }
+
   std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(name)); }
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
