@@ -14,6 +14,7 @@ namespace {
 std::string runningRelease;
 std::map<std::pair<std::string, Name>, Expected> known;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
+std::function<void(const Name&, const Expected&)> partRecorder;
 
 }  // namespace
 
@@ -111,6 +112,14 @@ bool recording() { return static_cast<bool>(recorder); }
 
 void recordDrop(const Name& table, const Expected& has) {
   if (recorder) recorder(runningRelease, table, has);
+}
+
+void onPartDropped(std::function<void(const Name& table, const Expected& has)> record) {
+  partRecorder = std::move(record);
+}
+
+void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
+  if (partRecorder) partRecorder(table, presentOn(connection, table));
 }
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {

@@ -47,6 +47,11 @@ std::map<Name, Expected> droppedByRunning();
 void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
 bool recording();
 void recordDrop(const Name& table, const Expected& has);
+/// While a model is built: `record` gets what a table has just before a release drops a part of it, since a release
+/// may make a key or an index on a table and drop it again before it drops the table, and a run after one that was
+/// cut off between the two finds it.
+void onPartDropped(std::function<void(const Name& table, const Expected& has)> record);
+void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 
 /// One line a name: release, table, kind (C, T, I, K, R, V or H) and name, tab-separated.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);

@@ -125,6 +125,7 @@ void SchemaEditor::replaceTrigger(const Name& table, const Name& name, std::stri
 
 void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
   if (!findNamed(catalog_.triggers(table), name)) return;
+  drops::recordBeforePartDropped(connection_, table);
   // The table keeps all else, and its other triggers in their order.
   auto kept = catalog_.keep({table});
   run(dialect_.dropTrigger(table, name));

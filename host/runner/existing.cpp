@@ -337,6 +337,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     }
   };
   std::map<Name, drops::Expected> atStart;
+  std::map<Name, drops::Expected> beforeParts;
+  drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -353,6 +355,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     const Catalog catalog(nDMConexao.Conexao());
     for (auto& [table, has] : dropped) {
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
+      if (const auto parts = beforeParts.find(table); parts != beforeParts.end()) add(has, parts->second);
       for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
       for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
       for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
@@ -362,8 +365,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const Name& check : has.checks) out << drops::line(release, table, 'H', check);
     }
     dropped.clear();
+    beforeParts.clear();
   }
   drops::onDrop({});
+  drops::onPartDropped({});
   notices::take();
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();
