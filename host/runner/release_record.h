@@ -2,6 +2,7 @@
 
 // The host's own table of the releases that the database of `nDMConexao` has reached.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,16 @@ struct RecordedNotice {
 
 /// Creates the table of notices where it is missing.
 void createNoticeRecord();
+
+/// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
+void createRunRecord();
+void recordBegun(const std::string& release);
+/// The release that a run began and did not record, with the moment it began, if there is one.
+struct BegunRelease {
+  std::string release;
+  std::string begun;
+};
+std::optional<BegunRelease> unfinishedRelease();
 /// Where an upgrade keeps the end that each adjustment row had before the release that first dated it.
 void createAdjustmentEndRecord();
 
