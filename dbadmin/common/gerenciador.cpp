@@ -13,31 +13,6 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha) {
 
 std::string Parametro(const TnDMConexao& conexao, Texto nome) { return Values(conexao.Conexao().Params(), nome); }
 
-void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois) {
-  try {
-    trabalho();
-  } catch (...) {
-    // The work's failure is what the user must read: a clean-up that fails too, such as a reconnect after a failed
-    // restore, only adds its own after it.
-    const std::exception_ptr falha = std::current_exception();
-    try {
-      depois();
-    } catch (const std::exception& limpeza) {
-      try {
-        std::rethrow_exception(falha);
-      } catch (const std::exception& primeira) {
-        throw Exception(primeira.what() + QuebraDeLinha + limpeza.what());
-      } catch (...) {
-        // Not a text that another could be added to: it goes on alone.
-      }
-    } catch (...) {
-      // Neither is this one.
-    }
-    std::rethrow_exception(falha);
-  }
-  depois();
-}
-
 namespace {
 
 // The clone closes with the connection, and rolls back what the caller left open on it as well. Asking for it opens

@@ -38,10 +38,6 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 /// The value of one of the connection's parameters.
 std::string Parametro(const TnDMConexao& conexao, Texto nome);
 
-/// Runs `depois` however `trabalho` ends. Unlike a destructor, it may raise. When both fail, the failure of `trabalho`
-/// comes first, with that of `depois` after it.
-void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);
-
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
 /// the caller has a transaction open, on it or on its clone, before it closes anything.
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);

@@ -60,6 +60,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
 
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
   if (!findNamed(catalog_.columns(table), field)) return;
+  drops::recordBeforePartDropped(connection_, table);
   const auto keys = catalog_.keys(table);
   const auto indices = catalog_.indices(table);
   auto kept = catalog_.keep({table});

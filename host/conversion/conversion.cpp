@@ -104,6 +104,11 @@ bool TnDMConvBase::PRIMARYKEYExiste(Text table, Text fields) {
   return key && key->fields == fieldList(fields);
 }
 
+std::vector<std::string> TnDMConvBase::CamposPRIMARYKEY(Text table) {
+  const auto key = Catalog().primaryKey(objectName(table));
+  return key ? key->fields : std::vector<std::string>{};
+}
+
 bool TnDMConvBase::CTIniciar(Text table) {
   const bool missing = !TabelaCampoExiste(table);
   state_->newTable = missing ? objectName(table) : "";

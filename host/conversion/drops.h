@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
 
+#include "host/connection.h"
 #include "servers/schema.h"
 
 namespace host::drops {
@@ -17,8 +19,16 @@ struct Expected {
   std::set<Name> columns;
   std::set<Name> triggers;
   std::set<Name> indices;
-  std::set<Name> keys;  ///< The table's own primary, unique and foreign keys.
+  std::set<Name> keys;       ///< The table's own primary, unique and foreign keys.
+  std::set<Name> referring;  ///< The keys of other tables that refer to it.
+  std::set<Name> views;      ///< The views over it.
+  std::set<Name> checks;
 };
+
+/// What the table has in the database of `connection` now.
+Expected presentOn(TnSQLConnection& connection, const Name& table);
+/// The same for every table at once.
+std::map<Name, Expected> presentOn(TnSQLConnection& connection);
 
 /// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
 void setRunning(const std::string& release);
@@ -30,13 +40,20 @@ void unload();
 
 /// What the running release expects on the table when it drops it, if that is known.
 std::optional<Expected> expected(const Name& table);
+/// Each table that the running release drops or rebuilds, with all that the release may find on it.
+std::map<Name, Expected> droppedByRunning();
 
 /// While a model of the chain is built: `record` gets each table that a release drops, with what it has then.
 void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
 bool recording();
 void recordDrop(const Name& table, const Expected& has);
+/// While a model is built: `record` gets what a table has just before a release drops a part of it, since a release
+/// may make a key or an index on a table and drop it again before it drops the table, and a run after one that was
+/// cut off between the two finds it.
+void onPartDropped(std::function<void(const Name& table, const Expected& has)> record);
+void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 
-/// One line a name: release, table, kind (C, T, I or K) and name, tab-separated.
+/// One line a name: release, table, kind (C, T, I, K, R, V or H) and name, tab-separated.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 
 }  // namespace host::drops

@@ -105,6 +105,8 @@ void SchemaEditor::addUnique(const Key& key) {
 void SchemaEditor::dropKey(const Name& table, const Name& name) {
   const auto key = name.empty() ? catalog_.primaryKey(table) : catalog_.key(table, name);
   if (!key) return;
+  drops::recordBeforePartDropped(connection_, table);
+  if (!key->refTable.empty()) drops::recordBeforePartDropped(connection_, key->refTable);
   Names tables{table};
   if (!key->refTable.empty()) tables.push_back(key->refTable);
   auto kept = catalog_.keep(tables);
@@ -132,7 +134,10 @@ bool SchemaEditor::hasTwin(const Index& index) const {
 }
 
 void SchemaEditor::dropIndex(const Name& table, const Name& name) {
-  if (const auto index = findNamed(catalog_.indices(table), name)) run({dialect_.dropIndex(*index)});
+  if (const auto index = findNamed(catalog_.indices(table), name)) {
+    drops::recordBeforePartDropped(connection_, table);
+    run({dialect_.dropIndex(*index)});
+  }
 }
 
 std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& field, const Name& restoredAs,

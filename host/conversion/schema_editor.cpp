@@ -31,27 +31,56 @@ void SchemaEditor::dropTable(const Name& table) {
 }
 
 void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
-  drops::Expected has;
-  for (const Column& column : catalog_.columns(table)) has.columns.insert(column.name);
-  for (const Trigger& trigger : catalog_.triggers(table)) has.triggers.insert(trigger.name);
-  for (const Index& index : catalog_.indices(table)) has.indices.insert(index.name);
-  for (const Key& key : catalog_.keys(table)) has.keys.insert(key.name);
-  if (drops::recording()) return drops::recordDrop(table, has);
-
-  std::vector<std::string> theirs;
+  if (drops::recording()) return drops::recordDrop(table, drops::presentOn(connection_, table));
   Statements mend;
+  const std::vector<std::string> theirs = customersObjects(table, drops::expected(table), mend, true);
+  if (theirs.empty()) return;
+  throw Exception(Format(
+      "the table %s goes in this release, with what the customer added to it: %s. Nothing of the table was changed: "
+      "keep elsewhere what you need of them, drop them (%s), and upgrade again",
+      table, Join(theirs, ", "), Join(mend, "; ")));
+}
+
+void SchemaEditor::checkBeforeTheRelease() const {
+  std::vector<std::string> tables;
+  Statements mend;
+  for (const auto& [table, expected] : drops::droppedByRunning()) {
+    if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    const std::vector<std::string> theirs = customersObjects(table, expected, mend, false);
+    if (!theirs.empty()) {
+      tables.push_back(Format("the table %s goes in this release, with what the customer added to it: %s", table,
+                              Join(theirs, ", ")));
+    }
+  }
+  if (tables.empty()) return;
+  throw Exception(
+      Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
+             Join(tables, ".\n"), Join(mend, "; ")));
+}
+
+std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
+                                                        const std::optional<drops::Expected>& expected,
+                                                        Statements& mend, bool everyReferringKey) const {
+  std::vector<std::string> theirs;
   // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
   // neither the key nor its table.
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table) continue;
+    if (!everyReferringKey && (!expected || expected->referring.contains(key.name))) continue;
     theirs.push_back(Format("the key %s of the table %s, which refers to it", key.name, key.table));
     mend.push_back(dialect_.dropKey(key));
   }
+  if (!expected) return theirs;
+  // Views go first: they may use the columns below.
+  const drops::Expected has = drops::presentOn(connection_, table);
+  for (const Name& view : has.views) {
+    if (expected->views.contains(view)) continue;
+    theirs.push_back(Format("the view %s, which reads it", view));
+    mend.push_back("drop view " + view);
+  }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
-  const auto expected = drops::expected(table);
-  const std::string reached = expected ? dialect_.reachable(connection_, table) : table;
+  const std::string reached = dialect_.reachable(connection_, table);
   for (const Name& column : has.columns) {
-    if (!expected) break;
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
@@ -59,25 +88,26 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
     mend.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
-    if (!expected || expected->triggers.contains(trigger)) continue;
+    if (expected->triggers.contains(trigger)) continue;
     theirs.push_back(Format("the trigger %s", trigger));
     append(mend, dialect_.dropTrigger(table, trigger));
   }
   for (const Index& index : catalog_.indices(table)) {
-    if (!expected || expected->indices.contains(index.name)) continue;
+    if (expected->indices.contains(index.name)) continue;
     theirs.push_back(Format("the index %s", index.name));
     mend.push_back(dialect_.dropIndex(index));
   }
   for (const Key& key : catalog_.keys(table)) {
-    if (!expected || expected->keys.contains(key.name)) continue;
+    if (expected->keys.contains(key.name)) continue;
     theirs.push_back(Format("the key %s", key.name));
     mend.push_back(dialect_.dropKey(key));
   }
-  if (theirs.empty()) return;
-  throw Exception(Format(
-      "the table %s goes in this release, with what the customer added to it: %s. Nothing of the table was changed: "
-      "keep elsewhere what you need of them, drop them (%s), and upgrade again",
-      table, Join(theirs, ", "), Join(mend, "; ")));
+  for (const Name& check : has.checks) {
+    if (expected->checks.contains(check)) continue;
+    theirs.push_back(Format("the check %s", check));
+    mend.push_back(Format("alter table %s drop constraint %s", reached, check));
+  }
+  return theirs;
 }
 
 void SchemaEditor::createSequence(const Name& name, std::int64_t start) {
@@ -95,6 +125,7 @@ void SchemaEditor::replaceTrigger(const Name& table, const Name& name, std::stri
 
 void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
   if (!findNamed(catalog_.triggers(table), name)) return;
+  drops::recordBeforePartDropped(connection_, table);
   // The table keeps all else, and its other triggers in their order.
   auto kept = catalog_.keep({table});
   run(dialect_.dropTrigger(table, name));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "data/catalog.h"
 
@@ -18,6 +19,9 @@ class SchemaEditor {
   // schema_editor.cpp
   void createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey);
   void dropTable(const Name& table);
+  /// Raises, naming each and what to do, where a table that the running release drops or rebuilds holds something of
+  /// the customer's that would go with it. Called before the release's first change, so that nothing has changed.
+  void checkBeforeTheRelease() const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -54,6 +58,11 @@ class SchemaEditor {
 
   /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
   void checkNothingOfTheCustomersGoes(const Name& table) const;
+  /// What the customer added to `table` that `expected` does not name, each told and with the statement that drops it
+  /// added to `mend`. A key of another table that refers to it counts unless `expected` names it, or always where
+  /// `everyReferringKey`.
+  std::vector<std::string> customersObjects(const Name& table, const std::optional<drops::Expected>& expected,
+                                            Statements& mend, bool everyReferringKey) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming the index, where one over the column could not be made again at the new width.
   void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;

@@ -31,6 +31,10 @@ void AtualizarSequence(std::string_view name, std::int64_t value) {
   ExecutarSQLDireto(nDMConexao.Conexao().Dialect().advanceSequence(host::objectName(name), value));
 }
 
+void AcertarSequence(std::string_view name, std::int64_t value) {
+  ExecutarSQLDireto(nDMConexao.Conexao().Dialect().setSequence(host::objectName(name), value));
+}
+
 void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, bool on) {
   TnSQLConnection& connection = nDMConexao.Conexao();
   const std::string tableName = host::objectName(table);

@@ -12,8 +12,11 @@
 
 #include "business/published_files.h"
 #include "conversion/drops.h"
+#include "conversion/journal.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "host/query.h"
 #include "host/text.h"
 #include "platform/notices.h"
 #include "runner/preflight.h"
@@ -148,8 +151,10 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   });
   display.startRelease(release);
   log.comment("release " + release);
-  drops::setRunning(release);
+  const RunningRelease running(release);
   try {
+    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease();
+    recordBegun(release);
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     recordRelease(plugin.release());
@@ -186,6 +191,15 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
   std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
             << '\n';
+  if (const auto begun = unfinishedRelease()) {
+    std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
+              << ", was cut off or failed, and the next upgrade goes on with it";
+    if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table))) {
+      const auto left = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
+      if (left > 0) std::cout << ", first the " << left << " statement(s) of a change of the schema left to run";
+    }
+    std::cout << ".\n";
+  }
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
 }
@@ -230,7 +244,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     checkBeforeUpgrade();
     mendWhatACrashLeft(connection);
     createNoticeRecord();
-    createAdjustmentEndRecord();
+    createRunRecord();
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;

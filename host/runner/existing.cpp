@@ -326,19 +326,49 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   baseline::install(baseline::Sample::With);
   const fs::path written = file.string() + ".new";
   std::ofstream out(written, std::ios::trunc);
-  drops::onDrop([&](const std::string& release, const Name& table, const drops::Expected& has) {
-    for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
-    for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
-    for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
-    for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
+  // What the release may find on a table that it drops: what the table has when the release starts, when it is
+  // dropped, and when the release ends (where it was made anew), since a run after one that was cut off finds any.
+  std::map<Name, drops::Expected> dropped;
+  const auto add = [](drops::Expected& to, const drops::Expected& from) {
+    for (const auto member :
+         {&drops::Expected::columns, &drops::Expected::triggers, &drops::Expected::indices, &drops::Expected::keys,
+          &drops::Expected::referring, &drops::Expected::views, &drops::Expected::checks}) {
+      (to.*member).insert((from.*member).begin(), (from.*member).end());
+    }
+  };
+  std::map<Name, drops::Expected> atStart;
+  std::map<Name, drops::Expected> beforeParts;
+  drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
+  drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
+    drops::Expected& known = dropped[table];
+    add(known, has);
+    if (const auto before = atStart.find(table); before != atStart.end()) add(known, before->second);
   });
   for (const Plugin& plugin : chain) {
-    drops::setRunning(releaseText(plugin.release()));
-    TnDMConvBase dm;
-    plugin.convert(dm);
+    const std::string release = releaseText(plugin.release());
+    atStart = drops::presentOn(nDMConexao.Conexao());
+    {
+      const RunningRelease running(release);
+      TnDMConvBase dm;
+      plugin.convert(dm);
+    }
+    const Catalog catalog(nDMConexao.Conexao());
+    for (auto& [table, has] : dropped) {
+      if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
+      if (const auto parts = beforeParts.find(table); parts != beforeParts.end()) add(has, parts->second);
+      for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
+      for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
+      for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
+      for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
+      for (const Name& key : has.referring) out << drops::line(release, table, 'R', key);
+      for (const Name& view : has.views) out << drops::line(release, table, 'V', view);
+      for (const Name& check : has.checks) out << drops::line(release, table, 'H', check);
+    }
+    dropped.clear();
+    beforeParts.clear();
   }
   drops::onDrop({});
-  drops::setRunning({});
+  drops::onPartDropped({});
   notices::take();
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();

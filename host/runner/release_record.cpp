@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr std::string_view table = "DBMIG_VERSAO";
 constexpr std::string_view noticeTable = "DBMIG_AVISO";
+constexpr std::string_view runTable = "DBMIG_EXECUCAO";
 
 }  // namespace
 
@@ -26,6 +28,31 @@ void createReleaseRecord(Release first) {
 
 void recordRelease(Release release) {
   ExecutarSQLDireto(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
+  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(runTable)))
+    ExecutarSQLDireto(Format("delete from %s", runTable));
+}
+
+void createRunRecord() {
+  TnDMConvBase dm;
+  if (!dm.CTIniciar(runTable)) return;
+  dm.CTCampo("VERSAO", Varchar(11), NotNull);
+  dm.CTCampo("INICIO", Timestamp, NotNull);
+  dm.CTFinalizar("VERSAO");
+}
+
+void recordBegun(const std::string& release) {
+  ExecutarSQLDireto(Format("delete from %s", runTable));
+  ExecutarSQLDireto(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
+}
+
+std::optional<BegunRelease> unfinishedRelease() {
+  if (!Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(runTable))) return std::nullopt;
+  const auto rows = ExecutarSQL(Format("select VERSAO, INICIO from %s", runTable));
+  if (rows.IsEmpty()) return std::nullopt;
+  const std::string release = rows.First()["VERSAO"].AsString();
+  // Killed between the record of the release and the end of this mark, it did finish.
+  if (parseRelease(release) <= currentRelease()) return std::nullopt;
+  return BegunRelease{release, rows.First()["INICIO"].AsString()};
 }
 
 Release currentRelease() {
@@ -57,6 +84,13 @@ void createAdjustmentEndRecord() {
   dm.CTCampo("DATAFINAL", Date, NotNull);
   dm.CTFinalizar("VERSAO, CODIGOOPERACAOFIS, SEQ");
 }
+
+RunningRelease::RunningRelease(const std::string& release) {
+  createAdjustmentEndRecord();
+  drops::setRunning(release);
+}
+
+RunningRelease::~RunningRelease() { drops::setRunning({}); }
 
 void recordNotice(const std::string& release, std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.

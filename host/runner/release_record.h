@@ -2,6 +2,7 @@
 
 // The host's own table of the releases that the database of `nDMConexao` has reached.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,29 @@ struct RecordedNotice {
 
 /// Creates the table of notices where it is missing.
 void createNoticeRecord();
+
+/// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
+void createRunRecord();
+void recordBegun(const std::string& release);
+/// The release that a run began and did not record, with the moment it began, if there is one.
+struct BegunRelease {
+  std::string release;
+  std::string begun;
+};
+std::optional<BegunRelease> unfinishedRelease();
 /// Where an upgrade keeps the end that each adjustment row had before the release that first dated it.
 void createAdjustmentEndRecord();
+
+/// While it lives, `release` is the one whose steps run on the database of `nDMConexao`, which holds what its steps
+/// keep of the rows before the release. Whoever calls a release's plug-in, the runner or a test, does so within one,
+/// so that a release does the same wherever it runs.
+class RunningRelease {
+ public:
+  explicit RunningRelease(const std::string& release);
+  ~RunningRelease();
+  RunningRelease(const RunningRelease&) = delete;
+  RunningRelease& operator=(const RunningRelease&) = delete;
+};
 void recordNotice(const std::string& release, std::string_view text);
 /// The notices that are kept, in the order they were given.
 std::vector<RecordedNotice> recordedNotices();

@@ -112,6 +112,9 @@ class Dialect {
   virtual std::string allColumnsQuery() const { return {}; }
   virtual std::string allKeysQuery() const { return {}; }
   virtual std::string allIndicesQuery() const { return {}; }
+  /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
+  /// for a check) and NAME: they go with a table that is dropped.
+  virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }
@@ -165,6 +168,8 @@ class Dialect {
   virtual Statements createSequence(const Name& name, std::int64_t start) const;
   /// Every later draw is above `value`; a sequence that is past it stays.
   virtual std::string advanceSequence(const Name& name, std::int64_t value) const = 0;
+  /// The next draw is `value` + 1, wherever the sequence was.
+  virtual std::string setSequence(const Name& name, std::int64_t value) const { return advanceSequence(name, value); }
   virtual std::string nextValue(const Name& name) const;
   /// Creates or replaces.
   virtual Statements createTrigger(const TriggerDefinition& trigger) const = 0;

@@ -2,6 +2,7 @@
 
 void RemoverCampoFormaGeracaoPlanoConta(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA");
   dm.IncProgresso("Removendo campo FORMAGERACAOPLANOCONTA da Tabela OPCAOSPEDCTBDET...");
   dm.DeletarCampo("OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA");
 }

@@ -7,7 +7,7 @@ namespace {
 // Runs `trabalho` with a trigger switched off, and switches it on again whatever the outcome.
 void SemTrigger(std::string_view tabela, std::string_view trigger, const std::function<void()>& trabalho) {
   ControlaEstadoTrigger(tabela, trigger, false);
-  ExecutarEFinalizar(trabalho, [&] { ControlaEstadoTrigger(tabela, trigger, true); });
+  ExecutarEDepois(trabalho, [&] { ControlaEstadoTrigger(tabela, trigger, true); });
 }
 
 // Deletes the exposures whose `campo` is not the greatest that the employee's history has had by the day they start.

@@ -205,6 +205,7 @@ void InserirBanco85(TnDMConvBase& dm) {
 
 void RemoverCampoPossuiConvenio(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "ESTABAGENCIA", "POSSUICONVENIO");
   dm.IncProgresso("Removendo campo POSSUICONVENIO da tabela ESTABAGENCIA...");
   dm.DeletarCampo("ESTABAGENCIA", "POSSUICONVENIO");
 }

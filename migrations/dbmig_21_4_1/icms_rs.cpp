@@ -38,8 +38,7 @@ void AlterarFimAjustesRS(TnDMConvBase& dm) {
   dm.IncProgresso("Alterando data fim de códigos de ajuste de Rio Grande do Sul...");
   EmTransacao(dm, [&] {
     for (const auto& [operacao, codigo, dataFinal] : ajustes) {
-      AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", dataFinal),
-                                 FormatSQL("AND CODIGOAJUSTE = %s", codigo));
+      EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s", codigo), dataFinal);
     }
   });
 }

@@ -135,6 +135,7 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   const std::vector<std::string> descricoes = TnFatorRiscoEnum::GetValues();
 
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "FATORRISCO", "SINTETICA");
   dm.IncProgresso("Removendo Campo SINTETICA da Tabela FATORRISCO...");
   dm.DeletarCampo("FATORRISCO", "SINTETICA");
   dm.IncProgresso("Criando Campo DATAFINAL na Tabela FATORRISCO...");

@@ -33,6 +33,7 @@ void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
     }
     ExecutarEmTransacao(dm, Format("delete from ESTABHISTORICOSOC where %s", deOutroEstabelecimento));
   }
+  AvisarExclusaoCampo(dm, "ESTABHISTORICOSOC", "CODIGOESTAB");
   dm.IncProgresso("Excluindo constraint FKESTABHISTORICOSOCESTAB");
   dm.DeletarCONSTRAINTS("ESTABHISTORICOSOC", "FKESTABHISTORICOSOCESTAB");
   dm.IncProgresso("Deletando PK da tabela ESTABHISTORICOSOC");

@@ -4,6 +4,7 @@
 
 void RemoverCampoXMLAntigo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "JOBCONFIGSERVICO", "EHXMLANTIGO");
   dm.IncProgresso("Excluindo Compo JOBCONFIGSERVICO.EHXMLANTIGO...");
   dm.DeletarCampo("JOBCONFIGSERVICO", "EHXMLANTIGO");
 }

@@ -80,6 +80,7 @@ void RetirarEstabelecimentoDaFila(TnDMConvBase& dm) {
     AvisarFilaExcluida();
     ExecutarEmTransacao(dm, Format("DELETE FROM SIMPLESNACIONALFILATRANSMIT WHERE %s", filaDeOutroEstabelecimento));
   }
+  AvisarExclusaoCampo(dm, "SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB");
   dm.IncProgresso("Deletando chave estrangeira FKSIMPLESNACFILATRANSMITCEF na Tabela SIMPLESNACIONALFILATRANSMIT...");
   dm.DeletarCONSTRAINTS("SIMPLESNACIONALFILATRANSMIT", "FKSIMPLESNACFILATRANSMITCEF");
   dm.IncProgresso("Deletando chave primária na Tabela SIMPLESNACIONALFILATRANSMIT...");

@@ -2,6 +2,7 @@
 
 void RemoverCampoRecuperarExecucao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO");
   dm.IncProgresso("Removendo coluna RECUPERAREXECUCAO");
   dm.DeletarCampo("JOBCONFIGSERVICO", "RECUPERAREXECUCAO");
 }

@@ -186,6 +186,7 @@ void AlterarClassificacaoOperacoes(TnDMConvBase& dm) {
 
 void RemoverCampoNOMEJOBCONFIGURACAO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "JOBCONFIGURACAO", "NOME");
   dm.IncProgresso("Removendo campo NOME da tabela JOBCONFIGURACAO...");
   RemoverCampoJobConfiguracao(dm, "NOME",
                               "[CODIGOJOB], [CODIGOJOBAGENDA], [CODIGOGRUPOPROC], [CODIGOEMPRESA], [CODIGOESTAB], "

@@ -33,5 +33,5 @@ void ConverterCamposCHAROracle(TnDMConvBase& dm) {
       dm.ExecutarSQL(Format("ALTER TABLE %s MODIFY %s VARCHAR2(%d)", tabela, nome, campo["TAM"].AsInteger()));
     }
   };
-  ExecutarEFinalizar(alterarCampos, [&] { estrutura.RecriarDependencias(); });
+  ExecutarEDepois(alterarCampos, [&] { estrutura.RecriarDependencias(); });
 }

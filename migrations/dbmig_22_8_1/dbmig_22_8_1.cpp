@@ -91,6 +91,7 @@ void CriarTabelaINFADICAPURACAOICMSRR(TnDMConvBase& dm) {
 
 void DeletarCampoINDSUBAPURACAOTOTALICMSACDEBESPECIAIS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO");
   dm.IncProgresso("Deletando campo INDSUBAPURACAO da tabela TOTALICMSACDEBESPECIAIS");
   dm.DeletarCampo("TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO");
 }

@@ -6,6 +6,7 @@ namespace {
 
 void AlterarFILACAPTURAPGTOECACECriarLog(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  AvisarExclusaoCampo(dm, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI");
   dm.IncProgresso("Removendo campo MENSAGERIAAPI da tabela FILACAPTURAPGTOECAC...");
   dm.DeletarCampo("FILACAPTURAPGTOECAC", "MENSAGERIAAPI");
   dm.IncProgresso("Criando campo DATAHORALOG na tabela FILACAPTURAPGTOECAC...");

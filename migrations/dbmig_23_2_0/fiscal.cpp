@@ -125,8 +125,7 @@ void SubstituirOutrosDebitosSTRS(TnDMConvBase& dm) {
   dm.IncProgresso("Inserindo/Atualizando Operações ICMS/RS - Operação 11482,18436 e 746210...");
   EmTransacao(dm, [&] {
     for (int operacao : {11482, 18436}) {
-      AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", 2022y / 12 / 31),
-                                 "and SEQ in(1, 2)");
+      EncerrarLinhasAjuste(dm, operacao, "and SEQ in (1, 2)", 2022y / 12 / 31);
     }
     CriarOperacaoFis(
         dm, 746210,

@@ -78,6 +78,13 @@ void DatarAjustes(TnDMConvBase& dm, const char* campo, std::span<const DataDeAju
   }
 }
 
+/// Ends the lines on their dates, keeping an end that came earlier and the lines that start later.
+void EncerrarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
+  for (const auto& [operacao, codigo, data] : ajustes) {
+    EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo), data);
+  }
+}
+
 }  // namespace
 
 void CriarOperacoesRegistro1200RS(TnDMConvBase& dm) {
@@ -124,15 +131,16 @@ void CriarDebitosECreditosRS(TnDMConvBase& dm) {
 
 void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
   constexpr DataDeAjuste encerrados[]{
-      {74763, "051684", 2024y / 4 / 30},  {74687, "051683", 2024y / 4 / 30}, {74662, "052449", 2022y / 9 / 30},
-      {74652, "051008", 2023y / 12 / 31}, {74644, "051163", 2022y / 9 / 30}, {74625, "051654", 2023y / 3 / 31},
-      {18997, "051007", 2023y / 12 / 31}, {18883, "051677", 2022y / 9 / 30}, {18379, "052444", 2022y / 6 / 30},
-      {18378, "052443", 2022y / 6 / 30},  {18376, "052441", 2022y / 6 / 30}, {18374, "052439", 2022y / 6 / 30},
-      {18373, "052438", 2022y / 9 / 30},  {18372, "052437", 2022y / 9 / 30}, {18370, "052435", 2022y / 6 / 30},
-      {18368, "052433", 2022y / 6 / 30},  {18367, "052432", 2022y / 6 / 30}, {18360, "052425", 2022y / 6 / 30},
-      {18356, "052421", 2022y / 9 / 30},  {18327, "052128", 2021y / 3 / 31}, {18219, "051801", 2022y / 6 / 30},
-      {18144, "051408", 2024y / 4 / 30},
+      {74763, "051684", 2024y / 4 / 30}, {74662, "052449", 2022y / 9 / 30}, {74652, "051008", 2023y / 12 / 31},
+      {74644, "051163", 2022y / 9 / 30}, {74625, "051654", 2023y / 3 / 31}, {18997, "051007", 2023y / 12 / 31},
+      {18883, "051677", 2022y / 9 / 30}, {18379, "052444", 2022y / 6 / 30}, {18378, "052443", 2022y / 6 / 30},
+      {18376, "052441", 2022y / 6 / 30}, {18374, "052439", 2022y / 6 / 30}, {18373, "052438", 2022y / 9 / 30},
+      {18372, "052437", 2022y / 9 / 30}, {18370, "052435", 2022y / 6 / 30}, {18368, "052433", 2022y / 6 / 30},
+      {18367, "052432", 2022y / 6 / 30}, {18360, "052425", 2022y / 6 / 30}, {18356, "052421", 2022y / 9 / 30},
+      {18327, "052128", 2021y / 3 / 31}, {18219, "051801", 2022y / 6 / 30}, {18144, "051408", 2024y / 4 / 30},
   };
+  // 051683, which an earlier release ended on 2022-12-31, is valid again until 2024-04-30.
+  constexpr DataDeAjuste prorrogados[]{{74687, "051683", 2024y / 4 / 30}};
 
   struct Anexo {
     int tipo;
@@ -194,7 +202,8 @@ void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo/Atualizando Códigos Operações Ajuste e Anexos ICMS/RS...");
   EmTransacao(dm, [&] {
-    DatarAjustes(dm, "DATAFINAL", encerrados);
+    EncerrarAjustesRS(dm, encerrados);
+    DatarAjustes(dm, "DATAFINAL", prorrogados);
     for (const auto& [tipo, codigo, descricao] : anexos) {
       dm.ExecutarSQL(MontarInsert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO", {tipo, codigo, descricao}),
                      {neKeyViolation});
@@ -227,7 +236,7 @@ void CriarOperacoesTransferenciaRS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo/Atualizando Códigos Operações Ajuste e Anexos ICMS/RS...");
   EmTransacao(dm, [&] {
-    DatarAjustes(dm, "DATAFINAL", encerrados);
+    EncerrarAjustesRS(dm, encerrados);
     for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
   });
 }

@@ -25,18 +25,6 @@ void ExplicarErro(std::string_view explicacao, const std::function<void()>& trab
   }
 }
 
-void ExecutarEFinalizar(const std::function<void()>& trabalho, const std::function<void()>& finalizacao) {
-  std::exception_ptr falha;
-  for (const auto* parte : {&trabalho, &finalizacao}) {
-    try {
-      (*parte)();
-    } catch (...) {
-      if (!falha) falha = std::current_exception();
-    }
-  }
-  if (falha) std::rethrow_exception(falha);
-}
-
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
                  const std::vector<Coluna>& colunas) {
   if (!dm.CTIniciar(tabela)) return;
@@ -58,6 +46,28 @@ void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view 
   if (!dm.TabelaCampoExiste(tabela)) return;
   if (const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*"); registros > 0)
     Avisar(Format("%s: %d registro(s) excluído(s) com a tabela: %s.", tabela, registros, motivo));
+}
+
+void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
+  if (!dm.TabelaCampoExiste(tabela, campo)) return;
+  const std::string condicao = Format("%s is not null", campo);
+  const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", condicao);
+  if (registros == 0) return;
+  // A few rows are named, so that the user can find what they held in a copy of the database.
+  constexpr std::int64_t nomeados = 10;
+  std::string quais;
+  const std::vector<std::string> chave = dm.CamposPRIMARYKEY(tabela);
+  if (registros <= nomeados && !chave.empty()) {
+    std::vector<std::string> linhas;
+    for (const Registro& linha :
+         ExecutarSQL(Format("select %0:s from %1:s where %2:s order by %0:s", Join(chave, ", "), tabela, condicao))) {
+      std::vector<std::string> valores;
+      for (const std::string& campoDaChave : chave) valores.push_back(linha[campoDaChave].AsString());
+      linhas.push_back(chave.size() == 1 ? valores.front() : "(" + Join(valores, ", ") + ")");
+    }
+    quais = Format(" (%s: %s)", Join(chave, ", "), Join(linhas, ", "));
+  }
+  Avisar(Format("%s.%s: o campo foi excluído com o valor de %d registro(s)%s.", tabela, campo, registros, quais));
 }
 
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes) {

@@ -57,9 +57,6 @@ void ExecutarEmTransacao(TnDMConvBase& dm, std::string_view sql, ErrosTolerados 
 /// failure's own text. The failure is nested in it, so that the host can still tell which statement it was.
 void ExplicarErro(std::string_view explicacao, const std::function<void()>& trabalho);
 
-/// Runs `trabalho` and then, even when that fails, `finalizacao`. The first failure is the one that goes on.
-void ExecutarEFinalizar(const std::function<void()>& trabalho, const std::function<void()>& finalizacao);
-
 /// Creates a table with its primary key, unless it exists. Ask for its other keys and indices afterwards in any
 /// case: a run that was cut off may have made the table and no more.
 void CriarTabela(TnDMConvBase& dm, std::string_view tabela, std::string_view chavePrimaria,
@@ -71,6 +68,10 @@ bool TabelaRecriada(TnDMConvBase& dm, std::string_view tabela, const std::vector
 
 /// Tells the user how many rows go with a table that the release drops by design, and why; nothing when it has none.
 void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view motivo);
+
+/// Tells the user, before the release drops a column by design, how many rows lose a value with it, and which (by
+/// their key) where they are few; nothing when none has one.
+void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo);
 
 /// For tables that begin with the same columns: `colunasDaChave + std::vector<Coluna>{...}`.
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes);

@@ -22,8 +22,9 @@ void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoV
 }
 
 void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
-  // A sequence that lags behind its table would draw keys that are taken, and those values would be passed over.
-  AtualizarSequence("GEN_CAMPOVALORESISS", nDMSQLDataSet.PegarProximoCodigo("CAMPOVALORESISS", "CODIGOVALOR") - 1);
+  // The codes follow the table's highest: a sequence that lags behind would draw keys that are taken, and one that a
+  // server's abrupt stop moved ahead would leave a gap that an uninterrupted upgrade does not.
+  AcertarSequence("GEN_CAMPOVALORESISS", nDMSQLDataSet.PegarProximoCodigo("CAMPOVALORESISS", "CODIGOVALOR") - 1);
   const Expressao proximoCodigo = GetGenCommand("GEN_CAMPOVALORESISS");
   for (const auto& [campo, tipo, descricao, valor] : valores) {
     // Every insert draws a new key, so the key never stops a value from going in twice.

@@ -48,6 +48,7 @@ const std::vector<Change> plainChanges{
     {"21.3.0", Deletes, "FERIASEVDCTO", {}, {}, "FERIASEVDCTO, with no lesson type where it held 0"},
     {"21.3.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"21.3.0", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
+    {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO", "ESTABAGENCIA.POSSUICONVENIO:"},
     {"21.3.2", Sets, "ESOCIALINCIRRF", "DATAINICIAL"},
     {"21.4.0", Sets, "ESOCIALPRECED", "ORDEM"},
     {"21.4.0", Drops, "INSSCOMPDET", "VALORCORRECAO", {}, "INSSCOMPCRUZADA"},
@@ -61,6 +62,7 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Sets, "SITUACAO", "DESCRSIT"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB", "AMBIENTETRAB:"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
@@ -73,6 +75,7 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
     {"21.7.1", Sets, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
     {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
     // Code 576 is valid again: its lines lose their end.
     {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -99,6 +102,7 @@ const std::vector<Change> plainChanges{
     {"21.9.0", Drops, "ESOCIALDADOSS2240", "SEQ", "ESOCIALDADOSS2240:"},
     {"21.9.0", Deletes, "ESOCIALDADOSS2240", {}, "ESOCIALDADOSS2240:"},
     {"21.9.0", Deletes, "CFGPPPSST", {}, {}, "CFGPPPSST, under its new start date"},
+    {"21.9.0", Drops, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO.EHXMLANTIGO:"},
     {"21.9.1", Drops, "CATSITGERADORADOENCA", {}, "CATSITGERADORADOENCA:"},
     {"21.9.1", Drops, "CATSITUACAOGERADACIDTRAB", {}, "CATSITUACAOGERADACIDTRAB:"},
     {"21.9.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
@@ -117,6 +121,7 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF"},
     {"21.10.0", Sets, "SERVICOTERC", "ORIGEMGPS"},
     {"21.10.0", Sets, "SERVICOTERC", "TIPOEVENTO"},
+    {"21.10.0", Drops, "OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA", "OPCAOSPEDCTBDET.FORMAGERACAOPLANOCONTA:"},
     {"21.11.0", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", {}, "DADOSOBRIGATORIOSADMISSAO.EXPEDCTPS"},
     {"21.11.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR1000 and the other tables of their events"},
     {"21.11.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
@@ -157,6 +162,7 @@ const std::vector<Change> plainChanges{
     {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO210", {}, "ARQUIVOJYXREGISTROSGRUPO210:"},
     {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO300", {}, "ARQUIVOJYXREGISTROSGRUPO300:"},
     {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO301", {}, "ARQUIVOJYXREGISTROSGRUPO301:"},
+    {"22.1.1", Drops, "SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB", "SIMPLESNACIONALFILATRANSMIT.CODIGOESTAB:"},
     // The sequence of a calculation becomes its period's sequence plus the day of its payment.
     {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
     {"22.2.1", Drops, "CFGAUTOSNACIONALTRANSMIT", {}, "CFGAUTOSNACIONALTRANSMIT:"},
@@ -173,11 +179,13 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
+    {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO", "JOBCONFIGSERVICO.RECUPERAREXECUCAO:"},
     // Some of Rio Grande do Sul's codes are valid again, and lose their end.
     {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"22.4.0", Sets, "SINDDISSIDIO", "DESCRICAO"},
     {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
     {"22.4.1", Drops, "JOBBUILD", "DADOSMARCACAOVERIFICACAO", {}, "JOBBUILD.LOGUSUARIO"},
+    {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME", "JOBCONFIGURACAO.NOME:"},
     {"22.5.0", Drops, "TABELASPEDATUALIZACAO", {}, "TABELASPEDATUALIZACAO:"},
     {"22.6.0", Deletes, "INCENTIVOFATORAM", {}, "INCENTIVOFATORAM:"},
     {"22.6.0", Drops, "INCENTIVOFATORAM", "DATA", "INCENTIVOFATORAM:"},
@@ -190,6 +198,10 @@ const std::vector<Change> plainChanges{
     {"22.7.0", Sets, "OPCAOSISTEMA", "ORDEMEVENTO"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO"},
     {"22.7.0", Sets, "TREINAMENTO", "DATAFINAL"},
+    {"22.7.0", Drops, "CENTRALCONFIGIMPORTACAOGERAL", "ATUALIZARCADASTROPRODUTOS",
+     "CENTRALCONFIGIMPORTACAOGERAL.ATUALIZARCADASTROPRODUTOS:"},
+    {"22.7.0", Drops, "DAVOCONFIGURACAO", "MODODEMONSTRACAO", "DAVOCONFIGURACAO.MODODEMONSTRACAO:"},
+    {"22.7.0", Drops, "JOBOBJETO", "ORDEMEXECUCAO", "JOBOBJETO.ORDEMEXECUCAO:"},
     {"22.7.1", Deletes, "MATRINAC", {}, "MATRINAC:"},
     {"22.8.0", Deletes, "CONFIGSUBAPURACAOICMSAM", {}, "CONFIGSUBAPURACAOICMSAM:"},
     {"22.8.0", Drops, "DETALHESUBAPURACAOICMSAM", {}, "DETALHESUBAPURACAOICMSAM:"},
@@ -198,6 +210,7 @@ const std::vector<Change> plainChanges{
     {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
     {"22.8.1", Deletes, "ESOCIALRET5003IDEESTABLOT", {}, "ESOCIALRET5003IDEESTABLOT:"},
     {"22.8.1", Deletes, "ESOCIALRET5011IDELOTACAO", {}, "ESOCIALRET5011IDELOTACAO:"},
+    {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO", "TOTALICMSACDEBESPECIAIS.INDSUBAPURACAO:"},
     {"22.8.2", Deletes, "OPERACAOFIS", {}, {}, "OPERACAOFIS 120034"},
     {"22.8.2", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Drops, "TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO", {}, "TOTALICMSRRDEBESPECIAIS.ORIGEMDADO"},
@@ -206,6 +219,7 @@ const std::vector<Change> plainChanges{
     {"22.9.0", Drops, "CONFIGDOCUMENTOFISCALVALOR", {}, "CONFIGDOCUMENTOFISCALVALOR:"},
     {"22.9.0", Drops, "OUTRAOPERACAOICMSRR", "GERADOAPURACAO", {}, "OUTRAOPERACAOICMSRR.ORIGEMDADO"},
     {"22.9.0", Sets, "PERIODOAQUIS", "DATALIMPGTO"},
+    {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI", "FILACAPTURAPGTOECAC.MENSAGERIAAPI:"},
     {"22.10.0", Drops, "CFGAUTOMGUIAS", "CODIGOEMPRESA", {}, "CFGAUTOMGUIAS.CODIGOEMPRESACFG"},
     {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
     {"22.10.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -233,24 +247,6 @@ const std::vector<Change> plainChanges{
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
-};
-
-// What releases drop, as they must, but do not yet tell: each of these wants a notice. They are listed apart so that
-// the list can only shrink, and that anything else that goes still fails.
-const std::vector<Change> untold{
-    {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO"},
-    {"21.5.1", Drops, "FATORRISCO", "SINTETICA"},
-    {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB"},
-    {"21.9.0", Drops, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
-    {"21.10.0", Drops, "OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA"},
-    {"22.1.1", Drops, "SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB"},
-    {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO"},
-    {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME"},
-    {"22.7.0", Drops, "CENTRALCONFIGIMPORTACAOGERAL", "ATUALIZARCADASTROPRODUTOS"},
-    {"22.7.0", Drops, "DAVOCONFIGURACAO", "MODODEMONSTRACAO"},
-    {"22.7.0", Drops, "JOBOBJETO", "ORDEMEXECUCAO"},
-    {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO"},
-    {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI"},
 };
 
 /// The rows of a table by their key, and each row's values by column.
@@ -544,13 +540,12 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam();
         };
         const auto plain = std::ranges::find_if(plainChanges, matches);
-        const auto known = std::ranges::find_if(untold, matches);
-        if (plain == plainChanges.end() && known == untold.end()) {
+        if (plain == plainChanges.end()) {
           ADD_FAILURE() << release << ": " << table << (found.key.empty() ? "" : " row " + found.key)
                         << (found.column.empty() ? "" : " column " + found.column) << ": " << found.text;
           continue;
         }
-        const Change& change = plain != plainChanges.end() ? *plain : *known;
+        const Change& change = *plain;
         used.insert(&change);
         if (!change.notice.empty() && told.insert({found.kind, found.column}).second) {
           EXPECT_THAT(notices, Contains(HasSubstr(std::string(change.notice))))
@@ -566,12 +561,10 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
     }
   }
   // A change declared for rows that no longer move hides the next one that does.
-  for (const auto* changes : {&plainChanges, &untold}) {
-    for (const Change& change : *changes) {
-      if (change.server.value_or(GetParam()) != GetParam()) continue;
-      EXPECT_TRUE(used.contains(&change))
-          << change.release << " no longer changes " << change.table << " " << change.column;
-    }
+  for (const Change& change : plainChanges) {
+    if (change.server.value_or(GetParam()) != GetParam()) continue;
+    EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
+                                        << change.column;
   }
 }
 

@@ -42,6 +42,7 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
   EXPECT_THAT(
       std::exchange(notices, {}),
       testing::ElementsAre(testing::StartsWith(Format("AMBIENTETRABFATORRISCO: %d registro(s) excluído(s)", links)),
+                           testing::StartsWith("FATORRISCO.SINTETICA: o campo foi excluído com o valor de "),
                            Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
                                   "eSocial não tem foram excluído(s).",
                                   retired),

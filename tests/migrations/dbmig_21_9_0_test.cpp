@@ -148,7 +148,9 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
                            "ambiente e cargo; excluídas 3 linha(s) repetida(s) com outros valores: empresa 1, "
                            "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901; empresa 1, "
                            "estabelecimento 1, laudo 2021-06-01, fator B, SEQ 1, ambiente 91, cargo 902; empresa 1, "
-                           "estabelecimento 1, laudo 2021-06-01, fator C, SEQ 1, ambiente 92, cargo 901."}));
+                           "estabelecimento 1, laudo 2021-06-01, fator C, SEQ 1, ambiente 92, cargo 901.",
+                           "JOBCONFIGSERVICO.EHXMLANTIGO: o campo foi excluído com o valor de 1 registro(s) "
+                           "(CODIGOJOBCONFIGSERVICO: 1)."}));
 }
 
 TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {

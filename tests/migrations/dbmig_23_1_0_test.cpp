@@ -1,3 +1,4 @@
+#include "host/query.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -71,6 +72,17 @@ TEST_P(Release_23_1_0, ASecondRunAddsNoRowAndKeepsWhatTheCustomerEntered) {
   EXPECT_EQ(count("MOTIVORESTCOMPLSPED"), 45);
   EXPECT_THAT(row("select DESCRICAO from MOTIVORESTCOMPLSPED where CODMOTIVORESTCOMPLSPED = 'RS852'"),
               testing::AllOf(HasSubstr("estorno do COMPLEMENTO-ST"), testing::EndsWith("no código RS352")));
+}
+
+// A PostgreSQL server stopped abruptly comes back with its sequences up to 32 draws ahead.
+TEST_P(Release_23_1_0, TheIssValuesTakeTheCodesAfterTheHighestWhereverTheSequenceWas) {
+  const int highest = std::stoi(row("select max(CODIGOVALOR) from CAMPOVALORESISS"));
+  AtualizarSequence("GEN_CAMPOVALORESISS", highest + 32);
+
+  upgrade();
+
+  EXPECT_EQ(row("select min(CODIGOVALOR), max(CODIGOVALOR) from CAMPOVALORESISS where CODIGOVERSAO = 88"),
+            Format("%d|%d", highest + 1, highest + 10));
 }
 
 }  // namespace

@@ -301,15 +301,24 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   execute(
       "insert into CATSITGERADORADOENCA (CODIGOSITUACAO, DESCRICAO, DATAINICIAL, CLI_NOTA) "
       "values (999, 'Susto', '2021-01-01', 'ver laudo')");
+  execute("create view CLI_SITUACOES as select CODIGOSITUACAO, CLI_NOTA from CATSITGERADORADOENCA");
+  execute("alter table CATSITGERADORADOENCA add constraint CLI_CKSITUACAO check (CODIGOSITUACAO > 0)");
 
+  // The release that retires the list stops before it changes anything.
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  auto before = contents();
   std::string report = fails("upgrade", "--without-tables");
   EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
-  EXPECT_THAT(report,
-              HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
-                        "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the column "
-                        "CATSITGERADORADOENCA.CLI_NOTA (1 rows with a value)"));
+  EXPECT_THAT(
+      report,
+      HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
+                "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the view "
+                "CLI_SITUACOES, which reads it, the column CATSITGERADORADOENCA.CLI_NOTA (1 rows with a value), "
+                "the check CLI_CKSITUACAO.\n    Nothing was changed"));
   EXPECT_EQ(release(), "21.9.0");
-  EXPECT_EQ(query("select CLI_NOTA from CATSITGERADORADOENCA"), "ver laudo");
+  EXPECT_EQ(difference(before, contents()), "");
+  execute("drop view CLI_SITUACOES");
+  execute("alter table CATSITGERADORADOENCA drop constraint CLI_CKSITUACAO");
   execute("alter table CLI_AFASTAMENTO drop constraint CLI_FKSITUACAO");
   execute("alter table CATSITGERADORADOENCA drop CLI_NOTA");
 
@@ -335,12 +344,14 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
     execute("create function CLI_TRG() returns trigger language plpgsql as $$ begin return new; end $$");
     execute("create trigger CLI_TRG after insert on FUNCPROCESSOTRABTRIB for each row execute function CLI_TRG()");
   }
+  before = contents();
   report = fails("upgrade", "--without-tables");
   EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
   EXPECT_THAT(report,
               HasSubstr("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
                         "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG, "
-                        "the key CLI_UQ. Nothing of the table was changed"));
+                        "the key CLI_UQ.\n    Nothing was changed"));
+  EXPECT_EQ(difference(before, contents()), "");
   execute("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_UQ");
   execute("alter table FUNCPROCESSOTRABTRIB drop CLI_RESP");
   execute(onFirebird ? "drop trigger CLI_TRG" : "drop trigger CLI_TRG on FUNCPROCESSOTRABTRIB");

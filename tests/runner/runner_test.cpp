@@ -111,7 +111,8 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(report, HasSubstr("last message: Atualizando data término"));
   EXPECT_THAT(report, testing::ContainsRegex("(Column unknown|does not exist)"));
   EXPECT_THAT(report, HasSubstr("statement: UPDATE ESOCIALMOTIVOAFASTAMENTO"));
-  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
+  EXPECT_THAT(succeeds("status"),
+              testing::AllOf(HasSubstr("Release: 21.3.1\n"), HasSubstr("\nUnfinished: release 21.3.2, begun at ")));
 }
 
 // The view of the employees runs to hundreds of lines: a failure shows its beginning, and the log has it whole.
@@ -269,12 +270,16 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   // The table is gone when its notice is given, so no later run could tell of its rows.
   const int status = upgradeAnd("--to 22.7.1", "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); });
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_THAT(succeeds("status"),
+              testing::ContainsRegex("\nUnfinished: release 22\\.7\\.1, begun at [^,]+, was cut off or failed, and "
+                                     "the next upgrade goes on with it"));
 
   const std::string told =
       "22.7.1: MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas "
       "não têm, e as suas 1 linha(s) foram descartadas";
   EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
   EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), Not(HasSubstr("MATRINAC")));
+  EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
 }
 
 TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {

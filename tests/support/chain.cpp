@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/text.h"
+#include "runner/release_record.h"
 #include "support/system.h"
 
 namespace tests {
@@ -22,6 +23,7 @@ const host::Plugin& pluginOf(std::string_view release) {
 }
 
 void convert(const host::Plugin& plugin, TnDMConvBase& dm) {
+  const host::RunningRelease running(host::releaseText(plugin.release()));
   try {
     plugin.convert(dm);
   } catch (const EDatabaseError& error) {

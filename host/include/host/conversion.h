@@ -83,6 +83,8 @@ class TnDMConvBase {
   bool INDICEExiste(Text name);
   /// Whether the table's primary key is over just these fields, in this order.
   bool PRIMARYKEYExiste(Text table, Text fields);
+  /// The fields of the table's primary key, in their order; none when it has no key.
+  std::vector<std::string> CamposPRIMARYKEY(Text table);
 
   // Tables.
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <stdexcept>
@@ -50,3 +51,9 @@ class EDatabaseError : public Exception {
   std::string sql_;
   std::optional<TnDBErros> kind_;
 };
+
+/// Runs `trabalho` and then `depois`, also when `trabalho` fails; unlike a destructor, `depois` may raise. The failure
+/// of `trabalho` is the one the user must read: when `depois` fails too, the text of `trabalho`'s comes first, then
+/// "\r\n" and that of `depois`, and the raised error holds `trabalho`'s nested (a statement it names is still found).
+/// A failure that is no std::exception goes on unchanged.
+void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);

@@ -21,6 +21,9 @@ inline void ExecutarSQLDireto(const VerbatimSQL& statement) { nDMConexao.Conexao
 
 /// Moves a sequence so that every later draw is above `value`. It never moves one back.
 void AtualizarSequence(std::string_view name, std::int64_t value);
+/// Sets a sequence so that its next draw is `value` + 1, also where it had gone further: a server that was stopped
+/// abruptly may have moved its sequences ahead, and the codes a release draws must not depend on that.
+void AcertarSequence(std::string_view name, std::int64_t value);
 
 /// Switches a trigger on or off, outside a transaction. A trigger that the table does not have is passed over.
 void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, bool on);

@@ -157,6 +157,19 @@ order by i.rdb$index_name, s.rdb$field_position)",
                   quoted(table));
   }
 
+  std::string viewsAndChecksQuery(const Name& table) const override {
+    const std::string views = table.empty() ? "" : " and d.rdb$depended_on_name = " + quoted(table);
+    const std::string checks = table.empty() ? "" : " and c.rdb$relation_name = " + quoted(table);
+    return Format(
+        "select distinct trim(d.rdb$depended_on_name) as TABLE_NAME, cast('V' as char(1)) as KIND, "
+        "trim(d.rdb$dependent_name) as NAME from rdb$dependencies d "
+        "where d.rdb$dependent_type = 1 and d.rdb$depended_on_type = 0 and d.rdb$dependent_name <> "
+        "d.rdb$depended_on_name%s "
+        "union select trim(c.rdb$relation_name), cast('H' as char(1)), trim(c.rdb$constraint_name) "
+        "from rdb$relation_constraints c where c.rdb$constraint_type = 'CHECK'%s",
+        views, checks);
+  }
+
   std::string triggersQuery(const Name& table) const override {
     return Format(
         "select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
@@ -288,6 +301,11 @@ order by i.rdb$index_name, s.rdb$field_position)",
         "execute block as declare V bigint; begin V = gen_id(%0:s, 0); "
         "if (V < %1:d) then V = gen_id(%0:s, %1:d - V); end",
         name, value);
+  }
+
+  std::string setSequence(const Name& name, std::int64_t value) const override {
+    return Format("execute block as declare V bigint; begin V = gen_id(%0:s, 0); V = gen_id(%0:s, %1:d - V); end", name,
+                  value);
   }
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {

@@ -137,6 +137,19 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  std::string viewsAndChecksQuery(const Name& table) const override {
+    const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
+    return Format(
+        "select distinct upper(t.relname) as TABLE_NAME, 'V' as KIND, upper(v.relname) as NAME from pg_depend d "
+        "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
+        "join pg_class t on t.oid = d.refobjid "
+        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and v.oid <> t.oid and "
+        "t.relnamespace = 'public'::regnamespace%0:s "
+        "union select upper(t.relname), 'H', upper(k.conname) from pg_constraint k join pg_class t on t.oid = k.conrelid "
+        "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
+        only);
+  }
+
   std::string allIndicesQuery() const override {
     return indicesOf("i.indrelid in (select oid from pg_class where " + ourRelations("'r', 'p'") + ") and " +
                      noNamesApartByCase());
@@ -173,6 +186,11 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string advanceSequence(const Name& name, std::int64_t value) const override {
     return Format("do $$ begin perform setval('%0:s', greatest(last_value, %1:d)) from %0:s; end $$", name, value);
+  }
+
+  // Told that the value is not yet drawn, the next draw gives it: so also 1 where the sequence starts at 1.
+  std::string setSequence(const Name& name, std::int64_t value) const override {
+    return Format("select setval('%s', %d, false)", name, value + 1);
   }
 
   std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(name)); }
