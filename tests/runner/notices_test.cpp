@@ -14,10 +14,21 @@ using testing::Not;
 using Notices = Runner;
 ON_BOTH_SERVERS(Notices);
 
-/// The sample company up to 21.7.1 without the published tables gets two notices from two releases: the risk factors
-/// of its work places that 21.5.1 drops, and the financial mapping that 21.7.1 cannot fill.
+/// The sample company up to 21.7.1 without the published tables gets notices from four releases: the grid settings
+/// and the agencies' column that 21.3.0 drops, the API clients that 21.4.1 empties on Firebird, the risk factors and
+/// work places' columns that 21.5.1 drops, and the financial mapping that 21.7.1 cannot fill and the accounts of the
+/// plans' definitions that it deletes.
 constexpr const char* target = "--to 21.7.1 --without-tables";
-const std::vector<std::string> told{"21.5.1: AMBIENTETRABFATORRISCO: ", "21.7.1: INTEGRACAOFINANCEIRATARVENI "};
+
+std::vector<std::string> told(TTipoCon server) {
+  std::vector<std::string> notices{"21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: "};
+  if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
+  for (const char* notice :
+       {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",
+        "21.7.1: INTEGRACAOFINANCEIRATARVENI ", "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
+    notices.emplace_back(notice);
+  return notices;
+}
 
 /// The lines of `output` after the line `heading`, each without its indent, up to the first that is not indented.
 std::vector<std::string> listedAfter(const std::string& output, const std::string& heading) {
@@ -45,7 +56,7 @@ TEST_P(Notices, EveryNoticeOfARunIsShownWhenGivenRepeatedAtTheEndAndLogged) {
   const std::string output = succeeds("upgrade", Format("%s --log %s", target, shellQuoted(log.string())));
 
   const std::vector<std::string> repeated = listedAfter(output, "Notices:");
-  EXPECT_THAT(repeated, startingWithEachOf(told)) << output;
+  EXPECT_THAT(repeated, startingWithEachOf(told(GetParam()))) << output;
   const std::string logged = readFile(log);
   for (const std::string& notice : repeated) {
     // A line of its own while the run goes on, and in the log with its text whole.
@@ -57,13 +68,24 @@ TEST_P(Notices, EveryNoticeOfARunIsShownWhenGivenRepeatedAtTheEndAndLogged) {
 }
 
 TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
+  // Killed as 21.7.1 tells of the mapping it could not fill: the notices of its accounts, which come after it in
+  // transactions of their own, are kept only where the kill came after their commit.
+  const std::vector<std::string> all = told(GetParam());
+  const auto cue = std::ranges::find(all, "21.7.1: INTEGRACAOFINANCEIRATARVENI ");
   succeeds("init", "--sample");
 
-  const int status = upgradeAnd(target, told.back(), [](pid_t runner) { kill(runner, SIGKILL); });
+  const int status = upgradeAnd(target, *cue, [](pid_t runner) { kill(runner, SIGKILL); });
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
 
   const std::string next = succeeds("upgrade", target);
-  EXPECT_THAT(listedAfter(next, "Notices of an earlier run that was cut off:"), startingWithEachOf(told)) << next;
+  std::vector<std::string> listed = listedAfter(next, "Notices of an earlier run that was cut off:");
+  const auto given = std::ranges::distance(all.begin(), cue) + 1;
+  ASSERT_GE(std::ssize(listed), given) << next;
+  EXPECT_THAT(std::vector(listed.begin(), listed.begin() + given),
+              startingWithEachOf(std::vector(all.begin(), cue + 1)))
+      << next;
+  for (auto later = listed.begin() + given; later != listed.end(); ++later)
+    EXPECT_THAT(*later, testing::AnyOf(testing::StartsWith(all.end()[-2]), testing::StartsWith(all.back()))) << next;
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("Notices")));
 }
 
