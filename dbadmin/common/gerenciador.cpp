@@ -38,6 +38,20 @@ void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<
   depois();
 }
 
+void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
+                     const std::function<void()>& passos) {
+  try {
+    passos();
+  } catch (const std::exception& erro) {
+    try {
+      conexao.ExecuteDirect(remocao);
+    } catch (const std::exception& falha) {
+      throw Exception(Format("%s%s%s e não pôde ser removido: %s", erro.what(), QuebraDeLinha, ficou, falha.what()));
+    }
+    throw;
+  }
+}
+
 namespace {
 
 // The clone closes with the connection, and rolls back what the caller left open on it as well. Asking for it opens

@@ -42,6 +42,11 @@ std::string Parametro(const TnDMConexao& conexao, Texto nome);
 /// comes first, with that of `depois` after it.
 void ExecutarEDepois(const std::function<void()>& trabalho, const std::function<void()>& depois);
 
+/// Runs `passos` on what was just created; when they fail, removes it with `remocao`, on the same connection. When the
+/// removal fails too, `ficou` says what was left, after the failure of `passos`.
+void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
+                     const std::function<void()>& passos);
+
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
 /// the caller has a transaction open, on it or on its clone, before it closes anything.
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);
