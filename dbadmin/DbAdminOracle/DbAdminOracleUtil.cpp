@@ -56,7 +56,7 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
         FROM SYS.V_$SESSION
        WHERE USERNAME IS NOT NULL and USERNAME <> 'SYSMAN' and USERNAME <> 'DBSNMP'
          and SCHEMA# IN (SELECT SCHEMA# FROM SYS.V_$SESSION WHERE USERNAME = %s))";
-  AcrescentarUsuarios(FormatSQL(consulta, UpperCase(Parametro(_AConexao, "USER_NAME"))), *_AUser);
+  AcrescentarUsuarios(ExecutarSQL(FormatSQL(consulta, UpperCase(Parametro(_AConexao, "USER_NAME")))), *_AUser);
 }
 
 void AddUser(TnDMConexao& /*_AConexao*/, Texto AUserName, Texto AUserPass, Texto AGroupName) {

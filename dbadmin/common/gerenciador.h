@@ -62,7 +62,7 @@ Endereco SepararHost(Texto banco);
 std::string NoHost(Texto host, Texto banco);
 
 /// Appends the column USERNAME of every row.
-void AcrescentarUsuarios(Texto consulta, TStringList& usuarios);
+void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios);
 
 /// `PegarUsuarios` in a transaction of its own or, while the caller has one open, on the connection's clone. A failure
 /// raises, and leaves the list as far as it got.
