@@ -85,14 +85,6 @@ class FirebirdManager : public ManagerTest {
                              count));
   }
 
-  std::vector<std::string> filesIn(std::string_view folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(file(folder)))
-      names.push_back(entry.path().filename());
-    std::ranges::sort(names);
-    return names;
-  }
-
   TStringList users() {
     TStringList lines;
     EXPORT(PegarUser)(nDMConexao, &lines);
@@ -398,9 +390,7 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
     frame.OnLine = {};
     EXPECT_EQ(read(nightly), good);
   }
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(file(""))) left.push_back(entry.path().filename());
-  EXPECT_THAT(left, Not(Contains(EndsWith(".novo"))));
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
 }
 
 TEST_F(FirebirdManager, ABackupThroughALinkOnAFullDiskKeepsTheLastGoodOneAndTheLink) {
