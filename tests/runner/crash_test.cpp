@@ -9,14 +9,15 @@
 namespace tests {
 namespace {
 
-/// Runs `command` under strace, which kills it as it starts its `write`th write to `file`, or, with no write, lists
-/// those writes in `listing`. strace counts the writes to that file alone, so those to the model, a log or the terminal
-/// do not move the moment.
+/// `command` as a shell runs it, killed as it starts its `write`th write to `file`, or listing those writes in
+/// `listing`: the writes to the model, a log or the terminal do not move the moment.
 std::string atWrite(int write, const fs::path& file, const std::string& command,
                     const fs::path& listing = "/dev/null") {
-  return Format("strace -f -qq -o %s -e trace=pwrite64 -P %s %s %s", shellQuoted(listing.string()),
-                shellQuoted(file.string()), write == 0 ? "" : Format("-e inject=pwrite64:signal=KILL:when=%d", write),
-                command);
+  std::string line;
+  for (const std::string& argument : killedAtWrite(file.string(), write, listing.string())) {
+    line += shellQuoted(argument) + " ";
+  }
+  return line + command;
 }
 
 class FirebirdCrash : public Runner {
