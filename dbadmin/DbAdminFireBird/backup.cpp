@@ -89,21 +89,8 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   if (_AMetadataOnly) argumentos.push_back("-m");
   AcrescentarServico(argumentos, banco, "Backup Database");
 
-  // A tool stopped from the frame, or killed, may leave part of the new backup.
-  std::optional<FalhaDaFerramenta> falha;
-  bool gravou = false;
-  ExecutarEDepois(
-      [&] {
-        falha = ExecutarFerramenta(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular);
-        gravou = !falha;
-      },
-      [&] {
-        if (!gravou) provisorio.Descartar();
-      });
-  if (gravou) {
-    if (!provisorio.caminho.empty()) provisorio.PorNoLugar("Backup");
-    return;
-  }
+  const auto falha = provisorio.GravarCom(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular, "Backup");
+  if (!falha) return;
   if (!_AProgress) throw Exception("Backup:" + QuebraDeLinha + falha->SaidaOuCodigo());
   throw Exception("Backup:" + QuebraDeLinha + falha->Codigo() + QuebraDeLinha +
                   (falha->saida.empty() ? "gbak.exe não Encontrado." : falha->saida));

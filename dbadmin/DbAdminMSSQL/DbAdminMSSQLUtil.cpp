@@ -64,18 +64,11 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*
              " LOG ON (NAME = %s, FILENAME = %s, SIZE = 1024KB, FILEGROWTH = 10%%)"
              " COLLATE Latin1_General_CI_AS",
              banco, Literal(nome), Literal(caminho + ".mdf"), Literal(nome + "_log"), Literal(caminho + "_log.ldf"))});
-  try {
-    for (const char* opcao : opcoesDoBanco) {
-      conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
-    }
-  } catch (const std::exception& erro) {
-    // A database without its options is not the one that the application expects, and it was made here.
-    try {
-      conexao.ExecuteDirect(VerbatimSQL{"DROP DATABASE " + banco});
-    } catch (const std::exception& remocao) {
-      throw Exception(Format("%s%sO banco %s ficou sem todas as suas opções e não pôde ser removido: %s", erro.what(),
-                             QuebraDeLinha, nome, remocao.what()));
-    }
-    throw;
-  }
+  // A database without its options is not the one that the application expects, and it was made here.
+  RemoverSeFalhar(conexao, VerbatimSQL{"DROP DATABASE " + banco},
+                  Format("O banco %s ficou sem todas as suas opções", nome), [&] {
+                    for (const char* opcao : opcoesDoBanco) {
+                      conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
+                    }
+                  });
 }

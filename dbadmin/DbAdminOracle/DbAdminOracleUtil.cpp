@@ -56,7 +56,7 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
         FROM SYS.V_$SESSION
        WHERE USERNAME IS NOT NULL and USERNAME <> 'SYSMAN' and USERNAME <> 'DBSNMP'
          and SCHEMA# IN (SELECT SCHEMA# FROM SYS.V_$SESSION WHERE USERNAME = %s))";
-  AcrescentarUsuarios(FormatSQL(consulta, UpperCase(Parametro(_AConexao, "USER_NAME"))), *_AUser);
+  AcrescentarUsuarios(ExecutarSQL(FormatSQL(consulta, UpperCase(Parametro(_AConexao, "USER_NAME")))), *_AUser);
 }
 
 void AddUser(TnDMConexao& /*_AConexao*/, Texto AUserName, Texto AUserPass, Texto AGroupName) {
@@ -91,18 +91,11 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
   conexao.ExecuteDirect(
       ComSenha("CREATE USER " + usuario + " PROFILE \"DEFAULT\"", _APassword,
                " DEFAULT TABLESPACE " + Nome(_ADataBase) + " TEMPORARY TABLESPACE \"TEMP\" ACCOUNT UNLOCK"));
-  try {
-    for (const char* privilegio : privilegiosDoEsquema) {
-      conexao.ExecuteDirect(VerbatimSQL{Format("GRANT %s TO %s", privilegio, usuario)});
-    }
-  } catch (const std::exception& erro) {
-    // A schema that lacks a privilege fails the application later, far from here; it was made here, and owns nothing.
-    try {
-      conexao.ExecuteDirect(VerbatimSQL{"DROP USER " + usuario});
-    } catch (const std::exception& remocao) {
-      throw Exception(Format("%s%sO usuário %s ficou sem todos os seus privilégios e não pôde ser removido: %s",
-                             erro.what(), QuebraDeLinha, usuario, remocao.what()));
-    }
-    throw;
-  }
+  // A schema that lacks a privilege fails the application later, far from here; it was made here, and owns nothing.
+  RemoverSeFalhar(conexao, VerbatimSQL{"DROP USER " + usuario},
+                  Format("O usuário %s ficou sem todos os seus privilégios", usuario), [&] {
+                    for (const char* privilegio : privilegiosDoEsquema) {
+                      conexao.ExecuteDirect(VerbatimSQL{Format("GRANT %s TO %s", privilegio, usuario)});
+                    }
+                  });
 }

@@ -63,21 +63,10 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
                            "FILE=" + (dump.caminho.empty() ? Arquivo(_ABackupFile, ".DMP") : Citado(dump.caminho)),
                            "LOG=" + Arquivo(_ABackupFile, ".LOG")}};
 
-  std::optional<FalhaDaFerramenta> falha;
-  bool gravou = false;
-  ExecutarEDepois(
-      [&] {
-        falha = ExecutarFerramenta(comando, _AProgress, _ACircular);
-        gravou = !falha;
-      },
-      [&] {
-        if (!gravou) dump.Descartar();
-      });
-  if (falha) {
+  if (const auto falha = dump.GravarCom(comando, _AProgress, _ACircular, "Backup")) {
     const std::string motivo = _AProgress ? falha->Codigo() : falha->SaidaOuCodigo();
     throw Exception("Backup:" + QuebraDeLinha + motivo + QuebraDeLinha + comando.CommandLine());
   }
-  if (!dump.caminho.empty()) dump.PorNoLugar("Backup");
 }
 
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool /*_AUseService*/,

@@ -13,6 +13,20 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha) {
 
 std::string Parametro(const TnDMConexao& conexao, Texto nome) { return Values(conexao.Conexao().Params(), nome); }
 
+void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
+                     const std::function<void()>& passos) {
+  try {
+    passos();
+  } catch (const std::exception& erro) {
+    try {
+      conexao.ExecuteDirect(remocao);
+    } catch (const std::exception& falha) {
+      throw Exception(Format("%s%s%s e não pôde ser removido: %s", erro.what(), QuebraDeLinha, ficou, falha.what()));
+    }
+    throw;
+  }
+}
+
 namespace {
 
 // The clone closes with the connection, and rolls back what the caller left open on it as well. Asking for it opens
@@ -54,8 +68,8 @@ std::string NoHost(Texto host, Texto banco) {
   return Format("%s:%s", host, banco);
 }
 
-void AcrescentarUsuarios(Texto consulta, TStringList& usuarios) {
-  for (const Registro& sessao : ExecutarSQL(consulta)) usuarios.push_back(sessao["USERNAME"].AsString());
+void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios) {
+  for (const Registro& sessao : sessoes) usuarios.push_back(sessao["USERNAME"].AsString());
 }
 
 void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta) {
@@ -67,14 +81,12 @@ void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios,
       // The open transaction is the caller's and holds its work: on PostgreSQL any failure in it would spoil it all,
       // and Firebird would read the sessions as they were when it first looked. The clone asks, between transactions
       // of its own. It stays open with the connection, and is one of the caller's sessions in the list.
-      for (const Registro& sessao : principal.CloneConnection().Query(consulta)) {
-        usuarios->push_back(sessao["USERNAME"].AsString());
-      }
+      AcrescentarUsuarios(principal.CloneConnection().Query(consulta), *usuarios);
       return;
     }
     conexao.StartTransaction();
     iniciada = true;
-    AcrescentarUsuarios(consulta, *usuarios);
+    AcrescentarUsuarios(ExecutarSQL(consulta), *usuarios);
     conexao.Commit();
   } catch (const std::exception& erro) {
     if (iniciada) conexao.RollBack();

@@ -38,6 +38,11 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 /// The value of one of the connection's parameters.
 std::string Parametro(const TnDMConexao& conexao, Texto nome);
 
+/// Runs `passos` on what was just created; when they fail, removes it with `remocao`, on the same connection. When the
+/// removal fails too, `ficou` says what was left, after the failure of `passos`.
+void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
+                     const std::function<void()>& passos);
+
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
 /// the caller has a transaction open, on it or on its clone, before it closes anything.
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);
@@ -53,7 +58,7 @@ Endereco SepararHost(Texto banco);
 std::string NoHost(Texto host, Texto banco);
 
 /// Appends the column USERNAME of every row.
-void AcrescentarUsuarios(Texto consulta, TStringList& usuarios);
+void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios);
 
 /// `PegarUsuarios` in a transaction of its own or, while the caller has one open, on the connection's clone. A failure
 /// raises, and leaves the list as far as it got.

@@ -49,3 +49,20 @@ void Provisorio::Descartar() const noexcept {
   std::error_code erro;
   if (!caminho.empty()) fs::remove(caminho, erro);
 }
+
+std::optional<FalhaDaFerramenta> Provisorio::GravarCom(const TnComando& comando, TnFraProgresso* progresso,
+                                                       bool circular, Texto funcao) const {
+  std::optional<FalhaDaFerramenta> falha;
+  try {
+    falha = ExecutarFerramenta(comando, progresso, circular);
+  } catch (...) {
+    Descartar();
+    throw;
+  }
+  if (falha) {
+    Descartar();
+  } else if (!caminho.empty()) {
+    PorNoLugar(funcao);
+  }
+  return falha;
+}

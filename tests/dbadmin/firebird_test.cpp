@@ -41,6 +41,32 @@ class FirebirdManager : public ManagerTest {
     return valueIn(server.paramsOf(file(database)), sql);
   }
 
+  // Each call that closes the connection refuses, in its own name, while `holder` has a transaction open, and leaves
+  // that transaction open. A backup "before.fbk" is there for the restore.
+  void expectClosingCallsRefuse(const TnSQLConnection& holder) {
+    const std::pair<const char*, std::function<void()>> calls[]{
+        {"BackupConn",
+         [&] {
+           EXPORT(BackupConn)
+           (nDMConexao, file("during.fbk"), true, nullptr, false, false);
+         }},
+        {"RestoreConn",
+         [&] {
+           EXPORT(RestoreConn)
+           (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
+         }},
+        {"CriarDataBaseVazia",
+         [&] {
+           EXPORT(CriarDataBaseVazia)
+           (nDMConexao, file("empty.fdb"), "", "", false);
+         }},
+    };
+    for (const auto& [name, call] : calls) {
+      EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
+      EXPECT_TRUE(holder.InTransaction()) << name;
+    }
+  }
+
   TnConnectionParams as(std::string user, std::string password, std::string_view database = "books.fdb") {
     TnConnectionParams params = server.paramsOf(file(database));
     params.user = std::move(user);
@@ -57,14 +83,6 @@ class FirebirdManager : public ManagerTest {
           i = i + 1;
         end end)",
                              count));
-  }
-
-  std::vector<std::string> filesIn(std::string_view folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(file(folder)))
-      names.push_back(entry.path().filename());
-    std::ranges::sort(names);
-    return names;
   }
 
   TStringList users() {
@@ -372,9 +390,7 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
     frame.OnLine = {};
     EXPECT_EQ(read(nightly), good);
   }
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(file(""))) left.push_back(entry.path().filename());
-  EXPECT_THAT(left, Not(Contains(EndsWith(".novo"))));
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
 }
 
 TEST_F(FirebirdManager, ABackupThroughALinkOnAFullDiskKeepsTheLastGoodOneAndTheLink) {
@@ -435,27 +451,7 @@ TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCallerHasATra
   EXPORT(BackupConn)(nDMConexao, file("before.fbk"), true, nullptr, false, false);
   nDMConexao.StartTransaction();
   ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
-  const std::pair<const char*, std::function<void()>> calls[]{
-      {"BackupConn",
-       [&] {
-         EXPORT(BackupConn)
-         (nDMConexao, file("during.fbk"), true, nullptr, false, false);
-       }},
-      {"RestoreConn",
-       [&] {
-         EXPORT(RestoreConn)
-         (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
-       }},
-      {"CriarDataBaseVazia",
-       [&] {
-         EXPORT(CriarDataBaseVazia)
-         (nDMConexao, file("empty.fdb"), "", "", false);
-       }},
-  };
-  for (const auto& [name, call] : calls) {
-    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
-    EXPECT_TRUE(connection().InTransaction());
-  }
+  expectClosingCallsRefuse(connection());
   nDMConexao.Commit();
   EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
   EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));
@@ -467,27 +463,7 @@ TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCloneHasATran
   TnSQLConnection& clone = connection().CloneConnection();
   clone.StartTransaction();
   clone.ExecuteDirect("insert into EMPRESA values (2, 'Filial')");
-  const std::pair<const char*, std::function<void()>> calls[]{
-      {"BackupConn",
-       [&] {
-         EXPORT(BackupConn)
-         (nDMConexao, file("during.fbk"), true, nullptr, false, false);
-       }},
-      {"RestoreConn",
-       [&] {
-         EXPORT(RestoreConn)
-         (nDMConexao, server.password(), file("before.fbk"), file("during.fdb"), true, nullptr, false, false);
-       }},
-      {"CriarDataBaseVazia",
-       [&] {
-         EXPORT(CriarDataBaseVazia)
-         (nDMConexao, file("empty.fdb"), "", "", false);
-       }},
-  };
-  for (const auto& [name, call] : calls) {
-    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: ", name)), HasSubstr("transação aberta"))) << name;
-    EXPECT_TRUE(clone.InTransaction()) << name;
-  }
+  expectClosingCallsRefuse(clone);
   clone.Commit();
   EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
   EXPECT_THAT(filesIn(""), ElementsAre("before.fbk", "books.fdb"));

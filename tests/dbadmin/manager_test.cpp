@@ -3,6 +3,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -54,6 +55,13 @@ void ManagerTest::connect(const host::Server& server, const TnConnectionParams& 
 std::string ManagerTest::file(std::string_view name) const { return folder_ / name; }
 
 std::string ManagerTest::read(std::string_view name) const { return readFile(file(name)); }
+
+std::vector<std::string> ManagerTest::filesIn(std::string_view folder) const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(file(folder))) names.push_back(entry.path().filename());
+  std::ranges::sort(names);
+  return names;
+}
 
 void ManagerTest::write(std::string_view name, std::string_view content) const { std::ofstream(file(name)) << content; }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "common/gerenciador.h"
 #include "support/database_test.h"
@@ -35,6 +36,8 @@ class ManagerTest : public testing::Test {
   /// A path in the host's folder.
   std::string file(std::string_view name) const;
   std::string read(std::string_view name) const;
+  /// The names in a folder of the host's, sorted.
+  std::vector<std::string> filesIn(std::string_view folder) const;
   void write(std::string_view name, std::string_view content) const;
   /// Puts a shell script in a tool's place. It leaves its arguments in the file "arguments", each after a bar.
   void standIn(std::string_view tool, std::string_view script = {}) const;

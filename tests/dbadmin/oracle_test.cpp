@@ -114,9 +114,7 @@ TEST_F(OracleManager, AFailedExportKeepsTheEarlierDumpAndTheLinkToIt) {
   backup("ORCL", "livros", "s3cret", file("latest.bak"));
   EXPECT_EQ(read("dumps/livros.DMP"), "half\n");
   EXPECT_TRUE(std::filesystem::is_symlink(file("latest.DMP")));
-  std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(file("dumps"))) left.push_back(entry.path().filename());
-  EXPECT_THAT(left, ElementsAre("livros.DMP"));
+  EXPECT_THAT(filesIn("dumps"), ElementsAre("livros.DMP"));
 }
 
 TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {

@@ -9,14 +9,15 @@
 namespace tests {
 namespace {
 
-/// Runs `command` under strace, which kills it as it starts its `write`th write to `file`, or, with no write, lists
-/// those writes in `listing`. strace counts the writes to that file alone, so those to the model, a log or the terminal
-/// do not move the moment.
+/// `command` as a shell runs it, killed as it starts its `write`th write to `file`, or listing those writes in
+/// `listing`: the writes to the model, a log or the terminal do not move the moment.
 std::string atWrite(int write, const fs::path& file, const std::string& command,
                     const fs::path& listing = "/dev/null") {
-  return Format("strace -f -qq -o %s -e trace=pwrite64 -P %s %s %s", shellQuoted(listing.string()),
-                shellQuoted(file.string()), write == 0 ? "" : Format("-e inject=pwrite64:signal=KILL:when=%d", write),
-                command);
+  std::string line;
+  for (const std::string& argument : killedAtWrite(file.string(), write, listing.string())) {
+    line += shellQuoted(argument) + " ";
+  }
+  return line + command;
 }
 
 class FirebirdCrash : public Runner {
@@ -55,6 +56,15 @@ class FirebirdCrash : public Runner {
         errors += line + "\n";
     }
     return errors;
+  }
+
+  /// What is wrong after the runner ran again over what a kill left: its failure, and the damage to the file.
+  std::string faultsOfTheNextRun(const std::string& command, const std::string& options) const {
+    const auto [again, output] = runShell(commandLine(command, options));
+    std::string fault;
+    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
+    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    return fault;
   }
 
   /// An engine killed while it committed a new table with a key, over a table whose indices take it many writes,
@@ -109,10 +119,7 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
         runShell(runnerAtWrite(write, "upgrade", "--to 21.3.0 --log " + shellQuoted(log.string()))).output;
     pastTheMend = readFile(log).find("-- release 21.3.0") != std::string::npos;
 
-    const auto [again, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
-    std::string fault;
-    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
-    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    std::string fault = faultsOfTheNextRun("upgrade", "--to 21.3.0");
     if (isTrue(orphanQuery, *database)) fault += "  the id still holds pages\n";
     if (isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_REPARO'", *database))
       fault += "  the stopgap table is left\n";
@@ -153,10 +160,7 @@ TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinished
     if (!recordBegun) break;
     if (runShell(commandLine("status")).exitCode == 0) continue;  // Recorded before the kill.
 
-    const auto [again, output] = runShell(commandLine("init", "--existing 21.2.1"));
-    std::string fault;
-    if (again != 0) fault += "  the next run failed:\n    " + StringReplace(Trim(output), "\n", "\n    ") + "\n";
-    if (const std::string errors = damage(); !errors.empty()) fault += "  the file is damaged:\n" + errors;
+    const std::string fault = faultsOfTheNextRun("init", "--existing 21.2.1");
     if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, Trim(killed), fault);
   }
   EXPECT_EQ(faults, "");

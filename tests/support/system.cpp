@@ -75,4 +75,10 @@ std::string readFile(const fs::path& file) {
   return content.str();
 }
 
+std::vector<std::string> killedAtWrite(const std::string& file, int write, const std::string& listing) {
+  std::vector<std::string> arguments{"strace", "-f", "-qq", "-o", listing, "-e", "trace=pwrite64", "-P", file};
+  if (write > 0) arguments.insert(arguments.end(), {"-e", Format("inject=pwrite64:signal=KILL:when=%d", write)});
+  return arguments;
+}
+
 }  // namespace tests

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tests {
 
@@ -25,5 +26,10 @@ std::string mustRun(const std::string& command);
 std::string shellQuoted(std::string_view text);
 
 std::string readFile(const std::filesystem::path& file);
+
+/// strace, to go before a command: it kills the command as it starts its `write`th write to `file`, or, with no write,
+/// lists those writes in `listing`. It counts the writes to that file alone, so those to a log or the terminal do not
+/// move the moment, which is then the same on any machine.
+std::vector<std::string> killedAtWrite(const std::string& file, int write, const std::string& listing = "/dev/null");
 
 }  // namespace tests

@@ -394,11 +394,11 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
   std::int64_t adding = millisecondsSince(numbering);
   // The growth of the releases up to this one alone, with the rows of those that come before it.
   const char* last = std::getenv("BENCH_TO");
-  const auto before = [&](const char* release) {
+  const auto upToLast = [&](const char* release) {
     return last == nullptr || VerStrToLongWord(release, 3) <= VerStrToLongWord(last, 3);
   };
   for (const Stage& stage : all) {
-    if (!before(stage.release)) break;
+    if (!upToLast(stage.release)) break;
     upgrade(Format("--to %s --without-tables", stage.release));
     const auto start = Clock::now();
     const CurrentConnection connection(*database);

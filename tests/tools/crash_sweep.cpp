@@ -279,13 +279,6 @@ struct Kill {
   int atWrite = 0;
 };
 
-/// Runs the runner under strace, which kills it at the `write`th write to `file`, or lists those writes in `listing`.
-std::vector<std::string> tracer(const std::string& file, int write, const std::string& listing = "/dev/null") {
-  std::vector<std::string> arguments{"strace", "-f", "-qq", "-o", listing, "-e", "trace=pwrite64", "-P", file};
-  if (write > 0) arguments.insert(arguments.end(), {"-e", Format("inject=pwrite64:signal=KILL:when=%d", write)});
-  return arguments;
-}
-
 class Sweep {
   /// A start costs as much as a trial or two, so it serves several. A trial kills one to three times.
   static constexpr int trialsOfAStart = 3;
@@ -420,7 +413,8 @@ class Sweep {
     if (reach_.kind != Kind::Embedded) return;
     const auto traced = start.database->copy();
     const std::filesystem::path listing = tests::scratchFolder() / "writes.txt";
-    Run counted(reach_, *traced, command.first, command.second, tracer(traced->params().database, 0, listing.string()));
+    Run counted(reach_, *traced, command.first, command.second,
+                tests::killedAtWrite(traced->params().database, 0, listing.string()));
     counted.runsUntil(Clock::time_point::max());
     const std::string writes = tests::readFile(listing);
     start.writes = static_cast<int>(std::ranges::count(writes, '\n'));
@@ -508,7 +502,7 @@ class Sweep {
         const Kill planned = kills.back();
         kills.pop_back();
         attempt = std::make_unique<Run>(reach_, *database, command.first, command.second,
-                                        tracer(database->params().database, planned.atWrite));
+                                        tests::killedAtWrite(database->params().database, planned.atWrite));
         if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
         if (attempt->killed()) {
           ++figures_.kills;
