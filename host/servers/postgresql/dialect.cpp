@@ -299,7 +299,7 @@ order by 1, f.place)",
     };
     const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
                                          ourRelations("'r', 'p', 'v'"), quoted(table));
-    const std::string reachedTable = asWritten(connection.Query(relations), table);
+    std::string reachedTable = asWritten(connection.Query(relations), table);
     if (column.empty()) return reachedTable;
     return asWritten(
         connection.Query(Format("select attname as NAME from pg_attribute where attrelid = to_regclass(%s) "
