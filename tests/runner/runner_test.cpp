@@ -457,7 +457,8 @@ TEST(RunnerAddress, NoErrorShowsAPassword) {
 }
 
 // Checked before connecting: a client cuts a longer PostgreSQL name to its first 63 bytes, and fbclient takes a port
-// modulo 65536, and either reaches a database that the user did not name.
+// modulo 65536, and either reaches a database that the user did not name; a Firebird 3 server aborts at a login with
+// a user name over 31 bytes.
 TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
   const TnConnectionParams server = PostgreSQLServer::instance().params();
   const std::string sixtyThree(63, 'a');
@@ -468,6 +469,13 @@ TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {postgresql + sixtyThree + "b", "a PostgreSQL database name has at most 63 bytes, and this one has 64"},
       {postgresql + accented, "at most 63 bytes, and this one has 64"},
+      {Format("postgresql://%s@%s:%d/postgres", std::string(63, 'r') + "x", server.host, server.port),
+       "a PostgreSQL user name has at most 63 bytes, and this one has 64"},
+      {Format("firebird://%s@127.0.0.1:%d//livros.fdb", std::string(32, 'U'), freeLoopbackPort()),
+       "a Firebird user name has at most 31 bytes, and this one has 32"},
+      // At the most, the name reaches the client.
+      {Format("firebird://%s@127.0.0.1:%d//livros.fdb", std::string(31, 'U'), freeLoopbackPort()),
+       "Unable to complete network request"},
       {"firebird://SYSDBA@127.0.0.1:97136/livros.fdb", "a port is a number from 1 to 65535"},
       {"firebird://SYSDBA@127.0.0.1:0/livros.fdb", "a port is a number from 1 to 65535"},
       {Format("postgresql://%s@%s:%d/x", server.user, server.host, server.port + 65536),
