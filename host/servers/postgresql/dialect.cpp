@@ -17,6 +17,9 @@ std::string sessions(std::string_view from, std::string_view condition) {
       from, condition);
 }
 
+/// The comment on a model database: a customer's database that happens to be named like one has not this.
+constexpr std::string_view modelMark = "dbmig: a model of a comparison, dropped once the comparison ends";
+
 class PostgreSQLDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
@@ -62,11 +65,15 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
   std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
-  std::string unusedDatabasesQuery(std::string_view prefix) const override {
+  std::string markModel(const Name& name) const override {
+    return Format("comment on database %s is '%s'", name, modelMark);
+  }
+  std::string unusedModelsQuery(std::string_view prefix) const override {
     return Format(
-        "select upper(d.datname) as NAME from pg_database d where starts_with(d.datname, '%s') and "
+        "select upper(d.datname) as NAME from pg_database d where d.datname ~ '^%s[0-9]+$' and "
+        "shobj_description(d.oid, 'pg_database') = '%s' and "
         "not exists (select 1 from pg_stat_activity s where s.datid = d.oid)",
-        LowerCase(prefix));
+        LowerCase(prefix), modelMark);
   }
 
   std::string otherSessionsQuery() const override {
