@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "data/catalog.h"
@@ -68,11 +71,26 @@ TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
   fs::copy_file(logs / "shared.log", logs / "target.log");
   fs::permissions(logs / "target.log", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("target.log", logs / "link.log");
+  // Opened as a file is, a FIFO that no one reads would hold the runner for ever.
+  ASSERT_EQ(mkfifo((logs / "fifo.log").c_str(), 0600), 0);
 
   EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "link.log").string())),
               HasSubstr("is a symbolic link"));
   EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "shared.log").string())),
               HasSubstr("can be read or written by others than its owner"));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "fifo.log").string())),
+              HasSubstr("it is not a plain file"));
+  // Only a runner with the rights of any user can open another's file of the owner's alone.
+  if (geteuid() == 0) {
+    const fs::path others = logs / "others.log";
+    std::ofstream(others) << "kept\n";
+    fs::permissions(others, fs::perms::owner_read | fs::perms::owner_write);
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(chown(others.c_str(), nobody, nobody), 0);
+    EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted(others.string())),
+                HasSubstr("belongs to another user"));
+    EXPECT_EQ(readFile(others), "kept\n");
+  }
 
   EXPECT_EQ(readFile(logs / "target.log"), "kept\n");
   EXPECT_EQ(readFile(logs / "shared.log"), "kept\n");
