@@ -89,6 +89,10 @@ class Dialect {
   virtual std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column = {}) const {
     return column.empty() ? table : column;
   }
+  /// A key, check, index or trigger of `table`, as a statement must write its name.
+  virtual std::string reachableObject(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& name) const {
+    return name;
+  }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
 
   // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.

@@ -112,10 +112,9 @@ TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItB
   }
 }
 
-// Fails on both servers: the commands that the stop gives name a table, key and index that only quotes make without
-// them ("alter table CliAfast drop constraint FkCliSit" on Firebird, "alter table CLIAFAST ..." on PostgreSQL), and the
-// server finds none of them.
-TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopReachObjectsNamedWithQuotes) {
+// The commands that the stop gives reach a table, key and index that quotes made in mixed case: written without them
+// ("alter table CliAfast drop constraint FkCliSit"), the server would find none of them.
+TEST_P(CustomerObjects, TheCommandsOfAStopReachObjectsNamedWithQuotes) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");

@@ -212,6 +212,8 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   Statements dropTrigger(const Name& table, const Name& name) const override {
+    // A trigger or table that only quotes reach is the customer's, whose function is named as they chose.
+    if (name.starts_with('"') || table.starts_with('"')) return {Format("drop trigger %s on %s", name, table)};
     return {Format("drop trigger %s on %s", name, table),
             Format("drop function if exists %s()", triggerFunction(table, name))};
   }
@@ -293,17 +295,18 @@ order by 1, f.place)",
   }
 
   // The catalogue gives every name in capitals; the server's own tells which one was made with quotes.
+  static std::string asWritten(const TnClientDataSet& names, const Name& name) {
+    std::string found;
+    for (const Registro& row : names) {
+      const std::string written = row["NAME"].AsString();
+      // Ours, written without quotes, is the one that the name reaches.
+      if (written == LowerCase(name)) return name;
+      found = written;
+    }
+    return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
+  }
+
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
-    const auto asWritten = [](const TnClientDataSet& names, const Name& name) {
-      std::string found;
-      for (const Registro& row : names) {
-        const std::string written = row["NAME"].AsString();
-        // Ours, written without quotes, is the one that the name reaches.
-        if (written == LowerCase(name)) return name;
-        found = written;
-      }
-      return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
-    };
     const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
                                          ourRelations("'r', 'p', 'v'"), quoted(table));
     std::string reachedTable = asWritten(connection.Query(relations), table);
@@ -313,6 +316,17 @@ order by 1, f.place)",
                                 "and upper(attname) = %s and attnum > 0 and not attisdropped",
                                 quoted("public." + reachedTable), quoted(column))),
         column);
+  }
+
+  std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
+    const std::string owner = Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {})));
+    return asWritten(
+        connection.Query(
+            Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
+                   "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
+                   "select relname from pg_class where %s and upper(relname) = %s",
+                   owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
+        name);
   }
 
   /// The table's identifier in the catalogue; null when there is no such table.
