@@ -164,7 +164,7 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
   // The ends that the rows had before the release: a release may date its own rows again, the last date winning, and a
   // run after one that was cut off must end them where an uncut one does. Outside an upgrade none is kept.
   constexpr std::string_view before = "DBMIG_FIMAJUSTE";
-  const std::string release = host::drops::running();
+  const std::string& release = host::drops::running();
   const bool kept =
       !release.empty() && host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(before));
   std::vector<std::string> left;

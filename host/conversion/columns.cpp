@@ -113,10 +113,15 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   const auto columns = catalog_.columns(table);
   const Column old = column(table, columns, field);
   // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
-  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart.
-  if (isText(old.type) && isText(type) && old.type.size > type.size) {
+  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart. A text
+  // without a bound (a text blob, or PostgreSQL's `text` and `varchar` without a length) is wider than any.
+  const bool unbounded = old.type.type == TFieldType::Clob || (isText(old.type) && old.type.size == 0);
+  if (isText(type) && (unbounded || (isText(old.type) && old.type.size > type.size))) {
     const auto original = baseline::columnType(table, field);
-    if (original && isText(*original) && original->size <= type.size) type.size = old.type.size;
+    if (original && isText(*original) && original->size <= type.size) {
+      if (unbounded) return;
+      type.size = old.type.size;
+    }
   }
   if (old.type == dialect_.storedType(type)) return;
   checkValuesFit(table, old, type);

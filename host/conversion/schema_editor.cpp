@@ -62,13 +62,19 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
                                                         const std::optional<drops::Expected>& expected,
                                                         Statements& mend, bool everyReferringKey) const {
   std::vector<std::string> theirs;
+  // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
+  const auto reachedKey = [&](Key key) {
+    key.name = dialect_.reachableObject(connection_, key.table, key.name);
+    key.table = dialect_.reachable(connection_, key.table);
+    return key;
+  };
   // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
   // neither the key nor its table.
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table) continue;
     if (!everyReferringKey && (!expected || expected->referring.contains(key.name))) continue;
     theirs.push_back(Format("the key %s of the table %s, which refers to it", key.name, key.table));
-    mend.push_back(dialect_.dropKey(key));
+    mend.push_back(dialect_.dropKey(reachedKey(key)));
   }
   if (!expected) return theirs;
   // Views go first: they may use the columns below.
@@ -76,7 +82,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& view : has.views) {
     if (expected->views.contains(view)) continue;
     theirs.push_back(Format("the view %s, which reads it", view));
-    mend.push_back("drop view " + view);
+    mend.push_back("drop view " + dialect_.reachable(connection_, view));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   const std::string reached = dialect_.reachable(connection_, table);
@@ -90,22 +96,26 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& trigger : has.triggers) {
     if (expected->triggers.contains(trigger)) continue;
     theirs.push_back(Format("the trigger %s", trigger));
-    append(mend, dialect_.dropTrigger(table, trigger));
+    append(mend, dialect_.dropTrigger(reached, dialect_.reachableObject(connection_, table, trigger)));
   }
   for (const Index& index : catalog_.indices(table)) {
     if (expected->indices.contains(index.name)) continue;
     theirs.push_back(Format("the index %s", index.name));
-    mend.push_back(dialect_.dropIndex(index));
+    Index written = index;
+    written.name = dialect_.reachableObject(connection_, table, index.name);
+    written.table = reached;
+    mend.push_back(dialect_.dropIndex(written));
   }
   for (const Key& key : catalog_.keys(table)) {
     if (expected->keys.contains(key.name)) continue;
     theirs.push_back(Format("the key %s", key.name));
-    mend.push_back(dialect_.dropKey(key));
+    mend.push_back(dialect_.dropKey(reachedKey(key)));
   }
   for (const Name& check : has.checks) {
     if (expected->checks.contains(check)) continue;
     theirs.push_back(Format("the check %s", check));
-    mend.push_back(Format("alter table %s drop constraint %s", reached, check));
+    mend.push_back(
+        Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
   }
   return theirs;
 }

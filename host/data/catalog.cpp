@@ -474,7 +474,7 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
   return kept;
 }
 
-void Catalog::putBack(Kept kept, const Names& changed) const {
+void Catalog::putBack(Kept&& kept, const Names& changed) const {
   for (auto& [table, columns] : kept.columns) {
     cache_.hold(table);
     cache_.columns_[table] = std::move(columns);

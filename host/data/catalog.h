@@ -130,7 +130,7 @@ class Catalog {
   };
   Kept keep(const Names& tables) const;
   /// `changed` names the objects that the change made or dropped, which stay to be asked for again.
-  void putBack(Kept kept, const Names& changed) const;
+  void putBack(Kept&& kept, const Names& changed) const;
 
  private:
   /// All objects of the kind, once; none where the server cannot say whose they are.

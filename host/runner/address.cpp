@@ -32,6 +32,10 @@ std::string firebirdPath(const std::string& path) {
 /// database, and takes no more in the one-byte encodings: its UTF-8 bytes are the most the server can count.
 constexpr std::size_t maxPostgreSQLName = 63;
 
+/// A Firebird 3 server keeps a user name in 31 bytes, and a login with a longer one aborts the server, dropping
+/// every session on it.
+constexpr std::size_t maxFirebirdUser = 31;
+
 }  // namespace
 
 Address parseAddress(std::string_view text) {
@@ -75,6 +79,14 @@ Address parseAddress(std::string_view text) {
       throw Exception("a port is a number from 1 to 65535");
     port = std::stoi(digits);
   }
+  const std::string user = parts[1];
+  const std::size_t maxUser = scheme->kind == TTipoCon::Firebird ? maxFirebirdUser : maxPostgreSQLName;
+  if (user.size() > maxUser) {
+    // PostgreSQL, like its database names, would log in as the role named by the first 63 bytes.
+    throw Exception(Format("a %s user name has at most %d bytes, and this one has %d",
+                           scheme->kind == TTipoCon::Firebird ? "Firebird" : "PostgreSQL", static_cast<int>(maxUser),
+                           static_cast<int>(user.size())));
+  }
   std::string database = parts[4];
   if (scheme->kind == TTipoCon::PostgreSQL && database.size() > maxPostgreSQLName) {
     // The server cuts a longer name without a word, and the upgrade would reach the database of the shorter one.
@@ -85,7 +97,7 @@ Address parseAddress(std::string_view text) {
           {.host = host,
            .port = port,
            .database = scheme->kind == TTipoCon::Firebird ? firebirdPath(database) : database,
-           .user = parts[1]}};
+           .user = user}};
 }
 
 }  // namespace host

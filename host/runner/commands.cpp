@@ -70,14 +70,26 @@ class StatementLog {
     if (file.empty()) return;
     // It holds the company's rows, which are for its owner alone: it is written only where no one else reads it, and
     // never through a link, which could put the rows where others do.
-    descriptor_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Without O_NONBLOCK a FIFO that no one reads holds the open for ever; with it, that open fails at once (ENXIO,
+    // as for a device that is not there), and one that is read opens and is refused below. A plain file ignores it.
+    descriptor_ = open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (descriptor_ < 0 && errno == ELOOP)
       throw Exception(Format("the log %s is a symbolic link: name the file itself", name_));
+    if (descriptor_ < 0 && errno == ENXIO)
+      throw Exception(Format("cannot write the log %s: it is not a plain file", name_));
     if (descriptor_ < 0) throw Exception(Format("cannot write the log %s: %s", name_, std::strerror(errno)));
     struct stat file_status {};
     if (fstat(descriptor_, &file_status) != 0 || !S_ISREG(file_status.st_mode)) {
       close(descriptor_);
       throw Exception(Format("cannot write the log %s: it is not a plain file", name_));
+    }
+    // A runner with the rights to write any file would otherwise add the company's rows to another user's.
+    if (file_status.st_uid != geteuid()) {
+      close(descriptor_);
+      throw Exception(
+          Format("the log %s belongs to another user, and it would hold the company's rows: it is left as it is; "
+                 "name a file of your own",
+                 name_));
     }
     if ((file_status.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
       close(descriptor_);

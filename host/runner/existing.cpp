@@ -88,6 +88,14 @@ class ModelDatabase {
       const auto link = server_.connect(address.params);
       dropLeftOver(*link, prefix);
       link->execute(create, false);
+      // Cut off between the two, the model stays unmarked and is left over: better than dropping a database that
+      // may be the customer's.
+      try {
+        if (const std::string mark = server_.dialect->markModel(name); !mark.empty()) link->execute(mark, false);
+      } catch (const EDatabaseError&) {
+        link->execute(server_.dialect->dropDatabase(name), false);
+        throw;
+      }
     } catch (const EDatabaseError& error) {
       throw Exception(
           Format("the database is compared with a model of the release, made in a database of its own on "
@@ -118,7 +126,7 @@ class ModelDatabase {
  private:
   /// The models of comparisons that were killed midway, which no one uses. One that this user may not drop stays.
   void dropLeftOver(Driver& link, std::string_view prefix) const {
-    for (const Registro& model : link.query(server_.dialect->unusedDatabasesQuery(prefix))) {
+    for (const Registro& model : link.query(server_.dialect->unusedModelsQuery(prefix))) {
       try {
         link.execute(server_.dialect->dropDatabase(model["NAME"].AsString()), false);
       } catch (const EDatabaseError&) {

@@ -55,8 +55,12 @@ class Dialect {
   /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
   virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
   virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
-  /// NAME: the databases on the link's server whose names start with `prefix` and that no one is connected to.
-  virtual std::string unusedDatabasesQuery(std::string_view /*prefix*/) const { return {}; }
+  /// Marks a database made by `createDatabase` as the runner's own model, which the runner may drop when no one uses
+  /// it; empty where nothing needs it.
+  virtual std::string markModel(const Name& /*name*/) const { return {}; }
+  /// NAME: the models on the link's server that no one is connected to: named `prefix` and a number, and marked by
+  /// `markModel`. A customer's database with a name of that form is not one.
+  virtual std::string unusedModelsQuery(std::string_view /*prefix*/) const { return {}; }
 
   /// The database and the user as the server's own tools take them.
   virtual std::string databaseName(const TnConnectionParams& params) const { return params.database; }
@@ -84,6 +88,10 @@ class Dialect {
   /// customer's tool may have made one with quotes in another case, which only quotes reach.
   virtual std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column = {}) const {
     return column.empty() ? table : column;
+  }
+  /// A key, check, index or trigger of `table`, as a statement must write its name.
+  virtual std::string reachableObject(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& name) const {
+    return name;
   }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
 

@@ -13,7 +13,7 @@ Server throughOdbc(const Dialect& dialect, const odbc::Profile& profile) {
 }
 
 /// No link serves a database that the dialect cannot work on as the releases expect.
-Server checked(Server server) {
+Server checked(const Server& server) {
   return {server.dialect, [server](const TnConnectionParams& params) {
             auto driver = server.connect(params);
             server.dialect->checkDatabase(*driver);

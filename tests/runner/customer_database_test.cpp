@@ -185,12 +185,17 @@ TEST_P(OnPostgreSQL, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
 }
 
 // A comparison that is killed leaves its model database on the customer's server; the next one drops it, but not the
-// model of a comparison that is running.
+// model of a comparison that is running, nor a customer's database that is only named like a model.
 TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
   succeeds("init");
   execute("drop table DBMIG_VERSAO");
-  execute("create database dbmig_modelo_1");
-  execute("create database dbmig_modelo_2");
+  const host::Dialect& dialect = *host::serverOf(GetParam()).dialect;
+  for (const std::string model : {"dbmig_modelo_1", "dbmig_modelo_2"}) {
+    execute("create database " + model);
+    execute(dialect.markModel(model));
+  }
+  execute("create database dbmig_modelo_copia2024");
+  execute("create database dbmig_modelo_7");
   TnConnectionParams running = params();
   running.database = "dbmig_modelo_2";
   const auto comparing = host::serverOf(GetParam()).connect(running);
@@ -205,8 +210,10 @@ TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
 
   succeeds("init", "--existing 21.2.1");
 
-  EXPECT_EQ(models(), std::vector<std::string>{"dbmig_modelo_2"});
+  EXPECT_EQ(models(), (std::vector<std::string>{"dbmig_modelo_2", "dbmig_modelo_7", "dbmig_modelo_copia2024"}));
   EXPECT_EQ(release(), "21.2.1");
+  execute("drop database dbmig_modelo_7");
+  execute("drop database dbmig_modelo_copia2024");
 }
 
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {

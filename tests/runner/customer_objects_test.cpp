@@ -112,10 +112,9 @@ TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItB
   }
 }
 
-// Fails on both servers: the commands that the stop gives name a table, key and index that only quotes make without
-// them ("alter table CliAfast drop constraint FkCliSit" on Firebird, "alter table CLIAFAST ..." on PostgreSQL), and the
-// server finds none of them.
-TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopReachObjectsNamedWithQuotes) {
+// The commands that the stop gives reach a table, key and index that quotes made in mixed case: written without them
+// ("alter table CliAfast drop constraint FkCliSit"), the server would find none of them.
+TEST_P(CustomerObjects, TheCommandsOfAStopReachObjectsNamedWithQuotes) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");
@@ -207,18 +206,29 @@ TEST_P(CustomerObjects, DISABLED_AKeyThatAReleaseDropsWhileACustomersKeyRefersTo
   succeeds("upgrade", "--to 21.9.0 --without-tables");
 }
 
-// Fails on PostgreSQL: a text that the customer made unbounded (`text`, as tools there offer it) is a wider text than
-// 22.2.0's varchar(2000), and becomes varchar(2000) without a word.
-TEST_P(CustomerObjects, DISABLED_AWideningKeepsATextThatTheCustomerMadeUnbounded) {
+// A text that the customer made unbounded (`text`, as tools there offer it, or a `varchar` without a length) is a
+// wider text than 22.2.0's varchar(2000), and stays as it is, with its values.
+TEST_P(CustomerObjects, AWideningKeepsATextThatTheCustomerMadeUnbounded) {
   if (onFirebird()) GTEST_SKIP() << "Firebird widens a varchar only to a varchar";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");
   execute("alter table LCTOFISSAI alter column COMPLHIST type text");
+  execute("alter table LCTOFISENT alter column COMPLHIST type varchar");
+  const std::string longer(2400, 'h');
+  execute("update LCTOFISSAI set COMPLHIST = '" + longer + "'");
+  ASSERT_NE(query("select count(*) from LCTOFISSAI"), "0");
 
   succeeds("upgrade", "--to 22.2.0 --without-tables");
-  EXPECT_EQ(query("select data_type from information_schema.columns where table_name = 'lctofissai' and column_name "
-                  "= 'complhist'"),
-            "text");
+  const auto type = [&](const std::string& table) {
+    return query(
+        "select data_type || coalesce(character_maximum_length::text, '') from information_schema.columns "
+        "where table_name = '" +
+        table + "' and column_name = 'complhist'");
+  };
+  EXPECT_EQ(type("lctofissai"), "text");
+  EXPECT_EQ(type("lctofisent"), "character varying");
+  EXPECT_EQ(query("select count(*) from LCTOFISSAI where COMPLHIST = '" + longer + "'"),
+            query("select count(*) from LCTOFISSAI"));
 }
 
 // Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is

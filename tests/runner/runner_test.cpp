@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 
 #include "data/catalog.h"
@@ -68,11 +71,26 @@ TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
   fs::copy_file(logs / "shared.log", logs / "target.log");
   fs::permissions(logs / "target.log", fs::perms::owner_read | fs::perms::owner_write);
   fs::create_symlink("target.log", logs / "link.log");
+  // Opened as a file is, a FIFO that no one reads would hold the runner for ever.
+  ASSERT_EQ(mkfifo((logs / "fifo.log").c_str(), 0600), 0);
 
   EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "link.log").string())),
               HasSubstr("is a symbolic link"));
   EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "shared.log").string())),
               HasSubstr("can be read or written by others than its owner"));
+  EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted((logs / "fifo.log").string())),
+              HasSubstr("it is not a plain file"));
+  // Only a runner with the rights of any user can open another's file of the owner's alone.
+  if (geteuid() == 0) {
+    const fs::path others = logs / "others.log";
+    std::ofstream(others) << "kept\n";
+    fs::permissions(others, fs::perms::owner_read | fs::perms::owner_write);
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(chown(others.c_str(), nobody, nobody), 0);
+    EXPECT_THAT(fails("upgrade", "--to 21.3.0 --log " + shellQuoted(others.string())),
+                HasSubstr("belongs to another user"));
+    EXPECT_EQ(readFile(others), "kept\n");
+  }
 
   EXPECT_EQ(readFile(logs / "target.log"), "kept\n");
   EXPECT_EQ(readFile(logs / "shared.log"), "kept\n");
@@ -457,7 +475,8 @@ TEST(RunnerAddress, NoErrorShowsAPassword) {
 }
 
 // Checked before connecting: a client cuts a longer PostgreSQL name to its first 63 bytes, and fbclient takes a port
-// modulo 65536, and either reaches a database that the user did not name.
+// modulo 65536, and either reaches a database that the user did not name; a Firebird 3 server aborts at a login with
+// a user name over 31 bytes.
 TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
   const TnConnectionParams server = PostgreSQLServer::instance().params();
   const std::string sixtyThree(63, 'a');
@@ -468,6 +487,13 @@ TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
   const std::vector<std::pair<std::string, std::string>> cases{
       {postgresql + sixtyThree + "b", "a PostgreSQL database name has at most 63 bytes, and this one has 64"},
       {postgresql + accented, "at most 63 bytes, and this one has 64"},
+      {Format("postgresql://%s@%s:%d/postgres", std::string(63, 'r') + "x", server.host, server.port),
+       "a PostgreSQL user name has at most 63 bytes, and this one has 64"},
+      {Format("firebird://%s@127.0.0.1:%d//livros.fdb", std::string(32, 'U'), freeLoopbackPort()),
+       "a Firebird user name has at most 31 bytes, and this one has 32"},
+      // At the most, the name reaches the client.
+      {Format("firebird://%s@127.0.0.1:%d//livros.fdb", std::string(31, 'U'), freeLoopbackPort()),
+       "Unable to complete network request"},
       {"firebird://SYSDBA@127.0.0.1:97136/livros.fdb", "a port is a number from 1 to 65535"},
       {"firebird://SYSDBA@127.0.0.1:0/livros.fdb", "a port is a number from 1 to 65535"},
       {Format("postgresql://%s@%s:%d/x", server.user, server.host, server.port + 65536),

@@ -56,6 +56,9 @@ class FirebirdDialect final : public Dialect {
                        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
+  std::string reachableObject(TnSQLConnection& connection, const Name& /*table*/, const Name& name) const override {
+    return reachable(connection, name, {});
+  }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
   bool claimUpgrade(Driver& driver) const override {

@@ -137,7 +137,7 @@ class Cursor {
       std::vector<Variant> values;
       values.reserve(names.size());
       for (const XSQLVAR& field : fields()) values.push_back(*field.sqlind < 0 ? Variant() : valueOf(field));
-      result.Append(std::move(values));
+      result.Append(values);
     }
     status_.check(sql_);
     return result;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 
 #include "host/error.h"
@@ -75,7 +76,7 @@ bool saysNoSuchFile(const Status& status) {
   for (const ISC_STATUS* item = status.vector(); *item != isc_arg_end; item += *item == isc_arg_cstring ? 3 : 2) {
     if (item[0] == isc_arg_unix && item[1] == ENOENT) return true;
     if (item[0] == isc_arg_interpreted || item[0] == isc_arg_string) {
-      const std::string text = Trim(reinterpret_cast<const char*>(item[1]));
+      const std::string text = Trim(std::bit_cast<const char*>(item[1]));
       if (std::ranges::find(texts, text) != texts.end()) return true;
     }
   }

@@ -87,7 +87,7 @@ class Statement {
       std::vector<Variant> values;
       values.reserve(types.size());
       for (SQLSMALLINT type : types) values.push_back(valueOf(values.size() + 1, type));
-      rows.Append(std::move(values));
+      rows.Append(values);
     }
     return rows;
   }

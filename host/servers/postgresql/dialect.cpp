@@ -17,6 +17,9 @@ std::string sessions(std::string_view from, std::string_view condition) {
       from, condition);
 }
 
+/// The comment on a model database: a customer's database that happens to be named like one has not this.
+constexpr std::string_view modelMark = "dbmig: a model of a comparison, dropped once the comparison ends";
+
 class PostgreSQLDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::PostgreSQL; }
@@ -62,11 +65,15 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
   std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
-  std::string unusedDatabasesQuery(std::string_view prefix) const override {
+  std::string markModel(const Name& name) const override {
+    return Format("comment on database %s is '%s'", name, modelMark);
+  }
+  std::string unusedModelsQuery(std::string_view prefix) const override {
     return Format(
-        "select upper(d.datname) as NAME from pg_database d where starts_with(d.datname, '%s') and "
+        "select upper(d.datname) as NAME from pg_database d where d.datname ~ '^%s[0-9]+$' and "
+        "shobj_description(d.oid, 'pg_database') = '%s' and "
         "not exists (select 1 from pg_stat_activity s where s.datid = d.oid)",
-        LowerCase(prefix));
+        LowerCase(prefix), modelMark);
   }
 
   std::string otherSessionsQuery() const override {
@@ -205,6 +212,8 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   Statements dropTrigger(const Name& table, const Name& name) const override {
+    // A trigger or table that only quotes reach is the customer's, whose function is named as they chose.
+    if (name.starts_with('"') || table.starts_with('"')) return {Format("drop trigger %s on %s", name, table)};
     return {Format("drop trigger %s on %s", name, table),
             Format("drop function if exists %s()", triggerFunction(table, name))};
   }
@@ -286,26 +295,38 @@ order by 1, f.place)",
   }
 
   // The catalogue gives every name in capitals; the server's own tells which one was made with quotes.
+  static std::string asWritten(const TnClientDataSet& names, const Name& name) {
+    std::string found;
+    for (const Registro& row : names) {
+      const std::string written = row["NAME"].AsString();
+      // Ours, written without quotes, is the one that the name reaches.
+      if (written == LowerCase(name)) return name;
+      found = written;
+    }
+    return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
+  }
+
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
-    const auto asWritten = [](const TnClientDataSet& names, const Name& name) {
-      std::string found;
-      for (const Registro& row : names) {
-        const std::string written = row["NAME"].AsString();
-        // Ours, written without quotes, is the one that the name reaches.
-        if (written == LowerCase(name)) return name;
-        found = written;
-      }
-      return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
-    };
     const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
                                          ourRelations("'r', 'p', 'v'"), quoted(table));
-    const std::string reachedTable = asWritten(connection.Query(relations), table);
+    std::string reachedTable = asWritten(connection.Query(relations), table);
     if (column.empty()) return reachedTable;
     return asWritten(
         connection.Query(Format("select attname as NAME from pg_attribute where attrelid = to_regclass(%s) "
                                 "and upper(attname) = %s and attnum > 0 and not attisdropped",
                                 quoted("public." + reachedTable), quoted(column))),
         column);
+  }
+
+  std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
+    const std::string owner = Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {})));
+    return asWritten(
+        connection.Query(
+            Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
+                   "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
+                   "select relname from pg_class where %s and upper(relname) = %s",
+                   owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
+        name);
   }
 
   /// The table's identifier in the catalogue; null when there is no such table.
