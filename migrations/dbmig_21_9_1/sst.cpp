@@ -8,13 +8,14 @@ namespace {
 
 constexpr TDate inicioSituacoes = 2021y / 1 / 1;
 constexpr int tamanhoDescricao = 200;
+constexpr int tamanhoAplicacao = 1000;
 
 void DefinirTabelaSituacoes(TnDMConvBase& dm) {
   CriarTabela(dm, "CATSITGERADORA", "CODIGOSITUACAO",
               {
                   {"CODIGOSITUACAO", Integer, NotNull},
                   {"DESCRICAO", Varchar(tamanhoDescricao), NotNull},
-                  {"APLICACAO", Varchar(1000)},
+                  {"APLICACAO", Varchar(tamanhoAplicacao)},
                   {"DATAINICIAL", Date, NotNull},
                   {"DATAFINAL", Date},
               });
@@ -33,15 +34,26 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   const bool criada = dm.TabelaCampoExiste("CATSITGERADORA");
   std::vector<std::int64_t> codigos;
   std::vector<std::string> cortadas;
+  std::vector<std::string> longas;
   for (const Registro& situacao : ExecutarSQL(consulta)) {
     const auto codigo = situacao["CODIGOSITUACAO"].AsInteger();
     if (naLista.contains(codigo) || (criada && nDMSQLDataSet.PegarTemRegistro("CATSITGERADORA", "CODIGOSITUACAO",
                                                                               Format("CODIGOSITUACAO = %d", codigo))))
       continue;
     codigos.push_back(codigo);
-    if (CharLength(situacao["DESCRICAO"].AsString()) > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
+    const int tamanho = CharLength(situacao["DESCRICAO"].AsString());
+    if (tamanho > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
+    if (tamanho > tamanhoAplicacao) longas.push_back(Format("%d", codigo));
   }
   if (codigos.empty()) return;
+  // The whole text is kept in APLICACAO, which a text that the customer widened may pass: checked before anything is
+  // carried, so that a stop loses nothing.
+  if (!longas.empty()) {
+    throw Exception(
+        Format("A descrição destas situações geradoras de %s passa de %d caracteres, o que APLICACAO de "
+               "CATSITGERADORA guarda: %s. Abrevie-as e converta novamente.",
+               tabela, tamanhoAplicacao, Join(longas, ", ")));
+  }
   // The situation keeps its own period; one without a start takes that of the new table.
   const std::string inicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL")
                                  ? Format("coalesce(A.DATAINICIAL, %s)", ValorParaSQL(inicioSituacoes))

@@ -6,11 +6,9 @@ namespace {
 class WideText_21_9_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(WideText_21_9_1);
 
-// A customer who widened the old situation's text may hold one longer than APLICACAO, where the whole text is kept.
-// The release stops before it carries anything, naming the situation; today it stops on the server's own "value too
-// long" / "string right truncation" at the insert, with neither the code nor what to do, and after the notice that
-// told the text was kept whole. Disabled while it fails.
-TEST_P(WideText_21_9_1, DISABLED_ASituationTooLongToKeepWholeStopsTheReleaseNamingIt) {
+// A customer who widened the old situation's text may hold one longer than APLICACAO, where the whole text is kept:
+// the release stops before it carries anything, naming the situation, rather than on the server's own error.
+TEST_P(WideText_21_9_1, ASituationTooLongToKeepWholeStopsTheReleaseNamingIt) {
   execute(onFirebird() ? "alter table CATSITGERADORADOENCA alter DESCRICAO type varchar(5000)"
                        : "alter table CATSITGERADORADOENCA alter column DESCRICAO type varchar(5000)");
   const TDate day = 2021y / 1 / 1;
