@@ -79,7 +79,8 @@ std::string Versao(TnDMConexao& _AConexao) {
 
 void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
   ListarUsuariosConectados(_AConexao, _AUser, R"(
-      select trim(MON$USER) || ' em ' || trim(MON$REMOTE_ADDRESS) || ' no ' || trim(MON$REMOTE_PROCESS) USERNAME
+      select trim(MON$USER) || ' em ' || trim(MON$REMOTE_ADDRESS) || ' no ' || trim(MON$REMOTE_PROCESS) USERNAME,
+             iif(MON$ATTACHMENT_ID = CURRENT_CONNECTION, 1, 0) PROPRIA
         from MON$ATTACHMENTS
        where MON$USER <> 'Cache Writer' and MON$USER <> 'Garbage Collector')");
 }

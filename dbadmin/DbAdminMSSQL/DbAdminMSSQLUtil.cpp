@@ -45,7 +45,8 @@ std::string Versao(TnDMConexao& _AConexao) { return VersaoComPontos(_AConexao.Co
 
 void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
   ListarUsuariosConectados(_AConexao, _AUser, R"(
-      select trim(loginame) + ' em ' + trim(hostname) + ' no ' + trim(program_name) USERNAME
+      select trim(loginame) + ' em ' + trim(hostname) + ' no ' + trim(program_name) USERNAME,
+             case when spid = @@SPID then 1 else 0 end PROPRIA
         from SYSPROCESSES
        where DBID = (SELECT database_id FROM sys.dm_exec_sessions WHERE session_id = @@SPID))");
 }

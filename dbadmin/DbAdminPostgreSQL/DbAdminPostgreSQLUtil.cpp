@@ -4,12 +4,16 @@
 
 std::string Versao(TnDMConexao& _AConexao) { return VersaoComPontos(_AConexao.Conexao().ServerVersion()); }
 
-// The server reports a session without an application name by an empty text, not by null.
+// The server reports a session without an application name by an empty text, not by null. A transaction keeps the
+// sessions as it first read them until it clears that view; a session closed by its client leaves the list a moment
+// after.
 void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
   ListarUsuariosConectados(_AConexao, _AUser, R"(
-      select usename || ' em ' || client_addr || ' no ' || COALESCE(NULLIF(application_name, ''), '(LOCAL)') USERNAME
+      select usename || ' em ' || client_addr || ' no ' || COALESCE(NULLIF(application_name, ''), '(LOCAL)') USERNAME,
+             case when pid = pg_backend_pid() then 1 else 0 end PROPRIA
         from pg_stat_activity
-       where datname = CURRENT_DATABASE())");
+       where datname = CURRENT_DATABASE())",
+                           "select pg_stat_clear_snapshot()");
 }
 
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*/, Texto /*_APassword*/) {

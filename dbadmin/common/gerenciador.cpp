@@ -72,16 +72,48 @@ void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios) 
   for (const Registro& sessao : sessoes) usuarios.push_back(sessao["USERNAME"].AsString());
 }
 
-void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta) {
+namespace {
+
+// On the caller's own session, which the list rightly holds. The savepoint keeps the caller's work from any failure of
+// the listing.
+void ListarSobPontoDeSalvamento(TnSQLConnection& principal, TStringList& usuarios, Texto consulta, Texto renovacao) {
+  principal.ExecuteDirect("savepoint DBMIG_SESSOES");
+  try {
+    (void)principal.Query(renovacao);
+    AcrescentarUsuarios(principal.Query(consulta), usuarios);
+  } catch (const std::exception&) {
+    principal.ExecuteDirect("rollback to savepoint DBMIG_SESSOES");
+    principal.ExecuteDirect("release savepoint DBMIG_SESSOES");
+    throw;
+  }
+  principal.ExecuteDirect("release savepoint DBMIG_SESSOES");
+}
+
+// It leaves itself out, since it is gone when the list is read. The connection's clone would stay open, and be listed
+// from then on as one more session of the caller's.
+void ListarNumaSessaoPropria(const TnSQLConnection& principal, TStringList& usuarios, Texto consulta) {
+  TnSQLConnection propria(principal.Server(), principal.Settings());
+  propria.Open();
+  for (const Registro& sessao : propria.Query(consulta)) {
+    if (sessao["PROPRIA"].AsInteger() != 1) usuarios.push_back(sessao["USERNAME"].AsString());
+  }
+}
+
+}  // namespace
+
+void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta, Texto renovacao) {
   ExigirParametro(usuarios, "PegarUsuarios", "_AUser");
   TnSQLConnection& principal = conexao.Conexao();
   bool iniciada = false;
   try {
     if (principal.InTransaction()) {
       // The open transaction is the caller's and holds its work: on PostgreSQL any failure in it would spoil it all,
-      // and Firebird would read the sessions as they were when it first looked. The clone asks, between transactions
-      // of its own. It stays open with the connection, and is one of the caller's sessions in the list.
-      AcrescentarUsuarios(principal.CloneConnection().Query(consulta), *usuarios);
+      // and the server would read the sessions as they were when the transaction first looked.
+      if (renovacao.empty()) {
+        ListarNumaSessaoPropria(principal, *usuarios, consulta);
+      } else {
+        ListarSobPontoDeSalvamento(principal, *usuarios, consulta, renovacao);
+      }
       return;
     }
     conexao.StartTransaction();

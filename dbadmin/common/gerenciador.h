@@ -60,9 +60,11 @@ std::string NoHost(Texto host, Texto banco);
 /// Appends the column USERNAME of every row.
 void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios);
 
-/// `PegarUsuarios` in a transaction of its own or, while the caller has one open, on the connection's clone. A failure
-/// raises, and leaves the list as far as it got.
-void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta);
+/// `PegarUsuarios` in a transaction of its own or, while the caller has one open, afresh without harm to it: on the
+/// caller's session under a savepoint, after `renovacao` drops the transaction's view of the sessions, or, without
+/// one, on a session of its own that is closed again. `consulta` gives each session's USERNAME, and PROPRIA 1 for the
+/// session that asks, which a session of its own leaves out. A failure raises, and leaves the list as far as it got.
+void ListarUsuariosConectados(const TnDMConexao& conexao, TStringList* usuarios, Texto consulta, Texto renovacao = {});
 
 /// The server's version number as two digits, four, two and the rest.
 std::string VersaoComPontos(std::int64_t versao);

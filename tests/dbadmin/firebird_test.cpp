@@ -650,7 +650,7 @@ TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
   TStringList outside;
   EXPORT(PegarUsuarios)(nDMConexao, &outside);
   EXPECT_THAT(inside, testing::UnorderedElementsAreArray(outside));
-  EXPECT_THAT(inside, testing::SizeIs(3));  // The caller, its clone and the later one.
+  EXPECT_THAT(inside, testing::SizeIs(2));  // The caller and the later one.
   EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
 
   TStringList databases{"kept"};
@@ -663,22 +663,17 @@ TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
   EXPECT_THAT(EXPORT(Versao)(nDMConexao), testing::MatchesRegex(R"(3\.0\.[0-9]+ ODS 12\.[0-9])"));
 }
 
-// A caller alone reads itself alone, inside its transaction and after it. Fails: inside a transaction the listing is
-// asked on the connection's clone, which it opens and lists among the sessions, and which stays open, so that the
-// caller reads a second session of its own from then on (1, then 2 and 2).
-TEST_F(FirebirdManager, DISABLED_ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
-  TStringList before;
-  EXPORT(PegarUsuarios)(nDMConexao, &before);
-  nDMConexao.StartTransaction();
-  ExecutarSQLDireto("insert into EMPRESA values (2, 'Filial')");
-  TStringList inside;
-  EXPORT(PegarUsuarios)(nDMConexao, &inside);
-  nDMConexao.Commit();
-  TStringList after;
-  EXPORT(PegarUsuarios)(nDMConexao, &after);
-  EXPECT_THAT(before, testing::SizeIs(1));
-  EXPECT_THAT(inside, testing::ElementsAreArray(before));
-  EXPECT_THAT(after, testing::ElementsAreArray(before));
+TEST_F(FirebirdManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
+  expectOneSessionAroundATransaction("insert into EMPRESA values (2, 'Filial')");
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from EMPRESA"), "2");
+
+  // Embedded, where the engine is in this process with every attachment.
+  EXPORT(CriarDataBase)(nDMConexao, file("local.fdb"), "", "");
+  open({.database = file("local.fdb")});
+  expectOneSessionAroundATransaction("create table FILIAL (CODIGO integer)");
+  EXPECT_EQ(
+      valueIn({.database = file("local.fdb")}, "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'FILIAL'"),
+      "1");
 }
 
 TEST_F(FirebirdManager, ARefusedListingRaises) {

@@ -52,6 +52,24 @@ void ManagerTest::connect(const host::Server& server, const TnConnectionParams& 
   connection_->OnStatement = [this](std::string_view sql) { log.emplace_back(sql); };
 }
 
+void ManagerTest::expectOneSessionAroundATransaction(const std::string& write) {
+  const auto sessions = [&] {
+    TStringList lines;
+    EXPORT(PegarUsuarios)(nDMConexao, &lines);
+    return lines;
+  };
+  const TStringList before = sessions();
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto(write);
+  const TStringList inside = sessions();
+  EXPECT_TRUE(connection().InTransaction());
+  nDMConexao.Commit();
+  const TStringList after = sessions();
+  EXPECT_THAT(before, testing::SizeIs(1));
+  EXPECT_THAT(inside, testing::ElementsAreArray(before));
+  EXPECT_THAT(after, testing::ElementsAreArray(before));
+}
+
 std::string ManagerTest::file(std::string_view name) const { return folder_ / name; }
 
 std::string ManagerTest::read(std::string_view name) const { return readFile(file(name)); }

@@ -33,6 +33,10 @@ class ManagerTest : public testing::Test {
   void connect(const host::Server& server, const TnConnectionParams& params);
   TnSQLConnection& connection() { return *connection_; }
 
+  /// The caller, alone on its database, reads the same one session of its own before its transaction, inside it after
+  /// `write`, and after it: the listing inside opens none that stays. It leaves the transaction open.
+  void expectOneSessionAroundATransaction(const std::string& write);
+
   /// A path in the host's folder.
   std::string file(std::string_view name) const;
   std::string read(std::string_view name) const;

@@ -83,6 +83,35 @@ TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {
               testing::MatchesRegex(Format(R"(%d\.0+%d\.00\.00000)", number / 10000, number % 10000)));
 }
 
+TEST_F(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
+  open(/*readOnly=*/false);
+  ExecutarSQLDireto("create table T (A integer)");
+  expectOneSessionAroundATransaction("insert into T values (1)");
+  EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 1);
+}
+
+// A listing that fails inside the caller's transaction raises, and spoils none of the caller's work.
+TEST_F(PostgreSqlManager, AFailedListingInsideTheCallersTransactionLeavesItsWork) {
+  open(/*readOnly=*/false);
+  ExecutarSQLDireto("create table T (A integer)");
+  ExecutarSQLDireto(
+      "create function public.pg_stat_clear_snapshot() returns void language plpgsql as "
+      "$$ begin raise exception 'sem sessões'; end $$");
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into T values (1)");
+  ExecutarSQLDireto("set local search_path = public, pg_catalog");
+  TStringList sessions;
+  EXPECT_THAT(failureOf([&] {
+                EXPORT(PegarUsuarios)
+                (nDMConexao, &sessions);
+              }),
+              AllOf(StartsWith("PegarUsuarios: "), HasSubstr("sem sessões")));
+  EXPECT_TRUE(connection().InTransaction());
+  EXPECT_NO_THROW(ExecutarSQLDireto("insert into T values (2)"));
+  nDMConexao.Commit();
+  EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 2);
+}
+
 TEST_F(PostgreSqlManager, AListingOrACreationLeavesTheCallersTransactionAlone) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");

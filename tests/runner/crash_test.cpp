@@ -9,28 +9,8 @@
 namespace tests {
 namespace {
 
-/// `command` as a shell runs it, killed as it starts its `write`th write to `file`, or listing those writes in
-/// `listing`: the writes to the model, a log or the terminal do not move the moment.
-std::string atWrite(int write, const fs::path& file, const std::string& command,
-                    const fs::path& listing = "/dev/null") {
-  std::string line;
-  for (const std::string& argument : killedAtWrite(file.string(), write, listing.string())) {
-    line += shellQuoted(argument) + " ";
-  }
-  return line + command;
-}
-
-class FirebirdCrash : public Runner {
+class FirebirdCrash : public RunnerOnFirebird {
  protected:
-  CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
-    const fs::path script = scratchFolder() / "script.sql";
-    std::ofstream(script) << sql;
-    const fs::path target = file.empty() ? fs::path(database->params().database) : file;
-    const std::string command =
-        Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(target.string()));
-    return runShell(killAtWrite == 0 ? command : atWrite(killAtWrite, target, command));
-  }
-
   /// The runner, killed at its `write`th write to the database file, or listing its writes in `listing`.
   std::string runnerAtWrite(int write, const std::string& command, const std::string& options,
                             const fs::path& listing = "/dev/null") const {
@@ -39,10 +19,6 @@ class FirebirdCrash : public Runner {
                           Format("%s %s %s %s", shellQuoted((folder / "dbmig").string()), command,
                                  shellQuoted(address()), options),
                           listing));
-  }
-
-  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
-    return !CurrentConnection(where).Query(query).IsEmpty();
   }
 
   /// The errors that the engine's own check of every page finds; none in a sound file. Pages that no one uses are
@@ -67,33 +43,15 @@ class FirebirdCrash : public Runner {
     return fault;
   }
 
-  /// An engine killed while it committed a new table with a key, over a table whose indices take it many writes,
-  /// leaves the new table's pages under a relation id that the next table is offered again.
+  /// The database as `withAnOrphanedRelationId` leaves it, over a large table, with each page going through to the
+  /// disk in the engine's careful order, as with a customer's forced writes.
   void orphanARelationId() {
-    isql(
-        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
-        "set term ^;\nexecute block as declare I integer = 0; begin\n"
-        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
-        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
-    // Each page goes through to the disk in the engine's careful order, as with a customer's forced writes.
+    createLargeTable();
     mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
-    auto attempt = database->copy();
-    bool orphaned = false;
-    for (int write = 1; !orphaned && write < 200; ++write) {
-      attempt = database->copy();
-      isql(
-          "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
-          "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
-          write, attempt->params().database);
-      orphaned = isTrue(orphanQuery, *attempt);
-    }
+    auto orphaned = withAnOrphanedRelationId();
     ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
-    database = std::move(attempt);
+    database = std::move(orphaned);
   }
-
-  static constexpr const char* orphanQuery =
-      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
-      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
 };
 INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), serverName);
 
@@ -104,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), s
 // DBMIG_REPARO, which a stopgap that never holds a row should not need. Enable with the mend.
 TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
-  orphanARelationId();
+  ASSERT_NO_FATAL_FAILURE(orphanARelationId());
   const auto orphaned = database->copy();
 
   // The log is written through at each statement, and names each release as it begins.

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -91,6 +92,72 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   std::unique_ptr<ScratchDatabase> database = std::make_unique<ScratchDatabase>(GetParam());
   std::string password = database->params().password;
   std::optional<TnConnectionParams> served;
+};
+
+/// `command` as a shell runs it, killed as it starts its `write`th write to `file`, or listing those writes in
+/// `listing`: the writes to the model, a log or the terminal do not move the moment.
+inline std::string atWrite(int write, const fs::path& file, const std::string& command,
+                           const fs::path& listing = "/dev/null") {
+  std::string line;
+  for (const std::string& argument : killedAtWrite(file.string(), write, listing.string())) {
+    line += shellQuoted(argument) + " ";
+  }
+  return line + command;
+}
+
+/// The runner on an embedded Firebird database, which the engine of another process can be killed in.
+class RunnerOnFirebird : public Runner {
+ protected:
+  /// Runs a script with the engine in a process of its own, on `file` or else on the database. With `killAtWrite`,
+  /// the process is killed as it starts its `killAtWrite`th write to that file, which puts the crash at the same place
+  /// on any machine.
+  CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
+    const fs::path script = scratchFolder() / "script.sql";
+    std::ofstream(script) << sql;
+    const fs::path target = file.empty() ? fs::path(database->params().database) : file;
+    const std::string command =
+        Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(target.string()));
+    return runShell(killAtWrite == 0 ? command : atWrite(killAtWrite, target, command));
+  }
+
+  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
+    return !CurrentConnection(where).Query(query).IsEmpty();
+  }
+
+  /// A table GRANDE of many rows, whose indices take the engine many writes.
+  void createLargeTable() const {
+    isql(
+        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
+        "set term ^;\nexecute block as declare I integer = 0; begin\n"
+        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
+        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+  }
+
+  /// A copy of the database on which `script` was killed at the first of its writes, short of the `writes`th, that
+  /// leaves what `query` finds; null where none did.
+  std::unique_ptr<ScratchDatabase> killedWhere(const std::string& script, const std::string& query, int writes) const {
+    for (int write = 1; write < writes; ++write) {
+      auto attempt = database->copy();
+      isql(script, write, attempt->params().database);
+      if (isTrue(query, *attempt)) return attempt;
+    }
+    return nullptr;
+  }
+
+  /// A copy of the database on which the engine was killed while it committed a new table with a key, with indices
+  /// over GRANDE after it: the new table's pages were written first, and are left under a relation id that the next
+  /// table is offered again. Null where no kill left that.
+  std::unique_ptr<ScratchDatabase> withAnOrphanedRelationId() const {
+    return killedWhere(
+        "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
+        "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
+        orphanQuery, 200);
+  }
+
+  /// Finds a relation id that holds pages and names no relation.
+  static constexpr const char* orphanQuery =
+      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
+      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
 };
 
 }  // namespace tests

@@ -337,34 +337,6 @@ TEST_P(Runner, AKilledUpgradeKeepsOthersOutAndIsFinishedByTheNext) {
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
-class RunnerOnFirebird : public Runner {
- protected:
-  /// Runs a script with the engine in a process of its own. With `killAtWrite`, the process is killed with SIGKILL as
-  /// it starts its `killAtWrite`th write to the database file, which puts the crash at the same place on any machine.
-  CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
-    const fs::path script = scratchFolder() / "script.sql";
-    std::ofstream(script) << sql;
-    const std::string killer =
-        killAtWrite == 0 ? ""
-                         : Format("strace -f -qq -o /dev/null -e trace=pwrite64 -e inject=pwrite64:signal=KILL:when=%d",
-                                  killAtWrite);
-    return runShell(Format("%s isql-fb -q -user SYSDBA -i %s %s", killer, shellQuoted(script.string()),
-                           shellQuoted(file.empty() ? database->params().database : file.string())));
-  }
-
-  bool isTrue(const std::string& query, const ScratchDatabase& where) const {
-    return !CurrentConnection(where).Query(query).IsEmpty();
-  }
-
-  /// A table of many rows, whose indices take the engine many writes.
-  void createLargeTable() const {
-    isql(
-        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
-        "set term ^;\nexecute block as declare I integer = 0; begin\n"
-        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
-        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
-  }
-};
 INSTANTIATE_TEST_SUITE_P(, RunnerOnFirebird, testing::Values(TTipoCon::Firebird), serverName);
 
 // An engine killed while it commits a new table has written the table's pages under a relation id that it offers
@@ -375,22 +347,9 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   isql(
       "create table DBMIG_PENDENTE (ORDEM integer not null, COMANDO blob sub_type text);\n"
       "insert into DBMIG_PENDENTE values (0, 'update GRANDE set B = ''feito'' where A = 7');\ncommit;\n");
-  // The new table's pages are written first, and the indices' many pages after them, before the commit.
-  const std::string orphanQuery =
-      "select 1 from rdb$database d where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
-      "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
-  auto attempt = database->copy();
-  bool orphaned = false;
-  for (int write = 1; !orphaned && write < 200; ++write) {
-    attempt = database->copy();
-    isql(
-        "set autoddl off;\ncreate table NOVA (X integer not null, constraint PKNOVA primary key (X));\n"
-        "create index IXGRANDEBA on GRANDE (B, A);\ncreate descending index IXGRANDEAB on GRANDE (A, B);\ncommit;\n",
-        write, attempt->params().database);
-    orphaned = isTrue(orphanQuery, *attempt);
-  }
+  auto orphaned = withAnOrphanedRelationId();
   ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
-  auto neverKilled = std::exchange(database, std::move(attempt));
+  auto neverKilled = std::exchange(database, std::move(orphaned));
   const auto tables = [&] {
     CurrentConnection connection(*database);
     return host::Catalog(connection).all(host::ObjectKind::Table);
@@ -424,15 +383,9 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
       "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
   // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
-  auto attempt = database->copy();
-  bool hollow = false;
-  for (int write = 1; !hollow && write < 100; ++write) {
-    attempt = database->copy();
-    isql("set autoddl off;\ndrop table GRANDE;\ncommit;\n", write, attempt->params().database);
-    hollow = isTrue(hollowQuery, *attempt);
-  }
+  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 100);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
-  database = std::move(attempt);
+  database = std::move(hollow);
 
   const std::string report = fails("upgrade");
 
