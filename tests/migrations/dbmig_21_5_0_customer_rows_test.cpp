@@ -21,5 +21,16 @@ TEST_P(CustomerRows_21_5_0, DISABLED_ANatureThatTheCustomerEndedIsToldWhenTheRel
   }
 }
 
+// The system option that committed eSocial transactions on its own goes with its column, and nothing says what it
+// held. Disabled while it fails.
+TEST_P(CustomerRows_21_5_0, DISABLED_TheOptionToCommitTransactionsIsToldWhenItsColumnGoes) {
+  execute("update OPCAOSISTEMA set COMITARTRANSACAOAUTO = '1'");
+
+  upgrade();
+
+  ASSERT_FALSE(dm.TabelaCampoExiste("OPCAOSISTEMA", "COMITARTRANSACAOAUTO"));
+  EXPECT_THAT(notices, Contains(HasSubstr("OPCAOSISTEMA.COMITARTRANSACAOAUTO")));
+}
+
 }  // namespace
 }  // namespace tests
