@@ -21,5 +21,22 @@ TEST_P(CustomerRows_21_5_1, DISABLED_TheCustomersOwnSituationTextIsKeptOrToldWhe
   }
 }
 
+// The links of the vacation thirds to their advance go before the release links structure 03.01.50.02 anew, also
+// the links that the customer made for the items of 03.01.51.07, which get none back, and nothing says so.
+// Disabled while it fails.
+TEST_P(CustomerRows_21_5_1, DISABLED_TheAdvanceLinksThatGoWithoutAReplacementAreTold) {
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT", {{9001, "03.01.50.02"}, {9002, "03.01.51.07"}});
+  execute(
+      "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL, TIPOEVENTO) "
+      "select A.CODIGOEVENTO, 9002, date '2021-03-01', 1 from EVENTO A where A.CODIGOESTRUT = '03.07.01.01'");
+  ASSERT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002"), 1);
+
+  upgrade();
+
+  if (count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002") == 0) {
+    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS"), HasSubstr("9002"))));
+  }
+}
+
 }  // namespace
 }  // namespace tests
