@@ -1,0 +1,36 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class CustomerRows_21_5_0 : public ReleaseTest {};
+ON_BOTH_SERVERS(CustomerRows_21_5_0);
+
+// The natures 9209 and 9210 of pay items lose their end, also where the customer ended them: 9209, ended on
+// 2021-03-31, is valid again with no end and nothing says so. Disabled while it fails.
+TEST_P(CustomerRows_21_5_0, DISABLED_ANatureThatTheCustomerEndedIsToldWhenTheReleaseReopensIt) {
+  if (count("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL = 9209") == 0) {
+    insert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL", {{9209, "Do cliente", 2014y / 1 / 1}});
+  }
+  execute("update ESOCIALEVENTO set DATAFINAL = date '2021-03-31' where CODIGOEVENTOESOCIAL = 9209");
+
+  upgrade();
+
+  if (row("select DATAFINAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 9209") != "2021-03-31") {
+    EXPECT_THAT(notices, Contains(HasSubstr("9209")));
+  }
+}
+
+// The system option that committed eSocial transactions on its own goes with its column, and nothing says what it
+// held. Disabled while it fails.
+TEST_P(CustomerRows_21_5_0, DISABLED_TheOptionToCommitTransactionsIsToldWhenItsColumnGoes) {
+  execute("update OPCAOSISTEMA set COMITARTRANSACAOAUTO = '1'");
+
+  upgrade();
+
+  ASSERT_FALSE(dm.TabelaCampoExiste("OPCAOSISTEMA", "COMITARTRANSACAOAUTO"));
+  EXPECT_THAT(notices, Contains(HasSubstr("OPCAOSISTEMA.COMITARTRANSACAOAUTO")));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,40 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class CustomerRows_21_7_1 : public ReleaseTest {};
+ON_BOTH_SERVERS(CustomerRows_21_7_1);
+
+// The reasons of leave and of dismissal that the old layout had end on 2021-07-18, also where the customer ended
+// them earlier: the end moves later, and nothing says so. Disabled while it fails.
+TEST_P(CustomerRows_21_7_1, DISABLED_AReasonThatTheCustomerEndedEarlierKeepsItsEndOrIsTold) {
+  struct Case {
+    std::string table;
+    std::string key;
+    std::string text;
+    int code;
+  };
+  const std::vector<Case> cases{
+      {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", 6},
+      {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG", 15},
+  };
+  for (const Case& each : cases) {
+    if (count(each.table, Format("%s = %d", each.key, each.code)) == 0)
+      insert(each.table, Format("%s, %s", each.key, each.text), {{each.code, "Do cliente"}});
+    execute(Format("update %s set DATATERMINO = date '2021-03-31' where %s = %d", each.table, each.key, each.code));
+  }
+
+  upgrade();
+
+  for (const Case& each : cases) {
+    const std::string end = row(Format("select DATATERMINO from %s where %s = %d", each.table, each.key, each.code));
+    if (end != "2021-03-31") {
+      EXPECT_THAT(notices, Contains(AllOf(HasSubstr(each.table), HasSubstr(std::to_string(each.code)))))
+          << each.table << " " << each.code << ": the end 2021-03-31 became " << end << " without a notice";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,28 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class CustomerRows_22_2_0 : public ReleaseTest {};
+ON_BOTH_SERVERS(CustomerRows_22_2_0);
+
+// The discounts of a vacation receipt whose pay item has no calculation go before the new foreign key, amounts and
+// all, and nothing says how many went nor of which receipts. Disabled while it fails.
+TEST_P(CustomerRows_22_2_0, DISABLED_TheVacationDiscountsThatGoWithoutACalculationAreTold) {
+  const TDate start = 2020y / 1 / 1;
+  insert("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
+         {{1, 1, start, start, 9}});
+  insert("CALCULOEVENTO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, CODIGOEVENTO", {{1, 901, 1, 1}});
+  insert("FERIASEVDCTO",
+         "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, "
+         "CODIGOEVENTO, SEQ, VALOREVENTO",
+         {{1, 901, 1, start, start, 9, 1, 1, 120.50}, {1, 901, 1, start, start, 9, 2, 1, 310.75}});
+
+  upgrade();
+
+  ASSERT_EQ(count("FERIASEVDCTO", "CODIGOPERCALCULO = 901"), 1);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FERIASEVDCTO"), HasSubstr("1 "), HasSubstr("901"))));
+}
+
+}  // namespace
+}  // namespace tests

@@ -1,0 +1,73 @@
+#include "support/release_test.h"
+
+namespace tests {
+namespace {
+
+class CustomerRows_22_7_0 : public ReleaseTest {};
+ON_BOTH_SERVERS(CustomerRows_22_7_0);
+
+// The release ends every training but 1006 and 1207, two risk factors and leave reason 37 on fixed dates, also where
+// the customer gave the row an end of their own or the row starts after that date. Today the training that starts in
+// 2023 ends in 2022, the ends of 2021 move to 2022, and the trainings of the customer's own codes are ended too, with
+// no notice of any of it. Disabled while it fails.
+TEST_P(CustomerRows_22_7_0, DISABLED_AnEndIsNeverBeforeTheStartAndEachEndThatChangesIsTold) {
+  insert("TREINAMENTO", "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL, DATAFINAL",
+         {{9001, "Brigada de incêndio", 2023y / 3 / 1, Null},
+          {9002, "NR-35 antiga", 2020y / 1 / 1, 2021y / 12 / 31},
+          {9003, "Primeiros socorros", 2020y / 1 / 1, Null}});
+  const auto endedByTheCustomer = [](std::string_view table, std::string_view code, std::string_view key) {
+    if (count(table, Format("%s = '%s'", key, code)) == 0) {
+      insert(table, Format("%s, DESCRFATORRISCO, DATAINICIAL, DATAFINAL", key),
+             {{std::string(code), "Do cliente", 2021y / 1 / 1, 2021y / 12 / 31}});
+    } else {
+      execute(Format("update %s set DATAFINAL = date '2021-12-31' where %s = '%s'", table, key, code));
+    }
+  };
+  endedByTheCustomer("FATORRISCO", "01.19.020", "CODIGOFATORRISCO");
+  execute("update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = date '2021-06-30' where CODIGOMOTIVOAFASTAMENTO = 37");
+
+  upgrade();
+
+  struct Case {
+    std::string_view what;
+    std::string select;
+    std::string_view before;
+    std::string_view key;
+  };
+  const std::vector<Case> cases{
+      {"a training that starts after the end", "select DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO = 9001",
+       "NULL", "9001"},
+      {"a training that the customer ended earlier", "select DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO = 9002",
+       "2021-12-31", "9002"},
+      {"an open training of the customer's own code",
+       "select DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO = 9003", "NULL", "9003"},
+      {"a risk factor that the customer ended earlier",
+       "select DATAFINAL from FATORRISCO where CODIGOFATORRISCO = '01.19.020'", "2021-12-31", "01.19.020"},
+      {"a leave reason that the customer ended earlier",
+       "select DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37", "2021-06-30", "37"},
+  };
+  EXPECT_EQ(rows("select CODIGOTREINAMENTO from TREINAMENTO where DATAFINAL < DATAINICIAL"), Rows{})
+      << "trainings end before they start";
+  for (const Case& each : cases) {
+    const std::string now = row(each.select);
+    if (now != each.before) {
+      EXPECT_THAT(notices, Contains(HasSubstr(std::string(each.key))))
+          << each.what << ": the end " << each.before << " became " << now << " without a notice";
+    }
+  }
+}
+
+// The order that a user gave the pay items goes back to none, and the user's name with it, and nothing says so.
+// Disabled while it fails.
+TEST_P(CustomerRows_22_7_0, DISABLED_ThePayItemOrderThatAUserSetIsToldWhenItIsReset) {
+  execute("update OPCAOSISTEMA set ORDEMEVENTO = 2, NOMEUSUARIOORDEMEVENTO = 'MARIA'");
+
+  upgrade();
+
+  if (row("select distinct ORDEMEVENTO from OPCAOSISTEMA") != "2") {
+    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPCAOSISTEMA"), HasSubstr("MARIA"))));
+  }
+}
+
+}  // namespace
+}  // namespace tests
