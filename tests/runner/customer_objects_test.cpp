@@ -174,6 +174,8 @@ TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByNa
   const std::vector<std::string> views{"CLI_VSITUACAO", "CLI_VHISTORICO"};
   execute("create view CLI_VSITUACAO as select CODIGOSITUACAO, DESCRICAO from CATSITGERADORADOENCA");
   execute("create view CLI_VHISTORICO as select COMPLHIST from LCTOFISSAI");
+  // Made again on PostgreSQL, the view keeps what others may do with it.
+  if (!onFirebird()) execute("grant select on CLI_VHISTORICO to public");
 
   std::set<std::string> stoppedAt;
   for (int run = 0; run <= std::ssize(views); ++run) {
@@ -193,6 +195,9 @@ TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByNa
   EXPECT_EQ(stoppedAt, std::set<std::string>{"CLI_VSITUACAO"});
   ASSERT_TRUE(viewExists("CLI_VHISTORICO")) << "went without a word";
   EXPECT_EQ(query("select count(*) from CLI_VHISTORICO"), query("select count(*) from LCTOFISSAI"));
+  if (!onFirebird()) {
+    EXPECT_EQ(query("select has_table_privilege('public', 'cli_vhistorico', 'select')::int"), "1");
+  }
 }
 
 // 21.9.0 drops the primary key of LAUDOMEDICOSST to make it anew without two of its fields, which a server refuses

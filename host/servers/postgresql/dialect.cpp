@@ -394,9 +394,19 @@ order by 1, f.place)",
       const std::string written = writtenName(view["NAME"].AsString());
       if (findNamed(obstacles, UpperCase(view["NAME"].AsString()))) continue;
       collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
-      obstacles.push_back({UpperCase(view["NAME"].AsString()),
-                           {"drop view " + written},
-                           {Format("create view %s as %s", written, view["DEFINITION"].AsString())}});
+      Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
+      // Others' rights on the view come back with it; its owner is whoever makes it again.
+      for (const Registro& grant : connection.Query(Format(
+               "select a.privilege_type as PRIVILEGE, case when a.grantee = 0 then 'public' else "
+               "quote_ident(r.rolname) end as GRANTEE, a.is_grantable::int as GRANTABLE "
+               "from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = a.grantee "
+               "where c.oid = %s::oid and a.grantee <> c.relowner",
+               view["ID"].AsString()))) {
+        restore.push_back(Format("grant %s on %s to %s%s", grant["PRIVILEGE"].AsString(), written,
+                                 grant["GRANTEE"].AsString(),
+                                 grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
+      }
+      obstacles.push_back({UpperCase(view["NAME"].AsString()), {"drop view " + written}, restore});
     }
   }
 
