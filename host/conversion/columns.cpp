@@ -61,6 +61,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
   if (!findNamed(catalog_.columns(table), field)) return;
   drops::recordBeforePartDropped(connection_, table);
+  drops::recordPartLost(table, 'D', field);
   const auto keys = catalog_.keys(table);
   const auto indices = catalog_.indices(table);
   auto kept = catalog_.keep({table});
@@ -129,7 +130,7 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
 
   const bool inPlace = dialect_.retypesInPlace(old.type, type);
   std::vector<Obstacle> obstacles;
-  if (!inPlace) obstacles = dialect_.codeUsing(connection_, table, field);
+  if (!inPlace || dialect_.viewsBlockRetype()) obstacles = dialect_.codeUsing(connection_, table, field);
   if (!inPlace || dialect_.keysBlockRetype()) {
     checkForeignKeysSurvive(table, old, type);
     std::ranges::copy(keysOver(table, field, field), std::back_inserter(obstacles));

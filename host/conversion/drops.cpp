@@ -13,8 +13,44 @@ namespace {
 
 std::string runningRelease;
 std::map<std::pair<std::string, Name>, Expected> known;
+std::map<std::pair<std::string, Name>, Parts> knownParts;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
+std::function<void(const Name&, char, const std::string&)> lossRecorder;
+
+/// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
+std::set<Name>* memberOf(Expected& has, char kind) {
+  switch (kind) {
+    case 'C': return &has.columns;
+    case 'T':
+    case 't': return &has.triggers;
+    case 'I':
+    case 'i': return &has.indices;
+    case 'K':
+    case 'k': return &has.keys;
+    case 'R':
+    case 'r': return &has.referring;
+    case 'V':
+    case 'v': return &has.views;
+    case 'H':
+    case 'h': return &has.checks;
+    case 'U':
+    case 'u': return &has.users;
+    default: return nullptr;
+  }
+}
+
+/// The triggers of other tables whose code uses `table`, from the rows of `usersQuery`.
+void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Expected>& all) {
+  const std::string query = connection.Dialect().usersQuery(table, {});
+  if (query.empty()) return;
+  for (const Registro& row : connection.Query(query)) {
+    const Name used = row["USED"].AsString();
+    const auto found = all.find(used);
+    if (found != all.end() && row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != used)
+      found->second.users.insert(row["NAME"].AsString());
+  }
+}
 
 }  // namespace
 
@@ -28,26 +64,40 @@ void load(const std::filesystem::path& file) {
   for (std::string text; std::getline(in, text);) {
     const auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
-    Expected& table = known[{fields[0], fields[1]}];
-    switch (fields[2][0]) {
-      case 'C': table.columns.insert(fields[3]); break;
-      case 'T': table.triggers.insert(fields[3]); break;
-      case 'I': table.indices.insert(fields[3]); break;
-      case 'K': table.keys.insert(fields[3]); break;
-      case 'R': table.referring.insert(fields[3]); break;
-      case 'V': table.views.insert(fields[3]); break;
-      case 'H': table.checks.insert(fields[3]); break;
-      default: throw Exception(Format("%s is damaged: %s", file.string(), text));
+    const char kind = fields[2][0];
+    const std::pair<std::string, Name> at{fields[0], fields[1]};
+    std::set<Name>* member = nullptr;
+    if (kind == 'D') {
+      member = &knownParts[at].columns;
+    } else if (kind == 'P') {
+      member = &knownParts[at].keys;
+    } else if (kind >= 'a' && kind <= 'z') {
+      member = memberOf(knownParts[at].has, kind);
+    } else {
+      member = memberOf(known[at], kind);
     }
+    if (member == nullptr) throw Exception(Format("%s is damaged: %s", file.string(), text));
+    member->insert(fields[3]);
   }
 }
 
-void unload() { known.clear(); }
+void unload() {
+  known.clear();
+  knownParts.clear();
+}
 
 std::optional<Expected> expected(const Name& table) {
   const auto found = known.find({runningRelease, table});
   if (found == known.end()) return std::nullopt;
   return found->second;
+}
+
+std::map<Name, Parts> partsDroppedByRunning() {
+  std::map<Name, Parts> parts;
+  for (const auto& [at, lost] : knownParts) {
+    if (at.first == runningRelease) parts.emplace(at.second, lost);
+  }
+  return parts;
 }
 
 std::map<Name, Expected> droppedByRunning() {
@@ -74,6 +124,9 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
       (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
     }
   }
+  std::map<Name, Expected> one{{table, Expected{}}};
+  addUsers(connection, table, one);
+  has.users = std::move(one.begin()->second.users);
   return has;
 }
 
@@ -101,6 +154,7 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());
     }
   }
+  addUsers(connection, {}, all);
   return all;
 }
 
@@ -120,6 +174,14 @@ void onPartDropped(std::function<void(const Name& table, const Expected& has)> r
 
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
   if (partRecorder) partRecorder(table, presentOn(connection, table));
+}
+
+void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record) {
+  lossRecorder = std::move(record);
+}
+
+void recordPartLost(const Name& table, char kind, const std::string& name) {
+  if (lossRecorder) lossRecorder(table, kind, name);
 }
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {

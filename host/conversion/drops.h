@@ -23,6 +23,14 @@ struct Expected {
   std::set<Name> referring;  ///< The keys of other tables that refer to it.
   std::set<Name> views;      ///< The views over it.
   std::set<Name> checks;
+  std::set<Name> users;  ///< The triggers of other tables whose code uses it.
+};
+
+/// What a release takes away from a table that it keeps: columns, and keys that others may refer to.
+struct Parts {
+  std::set<Name> columns;
+  std::set<std::string> keys;  ///< Each by its fields, joined by commas: a database may name a key otherwise.
+  Expected has;                ///< What the application has on the table meanwhile.
 };
 
 /// What the table has in the database of `connection` now.
@@ -43,6 +51,9 @@ std::optional<Expected> expected(const Name& table);
 /// Each table that the running release drops or rebuilds, with all that the release may find on it.
 std::map<Name, Expected> droppedByRunning();
 
+/// Each table that the running release takes a column or a key from, with what the release may find on it.
+std::map<Name, Parts> partsDroppedByRunning();
+
 /// While a model of the chain is built: `record` gets each table that a release drops, with what it has then.
 void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
 bool recording();
@@ -52,8 +63,14 @@ void recordDrop(const Name& table, const Expected& has);
 /// cut off between the two finds it.
 void onPartDropped(std::function<void(const Name& table, const Expected& has)> record);
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
+/// While a model is built: `record` gets each column ('D') and each key ('P', by its fields) that a release takes
+/// from a table.
+void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
+void recordPartLost(const Name& table, char kind, const std::string& name);
 
-/// One line a name: release, table, kind (C, T, I, K, R, V or H) and name, tab-separated.
+/// One line a name: release, table, kind and name, tab-separated. On a table that the release drops, the kinds are C,
+/// T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, and t, i, k, r, v, h and u for what
+/// the application has there.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 
 }  // namespace host::drops

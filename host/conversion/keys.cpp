@@ -107,6 +107,7 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
   if (!key) return;
   drops::recordBeforePartDropped(connection_, table);
   if (!key->refTable.empty()) drops::recordBeforePartDropped(connection_, key->refTable);
+  if (key->kind != Key::Kind::Foreign) drops::recordPartLost(table, 'P', Join(key->fields, ","));
   Names tables{table};
   if (!key->refTable.empty()) tables.push_back(key->refTable);
   auto kept = catalog_.keep(tables);

@@ -1,5 +1,8 @@
 #include "conversion/schema_editor.h"
 
+#include <algorithm>
+#include <set>
+
 #include "conversion/drops.h"
 #include "host/text.h"
 
@@ -52,10 +55,111 @@ void SchemaEditor::checkBeforeTheRelease() const {
                               Join(theirs, ", ")));
     }
   }
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    std::vector<std::string> lost;
+    const std::vector<std::string> theirs = customersObjectsOverParts(table, parts, lost, mend);
+    if (!theirs.empty()) {
+      tables.push_back(
+          Format("this release drops %s, and what the customer made over it would go with it or stop "
+                 "the release midway: %s",
+                 Join(lost, " and "), Join(theirs, ", ")));
+    }
+  }
   if (tables.empty()) return;
   throw Exception(
       Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
              Join(tables, ".\n"), Join(mend, "; ")));
+}
+
+std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& table, const drops::Parts& parts,
+                                                                 std::vector<std::string>& lost,
+                                                                 Statements& mend) const {
+  std::vector<std::string> theirs;
+  std::set<std::string> told;
+  // An object over two of the columns is told once.
+  const auto tell = [&](const std::string& what, const Statements& drop) {
+    if (!told.insert(Join(drop, ";")).second) return;
+    theirs.push_back(what);
+    append(mend, drop);
+  };
+  const std::string reached = dialect_.reachable(connection_, table);
+  const auto columns = catalog_.columns(table);
+  const auto keys = catalog_.keys(table);
+  // The keys that go: those that the release drops, and those over a column that it drops. A database may name them
+  // otherwise than the application did, so they are known by their fields.
+  std::vector<std::set<Name>> goneKeys;
+  for (const std::string& fields : parts.keys) {
+    const auto names = Split(fields, ',');
+    const auto key = std::ranges::find_if(keys, [&](const Key& one) {
+      return one.kind != Key::Kind::Foreign &&
+             std::set<Name>(one.fields.begin(), one.fields.end()) == std::set<Name>(names.begin(), names.end());
+    });
+    if (key == keys.end()) continue;
+    goneKeys.emplace_back(names.begin(), names.end());
+    lost.push_back(Format("the key %s of the table %s (%s)", key->name, table, Join(key->fields, ", ")));
+  }
+  for (const Name& column : parts.columns) {
+    if (!findNamed(columns, column)) continue;
+    lost.push_back(Format("the column %s.%s", table, column));
+    for (const Key& key : keys) {
+      if (key.kind != Key::Kind::Foreign && contains(key.fields, column))
+        goneKeys.emplace_back(key.fields.begin(), key.fields.end());
+    }
+  }
+  if (lost.empty()) return theirs;
+
+  // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
+  const auto reachedKey = [&](Key key) {
+    key.name = dialect_.reachableObject(connection_, key.table, key.name);
+    key.table = dialect_.reachable(connection_, key.table);
+    return key;
+  };
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (key.table == table || parts.has.referring.contains(key.name)) continue;
+    if (std::ranges::find(goneKeys, std::set<Name>(key.refFields.begin(), key.refFields.end())) == goneKeys.end())
+      continue;
+    tell(Format("the key %s of the table %s, which refers to %s (%s)", key.name, key.table, table,
+                Join(key.refFields, ", ")),
+         {dialect_.dropKey(reachedKey(key))});
+  }
+  for (const Name& column : parts.columns) {
+    if (!findNamed(columns, column)) continue;
+    for (const Index& index : catalog_.indices(table)) {
+      if (!contains(index.fields, column) || parts.has.indices.contains(index.name)) continue;
+      Index written = index;
+      written.name = dialect_.reachableObject(connection_, table, index.name);
+      written.table = reached;
+      tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
+    }
+    for (const Key& key : keys) {
+      if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
+      tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
+    }
+    const std::string users = dialect_.usersQuery(table, column);
+    if (users.empty()) continue;
+    for (const Registro& user : connection_.Query(users)) {
+      const std::string kind = user["KIND"].AsString();
+      const Name name = user["NAME"].AsString();
+      const Name owner = user["TABLE_NAME"].AsString();
+      if (kind == "T") {
+        if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
+        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", name, owner, table, column),
+             dialect_.dropTrigger(dialect_.reachable(connection_, owner),
+                                  dialect_.reachableObject(connection_, owner, name)));
+      } else if (kind == "V") {
+        if (parts.has.views.contains(name)) continue;
+        tell(Format("the view %s, which reads %s.%s", name, table, column),
+             {"drop view " + dialect_.reachable(connection_, name)});
+      } else {
+        if (parts.has.checks.contains(name)) continue;
+        tell(Format("the check %s of the table %s, over %s.%s", name, owner, table, column),
+             {Format("alter table %s drop constraint %s", dialect_.reachable(connection_, owner),
+                     dialect_.reachableObject(connection_, owner, name))});
+      }
+    }
+  }
+  return theirs;
 }
 
 std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
@@ -97,6 +201,17 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->triggers.contains(trigger)) continue;
     theirs.push_back(Format("the trigger %s", trigger));
     append(mend, dialect_.dropTrigger(reached, dialect_.reachableObject(connection_, table, trigger)));
+  }
+  // A trigger elsewhere would fail, or keep the table from going, once it is gone.
+  if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
+    for (const Registro& user : connection_.Query(users)) {
+      const Name name = user["NAME"].AsString();
+      const Name owner = user["TABLE_NAME"].AsString();
+      if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
+      theirs.push_back(Format("the trigger %s of the table %s, whose code uses it", name, owner));
+      append(mend, dialect_.dropTrigger(dialect_.reachable(connection_, owner),
+                                        dialect_.reachableObject(connection_, owner, name)));
+    }
   }
   for (const Index& index : catalog_.indices(table)) {
     if (expected->indices.contains(index.name)) continue;

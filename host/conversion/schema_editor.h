@@ -63,6 +63,10 @@ class SchemaEditor {
   /// `everyReferringKey`.
   std::vector<std::string> customersObjects(const Name& table, const std::optional<drops::Expected>& expected,
                                             Statements& mend, bool everyReferringKey) const;
+  /// What the customer made over the columns and keys that `parts` says the running release takes from `table`, told
+  /// as `customersObjects` tells it; what goes of the table is told in `lost`.
+  std::vector<std::string> customersObjectsOverParts(const Name& table, const drops::Parts& parts,
+                                                     std::vector<std::string>& lost, Statements& mend) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming the index, where one over the column could not be made again at the new width.
   void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;

@@ -286,11 +286,48 @@ std::vector<std::string> misfits(const Model& model, const Shape& database) {
   return lines;
 }
 
+/// Rows that a release changes where it writes none, each with a condition that holds for a row still to be changed.
+/// A database where the condition finds a row has not had the release.
+struct RowsChanged {
+  std::string_view release;
+  std::string_view table;
+  std::string_view key;
+  std::string_view condition;
+  std::string_view change;
+};
+constexpr RowsChanged rowsChanged[] = {
+    {"22.10.1", "EVENTO", "CODIGOEVENTO", "CODIGOESTRUT = '04.02.99.01' and INCIDESOCIALIRRF <> 9",
+     "the income-tax incidence 9 that it gives the pay items of structure 04.02.99.01"},
+};
+
 /// Where no table tells two releases apart, the rows that the later one writes do: a database at the earlier one has
 /// none of them, and one at the later one has them all. Taken for the wrong one, it would miss the later one's rows
-/// for good, or get them twice.
-void checkNeighbour(const Neighbours& pair, Release release) {
-  if (pair.written.empty()) return;
+/// for good, or get them twice. Rows that the later one changes tell too. Where nothing tells, the database is taken
+/// at the earlier one, which costs only a run of the later one that finds its work done, where the later one would
+/// lose that work for good: the release to record is returned, with a line that says so in `note`.
+Release checkNeighbour(const Neighbours& pair, Release release, std::string& note) {
+  const std::string earlier = releaseText(pair.earlier);
+  const std::string later = releaseText(pair.later);
+  if (pair.written.empty()) {
+    for (const RowsChanged& rows : rowsChanged) {
+      if (rows.release != later) continue;
+      const auto unchanged = nDMConexao.Conexao().Query(
+          Format("select %s as ROW_KEY from %s where %s order by 1", rows.key, rows.table, rows.condition));
+      if (unchanged.IsEmpty()) continue;
+      if (release == pair.earlier) return release;
+      // Taken at the later one, these rows would never be changed.
+      throw Exception(Format(
+          "the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and it lacks %2:s (%3:s "
+          "%4:s %5:s has not got it). It is at %1:s: dbmig init --existing %1:s",
+          later, earlier, rows.change, rows.table, rows.key, unchanged.First()["ROW_KEY"]));
+    }
+    if (release == pair.earlier) return release;
+    note = Format(
+        "Neither the tables nor the rows of the database tell release %0:s from %1:s, so it is taken at %0:s: the "
+        "upgrade then runs %1:s, which finds done whatever of it is done already.",
+        earlier, later);
+    return pair.earlier;
+  }
   std::vector<const KeyedRow*> present;
   std::vector<const KeyedRow*> absent;
   for (const KeyedRow& row : pair.written) {
@@ -302,10 +339,8 @@ void checkNeighbour(const Neighbours& pair, Release release) {
                             .IsEmpty();
     (found ? present : absent).push_back(&row);
   }
-  const std::string earlier = releaseText(pair.earlier);
-  const std::string later = releaseText(pair.later);
-  if (release == pair.earlier && present.empty()) return;
-  if (release == pair.later && absent.empty()) return;
+  if (release == pair.earlier && present.empty()) return release;
+  if (release == pair.later && absent.empty()) return release;
   if (absent.empty()) {
     throw Exception(
         Format("the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and it has "
@@ -340,13 +375,18 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   const auto add = [](drops::Expected& to, const drops::Expected& from) {
     for (const auto member :
          {&drops::Expected::columns, &drops::Expected::triggers, &drops::Expected::indices, &drops::Expected::keys,
-          &drops::Expected::referring, &drops::Expected::views, &drops::Expected::checks}) {
+          &drops::Expected::referring, &drops::Expected::views, &drops::Expected::checks, &drops::Expected::users}) {
       (to.*member).insert((from.*member).begin(), (from.*member).end());
     }
   };
   std::map<Name, drops::Expected> atStart;
   std::map<Name, drops::Expected> beforeParts;
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
+  // What a release takes from a table that it keeps, and what the application has there meanwhile.
+  std::map<Name, drops::Parts> lost;
+  drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
+    (kind == 'D' ? lost[table].columns : lost[table].keys).insert(name);
+  });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -371,12 +411,30 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const Name& key : has.referring) out << drops::line(release, table, 'R', key);
       for (const Name& view : has.views) out << drops::line(release, table, 'V', view);
       for (const Name& check : has.checks) out << drops::line(release, table, 'H', check);
+      for (const Name& user : has.users) out << drops::line(release, table, 'U', user);
+    }
+    for (auto& [table, parts] : lost) {
+      drops::Expected& has = parts.has;
+      if (const auto before = atStart.find(table); before != atStart.end()) add(has, before->second);
+      if (const auto part = beforeParts.find(table); part != beforeParts.end()) add(has, part->second);
+      if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
+      for (const Name& column : parts.columns) out << drops::line(release, table, 'D', column);
+      for (const std::string& key : parts.keys) out << drops::line(release, table, 'P', key);
+      for (const Name& trigger : has.triggers) out << drops::line(release, table, 't', trigger);
+      for (const Name& index : has.indices) out << drops::line(release, table, 'i', index);
+      for (const Name& key : has.keys) out << drops::line(release, table, 'k', key);
+      for (const Name& key : has.referring) out << drops::line(release, table, 'r', key);
+      for (const Name& view : has.views) out << drops::line(release, table, 'v', view);
+      for (const Name& check : has.checks) out << drops::line(release, table, 'h', check);
+      for (const Name& user : has.users) out << drops::line(release, table, 'u', user);
     }
     dropped.clear();
     beforeParts.clear();
+    lost.clear();
   }
   drops::onDrop({});
   drops::onPartDropped({});
+  drops::onPartLost({});
   notices::take();
   if (!(out << std::flush)) throw Exception(Format("cannot write %s", written.string()));
   out.close();
@@ -403,9 +461,14 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));
     throw Exception(Format("the database is not at release %s:\n  %s", releaseText, Join(head, "\n  ")));
   }
-  for (const Neighbours& pair : model.neighbours) checkNeighbour(pair, release);
-  createReleaseRecord(release);
-  std::cout << "Recorded the database as being at release " << releaseText << ".\n";
+  Release recorded = release;
+  std::string note;
+  for (const Neighbours& pair : model.neighbours) {
+    if (pair.earlier == recorded || pair.later == recorded) recorded = checkNeighbour(pair, recorded, note);
+  }
+  if (!note.empty()) std::cout << note << '\n';
+  createReleaseRecord(recorded);
+  std::cout << "Recorded the database as being at release " << host::releaseText(recorded) << ".\n";
 }
 
 }  // namespace host

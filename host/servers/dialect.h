@@ -123,6 +123,11 @@ class Dialect {
   /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
   /// for a check) and NAME: they go with a table that is dropped.
   virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
+  /// KIND ("T" for a trigger, "V" for a view, "H" for a check), NAME, TABLE_NAME (the trigger's or the check's table;
+  /// for a view, the view) and USED (the table used): the code that uses `column` of `table`, or with an empty
+  /// `column` any part of it. With an empty `table` too, what uses each table, where the server can tell that at once;
+  /// otherwise nothing. Empty where it is not to be read that way.
+  virtual std::string usersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }
@@ -148,6 +153,8 @@ class Dialect {
   virtual bool keysBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
+  /// Whether the views over a column must go while it is retyped in place.
+  virtual bool viewsBlockRetype() const { return false; }
   /// Whether an index over `fields` of `table` can be made once `field` is of type `type`. Where a server limits a key
   /// by the declared width, a retype must know it before it drops the index that it would make again.
   virtual bool indexFitsAfterRetype(TnSQLConnection& /*connection*/, const Name& /*table*/, const Names& /*fields*/,

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "runner/plugins.h"
 #include "runner/runner_fixture.h"
 
 namespace tests {
@@ -24,7 +25,16 @@ class CustomerObjects : public Runner {
     return connection.Query(sql).First().Fields().front().AsString();
   }
 
-  std::string release() const { return query("select max(VERSAO) from DBMIG_VERSAO"); }
+  /// The newest recorded release, by its numbers: as texts, "22.9.1" comes after "22.11.1".
+  std::string release() const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::string newest;
+    for (const auto& row : connection.Query("select VERSAO from DBMIG_VERSAO")) {
+      const std::string recorded = row.Fields().front().AsString();
+      if (newest.empty() || host::parseRelease(recorded) > host::parseRelease(newest)) newest = recorded;
+    }
+    return newest;
+  }
 
   bool checkExists(const std::string& name) const {
     return query(onFirebird()
@@ -39,12 +49,11 @@ class CustomerObjects : public Runner {
 };
 ON_BOTH_SERVERS(CustomerObjects);
 
-// Fails on both servers. Dropping a column drops every index and key over it first, the customer's among them: 21.9.0
-// drops JOBCONFIGSERVICO.EHXMLANTIGO without a word about CLI_IXJ. A trigger that uses the column is left to the
-// server: Firebird refuses with "cannot delete COLUMN JOBCONFIGSERVICO.EHXMLANTIGO, there are 1 dependencies", naming
-// no trigger, and PostgreSQL drops the column and keeps the trigger, which then fails every insert into the table with
-// 'record "new" has no field "ehxmlantigo"'. Neither can outlive the column, so each must stop the release by name.
-TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseDropsStopsItByName) {
+// Dropping a column drops every index and key over it first, and would take the customer's with them: 21.9.0 drops
+// JOBCONFIGSERVICO.EHXMLANTIGO. A trigger that uses the column would make Firebird refuse the drop without naming it,
+// and on PostgreSQL would fail every insert into the table once the column is gone. Neither can outlive the column,
+// so each stops the release by name before it changes anything.
+TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseDropsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
@@ -83,11 +92,10 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseDropsStopsItByName) 
   EXPECT_EQ(release(), "21.9.0");
 }
 
-// Fails on both servers. A trigger of the customer's on another table that uses a table that 21.10.0 drops: Firebird
-// refuses the drop with "cannot delete COLUMN ESTABHISTORICOSOC.CODIGOEMPRESA, there are 1 dependencies", naming no
-// trigger; PostgreSQL drops the table, finishes, and every update of ESTAB then fails with 'relation
-// "estabhistoricosoc" does not exist'.
-TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItByName) {
+// A trigger of the customer's on another table that uses a table that 21.10.0 drops: Firebird would refuse the drop
+// without naming the trigger, and on PostgreSQL every update of ESTAB would fail once the table is gone. PostgreSQL
+// keeps no list of what a trigger's code uses, so its source is searched for the table's name.
+TEST_P(CustomerObjects, ATriggerThatUsesATableThatAReleaseDropsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.1 --without-tables");
@@ -109,6 +117,8 @@ TEST_P(CustomerObjects, DISABLED_ATriggerThatUsesATableThatAReleaseDropsStopsItB
   } else {
     EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TESTAB")) << ending(output);
     EXPECT_EQ(release(), "21.9.1");
+    execute(onFirebird() ? "drop trigger CLI_TESTAB" : "drop trigger CLI_TESTAB on ESTAB");
+    succeeds("upgrade", "--to 21.10.0 --without-tables");
   }
 }
 
@@ -136,33 +146,36 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachObjectsNamedWithQuotes) {
   succeeds("upgrade", "--to 21.9.1 --without-tables");
 }
 
-// Fails on both servers: the check goes with the table that 22.12.0 makes anew, and the stop there names the
-// customer's columns, triggers, indices and keys but not checks.
-TEST_P(CustomerObjects, DISABLED_ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
+// A check goes with the table that 22.12.0 makes anew: the release stops before it, naming the check, and finishes
+// once the customer has dropped it.
+TEST_P(CustomerObjects, ACheckOnATableThatAReleaseMakesAnewSurvivesOrStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
   execute("alter table FUNCPROCESSOTRABTRIB add constraint CLI_CK check (SEQ >= 0)");
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  if (exitCode != 0) {
-    EXPECT_THAT(output, HasSubstr("CLI_CK"));
-    EXPECT_EQ(release(), "22.11.1");
-  }
   EXPECT_TRUE(checkExists("CLI_CK")) << ending(output);
+  if (exitCode != 0) {
+    EXPECT_THAT(output, HasSubstr("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_CK"));
+    EXPECT_EQ(release(), "22.11.1");
+    execute("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_CK");
+    succeeds("upgrade", "--to 22.12.0 --without-tables");
+  }
 }
 
-// Fails on Firebird, which refuses 21.9.1's drop of CATSITGERADORADOENCA with "cannot delete COLUMN
-// CATSITGERADORADOENCA.CODIGOSITUACAO, there are 1 dependencies", naming neither the view nor what to do. PostgreSQL
-// names the view in its own error, in lower case; it also stops 22.2.0's retype of LCTOFISSAI.COMPLHIST at "cannot
-// alter type of a column used by a view or rule", where Firebird keeps the view.
-TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByName) {
+// A view over a table that 21.9.1 drops stops the release by name (Firebird's own refusal names neither the view nor
+// what to do). A view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, survives: PostgreSQL, which refuses to retype a
+// column under a view, gets the view made again after the change, as Firebird keeps it.
+TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
   const std::vector<std::string> views{"CLI_VSITUACAO", "CLI_VHISTORICO"};
   execute("create view CLI_VSITUACAO as select CODIGOSITUACAO, DESCRICAO from CATSITGERADORADOENCA");
   execute("create view CLI_VHISTORICO as select COMPLHIST from LCTOFISSAI");
+  // Made again on PostgreSQL, the view keeps what others may do with it.
+  if (!onFirebird()) execute("grant select on CLI_VHISTORICO to public");
 
   std::set<std::string> stoppedAt;
   for (int run = 0; run <= std::ssize(views); ++run) {
@@ -179,17 +192,17 @@ TEST_P(CustomerObjects, DISABLED_AViewOverWhatAReleaseDropsOrRetypesSurvivesOrSt
     execute("drop view " + *named);
   }
   EXPECT_EQ(release(), "22.2.0");
-  for (const std::string& view : views) {
-    if (!stoppedAt.contains(view)) {
-      EXPECT_TRUE(viewExists(view)) << view << " went without a word";
-    }
+  EXPECT_EQ(stoppedAt, std::set<std::string>{"CLI_VSITUACAO"});
+  ASSERT_TRUE(viewExists("CLI_VHISTORICO")) << "went without a word";
+  EXPECT_EQ(query("select count(*) from CLI_VHISTORICO"), query("select count(*) from LCTOFISSAI"));
+  if (!onFirebird()) {
+    EXPECT_EQ(query("select has_table_privilege('public', 'cli_vhistorico', 'select')::int"), "1");
   }
 }
 
-// Fails on Firebird: 21.9.0 drops the primary key of LAUDOMEDICOSST to make it anew without two of its fields, and the
-// server refuses while a customer's key refers to it, with "Cannot delete PRIMARY KEY being used in FOREIGN KEY
-// definition", naming neither key nor table. PostgreSQL names them in its own error.
-TEST_P(CustomerObjects, DISABLED_AKeyThatAReleaseDropsWhileACustomersKeyRefersToItStopsItByName) {
+// 21.9.0 drops the primary key of LAUDOMEDICOSST to make it anew without two of its fields, which a server refuses
+// while a customer's key refers to it (Firebird naming neither key nor table): the release stops before, naming both.
+TEST_P(CustomerObjects, AKeyThatAReleaseDropsWhileACustomersKeyRefersToItStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
@@ -231,10 +244,10 @@ TEST_P(CustomerObjects, AWideningKeepsATextThatTheCustomerMadeUnbounded) {
             query("select count(*) from LCTOFISSAI"));
 }
 
-// Fails on both servers: no table and no row of the model tells 22.10.0 from 22.10.1, and a database at 22.10.0 is
-// recorded at 22.10.1 without a word. 22.10.1's change of the income-tax incidence of pay items of structure
-// 04.02.99.01 then never comes.
-TEST_P(CustomerObjects, DISABLED_ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLater) {
+// No table and no row that it writes tells 22.10.0 from 22.10.1; the pay items of structure 04.02.99.01 whose
+// income-tax incidence 22.10.1 sets do. A database at 22.10.0 with such an item is not taken for 22.10.1, whose change
+// would then never come. Where no row tells, the database is taken at 22.10.0, saying so, and 22.10.1 runs again.
+TEST_P(CustomerObjects, ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLater) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.10.0 --without-tables");
   execute("drop table DBMIG_VERSAO");
@@ -248,8 +261,27 @@ TEST_P(CustomerObjects, DISABLED_ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenF
         << "taken in at 22.10.1 without a word:\n"
         << ending(output);
   } else {
-    EXPECT_THAT(output, HasSubstr("22.10.0"));
+    EXPECT_THAT(output, HasSubstr("dbmig init --existing 22.10.0"));
+    EXPECT_THAT(output, HasSubstr("CODIGOEVENTO 1"));
   }
+  succeeds("init", "--existing 22.10.0");
+  EXPECT_EQ(release(), "22.10.0");
+  succeeds("upgrade", "--to 22.10.1 --without-tables");
+  EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
+}
+
+TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndSaidSo) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.10.1 --without-tables");
+  const std::string events = query("select count(*) from EVENTOHISTORICO");
+  execute("drop table DBMIG_VERSAO");
+
+  const std::string output = succeeds("init", "--existing 22.10.1");
+  EXPECT_THAT(output, HasSubstr("it is taken at 22.10.0"));
+  EXPECT_EQ(release(), "22.10.0");
+  succeeds("upgrade", "--to 22.10.1 --without-tables");
+  EXPECT_EQ(release(), "22.10.1");
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), events);
 }
 
 }  // namespace

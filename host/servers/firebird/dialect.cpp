@@ -173,6 +173,27 @@ order by i.rdb$index_name, s.rdb$field_position)",
         views, checks);
   }
 
+  // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
+  // makes for it. Triggers of keys go with their keys.
+  std::string usersQuery(const Name& table, const Name& column) const override {
+    return Format(R"(select distinct trim(d.rdb$depended_on_name) as USED,
+  case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T' else 'V' end as KIND,
+  trim(coalesce(r.rdb$constraint_name, v.rdb$relation_name, t.rdb$trigger_name)) as NAME,
+  trim(coalesce(r.rdb$relation_name, t.rdb$relation_name, v.rdb$relation_name)) as TABLE_NAME
+from rdb$dependencies d
+left join rdb$relation_fields c on d.rdb$dependent_type = 3 and c.rdb$field_source = d.rdb$dependent_name
+left join rdb$relations v on v.rdb$view_blr is not null
+  and v.rdb$relation_name = iif(d.rdb$dependent_type = 1, d.rdb$dependent_name, c.rdb$relation_name)
+left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name
+left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name
+left join rdb$relation_constraints r on r.rdb$constraint_name = k.rdb$constraint_name and r.rdb$constraint_type = 'CHECK'
+where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%s%s
+  and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
+       (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
+  and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
+                  andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
+  }
+
   std::string triggersQuery(const Name& table) const override {
     return Format(
         "select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "

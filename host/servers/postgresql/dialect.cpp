@@ -1,3 +1,5 @@
+#include <cctype>
+
 #include "host/text.h"
 #include "platform/iso_text.h"
 #include "servers/postgresql/postgresql.h"
@@ -155,6 +157,46 @@ class PostgreSQLDialect final : public Dialect {
         "union select upper(t.relname), 'H', upper(k.conname) from pg_constraint k join pg_class t on t.oid = k.conrelid "
         "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
         only);
+  }
+
+  // A trigger's code is read only when it runs, and the server keeps no list of what it uses: the function's source is
+  // searched for the table's and the column's names as words, in any case. A trigger of the table itself need not
+  // name the table.
+  std::string usersQuery(const Name& table, const Name& column) const override {
+    if (table.empty()) return {};
+    const std::string used = quoted(table);
+    const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and attname = %s)",
+                                         relation(table), quoted(LowerCase(column)));
+    const std::string code = column.empty() ? Format("c.oid <> %s and p.prosrc ~* %s", relation(table), word(table))
+                                            : Format("p.prosrc ~* %s and (c.oid = %s or p.prosrc ~* %s)", word(column),
+                                                     relation(table), word(table));
+    return Format(
+        "select %0:s as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from pg_trigger t "
+        "join pg_class c on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid "
+        "where not t.tgisinternal and c.relnamespace = 'public'::regnamespace and %1:s "
+        "union select %0:s, 'V', upper(v.relname), upper(v.relname) from pg_depend d "
+        "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
+        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
+        "v.oid <> %2:s%3:s "
+        "union select %0:s, 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
+        "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
+        used, code, relation(table), column.empty() ? "" : " and d.refobjsubid = " + attribute,
+        column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute));
+  }
+
+  bool viewsBlockRetype() const override { return true; }
+
+  // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
+  // as the server keeps them, those over them first.
+  std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
+    std::vector<Obstacle> obstacles;
+    collectViews(connection, Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {}))),
+                 field.empty() ? ""
+                               : Format("(select attnum from pg_attribute where attrelid = to_regclass(%s) and "
+                                        "upper(attname) = %s and not attisdropped)",
+                                        quoted("public." + reachable(connection, table, {})), quoted(field)),
+                 obstacles);
+    return obstacles;
   }
 
   std::string allIndicesQuery() const override {
@@ -327,6 +369,53 @@ order by 1, f.place)",
                    "select relname from pg_class where %s and upper(relname) = %s",
                    owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
         name);
+  }
+
+  /// A name as a whole word of a text, for a case-blind regular expression.
+  static std::string word(const Name& name) {
+    std::string escaped;
+    for (const char c : name) {
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') escaped += '\\';
+      escaped += c;
+    }
+    return quoted("\\m" + escaped + "\\M");
+  }
+
+  /// The views over `relation` (over its column number `attribute`, where it is not empty), each after those over it.
+  static void collectViews(TnSQLConnection& connection, const std::string& relation, const std::string& attribute,
+                           std::vector<Obstacle>& obstacles) {
+    const auto views = connection.Query(Format(
+        "select distinct v.oid::bigint as ID, v.relname as NAME, pg_get_viewdef(v.oid) as DEFINITION "
+        "from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
+        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and "
+        "v.oid <> %0:s%1:s",
+        relation, attribute.empty() ? "" : " and d.refobjsubid = " + attribute));
+    for (const Registro& view : views) {
+      const std::string written = writtenName(view["NAME"].AsString());
+      if (findNamed(obstacles, UpperCase(view["NAME"].AsString()))) continue;
+      collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
+      Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
+      // Others' rights on the view come back with it; its owner is whoever makes it again.
+      for (const Registro& grant : connection.Query(Format(
+               "select a.privilege_type as PRIVILEGE, case when a.grantee = 0 then 'public' else "
+               "quote_ident(r.rolname) end as GRANTEE, a.is_grantable::int as GRANTABLE "
+               "from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = a.grantee "
+               "where c.oid = %s::oid and a.grantee <> c.relowner",
+               view["ID"].AsString()))) {
+        restore.push_back(Format("grant %s on %s to %s%s", grant["PRIVILEGE"].AsString(), written,
+                                 grant["GRANTEE"].AsString(),
+                                 grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
+      }
+      obstacles.push_back({UpperCase(view["NAME"].AsString()), {"drop view " + written}, restore});
+    }
+  }
+
+  /// A name as the catalogue holds it, as a statement must write it.
+  static std::string writtenName(const std::string& name) {
+    const bool plain = !name.empty() &&
+                       name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos &&
+                       (name[0] < '0' || name[0] > '9');
+    return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
   /// The table's identifier in the catalogue; null when there is no such table.
