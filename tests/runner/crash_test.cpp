@@ -169,12 +169,11 @@ TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinished
 class PostgreSQLCrash : public Runner {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLCrash, testing::Values(TTipoCon::PostgreSQL), serverName);
 
-// DISABLED: PostgreSQL logs a sequence some 32 values ahead of those that it has given, and after a crash goes on from
-// the logged one. 21.9.1 draws the codes of CAMPOVALORESISS, the server is stopped in immediate mode, and 23.1.0 draws
-// those of version 88 at 71 to 76 instead of 40 to 45, as an upgrade that went through does. The codes are the
-// company's own, in its ISS files. Enable once a release that draws brings the sequence to the table's highest code
-// first.
-TEST_P(PostgreSQLCrash, DISABLED_ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterOneDraws) {
+// PostgreSQL logs a sequence some 32 values ahead of those that it has given, and after a crash goes on from the
+// logged one. 21.9.1 draws the codes of CAMPOVALORESISS, the server is stopped in immediate mode, and 23.1.0 must draw
+// those of version 88 at 40 to 45, as an upgrade that went through does, not at 71 to 76: the codes are the company's
+// own, in its ISS files.
+TEST_P(PostgreSQLCrash, ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterOneDraws) {
   const std::string before = "--to 21.9.0 --without-tables";
   const std::string between = "--to 22.1.0 --without-tables";
   const std::string after = "--to 23.1.0 --without-tables";
