@@ -191,5 +191,41 @@ TEST_P(PostgreSQLCrash, ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterO
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
+// The server stopped in immediate mode while a statement of the runner waits in it: the failure says that the server
+// closed the connection before it shows the statement, which a long view shows by its beginning, and the next run
+// finishes the release.
+TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTheStatement) {
+  succeeds("init", "--sample");
+  std::unique_ptr<TnSQLConnection> other;
+  bool stopped = false;
+  std::string output;
+  const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
+    output += text;
+    // Between the retypes and the view over FUNCPESSOA, which then waits for the table.
+    if (!other && text.starts_with("21.3.2: Alterando tamanho do campo FUNCSALARIO.DESCRSAL")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->ExecuteDirect("lock table FUNCPESSOA in access exclusive mode");
+      kill(runner, SIGCONT);
+    }
+    if (other && !stopped && text.starts_with("The upgrade is waiting for a lock")) {
+      stopped = true;
+      PostgreSQLServer::instance().restart();
+    }
+  });
+  ASSERT_TRUE(stopped) << output;
+  other.reset();
+  EXPECT_NE(status, 0) << output;
+  const std::size_t closed = output.find("\n  error: server closed the connection");
+  const std::size_t statement = output.find("\n  statement: create view FUNCIONARIO as select ");
+  ASSERT_NE(closed, std::string::npos) << output;
+  ASSERT_NE(statement, std::string::npos) << output;
+  EXPECT_LT(closed, statement) << output;
+  EXPECT_THAT(output.substr(statement), testing::ContainsRegex("\n    \\.\\.\\. \\([0-9]+ characters in all; "));
+
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
+}
+
 }  // namespace
 }  // namespace tests
