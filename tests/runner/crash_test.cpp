@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), s
 // next run something to finish, never a damaged file.
 // DISABLED: a kill at the writes 41 to 43 of this run, while the stopgap table is dropped, frees its pages and leaves
 // it listed, as any drop that a kill cuts off does. The next run then stops and asks for a backup and restore without
-// DBMIG_REPARO, which a stopgap that never holds a row should not need. Enable with the mend.
+// DBMIG_REPARO, which a stopgap that never holds a row should not need: it has no index, and a plain drop in a new
+// attachment takes it from the list and leaves a file with warnings alone. Enable with the mend.
 TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   orphanARelationId();
@@ -139,8 +140,9 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
 // kill at any of the writes 38 to 64, while the record's table is committed, leaves its id holding pages, and every
 // later `init --existing` says "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO"; a kill at 65 to 70,
 // after the table and before its row, leaves it empty, and every later one says "the database has a recorded release
-// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. Enable with the
-// mend; the walk back over the writes takes a few minutes, each run building its model.
+// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. The first is the
+// orphaned id that the mend before `upgrade` frees; the second a record without its row, which is the one to add.
+// Enable with the mend; the walk back over the writes takes a few minutes, each run building its model.
 TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
