@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), s
 // next run something to finish, never a damaged file.
 // DISABLED: a kill at the writes 41 to 43 of this run, while the stopgap table is dropped, frees its pages and leaves
 // it listed, as any drop that a kill cuts off does. The next run then stops and asks for a backup and restore without
-// DBMIG_REPARO, which a stopgap that never holds a row should not need. Enable with the mend.
+// DBMIG_REPARO, which a stopgap that never holds a row should not need: it has no index, and a plain drop in a new
+// attachment takes it from the list and leaves a file with warnings alone. Enable with the mend.
 TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   ASSERT_NO_FATAL_FAILURE(orphanARelationId());
@@ -97,8 +98,9 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
 // kill at any of the writes 38 to 64, while the record's table is committed, leaves its id holding pages, and every
 // later `init --existing` says "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO"; a kill at 65 to 70,
 // after the table and before its row, leaves it empty, and every later one says "the database has a recorded release
-// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. Enable with the
-// mend; the walk back over the writes takes a few minutes, each run building its model.
+// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. The first is the
+// orphaned id that the mend before `upgrade` frees; the second a record without its row, which is the one to add.
+// Enable with the mend; the walk back over the writes takes a few minutes, each run building its model.
 TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
@@ -127,12 +129,11 @@ TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinished
 class PostgreSQLCrash : public Runner {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLCrash, testing::Values(TTipoCon::PostgreSQL), serverName);
 
-// DISABLED: PostgreSQL logs a sequence some 32 values ahead of those that it has given, and after a crash goes on from
-// the logged one. 21.9.1 draws the codes of CAMPOVALORESISS, the server is stopped in immediate mode, and 23.1.0 draws
-// those of version 88 at 71 to 76 instead of 40 to 45, as an upgrade that went through does. The codes are the
-// company's own, in its ISS files. Enable once a release that draws brings the sequence to the table's highest code
-// first.
-TEST_P(PostgreSQLCrash, DISABLED_ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterOneDraws) {
+// PostgreSQL logs a sequence some 32 values ahead of those that it has given, and after a crash goes on from the
+// logged one. 21.9.1 draws the codes of CAMPOVALORESISS, the server is stopped in immediate mode, and 23.1.0 must draw
+// those of version 88 at 40 to 45, as an upgrade that went through does, not at 71 to 76: the codes are the company's
+// own, in its ISS files.
+TEST_P(PostgreSQLCrash, ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterOneDraws) {
   const std::string before = "--to 21.9.0 --without-tables";
   const std::string between = "--to 22.1.0 --without-tables";
   const std::string after = "--to 23.1.0 --without-tables";
@@ -148,6 +149,42 @@ TEST_P(PostgreSQLCrash, DISABLED_ACrashOfTheServerBetweenReleasesChangesNoCodeTh
   succeeds("upgrade", after);
 
   EXPECT_EQ(difference(expected, contents()), "");
+}
+
+// The server stopped in immediate mode while a statement of the runner waits in it: the failure says that the server
+// closed the connection before it shows the statement, which a long view shows by its beginning, and the next run
+// finishes the release.
+TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTheStatement) {
+  succeeds("init", "--sample");
+  std::unique_ptr<TnSQLConnection> other;
+  bool stopped = false;
+  std::string output;
+  const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
+    output += text;
+    // Between the retypes and the view over FUNCPESSOA, which then waits for the table.
+    if (!other && text.starts_with("21.3.2: Alterando tamanho do campo FUNCSALARIO.DESCRSAL")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->ExecuteDirect("lock table FUNCPESSOA in access exclusive mode");
+      kill(runner, SIGCONT);
+    }
+    if (other && !stopped && text.starts_with("The upgrade is waiting for a lock")) {
+      stopped = true;
+      PostgreSQLServer::instance().restart();
+    }
+  });
+  ASSERT_TRUE(stopped) << output;
+  other.reset();
+  EXPECT_NE(status, 0) << output;
+  const std::size_t closed = output.find("\n  error: server closed the connection");
+  const std::size_t statement = output.find("\n  statement: create view FUNCIONARIO as select ");
+  ASSERT_NE(closed, std::string::npos) << output;
+  ASSERT_NE(statement, std::string::npos) << output;
+  EXPECT_LT(closed, statement) << output;
+  EXPECT_THAT(output.substr(statement), testing::ContainsRegex("\n    \\.\\.\\. \\([0-9]+ characters in all; "));
+
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
 }
 
 }  // namespace
