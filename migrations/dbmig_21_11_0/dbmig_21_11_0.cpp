@@ -9,6 +9,7 @@ namespace {
 void RemoverCampoTransacaoPreAdmissao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo campo CODIGOESOCIALTRANSACAO na tabela FUNCCONTRATOPRE...");
+  AvisarExclusaoCampo(dm, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO");
   dm.DeletarCampo("FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO");
 }
 

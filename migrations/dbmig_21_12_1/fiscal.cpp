@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void AumentarNumeroDocumentoImportacao(TnDMConvBase& dm) {
@@ -66,6 +67,36 @@ void CriarTabelaFilaTransmissao(TnDMConvBase& dm) {
                         "CFGESTABFIS");
 }
 
+namespace {
+
+/// Every configuration takes the steps that remain: those that held others are told, with what they held where they
+/// are few, before the steps change.
+void AvisarEtapasSubstituidas(std::string_view etapas) {
+  const std::string condicao = FormatSQL("ETAPASEXECUCAO is null or ETAPASEXECUCAO <> %s", etapas);
+  const std::int64_t configuracoes = nDMSQLDataSet.PegarQtdRegistro("CFGAUTOSNACIONAL", "*", condicao);
+  if (configuracoes == 0) return;
+  constexpr std::int64_t nomeadas = 10;
+  std::string quais;
+  if (configuracoes <= nomeadas) {
+    std::vector<std::string> linhas;
+    for (const Registro& linha :
+         ExecutarSQL(Format("select CODIGOCONFIGAUTOSNACIONAL, ETAPASEXECUCAO from CFGAUTOSNACIONAL where %s "
+                            "order by CODIGOCONFIGAUTOSNACIONAL",
+                            condicao))) {
+      const Variant antes = linha["ETAPASEXECUCAO"];
+      linhas.push_back(Format("%s, que tinha %s", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(),
+                              antes.IsNull() ? std::string("nenhuma") : Trim(antes.AsString())));
+    }
+    quais = Format(" (CODIGOCONFIGAUTOSNACIONAL: %s)", Join(linhas, "; "));
+  }
+  Avisar(
+      Format("CFGAUTOSNACIONAL: as etapas de execução de %d configuração(ões) da automação do Simples Nacional "
+             "passaram a ser %s, as únicas que restam%s.",
+             configuracoes, etapas, quais));
+}
+
+}  // namespace
+
 void SimplificarAutomacaoSimples(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   for (const char* tabela : {"CFGAUTOSNACIONALIMPORTAR", "CFGAUTOSNACIONALGUARDAR", "CFGAUTOSNACIONALENVIAR"}) {
@@ -75,5 +106,7 @@ void SimplificarAutomacaoSimples(TnDMConvBase& dm) {
   }
   dm.Reconectar(10, false);
   dm.IncProgresso("Padronizando Etapas de Execução do Simples Nacional...");
-  ExecutarEmTransacao(dm, FormatSQL("UPDATE CFGAUTOSNACIONAL SET ETAPASEXECUCAO = %s", "2;3"), {neKeyViolation});
+  constexpr std::string_view etapas = "2;3";
+  AvisarEtapasSubstituidas(etapas);
+  ExecutarEmTransacao(dm, FormatSQL("UPDATE CFGAUTOSNACIONAL SET ETAPASEXECUCAO = %s", etapas), {neKeyViolation});
 }

@@ -8,6 +8,7 @@ namespace {
 void RemoverCampoComitarTransacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo campo COMITARTRANSACAOAUTO da tabela OPCAOSISTEMA...");
+  AvisarExclusaoCampo(dm, "OPCAOSISTEMA", "COMITARTRANSACAOAUTO");
   dm.DeletarCampo("OPCAOSISTEMA", "COMITARTRANSACAOAUTO");
 }
 

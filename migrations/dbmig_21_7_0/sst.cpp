@@ -72,8 +72,10 @@ void CriarCampoUltimoDiaTrabalhado(TnDMConvBase& dm) {
 void RemoverCamposDataFinal(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo Campo DATAFINAL na Tabela SSTRESPONSAVEL...");
+  AvisarExclusaoCampo(dm, "SSTRESPONSAVEL", "DATAFINAL");
   dm.DeletarCampo("SSTRESPONSAVEL", "DATAFINAL");
   dm.IncProgresso("Removendo Campo DATAFINAL na Tabela FUNCAMBTRAB...");
+  AvisarExclusaoCampo(dm, "FUNCAMBTRAB", "DATAFINAL");
   dm.DeletarCampo("FUNCAMBTRAB", "DATAFINAL");
 }
 

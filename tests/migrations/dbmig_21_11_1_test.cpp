@@ -38,13 +38,27 @@ TEST_P(Release_21_11_1, RecodesThe13thSalaryOptionOnce) {
   }
 }
 
-TEST_P(Release_21_11_1, OnlyAMissingJobLimitBecomesOne) {
-  for (const auto& [before, after] : {std::pair<Variant, const char*>{Null, "1"}, {0, "1"}, {4, "4"}}) {
+// A limit of 0 may be one that the user typed, so the services that held it are told.
+TEST_P(Release_21_11_1, OnlyAMissingJobLimitBecomesOneAndAZeroIsTold) {
+  struct Case {
+    Variant before;
+    const char* after;
+    bool told;
+  };
+  for (const auto& [before, after, told] : {Case{Null, "1", false}, {0, "1", true}, {4, "4", false}}) {
     execute(FormatSQL("update JOBCONFIGSERVICO set QTDLIMITEJOBSSIMULTANEO = %s", before));
+    notices.clear();
 
     upgrade();
 
     EXPECT_EQ(rows("select distinct QTDLIMITEJOBSSIMULTANEO from JOBCONFIGSERVICO"), Rows{after});
+    const auto zero =
+        Contains(AllOf(HasSubstr("JOBCONFIGSERVICO:"), HasSubstr("era 0"), HasSubstr("CODIGOJOBCONFIGSERVICO: ")));
+    if (told) {
+      EXPECT_THAT(notices, zero);
+    } else {
+      EXPECT_THAT(notices, Not(zero));
+    }
   }
 }
 

@@ -21,9 +21,8 @@ TEST_P(CustomerRows_21_5_0, DISABLED_ANatureThatTheCustomerEndedIsToldWhenTheRel
   }
 }
 
-// The system option that committed eSocial transactions on its own goes with its column, and nothing says what it
-// held. Disabled while it fails.
-TEST_P(CustomerRows_21_5_0, DISABLED_TheOptionToCommitTransactionsIsToldWhenItsColumnGoes) {
+// The system option that committed eSocial transactions on its own goes with its column, and the user is told.
+TEST_P(CustomerRows_21_5_0, TheOptionToCommitTransactionsIsToldWhenItsColumnGoes) {
   execute("update OPCAOSISTEMA set COMITARTRANSACAOAUTO = '1'");
 
   upgrade();

@@ -6,36 +6,42 @@ namespace {
 class CustomerRows_21_5_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_21_5_1);
 
-// Every situation that stands for leave reason 37 takes the new text of the shipped one, also the customer's own
-// situations with texts of their own, and nothing says so: the customer's "Lay-off acordo coletivo" is lost.
-// Disabled while it fails.
-TEST_P(CustomerRows_21_5_1, DISABLED_TheCustomersOwnSituationTextIsKeptOrToldWhenRenamed) {
+// The situations of leave reason 37 that still hold the text the application shipped take the new one; a situation to
+// which the customer gave a text of its own keeps it, and the user is told which.
+TEST_P(CustomerRows_21_5_1, TheCustomersOwnSituationTextIsKeptAndTold) {
   insert("SITUACAO", "CODIGOSIT, DESCRSIT, AFASTAMENTOESOCIAL",
-         {{60, "Lay-off acordo coletivo", 37}, {61, "Suspensão Contrato - MP 936", 37}});
+         {{60, "Lay-off acordo coletivo", 37},
+          {61, "Suspensão Contrato - MP 936", 37},
+          {62, "Suspensão Contrato - MP 936", 5}});
 
   upgrade();
 
-  EXPECT_EQ(row("select DESCRSIT from SITUACAO where CODIGOSIT = 37"), "Suspensão Contrato - MPV 1.045");
-  if (row("select DESCRSIT from SITUACAO where CODIGOSIT = 60") != "Lay-off acordo coletivo") {
-    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("SITUACAO"), HasSubstr("60"))));
-  }
+  EXPECT_EQ(rows("select DESCRSIT from SITUACAO where CODIGOSIT in (37, 60, 61, 62) order by CODIGOSIT"),
+            (Rows{"Suspensão Contrato - MPV 1.045", "Lay-off acordo coletivo", "Suspensão Contrato - MPV 1.045",
+                  "Suspensão Contrato - MP 936"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("SITUACAO:"), HasSubstr("1 situação"), HasSubstr("CODIGOSIT: 60)"))));
 }
 
-// The links of the vacation thirds to their advance go before the release links structure 03.01.50.02 anew, also
-// the links that the customer made for the items of 03.01.51.07, which get none back, and nothing says so.
-// Disabled while it fails.
-TEST_P(CustomerRows_21_5_1, DISABLED_TheAdvanceLinksThatGoWithoutAReplacementAreTold) {
+// The links of the vacation thirds to their advance go before the release links structure 03.01.50.02 anew. The
+// links that the customer made for the items of 03.01.51.07 get none back, and those of 03.01.50.02 that were
+// otherwise take the new form: the user is told of both before they go.
+TEST_P(CustomerRows_21_5_1, TheAdvanceLinksThatGoOrAreMadeAnewAreTold) {
   insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT", {{9001, "03.01.50.02"}, {9002, "03.01.51.07"}});
   execute(
       "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL, TIPOEVENTO) "
-      "select A.CODIGOEVENTO, 9002, date '2021-03-01', 1 from EVENTO A where A.CODIGOESTRUT = '03.07.01.01'");
-  ASSERT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002"), 1);
+      "select A.CODIGOEVENTO, E.CODIGOEVENTO, date '2021-03-01', 1 from EVENTO A, EVENTO E "
+      "where A.CODIGOESTRUT = '03.07.01.01' and E.CODIGOEVENTO in (9001, 9002)");
+  ASSERT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO in (9001, 9002)"), 2);
 
   upgrade();
 
-  if (count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002") == 0) {
-    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS"), HasSubstr("9002"))));
-  }
+  EXPECT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002"), 0);
+  EXPECT_EQ(rows("select DATAINICIAL, TIPOEVENTO from EVENTOANTECIPFERIAS where CODIGOEVENTO = 9001"),
+            Rows{"1900-01-01|2"});
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS:"), HasSubstr("1 vínculo"),
+                                      HasSubstr("sem substituto (CODIGOEVENTO: 9002)"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS:"), HasSubstr("03.01.50.02"),
+                                      HasSubstr("refeitos"), HasSubstr("CODIGOEVENTO: 9001)"))));
 }
 
 }  // namespace

@@ -84,9 +84,16 @@ TEST_P(Release_21_5_1, TheVacationThirdIsLinkedToItsOwnAdvanceIfThereIsOne) {
   upgrade();
   EXPECT_EQ(rows(links), Rows{"9001|03.07.01.02|2"});
 
+  // Without an advance of its own, the third's link goes with nothing in its place, and the user is told.
   execute("delete from EVENTO where CODIGOESTRUT = '03.07.01.02'");
+  execute(
+      "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL, TIPOEVENTO) "
+      "select A.CODIGOEVENTO, 9001, A.DATAINICIAL, 1 from EVENTO A where A.CODIGOESTRUT = '03.07.01.01'");
+  notices.clear();
   upgrade();
   EXPECT_THAT(rows(links), IsEmpty());
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS: 1 vínculo(s)"), HasSubstr("(CODIGOEVENTO: 9001)"),
+                                      HasSubstr("não há evento de antecipação"))));
 }
 
 TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
