@@ -7,10 +7,10 @@ class CustomerRows_22_2_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_2_1);
 
 // A pay item of the income-tax group whose current values start after this month (a version the customer dated
-// ahead) gets incidence 9 from the first of this month, which moves its start back, and a new version with a higher
-// number than the later one; the later version keeps the old incidence, so the item goes back to it on that day.
-// Nothing says so. Disabled while it fails.
-TEST_P(CustomerRows_22_2_1, DISABLED_AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
+// ahead) gets incidence 9 from the first of this month in a version of its own, numbered between the older one and
+// the later one, with the values in force this month; the later version takes incidence 9 as well, so that the item
+// does not go back to the old one on that day, and the notice names it. The item keeps its start ahead.
+TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
   const TDate today = DataAtual();
   const TDate month = today.year() / today.month() / 1;
   const TDate ahead = std::chrono::year_month_day{std::chrono::sys_days{month} + std::chrono::days{62}};
@@ -27,10 +27,20 @@ TEST_P(CustomerRows_22_2_1, DISABLED_AVersionThatTheCustomerDatedAheadKeepsTheIn
       FormatSQL("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and DATAINICIAL = %s", later));
   const std::string versions = "select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by ";
   const Rows byDate = rows(versions + "DATAINICIAL");
-  if (atLater != "9" || byDate != rows(versions + "SEQUENCIA")) {
-    EXPECT_THAT(notices, Contains(HasSubstr("9001")))
-        << "the version dated ahead keeps incidence " << atLater << "; the versions by date: " << Join(byDate, ", ");
-  }
+  EXPECT_EQ(atLater, "9") << "the version dated ahead keeps its old incidence";
+  EXPECT_EQ(byDate, rows(versions + "SEQUENCIA")) << "the versions by date: " << Join(byDate, ", ");
+  EXPECT_EQ(byDate, (Rows{"1", "2", "3"}));
+  EXPECT_EQ(row(FormatSQL("select DESCREVENTO || '/' || INCIDESOCIALIRRF from EVENTOHISTORICO "
+                          "where CODIGOEVENTO = 9001 and DATAINICIAL = %s",
+                          month)),
+            "Antiga/9")
+      << "this month's version takes the values in force this month";
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and SEQUENCIA = 1"), "11")
+      << "the version before this month keeps what it was";
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 9001"), "9");
+  EXPECT_EQ(count("EVENTO", FormatSQL("CODIGOEVENTO = 9001 and DATAINICIAL = %s", later)), 1)
+      << "the item keeps its start ahead";
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOHISTORICO"), HasSubstr("9001"))));
 }
 
 }  // namespace
