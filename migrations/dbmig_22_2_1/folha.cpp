@@ -150,7 +150,10 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
     }
 
     TConvBlockCommand lote;
-    for (const Registro& evento : ExecutarSQL(FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s", temVersao, doGrupo))) {
+    // EVENTO holds the values of an item's latest version: copied into this month's version only when that is the
+    // latest, not over the values in force this month of an item dated ahead.
+    for (const Registro& evento : ExecutarSQL(
+             FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s AND NOT %s", temVersao, doGrupo, temVersaoAdiante))) {
       lote.AddCommand(AtualizarVersaoDoEvento(evento, inicio));
     }
     // Room for the version of this month in the numbering, before the versions dated ahead.

@@ -21,6 +21,8 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
   insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN",
          {{9001, 2020y / 1 / 1, 1, "Antiga", 11, "0"}, {9001, later, 2, "Reajustado adiante", 11, "0"}});
 
+  // A second run in the month finds this month's version and changes nothing more.
+  upgrade();
   upgrade();
 
   const std::string atLater = row(
@@ -40,7 +42,12 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
   EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 9001"), "9");
   EXPECT_EQ(count("EVENTO", FormatSQL("CODIGOEVENTO = 9001 and DATAINICIAL = %s", later)), 1)
       << "the item keeps its start ahead";
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOHISTORICO"), HasSubstr("9001"))));
+  EXPECT_EQ(std::ranges::count_if(notices,
+                                  [](const std::string& each) {
+                                    return each.starts_with("EVENTOHISTORICO:") &&
+                                           each.find("evento 9001 de ") != std::string::npos;
+                                  }),
+            1);
 }
 
 }  // namespace
