@@ -105,7 +105,8 @@ void InserirLayoutContabilizacao(TnDMConvBase& dm) {
 
 // The change is recorded in the version of each pay item that starts this month, which is added where there is none.
 // A pay item may hold versions that the customer dated ahead: those take the new incidence as well, so that the item
-// does not go back to the old one on their day, and the version of this month is numbered before them.
+// does not go back to the old one on their day. The version of this month is numbered after the item's last, as every
+// new version is: renumbering the customer's versions would move keys that the payroll's history may hold.
 void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   const TDate hoje = DataAtual();
   const TDate inicio = hoje.year() / hoje.month() / 1;
@@ -156,18 +157,13 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
              FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s AND NOT %s", temVersao, doGrupo, temVersaoAdiante))) {
       lote.AddCommand(AtualizarVersaoDoEvento(evento, inicio));
     }
-    // Room for the version of this month in the numbering, before the versions dated ahead.
-    lote.AddCommand(
-        FormatSQL("UPDATE EVENTOHISTORICO SET SEQUENCIA = SEQUENCIA + 1 WHERE DATAINICIAL > %s "
-                  "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND %s)",
-                  inicio, entreVersoes));
     // Such an item's values this month are those of its version in force, not those that it will have ahead.
     lote.AddCommand(Format(
         "INSERT INTO EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TIPOALTERACAOESOCIAL, "
         "EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL, %0:s) "
         "SELECT H.CODIGOEVENTO, %1:s, "
-        "(SELECT MAX(X.SEQUENCIA) + 1 FROM EVENTOHISTORICO X WHERE X.CODIGOEVENTO = H.CODIGOEVENTO "
-        "AND X.DATAINICIAL < %1:s), 9, 2, '3', '7', H.%2:s "
+        "(SELECT MAX(X.SEQUENCIA) + 1 FROM EVENTOHISTORICO X WHERE X.CODIGOEVENTO = H.CODIGOEVENTO), "
+        "9, 2, '3', '7', H.%2:s "
         "FROM EVENTOHISTORICO H "
         "WHERE EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = H.CODIGOEVENTO AND %3:s) "
         "AND H.DATAINICIAL = (SELECT MAX(X.DATAINICIAL) FROM EVENTOHISTORICO X "

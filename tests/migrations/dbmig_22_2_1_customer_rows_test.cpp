@@ -7,9 +7,10 @@ class CustomerRows_22_2_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_2_1);
 
 // A pay item of the income-tax group whose current values start after this month (a version the customer dated
-// ahead) gets incidence 9 from the first of this month in a version of its own, numbered between the older one and
-// the later one, with the values in force this month; the later version takes incidence 9 as well, so that the item
-// does not go back to the old one on that day, and the notice names it. The item keeps its start ahead.
+// ahead) gets incidence 9 from the first of this month in a version of its own, numbered after its last, with the
+// values in force this month; the later version takes incidence 9 as well, so that the item does not go back to the
+// old one on that day, and the notice names it. The item keeps its start ahead, and no version of the customer's is
+// renumbered.
 TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
   const TDate today = DataAtual();
   const TDate month = today.year() / today.month() / 1;
@@ -27,11 +28,9 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
 
   const std::string atLater = row(
       FormatSQL("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and DATAINICIAL = %s", later));
-  const std::string versions = "select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by ";
-  const Rows byDate = rows(versions + "DATAINICIAL");
+  const Rows byDate = rows("select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by DATAINICIAL");
   EXPECT_EQ(atLater, "9") << "the version dated ahead keeps its old incidence";
-  EXPECT_EQ(byDate, rows(versions + "SEQUENCIA")) << "the versions by date: " << Join(byDate, ", ");
-  EXPECT_EQ(byDate, (Rows{"1", "2", "3"}));
+  EXPECT_EQ(byDate, (Rows{"1", "3", "2"}));
   EXPECT_EQ(row(FormatSQL("select DESCREVENTO || '/' || INCIDESOCIALIRRF from EVENTOHISTORICO "
                           "where CODIGOEVENTO = 9001 and DATAINICIAL = %s",
                           month)),
