@@ -3,6 +3,7 @@
 
 #include "frame/frame.h"
 #include "host/filters.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -66,6 +67,25 @@ void ConverterAgendasDiariasECAC() {
     lote.ExecutarSeTiver(1500);
   }
   lote.ExecutarCommands();
+  if (configuracoes.IsEmpty()) return;
+  constexpr std::size_t nomeadas = 10;
+  std::vector<std::string> agendas;
+  std::size_t quantas = 0;
+  std::string anterior;
+  for (const Registro& configuracao : configuracoes) {
+    const std::string agenda = configuracao["CODIGOJOBAGENDA"].AsString();
+    if (agenda == anterior) continue;
+    anterior = agenda;
+    ++quantas;
+    if (agendas.size() < nomeadas)
+      agendas.push_back(agenda);
+    else if (agendas.size() == nomeadas)
+      agendas.emplace_back("...");
+  }
+  Avisar(
+      Format("JOBAGENDA: %d agenda(s) diária(s) do job %d (e-CAC) passaram a mensais, a partir do primeiro dia do "
+             "mês, com a próxima execução no mês seguinte: %s.",
+             quantas, jobECAC, Join(agendas, ", ")));
 }
 
 void TornarJobECACMensal(TnDMConvBase& dm) {

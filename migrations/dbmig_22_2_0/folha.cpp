@@ -1,6 +1,43 @@
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
+
+constexpr std::string_view semCalculo =
+    "not exists(select 1 from CALCULOEVENTO "
+    "where CALCULOEVENTO.CodigoEmpresa = FERIASEVDCTO.CodigoEmpresa "
+    "and CALCULOEVENTO.CodigoPerCalculo = FERIASEVDCTO.CodigoPerCalculo "
+    "and CALCULOEVENTO.CodigoFuncContr = FERIASEVDCTO.CodigoFuncContr "
+    "and CALCULOEVENTO.CodigoEvento = FERIASEVDCTO.CodigoEvento)";
+
+// Told before they go: a run cut short after the delete would find nothing left to tell.
+void AvisarDescontosSemCalculo() {
+  constexpr std::size_t nomeados = 10;
+  std::vector<std::string> descontos;
+  std::int64_t linhas = 0;
+  for (const Registro& desconto :
+       ExecutarSQL(Format("select CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIALFERIAS, "
+                          "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ, VALOREVENTO from FERIASEVDCTO where %s "
+                          "order by CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIALFERIAS, "
+                          "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ",
+                          semCalculo))) {
+    ++linhas;
+    if (descontos.size() < nomeados)
+      descontos.push_back(
+          Format("empresa %s, período de cálculo %s, contrato %s, férias de %s recibo %s, evento %s "
+                 "seq %s, valor %s",
+                 desconto["CODIGOEMPRESA"], desconto["CODIGOPERCALCULO"], desconto["CODIGOFUNCCONTR"],
+                 desconto["DATAINICIALFERIAS"], desconto["SEQRECIBOFERIAS"], desconto["CODIGOEVENTO"], desconto["SEQ"],
+                 desconto["VALOREVENTO"]));
+    else if (descontos.size() == nomeados)
+      descontos.emplace_back("...");
+  }
+  if (linhas == 0) return;
+  Avisar(
+      Format("FERIASEVDCTO: %d desconto(s) de recibo de férias foram excluídos, com os seus valores, porque o evento "
+             "não tem cálculo no período (CALCULOEVENTO): %s.",
+             linhas, Join(descontos, "; ")));
+}
 
 // The host counts days from 30 December 1899, and takes a missing date for that day.
 std::int64_t NumeroDoDia(const Variant& data) {
@@ -47,16 +84,13 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo registros errôneos na tabela FERIASEVDCTO");
-  ExecutarEmTransacao(dm,
-                      "Delete from FERIASEVDCTO where not exists(select 1 from CALCULOEVENTO "
-                      "where CALCULOEVENTO.CodigoEmpresa = FERIASEVDCTO.CodigoEmpresa "
-                      "and CALCULOEVENTO.CodigoPerCalculo = FERIASEVDCTO.CodigoPerCalculo "
-                      "and CALCULOEVENTO.CodigoFuncContr = FERIASEVDCTO.CodigoFuncContr "
-                      "and CALCULOEVENTO.CodigoEvento = FERIASEVDCTO.CodigoEvento)");
+  AvisarDescontosSemCalculo();
+  ExecutarEmTransacao(dm, Format("Delete from FERIASEVDCTO where %s", semCalculo));
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando FKFERIASEVDCTORECIBOFERIAS");
   dm.DeletarCONSTRAINTS("FERIASEVDCTO", "FKFERIASEVDCTOCALCULOEVENTO");
   dm.DeletarCONSTRAINTS("FERIASEVDCTO", "FKFERIASEVDCTOFERIASEVENTO");
+  AvisarExclusaoCampo(dm, "FERIASEVDCTO", "COMPLEMENTAR");
   dm.DeletarCampo("FERIASEVDCTO", "COMPLEMENTAR");
   CriarChaveEstrangeira(dm, "FERIASEVDCTO", "FKFERIASEVDCTORECIBOFERIAS",
                         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",

@@ -1,5 +1,6 @@
 #include "frame/layout_contabilizacao.h"
 #include "frame/leiaute_esocial.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -103,6 +104,9 @@ void InserirLayoutContabilizacao(TnDMConvBase& dm) {
 }
 
 // The change is recorded in the version of each pay item that starts this month, which is added where there is none.
+// A pay item may hold versions that the customer dated ahead: those take the new incidence as well, so that the item
+// does not go back to the old one on their day. The version of this month is numbered after the item's last, as every
+// new version is: renumbering the customer's versions would move keys that the payroll's history may hold.
 void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   const TDate hoje = DataAtual();
   const TDate inicio = hoje.year() / hoje.month() / 1;
@@ -110,16 +114,64 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   const Expressao temVersao{FormatSQL(
       "EXISTS (SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.DATAINICIAL = %s)",
       inicio)};
+  const Expressao temVersaoAdiante{FormatSQL(
+      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EA WHERE EA.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EA.DATAINICIAL > %s)",
+      inicio)};
+  const Expressao temVersaoAnterior{FormatSQL(
+      "EXISTS (SELECT 1 FROM EVENTOHISTORICO EB WHERE EB.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EB.DATAINICIAL < %s)",
+      inicio)};
+  // The pay items of the group that get a version this month between their older ones and those dated ahead.
+  const Expressao entreVersoes{
+      FormatSQL("%s AND NOT %s AND %s AND %s", doGrupo, temVersao, temVersaoAdiante, temVersaoAnterior)};
+  const std::string copiados =
+      "DESCREVENTO, TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, "
+      "CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, CODIGOUSUARIO, TETOREMUN";
 
   dm.Reconectar(10, false);
   dm.IncProgresso(
       "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
   if (!UsaLeiauteSimplificado()) return;
   EmTransacao(dm, [&] {
+    constexpr std::size_t nomeadas = 10;
+    std::vector<std::string> adiante;
+    std::int64_t versoesAdiante = 0;
+    for (const Registro& versao :
+         ExecutarSQL(FormatSQL("SELECT H.CODIGOEVENTO, H.DATAINICIAL, H.INCIDESOCIALIRRF FROM EVENTOHISTORICO H "
+                               "WHERE H.DATAINICIAL > %s AND (H.INCIDESOCIALIRRF IS NULL OR H.INCIDESOCIALIRRF <> 9) "
+                               "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = H.CODIGOEVENTO AND %s) "
+                               "ORDER BY H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA",
+                               inicio, doGrupo))) {
+      ++versoesAdiante;
+      if (adiante.size() < nomeadas)
+        adiante.push_back(Format(
+            "evento %s de %s (incidência %s)", versao["CODIGOEVENTO"], versao["DATAINICIAL"],
+            versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
+      else if (adiante.size() == nomeadas)
+        adiante.emplace_back("...");
+    }
+
     TConvBlockCommand lote;
-    for (const Registro& evento : ExecutarSQL(FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s", temVersao, doGrupo))) {
+    // EVENTO holds the values of an item's latest version: copied into this month's version only when that is the
+    // latest, not over the values in force this month of an item dated ahead.
+    for (const Registro& evento : ExecutarSQL(
+             FormatSQL("SELECT * FROM EVENTO WHERE %s AND %s AND NOT %s", temVersao, doGrupo, temVersaoAdiante))) {
       lote.AddCommand(AtualizarVersaoDoEvento(evento, inicio));
     }
+    // Such an item's values this month are those of its version in force, not those that it will have ahead.
+    lote.AddCommand(Format(
+        "INSERT INTO EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TIPOALTERACAOESOCIAL, "
+        "EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL, %0:s) "
+        "SELECT H.CODIGOEVENTO, %1:s, "
+        "(SELECT MAX(X.SEQUENCIA) + 1 FROM EVENTOHISTORICO X WHERE X.CODIGOEVENTO = H.CODIGOEVENTO), "
+        "9, 2, '3', '7', H.%2:s "
+        "FROM EVENTOHISTORICO H "
+        "WHERE EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = H.CODIGOEVENTO AND %3:s) "
+        "AND H.DATAINICIAL = (SELECT MAX(X.DATAINICIAL) FROM EVENTOHISTORICO X "
+        "WHERE X.CODIGOEVENTO = H.CODIGOEVENTO AND X.DATAINICIAL < %1:s) "
+        "AND H.SEQUENCIA = (SELECT MAX(X.SEQUENCIA) FROM EVENTOHISTORICO X "
+        "WHERE X.CODIGOEVENTO = H.CODIGOEVENTO AND X.DATAINICIAL = H.DATAINICIAL)",
+        copiados, ValorParaSQL(inicio), StringReplace(copiados, ", ", ", H."), entreVersoes.sql));
+    // An item whose versions all start ahead gets none this month: it has no values before them.
     lote.AddCommand(FormatSQL(
         "INSERT INTO EVENTOHISTORICO (CODIGOEVENTO, DESCREVENTO, DATAINICIAL, SEQUENCIA, TIPOEVENTO, "
         "CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, "
@@ -129,10 +181,26 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
         "COALESCE((SELECT MAX(H.SEQUENCIA) + 1 FROM EVENTOHISTORICO H WHERE H.CODIGOEVENTO = EVENTO.CODIGOEVENTO), 1), "
         "TIPOEVENTO, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, 9, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND, 2, "
         "CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, CODIGOUSUARIO, '3', '7', TETOREMUN "
-        "FROM EVENTO WHERE %s AND NOT %s",
-        inicio, doGrupo, temVersao));
-    // Last, because the old incidence is what puts some items in the group.
-    lote.AddCommand(FormatSQL("UPDATE EVENTO SET INCIDESOCIALIRRF = 9, DATAINICIAL = %s WHERE %s", inicio, doGrupo));
+        "FROM EVENTO WHERE %s AND NOT %s AND NOT %s",
+        inicio, doGrupo, temVersao, temVersaoAdiante));
+    // Every version from this month on has the new incidence, also one at this month that the update above did not
+    // reach because the item's current values start on another day.
+    lote.AddCommand(
+        FormatSQL("UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE DATAINICIAL >= %s "
+                  "AND (INCIDESOCIALIRRF IS NULL OR INCIDESOCIALIRRF <> 9) "
+                  "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND %s)",
+                  inicio, doGrupo));
+    // Last, because the old incidence is what puts some items in the group. An item whose current values start
+    // ahead keeps that start.
+    lote.AddCommand(FormatSQL(
+        "UPDATE EVENTO SET INCIDESOCIALIRRF = 9, DATAINICIAL = CASE WHEN %s THEN DATAINICIAL ELSE %s END WHERE %s",
+        temVersaoAdiante, inicio, doGrupo));
     lote.ExecutarCommands();
+    if (versoesAdiante > 0) {
+      Avisar(
+          Format("EVENTOHISTORICO: %d versão(ões) de evento com início depois de %s também passaram à incidência 9 "
+                 "do IRRF, que vale a partir desse mês: %s.",
+                 versoesAdiante, inicio, Join(adiante, "; ")));
+    }
   });
 }

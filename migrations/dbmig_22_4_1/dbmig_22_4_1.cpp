@@ -3,6 +3,7 @@
 #include "frame/fim_de_ajustes.h"
 #include "frame/frame.h"
 #include "frame/trigger_sequence.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -161,17 +162,49 @@ void CriarCampoVALORSERVNAOTRIB(TnDMConvBase& dm) {
                  .fill = "update LCTOFISSAISPEDC500 set VALORSERVNAOTRIB = 0 where VALORSERVNAOTRIB is null"});
 }
 
-std::string MontarSQLExclusaoEVENTOTIPOCALC(std::string_view estrutura) {
+// The type-5 links that 22.4.0 gave the pay items of type 7, under this structure. A link that an item held without
+// type 7 is the customer's own, which 22.4.0 did not write, and stays.
+std::string CondicaoTipo5DoTipo7(std::string_view estrutura) {
   return FormatSQL(
-      "delete from EVENTOTIPOCALC where EVENTOTIPOCALC.CODIGOTIPOCALC = 5 and exists (select 1 from EVENTO "
-      "where EVENTO.CODIGOEVENTO = EVENTOTIPOCALC.CODIGOEVENTO and EVENTO.CODIGOESTRUT like %s)",
+      "EVENTOTIPOCALC.CODIGOTIPOCALC = 5 and exists (select 1 from EVENTO "
+      "where EVENTO.CODIGOEVENTO = EVENTOTIPOCALC.CODIGOEVENTO and EVENTO.CODIGOESTRUT like %s) "
+      "and exists (select 1 from EVENTOTIPOCALC T7 "
+      "where T7.CODIGOEVENTO = EVENTOTIPOCALC.CODIGOEVENTO and T7.CODIGOTIPOCALC = 7)",
       Format("%s%%", estrutura));
 }
 
+std::string MontarSQLExclusaoEVENTOTIPOCALC(std::string_view estrutura) {
+  return "delete from EVENTOTIPOCALC where " + CondicaoTipo5DoTipo7(estrutura);
+}
+
 void ExcluirEVENTOTIPOCALCTipo5(TnDMConvBase& dm) {
+  constexpr std::string_view estrutura = "01.01.16";
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo registros do tipo de cálculo 5 da tabela EVENTOTIPOCALC...");
-  ExecutarEmTransacao(dm, MontarSQLExclusaoEVENTOTIPOCALC("01.01.16"), {neForeignKey});
+  std::vector<std::string> eventos;
+  for (const Registro& evento : ExecutarSQL(Format("select CODIGOEVENTO from EVENTOTIPOCALC where %s order by "
+                                                   "CODIGOEVENTO",
+                                                   CondicaoTipo5DoTipo7(estrutura))))
+    eventos.push_back(evento["CODIGOEVENTO"].AsString());
+  ExecutarEmTransacao(dm, MontarSQLExclusaoEVENTOTIPOCALC(estrutura), {neForeignKey});
+  // Told after the delete, and only what went: a link that something still refers to is kept by the server.
+  std::vector<std::string> retirados;
+  for (const std::string& evento : eventos) {
+    if (!nDMSQLDataSet.PegarTemRegistro("EVENTOTIPOCALC", "CODIGOEVENTO",
+                                        Format("CODIGOEVENTO = %s and CODIGOTIPOCALC = 5", evento)))
+      retirados.push_back(evento);
+  }
+  if (retirados.empty()) return;
+  constexpr std::size_t nomeados = 10;
+  const std::string quais =
+      retirados.size() <= nomeados
+          ? ": " + Join(retirados, ", ")
+          : Format(", entre eles %s, ...",
+                   Join(std::vector<std::string>(retirados.begin(), retirados.begin() + nomeados), ", "));
+  Avisar(
+      Format("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) da estrutura %s que também são do "
+             "tipo de cálculo 7%s.",
+             retirados.size(), estrutura, quais));
 }
 
 void CriarTabelasSINDDISSIDIOCALCULOPARC(TnDMConvBase& dm) {

@@ -6,6 +6,7 @@
 #include "frame/apuracao_icms.h"
 #include "frame/frame.h"
 #include "frame/impostos.h"
+#include "host/notices.h"
 #include "host/published_tables.h"
 
 namespace {
@@ -193,6 +194,24 @@ void RemoverPaineisCFGUSUARIO(TnDMConvBase& dm) {
 void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo BANCO.VALORTRANSFELETRONICA ...");
+  // A limit of none is the application's default; a 0 that the customer set is overwritten as well, and told.
+  constexpr std::size_t nomeados = 10;
+  std::vector<std::string> bancos;
+  std::int64_t zerados = 0;
+  for (const Registro& banco :
+       ExecutarSQL("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 0 ORDER BY CODIGOBANCO")) {
+    ++zerados;
+    if (bancos.size() < nomeados)
+      bancos.push_back(banco["CODIGOBANCO"].AsString());
+    else if (bancos.size() == nomeados)
+      bancos.emplace_back("...");
+  }
+  if (zerados > 0) {
+    Avisar(
+        Format("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA) passou de 0 para 5000 "
+               "em %d banco(s): %s.",
+               zerados, Join(bancos, ", ")));
+  }
   ExecutarEmTransacao(dm,
                       "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "
                       "WHERE VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0",

@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -57,5 +58,20 @@ void CorrigirSupervisorEstagio(TnDMConvBase& dm) {
 void ReiniciarOrdemEventos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando ordenação dos eventos ... ");
+  // The order goes back to the application's by design; the user is told the one that was set, and by whom.
+  std::vector<std::string> ordens;
+  for (const Registro& opcao :
+       ExecutarSQL("select CODIGOOPCAOSISTEMA, ORDEMEVENTO, NOMEUSUARIOORDEMEVENTO from OPCAOSISTEMA "
+                   "where ORDEMEVENTO <> 0 or NOMEUSUARIOORDEMEVENTO is not null order by CODIGOOPCAOSISTEMA")) {
+    ordens.push_back(Format("opção %s: ordem %s, do usuário %s", opcao["CODIGOOPCAOSISTEMA"], opcao["ORDEMEVENTO"],
+                            opcao["NOMEUSUARIOORDEMEVENTO"].IsNull() ? std::string("não informado")
+                                                                     : opcao["NOMEUSUARIOORDEMEVENTO"].AsString()));
+  }
+  if (!ordens.empty()) {
+    Avisar(
+        Format("OPCAOSISTEMA: a ordenação dos eventos foi reiniciada para a padrão (ORDEMEVENTO 0, sem usuário) em "
+               "%d registro(s) (%s); defina-a de novo se for preciso.",
+               ordens.size(), Join(ordens, "; ")));
+  }
   ExecutarEmTransacao(dm, "update OPCAOSISTEMA set ORDEMEVENTO = 0, NOMEUSUARIOORDEMEVENTO = null", {neKeyViolation});
 }

@@ -66,6 +66,7 @@ void RecriarTabelaMATRINAC(TnDMConvBase& dm) {
   CriarChaveEstrangeira(dm, "MATRINAC", "FKMATRINACPRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO", "PRODUTO");
   dm.Reconectar(10, false);
   dm.IncProgresso("Deletando campo CODPRODINTERNOMATRINAC da tabela DIANFEPRODUTO");
+  AvisarExclusaoCampo(dm, "DIANFEPRODUTO", "CODPRODINTERNOMATRINAC");
   dm.DeletarCampo("DIANFEPRODUTO", "CODPRODINTERNOMATRINAC");
 }
 

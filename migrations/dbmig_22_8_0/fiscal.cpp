@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -81,8 +82,31 @@ void CriarCamposFECOPOPCAOICMSRN(TnDMConvBase& dm) {
 void AtualizarTagsNFSELAYOUTTAG(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando TAGS na NFSELAYOUTTAG... ");
+  // A layout of the customer's that maps one of the old tags keeps it, and the user is told which to map anew: the
+  // tag cannot go while a map refers to it.
+  std::vector<std::string> mapeadas;
+  if (dm.TabelaCampoExiste("NFSELAYOUTMAP")) {
+    for (const Registro& mapa : ExecutarSQL(
+             "select CODIGONFSELAYOUTTAG, CODIGONFSELAYOUT, SEQ from NFSELAYOUTMAP "
+             "where CODIGONFSELAYOUTTAG in (341, 342, 343) order by CODIGONFSELAYOUTTAG, CODIGONFSELAYOUT, SEQ")) {
+      mapeadas.push_back(Format("tag %s no leiaute %s (sequência %s)", mapa["CODIGONFSELAYOUTTAG"],
+                                mapa["CODIGONFSELAYOUT"], mapa["SEQ"]));
+    }
+  }
+  if (!mapeadas.empty()) {
+    Avisar(
+        Format("NFSELAYOUTTAG: as tags 341 a 343 dão lugar às tags 346 a 348, mas as que um leiaute de NFS-e "
+               "(NFSELAYOUTMAP) usa foram mantidas: %s. Mapeie esses campos para a tag nova (341 para 346, 342 "
+               "para 347, 343 para 348).",
+               Join(mapeadas, "; ")));
+  }
+  const std::string semMapa = dm.TabelaCampoExiste("NFSELAYOUTMAP")
+                                  ? " and not exists (select 1 from NFSELAYOUTMAP M "
+                                    "where M.CODIGONFSELAYOUTTAG = NFSELAYOUTTAG.CODIGONFSELAYOUTTAG)"
+                                  : "";
   EmTransacao(dm, [&] {
-    dm.ExecutarSQL("delete from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG IN (341, 342, 343)", {neKeyViolation});
+    dm.ExecutarSQL("delete from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG IN (341, 342, 343)" + semMapa,
+                   {neKeyViolation});
     InserirTag(dm, 345, "Localização das Parcelas no Arquivo", 99);
     InserirTag(dm, 346, "Parcela", 1);
     InserirTag(dm, 347, "Data Vencimento", 4);

@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "host/vacation.h"
 #include "passos.h"
 
@@ -6,9 +7,13 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
   dm.IncProgresso("Alterando o valor do campo PERIODOAQUIS.DATALIMPGTO...");
   EmTransacao(dm, [&] {
     const TnClientDataSet periodos = ExecutarSQL(
-        "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATAFINAL "
+        "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATAFINAL, "
+        "DATALIMPGTO "
         "FROM PERIODOAQUIS WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0");
     TConvBlockCommand bloco;
+    constexpr std::size_t nomeados = 10;
+    std::vector<std::string> mudados;
+    std::int64_t mudancas = 0;
     // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& periodo : periodos) {
       TnFpaUtilFeriasDataLimite ferias{
@@ -18,6 +23,16 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
           .DiasServMilit = static_cast<int>(periodo["DIASSERVMILIT"].AsInteger()),
       };
       ferias.CalcularDatasPeriodoAquisitivo();
+      if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != ferias.DataLimPgto) {
+        ++mudancas;
+        if (mudados.size() < nomeados)
+          mudados.push_back(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
+                                   periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
+                                   periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"],
+                                   ferias.DataLimPgto));
+        else if (mudados.size() == nomeados)
+          mudados.emplace_back("...");
+      }
       bloco.AddCommand(
           FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
                     "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
@@ -25,6 +40,12 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       bloco.ExecutarSeTiver(500);
     }
     bloco.ExecutarCommands();
+    if (mudancas > 0) {
+      Avisar(
+          Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "
+                 "férias foi calculada de novo, descontados os dias já pagos: %s.",
+                 mudancas, Join(mudados, "; ")));
+    }
   });
 }
 

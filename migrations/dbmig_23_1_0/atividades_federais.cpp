@@ -1,5 +1,6 @@
 // The federal activity codes (CNAE) as they stand from July 2020.
 
+#include "host/notices.h"
 #include "host/published_tables.h"
 #include "passos.h"
 
@@ -186,8 +187,24 @@ void InserirAtividadesNovas(TnDMConvBase& dm) {
 void AlterarAtividades(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando dados na tabela ATIVFEDERAL...");
+  constexpr std::size_t nomeadas = 10;
+  std::vector<std::string> mudadas;
+  std::int64_t mudancas = 0;
   EmTransacao(dm, [&] {
     for (const auto& [codigo, percentual, descricao] : alteradas) {
+      // The published rate replaces the one that the customer held; each that differed is told.
+      for (const Registro& atividade :
+           ExecutarSQL(FormatSQL("select PERCPARTESAT from ATIVFEDERAL where CODIGOATIVFEDERAL = %s "
+                                 "and (PERCPARTESAT is null or PERCPARTESAT <> %s)",
+                                 codigo, percentual))) {
+        ++mudancas;
+        if (mudadas.size() < nomeadas)
+          mudadas.push_back(Format("%s de %s para %d", codigo,
+                                   atividade["PERCPARTESAT"].IsNull() ? Variant("nenhum") : atividade["PERCPARTESAT"],
+                                   percentual));
+        else if (mudadas.size() == nomeadas)
+          mudadas.emplace_back("...");
+      }
       const Variant texto =
           descricao.empty() ? Variant(TextoPublicado(TabelaPublicada::SubclassesCNAE, codigo)) : descricao;
       // Without a text at hand, the customer's own stays.
@@ -197,6 +214,12 @@ void AlterarAtividades(TnDMConvBase& dm) {
           {neKeyViolation});
     }
   });
+  if (mudancas > 0) {
+    Avisar(
+        Format("ATIVFEDERAL: o percentual do SAT (PERCPARTESAT) de %d atividade(s) federal(is) passou ao da "
+               "tabela publicada: %s.",
+               mudancas, Join(mudadas, "; ")));
+  }
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ TEST_P(Release_22_12_1, DailySchedulesTurnMonthlyOnceAndMissingDatesStayMissing)
   EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOBCFG > 900 order by CODIGOJOBCFG"),
             (Rows{"2", "0"}));
   EXPECT_EQ(count("JOBAGENDA", "CODIGOJOB <> 13 and PERIODICIDADE = 2"), 0);
+  // The sample's own daily schedule 2 turns monthly as well; the weekly 903 is not named.
+  EXPECT_THAT(notices, Contains(HasSubstr("JOBAGENDA: 3 agenda(s) diária(s) do job 13 (e-CAC) passaram a mensais, "
+                                          "a partir do primeiro dia do mês, com a próxima execução no mês seguinte: "
+                                          "2, 901, 902.")));
 }
 
 TEST_P(Release_22_12_1, WithoutTheParameterNoScheduleChanges) {

@@ -7,8 +7,8 @@ class CustomerRows_22_2_0 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_2_0);
 
 // The discounts of a vacation receipt whose pay item has no calculation go before the new foreign key, amounts and
-// all, and nothing says how many went nor of which receipts. Disabled while it fails.
-TEST_P(CustomerRows_22_2_0, DISABLED_TheVacationDiscountsThatGoWithoutACalculationAreTold) {
+// all: the notice says how many went, of which receipts and with which amounts.
+TEST_P(CustomerRows_22_2_0, TheVacationDiscountsThatGoWithoutACalculationAreTold) {
   const TDate start = 2020y / 1 / 1;
   insert("RECIBOFERIAS", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS",
          {{1, 1, start, start, 9}});
@@ -21,7 +21,8 @@ TEST_P(CustomerRows_22_2_0, DISABLED_TheVacationDiscountsThatGoWithoutACalculati
   upgrade();
 
   ASSERT_EQ(count("FERIASEVDCTO", "CODIGOPERCALCULO = 901"), 1);
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FERIASEVDCTO"), HasSubstr("1 "), HasSubstr("901"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FERIASEVDCTO"), HasSubstr("1 desconto"), HasSubstr("901"),
+                                      HasSubstr("310.75"), testing::Not(HasSubstr("120.5")))));
 }
 
 }  // namespace

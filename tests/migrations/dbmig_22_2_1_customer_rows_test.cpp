@@ -7,10 +7,11 @@ class CustomerRows_22_2_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_2_1);
 
 // A pay item of the income-tax group whose current values start after this month (a version the customer dated
-// ahead) gets incidence 9 from the first of this month, which moves its start back, and a new version with a higher
-// number than the later one; the later version keeps the old incidence, so the item goes back to it on that day.
-// Nothing says so. Disabled while it fails.
-TEST_P(CustomerRows_22_2_1, DISABLED_AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
+// ahead) gets incidence 9 from the first of this month in a version of its own, numbered after its last, with the
+// values in force this month; the later version takes incidence 9 as well, so that the item does not go back to the
+// old one on that day, and the notice names it. The item keeps its start ahead, and no version of the customer's is
+// renumbered.
+TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
   const TDate today = DataAtual();
   const TDate month = today.year() / today.month() / 1;
   const TDate ahead = std::chrono::year_month_day{std::chrono::sys_days{month} + std::chrono::days{62}};
@@ -21,16 +22,31 @@ TEST_P(CustomerRows_22_2_1, DISABLED_AVersionThatTheCustomerDatedAheadKeepsTheIn
   insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN",
          {{9001, 2020y / 1 / 1, 1, "Antiga", 11, "0"}, {9001, later, 2, "Reajustado adiante", 11, "0"}});
 
+  // A second run in the month finds this month's version and changes nothing more.
+  upgrade();
   upgrade();
 
   const std::string atLater = row(
       FormatSQL("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and DATAINICIAL = %s", later));
-  const std::string versions = "select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by ";
-  const Rows byDate = rows(versions + "DATAINICIAL");
-  if (atLater != "9" || byDate != rows(versions + "SEQUENCIA")) {
-    EXPECT_THAT(notices, Contains(HasSubstr("9001")))
-        << "the version dated ahead keeps incidence " << atLater << "; the versions by date: " << Join(byDate, ", ");
-  }
+  const Rows byDate = rows("select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by DATAINICIAL");
+  EXPECT_EQ(atLater, "9") << "the version dated ahead keeps its old incidence";
+  EXPECT_EQ(byDate, (Rows{"1", "3", "2"}));
+  EXPECT_EQ(row(FormatSQL("select DESCREVENTO || '/' || INCIDESOCIALIRRF from EVENTOHISTORICO "
+                          "where CODIGOEVENTO = 9001 and DATAINICIAL = %s",
+                          month)),
+            "Antiga/9")
+      << "this month's version takes the values in force this month";
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and SEQUENCIA = 1"), "11")
+      << "the version before this month keeps what it was";
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 9001"), "9");
+  EXPECT_EQ(count("EVENTO", FormatSQL("CODIGOEVENTO = 9001 and DATAINICIAL = %s", later)), 1)
+      << "the item keeps its start ahead";
+  EXPECT_EQ(std::ranges::count_if(notices,
+                                  [](const std::string& each) {
+                                    return each.starts_with("EVENTOHISTORICO:") &&
+                                           each.find("evento 9001 de ") != std::string::npos;
+                                  }),
+            1);
 }
 
 }  // namespace

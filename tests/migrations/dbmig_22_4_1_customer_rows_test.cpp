@@ -6,20 +6,22 @@ namespace {
 class CustomerRows_22_4_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_4_1);
 
-// Calculation type 5 goes from every pay item of structure 01.01.16, also where the customer had linked it before
-// 22.4.0 added the type to the items of type 7 (whose insert skips a link that is there), and nothing says which
-// pay items lost it. Disabled while it fails.
-TEST_P(CustomerRows_22_4_1, DISABLED_ThePayItemsThatLoseCalculationType5AreTold) {
+// Calculation type 5 goes from the pay items of structure 01.01.16 that 22.4.0 gave it, those of type 7; a link that
+// the customer held on an item without type 7 stays, and the notice names the items that lost the type.
+TEST_P(CustomerRows_22_4_1, OnlyTheItemsOfType7LoseCalculationType5AndAreTold) {
   execute("update EVENTO set CODIGOESTRUT = '01.01.16.01' where CODIGOEVENTO = 1");
   execute("delete from EVENTOTIPOCALC");
-  // Item 1 is computed in vacations (5) and nowhere else: not one that 22.4.0 gave the type.
-  insert("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC", {{1, 5}});
+  // Item 1 is computed in vacations (5) and nowhere else: not one that 22.4.0 gave the type. Item 380 is of type 7,
+  // and 22.4.0 gave it type 5.
+  execute("update EVENTO set CODIGOESTRUT = '01.01.16.02' where CODIGOEVENTO = 380");
+  insert("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC", {{1, 5}, {380, 5}, {380, 7}});
 
   upgrade();
 
-  if (count("EVENTOTIPOCALC", "CODIGOEVENTO = 1") == 0) {
-    EXPECT_THAT(notices, Contains(HasSubstr("EVENTOTIPOCALC")));
-  }
+  EXPECT_EQ(rows("select CODIGOEVENTO || '/' || CODIGOTIPOCALC from EVENTOTIPOCALC order by CODIGOEVENTO"),
+            (Rows{"1/5", "380/7"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOTIPOCALC"), HasSubstr("1 evento"), HasSubstr("380"))));
+  EXPECT_THAT(notices, testing::Not(Contains(AllOf(HasSubstr("EVENTOTIPOCALC"), HasSubstr(": 1,")))));
 }
 
 }  // namespace

@@ -53,7 +53,11 @@ TEST_P(Release_22_6_1, TaxesTakeTheRealUnderAnotherNameOrTheCustomersCurrencyZer
 
     EXPECT_EQ(row("select count(*), min(CODIGOMOEDA), max(CODIGOMOEDA) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"),
               Format("144|%s|%s", currency, currency));
-    EXPECT_EQ(notices, notice ? Rows{notice} : Rows{});
+    // The sample's bank 85 has a transfer limit of 0, which is told apart.
+    Rows currencies;
+    std::ranges::copy_if(notices, std::back_inserter(currencies),
+                         [](const std::string& each) { return !each.starts_with("BANCO:"); });
+    EXPECT_EQ(currencies, notice ? Rows{notice} : Rows{});
   }
 }
 
@@ -96,6 +100,9 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
             (Rows{"nDavoCadastro", "nPainelFolha"}));
   EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
             (Rows{"5000", "5000", "250"}));
+  // A limit of 0 was the customer's, one of none the application's default.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("BANCO: o valor limite"), HasSubstr("901"),
+                                      testing::Not(HasSubstr("902")), testing::Not(HasSubstr("903")))));
 }
 
 }  // namespace

@@ -57,16 +57,15 @@ TEST_P(CustomerRows_22_7_0, DISABLED_AnEndIsNeverBeforeTheStartAndEachEndThatCha
   }
 }
 
-// The order that a user gave the pay items goes back to none, and the user's name with it, and nothing says so.
-// Disabled while it fails.
-TEST_P(CustomerRows_22_7_0, DISABLED_ThePayItemOrderThatAUserSetIsToldWhenItIsReset) {
+// The order that a user gave the pay items goes back to the application's, and the user's name with it, by design:
+// the notice says which order was set and by whom.
+TEST_P(CustomerRows_22_7_0, ThePayItemOrderThatAUserSetIsToldWhenItIsReset) {
   execute("update OPCAOSISTEMA set ORDEMEVENTO = 2, NOMEUSUARIOORDEMEVENTO = 'MARIA'");
 
   upgrade();
 
-  if (row("select distinct ORDEMEVENTO from OPCAOSISTEMA") != "2") {
-    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPCAOSISTEMA"), HasSubstr("MARIA"))));
-  }
+  EXPECT_EQ(row("select distinct ORDEMEVENTO from OPCAOSISTEMA"), "0");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPCAOSISTEMA"), HasSubstr("ordem 2"), HasSubstr("MARIA"))));
 }
 
 }  // namespace

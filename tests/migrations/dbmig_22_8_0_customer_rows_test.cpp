@@ -6,9 +6,9 @@ namespace {
 class CustomerRows_22_8_0 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_8_0);
 
-// The tags 341 to 343 go, also where a layout of the customer maps one: the server's foreign key stops the release
-// with its own error and the statement, and nothing names the layout nor says what to do. Disabled while it fails.
-TEST_P(CustomerRows_22_8_0, DISABLED_ATagThatACustomersLayoutMapsIsKeptAndToldOrTheStopNamesTheLayout) {
+// The tags 341 to 343 go, but one that a layout of the customer maps stays with its map, and the notice names the
+// layout and the tag to map instead; the tags that no layout maps go.
+TEST_P(CustomerRows_22_8_0, ATagThatACustomersLayoutMapsIsKeptAndTold) {
   if (count("NFSELAYOUTTAG", "CODIGONFSELAYOUTTAG = 341") == 0)
     insert("NFSELAYOUTTAG", "CODIGONFSELAYOUTTAG, DESCRNFSELAYOUTTAG, OBRIGATORIO, TIPODADO",
            {{341, "Parcelas", "0", 1}});
@@ -18,15 +18,14 @@ TEST_P(CustomerRows_22_8_0, DISABLED_ATagThatACustomersLayoutMapsIsKeptAndToldOr
          {{901, "Layout do cliente", 1, "0", "1", 1, "dd/mm/yyyy", ",", 1}});
   insert("NFSELAYOUTMAP", "CODIGONFSELAYOUT, SEQ, CODIGONFSELAYOUTTAG, MAP", {{901, 1, 341, "coluna 7"}});
 
-  const std::string failure = failureOf([&] { upgrade(); });
+  upgrade();
 
-  if (failure.empty()) {
-    EXPECT_EQ(count("NFSELAYOUTMAP", "CODIGONFSELAYOUT = 901"), 1);
-    EXPECT_THAT(notices, Contains(AllOf(HasSubstr("NFSELAYOUT"), HasSubstr("901"))));
-  } else {
-    EXPECT_THAT(failure, HasSubstr("901")) << "the stop does not name the layout that maps the tag";
-    EXPECT_THAT(failure, testing::Not(testing::ContainsRegex("(FOREIGN KEY|foreign key)"))) << "the server's own error";
-  }
+  EXPECT_EQ(count("NFSELAYOUTMAP", "CODIGONFSELAYOUT = 901 and CODIGONFSELAYOUTTAG = 341"), 1);
+  EXPECT_EQ(rows("select CODIGONFSELAYOUTTAG from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG between 341 and 348 "
+                 "order by 1"),
+            (Rows{"341", "345", "346", "347", "348"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("NFSELAYOUTTAG"), HasSubstr("tag 341 no leiaute 901"),
+                                      HasSubstr("341 para 346"))));
 }
 
 }  // namespace

@@ -23,6 +23,10 @@ TEST_P(Release_22_9_0, RecomputesThePaymentLimitOfOpenPeriodsThatArePartlyPaid) 
   EXPECT_EQ(rows("select DATALIMPGTO from PERIODOAQUIS where DATAINICIAL < date '2011-01-01' "
                  "order by CODIGOFUNCCONTR, DATAINICIAL"),
             (Rows{"2012-03-17", "2012-03-22", "2000-01-01", "2000-01-01"}));
+  // The sample's own open period is recomputed too.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de 3 "),
+                                      HasSubstr("contrato 1, período de 2010-04-01: de 2000-01-01 para 2012-03-17"),
+                                      testing::Not(HasSubstr("contrato 2")))));
 }
 
 TEST_P(Release_22_9_0, RecomputesEachOfManyPeriods) {
