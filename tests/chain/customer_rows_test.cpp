@@ -70,6 +70,7 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOOUTEMP", "AMBIENTETRAB:"},
     {"21.5.1", Drops, "AMBIENTETRAB", "DATAINICIAL", "AMBIENTETRAB:"},
     {"21.5.1", Deletes, "FATORRISCO", {}, "FATORRISCO:", {}, std::nullopt, true},
+    {"21.5.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
@@ -253,6 +254,7 @@ const std::vector<Change> plainChanges{
     {"22.12.1", Sets, "JOBCONFIGURACAO", "DATAHORAPROXEXEC"},
     {"22.12.1", Sets, "JOBCONFIGURACAODETPARAM", "VALOR"},
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT"},
+    {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
     {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
@@ -264,8 +266,20 @@ const std::vector<Change> plainChanges{
 // What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
 // moves to plainChanges (told) or goes.
 const std::vector<Change> unmendedChanges{
+    // Texts of fiscal operations that a release writes by code, over the customer's own or over a row of the customer's
+    // under a code that the release brings.
+    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Leave reason 14 ends on 2022-03-09, later than where the customer ended it.
+    {"21.3.2", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    // The natures 9209 and 9210 of pay items lose the end that the customer gave them.
+    {"21.5.0", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
+    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // Every row of the options takes the start of the simplified layout, over a date of the customer's.
     {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    // Nature 2920 ends on 2021-05-31, later than where the customer ended it.
+    {"21.5.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
+    // The income tax incidences end on 2022-03-09, later than where the customer ended them.
+    {"21.5.1", Overwrites, "ESOCIALINCIRRF", "DATAFINAL"},
     // Leave reason 37 takes the published text over the customer's own.
     {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     // The risk factors of the new list are deleted and written anew: their own start and text go.
@@ -275,32 +289,57 @@ const std::vector<Change> unmendedChanges{
     {"21.5.1", Overwrites, "SITUACAO", "DESCRSIT"},
     // The end of the persons responsible for safety goes with its column.
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL"},
-    // Event 1801 ends on 2021-06-30, later than where the customer ended it.
+    // Event 1801 ends on 2021-06-30, and the reasons of leave and dismissal on 2021-07-18, later than where the
+    // customer ended them.
     {"21.7.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
-    // The reasons of dismissal end on 2021-07-18, later than where the customer ended them.
+    {"21.7.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
     {"21.7.1", Overwrites, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
     // Procedures 885 and 1106 go where no examination names them.
     {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, {}, {}, std::nullopt, true},
+    // Names and texts that a release writes by code over the customer's own.
+    {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO"},
     // The transaction of a pre-admission goes with its column.
     {"21.11.0", Drops, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO"},
+    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // The names and texts of the socket errors are written anew over the customer's.
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO"},
-    // Reason 37 ends on 2021-08-25, later than where the customer ended it.
+    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Pay item 9231 takes another nature and text, whatever the customer gave it.
+    {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
+    {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
+    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Operation 567 is launched as another operation, whatever the customer had.
+    {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
+    {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE"},
+    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.4.0", Overwrites, "SINDDISSIDIO", "DESCRICAO"},
+    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // The text of dismissal reason 29 is written anew, and reason 37, two risk factors and the trainings end on fixed
+    // dates later than where the customer ended them.
+    {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
     {"22.7.0", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"22.7.0", Overwrites, "FATORRISCO", "DATAFINAL"},
+    {"22.7.0", Overwrites, "TREINAMENTO", "DATAFINAL", {}, {}, std::nullopt, true},
     // The order of the pay items goes back to none, and the name of the user who set it.
     {"22.7.0", Overwrites, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO"},
-    // The trainings end on 2022-07-19, later than where the customer ended them.
-    {"22.7.0", Overwrites, "TREINAMENTO", "DATAFINAL", {}, {}, std::nullopt, true},
     // The internal product code of the NF-e day lines goes with its column.
     {"22.7.1", Drops, "DIANFEPRODUTO", "CODPRODINTERNOMATRINAC"},
-    // The texts of the ICMS operations 130001 to 130020, 57305 and 74787 to 74791 are written anew over the
-    // customer's.
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Operations 1816 and 1830 are launched as complements, whatever the customer had.
+    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL"},
+    {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO"},
+    {"22.10.0", Overwrites, "PAIS", "NOMEPAIS"},
+    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // An activity takes the published text over the customer's own.
     {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
+    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
 };
 
 /// The rows of a table by their key, and each row's values by column.
@@ -528,6 +567,7 @@ struct Found {
   std::string key;  ///< Empty where the table or column went whole.
   Name column;
   std::string text;
+  bool wasNull = false;  ///< A value written where the row had none.
 };
 
 /// The rows under keys of other columns, as `read` gives them.
@@ -569,7 +609,7 @@ std::vector<Found> compare(const Name& table, const TableRows& rowsBefore, const
           found.push_back({Kind::Drops, table, {}, column, Format("held %s", value.substr(0, 60))});
       } else if (then->second != value) {
         found.push_back({isCustomersOwn(value) ? Kind::Overwrites : Kind::Sets, table, key, column,
-                         Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60))});
+                         Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60)), value == "NULL"});
       }
     }
   }
@@ -592,7 +632,12 @@ class CustomerRows : public DatabaseTest {
   /// that matched go into `used`. With `customersOwn`, rows get ends and texts of the customer's own, and the columns
   /// that a release adds get values, before the next release; without, a release that changes only a text it knows
   /// shows that it still does so.
+  /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
+  /// that they name get the customer's ends and texts before the release.
   void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used);
+  /// Both ways, each on a new database.
+  void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
+  std::map<std::string, std::vector<std::string>> statementsOf;
   /// Fails on each entry due here that did not match.
   void checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used);
 };
@@ -636,6 +681,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         giveCustomersOwnValues(table, added);
         rows = read(table);
       }
+      if (customersOwn) {
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release])) {
+          if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
+        }
+      }
     }
 
     statements.clear();
@@ -673,6 +723,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
     nDMConexao.Conexao().OnStatement = {};
+    if (!customersOwn) statementsOf[release] = statements;
     tolerated.clear();
     const std::vector<std::string> notices = host::notices::take();
 
@@ -689,6 +740,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
       std::set<std::pair<Kind, Name>> told;
       for (const Found& found : compare(table, before->second, after)) {
+        // Where the rows of the codes that the release names were planted, it gives them what they lack.
+        if (customersOwn && found.wasNull) continue;
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
@@ -722,6 +775,13 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   }
 }
 
+void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used) {
+  for (const bool customersOwn : {false, true}) {
+    use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+    checkEveryRelease(withPublishedTables, customersOwn, used);
+  }
+}
+
 void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used) {
   // A change declared for rows that no longer move hides the next one that does. Without the published tables, each
   // change that does not need them is due; with them, those that need them.
@@ -741,10 +801,7 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
 
 TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
   std::set<const Change*> used;
-  for (const bool customersOwn : {false, true}) {
-    use(databaseBefore(GetParam(), Sample::With, plugins().front()));
-    checkEveryRelease(false, customersOwn, used);
-  }
+  checkEveryReleaseBothWays(false, used);
   checkAllWereUsed(false, used);
 }
 
@@ -789,7 +846,7 @@ TEST_P(CustomerRows, WithThePublishedTablesEveryReleaseDropsMergesOrChangesOnlyW
   use(databaseBefore(GetParam(), Sample::With, plugins().front()));
   const PublishedTables tables(madeUpPublishedTables());
   std::set<const Change*> used;
-  checkEveryRelease(true, true, used);
+  checkEveryReleaseBothWays(true, used);
   checkAllWereUsed(true, used);
 }
 

@@ -1,7 +1,9 @@
 #include "support/made_up_rows.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "conversion/journal.h"
@@ -84,46 +86,21 @@ void tryToRun(const std::string& sql) {
   }
 }
 
-}  // namespace
-
-void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
+/// The rows that `rows` finds (each a condition) get them.
+void giveOwnValues(const host::Name& table, const host::Names& added, const std::vector<std::string>& rows) {
   const host::Catalog catalog(nDMConexao.Conexao());
-  if (!catalog.exists(host::ObjectKind::Table, table)) return;
   const auto primary = catalog.primaryKey(table);
-  if (!primary) return;
   const std::vector<host::Column> columns = catalog.columns(table);
   std::set<host::Name> referring;
   for (const host::Key& key : catalog.keys(table)) {
     if (key.kind == host::Key::Kind::Foreign) referring.insert(key.fields.begin(), key.fields.end());
   }
 
-  // Every other row: by a whole number of the key that points nowhere, or else by the first rows in the key's order.
-  std::vector<std::string> rows;
-  for (const host::Column& column : columns) {
-    const bool whole = column.type.type == TFieldType::Smallint || column.type.type == TFieldType::Integer ||
-                       column.type.type == TFieldType::Bigint;
-    if (whole && host::contains(primary->fields, column.name) && !referring.contains(column.name))
-      rows = {Format("mod(%s, 2) = 1", column.name)};
-  }
-  if (rows.empty()) {
-    const std::string keys = Join(primary->fields, ", ");
-    int n = 0;
-    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(300)}", keys, table))) {
-      if (n++ % 2 == 0) continue;
-      std::vector<std::string> equal;
-      for (std::size_t i = 0; i < primary->fields.size(); ++i) {
-        const Variant& value = row.Fields()[i];
-        equal.push_back(value.IsNull() ? Format("%s is null", primary->fields[i])
-                                       : Format("%s = %s", primary->fields[i], ValorParaSQL(value)));
-      }
-      rows.push_back(Join(equal, " and "));
-    }
-  }
-
   const host::Column* start = nullptr;
   for (const host::Column& column : columns) {
     if (startsALine(column) && start == nullptr) start = &column;
   }
+
   const auto set = [&](const host::Name& column, const std::string& value, const std::string& when) {
     for (const std::string& row : rows)
       tryToRun(Format("update %s set %s = %s where %s and (%s)", table, column, value, when, row));
@@ -173,6 +150,113 @@ void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
         tryToRun(Format("update %s set %s where %s and (%s)", table, Join(values, ", "), Join(nulls, " and "), row));
     }
   }
+}
+
+}  // namespace
+
+void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
+  const host::Catalog catalog(nDMConexao.Conexao());
+  if (!catalog.exists(host::ObjectKind::Table, table)) return;
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  const std::vector<host::Column> columns = catalog.columns(table);
+  std::set<host::Name> referring;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind == host::Key::Kind::Foreign) referring.insert(key.fields.begin(), key.fields.end());
+  }
+  // Every other row: by a whole number of the key that points nowhere, or else by the first rows in the key's order.
+  std::vector<std::string> rows;
+  for (const host::Column& column : columns) {
+    const bool whole = column.type.type == TFieldType::Smallint || column.type.type == TFieldType::Integer ||
+                       column.type.type == TFieldType::Bigint;
+    if (whole && host::contains(primary->fields, column.name) && !referring.contains(column.name))
+      rows = {Format("mod(%s, 2) = 1", column.name)};
+  }
+  if (rows.empty()) {
+    const std::string keys = Join(primary->fields, ", ");
+    int n = 0;
+    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(300)}", keys, table))) {
+      if (n++ % 2 == 0) continue;
+      std::vector<std::string> equal;
+      for (std::size_t i = 0; i < primary->fields.size(); ++i) {
+        const Variant& value = row.Fields()[i];
+        equal.push_back(value.IsNull() ? Format("%s is null", primary->fields[i])
+                                       : Format("%s = %s", primary->fields[i], ValorParaSQL(value)));
+      }
+      rows.push_back(Join(equal, " and "));
+    }
+  }
+
+  giveOwnValues(table, added, rows);
+}
+
+host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements) {
+  static const std::regex changing(R"(^\s*(?:update\s+(\w+)\s+set|delete\s+from\s+(\w+))\s(.*)$)", std::regex::icase);
+  static const std::regex where(R"(\swhere\s(.*)$)", std::regex::icase);
+  static const std::regex named(R"((?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))",
+                                std::regex::icase);
+  const host::Catalog catalog(nDMConexao.Conexao());
+  std::map<host::Name, std::set<std::pair<host::Name, std::string>>> codes;
+  for (std::string sql : statements) {
+    std::ranges::replace(sql, '\n', ' ');
+    std::smatch statement, clause;
+    if (!std::regex_match(sql, statement, changing)) continue;
+    const host::Name table = UpperCase(statement[1].matched ? statement[1].str() : statement[2].str());
+    const std::string rest = statement[3].str();
+    if (!std::regex_search(rest, clause, where) || !catalog.exists(host::ObjectKind::Table, table)) continue;
+    const std::string condition = clause[1].str();
+    // A code that the statement gives another (set CODIGOOPERACAOFIS = 120034 where CODIGOOPERACAOFIS = 120021) moves
+    // its rows: a planted one would only move with them.
+    const std::string assigned = UpperCase(rest.substr(0, static_cast<std::size_t>(clause.position(0))));
+    host::Names fields;
+    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+    for (auto it = std::sregex_iterator(condition.begin(), condition.end(), named); it != std::sregex_iterator();
+         ++it) {
+      const host::Name column = UpperCase((*it)[1].str());
+      if (!host::contains(fields, column) || std::regex_search(assigned, std::regex("\\b" + column + "\\s*=")))
+        continue;
+      if ((*it)[2].matched) {
+        codes[table].insert({column, (*it)[2].str()});
+        continue;
+      }
+      // A list of codes, or of texts without commas of their own.
+      std::string list = (*it)[3].str();
+      for (std::size_t begin = 0, end = 0; begin < list.size(); begin = end + 1) {
+        end = std::min(list.find(',', begin), list.size());
+        std::string code = list.substr(begin, end - begin);
+        std::erase_if(code, [](char c) { return c == ' '; });
+        if (!code.empty() && codes[table].size() < 60) codes[table].insert({column, code});
+      }
+    }
+  }
+  host::Names changed;
+  for (const auto& [table, byCode] : codes) {
+    const auto primary = catalog.primaryKey(table);
+    if (!primary) continue;
+    host::Names fields;
+    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+    std::vector<std::string> rows;
+    for (const auto& [column, code] : byCode) {
+      const std::string row = Format("%s = %s", column, code);
+      // A code of the key that the table lacks gets a copy of its first row.
+      if (host::contains(primary->fields, column) && !TnDMSQLDataSet::PegarTemRegistro(table, column, row)) {
+        const std::string keys = Join(primary->fields, ", ");
+        for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(1)}", keys, table))) {
+          std::vector<std::string> equal;
+          for (std::size_t i = 0; i < primary->fields.size(); ++i)
+            equal.push_back(Format("%s = %s", primary->fields[i], ValorParaSQL(first.Fields()[i])));
+          host::Names values = fields;
+          std::ranges::replace(values, column, code);
+          tryToRun(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                          Join(values, ", "), table, Join(equal, " and ")));
+        }
+      }
+      rows.push_back(row);
+    }
+    giveOwnValues(table, {}, rows);
+    changed.push_back(table);
+  }
+  return changed;
 }
 
 std::optional<Variant> firstKeyItNames(const host::Name& table, const host::Name& column) {

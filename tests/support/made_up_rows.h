@@ -1,7 +1,9 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "servers/schema.h"
 
@@ -25,6 +27,11 @@ std::optional<Variant> firstKeyItNames(const host::Name& table, const host::Name
 /// Gives the texts of a table that `giveCustomersOwnValues` changed back what they had, where a release rightly needs
 /// the system's own, such as the name of a currency that it looks for. Whether there were any.
 bool takeBackCustomersOwnTexts(const host::Name& table);
+
+/// Gives the rows of the codes that these statements of a release change or delete (by `where CODE = 9209`, or `in`)
+/// ends and texts of the customer's own as `giveCustomersOwnValues` does, and plants a copy of a table's first row
+/// under each code of its key that it lacks: the rows that the release's next run works on. The tables where it did.
+host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements);
 
 /// Whether a value, as `rowText` writes it, is one that `giveCustomersOwnValues` gave.
 bool isCustomersOwn(std::string_view value);
