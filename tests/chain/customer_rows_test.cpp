@@ -11,6 +11,7 @@
 #include "support/database_test.h"
 #include "support/dump.h"
 #include "support/made_up_rows.h"
+#include "support/published_tables.h"
 
 namespace tests {
 namespace {
@@ -19,9 +20,10 @@ using host::Name;
 
 /// What a release does to rows that a customer may hold, on purpose.
 enum class Kind {
-  Sets,     ///< Writes a column of rows that were there.
-  Deletes,  ///< Rows go, or several become one (their key goes).
-  Drops,    ///< The column, or the whole table when no column is named, goes with its values.
+  Sets,        ///< Writes a column of rows that were there.
+  Overwrites,  ///< Writes over a value that the customer gave a row of the release's own, or a column of its own.
+  Deletes,     ///< Rows go, or several become one (their key goes).
+  Drops,       ///< The column, or the whole table when no column is named, goes with its values.
 };
 
 struct Change {
@@ -35,6 +37,8 @@ struct Change {
   std::string_view keptIn = {};
   /// The one server where the release does it, if it is one.
   std::optional<TTipoCon> server = std::nullopt;
+  /// Whether it does so only with the published tables at hand.
+  bool withPublishedTables = false;
 };
 
 using enum Kind;
@@ -62,11 +66,17 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Sets, "SITUACAO", "DESCRSIT"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAESTAB", "AMBIENTETRAB:"},
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOESTAB", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOEMPRESAOUTEMP", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOOUTEMP", "AMBIENTETRAB:"},
+    {"21.5.1", Drops, "AMBIENTETRAB", "DATAINICIAL", "AMBIENTETRAB:"},
+    {"21.5.1", Deletes, "FATORRISCO", {}, "FATORRISCO:", {}, std::nullopt, true},
+    {"21.5.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
+    {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
     {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
@@ -184,6 +194,7 @@ const std::vector<Change> plainChanges{
     {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"22.4.0", Sets, "SINDDISSIDIO", "DESCRICAO"},
     {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
+    {"22.4.0", Drops, "PERIODOCALCULO", "CODIGOSINDDISSIDIO", {}, "PERIODOCALCULO.CODIGOSINDDISSIDIOEMP"},
     {"22.4.1", Drops, "JOBBUILD", "DADOSMARCACAOVERIFICACAO", {}, "JOBBUILD.LOGUSUARIO"},
     {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME", "JOBCONFIGURACAO.NOME:"},
     {"22.5.0", Drops, "TABELASPEDATUALIZACAO", {}, "TABELASPEDATUALIZACAO:"},
@@ -228,6 +239,8 @@ const std::vector<Change> plainChanges{
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Sets, "FUNCPROCESSOTRABTRIB", "OBS"},
+    // The notes of the merged rows are joined.
+    {"22.12.0", Overwrites, "FUNCPROCESSOTRABTRIB", "OBS", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "SEQ", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIB", {}, "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCOMPET", "SEQ", "FUNCPROCESSOTRABTRIB:"},
@@ -241,6 +254,7 @@ const std::vector<Change> plainChanges{
     {"22.12.1", Sets, "JOBCONFIGURACAO", "DATAHORAPROXEXEC"},
     {"22.12.1", Sets, "JOBCONFIGURACAODETPARAM", "VALOR"},
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT", "ATIVFEDERAL:"},
+    {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
     {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
@@ -249,10 +263,90 @@ const std::vector<Change> plainChanges{
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
 };
 
+// What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
+// moves to plainChanges (told) or goes.
+const std::vector<Change> unmendedChanges{
+    // Texts of fiscal operations that a release writes by code, over the customer's own or over a row of the customer's
+    // under a code that the release brings.
+    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Leave reason 14 ends on 2022-03-09, later than where the customer ended it.
+    {"21.3.2", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    // The natures 9209 and 9210 of pay items lose the end that the customer gave them.
+    {"21.5.0", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
+    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Every row of the options takes the start of the simplified layout, over a date of the customer's.
+    {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    // Nature 2920 ends on 2021-05-31, later than where the customer ended it.
+    {"21.5.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
+    // The income tax incidences end on 2022-03-09, later than where the customer ended them.
+    {"21.5.1", Overwrites, "ESOCIALINCIRRF", "DATAFINAL"},
+    // Leave reason 37 takes the published text over the customer's own.
+    {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
+    // The risk factors of the new list are deleted and written anew: their own start and text go.
+    {"21.5.1", Sets, "FATORRISCO", "DATAINICIAL", {}, {}, std::nullopt, true},
+    {"21.5.1", Sets, "FATORRISCO", "DESCRFATORRISCO", {}, {}, std::nullopt, true},
+    // Each situation of leave reason 37 takes the shipped text, also the customer's own situations.
+    {"21.5.1", Overwrites, "SITUACAO", "DESCRSIT"},
+    // The end of the persons responsible for safety goes with its column.
+    {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL"},
+    // Event 1801 ends on 2021-06-30, and the reasons of leave and dismissal on 2021-07-18, later than where the
+    // customer ended them.
+    {"21.7.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
+    {"21.7.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"21.7.1", Overwrites, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
+    // Procedures 885 and 1106 go where no examination names them.
+    {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, {}, {}, std::nullopt, true},
+    // Names and texts that a release writes by code over the customer's own.
+    {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO"},
+    // The transaction of a pre-admission goes with its column.
+    {"21.11.0", Drops, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO"},
+    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // The names and texts of the socket errors are written anew over the customer's.
+    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
+    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO"},
+    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Pay item 9231 takes another nature and text, whatever the customer gave it.
+    {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
+    {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
+    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Operation 567 is launched as another operation, whatever the customer had.
+    {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
+    {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE"},
+    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.4.0", Overwrites, "SINDDISSIDIO", "DESCRICAO"},
+    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // The text of dismissal reason 29 is written anew, and reason 37, two risk factors and the trainings end on fixed
+    // dates later than where the customer ended them.
+    {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
+    {"22.7.0", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"22.7.0", Overwrites, "FATORRISCO", "DATAFINAL"},
+    {"22.7.0", Overwrites, "TREINAMENTO", "DATAFINAL", {}, {}, std::nullopt, true},
+    // The order of the pay items goes back to none, and the name of the user who set it.
+    {"22.7.0", Overwrites, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO"},
+    // The internal product code of the NF-e day lines goes with its column.
+    {"22.7.1", Drops, "DIANFEPRODUTO", "CODPRODINTERNOMATRINAC"},
+    {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Operations 1816 and 1830 are launched as complements, whatever the customer had.
+    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL"},
+    {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO"},
+    {"22.10.0", Overwrites, "PAIS", "NOMEPAIS"},
+    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // An activity takes the published text over the customer's own.
+    {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
+    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
+};
+
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
   host::Names keyFields;
   std::map<std::string, std::map<Name, std::string>> rows;
+  host::Names columns = {};
 };
 
 using Snapshot = std::map<Name, TableRows>;
@@ -274,7 +368,7 @@ TableRows read(const Name& table, const host::Names& keyFields = {}) {
   host::Names fields;
   for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
   const auto primary = catalog.primaryKey(table);
-  TableRows found{primary ? primary->fields : fields};
+  TableRows found{primary ? primary->fields : fields, {}, fields};
   // A key column that went with the release leaves the others to tell the rows apart; alike rows are then merged ones.
   host::Names kept;
   for (const Name& field : keyFields) {
@@ -384,6 +478,54 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
   for (const Registro& row : first) original = row.Fields();
   if (original.empty()) return;
 
+  // What the copies but the first (whose columns are NULL where they may be) give where the original has none: a
+  // reference to the first row of the table it points to, the value that the table's rows hold the most of a whole
+  // number (or the first key of the table that it names), and a day, an end after the start.
+  std::map<Name, Variant> filled;
+  const auto at = [&](const Name& field) {
+    return static_cast<std::size_t>(std::ranges::find(fields, field) - fields.begin());
+  };
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind != host::Key::Kind::Foreign ||
+        !std::ranges::all_of(key.fields, [&](const Name& field) { return original[at(field)].IsNull(); }))
+      continue;
+    const std::string parentFields = Join(key.refFields, ", ");
+    for (const Registro& parent :
+         ExecutarSQL(Format("select %0:s from %1:s order by %0:s {LIMIT(1)}", parentFields, key.refTable))) {
+      for (std::size_t i = 0; i < key.fields.size(); ++i) filled.emplace(key.fields[i], parent.Fields()[i]);
+    }
+  }
+  const TDate day = 2021y / 4 / 28;
+  std::optional<TDate> start;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i].type.type == TFieldType::Date && columns[i].name.find("INICI") != std::string::npos &&
+        !original[i].IsNull() && !start)
+      start = original[i].AsDate();
+  }
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const host::Column& column = columns[i];
+    if (!original[i].IsNull() || host::contains(primary->fields, column.name) || referring.contains(column.name))
+      continue;
+    const bool whole = column.type.type == TFieldType::Numeric && column.type.scale == 0;
+    switch (whole ? TFieldType::Bigint : column.type.type) {
+      case TFieldType::Smallint:
+      case TFieldType::Integer:
+      case TFieldType::Bigint:
+        for (const Registro& most : ExecutarSQL(Format("select %0:s from %1:s where %0:s is not null group by %0:s "
+                                                       "order by count(*) desc, %0:s {LIMIT(1)}",
+                                                       column.name, table)))
+          filled.emplace(column.name, most.Fields()[0]);
+        if (!filled.contains(column.name)) {
+          if (const auto key = firstKeyItNames(table, column.name)) filled.emplace(column.name, *key);
+        }
+        break;
+      case TFieldType::Date:
+        if (!start || *start <= day) filled.emplace(column.name, Variant(day));
+        break;
+      default: break;
+    }
+  }
+
   for (int n = 1; n <= 4; ++n) {
     std::vector<Variant> copy;
     std::vector<std::string> key;
@@ -405,6 +547,7 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       } else if (free && n == 4) {
         if (const auto limit = largest(column.type)) value = *limit;
       }
+      if (n >= 2 && value.IsNull() && filled.contains(column.name)) value = filled.at(column.name);
       copy.emplace_back(Expressao{ValorParaSQL(value, column.type.type)});
       if (host::contains(primary->fields, column.name))
         key.push_back(Format("%s = %s", column.name, ValorParaSQL(value, column.type.type)));
@@ -424,6 +567,7 @@ struct Found {
   std::string key;  ///< Empty where the table or column went whole.
   Name column;
   std::string text;
+  bool wasNull = false;  ///< A value written where the row had none.
 };
 
 /// The rows under keys of other columns, as `read` gives them.
@@ -464,25 +608,51 @@ std::vector<Found> compare(const Name& table, const TableRows& rowsBefore, const
         if (value != "NULL" && droppedColumns.insert(column).second)
           found.push_back({Kind::Drops, table, {}, column, Format("held %s", value.substr(0, 60))});
       } else if (then->second != value) {
-        found.push_back(
-            {Kind::Sets, table, key, column, Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60))});
+        found.push_back({isCustomersOwn(value) ? Kind::Overwrites : Kind::Sets, table, key, column,
+                         Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60)), value == "NULL"});
       }
     }
   }
   return found;
 }
 
-class CustomerRows : public DatabaseTest {};
+/// Whether a text names the table as a word of its own, not as a part of another name.
+bool namesTable(std::string_view text, std::string_view table) {
+  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  for (std::size_t at = text.find(table); at != std::string_view::npos; at = text.find(table, at + 1)) {
+    const std::size_t end = at + table.size();
+    if ((at == 0 || !isName(text[at - 1])) && (end >= text.size() || !isName(text[end]))) return true;
+  }
+  return false;
+}
+
+class CustomerRows : public DatabaseTest {
+ protected:
+  /// Runs the chain from a database of the first release, and fails on each change that no entry declares. Entries
+  /// that matched go into `used`. With `customersOwn`, rows get ends and texts of the customer's own, and the columns
+  /// that a release adds get values, before the next release; without, a release that changes only a text it knows
+  /// shows that it still does so.
+  /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
+  /// that they name get the customer's ends and texts before the release.
+  void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used);
+  /// Both ways, each on a new database.
+  void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
+  std::map<std::string, std::vector<std::string>> statementsOf;
+  /// Fails on each entry due here that did not match.
+  void checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used);
+};
 ON_BOTH_SERVERS(CustomerRows);
 
-TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
-  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used) {
   host::notices::take();
-  std::set<const Change*> used;
+  // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
+  std::set<Name> asShipped;
   Snapshot snapshot;
+  std::map<Name, host::Names> columnsSeen;  ///< As the customer last saw them, before the release that added some.
   std::set<Name> planted;
   std::vector<Planted> atTheirLimits;
   std::vector<std::string> statements;
+  std::set<Name> touched;
 
   for (const host::Plugin& plugin : plugins()) {
     const std::string release = host::releaseText(plugin.release());
@@ -494,37 +664,72 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
       }
       giveEachEmptyTableARow(fresh);
       for (const Name& table : fresh) plantCopies(table, atTheirLimits);
-      for (const Name& table : fresh) snapshot[table] = read(table);
+      for (const Name& table : fresh) {
+        if (customersOwn) giveCustomersOwnValues(table);
+        snapshot[table] = read(table);
+      }
+      // The customer gives the columns that the last release added values, and the rows it wrote ends and texts of
+      // their own, before the next.
+      for (auto& [table, rows] : snapshot) {
+        host::Names added;
+        const auto seen = columnsSeen.find(table);
+        for (const host::Column& column : catalog.columns(table)) {
+          if (seen != columnsSeen.end() && !host::contains(seen->second, column.name)) added.push_back(column.name);
+        }
+        columnsSeen[table] = rows.columns;
+        if (!customersOwn || asShipped.contains(table) || (added.empty() && !touched.contains(table))) continue;
+        giveCustomersOwnValues(table, added);
+        rows = read(table);
+      }
+      if (customersOwn) {
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release])) {
+          if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
+        }
+      }
     }
 
     statements.clear();
     nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
-    try {
-      convert(plugin, dm);
-    } catch (const EDatabaseError&) {
-      throw;  // The server's own error: the release did not say what is wrong with which rows.
-    } catch (const Exception& refusal) {
-      // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their table.
-      // It runs again without them.
-      const std::string text = refusal.what();
-      const auto named = [&](const Planted& row) { return text.find(row.table + ".") != std::string::npos; };
-      if (std::ranges::none_of(atTheirLimits, named)) throw;
-      for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
-        ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
-        if (const auto rows = snapshot.find(table); rows != snapshot.end())
-          rows->second = read(table, rows->second.keyFields);
+    for (bool done = false; !done;) {
+      try {
+        convert(plugin, dm);
+        done = true;
+      } catch (const EDatabaseError&) {
+        throw;  // The server's own error: the release did not say what is wrong with which rows.
+      } catch (const Exception& refusal) {
+        // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their
+        // table; or it looks for a row of the system's by its text, such as a currency, and names the table that
+        // lacks it. It runs again without them.
+        const std::string text = refusal.what();
+        const auto named = [&](const Planted& row) { return text.find(row.table + ".") != std::string::npos; };
+        std::vector<Name> retold;
+        for (const auto& [table, rows] : snapshot) {
+          if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
+            retold.push_back(table);
+            asShipped.insert(table);
+          }
+        }
+        if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
+        for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
+          ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
+          retold.push_back(table);
+        }
+        for (const Name& table : retold) {
+          if (const auto rows = snapshot.find(table); rows != snapshot.end())
+            rows->second = read(table, rows->second.keyFields);
+        }
+        std::erase_if(atTheirLimits, named);
+        std::cout << release << " refused rows at their limits or with texts of the customer's: " << text << '\n';
       }
-      std::erase_if(atTheirLimits, named);
-      std::cout << release << " refused rows at their limits: " << text << '\n';
-      convert(plugin, dm);
     }
     nDMConexao.Conexao().OnStatement = {};
+    if (!customersOwn) statementsOf[release] = statements;
     tolerated.clear();
     const std::vector<std::string> notices = host::notices::take();
 
     const host::Catalog catalog(nDMConexao.Conexao());
     const host::Names named = tablesNamedIn(statements);
-    std::set<Name> touched(named.begin(), named.end());
+    touched = std::set<Name>(named.begin(), named.end());
     for (const auto& [table, rows] : snapshot) {
       if (!catalog.exists(host::ObjectKind::Table, table)) touched.insert(table);
     }
@@ -535,10 +740,18 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
       std::set<std::pair<Kind, Name>> told;
       for (const Found& found : compare(table, before->second, after)) {
+        // Where the rows of the codes that the release names were planted, it gives them what they lack.
+        if (customersOwn && found.wasNull) continue;
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
-                 change.column == found.column && change.server.value_or(GetParam()) == GetParam();
+                 change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
+                 (!change.withPublishedTables || withPublishedTables);
         };
+        const auto unmended = std::ranges::find_if(unmendedChanges, matches);
+        if (unmended != unmendedChanges.end()) {
+          used.insert(&*unmended);
+          continue;
+        }
         const auto plain = std::ranges::find_if(plainChanges, matches);
         if (plain == plainChanges.end()) {
           ADD_FAILURE() << release << ": " << table << (found.key.empty() ? "" : " row " + found.key)
@@ -560,12 +773,81 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
       }
     }
   }
-  // A change declared for rows that no longer move hides the next one that does.
-  for (const Change& change : plainChanges) {
-    if (change.server.value_or(GetParam()) != GetParam()) continue;
+}
+
+void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used) {
+  for (const bool customersOwn : {false, true}) {
+    use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+    checkEveryRelease(withPublishedTables, customersOwn, used);
+  }
+}
+
+void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used) {
+  // A change declared for rows that no longer move hides the next one that does. Without the published tables, each
+  // change that does not need them is due; with them, those that need them.
+  const auto due = [&](const Change& change) {
+    return change.server.value_or(GetParam()) == GetParam() && change.withPublishedTables == withPublishedTables;
+  };
+  for (const Change& change : plainChanges | std::views::filter(due)) {
     EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
                                         << change.column;
   }
+  for (const Change& change : unmendedChanges | std::views::filter(due)) {
+    EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
+                                        << change.column << " as it did: mended? Then move it to plainChanges "
+                                        << "if it is told there, or take it out";
+  }
+}
+
+TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
+  std::set<const Change*> used;
+  checkEveryReleaseBothWays(false, used);
+  checkAllWereUsed(false, used);
+}
+
+/// The first codes of a table that the sample has, as text.
+std::vector<std::string> codesOf(const Name& table, const Name& column, int count) {
+  std::vector<std::string> codes;
+  if (!host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, table)) return codes;
+  for (const Registro& row :
+       ExecutarSQL(Format("select %0:s from %1:s order by %0:s {LIMIT(%2:d)}", column, table, count)))
+    codes.push_back(rowText(row));
+  return codes;
+}
+
+/// Made-up published tables: some codes that the sample has, with other texts, and some that it does not.
+std::map<TabelaPublicada, std::string> madeUpPublishedTables() {
+  const auto list = [](std::vector<std::string> codes, const std::vector<std::string>& more) {
+    codes.insert(codes.end(), more.begin(), more.end());
+    std::string text = "code\tdescription\n";
+    for (const std::string& code : codes) text += Format("%s\tPublicado %s\n", code, code);
+    return text;
+  };
+  return {
+      {TabelaPublicada::ParteDoCorpoAtingida, list({}, {"753030000", "753050000", "1"})},
+      {TabelaPublicada::AgenteCausador, list({}, {"302010250", "302010300"})},
+      {TabelaPublicada::SituacaoGeradora, "code\tdescription\tapplication\n1\tTombo\tEscadas\n4\tImpacto\t\n"},
+      {TabelaPublicada::SituacaoGeradoraAcidente, list({}, {"200004300", "11"})},
+      {TabelaPublicada::NaturezaDaLesao, list({}, {"702000000", "21"})},
+      {TabelaPublicada::MotivosDeAfastamento,
+       list(codesOf("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", 3), {"37", "38"})},
+      {TabelaPublicada::AgentesNocivos, list(codesOf("FATORRISCO", "CODIGOFATORRISCO", 3), {"01.01.001", "09.01.001"})},
+      {TabelaPublicada::ProcedimentosDiagnosticos, list({}, {"1", "2", "529", "885"})},
+      {TabelaPublicada::Treinamentos, list({}, {"1006", "1207", "3701"})},
+      {TabelaPublicada::UnidadesDeMedida, list({}, {"1", "3"})},
+      {TabelaPublicada::NaturezaDeRendimentos, list({}, {"12001", "12002"})},
+      {TabelaPublicada::SubclassesCNAE, list(codesOf("ATIVFEDERAL", "CODIGOATIVFEDERAL", 2), {"6201-5/01"})},
+      {TabelaPublicada::CodigosDeReceitaAM, list({}, {"1303", "1304"})},
+  };
+}
+
+// The steps that need the published tables run only with them.
+TEST_P(CustomerRows, WithThePublishedTablesEveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  const PublishedTables tables(madeUpPublishedTables());
+  std::set<const Change*> used;
+  checkEveryReleaseBothWays(true, used);
+  checkAllWereUsed(true, used);
 }
 
 }  // namespace
