@@ -77,6 +77,7 @@ const std::vector<Change> plainChanges{
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
     {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
+    {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
     {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
@@ -134,6 +135,7 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Drops, "OPCAOSPEDCTBDET", "FORMAGERACAOPLANOCONTA", "OPCAOSPEDCTBDET.FORMAGERACAOPLANOCONTA:"},
     {"21.11.0", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", {}, "DADOSOBRIGATORIOSADMISSAO.EXPEDCTPS"},
     {"21.11.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR1000 and the other tables of their events"},
+    {"21.11.0", Drops, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO", "FUNCCONTRATOPRE.CODIGOESOCIALTRANSACAO:"},
     {"21.11.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
     {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
@@ -208,12 +210,14 @@ const std::vector<Change> plainChanges{
     {"22.7.0", Sets, "MATRINAC", "CODPRODINTERNOMATRINAC"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "ORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
+    {"22.7.0", Overwrites, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Sets, "TREINAMENTO", "DATAFINAL"},
     {"22.7.0", Drops, "CENTRALCONFIGIMPORTACAOGERAL", "ATUALIZARCADASTROPRODUTOS",
      "CENTRALCONFIGIMPORTACAOGERAL.ATUALIZARCADASTROPRODUTOS:"},
     {"22.7.0", Drops, "DAVOCONFIGURACAO", "MODODEMONSTRACAO", "DAVOCONFIGURACAO.MODODEMONSTRACAO:"},
     {"22.7.0", Drops, "JOBOBJETO", "ORDEMEXECUCAO", "JOBOBJETO.ORDEMEXECUCAO:"},
     {"22.7.1", Deletes, "MATRINAC", {}, "MATRINAC:"},
+    {"22.7.1", Drops, "DIANFEPRODUTO", "CODPRODINTERNOMATRINAC", "DIANFEPRODUTO.CODPRODINTERNOMATRINAC:"},
     {"22.8.0", Deletes, "CONFIGSUBAPURACAOICMSAM", {}, "CONFIGSUBAPURACAOICMSAM:"},
     {"22.8.0", Drops, "DETALHESUBAPURACAOICMSAM", {}, "DETALHESUBAPURACAOICMSAM:"},
     {"22.8.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
@@ -285,10 +289,6 @@ const std::vector<Change> unmendedChanges{
     // The risk factors of the new list are deleted and written anew: their own start and text go.
     {"21.5.1", Sets, "FATORRISCO", "DATAINICIAL", {}, {}, std::nullopt, true},
     {"21.5.1", Sets, "FATORRISCO", "DESCRFATORRISCO", {}, {}, std::nullopt, true},
-    // Each situation of leave reason 37 takes the shipped text, also the customer's own situations.
-    {"21.5.1", Overwrites, "SITUACAO", "DESCRSIT"},
-    // The end of the persons responsible for safety goes with its column.
-    {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL"},
     // Event 1801 ends on 2021-06-30, and the reasons of leave and dismissal on 2021-07-18, later than where the
     // customer ended them.
     {"21.7.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
@@ -301,8 +301,6 @@ const std::vector<Change> unmendedChanges{
     {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
     {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
     {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO"},
-    // The transaction of a pre-admission goes with its column.
-    {"21.11.0", Drops, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO"},
     {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // The names and texts of the socket errors are written anew over the customer's.
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
@@ -324,10 +322,6 @@ const std::vector<Change> unmendedChanges{
     {"22.7.0", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
     {"22.7.0", Overwrites, "FATORRISCO", "DATAFINAL"},
     {"22.7.0", Overwrites, "TREINAMENTO", "DATAFINAL", {}, {}, std::nullopt, true},
-    // The order of the pay items goes back to none, and the name of the user who set it.
-    {"22.7.0", Overwrites, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO"},
-    // The internal product code of the NF-e day lines goes with its column.
-    {"22.7.1", Drops, "DIANFEPRODUTO", "CODPRODINTERNOMATRINAC"},
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
