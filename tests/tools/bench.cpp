@@ -4,10 +4,9 @@
 //
 // The floor is timed on the sample and with ROWS rows a table, the growth with ROWS and ten times as many; each figure
 // is printed with its target and whether it meets it. The part runs only that half, so that a long run of the growth
-// need not wait for the floor. The runner's progress
-// during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with
-// BENCH_TO set to a release, the growth stops there, and with BENCH_DUMP the schema and rows that it left go to
-// $BENCH_DUMP-ROWS.txt.
+// need not wait for the floor. The runner's progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line
+// after the milliseconds since the chain began; with BENCH_TO set to a release, the growth stops there, and with
+// BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
