@@ -2,11 +2,11 @@
 //
 //     bench firebird|postgresql RUNS ROWS [floor|growth] [durable|fast]
 //
-// The floor is timed on the sample and with ROWS rows a table, the growth with ROWS and ten times as many; each figure
-// is printed with its target and whether it meets it. The part runs only that half, so that a long run of the growth
-// need not wait for the floor. The runner's progress during the growth goes to $BENCH_PROGRESS-ROWS.log, each line
-// after the milliseconds since the chain began; with BENCH_TO set to a release, the growth stops there, and with
-// BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt.
+// The floor is timed on the sample, and on PostgreSQL also with ROWS rows a table; the growth with ROWS and ten times
+// as many. Each figure is printed with its target and whether it meets it. The part runs only that half, so that a
+// long run of the growth need not wait for the floor. The runner's progress during the growth goes to
+// $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with BENCH_TO set to a release,
+// the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -594,7 +594,9 @@ int main(int argc, char** argv) try {
   const int rows = std::stoi(arguments.at(2));
   if (part != "growth") {
     tests::againstTheFloor(server, baseline, runs, 0, durable);
-    tests::againstTheFloor(server, baseline, runs, rows, durable);
+    // With many rows the target is PostgreSQL's. On Firebird, isql's replay takes as long as the chain again, and
+    // once in our runs it waited for ever, without writing, just after a DROP TABLE of a table that had many rows.
+    if (baseline.kind() == TTipoCon::PostgreSQL) tests::againstTheFloor(server, baseline, runs, rows, durable);
   }
   if (part != "floor") tests::growth(server, baseline, runs, rows);
   return EXIT_SUCCESS;
