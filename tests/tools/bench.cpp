@@ -2,10 +2,11 @@
 //
 //     bench firebird|postgresql RUNS ROWS [floor|growth] [durable|fast]
 //
-// The part runs only that half, so that a long run of the growth need not wait for the floor. The runner's progress
-// during the growth goes to $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with
-// BENCH_TO set to a release, the growth stops there, and with BENCH_DUMP the schema and rows that it left go to
-// $BENCH_DUMP-ROWS.txt.
+// The floor is timed on the sample, and on PostgreSQL also with ROWS rows a table; the growth with ROWS and ten times
+// as many. Each figure is printed with its target and whether it meets it. The part runs only that half, so that a
+// long run of the growth need not wait for the floor. The runner's progress during the growth goes to
+// $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with BENCH_TO set to a release,
+// the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -16,10 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 #include "conversion/journal.h"
 #include "host/query.h"
@@ -115,26 +118,44 @@ std::string useSettings(const ScratchDatabase& baseline, bool durable) {
 
 // The floor: what the server needs for the changes alone.
 
-/// The chain's changing statements and their transactions, without the host's own notes and those that fail.
-std::vector<std::string> changingStatements(const ScratchDatabase& baseline) {
+/// Brings a database through the chain as the growth does: the numbers first, then up to each release after which a
+/// stage adds its rows, and those rows, then to the end, or as far as BENCH_TO. `upTo` brings `database` to the release
+/// it is given, or to the last when given none.
+void throughStages(const ScratchDatabase& database, int rows, const std::function<void(const char* release)>& upTo);
+
+/// The chain's changing statements and their transactions, without the host's own notes and those that fail. With
+/// rows, in one part up to each release after which the growth adds rows, and one to the last.
+std::vector<std::vector<std::string>> changingStatements(const ScratchDatabase& baseline, int rows) {
   const auto database = baseline.copy();
-  CurrentConnection connection(*database);
-  std::vector<std::string> statements;
-  connection.OnToleratedError = [&](const EDatabaseError&) { statements.pop_back(); };
-  connection.OnStatement = [&](std::string_view sql) {
-    if (isQuery(sql) || sql.find(host::Journal::table) != std::string_view::npos) return;
-    if (sql != "start transaction") {
-      statements.emplace_back(sql);
-    } else if (baseline.kind() == TTipoCon::PostgreSQL) {
-      statements.emplace_back("begin");
+  std::vector<std::vector<std::string>> parts;
+  std::size_t done = 0;
+  const auto upTo = [&](const char* release) {
+    CurrentConnection connection(*database);
+    std::vector<std::string>& statements = parts.emplace_back();
+    connection.OnToleratedError = [&](const EDatabaseError&) { statements.pop_back(); };
+    connection.OnStatement = [&](std::string_view sql) {
+      if (isQuery(sql) || sql.find(host::Journal::table) != std::string_view::npos) return;
+      if (sql != "start transaction") {
+        statements.emplace_back(sql);
+      } else if (baseline.kind() == TTipoCon::PostgreSQL) {
+        statements.emplace_back("begin");
+      }
+      // isql is always in a transaction.
+      if (baseline.kind() == TTipoCon::Firebird && sql != "start transaction" && !connection.InTransaction())
+        statements.emplace_back("commit");
+    };
+    TnDMConvBase dm;
+    for (; done < plugins().size(); ++done) {
+      if (release != nullptr && plugins()[done].release() > host::parseRelease(release)) break;
+      convert(plugins()[done], dm);
     }
-    // isql is always in a transaction.
-    if (baseline.kind() == TTipoCon::Firebird && sql != "start transaction" && !connection.InTransaction())
-      statements.emplace_back("commit");
   };
-  TnDMConvBase dm;
-  for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
-  return statements;
+  if (rows == 0) {
+    upTo(nullptr);
+  } else {
+    throughStages(*database, rows, upTo);
+  }
+  return parts;
 }
 
 /// The script that replays the statements through the server's own client. `together` sends each transaction in one
@@ -157,30 +178,6 @@ std::string replay(const ScratchDatabase& database, const std::vector<std::strin
   file.close();
   return Format("PGPASSWORD=%s PGCLIENTENCODING=UTF8 psql -qX -v ON_ERROR_STOP=1 -f %s %s",
                 shellQuoted(database.params().password), shellQuoted(script), shellQuoted(database.address()));
-}
-
-void againstTheFloor(const char* server, const ScratchDatabase& baseline, int runs) {
-  const auto statements = changingStatements(baseline);
-  // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
-  // round trip to save, and so no lower floor.
-  const bool lower = baseline.kind() == TTipoCon::PostgreSQL;
-  std::vector<std::int64_t> chain;
-  std::vector<std::int64_t> floor;
-  std::vector<std::int64_t> lowerFloor;
-  for (int run = 0; run < runs; ++run) {
-    chain.push_back(millisecondsOf(runner(*baseline.copy(), "upgrade", "--without-tables")));
-    floor.push_back(millisecondsOf(replay(*baseline.copy(), statements)));
-    if (lower) lowerFloor.push_back(millisecondsOf(replay(*baseline.copy(), statements, true)));
-  }
-  std::cout << Format("%s: the chain takes %d ms, the floor %d ms: %s times (target: 1.2)\n", server, median(chain),
-                      median(floor), ratio(median(chain), median(floor)));
-  if (lower) {
-    std::cout << Format("%s: each transaction in one round trip, the floor takes %d ms: the chain %s times that\n",
-                        server, median(lowerFloor), ratio(median(chain), median(lowerFloor)));
-  } else {
-    std::cout << Format("%s: no lower floor, since the embedded engine has no round trip to save\n", server);
-  }
-  std::cout << std::flush;
 }
 
 // Growth: the chain with many rows in each table that a step converts row by row.
@@ -359,35 +356,11 @@ void createNumbers(int count) {
   }
 }
 
-struct Cost {
-  std::int64_t milliseconds = 0;
-  std::int64_t megabytes = 0;
-};
-
-/// Where the runner's progress goes, with the time of each line: BENCH_PROGRESS names the start of the file's name.
-std::filesystem::path progressFile(int rows) {
-  const char* start = std::getenv("BENCH_PROGRESS");
-  return Format("%s-%d.log", start != nullptr ? start : (scratchFolder() / "progress").string(), rows);
-}
-
-Cost chainWith(int rows, const ScratchDatabase& baseline) {
-  const auto database = baseline.copy();
-  Cost cost;
-  std::ofstream progress(progressFile(rows));
-  const auto begun = Clock::now();
-  // Each part of the chain is reported as it ends, since a long run may have to be cut short.
-  const auto upgrade = [&](const std::string& options) {
-    const std::int64_t milliseconds = millisecondsOf(runner(*database, "upgrade", options, true), progress, begun);
-    const std::int64_t megabytes = std::stoll(readFile(memoryFile())) / 1024;
-    std::cerr << Format("  %d rows, upgrade %s: %d ms, %d MB\n", rows, options.empty() ? "to the end" : options,
-                        milliseconds, megabytes);
-    cost.milliseconds += milliseconds;
-    cost.megabytes = std::max(cost.megabytes, megabytes);
-  };
-  // Adding the rows is reported too, the numbers with the first of them: it must stay small beside the chain.
+void throughStages(const ScratchDatabase& database, int rows, const std::function<void(const char* release)>& upTo) {
+  // Adding the rows is reported, the numbers with the first of them: it must stay small beside the chain.
   const auto numbering = Clock::now();
   const auto all = [&] {
-    const CurrentConnection connection(*database);
+    const CurrentConnection connection(database);
     createNumbers(rows);
     return stages(rows);
   }();
@@ -399,12 +372,12 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
   };
   for (const Stage& stage : all) {
     if (!upToLast(stage.release)) break;
-    upgrade(Format("--to %s --without-tables", stage.release));
+    upTo(stage.release);
     const auto start = Clock::now();
-    const CurrentConnection connection(*database);
+    const CurrentConnection connection(database);
     for (const Bulk& bulk : stage.bulks) add(bulk);
     // A database in use has statistics.
-    if (baseline.kind() == TTipoCon::PostgreSQL) {
+    if (database.kind() == TTipoCon::PostgreSQL) {
       ExecutarSQLDireto("analyze");
     } else {
       for (const host::Name& index : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Index))
@@ -414,7 +387,63 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
     std::cerr << Format("  %d rows, added at %s: %d ms\n", rows, stage.release, adding);
     adding = 0;
   }
-  upgrade(last != nullptr ? Format("--to %s --without-tables", last) : std::string());
+  upTo(last);
+}
+
+struct Cost {
+  std::int64_t milliseconds = 0;
+  std::int64_t megabytes = 0;
+  /// What each release took, from its first line of progress to the first line that is not its own.
+  std::map<std::string, std::int64_t> releases;
+};
+
+/// Where the runner's progress goes, with the time of each line: BENCH_PROGRESS names the start of the file's name.
+std::filesystem::path progressFile(int rows) {
+  const char* start = std::getenv("BENCH_PROGRESS");
+  return Format("%s-%d.log", start != nullptr ? start : (scratchFolder() / "progress").string(), rows);
+}
+
+/// What each release took, read from the progress: the runner starts each of its lines with the release, and the
+/// release's time runs to the next line that does not. A release that shows nothing is counted with the one before.
+std::map<std::string, std::int64_t> releaseTimes(const std::filesystem::path& file) {
+  std::map<std::string, std::int64_t> times;
+  std::ifstream progress(file);
+  std::string running;
+  std::int64_t begun = 0;
+  for (std::string line; std::getline(progress, line);) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::int64_t at = std::stoll(line.substr(0, tab));
+    const std::string text = line.substr(tab + 1);
+    const std::size_t colon = text.find(": ");
+    std::string release = colon != std::string::npos ? text.substr(0, colon) : std::string();
+    if (release.find_first_not_of("0123456789.") != std::string::npos || std::ranges::count(release, '.') != 2)
+      release.clear();
+    if (release == running) continue;
+    if (!running.empty()) times[running] += at - begun;
+    running = release;
+    begun = at;
+  }
+  return times;
+}
+
+Cost chainWith(int rows, const ScratchDatabase& baseline) {
+  const auto database = baseline.copy();
+  Cost cost;
+  std::ofstream progress(progressFile(rows));
+  const auto begun = Clock::now();
+  throughStages(*database, rows, [&](const char* release) {
+    const std::string options = release != nullptr ? Format("--to %s --without-tables", release) : std::string();
+    const std::int64_t milliseconds = millisecondsOf(runner(*database, "upgrade", options, true), progress, begun);
+    const std::int64_t megabytes = std::stoll(readFile(memoryFile())) / 1024;
+    // Each part of the chain is reported as it ends, since a long run may have to be cut short.
+    std::cerr << Format("  %d rows, upgrade %s: %d ms, %d MB\n", rows, options.empty() ? "to the end" : options,
+                        milliseconds, megabytes);
+    cost.milliseconds += milliseconds;
+    cost.megabytes = std::max(cost.megabytes, megabytes);
+  });
+  progress.close();
+  cost.releases = releaseTimes(progressFile(rows));
   // What the chain left, to compare two builds on the same rows.
   if (const char* dumped = std::getenv("BENCH_DUMP")) {
     const CurrentConnection connection(*database);
@@ -425,21 +454,119 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
   return cost;
 }
 
+/// Whether a figure meets its target, as the lines show it.
+std::string judged(double value, double most) {
+  return Format("(target: at most %s: %s)", most, value <= most ? "met" : "missed");
+}
+
+double seconds(std::int64_t milliseconds) { return std::round(static_cast<double>(milliseconds) / 100) / 10; }
+
 void growth(const char* server, const ScratchDatabase& baseline, int runs, int fewer) {
+  constexpr double chainTarget = 10;
+  constexpr double releaseTarget = 11;
+  // A release is shown from this growth on, so that one that comes near its target is seen before it passes it.
+  constexpr double shownFrom = 8;
+  constexpr std::int64_t megabytesTarget = 200;
   std::vector<std::int64_t> small;
   std::vector<std::int64_t> large;
+  std::map<std::string, std::vector<std::int64_t>> smallReleases;
+  std::map<std::string, std::vector<std::int64_t>> largeReleases;
   std::int64_t megabytes = 0;
   for (int run = 0; run < runs; ++run) {
-    small.push_back(chainWith(fewer, baseline).milliseconds);
-    const Cost cost = chainWith(10 * fewer, baseline);
-    large.push_back(cost.milliseconds);
-    megabytes = std::max(megabytes, cost.megabytes);
+    const Cost few = chainWith(fewer, baseline);
+    small.push_back(few.milliseconds);
+    for (const auto& [release, milliseconds] : few.releases) smallReleases[release].push_back(milliseconds);
+    const Cost many = chainWith(10 * fewer, baseline);
+    large.push_back(many.milliseconds);
+    for (const auto& [release, milliseconds] : many.releases) largeReleases[release].push_back(milliseconds);
+    megabytes = std::max({megabytes, few.megabytes, many.megabytes});
   }
+  const double grown = ratio(median(large), median(small));
   std::cout << Format(
-                   "%s: %d rows a table take %d ms, %d take %d ms: %s times (target: 12); the runner grows to %d MB\n",
-                   server, fewer, median(small), 10 * fewer, median(large), ratio(median(large), median(small)),
-                   megabytes)
+      "%s: %d rows a table take %d ms, %d take %d ms: %s times %s; the runner grows to %d MB "
+      "(target: under %d: %s)\n",
+      server, fewer, median(small), 10 * fewer, median(large), grown, judged(grown, chainTarget), megabytes,
+      megabytesTarget, megabytes < megabytesTarget ? "met" : "missed");
+  // In the order of the chain.
+  std::vector<std::string> releases;
+  for (const auto& [release, times] : largeReleases) releases.push_back(release);
+  std::ranges::sort(releases, {}, [](const std::string& release) { return host::parseRelease(release); });
+  int passed = 0;
+  std::string most;
+  double mostGrown = 0;
+  for (const std::string& release : releases) {
+    // A release that shows nothing with fewer rows took no time of its own there.
+    if (!smallReleases.contains(release) || smallReleases[release].size() != largeReleases[release].size()) continue;
+    const std::int64_t before = std::max<std::int64_t>(median(smallReleases[release]), 1);
+    const std::int64_t after = median(largeReleases[release]);
+    const double releaseGrown = ratio(after, before);
+    if (releaseGrown > releaseTarget) ++passed;
+    if (releaseGrown > mostGrown) std::tie(most, mostGrown) = std::tuple(release, releaseGrown);
+    if (releaseGrown > shownFrom) {
+      std::cout << Format("%s: %s takes %s s with %d rows a table, %s s with %d: %s times %s\n", server, release,
+                          seconds(before), fewer, seconds(after), 10 * fewer, releaseGrown,
+                          judged(releaseGrown, releaseTarget));
+    }
+  }
+  std::cout << Format("%s: each release at most %s times: %s; most %s, %s times\n", server, releaseTarget,
+                      passed == 0 ? "met" : Format("missed by %d release(s)", passed), most, mostGrown)
             << std::flush;
+}
+
+// The floor: what the server needs for the changes alone, on the sample and with many rows.
+
+/// Times the chain against its changing statements replayed. With rows, the parts of the replay go between the
+/// stages' rows as the runner's upgrades do, and only they are timed.
+void againstTheFloor(const char* server, const ScratchDatabase& baseline, int runs, int rows, bool durable) {
+  const auto parts = changingStatements(baseline, rows);
+  const auto replayed = [&](bool together) {
+    const auto database = baseline.copy();
+    std::int64_t milliseconds = 0;
+    std::size_t next = 0;
+    const auto upTo = [&](const char*) {
+      const std::vector<std::string>& statements = parts.at(next++);
+      if (!statements.empty()) milliseconds += millisecondsOf(replay(*database, statements, together));
+    };
+    if (rows == 0) {
+      upTo(nullptr);
+    } else {
+      throughStages(*database, rows, upTo);
+    }
+    return milliseconds;
+  };
+  const auto chained = [&] {
+    if (rows > 0) return chainWith(rows, baseline).milliseconds;
+    return millisecondsOf(runner(*baseline.copy(), "upgrade", "--without-tables"));
+  };
+  // Firebird's API runs one statement a call, and the embedded engine answers each call in this process: there is no
+  // round trip to save, and so no lower floor.
+  const bool lower = baseline.kind() == TTipoCon::PostgreSQL;
+  std::vector<std::int64_t> chain;
+  std::vector<std::int64_t> floor;
+  std::vector<std::int64_t> lowerFloor;
+  for (int run = 0; run < runs; ++run) {
+    chain.push_back(chained());
+    floor.push_back(replayed(false));
+    if (lower) lowerFloor.push_back(replayed(true));
+  }
+  // The targets are a customer's: on PostgreSQL against the lower floor, on Firebird against the floor, both writing
+  // durably.
+  const auto target = [&](double value, double most) {
+    return durable ? " " + judged(value, most) : std::string(" (the target is for durable settings)");
+  };
+  const std::string where = rows == 0 ? "on the sample" : Format("with %d rows a table", rows);
+  const double overFloor = ratio(median(chain), median(floor));
+  std::cout << Format("%s: %s, the chain takes %d ms, the floor %d ms: %s times%s\n", server, where, median(chain),
+                      median(floor), overFloor, lower ? "" : target(overFloor, 1.05));
+  if (lower) {
+    const double overLower = ratio(median(chain), median(lowerFloor));
+    std::cout << Format(
+        "%s: %s, each transaction in one round trip, the floor takes %d ms: the chain %s times that%s\n", server, where,
+        median(lowerFloor), overLower, target(overLower, 1.1));
+  } else {
+    std::cout << Format("%s: no lower floor, since the embedded engine has no round trip to save\n", server);
+  }
+  std::cout << std::flush;
 }
 
 }  // namespace
@@ -464,8 +591,14 @@ int main(int argc, char** argv) try {
   const tests::ScratchDatabase baseline(arguments[0] == "firebird" ? TTipoCon::Firebird : TTipoCon::PostgreSQL);
   tests::mustRun(tests::runner(baseline, "init", "--sample"));
   std::cout << server << ": on " << tests::useSettings(baseline, durable) << '\n' << std::flush;
-  if (part != "growth") tests::againstTheFloor(server, baseline, runs);
-  if (part != "floor") tests::growth(server, baseline, runs, std::stoi(arguments.at(2)));
+  const int rows = std::stoi(arguments.at(2));
+  if (part != "growth") {
+    tests::againstTheFloor(server, baseline, runs, 0, durable);
+    // With many rows the target is PostgreSQL's. On Firebird, isql's replay takes as long as the chain again, and
+    // once in our runs it waited for ever, without writing, just after a DROP TABLE of a table that had many rows.
+    if (baseline.kind() == TTipoCon::PostgreSQL) tests::againstTheFloor(server, baseline, runs, rows, durable);
+  }
+  if (part != "floor") tests::growth(server, baseline, runs, rows);
   return EXIT_SUCCESS;
 } catch (const EDatabaseError& error) {
   std::cerr << error.what() << '\n' << error.Sql() << '\n';
