@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/notices.h"
@@ -54,7 +55,76 @@ void tell(const RegistrosDatados& rows, const std::vector<std::string>& keys, st
   Avisar(Format("%s: %d registro(s) %s (%s).", rows.table, static_cast<int>(keys.size()), what, which(rows, keys)));
 }
 
+/// A row whose end a release moved later, or kept where it meant to prolong it.
+struct Pending {
+  std::string table;
+  std::string keyColumns;
+  std::string endColumn;
+  std::string key;
+  std::string condition;
+  TDate original;
+  TDate end;
+  bool prolonged;  ///< Or kept.
+};
+
+std::vector<Pending>& pending() {
+  static std::vector<Pending> rows;
+  return rows;
+}
+
+void keep(const RegistrosDatados& rows, const Row& row, TDate end, bool prolonged) {
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
+  pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
+                       row.original, end, prolonged});
+}
+
 }  // namespace
+
+namespace host::datedRows {
+
+void tellPending() {
+  const std::vector<Pending> rows = std::move(pending());
+  pending().clear();
+  // One notice for the rows of a table that met the same fate, in the order that the release dated them.
+  std::vector<std::pair<const Pending*, std::vector<std::string>>> notices;
+  for (const Pending& row : rows) {
+    const auto now =
+        ExecutarSQL(Format("select %s as DBMIG_FIM from %s where %s", row.endColumn, row.table, row.condition));
+    if (now.IsEmpty()) continue;
+    const TDate current = endOf(now.First()["DBMIG_FIM"]);
+    if (row.prolonged ? current <= row.original : current != row.original) continue;
+    const auto same = [&](const auto& notice) {
+      return notice.first->table == row.table && notice.first->prolonged == row.prolonged &&
+             notice.first->end == row.end;
+    };
+    auto notice = std::ranges::find_if(notices, same);
+    if (notice == notices.end()) {
+      notices.emplace_back(&row, std::vector<std::string>{});
+      notice = std::prev(notices.end());
+    }
+    notice->second.push_back(Format("%s %s", row.key, endText(row.original)));
+  }
+  for (const auto& [first, keys] : notices) {
+    std::vector<std::string> some(keys.begin(),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), named)));
+    std::string which = Format("%s: %s", first->keyColumns, Join(some, ", "));
+    if (keys.size() > named) which += Format(" e mais %d", static_cast<int>(keys.size() - named));
+    std::string what;
+    if (!first->prolonged) {
+      what = Format("manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) %s", endText(first->end));
+    } else if (first->end == SemDataFinal) {
+      what = "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo";
+    } else {
+      what = Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", day(first->end));
+    }
+    Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
+  }
+}
+
+void forgetPending() { pending().clear(); }
+
+}  // namespace host::datedRows
 
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end) {
   const std::string& release = host::drops::running();
@@ -97,8 +167,6 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
 
   std::vector<std::string> left;
   std::vector<std::string> ended;
-  std::vector<std::string> prolonged;
-  std::vector<std::string> keptOwn;
   for (const Row& row : found) {
     TDate target = end.end;
     if (end.end < row.original && row.hasStart && row.start > end.end) {
@@ -110,11 +178,11 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     } else if (end.end > row.original) {
       switch (end.later) {
         case Prolongamento::Nenhum: target = row.original; break;
-        case Prolongamento::Avisado: prolonged.push_back(Format("%s %s", row.key, endText(row.original))); break;
+        case Prolongamento::Avisado: keep(rows, row, end.end, true); break;
         case Prolongamento::SoOsProprios:
           if (std::ranges::find(end.own, row.original) == end.own.end()) {
             target = row.original;
-            keptOwn.push_back(Format("%s %s", row.key, endText(row.original)));
+            keep(rows, row, end.end, false);
           }
           break;
       }
@@ -126,9 +194,4 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
 
   tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", day(end.end)));
   tell(rows, ended, Format("encerrado(s) em %s", day(end.end)));
-  tell(rows, prolonged,
-       end.end == SemDataFinal ? "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo"
-                               : Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", day(end.end)));
-  tell(rows, keptOwn,
-       Format("manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) %s", endText(end.end)));
 }

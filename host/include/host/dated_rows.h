@@ -45,5 +45,7 @@ struct FimDeRegistros {
 /// Gives the rows their new end. A row never ends before it starts: one that starts after the new end is left as it
 /// is, and a notice names it. Within an upgrade a row's end is compared with the one that it had before the release
 /// began (the table `DBMIG_FIMREGISTRO` keeps those), so that a release may date its own rows again, the last date
-/// winning, and a run after one that was cut off ends and tells them alike.
+/// winning, and a run after one that was cut off ends and tells them alike. The rows that a reopening or prolonging
+/// moves or keeps are told once all the release's steps have run, those that are still so: a later step may end a row
+/// again on its old day.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);
