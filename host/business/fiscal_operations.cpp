@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/notices.h"
 #include "host/query.h"
@@ -158,49 +157,14 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
 }
 
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end) {
-  if (end == SemDataFinal) {
-    return AtualizarOperacaoFisAjuste(dm, code, "OPERACAOFISAJUSTE", FormatSQL("DATAFINAL = %s", end), extraCondition);
-  }
-  // The ends that the rows had before the release: a release may date its own rows again, the last date winning, and a
-  // run after one that was cut off must end them where an uncut one does. Outside an upgrade none is kept.
-  constexpr std::string_view before = "DBMIG_FIMAJUSTE";
-  const std::string& release = host::drops::running();
-  const bool kept =
-      !release.empty() && host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(before));
-  std::vector<std::string> left;
-  for (const Registro& row :
-       ExecutarSQL(Format("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where %s %s order by SEQ",
-                          ofOperation(code), extraCondition))) {
-    const Variant seq = row["SEQ"];
-    if (row["DATAINICIAL"].AsDate() > end) {
-      left.push_back(seq.AsString());
-      continue;
-    }
-    TDate limit = end;
-    if (kept) {
-      const std::string key = FormatSQL("VERSAO = %s and CODIGOOPERACAOFIS = %s and SEQ = %s", release, code, seq);
-      const auto earlier = ExecutarSQL(Format("select DATAFINAL from %s where %s", before, key));
-      const TDate original = earlier.IsEmpty() ? row["DATAFINAL"].AsDate() : earlier.First()["DATAFINAL"].AsDate();
-      if (earlier.IsEmpty()) {
-        dm.ExecutarSQL(
-            MontarInsert(before, "VERSAO, CODIGOOPERACAOFIS, SEQ, DATAFINAL", {release, code, seq, original}));
-      }
-      limit = std::min(limit, original);
-    }
-    if (row["DATAFINAL"].AsDate() != limit) {
-      dm.ExecutarSQL(FormatSQL("update OPERACAOFISAJUSTE set DATAFINAL = %s where ", limit) + ofOperation(code) +
-                     FormatSQL(" and SEQ = %s", seq));
-    }
-  }
-  if (!left.empty()) {
-    const unsigned day = static_cast<unsigned>(end.day());
-    const unsigned month = static_cast<unsigned>(end.month());
-    Avisar(
-        Format("OPERACAOFISAJUSTE: a(s) linha(s) %s da operação fiscal %d começa(m) depois de %s/%s/%d e não "
-               "foi(ram) encerrada(s) nessa data.",
-               Join(left, ", "), code, Format(day < 10 ? "0%d" : "%d", static_cast<int>(day)),
-               Format(month < 10 ? "0%d" : "%d", static_cast<int>(month)), static_cast<int>(end.year())));
-  }
+  DatarRegistros(dm,
+                 {.table = "OPERACAOFISAJUSTE",
+                  .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                  .start = "DATAINICIAL",
+                  .end = "DATAFINAL",
+                  .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
+                  .openIsNull = false},
+                 {.end = end, .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::Nenhum});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "business/dated_rows_pending.h"
 #include "host/text.h"
 
 namespace host {
@@ -34,6 +35,16 @@ Plugin::Plugin(const std::filesystem::path& file)
   previous_ = exported<std::uint32_t()>(library, "Anterior", file)();
   converter_ = exported<void(TnDMConvBase&)>(library, "Converter", file);
   exported<void()>(library, "CorrigirRelatorio", file);
+}
+
+void Plugin::convert(TnDMConvBase& dm) const {
+  try {
+    converter_(dm);
+  } catch (...) {
+    datedRows::forgetPending();
+    throw;
+  }
+  datedRows::tellPending();
 }
 
 std::vector<Plugin> loadPlugins(const std::filesystem::path& folder) {

@@ -23,7 +23,8 @@ class Plugin {
 
   Release release() const { return release_; }
   Release previous() const { return previous_; }
-  void convert(TnDMConvBase& dm) const { converter_(dm); }
+  /// Runs the upgrade, and then tells what its steps left to tell.
+  void convert(TnDMConvBase& dm) const;
 
  private:
   Release release_;

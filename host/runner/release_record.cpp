@@ -75,18 +75,18 @@ void createNoticeRecord() {
   dm.CTFinalizar("SEQ");
 }
 
-void createAdjustmentEndRecord() {
+void createEndRecord() {
   TnDMConvBase dm;
-  if (!dm.CTIniciar("DBMIG_FIMAJUSTE")) return;
+  if (!dm.CTIniciar("DBMIG_FIMREGISTRO")) return;
   dm.CTCampo("VERSAO", Varchar(11), NotNull);
-  dm.CTCampo("CODIGOOPERACAOFIS", Numeric(10), NotNull);
-  dm.CTCampo("SEQ", Smallint, NotNull);
+  dm.CTCampo("TABELA", Varchar(63), NotNull);
+  dm.CTCampo("CHAVE", Varchar(250), NotNull);
   dm.CTCampo("DATAFINAL", Date, NotNull);
-  dm.CTFinalizar("VERSAO, CODIGOOPERACAOFIS, SEQ");
+  dm.CTFinalizar("VERSAO, TABELA, CHAVE");
 }
 
 RunningRelease::RunningRelease(const std::string& release) {
-  createAdjustmentEndRecord();
+  createEndRecord();
   drops::setRunning(release);
 }
 

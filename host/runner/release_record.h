@@ -36,8 +36,8 @@ struct BegunRelease {
   std::string begun;
 };
 std::optional<BegunRelease> unfinishedRelease();
-/// Where an upgrade keeps the end that each adjustment row had before the release that first dated it.
-void createAdjustmentEndRecord();
+/// Where an upgrade keeps the end that each dated row had before the release that first dated it.
+void createEndRecord();
 
 /// While it lives, `release` is the one whose steps run on the database of `nDMConexao`, which holds what its steps
 /// keep of the rows before the release. Whoever calls a release's plug-in, the runner or a test, does so within one,

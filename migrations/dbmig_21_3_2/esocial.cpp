@@ -39,8 +39,13 @@ void EncerrarMotivoAfastamento14(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando data término na tabela ESOCIALMOTIVOAFASTAMENTO");
-    AtualizarDatas("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO = %s",
-                   2022y / 3 / 9, std::array{14});
+    DatarRegistros(dm,
+                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
+                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
+                    .start = "DATAINICIO",
+                    .end = "DATATERMINO",
+                    .condition = "CODIGOMOTIVOAFASTAMENTO = 14"},
+                   {.end = 2022y / 3 / 9});
   });
 }
 

@@ -104,5 +104,14 @@ void AdiarVigenciaMotivos(TnDMConvBase& dm) {
 void ReabrirNaturezasRubrica(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data final da validade na Tabela ESOCIALEVENTO...");
-  ExecutarEmTransacao(dm, "UPDATE ESOCIALEVENTO SET DATAFINAL = NULL WHERE CODIGOEVENTOESOCIAL IN (9209, 9210)");
+  // They are valid again: a nature that the customer ended is told with the end that it loses.
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ESOCIALEVENTO",
+                    .key = {"CODIGOEVENTOESOCIAL"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = "CODIGOEVENTOESOCIAL IN (9209, 9210)"},
+                   {.end = SemDataFinal, .later = Prolongamento::Avisado});
+  });
 }

@@ -96,16 +96,29 @@ void RefazerVinculosTercoFerias(TnDMConvBase& dm) {
 void EncerrarNaturezaRubrica2920(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data Final da Validade na Tabela ESOCIALEVENTO...");
-  ExecutarEmTransacao(
-      dm, FormatSQL("UPDATE ESOCIALEVENTO SET DATAFINAL = %s WHERE CODIGOEVENTOESOCIAL = %s", 2021y / 5 / 31, 2920));
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ESOCIALEVENTO",
+                    .key = {"CODIGOEVENTOESOCIAL"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = "CODIGOEVENTOESOCIAL = 2920"},
+                   {.end = 2021y / 5 / 31});
+  });
 }
 
 void EncerrarIncidenciasIRRF(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data Final na Tabela ESOCIALINCIRRF...");
-  ExecutarEmTransacao(dm, FormatSQL("UPDATE ESOCIALINCIRRF SET DATAFINAL = %s "
-                                    "WHERE CODIGOINCIRRF IN (0, 1, 15, 35, 44, 55, 78, 81, 82, 83, 91, 92, 93, 94, 95)",
-                                    2022y / 3 / 9));
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ESOCIALINCIRRF",
+                    .key = {"CODIGOINCIRRF"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = "CODIGOINCIRRF IN (0, 1, 15, 35, 44, 55, 78, 81, 82, 83, 91, 92, 93, 94, 95)"},
+                   {.end = 2022y / 3 / 9});
+  });
 }
 
 void InserirTabelasContabeisCompensacao(TnDMConvBase& dm) {

@@ -33,11 +33,16 @@ void EncerrarMotivosAfastamento(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data do Término dos Motivos de Afastamento...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO IN %s",
-                ultimoDiaLeiauteAntigo, Expressao{TnEsocialAfastamentoEnum::ValorParaSQL(motivos, TnTypeInfo::Codigo)}),
-      {neKeyViolation});
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
+                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
+                    .start = "DATAINICIO",
+                    .end = "DATATERMINO",
+                    .condition = "CODIGOMOTIVOAFASTAMENTO IN " +
+                                 TnEsocialAfastamentoEnum::ValorParaSQL(motivos, TnTypeInfo::Codigo)},
+                   {.end = ultimoDiaLeiauteAntigo});
+  });
 }
 
 void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
@@ -108,9 +113,13 @@ void AtualizarNaturezasRubrica(TnDMConvBase& dm) {
   };
   const auto encerrar = [&](const char* codigos, TDate data) {
     dm.IncProgresso("Alterando Data Final na Tabela ESOCIALEVENTO...");
-    dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTO SET DATAFINAL = %s WHERE CODIGOEVENTOESOCIAL IN (%s)", data,
-                             Expressao{codigos}),
-                   {neKeyViolation});
+    DatarRegistros(dm,
+                   {.table = "ESOCIALEVENTO",
+                    .key = {"CODIGOEVENTOESOCIAL"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = Format("CODIGOEVENTOESOCIAL IN (%s)", codigos)},
+                   {.end = data});
   };
 
   dm.Reconectar(10, false);
@@ -142,11 +151,15 @@ void AtualizarNaturezasRubrica(TnDMConvBase& dm) {
 void EncerrarMotivosDesligamento(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Data de Término da Tabela ESOCIALMOTIVODESLIG ...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE ESOCIALMOTIVODESLIG SET DATATERMINO = %s WHERE CODIGOMOTIVODESLIG IN (15, 18, 19, 20, 28)",
-                ultimoDiaLeiauteAntigo),
-      {neKeyViolation});
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ESOCIALMOTIVODESLIG",
+                    .key = {"CODIGOMOTIVODESLIG"},
+                    .start = "DATAINICIO",
+                    .end = "DATATERMINO",
+                    .condition = "CODIGOMOTIVODESLIG IN (15, 18, 19, 20, 28)"},
+                   {.end = ultimoDiaLeiauteAntigo});
+  });
 }
 
 void CriarCampoDataEfeitoS2206(TnDMConvBase& dm) {

@@ -39,10 +39,16 @@ void InserirMotivoDesligamento43(TnDMConvBase& dm) {
 void AtualizarDataFinalTREINAMENTO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registro na Tabela TREINAMENTO...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE TREINAMENTO SET DATAFINAL = %s WHERE CODIGOTREINAMENTO NOT IN (1006, 1207)", 2022y / 7 / 19),
-      {neCannotDrop});
+  // Every training but two ends, the customer's own codes too: the notice names them where they are few.
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "TREINAMENTO",
+                    .key = {"CODIGOTREINAMENTO"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = "CODIGOTREINAMENTO NOT IN (1006, 1207)"},
+                   {.end = 2022y / 7 / 19, .tellEnded = true});
+  });
 }
 
 // The new cause is a copy of cause 99.
@@ -82,10 +88,13 @@ void AtualizarFATORRISCO(TnDMConvBase& dm) {
               "Bis (cloro metil) éter, clorometileter, (éter bis (clorometílico) ou éter "
               "metílico de clorometila), bisclorometil");
     descrever("01.19.008", "Aminobifenila (4-aminodifenil)");
-    dm.ExecutarSQL(
-        FormatSQL("UPDATE FATORRISCO SET DATAFINAL = %s WHERE CODIGOFATORRISCO IN ('01.19.020', '01.19.037')",
-                  2022y / 7 / 19),
-        {neCannotDrop});
+    DatarRegistros(dm,
+                   {.table = "FATORRISCO",
+                    .key = {"CODIGOFATORRISCO"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = "CODIGOFATORRISCO IN ('01.19.020', '01.19.037')"},
+                   {.end = 2022y / 7 / 19});
   });
 }
 
@@ -110,9 +119,13 @@ void AtualizarMotivosAfastamento(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registros na Tabela ESOCIALMOTIVOAFASTAMENTO...");
   EmTransacao(dm, [&] {
-    dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALMOTIVOAFASTAMENTO SET DATATERMINO = %s WHERE CODIGOMOTIVOAFASTAMENTO = 37",
-                             2021y / 8 / 25),
-                   {neCannotDrop});
+    DatarRegistros(dm,
+                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
+                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
+                    .start = "DATAINICIO",
+                    .end = "DATATERMINO",
+                    .condition = "CODIGOMOTIVOAFASTAMENTO = 37"},
+                   {.end = 2021y / 8 / 25});
     inserir(41, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 17 da MP 1.116/2022");
     inserir(42, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP 1.116/2022");
   });

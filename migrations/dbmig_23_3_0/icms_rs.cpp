@@ -78,6 +78,22 @@ void DatarAjustes(TnDMConvBase& dm, const char* campo, std::span<const DataDeAju
   }
 }
 
+/// Moves the ends that earlier releases gave the lines (`anteriores`) to their new dates. A line that the customer
+/// ended on another day keeps its end, and a notice names it.
+void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, std::vector<TDate> anteriores) {
+  for (const auto& [operacao, codigo, data] : ajustes) {
+    DatarRegistros(dm,
+                   {.table = "OPERACAOFISAJUSTE",
+                    .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = FormatSQL("CODIGOOPERACAOFIS = %s and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'",
+                                           operacao, codigo),
+                    .openIsNull = false},
+                   {.end = data, .later = Prolongamento::SoOsProprios, .own = anteriores});
+  }
+}
+
 /// Ends the lines on their dates, keeping an end that came earlier and the lines that start later.
 void EncerrarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
   for (const auto& [operacao, codigo, data] : ajustes) {
@@ -203,7 +219,7 @@ void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
   dm.IncProgresso("Inserindo/Atualizando Códigos Operações Ajuste e Anexos ICMS/RS...");
   EmTransacao(dm, [&] {
     EncerrarAjustesRS(dm, encerrados);
-    DatarAjustes(dm, "DATAFINAL", prorrogados);
+    ProrrogarAjustesRS(dm, prorrogados, {2021y / 12 / 31, 2022y / 12 / 31});
     for (const auto& [tipo, codigo, descricao] : anexos) {
       dm.ExecutarSQL(MontarInsert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO", {tipo, codigo, descricao}),
                      {neKeyViolation});

@@ -12,6 +12,7 @@
 
 #include "host/connection.h"
 #include "host/conversion.h"
+#include "host/dated_rows.h"
 #include "host/fiscal_operations.h"
 #include "host/query.h"
 #include "host/sql.h"

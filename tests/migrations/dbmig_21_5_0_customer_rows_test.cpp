@@ -6,9 +6,9 @@ namespace {
 class CustomerRows_21_5_0 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_21_5_0);
 
-// The natures 9209 and 9210 of pay items lose their end, also where the customer ended them: 9209, ended on
-// 2021-03-31, is valid again with no end and nothing says so. Disabled while it fails.
-TEST_P(CustomerRows_21_5_0, DISABLED_ANatureThatTheCustomerEndedIsToldWhenTheReleaseReopensIt) {
+// The natures 9209 and 9210 of pay items are valid again with no end; one that the customer ended is told, with the
+// end that it had.
+TEST_P(CustomerRows_21_5_0, ANatureThatTheCustomerEndedIsToldWhenTheReleaseReopensIt) {
   if (count("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL = 9209") == 0) {
     insert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL", {{9209, "Do cliente", 2014y / 1 / 1}});
   }

@@ -6,9 +6,9 @@ namespace {
 class CustomerRows_21_7_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_21_7_1);
 
-// The reasons of leave and of dismissal that the old layout had end on 2021-07-18, also where the customer ended
-// them earlier: the end moves later, and nothing says so. Disabled while it fails.
-TEST_P(CustomerRows_21_7_1, DISABLED_AReasonThatTheCustomerEndedEarlierKeepsItsEndOrIsTold) {
+// The reasons of leave and of dismissal that the old layout had end on 2021-07-18, but one that the customer ended
+// earlier keeps its end.
+TEST_P(CustomerRows_21_7_1, AReasonThatTheCustomerEndedEarlierKeepsItsEndOrIsTold) {
   struct Case {
     std::string table;
     std::string key;

@@ -58,8 +58,8 @@ TEST_P(Release_22_12_0, ClosingAnAdjustmentLineNeverEndsItBeforeItStarts) {
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
                  "where CODIGOOPERACAOFIS in (66000, 66015, 66020) order by 1, 2"),
             (Rows{"66000|1|2023-06-01|2100-12-31", "66015|2|2022-01-01|2100-12-31", "66020|1|2020-01-01|2023-01-01"}));
-  EXPECT_THAT(notices, testing::Contains("OPERACAOFISAJUSTE: a(s) linha(s) 1 da operação fiscal 66000 começa(m) depois "
-                                         "de 01/01/2023 e não foi(ram) encerrada(s) nessa data."));
+  EXPECT_THAT(notices, testing::Contains("OPERACAOFISAJUSTE: 1 registro(s) começa(m) depois de 01/01/2023 e não "
+                                         "foi(ram) encerrado(s) nessa data (CODIGOOPERACAOFIS, SEQ: (66000, 1))."));
 }
 
 TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {

@@ -72,5 +72,17 @@ TEST_P(Release_22_3_0, GivesTheSimplifiedLayoutsPayItemsToCompaniesThatLackThem)
   EXPECT_EQ(rows(given), (Rows{"9001|2022-02-01|1", "9002|2019-01-01|2"}));
 }
 
+// One step makes all of RS051682's lines valid again and a later one ends line 1 on the day that it ended before: the
+// line is as it was, and no notice says that it lost its end.
+TEST_P(Release_22_3_0, ALineThatALaterStepEndsAgainOnItsOldDayIsNotToldAsValidAgain) {
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74686 and SEQ = 1";
+  ASSERT_EQ(row(line), "2022-03-31");
+
+  upgrade();
+
+  EXPECT_EQ(row(line), "2022-03-31");
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("(74686, 1)"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -6,11 +6,10 @@ namespace {
 class CustomerRows_22_7_0 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_22_7_0);
 
-// The release ends every training but 1006 and 1207, two risk factors and leave reason 37 on fixed dates, also where
-// the customer gave the row an end of their own or the row starts after that date. Today the training that starts in
-// 2023 ends in 2022, the ends of 2021 move to 2022, and the trainings of the customer's own codes are ended too, with
-// no notice of any of it. Disabled while it fails.
-TEST_P(CustomerRows_22_7_0, DISABLED_AnEndIsNeverBeforeTheStartAndEachEndThatChangesIsTold) {
+// The release ends every training but 1006 and 1207, two risk factors and leave reason 37 on fixed dates. A row that
+// the customer ended earlier keeps its end, one that starts after the date is left and named, and the trainings that
+// it ends, the customer's own codes among them, are told.
+TEST_P(CustomerRows_22_7_0, AnEndIsNeverBeforeTheStartAndEachEndThatChangesIsTold) {
   insert("TREINAMENTO", "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL, DATAFINAL",
          {{9001, "Brigada de incêndio", 2023y / 3 / 1, Null},
           {9002, "NR-35 antiga", 2020y / 1 / 1, 2021y / 12 / 31},
@@ -55,6 +54,12 @@ TEST_P(CustomerRows_22_7_0, DISABLED_AnEndIsNeverBeforeTheStartAndEachEndThatCha
           << each.what << ": the end " << each.before << " became " << now << " without a notice";
     }
   }
+  EXPECT_EQ(row("select DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO = 9001"), "NULL");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("TREINAMENTO"), HasSubstr("começa(m) depois de 19/07/2022"),
+                                      HasSubstr("9001"))));
+  EXPECT_EQ(row("select DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO = 9002"), "2021-12-31");
+  EXPECT_EQ(row("select DATAFINAL from FATORRISCO where CODIGOFATORRISCO = '01.19.020'"), "2021-12-31");
+  EXPECT_EQ(row("select DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37"), "2021-06-30");
 }
 
 // The order that a user gave the pay items goes back to the application's, and the user's name with it, by design:

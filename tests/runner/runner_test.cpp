@@ -128,7 +128,7 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(report, HasSubstr("release 21.3.2 failed"));
   EXPECT_THAT(report, HasSubstr("last message: Atualizando data término"));
   EXPECT_THAT(report, testing::ContainsRegex("(Column unknown|does not exist)"));
-  EXPECT_THAT(report, HasSubstr("statement: UPDATE ESOCIALMOTIVOAFASTAMENTO"));
+  EXPECT_THAT(report, testing::ContainsRegex("statement: [^\n]* from ESOCIALMOTIVOAFASTAMENTO"));
   EXPECT_THAT(succeeds("status"),
               testing::AllOf(HasSubstr("Release: 21.3.1\n"), HasSubstr("\nUnfinished: release 21.3.2, begun at ")));
 }
@@ -274,7 +274,13 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
                                  "  21.8.2: " +
                                  kept + "\ndbmig: release 21.8.2 failed"));
   EXPECT_THAT(failure, Not(HasSubstr("Notices:")));
-  EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\nThe database is at release 21.8.2.\n"));
+  // Code 576 is valid again, which its line 1 tells once the release has finished.
+  const std::string reopened =
+      "OPERACAOFISAJUSTE: 1 registro(s) tinha(m) data final e ficou(aram) sem ela, válido(s) de novo "
+      "(CODIGOOPERACAOFIS, SEQ: (576, 1) até 31/12/2020).";
+  EXPECT_THAT(failure, Not(HasSubstr(reopened)));
+  EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\n  21.8.2: " + reopened +
+                                 "\nThe database is at release 21.8.2.\n"));
 }
 
 TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {

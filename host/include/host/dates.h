@@ -10,6 +10,9 @@ using TTime = std::chrono::microseconds;
 /// A day and a time on the local clock. The databases store no time zone.
 using TDateTime = std::chrono::local_time<TTime>;
 
+/// The end date of a period that has no end.
+inline constexpr TDate SemDataFinal{std::chrono::year{2100}, std::chrono::December, std::chrono::day{31}};
+
 TDateTime Now();
 TDate DataAtual();
 

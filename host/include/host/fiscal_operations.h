@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "host/conversion.h"
+#include "host/dated_rows.h"
 #include "host/dates.h"
-
-/// The end date of a period that has no end.
-inline constexpr TDate SemDataFinal{std::chrono::year{2100}, std::chrono::December, std::chrono::day{31}};
 
 /// Where an operation may be entered, in the order of its three flags, and the official item that it stands for.
 struct OpcoesOperacaoFis {
@@ -56,7 +54,8 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
 
 /// Ends the adjustment rows of an operation that `extraCondition` (beginning with "and") picks. A row that starts after
 /// `end` is left as it is, and a notice names it. Within an upgrade a row never ends later than it did before the
-/// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again.
+/// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again, and a notice names each
+/// row that had an end, with that end.
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end);
 
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,

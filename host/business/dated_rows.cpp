@@ -1,0 +1,197 @@
+#include "host/dated_rows.h"
+
+#include <algorithm>
+
+#include "business/dated_rows_pending.h"
+#include "conversion/drops.h"
+#include "data/catalog.h"
+#include "host/notices.h"
+#include "host/query.h"
+#include "host/sql.h"
+#include "host/text.h"
+
+namespace {
+
+/// The ends that rows had before the running release changed them.
+constexpr std::string_view before = "DBMIG_FIMREGISTRO";
+
+/// Rows named in a notice; more are counted.
+constexpr std::size_t named = 10;
+
+std::string day(TDate date) {
+  const auto two = [](unsigned value) { return Format(value < 10 ? "0%d" : "%d", static_cast<int>(value)); };
+  return Format("%s/%s/%d", two(static_cast<unsigned>(date.day())), two(static_cast<unsigned>(date.month())),
+                static_cast<int>(date.year()));
+}
+
+std::string endText(TDate date) { return date == SemDataFinal ? "sem data final" : "até " + day(date); }
+
+/// A row's end, with none read as `SemDataFinal` (and a later day too, which means the same).
+TDate endOf(const Variant& value) {
+  if (value.IsNull()) return SemDataFinal;
+  return std::min(value.AsDate(), SemDataFinal);
+}
+
+struct Row {
+  std::string key;  ///< "9001", or "(15045, 1)" for a key of several columns
+  std::string condition;
+  TDate start;
+  bool hasStart;
+  TDate current;
+  TDate original;
+};
+
+/// "(CODIGOOPERACAOFIS, SEQ: (15045, 1), (15045, 2))", with the count of the others beyond the first few.
+std::string which(const RegistrosDatados& rows, const std::vector<std::string>& keys) {
+  std::vector<std::string> some(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), named)));
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::string text = Format("%s: %s", Join(columns, ", "), Join(some, ", "));
+  if (keys.size() > named) text += Format(" e mais %d", static_cast<int>(keys.size() - named));
+  return text;
+}
+
+void tell(const RegistrosDatados& rows, const std::vector<std::string>& keys, std::string_view what) {
+  if (keys.empty()) return;
+  Avisar(Format("%s: %d registro(s) %s (%s).", rows.table, static_cast<int>(keys.size()), what, which(rows, keys)));
+}
+
+/// A row whose end a release moved later, or kept where it meant to prolong it.
+struct Pending {
+  std::string table;
+  std::string keyColumns;
+  std::string endColumn;
+  std::string key;
+  std::string condition;
+  TDate original;
+  TDate end;
+  bool prolonged;  ///< Or kept.
+};
+
+std::vector<Pending>& pending() {
+  static std::vector<Pending> rows;
+  return rows;
+}
+
+void keep(const RegistrosDatados& rows, const Row& row, TDate end, bool prolonged) {
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
+  pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
+                       row.original, end, prolonged});
+}
+
+}  // namespace
+
+namespace host::datedRows {
+
+void tellPending() {
+  const std::vector<Pending> rows = std::move(pending());
+  pending().clear();
+  // One notice for the rows of a table that met the same fate, in the order that the release dated them.
+  std::vector<std::pair<const Pending*, std::vector<std::string>>> notices;
+  for (const Pending& row : rows) {
+    const auto now =
+        ExecutarSQL(Format("select %s as DBMIG_FIM from %s where %s", row.endColumn, row.table, row.condition));
+    if (now.IsEmpty()) continue;
+    const TDate current = endOf(now.First()["DBMIG_FIM"]);
+    if (row.prolonged ? current <= row.original : current != row.original) continue;
+    const auto same = [&](const auto& notice) {
+      return notice.first->table == row.table && notice.first->prolonged == row.prolonged &&
+             notice.first->end == row.end;
+    };
+    auto notice = std::ranges::find_if(notices, same);
+    if (notice == notices.end()) {
+      notices.emplace_back(&row, std::vector<std::string>{});
+      notice = std::prev(notices.end());
+    }
+    notice->second.push_back(Format("%s %s", row.key, endText(row.original)));
+  }
+  for (const auto& [first, keys] : notices) {
+    std::vector<std::string> some(keys.begin(),
+                                  keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), named)));
+    std::string which = Format("%s: %s", first->keyColumns, Join(some, ", "));
+    if (keys.size() > named) which += Format(" e mais %d", static_cast<int>(keys.size() - named));
+    std::string what;
+    if (!first->prolonged) {
+      what = Format("manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) %s", endText(first->end));
+    } else if (first->end == SemDataFinal) {
+      what = "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo";
+    } else {
+      what = Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", day(first->end));
+    }
+    Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
+  }
+}
+
+void forgetPending() { pending().clear(); }
+
+}  // namespace host::datedRows
+
+void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end) {
+  const std::string& release = host::drops::running();
+  const bool kept =
+      !release.empty() && host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(before));
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::string select = Format("select %s, %s as DBMIG_FIM", Join(columns, ", "), rows.end);
+  if (!rows.start.empty()) select += Format(", %s as DBMIG_INICIO", rows.start);
+  select += Format(" from %s", rows.table);
+  if (!rows.condition.empty()) select += " where " + rows.condition;
+  select += " order by " + Join(columns, ", ");
+
+  std::vector<Row> found;
+  for (const Registro& each : ExecutarSQL(select)) {
+    Row row;
+    std::vector<std::string> values;
+    std::vector<std::string> conditions;
+    for (const std::string& column : columns) {
+      values.push_back(each[column].AsString());
+      conditions.push_back(Format("%s = %s", column, ValorParaSQL(each[column])));
+    }
+    row.key = values.size() == 1 ? values.front() : "(" + Join(values, ", ") + ")";
+    row.condition = Join(conditions, " and ");
+    row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
+    if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();
+    row.current = endOf(each["DBMIG_FIM"]);
+    row.original = row.current;
+    if (kept) {
+      const std::string key = FormatSQL("VERSAO = %s and TABELA = %s and CHAVE = %s", release, rows.table, row.key);
+      const auto earlier = ExecutarSQL(Format("select DATAFINAL from %s where %s", before, key));
+      if (earlier.IsEmpty()) {
+        dm.ExecutarSQL(MontarInsert(before, "VERSAO, TABELA, CHAVE, DATAFINAL",
+                                    {release, std::string(rows.table), row.key, row.current}));
+      } else {
+        row.original = earlier.First()["DATAFINAL"].AsDate();
+      }
+    }
+    found.push_back(std::move(row));
+  }
+
+  std::vector<std::string> left;
+  std::vector<std::string> ended;
+  for (const Row& row : found) {
+    TDate target = end.end;
+    if (end.end < row.original && row.hasStart && row.start > end.end) {
+      left.push_back(row.key);
+      continue;
+    }
+    if (end.end < row.original) {
+      if (end.tellEnded) ended.push_back(row.key);
+    } else if (end.end > row.original) {
+      switch (end.later) {
+        case Prolongamento::Nenhum: target = row.original; break;
+        case Prolongamento::Avisado: keep(rows, row, end.end, true); break;
+        case Prolongamento::SoOsProprios:
+          if (std::ranges::find(end.own, row.original) == end.own.end()) {
+            target = row.original;
+            keep(rows, row, end.end, false);
+          }
+          break;
+      }
+    }
+    if (target == row.current) continue;
+    const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
+    dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));
+  }
+
+  tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", day(end.end)));
+  tell(rows, ended, Format("encerrado(s) em %s", day(end.end)));
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// Ending, reopening and prolonging the period of validity of rows: the lines of code lists and of fiscal operations.
+// Works inside the open transaction.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/conversion.h"
+#include "host/dates.h"
+
+/// Rows of one table that have a period of validity.
+struct RegistrosDatados {
+  std::string_view table;
+  std::vector<std::string_view> key;  ///< The columns that tell one row from another, in the order that notices give.
+  std::string_view start;             ///< Empty when the table has no start.
+  std::string_view end;
+  /// The rows meant, as the condition of a where clause; empty for all of them.
+  std::string condition;
+  /// How the table writes that a row has no end: NULL, or `SemDataFinal`.
+  bool openIsNull = true;
+};
+
+/// What a release means when the new end is later than a row's own end, or when it is `SemDataFinal`.
+enum class Prolongamento {
+  /// Nothing: it only ends rows, and one that ended earlier keeps its end.
+  Nenhum,
+  /// The rows are valid again, or longer: each whose end goes or moves later is told, with the end that it had.
+  Avisado,
+  /// Only its own ends (`FimDeRegistros::own`) move: a row that ends on another day keeps it, and is told.
+  SoOsProprios,
+};
+
+/// The new end of the rows, and what a later one means.
+struct FimDeRegistros {
+  TDate end;  ///< `SemDataFinal` for none.
+  Prolongamento later = Prolongamento::Nenhum;
+  std::vector<TDate> own;
+  /// Whether the rows that get this end are told too (their count, and their keys where they are few): for a release
+  /// that ends rows whatever their code, the customer's own among them.
+  bool tellEnded = false;
+};
+
+/// Gives the rows their new end. A row never ends before it starts: one that starts after the new end is left as it
+/// is, and a notice names it. Within an upgrade a row's end is compared with the one that it had before the release
+/// began (the table `DBMIG_FIMREGISTRO` keeps those), so that a release may date its own rows again, the last date
+/// winning, and a run after one that was cut off ends and tells them alike. The rows that a reopening or prolonging
+/// moves or keeps are told once all the release's steps have run, those that are still so: a later step may end a row
+/// again on its old day.
+void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);
