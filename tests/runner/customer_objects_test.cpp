@@ -284,5 +284,70 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
   EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), events);
 }
 
+// A stored procedure of the customer's that reads a table that 21.10.0 drops. Today, on Firebird, the release changes
+// the schema and then fails at "drop table ESTABHISTORICOSOC" with "there are 1 dependencies", naming neither the
+// procedure nor what to do (dropping it lets the next upgrade finish); on PostgreSQL it finishes with exit code 0 and
+// leaves both functions failing at every call ("relation estabhistoricosoc does not exist"), without a notice. Sound:
+// the release stops before its first change, naming the procedure and how to drop it, as it does for a trigger.
+TEST_P(CustomerObjects, DISABLED_AProcedureThatUsesATableThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  std::map<std::string, std::string> drops;
+  if (onFirebird()) {
+    execute(
+        "create procedure CLI_PROC returns (N integer) as begin select count(*) from ESTABHISTORICOSOC into :N; "
+        "suspend; end");
+    drops = {{"CLI_PROC", "drop procedure CLI_PROC"}};
+  } else {
+    execute(
+        "create function CLI_PROC() returns bigint language plpgsql as $$ declare n bigint; begin select count(*) "
+        "into n from ESTABHISTORICOSOC; return n; end $$");
+    execute(
+        "create function CLI_SQLPROC() returns bigint language sql as $$ select count(*) from ESTABHISTORICOSOC $$");
+    drops = {{"CLI_PROC", "drop function CLI_PROC()"}, {"CLI_SQLPROC", "drop function CLI_SQLPROC()"}};
+  }
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << "the customer's procedure was left to fail:\n" << ending(output);
+  EXPECT_EQ(release(), "21.9.1");
+  EXPECT_EQ(query("select count(*) from ESTABHISTORICOSOC"), "1") << "the release changed the schema before its stop";
+  for (const auto& [name, drop] : drops) {
+    EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+    execute(drop);
+  }
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+}
+
+// 22.6.0 adds FUNCPLANOSAUDEDESPESA.COMPET, a date, and makes the primary key anew over it. A customer who had a
+// column of that name, a text with values, meets this today on both servers: the release drops the key, makes it
+// again over the customer's column, and fails at FKFUNCPLANOSAUDEDESPESAMASTER ("incompatible data type" on Firebird,
+// "Key columns compet and compet are of incompatible types" on PostgreSQL), naming the application's key and not the
+// customer's column. On Firebird the column can then not be renamed until the application's key over it is dropped
+// ("Cannot update index segment used by an Integrity Constraint"). Sound: before its first change, the release stops,
+// naming the column, its table and that a release adds a column of that name, and finishes once it is renamed.
+TEST_P(CustomerObjects, DISABLED_ACustomersColumnWithTheNameOfOneThatAReleaseAddsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  execute("alter table FUNCPLANOSAUDEDESPESA add COMPET varchar(10)");
+  execute("update FUNCPLANOSAUDEDESPESA set COMPET = 'cli-05/22'");
+  ASSERT_NE(query("select count(*) from FUNCPLANOSAUDEDESPESA"), "0");
+  const std::string key =
+      onFirebird() ? "select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = 'PKFUNCPLANOSAUDEDESPESA'"
+                   : "select array_length(conkey, 1) from pg_constraint where conname = 'pkfuncplanosaudedespesa'";
+  const std::string keyBefore = query(key);
+
+  const std::string output = fails("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPLANOSAUDEDESPESA.COMPET")) << ending(output);
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_EQ(query(key), keyBefore) << "the primary key was made anew before the stop";
+  execute(onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter COMPET to CLI_COMPET"
+                       : "alter table FUNCPLANOSAUDEDESPESA rename COMPET to CLI_COMPET");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESA where CLI_COMPET = 'cli-05/22'"),
+            query("select count(*) from FUNCPLANOSAUDEDESPESA"));
+}
+
 }  // namespace
 }  // namespace tests
