@@ -349,5 +349,32 @@ TEST_P(CustomerObjects, DISABLED_ACustomersColumnWithTheNameOfOneThatAReleaseAdd
             query("select count(*) from FUNCPLANOSAUDEDESPESA"));
 }
 
+// 23.1.1 only lets RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO and VARIACAOIMPOSTO be null, and writes no rows: a database at
+// 23.1.0 differs from one at 23.1.1 only in that. Today `init --existing 23.1.1` on such a database records it at
+// 23.1.1 without a word, on both servers, and the columns stay not null for good, so that income paid abroad without a
+// tax can never be recorded. Sound: the comparison sees that the columns are not null, as at 23.1.0, and refuses,
+// naming them and `dbmig init --existing 23.1.0`; or it takes the database at 23.1.0 and says so.
+TEST_P(CustomerObjects, DISABLED_NeighboursThatOnlyAColumnsNullabilityTellsApartAreToldApart) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 23.1.0 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+
+  const auto [exitCode, output] = runShell(commandLine("init", "--existing 23.1.1"));
+  if (exitCode == 0) {
+    EXPECT_EQ(release(), "23.1.0") << "taken in at 23.1.1, whose change then never comes:\n" << ending(output);
+  } else {
+    EXPECT_THAT(UpperCase(output), HasSubstr("RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("dbmig init --existing 23.1.0"));
+    succeeds("init", "--existing 23.1.0");
+  }
+  succeeds("upgrade", "--without-tables");
+  const std::string nullable =
+      onFirebird() ? "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'RENDIMENTOPAGORESIDEXT' and "
+                     "RDB$FIELD_NAME in ('CODIGOIMPOSTO', 'VARIACAOIMPOSTO') and RDB$NULL_FLAG is null"
+                   : "select count(*) from information_schema.columns where table_name = 'rendimentopagoresidext' and "
+                     "column_name in ('codigoimposto', 'variacaoimposto') and is_nullable = 'YES'";
+  EXPECT_EQ(query(nullable), "2");
+}
+
 }  // namespace
 }  // namespace tests
