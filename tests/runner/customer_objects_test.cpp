@@ -376,5 +376,50 @@ TEST_P(CustomerObjects, DISABLED_NeighboursThatOnlyAColumnsNullabilityTellsApart
   EXPECT_EQ(query(nullable), "2");
 }
 
+// 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. What the customer made over the column meets the rename
+// unannounced today: on Firebird the release fails at the rename, after its earlier changes, because the view
+// CLI_VTAB reads the column (the server's message names the view, the runner gives no command); on PostgreSQL the
+// view follows the rename, and the trigger function, which names the column, fails the release's own later update of
+// TABSSIMPLES ("record new has no field descricao") after the rename was made, naming no trigger; left alone it would
+// fail every update of the table. Sound: before its first change the release stops, naming the view and the trigger
+// and the statements that drop them, as for a column that it drops, and finishes once they are gone.
+TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.11.1 --without-tables");
+  ASSERT_NE(query("select count(*) from TABSSIMPLES"), "0");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TTAB for TABSSIMPLES before insert or update as begin new.DESCRICAO = "
+        "upper(new.DESCRICAO); end");
+  } else {
+    execute(
+        "create function CLI_TTAB() returns trigger language plpgsql as $$ begin new.DESCRICAO = upper(new.DESCRICAO); "
+        "return new; end $$");
+    execute("create trigger CLI_TTAB before insert or update on TABSSIMPLES for each row execute function CLI_TTAB()");
+  }
+  execute("create view CLI_VTAB as select DESCRICAO from TABSSIMPLES");
+  const std::map<std::string, std::string> drops{
+      {"CLI_TTAB", onFirebird() ? "drop trigger CLI_TTAB" : "drop trigger CLI_TTAB on TABSSIMPLES"},
+      {"CLI_VTAB", "drop view CLI_VTAB"},
+  };
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.11.1");
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TABSSIMPLES' "
+                                 "and RDB$FIELD_NAME = 'DESCRICAO'"
+                               : "select count(*) from information_schema.columns where table_name = 'tabssimples' "
+                                 "and column_name = 'descricao'"),
+            "1")
+      << "the column was renamed before the stop";
+  for (const auto& [name, drop] : drops) {
+    EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+    EXPECT_THAT(output, HasSubstr(drop)) << ending(output);
+  }
+  for (const auto& [name, drop] : drops) execute(drop);
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
