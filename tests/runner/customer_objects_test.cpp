@@ -284,5 +284,142 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
   EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), events);
 }
 
+// A stored procedure of the customer's that reads a table that 21.10.0 drops. Today, on Firebird, the release changes
+// the schema and then fails at "drop table ESTABHISTORICOSOC" with "there are 1 dependencies", naming neither the
+// procedure nor what to do (dropping it lets the next upgrade finish); on PostgreSQL it finishes with exit code 0 and
+// leaves both functions failing at every call ("relation estabhistoricosoc does not exist"), without a notice. Sound:
+// the release stops before its first change, naming the procedure and how to drop it, as it does for a trigger.
+TEST_P(CustomerObjects, DISABLED_AProcedureThatUsesATableThatAReleaseDropsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  std::map<std::string, std::string> drops;
+  if (onFirebird()) {
+    execute(
+        "create procedure CLI_PROC returns (N integer) as begin select count(*) from ESTABHISTORICOSOC into :N; "
+        "suspend; end");
+    drops = {{"CLI_PROC", "drop procedure CLI_PROC"}};
+  } else {
+    execute(
+        "create function CLI_PROC() returns bigint language plpgsql as $$ declare n bigint; begin select count(*) "
+        "into n from ESTABHISTORICOSOC; return n; end $$");
+    execute(
+        "create function CLI_SQLPROC() returns bigint language sql as $$ select count(*) from ESTABHISTORICOSOC $$");
+    drops = {{"CLI_PROC", "drop function CLI_PROC()"}, {"CLI_SQLPROC", "drop function CLI_SQLPROC()"}};
+  }
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << "the customer's procedure was left to fail:\n" << ending(output);
+  EXPECT_EQ(release(), "21.9.1");
+  EXPECT_EQ(query("select count(*) from ESTABHISTORICOSOC"), "1") << "the release changed the schema before its stop";
+  for (const auto& [name, drop] : drops) {
+    EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+    execute(drop);
+  }
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+}
+
+// 22.6.0 adds FUNCPLANOSAUDEDESPESA.COMPET, a date, and makes the primary key anew over it. A customer who had a
+// column of that name, a text with values, meets this today on both servers: the release drops the key, makes it
+// again over the customer's column, and fails at FKFUNCPLANOSAUDEDESPESAMASTER ("incompatible data type" on Firebird,
+// "Key columns compet and compet are of incompatible types" on PostgreSQL), naming the application's key and not the
+// customer's column. On Firebird the column can then not be renamed until the application's key over it is dropped
+// ("Cannot update index segment used by an Integrity Constraint"). Sound: before its first change, the release stops,
+// naming the column, its table and that a release adds a column of that name, and finishes once it is renamed.
+TEST_P(CustomerObjects, DISABLED_ACustomersColumnWithTheNameOfOneThatAReleaseAddsStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  execute("alter table FUNCPLANOSAUDEDESPESA add COMPET varchar(10)");
+  execute("update FUNCPLANOSAUDEDESPESA set COMPET = 'cli-05/22'");
+  ASSERT_NE(query("select count(*) from FUNCPLANOSAUDEDESPESA"), "0");
+  const std::string key =
+      onFirebird() ? "select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = 'PKFUNCPLANOSAUDEDESPESA'"
+                   : "select array_length(conkey, 1) from pg_constraint where conname = 'pkfuncplanosaudedespesa'";
+  const std::string keyBefore = query(key);
+
+  const std::string output = fails("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPLANOSAUDEDESPESA.COMPET")) << ending(output);
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_EQ(query(key), keyBefore) << "the primary key was made anew before the stop";
+  execute(onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter COMPET to CLI_COMPET"
+                       : "alter table FUNCPLANOSAUDEDESPESA rename COMPET to CLI_COMPET");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESA where CLI_COMPET = 'cli-05/22'"),
+            query("select count(*) from FUNCPLANOSAUDEDESPESA"));
+}
+
+// 23.1.1 only lets RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO and VARIACAOIMPOSTO be null, and writes no rows: a database at
+// 23.1.0 differs from one at 23.1.1 only in that. Today `init --existing 23.1.1` on such a database records it at
+// 23.1.1 without a word, on both servers, and the columns stay not null for good, so that income paid abroad without a
+// tax can never be recorded. Sound: the comparison sees that the columns are not null, as at 23.1.0, and refuses,
+// naming them and `dbmig init --existing 23.1.0`; or it takes the database at 23.1.0 and says so.
+TEST_P(CustomerObjects, DISABLED_NeighboursThatOnlyAColumnsNullabilityTellsApartAreToldApart) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 23.1.0 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+
+  const auto [exitCode, output] = runShell(commandLine("init", "--existing 23.1.1"));
+  if (exitCode == 0) {
+    EXPECT_EQ(release(), "23.1.0") << "taken in at 23.1.1, whose change then never comes:\n" << ending(output);
+  } else {
+    EXPECT_THAT(UpperCase(output), HasSubstr("RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("dbmig init --existing 23.1.0"));
+    succeeds("init", "--existing 23.1.0");
+  }
+  succeeds("upgrade", "--without-tables");
+  const std::string nullable =
+      onFirebird() ? "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'RENDIMENTOPAGORESIDEXT' and "
+                     "RDB$FIELD_NAME in ('CODIGOIMPOSTO', 'VARIACAOIMPOSTO') and RDB$NULL_FLAG is null"
+                   : "select count(*) from information_schema.columns where table_name = 'rendimentopagoresidext' and "
+                     "column_name in ('codigoimposto', 'variacaoimposto') and is_nullable = 'YES'";
+  EXPECT_EQ(query(nullable), "2");
+}
+
+// 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. What the customer made over the column meets the rename
+// unannounced today: on Firebird the release fails at the rename, after its earlier changes, because the view
+// CLI_VTAB reads the column (the server's message names the view, the runner gives no command); on PostgreSQL the
+// view follows the rename, and the trigger function, which names the column, fails the release's own later update of
+// TABSSIMPLES ("record new has no field descricao") after the rename was made, naming no trigger; left alone it would
+// fail every update of the table. Sound: before its first change the release stops, naming the view and the trigger
+// and the statements that drop them, as for a column that it drops, and finishes once they are gone.
+TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.11.1 --without-tables");
+  ASSERT_NE(query("select count(*) from TABSSIMPLES"), "0");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TTAB for TABSSIMPLES before insert or update as begin new.DESCRICAO = "
+        "upper(new.DESCRICAO); end");
+  } else {
+    execute(
+        "create function CLI_TTAB() returns trigger language plpgsql as $$ begin new.DESCRICAO = upper(new.DESCRICAO); "
+        "return new; end $$");
+    execute("create trigger CLI_TTAB before insert or update on TABSSIMPLES for each row execute function CLI_TTAB()");
+  }
+  execute("create view CLI_VTAB as select DESCRICAO from TABSSIMPLES");
+  const std::map<std::string, std::string> drops{
+      {"CLI_TTAB", onFirebird() ? "drop trigger CLI_TTAB" : "drop trigger CLI_TTAB on TABSSIMPLES"},
+      {"CLI_VTAB", "drop view CLI_VTAB"},
+  };
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.11.1");
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'TABSSIMPLES' "
+                                 "and RDB$FIELD_NAME = 'DESCRICAO'"
+                               : "select count(*) from information_schema.columns where table_name = 'tabssimples' "
+                                 "and column_name = 'descricao'"),
+            "1")
+      << "the column was renamed before the stop";
+  for (const auto& [name, drop] : drops) {
+    EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+    EXPECT_THAT(output, HasSubstr(drop)) << ending(output);
+  }
+  for (const auto& [name, drop] : drops) execute(drop);
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
