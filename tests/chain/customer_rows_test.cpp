@@ -273,27 +273,14 @@ const std::vector<Change> unmendedChanges{
     // Texts of fiscal operations that a release writes by code, over the customer's own or over a row of the customer's
     // under a code that the release brings.
     {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Leave reason 14 ends on 2022-03-09, later than where the customer ended it.
-    {"21.3.2", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
-    // The natures 9209 and 9210 of pay items lose the end that the customer gave them.
-    {"21.5.0", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
     {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // Every row of the options takes the start of the simplified layout, over a date of the customer's.
     {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
-    // Nature 2920 ends on 2021-05-31, later than where the customer ended it.
-    {"21.5.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
-    // The income tax incidences end on 2022-03-09, later than where the customer ended them.
-    {"21.5.1", Overwrites, "ESOCIALINCIRRF", "DATAFINAL"},
     // Leave reason 37 takes the published text over the customer's own.
     {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     // The risk factors of the new list are deleted and written anew: their own start and text go.
     {"21.5.1", Sets, "FATORRISCO", "DATAINICIAL", {}, {}, std::nullopt, true},
     {"21.5.1", Sets, "FATORRISCO", "DESCRFATORRISCO", {}, {}, std::nullopt, true},
-    // Event 1801 ends on 2021-06-30, and the reasons of leave and dismissal on 2021-07-18, later than where the
-    // customer ended them.
-    {"21.7.1", Overwrites, "ESOCIALEVENTO", "DATAFINAL"},
-    {"21.7.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
-    {"21.7.1", Overwrites, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
     // Procedures 885 and 1106 go where no examination names them.
     {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, {}, {}, std::nullopt, true},
     // Names and texts that a release writes by code over the customer's own.
@@ -316,12 +303,8 @@ const std::vector<Change> unmendedChanges{
     {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.4.0", Overwrites, "SINDDISSIDIO", "DESCRICAO"},
     {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // The text of dismissal reason 29 is written anew, and reason 37, two risk factors and the trainings end on fixed
-    // dates later than where the customer ended them.
+    // The text of dismissal reason 29 is written anew.
     {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
-    {"22.7.0", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
-    {"22.7.0", Overwrites, "FATORRISCO", "DATAFINAL"},
-    {"22.7.0", Overwrites, "TREINAMENTO", "DATAFINAL", {}, {}, std::nullopt, true},
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
