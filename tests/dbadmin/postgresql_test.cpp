@@ -115,8 +115,7 @@ TEST_F(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThat
     EXPECT_THAT(sessions(), testing::SizeIs(2));  // The caller and the later one.
   }
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (sessions().size() > 1 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(50ms);
+  while (sessions().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
   EXPECT_THAT(sessions(), testing::SizeIs(1));
   EXPECT_TRUE(connection().InTransaction());
   nDMConexao.Commit();
