@@ -101,14 +101,19 @@ TEST_F(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfte
   EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 1);
 }
 
-// A transaction would go on reading the sessions as it first read them: a session that comes later is listed inside it
-// all the same, and one that has gone is not.
+// A transaction goes on reading the sessions as it first read them, here in the caller's own look: a session that comes
+// later is listed inside it all the same, and one that has gone is not.
 TEST_F(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThatCameOrWentSince) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   nDMConexao.StartTransaction();
   ExecutarSQLDireto("insert into T values (1)");
-  EXPECT_THAT(sessions(), testing::SizeIs(1));
+  EXPECT_EQ(ExecutarSQL("select count(*) from pg_stat_activity where datname = current_database()")
+                .First()
+                .Fields()
+                .front()
+                .AsInteger(),
+            1);
   {
     TnSQLConnection later(host::serverOf(TTipoCon::PostgreSQL), databaseParams());
     later.Open();
