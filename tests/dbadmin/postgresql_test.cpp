@@ -1,5 +1,8 @@
 // The PostgreSQL manager on a real server.
 
+#include <chrono>
+#include <thread>
+
 #include "dbadmin/manager_test.h"
 #include "servers/server.h"
 
@@ -11,7 +14,7 @@ class PostgreSqlManager : public ManagerTest {
   PostgreSqlManager() : ManagerTest("DbAdminPostgreSQL") {}
 
   void open(bool readOnly, std::string database = {}) {
-    TnConnectionParams params = database_.params();
+    TnConnectionParams params = databaseParams();
     params.readOnly = readOnly;
     if (!database.empty()) params.database = std::move(database);
     connect(host::serverOf(TTipoCon::PostgreSQL), params);
@@ -21,6 +24,14 @@ class PostgreSqlManager : public ManagerTest {
     std::string repeated;
     for (int i = 0; i < count; ++i) repeated += text;
     return repeated;
+  }
+
+  TnConnectionParams databaseParams() const { return database_.params(); }
+
+  TStringList sessions() {
+    TStringList lines;
+    EXPORT(PegarUsuarios)(nDMConexao, &lines);
+    return lines;
   }
 
  private:
@@ -87,6 +98,32 @@ TEST_F(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfte
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   expectOneSessionAroundATransaction("insert into T values (1)");
+  EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 1);
+}
+
+// A transaction goes on reading the sessions as it first read them, here in the caller's own look: a session that comes
+// later is listed inside it all the same, and one that has gone is not.
+TEST_F(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThatCameOrWentSince) {
+  open(/*readOnly=*/false);
+  ExecutarSQLDireto("create table T (A integer)");
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("insert into T values (1)");
+  EXPECT_EQ(ExecutarSQL("select count(*) from pg_stat_activity where datname = current_database()")
+                .First()
+                .Fields()
+                .front()
+                .AsInteger(),
+            1);
+  {
+    TnSQLConnection later(host::serverOf(TTipoCon::PostgreSQL), databaseParams());
+    later.Open();
+    EXPECT_THAT(sessions(), testing::SizeIs(2));  // The caller and the later one.
+  }
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (sessions().size() > 1 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(50ms);
+  EXPECT_THAT(sessions(), testing::SizeIs(1));
+  EXPECT_TRUE(connection().InTransaction());
+  nDMConexao.Commit();
   EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 1);
 }
 

@@ -7,19 +7,21 @@ class CustomerRows_21_5_1 : public ReleaseTest {};
 ON_BOTH_SERVERS(CustomerRows_21_5_1);
 
 // The situations of leave reason 37 that still hold the text the application shipped take the new one; a situation to
-// which the customer gave a text of its own keeps it, and the user is told which.
+// which the customer gave a text of its own, or none, keeps it, and the user is told which.
 TEST_P(CustomerRows_21_5_1, TheCustomersOwnSituationTextIsKeptAndTold) {
   insert("SITUACAO", "CODIGOSIT, DESCRSIT, AFASTAMENTOESOCIAL",
          {{60, "Lay-off acordo coletivo", 37},
           {61, "Suspensão Contrato - MP 936", 37},
-          {62, "Suspensão Contrato - MP 936", 5}});
+          {62, "Suspensão Contrato - MP 936", 5},
+          {63, Null, 37}});
 
   upgrade();
 
-  EXPECT_EQ(rows("select DESCRSIT from SITUACAO where CODIGOSIT in (37, 60, 61, 62) order by CODIGOSIT"),
+  EXPECT_EQ(rows("select DESCRSIT from SITUACAO where CODIGOSIT in (37, 60, 61, 62, 63) order by CODIGOSIT"),
             (Rows{"Suspensão Contrato - MPV 1.045", "Lay-off acordo coletivo", "Suspensão Contrato - MPV 1.045",
-                  "Suspensão Contrato - MP 936"}));
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("SITUACAO:"), HasSubstr("1 situação"), HasSubstr("CODIGOSIT: 60)"))));
+                  "Suspensão Contrato - MP 936", "NULL"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("SITUACAO:"), HasSubstr("2 situação"), HasSubstr("CODIGOSIT: 60, 63)"))));
 }
 
 // The links of the vacation thirds to their advance go before the release links structure 03.01.50.02 anew. The

@@ -18,5 +18,21 @@ TEST_P(CustomerRows_21_7_0, TheEndsOfThePersonsResponsibleForSafetyAreToldWhenTh
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("SSTRESPONSAVEL.DATAFINAL"), HasSubstr("901"))));
 }
 
+// The work environments of the employees, which the release makes with an end that it drops again before it is done:
+// a run cut short between the two leaves the table for the user to fill, and the next run tells the ends that go.
+TEST_P(CustomerRows_21_7_0, TheEndsOfTheWorkEnvironmentsOfEmployeesAreToldWhenTheirColumnGoes) {
+  upgradeUntil("SSTRESPONSAVEL drop");
+  ASSERT_TRUE(dm.TabelaCampoExiste("FUNCAMBTRAB", "DATAFINAL"));
+  insert("FUNCAMBTRAB", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, CODIGOAMBIENTETRAB",
+         {{1, 1, 2021y / 1 / 4, 2021y / 8 / 31, 1}});
+  notices.clear();
+
+  upgrade();
+
+  ASSERT_FALSE(dm.TabelaCampoExiste("FUNCAMBTRAB", "DATAFINAL"));
+  EXPECT_EQ(count("FUNCAMBTRAB", "CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 1"), 1);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCAMBTRAB.DATAFINAL"), HasSubstr("1 registro"))));
+}
+
 }  // namespace
 }  // namespace tests

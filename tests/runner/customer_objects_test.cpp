@@ -42,6 +42,20 @@ class CustomerObjects : public Runner {
                      : "select count(*) from pg_constraint where conname = lower('" + name + "')") == "1";
   }
 
+  /// The commands that a stop's message gives to drop what it names, in their order.
+  static std::vector<std::string> commandsOf(const std::string& output) {
+    const std::string opening = "drop them (";
+    const auto from = output.find(opening);
+    const auto to = output.find("), and upgrade again", from);
+    if (to == std::string::npos) return {};
+    std::vector<std::string> commands;
+    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';')) {
+      if (command.starts_with(' ')) command.erase(0, 1);
+      commands.push_back(command);
+    }
+    return commands;
+  }
+
   bool viewExists(const std::string& name) const {
     return query(onFirebird() ? "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '" + name + "'"
                               : "select count(*) from pg_views where viewname = lower('" + name + "')") == "1";
@@ -117,8 +131,13 @@ TEST_P(CustomerObjects, ATriggerThatUsesATableThatAReleaseDropsStopsItByName) {
   } else {
     EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TESTAB")) << ending(output);
     EXPECT_EQ(release(), "21.9.1");
-    execute(onFirebird() ? "drop trigger CLI_TESTAB" : "drop trigger CLI_TESTAB on ESTAB");
+    const std::vector<std::string> commands = commandsOf(output);
+    ASSERT_FALSE(commands.empty()) << ending(output);
+    for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
     succeeds("upgrade", "--to 21.10.0 --without-tables");
+    EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'CLI_TESTAB'"
+                                 : "select count(*) from pg_trigger where tgname = 'cli_testab'"),
+              "0");
   }
 }
 
@@ -134,16 +153,52 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachObjectsNamedWithQuotes) {
   execute("create index \"IxCliData\" on CATSITGERADORADOENCA (DATAINICIAL)");
 
   const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
-  const std::string opening = "drop them (";
-  const auto from = output.find(opening);
-  const auto to = output.find("), and upgrade again", from);
-  ASSERT_NE(to, std::string::npos) << ending(output);
-  const std::string commands = output.substr(from + opening.size(), to - from - opening.size());
-  for (std::string command : Split(commands, ';')) {
-    if (command.starts_with(' ')) command.erase(0, 1);
-    EXPECT_NO_THROW(execute(command)) << command;
-  }
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
   succeeds("upgrade", "--to 21.9.1 --without-tables");
+}
+
+// Everything that a customer may hang on a column that 21.9.0 drops (JOBCONFIGSERVICO.EHXMLANTIGO): a view, a check
+// and a unique index, which the drop would take along without a word on PostgreSQL; a unique key, with a key of the
+// customer's table that refers to it and would keep it from going; a trigger whose code writes the column in lower
+// case. One stop names them all, and its commands, run as given, let the release through with the customer's table
+// and rows.
+TEST_P(CustomerObjects, AStopNamesAllThatHangsOnADroppedColumnAndItsCommandsLetTheReleaseThrough) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute("update JOBCONFIGSERVICO set EHXMLANTIGO = 'N'");
+  execute("create view CLI_VJOB as select CODIGOJOBCONFIGSERVICO, EHXMLANTIGO from JOBCONFIGSERVICO");
+  execute("alter table JOBCONFIGSERVICO add constraint CLI_CKJOB check (EHXMLANTIGO <> 'X')");
+  execute("create unique index CLI_UXJOB on JOBCONFIGSERVICO (EHXMLANTIGO, CODIGOJOBCONFIGSERVICO)");
+  execute("alter table JOBCONFIGSERVICO add constraint CLI_UQJOB unique (CODIGOJOBCONFIGSERVICO, EHXMLANTIGO)");
+  execute(
+      "create table CLI_JOBREF (ID integer not null primary key, CODIGO integer, XML char(1), constraint CLI_FKJOB "
+      "foreign key (CODIGO, XML) references JOBCONFIGSERVICO (CODIGOJOBCONFIGSERVICO, EHXMLANTIGO))");
+  execute("insert into CLI_JOBREF values (1, 1, 'N')");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TJOBMIN for JOBCONFIGSERVICO before update as begin new.ehxmlantigo = "
+        "coalesce(new.ehxmlantigo, 'N'); end");
+  } else {
+    execute(
+        "create function CLI_TJOBMIN() returns trigger language plpgsql as $$ begin new.ehxmlantigo := "
+        "coalesce(new.ehxmlantigo, 'N'); return new; end $$");
+    execute("create trigger CLI_TJOBMIN before update on JOBCONFIGSERVICO for each row execute function CLI_TJOBMIN()");
+  }
+
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(release(), "21.8.3");
+  for (const char* object : {"CLI_VJOB", "CLI_CKJOB", "CLI_UXJOB", "CLI_UQJOB", "CLI_FKJOB", "CLI_TJOBMIN"})
+    EXPECT_THAT(UpperCase(output), HasSubstr(object)) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(query("select count(*) from CLI_JOBREF where CODIGO = 1 and XML = 'N'"), "1");
 }
 
 // A check goes with the table that 22.12.0 makes anew: the release stops before it, naming the check, and finishes
@@ -174,8 +229,15 @@ TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByNa
   const std::vector<std::string> views{"CLI_VSITUACAO", "CLI_VHISTORICO"};
   execute("create view CLI_VSITUACAO as select CODIGOSITUACAO, DESCRICAO from CATSITGERADORADOENCA");
   execute("create view CLI_VHISTORICO as select COMPLHIST from LCTOFISSAI");
-  // Made again on PostgreSQL, the view keeps what others may do with it.
-  if (!onFirebird()) execute("grant select on CLI_VHISTORICO to public");
+  execute("create view CLI_VHISTORICOS as select count(*) as QUANTOS from CLI_VHISTORICO");
+  // Made again on PostgreSQL, the view keeps what others may do with it, and pass on.
+  if (!onFirebird()) {
+    execute("grant select on CLI_VHISTORICO to public");
+    execute(
+        "do $$ begin if not exists (select from pg_roles where rolname = 'cli_contador') then create role "
+        "cli_contador; end if; end $$");
+    execute("grant select, update on CLI_VHISTORICO to cli_contador with grant option");
+  }
 
   std::set<std::string> stoppedAt;
   for (int run = 0; run <= std::ssize(views); ++run) {
@@ -195,8 +257,14 @@ TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByNa
   EXPECT_EQ(stoppedAt, std::set<std::string>{"CLI_VSITUACAO"});
   ASSERT_TRUE(viewExists("CLI_VHISTORICO")) << "went without a word";
   EXPECT_EQ(query("select count(*) from CLI_VHISTORICO"), query("select count(*) from LCTOFISSAI"));
+  ASSERT_TRUE(viewExists("CLI_VHISTORICOS")) << "went without a word";
+  EXPECT_EQ(query("select QUANTOS from CLI_VHISTORICOS"), query("select count(*) from LCTOFISSAI"));
   if (!onFirebird()) {
     EXPECT_EQ(query("select has_table_privilege('public', 'cli_vhistorico', 'select')::int"), "1");
+    for (const char* right : {"select with grant option", "update with grant option"}) {
+      EXPECT_EQ(query(Format("select has_table_privilege('cli_contador', 'cli_vhistorico', '%s')::int", right)), "1")
+          << right;
+    }
   }
 }
 
@@ -270,9 +338,13 @@ TEST_P(CustomerObjects, ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLate
   EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
 }
 
+// A pay item of structure 04.02.99.01 whose incidence 22.10.1 set is no sign that 22.10.1 has not run.
 TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndSaidSo) {
   succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.10.0 --without-tables");
+  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01' where CODIGOEVENTO = 1");
   succeeds("upgrade", "--to 22.10.1 --without-tables");
+  ASSERT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
   const std::string events = query("select count(*) from EVENTOHISTORICO");
   execute("drop table DBMIG_VERSAO");
 
@@ -282,6 +354,7 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
   succeeds("upgrade", "--to 22.10.1 --without-tables");
   EXPECT_EQ(release(), "22.10.1");
   EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), events);
+  EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
 }
 
 // A stored procedure of the customer's that reads a table that 21.10.0 drops. Today, on Firebird, the release changes
