@@ -192,11 +192,10 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
       "CODIGOUSUARIO, TETOREMUN";
 
   dm.Reconectar(10, false);
-  std::int64_t descartadas = 0;
   EmTransacao(dm, [&] {
     dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
     // Rows as this release writes them are left out, so that a second run does not count its own.
-    descartadas = nDMSQLDataSet.PegarQtdRegistro(
+    const std::int64_t descartadas = nDMSQLDataSet.PegarQtdRegistro(
         "EVENTOHISTORICO", "CODIGOEVENTO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
     dm.ExecutarSQL("delete from EVENTOHISTORICO");
     dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
@@ -205,11 +204,12 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
         Format("insert into EVENTOHISTORICO (%0:s, DATAINICIAL, SEQUENCIA, EVENTOMOTIVOALTERACAO, ALTERACAOESOCIAL) "
                "select %0:s, %1:s, cast(1 as integer), cast(1 as integer), cast(0 as integer) from EVENTO",
                copiados, ValorParaSQL(1900y / 1 / 1)));
+    // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
+    if (descartadas > 0) {
+      Avisar(
+          Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas e o histórico foi refeito "
+                 "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
+                 descartadas));
+    }
   });
-  if (descartadas > 0) {
-    Avisar(
-        Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas e o histórico foi refeito "
-               "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
-               descartadas));
-  }
 }

@@ -158,11 +158,12 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
                                   {codigos[i], descricoes[i], 2021y / 1 / 1}),
                      {neKeyViolation});
     }
+    // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
+    if (foraDaLista > 0) {
+      Avisar(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s).",
+                    foraDaLista));
+    }
   });
-  if (foraDaLista > 0) {
-    Avisar(
-        Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s).", foraDaLista));
-  }
 }
 
 void CriarTabelaTreinamentos(TnDMConvBase& dm) {

@@ -144,8 +144,8 @@ void CriarTabelaIntegracaoFinanceira(TnDMConvBase& dm) {
   const auto linhas = LinhasSeHouver(TabelaPublicada::IntegracaoFinanceira);
   if (linhas.empty()) {
     Avisar(
-        "INTEGRACAOFINANCEIRATARVENI ficou sem registros: o mapeamento da integração financeira não foi dado "
-        "(integracao-financeira.tsv, com --tables).");
+        "INTEGRACAOFINANCEIRATARVENI: a tabela ficou sem registros, porque o mapeamento da integração financeira "
+        "não foi dado (integracao-financeira.tsv, com --tables).");
     return;
   }
   dm.IncProgresso("Inserindo Registros na Tabela INTEGRACAOFINANCEIRATARVENI...");

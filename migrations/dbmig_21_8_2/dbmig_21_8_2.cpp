@@ -160,19 +160,20 @@ void SubstituirOperacoesRJ(TnDMConvBase& dm) {
       // The adjustment rows go only with their operation: one that an entry refers to must keep them.
       ExcluirOperacaoFis(dm, codigo);
     }
+    // Told in the transaction of the removal, so that a run cut off after its commit cannot lose it.
+    std::vector<std::string> removidasAgora;
+    for (int codigo : existentes) {
+      if (existe(codigo))
+        Avisar(Format("OPERACAOFIS: a operação fiscal %d não foi removida, porque há registros que a usam.", codigo));
+      else
+        removidasAgora.push_back(Format("%d", codigo));
+    }
+    if (!removidasAgora.empty()) {
+      Avisar(Format(
+          "OPERACAOFIS: as operações fiscais %s do Rio de Janeiro, sem uso, foram removidas com os seus ajustes.",
+          Join(removidasAgora, ", ")));
+    }
   });
-  std::vector<std::string> removidasAgora;
-  for (int codigo : existentes) {
-    if (existe(codigo))
-      Avisar(Format("A Operação Fiscal %d (OPERACAOFIS) não foi removida: há registros que a usam.", codigo));
-    else
-      removidasAgora.push_back(Format("%d", codigo));
-  }
-  if (!removidasAgora.empty()) {
-    Avisar(
-        Format("OPERACAOFIS: as operações fiscais %s do Rio de Janeiro, sem uso, foram removidas com os seus ajustes.",
-               Join(removidasAgora, ", ")));
-  }
   for (const OperacaoDeAjuste& operacao : novas) {
     dm.IncProgresso(Format("Criando Operação fiscal %d", operacao.code));
     EmTransacao(dm, [&] { CriarOperacaoComAjustes(dm, serie, operacao); });

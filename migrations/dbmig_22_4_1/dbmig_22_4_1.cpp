@@ -1,5 +1,7 @@
 // Release 22.4.1: end dates of adjustment codes, new codes of Bahia, and the instalments of wage agreements.
 
+#include <algorithm>
+
 #include "frame/fim_de_ajustes.h"
 #include "frame/frame.h"
 #include "frame/trigger_sequence.h"
@@ -181,30 +183,30 @@ void ExcluirEVENTOTIPOCALCTipo5(TnDMConvBase& dm) {
   constexpr std::string_view estrutura = "01.01.16";
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo registros do tipo de cálculo 5 da tabela EVENTOTIPOCALC...");
-  std::vector<std::string> eventos;
-  for (const Registro& evento : ExecutarSQL(Format("select CODIGOEVENTO from EVENTOTIPOCALC where %s order by "
-                                                   "CODIGOEVENTO",
-                                                   CondicaoTipo5DoTipo7(estrutura))))
-    eventos.push_back(evento["CODIGOEVENTO"].AsString());
-  ExecutarEmTransacao(dm, MontarSQLExclusaoEVENTOTIPOCALC(estrutura), {neForeignKey});
-  // Told after the delete, and only what went: a link that something still refers to is kept by the server.
-  std::vector<std::string> retirados;
-  for (const std::string& evento : eventos) {
-    if (!nDMSQLDataSet.PegarTemRegistro("EVENTOTIPOCALC", "CODIGOEVENTO",
-                                        Format("CODIGOEVENTO = %s and CODIGOTIPOCALC = 5", evento)))
-      retirados.push_back(evento);
-  }
-  if (retirados.empty()) return;
-  constexpr std::size_t nomeados = 10;
-  const std::string quais =
-      retirados.size() <= nomeados
-          ? ": " + Join(retirados, ", ")
-          : Format(", entre eles %s, ...",
-                   Join(std::vector<std::string>(retirados.begin(), retirados.begin() + nomeados), ", "));
-  Avisar(
-      Format("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) da estrutura %s que também são do "
-             "tipo de cálculo 7%s.",
-             retirados.size(), estrutura, quais));
+  EmTransacao(dm, [&] {
+    std::vector<std::string> eventos;
+    for (const Registro& evento : ExecutarSQL(Format("select CODIGOEVENTO from EVENTOTIPOCALC where %s order by "
+                                                     "CODIGOEVENTO",
+                                                     CondicaoTipo5DoTipo7(estrutura))))
+      eventos.push_back(evento["CODIGOEVENTO"].AsString());
+    dm.ExecutarSQL(MontarSQLExclusaoEVENTOTIPOCALC(estrutura), {neForeignKey});
+    // Told in the delete's transaction, so that a run cut off after its commit cannot lose it, and only what went: a
+    // link that something still refers to is kept by the server.
+    std::vector<std::string> retirados;
+    for (const std::string& evento : eventos) {
+      if (!nDMSQLDataSet.PegarTemRegistro("EVENTOTIPOCALC", "CODIGOEVENTO",
+                                          Format("CODIGOEVENTO = %s and CODIGOTIPOCALC = 5", evento)))
+        retirados.push_back(evento);
+    }
+    if (retirados.empty()) return;
+    constexpr std::size_t nomeados = 10;
+    std::vector<std::string> quais(retirados.begin(), retirados.begin() + std::min(retirados.size(), nomeados));
+    if (retirados.size() > nomeados) quais.emplace_back("...");
+    Avisar(
+        Format("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) da estrutura %s que também são do "
+               "tipo de cálculo 7: %s.",
+               retirados.size(), estrutura, Join(quais, ", ")));
+  });
 }
 
 void CriarTabelasSINDDISSIDIOCALCULOPARC(TnDMConvBase& dm) {

@@ -22,7 +22,7 @@ bool OperacaoDoCliente(std::int64_t codigo, std::string_view descricao) {
 
 void AvisarOperacaoDoCliente(std::int64_t codigo) {
   Avisar(
-      Format("A Operação Fiscal %d (OPERACAOFIS) já existia com outra descrição e foi mantida como estava; a "
+      Format("OPERACAOFIS: a operação fiscal %d já existia com outra descrição e foi mantida como estava; a "
              "operação do ICMS/BA com esse código não foi incluída.",
              codigo));
 }

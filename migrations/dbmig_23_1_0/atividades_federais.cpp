@@ -187,21 +187,22 @@ void InserirAtividadesNovas(TnDMConvBase& dm) {
 void AlterarAtividades(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando dados na tabela ATIVFEDERAL...");
-  constexpr std::size_t nomeadas = 10;
-  std::vector<std::string> mudadas;
-  std::int64_t mudancas = 0;
   EmTransacao(dm, [&] {
+    constexpr std::size_t nomeadas = 10;
+    std::vector<std::string> mudadas;
+    std::int64_t mudancas = 0;
     for (const auto& [codigo, percentual, descricao] : alteradas) {
-      // The published rate replaces the one that the customer held; each that differed is told.
+      // The published rate replaces the one that the customer held; each that differed is told, both written as the
+      // column holds them.
       for (const Registro& atividade :
-           ExecutarSQL(FormatSQL("select PERCPARTESAT from ATIVFEDERAL where CODIGOATIVFEDERAL = %s "
-                                 "and (PERCPARTESAT is null or PERCPARTESAT <> %s)",
-                                 codigo, percentual))) {
+           ExecutarSQL(FormatSQL("select PERCPARTESAT, cast(%s as numeric(5, 2)) as PUBLICADO from ATIVFEDERAL "
+                                 "where CODIGOATIVFEDERAL = %s and (PERCPARTESAT is null or PERCPARTESAT <> %0:s)",
+                                 percentual, codigo))) {
         ++mudancas;
         if (mudadas.size() < nomeadas)
-          mudadas.push_back(Format("%s de %s para %d", codigo,
+          mudadas.push_back(Format("%s de %s para %s", codigo,
                                    atividade["PERCPARTESAT"].IsNull() ? Variant("nenhum") : atividade["PERCPARTESAT"],
-                                   percentual));
+                                   atividade["PUBLICADO"]));
         else if (mudadas.size() == nomeadas)
           mudadas.emplace_back("...");
       }
@@ -213,13 +214,14 @@ void AlterarAtividades(TnDMConvBase& dm) {
                     texto.IsNull() ? Variant(Expressao{"DESCRATIVFEDERAL"}) : texto, percentual, codigo),
           {neKeyViolation});
     }
+    // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
+    if (mudancas > 0) {
+      Avisar(
+          Format("ATIVFEDERAL: o percentual do SAT (PERCPARTESAT) de %d atividade(s) federal(is) passou ao da "
+                 "tabela publicada: %s.",
+                 mudancas, Join(mudadas, "; ")));
+    }
   });
-  if (mudancas > 0) {
-    Avisar(
-        Format("ATIVFEDERAL: o percentual do SAT (PERCPARTESAT) de %d atividade(s) federal(is) passou ao da "
-               "tabela publicada: %s.",
-               mudancas, Join(mudadas, "; ")));
-  }
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ TEST_P(CustomerRows_21_7_1, AReasonThatTheCustomerEndedEarlierKeepsItsEndOrIsTol
     std::string text;
     int code;
   };
+  // The release names the leave reasons by their place in the code list: 8 is one of those it ends.
   const std::vector<Case> cases{
-      {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", 6},
+      {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", 8},
       {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG", 15},
   };
   for (const Case& each : cases) {

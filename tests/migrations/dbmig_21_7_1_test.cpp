@@ -144,7 +144,7 @@ TEST_P(Release_21_7_1, TwoPeriodsOnOneDayGiveTheBandsOfOne) {
 }
 
 TEST_P(Release_21_7_1, TheFinancialMappingIsTheCustomersOwnOrNone) {
-  const auto toldOfTheMapping = Contains(HasSubstr("INTEGRACAOFINANCEIRATARVENI ficou sem registros"));
+  const auto toldOfTheMapping = Contains(HasSubstr("INTEGRACAOFINANCEIRATARVENI: a tabela ficou sem registros"));
   notices.clear();
   upgrade();
   EXPECT_EQ(count("INTEGRACAOFINANCEIRATARVENI"), 0);

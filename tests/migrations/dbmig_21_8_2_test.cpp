@@ -23,8 +23,8 @@ TEST_P(Release_21_8_2, AReplacedOperationThatAnEntryRefersToStaysWhole) {
             (Rows{"31461|1", "31461|2", "79531|1", "79531|2"}));
   EXPECT_EQ(count("OUTRAOPERACAOFIS", "CODIGOOPERACAOFIS = 79531"), 1);
   EXPECT_EQ(row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576"), "2100-12-31");
-  EXPECT_THAT(notices, Contains(HasSubstr("Operação Fiscal 79531 (OPERACAOFIS) não foi removida")));
-  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("Operação Fiscal 79532"))));
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 79531 não foi removida")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("operação fiscal 79532"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("sem uso, foram removidas"), HasSubstr("79532"),
                                       testing::Not(HasSubstr("79531")))));
 }

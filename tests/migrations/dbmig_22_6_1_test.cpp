@@ -100,7 +100,7 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
             (Rows{"nDavoCadastro", "nPainelFolha"}));
   EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
             (Rows{"5000", "5000", "250"}));
-  // A limit of 0 was the customer's, one of none the application's default.
+  // A limit of 0 was set by the customer and is told; a missing one was the application's default, and is not.
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("BANCO: o valor limite"), HasSubstr("901"),
                                       testing::Not(HasSubstr("902")), testing::Not(HasSubstr("903")))));
 }

@@ -38,7 +38,7 @@ TEST_P(Release_22_7_1, ACustomersOperationUnderABahiaCodeStaysAsItWasAndTheUserI
   EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS in (32365, 32370)"), 0);
   EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 32375"), 1);
   for (const char* operation : {"32365", "32370"}) {
-    EXPECT_THAT(notices, Contains(HasSubstr(Format("Operação Fiscal %s (OPERACAOFIS) já existia", operation))));
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("OPERACAOFIS: a operação fiscal %s já existia", operation))));
   }
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("32375"))));
 }

@@ -29,8 +29,11 @@ TEST_P(Release_23_1_0, DatesTheActivitiesAndNeverReplacesATextByALabel) {
               HasSubstr("código 6438-7/01"));
   EXPECT_EQ(CharLength(row("select DESCRATIVFEDERAL from ATIVFEDERAL where CODIGOATIVFEDERAL = '8720-4/99'")), 178);
   // Told once, by the run that changed the rates.
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ATIVFEDERAL: o percentual do SAT"),
-                                      HasSubstr("6410-7/00 de 9.00 para 1"), HasSubstr("6423-9/00 de 9.00 para 2"))));
+  const auto rates = [](const std::string& each) { return each.starts_with("ATIVFEDERAL: o percentual do SAT"); };
+  EXPECT_EQ(std::ranges::count_if(notices, rates), 1);
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ATIVFEDERAL: o percentual do SAT"), HasSubstr("6410-7/00 de 9.00 para 1.00"),
+                             HasSubstr("6423-9/00 de 9.00 para 2.00"))));
 }
 
 TEST_P(Release_23_1_0, ReordersTheESocialEventsAndShiftsTheOthersOnce) {

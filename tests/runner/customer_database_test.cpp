@@ -44,11 +44,6 @@ class CustomerDatabase : public Runner {
     other->Query(Format("select count(*) as N from %s", table));
     return other;
   }
-
-  std::string release() const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    return connection.Query("select max(VERSAO) as V from DBMIG_VERSAO").First()["V"].AsString();
-  }
 };
 ON_BOTH_SERVERS(CustomerDatabase);
 

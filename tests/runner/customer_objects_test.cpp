@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "runner/plugins.h"
 #include "runner/runner_fixture.h"
 
 namespace tests {
@@ -23,17 +22,6 @@ class CustomerObjects : public Runner {
   std::string query(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());
     return connection.Query(sql).First().Fields().front().AsString();
-  }
-
-  /// The newest recorded release, by its numbers: as texts, "22.9.1" comes after "22.11.1".
-  std::string release() const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    std::string newest;
-    for (const auto& row : connection.Query("select VERSAO from DBMIG_VERSAO")) {
-      const std::string recorded = row.Fields().front().AsString();
-      if (newest.empty() || host::parseRelease(recorded) > host::parseRelease(newest)) newest = recorded;
-    }
-    return newest;
   }
 
   bool checkExists(const std::string& name) const {

@@ -25,7 +25,7 @@ std::vector<std::string> told(TTipoCon server) {
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
        {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",
-        "21.7.1: INTEGRACAOFINANCEIRATARVENI ", "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
+        "21.7.1: INTEGRACAOFINANCEIRATARVENI: ", "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
     notices.emplace_back(notice);
   return notices;
 }
@@ -71,7 +71,7 @@ TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   // Killed as 21.7.1 tells of the mapping it could not fill: the notices of its accounts, which come after it in
   // transactions of their own, are kept only where the kill came after their commit.
   const std::vector<std::string> all = told(GetParam());
-  const auto cue = std::ranges::find(all, "21.7.1: INTEGRACAOFINANCEIRATARVENI ");
+  const auto cue = std::ranges::find(all, "21.7.1: INTEGRACAOFINANCEIRATARVENI: ");
   succeeds("init", "--sample");
 
   const int status = upgradeAnd(target, *cue, [](pid_t runner) { kill(runner, SIGKILL); });

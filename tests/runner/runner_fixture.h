@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <optional>
 
 #include "data/catalog.h"
+#include "runner/plugins.h"
 #include "servers/server.h"
 #include "support/database_test.h"
 #include "support/dump.h"
@@ -86,6 +88,16 @@ class Runner : public testing::TestWithParam<TTipoCon> {
 
   void execute(const std::string& sql) const {
     CurrentConnection(host::serverOf(GetParam()), params()).ExecuteDirect(sql);
+  }
+
+  /// The newest release recorded in the database, by its numbers: as texts, "22.9.1" would come after "22.11.1".
+  std::string release() const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    host::Release newest = 0;
+    for (const auto& row : connection.Query("select VERSAO from DBMIG_VERSAO")) {
+      newest = std::max(newest, host::parseRelease(row.Fields().front().AsString()));
+    }
+    return newest == 0 ? std::string() : host::releaseText(newest);
   }
 
   fs::path folder = programFolder();

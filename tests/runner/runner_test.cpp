@@ -264,7 +264,7 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
       "insert into OUTRAOPERACAOFIS (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ) "
       "values (1, 1, 79496, '2021-07-31', 1)");
   execute("drop table TOTALSSIMPLESFEDERALCALC");
-  const std::string kept = "A Operação Fiscal 79496 (OPERACAOFIS) não foi removida: há registros que a usam.";
+  const std::string kept = "OPERACAOFIS: a operação fiscal 79496 não foi removida, porque há registros que a usam.";
 
   const std::string failure = fails("upgrade", "--to 21.8.2");
   execute("create table TOTALSSIMPLESFEDERALCALC (CODIGOEMPRESA smallint not null)");
