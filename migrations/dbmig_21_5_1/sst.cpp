@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "host/notices.h"
@@ -145,8 +146,27 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   if (codigos.empty()) return;
   const std::set<std::string> naLista(codigos.begin(), codigos.end());
   std::int64_t foraDaLista = 0;
-  for (const Registro& fator : ExecutarSQL("SELECT CODIGOFATORRISCO FROM FATORRISCO"))
-    foraDaLista += naLista.contains(fator["CODIGOFATORRISCO"].AsString()) ? 0 : 1;
+  // A factor of the list that was there keeps the start it had where it is earlier: what was recorded under it from
+  // then on stays valid. Its text is the list's, and the user is told which factors had another.
+  constexpr TDate inicioDaLista = 2021y / 1 / 1;
+  std::map<std::string, TDate> inicios;
+  std::map<std::string, std::string> textos;
+  for (const Registro& fator : ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO")) {
+    const std::string codigo = Trim(fator["CODIGOFATORRISCO"].AsString());
+    if (!naLista.contains(codigo)) {
+      ++foraDaLista;
+      continue;
+    }
+    if (!fator["DATAINICIAL"].IsNull() && fator["DATAINICIAL"].AsDate() < inicioDaLista)
+      inicios[codigo] = fator["DATAINICIAL"].AsDate();
+    textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
+  }
+  std::vector<std::string> outrosTextos;
+  for (std::size_t i = 0; i < codigos.size(); ++i) {
+    const auto texto = textos.find(codigos[i]);
+    if (texto != textos.end() && !texto->second.empty() && texto->second != Trim(descricoes[i]))
+      outrosTextos.push_back(codigos[i]);
+  }
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo Registros da Tabela FATORRISCO...");
@@ -154,14 +174,23 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
     dm.ExecutarSQL("DELETE FROM FATORRISCO");
     dm.IncProgresso("Inserindo Registros na Tabela FATORRISCO...");
     for (std::size_t i = 0; i < codigos.size(); ++i) {
-      dm.ExecutarSQL(MontarInsert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
-                                  {codigos[i], descricoes[i], 2021y / 1 / 1}),
-                     {neKeyViolation});
+      const auto inicio = inicios.find(codigos[i]);
+      dm.ExecutarSQL(
+          MontarInsert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+                       {codigos[i], descricoes[i], inicio != inicios.end() ? inicio->second : inicioDaLista}),
+          {neKeyViolation});
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
     if (foraDaLista > 0) {
       Avisar(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s).",
                     foraDaLista));
+    }
+    if (!outrosTextos.empty()) {
+      constexpr std::size_t nomeados = 10;
+      const std::string quais =
+          outrosTextos.size() <= nomeados ? Format(" (CODIGOFATORRISCO: %s)", Join(outrosTextos, ", ")) : "";
+      Avisar(Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial%s.",
+                    outrosTextos.size(), quais));
     }
   });
 }

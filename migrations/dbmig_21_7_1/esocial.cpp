@@ -80,11 +80,21 @@ void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
                  "%s exame(s) complementar(es) de funcionários (FUNCEXAMEMEDCOMPLEM) o usam; troque-o nesses exames.",
                  usado["CODIGOPROCEDIMENTOSDIAG"], usado["EXAMES"]));
     }
-    dm.ExecutarSQL(
-        "DELETE FROM PROCEDIMENTOSDIAGNOSTICOS WHERE CODIGOPROCEDIMENTOSDIAG IN (885, 1106) "
-        "AND NOT EXISTS (SELECT 1 FROM FUNCEXAMEMEDCOMPLEM E "
-        "WHERE E.CODIGOPROCEDIMENTOSDIAG = PROCEDIMENTOSDIAGNOSTICOS.CODIGOPROCEDIMENTOSDIAG)",
-        {neKeyViolation});
+    constexpr std::string_view semExame =
+        "WHERE CODIGOPROCEDIMENTOSDIAG IN (885, 1106) AND NOT EXISTS (SELECT 1 FROM FUNCEXAMEMEDCOMPLEM E "
+        "WHERE E.CODIGOPROCEDIMENTOSDIAG = PROCEDIMENTOSDIAGNOSTICOS.CODIGOPROCEDIMENTOSDIAG)";
+    std::vector<std::string> excluidos;
+    for (const Registro& procedimento : ExecutarSQL(
+             Format("SELECT CODIGOPROCEDIMENTOSDIAG FROM PROCEDIMENTOSDIAGNOSTICOS %s ORDER BY CODIGOPROCEDIMENTOSDIAG",
+                    semExame)))
+      excluidos.push_back(procedimento["CODIGOPROCEDIMENTOSDIAG"].AsString());
+    if (!excluidos.empty()) {
+      Avisar(
+          Format("PROCEDIMENTOSDIAGNOSTICOS: %d procedimento(s) retirado(s) da tabela 27 do eSocial, que nenhum "
+                 "exame usa, excluído(s) (CODIGOPROCEDIMENTOSDIAG: %s).",
+                 excluidos.size(), Join(excluidos, ", ")));
+    }
+    dm.ExecutarSQL(Format("DELETE FROM PROCEDIMENTOSDIAGNOSTICOS %s", semExame), {neKeyViolation});
   });
 }
 

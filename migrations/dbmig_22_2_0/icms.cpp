@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void AlterarOperacoes568E567(TnDMConvBase& dm) {
@@ -8,7 +9,17 @@ void AlterarOperacoes568E567(TnDMConvBase& dm) {
     dm.IncProgresso("Alterando data fim do código de ajuste 568");
     EncerrarAjuste(dm, 568, {.seq = 1}, 2021y / 6 / 30);
     dm.IncProgresso("Alterando codigo operação fiscal 567");
+    // The user is told where the operation did not launch another, so that a choice of theirs is not lost unseen.
+    const bool naoLancava = !ExecutarSQL(
+                                 "select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 567 "
+                                 "and coalesce(LANCAOUTRAOPE, '0') <> '1'")
+                                 .IsEmpty();
     AtualizarOperacaoFis(dm, 567, "OPERACAOFIS", "LANCAOUTRAOPE = 1");
+    if (naoLancava) {
+      Avisar(
+          "A Operação Fiscal 567 (OPERACAOFIS) passou a lançar outra operação (LANCAOUTRAOPE), como o ajuste pede; "
+          "antes não lançava.");
+    }
   });
 }
 

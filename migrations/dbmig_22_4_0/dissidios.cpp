@@ -1,4 +1,5 @@
 #include "frame/dissidio_interno.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -103,13 +104,25 @@ void CriarCampoCODIGOSINDDISSIDIOREAJUSTESALCONF(TnDMConvBase& dm) {
                         {.onDelete = Cascade, .onUpdate = Restrict});
 }
 
+// Agreement 0 is the system's own, but a text that the user gave it is theirs: it is kept, and they are told.
 void AtualizarDissidioInterno(TnDMConvBase& dm) {
+  constexpr std::string_view textoDoSistema = "Dissídio - Tratamento interno do sistema";
+  constexpr std::string_view textoNovo = "Sem Cadastro de Dissídio";
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando registro de tratamento interno da Tabela SINDDISSIDIO");
+  const TnClientDataSet interno = ExecutarSQL("select DESCRICAO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 0");
+  if (interno.IsEmpty()) return;
+  const std::string texto = Trim(interno.First()["DESCRICAO"].AsString());
+  if (!texto.empty() && texto != textoDoSistema && texto != textoNovo) {
+    Avisar(
+        Format("SINDDISSIDIO: o dissídio 0, de tratamento interno do sistema, tem a descrição \"%s\", dada pelo "
+               "usuário, e ela foi mantida; a do sistema passa a ser \"%s\".",
+               texto, textoNovo));
+    return;
+  }
   TConvBlockCommand lote;
   EmTransacao(dm, [&] {
-    lote.AddCommand(
-        FormatSQL("UPDATE SINDDISSIDIO SET DESCRICAO = %s WHERE CODIGOSINDDISSIDIO = 0", "Sem Cadastro de Dissídio"));
+    lote.AddCommand(FormatSQL("UPDATE SINDDISSIDIO SET DESCRICAO = %s WHERE CODIGOSINDDISSIDIO = 0", textoNovo));
     lote.ExecutarCommands();
   });
 }

@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -154,8 +155,21 @@ void AtualizarLancamentoOperacoesFis(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando códigos de operação fiscal..");
   EmTransacao(dm, [&] {
+    // The user is told which of them launched otherwise before, so that a choice of theirs is not lost unseen.
+    std::vector<std::string> mudadas;
+    for (const Registro& operacao :
+         ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (1816, 1830) and "
+                     "(coalesce(LANCAOUTRAOPE, '0') <> '0' or coalesce(LANCAOPECOMPL, '0') <> '1') "
+                     "order by CODIGOOPERACAOFIS"))
+      mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
     for (int operacao : {1816, 1830}) {
       AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", "LANCAOUTRAOPE = '0', LANCAOPECOMPL = '1'");
+    }
+    if (!mudadas.empty()) {
+      Avisar(
+          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar operação complementar "
+                 "(LANCAOPECOMPL) e não outra operação (LANCAOUTRAOPE), como o ajuste pede.",
+                 Join(mudadas, ", ")));
     }
   });
 }

@@ -60,6 +60,7 @@ const std::vector<Change> plainChanges{
     {"21.4.1", Deletes, "CLIENTEAPITERCEIROS", {}, "CLIENTEAPITERCEIROS:", {}, TTipoCon::Firebird},
     {"21.5.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.5.0", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
+    {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.5.1", Sets, "AMBIENTETRAB", "NOMEAMBIENTETRAB"},
     {"21.5.1", Drops, "AMBIENTETRABFATORRISCO", {}, "AMBIENTETRABFATORRISCO:"},
     {"21.5.1", Sets, "ESTABILIDADE", "DESCRESTABIL"},
@@ -70,6 +71,7 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Drops, "AMBIENTETRAB", "CODIGOOUTEMP", "AMBIENTETRAB:"},
     {"21.5.1", Drops, "AMBIENTETRAB", "DATAINICIAL", "AMBIENTETRAB:"},
     {"21.5.1", Deletes, "FATORRISCO", {}, "FATORRISCO:", {}, std::nullopt, true},
+    {"21.5.1", Sets, "FATORRISCO", "DESCRFATORRISCO", "FATORRISCO: ", {}, std::nullopt, true},
     {"21.5.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
@@ -80,6 +82,7 @@ const std::vector<Change> plainChanges{
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
     {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
+    {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, "PROCEDIMENTOSDIAGNOSTICOS:", {}, std::nullopt, true},
     {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "DATAFINAL"},
     {"21.7.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
@@ -175,8 +178,11 @@ const std::vector<Change> plainChanges{
     {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO300", {}, "ARQUIVOJYXREGISTROSGRUPO300:"},
     {"22.1.1", Drops, "ARQUIVOJYXREGISTROSGRUPO301", {}, "ARQUIVOJYXREGISTROSGRUPO301:"},
     {"22.1.1", Drops, "SIMPLESNACIONALFILATRANSMIT", "CODIGOESTAB", "SIMPLESNACIONALFILATRANSMIT.CODIGOESTAB:"},
+    {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO: a natureza de rubrica 9231"},
+    {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA", "ESOCIALEVENTO: a natureza de rubrica 9231"},
     // The sequence of a calculation becomes its period's sequence plus the day of its payment.
     {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
+    {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "Fiscal 567 (OPERACAOFIS) passou a lançar outra operação"},
     {"22.2.1", Drops, "CFGAUTOSNACIONALTRANSMIT", {}, "CFGAUTOSNACIONALTRANSMIT:"},
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMEPREV", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMEPREV"},
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
@@ -234,6 +240,7 @@ const std::vector<Change> plainChanges{
     {"22.9.0", Drops, "CONFIGDOCUMENTOFISCALVALOR", {}, "CONFIGDOCUMENTOFISCALVALOR:"},
     {"22.9.0", Drops, "OUTRAOPERACAOICMSRR", "GERADOAPURACAO", {}, "OUTRAOPERACAOICMSRR.ORIGEMDADO"},
     {"22.9.0", Sets, "PERIODOAQUIS", "DATALIMPGTO", "PERIODOAQUIS:"},
+    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
     {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI", "FILACAPTURAPGTOECAC.MENSAGERIAAPI:"},
     {"22.10.0", Drops, "CFGAUTOMGUIAS", "CODIGOEMPRESA", {}, "CFGAUTOMGUIAS.CODIGOEMPRESACFG"},
     {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
@@ -274,15 +281,8 @@ const std::vector<Change> unmendedChanges{
     // under a code that the release brings.
     {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Every row of the options takes the start of the simplified layout, over a date of the customer's.
-    {"21.5.0", Overwrites, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO"},
     // Leave reason 37 takes the published text over the customer's own.
     {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
-    // The risk factors of the new list are deleted and written anew: their own start and text go.
-    {"21.5.1", Sets, "FATORRISCO", "DATAINICIAL", {}, {}, std::nullopt, true},
-    {"21.5.1", Sets, "FATORRISCO", "DESCRFATORRISCO", {}, {}, std::nullopt, true},
-    // Procedures 885 and 1106 go where no examination names them.
-    {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, {}, {}, std::nullopt, true},
     // Names and texts that a release writes by code over the customer's own.
     {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC"},
     {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
@@ -293,23 +293,15 @@ const std::vector<Change> unmendedChanges{
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO"},
     {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Pay item 9231 takes another nature and text, whatever the customer gave it.
-    {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
-    {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
     {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Operation 567 is launched as another operation, whatever the customer had.
-    {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
     {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE"},
     {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"22.4.0", Overwrites, "SINDDISSIDIO", "DESCRICAO"},
     {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // The text of dismissal reason 29 is written anew.
     {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Operations 1816 and 1830 are launched as complements, whatever the customer had.
-    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL"},
     {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO"},
     {"22.10.0", Overwrites, "PAIS", "NOMEPAIS"},
     {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},

@@ -21,6 +21,21 @@ TEST_P(CustomerRows_21_5_0, ANatureThatTheCustomerEndedIsToldWhenTheReleaseReope
   }
 }
 
+// The simplified layout starts on one day for every company: a date of the customer's gives way to it, and the user is
+// told which it was; a row without a date takes it silently.
+TEST_P(CustomerRows_21_5_0, AStartOfTheSimplifiedLayoutOfTheCustomersIsToldWhenItGoes) {
+  execute("update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = date '2021-03-01' where CODIGOOPCAOSISTEMA = 1");
+  insert("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA", {{2}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA order by CODIGOOPCAOSISTEMA"),
+            (Rows{"2021-05-17", "2021-05-17"}));
+  EXPECT_THAT(notices, Contains("OPCAOSISTEMA: a data de início do leiaute simplificado do eSocial "
+                                "(ESOCIALDATAPRODSIMPLIFICADO) passou a ser 17/05/2021 em 1 registro(s) que tinham "
+                                "outra: 01/03/2021 (CODIGOOPCAOSISTEMA: 1)."));
+}
+
 // The system option that committed eSocial transactions on its own goes with its column, and the user is told.
 TEST_P(CustomerRows_21_5_0, TheOptionToCommitTransactionsIsToldWhenItsColumnGoes) {
   execute("update OPCAOSISTEMA set COMITARTRANSACAOAUTO = '1'");

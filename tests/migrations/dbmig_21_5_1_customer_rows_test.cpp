@@ -1,3 +1,4 @@
+#include "support/published_tables.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -44,6 +45,35 @@ TEST_P(CustomerRows_21_5_1, TheAdvanceLinksThatGoOrAreMadeAnewAreTold) {
                                       HasSubstr("sem substituto (CODIGOEVENTO: 9002)"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS:"), HasSubstr("03.01.50.02"),
                                       HasSubstr("refeitos"), HasSubstr("CODIGOEVENTO: 9001)"))));
+}
+
+// The risk factors of the new list are written anew. One that the customer had since before the list keeps its start,
+// so that what was recorded under it stays valid; one that started later takes the list's. Where a text of the
+// customer's gives way to the list's, the user is told which factor.
+TEST_P(CustomerRows_21_5_1, ARiskFactorOfTheListKeepsAnEarlierStartAndTellsWhereItsTextGoes) {
+  const PublishedTables tables({{TabelaPublicada::AgentesNocivos,
+                                 "code\tdescription\n01.01.001\tPó de lua\n01.01.002\tLuar\n09.01.001\tNada\n"}});
+  struct Case {
+    std::string code;
+    std::string text;
+    TDate start;
+  };
+  const std::vector<Case> cases{{"01.01.001", "Poeira do cliente", 2018y / 1 / 1},
+                                {"01.01.002", "Luar", 2021y / 6 / 1}};
+  for (const Case& each : cases) {
+    if (count("FATORRISCO", Format("CODIGOFATORRISCO = '%s'", each.code)) == 0)
+      insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{each.code, each.text}});
+    execute(FormatSQL("update FATORRISCO set DESCRFATORRISCO = %s, DATAINICIAL = %s where CODIGOFATORRISCO = %s",
+                      each.text, each.start, each.code));
+  }
+  execute("delete from FATORRISCO where CODIGOFATORRISCO = '09.01.001'");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL from FATORRISCO order by 1"),
+            (Rows{"01.01.001|Pó de lua|2018-01-01", "01.01.002|Luar|2021-01-01", "09.01.001|Nada|2021-01-01"}));
+  EXPECT_THAT(notices, Contains("FATORRISCO: 1 fator(es) de risco tiveram a descrição substituída pela da tabela 24 do "
+                                "eSocial (CODIGOFATORRISCO: 01.01.001)."));
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExamin
       (Rows{"529|Procedimento 529", "535|Fora da lista", "885|Em uso"}));
   EXPECT_THAT(notices, Contains(HasSubstr("o procedimento 885, retirado da tabela 27 do eSocial, foi mantido porque 1 "
                                           "exame(s)")));
+  EXPECT_THAT(notices, Contains("PROCEDIMENTOSDIAGNOSTICOS: 1 procedimento(s) retirado(s) da tabela 27 do eSocial, "
+                                "que nenhum exame usa, excluído(s) (CODIGOPROCEDIMENTOSDIAG: 1106)."));
 }
 
 TEST_P(Release_21_7_1, CopiesTheFixedPayItemsOfRecentPeriodsWithoutOverwritingHistory) {

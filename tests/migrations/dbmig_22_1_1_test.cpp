@@ -20,6 +20,28 @@ TEST_P(Release_22_1_1, TheQueueKeepsOneEntryForEachCompanyAndPeriod) {
                                           "estabelecimento 2, competência 2021-11-01, status 3.")));
 }
 
+// Pay item nature 9231 takes the text of the official table over whatever it held, and the user is told what that
+// was, so that a text of their own is not lost unseen; where it held the new one already, nothing is told.
+TEST_P(Release_22_1_1, TheUnionDuesNatureIsWrittenAndWhatItHeldIsTold) {
+  if (count("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL = 9231") == 0)
+    insert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, DATAINICIAL", {{9231, 2014y / 1 / 1}});
+  execute(
+      "update ESOCIALEVENTO set NATUREZA = 'Ajuda compensatória', DESCRICAO = 'Texto do cliente' "
+      "where CODIGOEVENTOESOCIAL = 9231");
+
+  upgrade();
+
+  EXPECT_EQ(row("select NATUREZA from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 9231"),
+            "Mensalidade sindical ou associativa");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALEVENTO: a natureza de rubrica 9231 passou a ser"),
+                                      HasSubstr("antes era natureza \"Ajuda compensatória\", descrição \"Texto do "
+                                                "cliente\"."))));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("9231"))));
+}
+
 TEST_P(Release_22_1_1, ServiceTaxRatesKeepTheirValuesAndTakeFourDecimals) {
   const std::string rates = "select ALIQISS, ALIQISSRETIDO from SERVICONOTA where NUMERONOTA = 901";
   insert("SERVICONOTA", "CODIGOESCRITORIO, NUMERONOTA, SEQ, ALIQISS", {{1, 901, 1, 2.79}});
