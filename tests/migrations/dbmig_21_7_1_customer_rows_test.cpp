@@ -37,5 +37,27 @@ TEST_P(CustomerRows_21_7_1, AReasonThatTheCustomerEndedEarlierKeepsItsEndOrIsTol
   }
 }
 
+// The simplified layout was put off to 2021-07-19 for every company: the start that 21.5.0 gave and a date of the
+// customer's both give way to it, and the user is told which they were; a row without a date takes it silently, and a
+// row that holds it already is not told.
+TEST_P(CustomerRows_21_7_1, AStartOfTheSimplifiedLayoutThatGoesIsTold) {
+  execute("update OPCAOSISTEMA set ESOCIALDATAPRODSIMPLIFICADO = date '2021-05-17' where CODIGOOPCAOSISTEMA = 1");
+  insert("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA, ESOCIALDATAPRODSIMPLIFICADO",
+         {{2, Null}, {3, 2021y / 8 / 2}, {4, 2021y / 7 / 19}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA order by CODIGOOPCAOSISTEMA"),
+            (Rows{"2021-07-19", "2021-07-19", "2021-07-19", "2021-07-19"}));
+  EXPECT_THAT(notices, Contains("OPCAOSISTEMA: a data de início do leiaute simplificado do eSocial "
+                                "(ESOCIALDATAPRODSIMPLIFICADO) passou a ser 19/07/2021 em 2 registro(s) que tinham "
+                                "outra: 17/05/2021 (CODIGOOPCAOSISTEMA: 1); 02/08/2021 (CODIGOOPCAOSISTEMA: 3)."));
+
+  // Run again, nothing has another date left to tell.
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("ESOCIALDATAPRODSIMPLIFICADO"))));
+}
+
 }  // namespace
 }  // namespace tests
