@@ -38,6 +38,26 @@ TEST_P(Release_22_3_0, AnAdjustmentRowKeepsTheLastDateThatReachesIt) {
   }
 }
 
+// Disabled while it fails: today the customer's line of its own code is ended on 31/12/2022 with the release's, on
+// both servers, and no notice names it. The release ends operation 18144 of RS as a whole, every line of it.
+TEST_P(Release_22_3_0, DISABLED_ACustomersOwnLineOnAnOperationThatItEndsIsToldWithItsNewEnd) {
+  CriarOperacaoFis(dm, 18144, "RS051408", 41);
+  CriarOperacaoFisAjuste(dm, 18144,
+                         {.seq = 1, .kind = 1, .start = 2020y / 1 / 1, .adjustmentCode = "051408", .state = "RS"});
+  CriarOperacaoFisAjuste(dm, 18144,
+                         {.seq = 4, .kind = 1, .start = 2020y / 1 / 1, .adjustmentCode = "MEU01", .state = "RS"});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18144 and SEQ = 1"), "2020-12-31");
+  const bool kept =
+      row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18144 and SEQ = 4") == "2100-12-31";
+  const bool told = std::ranges::any_of(notices, [](const std::string& notice) {
+    return notice.starts_with("OPERACAOFISAJUSTE: ") && notice.find("(18144, 4)") != std::string::npos;
+  });
+  EXPECT_TRUE(kept || told) << Join(notices, "\n");
+}
+
 TEST_P(Release_22_3_0, ReplacesTheBuiltInLayoutInOneTransaction) {
   const auto columns = [](const char* field) {
     return Split(row(Format("select %s from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1", field)),

@@ -90,5 +90,64 @@ TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("Notices")));
 }
 
+// Disabled while it fails: today the run that finishes shows the notice twice, once among those of the earlier run
+// and once among its own, on both servers. The release runs again from its start, and the ending of dated rows tells
+// its rows again as it was made to (it compares them with the ends that they had before the release), while the
+// runner repeats the notice that the killed run kept.
+TEST_P(Notices, DISABLED_ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  // The customer's nature 2920 starts after 31/05/2021, when 21.5.1 ends it, and its own income-tax incidence 15
+  // after 09/03/2022: both are left as they are, and named.
+  execute(
+      "insert into ESOCIALEVENTO (CODIGOEVENTOESOCIAL, NATUREZA, DATAINICIAL, DESCRICAO, DATAFINAL) "
+      "values (2920, '2920', date '2021-07-01', 'Começa depois', null)");
+  execute(
+      "insert into ESOCIALINCIRRF (CODIGOINCIRRF, DATAINICIAL, DATAFINAL, DESCRICAO) "
+      "values (15, date '2023-01-01', null, 'Começa depois')");
+  // Incidence 1, which 21.5.1 ends in the step after, is slowed by a trigger of the customer's, so that the kill
+  // comes while the release still runs.
+  execute(
+      "insert into ESOCIALINCIRRF (CODIGOINCIRRF, DATAINICIAL, DATAFINAL, DESCRICAO) "
+      "values (1, date '2010-01-01', null, 'Aberta')");
+  if (GetParam() == TTipoCon::Firebird) {
+    execute(
+        "create trigger CLIENTEESPERA for ESOCIALINCIRRF before update as declare I integer = 0; begin "
+        "while (I < 50000000) do I = I + 1; end");
+  } else {
+    execute(
+        "create function CLIENTEESPERA() returns trigger language plpgsql as $$ begin perform pg_sleep(10); "
+        "return new; end $$");
+    execute(
+        "create trigger CLIENTEESPERA before update on ESOCIALINCIRRF for each row execute function CLIENTEESPERA()");
+  }
+  const std::string left = "21.5.1: ESOCIALEVENTO: 1 registro(s) começa(m) depois de 31/05/2021";
+
+  // Killed once the step of the natures has committed, as the next one ends the incidences.
+  const int status =
+      upgradeAnd("--to 21.5.1 --without-tables", "21.5.1: Atualizando Data Final na Tabela ESOCIALINCIRRF",
+                 [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(release(), "21.5.0");
+  execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on ESOCIALINCIRRF"));
+
+  const std::string next = succeeds("upgrade", "--to 21.5.1 --without-tables");
+  std::vector<std::string> shown = listedAfter(next, "Notices of an earlier run that was cut off:");
+  std::ranges::copy(listedAfter(next, "Notices:"), std::back_inserter(shown));
+  EXPECT_EQ(std::ranges::count_if(shown, [&](const std::string& notice) { return notice.starts_with(left); }), 1)
+      << next;
+  EXPECT_EQ(std::ranges::count_if(shown,
+                                  [](const std::string& notice) {
+                                    return notice.starts_with(
+                                        "21.5.1: ESOCIALINCIRRF: 1 registro(s) começa(m) depois de 09/03/2022");
+                                  }),
+            1)
+      << next;
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_TRUE(connection.Query("select DATAFINAL as F from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 2920")
+                  .First()["F"]
+                  .IsNull());
+}
+
 }  // namespace
 }  // namespace tests
