@@ -56,12 +56,9 @@ class FirebirdCrash : public RunnerOnFirebird {
 INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), serverName);
 
 // The mend takes the orphaned id with a stopgap table and drops it again: a kill at any of its writes should leave the
-// next run something to finish, never a damaged file.
-// DISABLED: a kill at the writes 41 to 43 of this run, while the stopgap table is dropped, frees its pages and leaves
-// it listed, as any drop that a kill cuts off does. The next run then stops and asks for a backup and restore without
-// DBMIG_REPARO, which a stopgap that never holds a row should not need: it has no index, and a plain drop in a new
-// attachment takes it from the list and leaves a file with warnings alone. Enable with the mend.
-TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
+// next run something to finish, never a damaged file. A kill while the stopgap is dropped frees its pages and leaves
+// it listed, which the next run's own drop finishes.
+TEST_P(FirebirdCrash, AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   ASSERT_NO_FATAL_FAILURE(orphanARelationId());
   const auto orphaned = database->copy();
