@@ -25,11 +25,17 @@ bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists
 
 void createReleaseRecord(Release first) {
   TnDMConvBase dm;
-  dm.CTIniciar(table);
-  dm.CTCampo("VERSAO", Varchar(11), NotNull);
-  dm.CTCampo("DATAHORA", Timestamp, NotNull);
-  dm.CTFinalizar("VERSAO");
+  // A record without a row is one that a killed run began: it gets the row.
+  if (dm.CTIniciar(table)) {
+    dm.CTCampo("VERSAO", Varchar(11), NotNull);
+    dm.CTCampo("DATAHORA", Timestamp, NotNull);
+    dm.CTFinalizar("VERSAO");
+  }
   recordRelease(first);
+}
+
+bool hasRecordedRelease() {
+  return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty();
 }
 
 void recordRelease(Release release) {
@@ -77,6 +83,10 @@ Release currentRelease() {
     for (const Registro& row : ExecutarSQL(Format("select VERSAO from %s", table))) {
       newest = std::max(newest, parseRelease(row["VERSAO"].AsString()));
     }
+  }
+  if (newest == 0 && exists(table)) {
+    throw Exception(
+        "the database has no recorded release: init --existing was cut off before it recorded one; run it again");
   }
   if (newest == 0) throw Exception("the database has no recorded release");
   return newest;

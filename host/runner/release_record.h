@@ -11,7 +11,10 @@
 
 namespace host {
 
+/// Creates the record where it is missing, and records `first` in it.
 void createReleaseRecord(Release first);
+/// Whether the record holds a release; a run killed while it made the record may have left it empty.
+bool hasRecordedRelease();
 void recordRelease(Release release);
 
 /// Raises when none is recorded.
