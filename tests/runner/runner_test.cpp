@@ -334,6 +334,18 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
 }
 
+// A run killed between the record of its last release and the clearing of its mark, as an earlier build could be,
+// leaves the mark of a release that is recorded: the next run, with nothing left to upgrade, clears it.
+TEST_P(Runner, ARunWithNothingLeftClearsTheMarkOfAReleaseThatWasRecorded) {
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  execute("insert into DBMIG_EXECUCAO (VERSAO, INICIO) values ('21.3.0', current_timestamp)");
+
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+
+  EXPECT_TRUE(CurrentConnection(*database).Query("select 1 as X from DBMIG_EXECUCAO").IsEmpty());
+}
+
 TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {
   succeeds("init", "--sample");
 
