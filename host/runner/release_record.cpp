@@ -34,9 +34,7 @@ void createReleaseRecord(Release first) {
   recordRelease(first);
 }
 
-bool hasRecordedRelease() {
-  return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty();
-}
+bool hasRecordedRelease() { return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty(); }
 
 void recordRelease(Release release) {
   // Together: a run killed between the two would leave the mark of a release begun, which no later run clears when
@@ -118,12 +116,13 @@ void carryOverEarlierEnds() {
   if (!exists(endTable)) return createEndRecord();
   // A row's key as the record of ends writes it, "(15045, 1)". A run killed after the copy copies nothing again, and
   // the old table goes only once its rows are kept.
-  const std::string key = "'(' || cast(a.CODIGOOPERACAOFIS as varchar(20)) || ', ' || cast(a.SEQ as varchar(20)) || ')'";
-  ExecutarSQLDireto(Format(
-      "insert into %s (VERSAO, TABELA, CHAVE, DATAFINAL) "
-      "select a.VERSAO, 'OPERACAOFISAJUSTE', %s, a.DATAFINAL from %s a where not exists (select 1 from %s r "
-      "where r.VERSAO = a.VERSAO and r.TABELA = 'OPERACAOFISAJUSTE' and r.CHAVE = %s)",
-      endTable, key, earlierAdjustmentEnds, endTable, key));
+  const std::string key =
+      "'(' || cast(a.CODIGOOPERACAOFIS as varchar(20)) || ', ' || cast(a.SEQ as varchar(20)) || ')'";
+  ExecutarSQLDireto(
+      Format("insert into %s (VERSAO, TABELA, CHAVE, DATAFINAL) "
+             "select a.VERSAO, 'OPERACAOFISAJUSTE', %s, a.DATAFINAL from %s a where not exists (select 1 from %s r "
+             "where r.VERSAO = a.VERSAO and r.TABELA = 'OPERACAOFISAJUSTE' and r.CHAVE = %s)",
+             endTable, key, earlierAdjustmentEnds, endTable, key));
   ExecutarSQLDireto(Format("drop table %s", earlierAdjustmentEnds));
 }
 

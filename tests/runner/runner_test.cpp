@@ -199,9 +199,10 @@ TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
     SCOPED_TRACE(cutOffUnderTheEarlierBuild ? "cut off under the earlier build" : "as it is");
     database = before->copy();
     if (cutOffUnderTheEarlierBuild) earlierRecord();
-    execute(Format("insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
-                   "(66015, 1, 1, '2020-01-01', '%s')",
-                   cutOffUnderTheEarlierBuild ? "2100-12-31" : "2021-12-31"));
+    execute(
+        Format("insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+               "(66015, 1, 1, '2020-01-01', '%s')",
+               cutOffUnderTheEarlierBuild ? "2100-12-31" : "2021-12-31"));
 
     succeeds("upgrade", "--to 22.12.0 --without-tables");
 
