@@ -116,15 +116,14 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
     }
     mended.push_back(Format("freed relation id %d, which pages of a table never created held", *id));
   }
-  // The killed commit also left versions of the catalogue's rows that no one will see, whose entries in the
-  // catalogue's indices the engine's own check calls errors until the rows are read and the engine collects them.
-  if (!mended.empty()) {
-    for (const std::string_view catalogue :
-         {"rdb$relations", "rdb$relation_fields", "rdb$fields", "rdb$indices", "rdb$index_segments",
-          "rdb$relation_constraints", "rdb$formats", "rdb$security_classes", "rdb$user_privileges", "rdb$pages",
-          "rdb$dependencies"}) {
-      connection.Query(Format("select count(*) as N from %s", catalogue));
-    }
+  // A killed commit also leaves versions of the catalogue's rows that no one will see, whose entries in the
+  // catalogue's indices the engine's own check calls errors until the rows are read and the engine collects them. A
+  // run killed while it collected them leaves the rest to the next, so each run reads the catalogue, which is quick.
+  for (const std::string_view catalogue :
+       {"rdb$relations", "rdb$relation_fields", "rdb$fields", "rdb$indices", "rdb$index_segments",
+        "rdb$relation_constraints", "rdb$formats", "rdb$security_classes", "rdb$user_privileges", "rdb$pages",
+        "rdb$dependencies"}) {
+    connection.Query(Format("select count(*) as N from %s", catalogue));
   }
   return mended;
 }
