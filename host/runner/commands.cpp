@@ -300,9 +300,14 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     }
     repeatNotices();
     forgetNotices();
-  } else if (!earlier.empty()) {
-    repeatEarlierNotices();
-    forgetNotices();
+  } else {
+    // What a run that was killed at its very end, or an earlier build, left of its own.
+    clearFinishedRun();
+    carryOverEarlierEnds();
+    if (!earlier.empty()) {
+      repeatEarlierNotices();
+      forgetNotices();
+    }
   }
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {

@@ -20,6 +20,8 @@
 #include "host/text.h"
 #include "platform/notices.h"
 #include "runner/commands.h"
+#include "runner/preflight.h"
+#include "runner/recovery.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
 #include "servers/server.h"
@@ -447,9 +449,10 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     throw Exception(Format("there is no release %s", releaseText));
 
   const CurrentConnection connection(serverOf(address.kind), address.params);
-  const Catalog catalog(nDMConexao.Conexao());
-  if (catalog.exists(ObjectKind::Table, "DBMIG_VERSAO"))
-    throw Exception("the database has a recorded release already: see status");
+  // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
+  checkBeforeUpgrade();
+  mendWhatACrashLeft(nDMConexao.Conexao());
+  if (hasRecordedRelease()) throw Exception("the database has a recorded release already: see status");
   const Shape database = shapeOf(nDMConexao.Conexao());
   if (database.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
 

@@ -4,6 +4,7 @@
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
+#include "data/transaction.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -14,22 +15,41 @@ namespace {
 constexpr std::string_view table = "DBMIG_VERSAO";
 constexpr std::string_view noticeTable = "DBMIG_AVISO";
 constexpr std::string_view runTable = "DBMIG_EXECUCAO";
+constexpr std::string_view endTable = "DBMIG_FIMREGISTRO";
+/// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
+constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
+
+bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(name)); }
 
 }  // namespace
 
 void createReleaseRecord(Release first) {
   TnDMConvBase dm;
-  dm.CTIniciar(table);
-  dm.CTCampo("VERSAO", Varchar(11), NotNull);
-  dm.CTCampo("DATAHORA", Timestamp, NotNull);
-  dm.CTFinalizar("VERSAO");
+  // A record without a row is one that a killed run began: it gets the row.
+  if (dm.CTIniciar(table)) {
+    dm.CTCampo("VERSAO", Varchar(11), NotNull);
+    dm.CTCampo("DATAHORA", Timestamp, NotNull);
+    dm.CTFinalizar("VERSAO");
+  }
   recordRelease(first);
 }
 
+bool hasRecordedRelease() { return exists(table) && !ExecutarSQL(Format("select 1 as X from %s", table)).IsEmpty(); }
+
 void recordRelease(Release release) {
+  // Together: a run killed between the two would leave the mark of a release begun, which no later run clears when
+  // nothing is left to upgrade.
+  Transaction transaction(nDMConexao.Conexao());
   ExecutarSQLDireto(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
-  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(runTable)))
-    ExecutarSQLDireto(Format("delete from %s", runTable));
+  if (exists(runTable)) ExecutarSQLDireto(Format("delete from %s", runTable));
+  transaction.commit();
+}
+
+void clearFinishedRun() {
+  if (!exists(runTable) || !exists(table)) return;
+  const auto rows = ExecutarSQL(Format("select VERSAO from %s", runTable));
+  if (rows.IsEmpty() || parseRelease(rows.First()["VERSAO"].AsString()) > currentRelease()) return;
+  ExecutarSQLDireto(Format("delete from %s", runTable));
 }
 
 void createRunRecord() {
@@ -62,6 +82,10 @@ Release currentRelease() {
       newest = std::max(newest, parseRelease(row["VERSAO"].AsString()));
     }
   }
+  if (newest == 0 && exists(table)) {
+    throw Exception(
+        "the database has no recorded release: init --existing was cut off before it recorded one; run it again");
+  }
   if (newest == 0) throw Exception("the database has no recorded release");
   return newest;
 }
@@ -77,12 +101,29 @@ void createNoticeRecord() {
 
 void createEndRecord() {
   TnDMConvBase dm;
-  if (!dm.CTIniciar("DBMIG_FIMREGISTRO")) return;
-  dm.CTCampo("VERSAO", Varchar(11), NotNull);
-  dm.CTCampo("TABELA", Varchar(63), NotNull);
-  dm.CTCampo("CHAVE", Varchar(250), NotNull);
-  dm.CTCampo("DATAFINAL", Date, NotNull);
-  dm.CTFinalizar("VERSAO, TABELA, CHAVE");
+  if (dm.CTIniciar(endTable)) {
+    dm.CTCampo("VERSAO", Varchar(11), NotNull);
+    dm.CTCampo("TABELA", Varchar(63), NotNull);
+    dm.CTCampo("CHAVE", Varchar(250), NotNull);
+    dm.CTCampo("DATAFINAL", Date, NotNull);
+    dm.CTFinalizar("VERSAO, TABELA, CHAVE");
+  }
+  carryOverEarlierEnds();
+}
+
+void carryOverEarlierEnds() {
+  if (!exists(earlierAdjustmentEnds)) return;
+  if (!exists(endTable)) return createEndRecord();
+  // A row's key as the record of ends writes it, "(15045, 1)". A run killed after the copy copies nothing again, and
+  // the old table goes only once its rows are kept.
+  const std::string key =
+      "'(' || cast(a.CODIGOOPERACAOFIS as varchar(20)) || ', ' || cast(a.SEQ as varchar(20)) || ')'";
+  ExecutarSQLDireto(
+      Format("insert into %s (VERSAO, TABELA, CHAVE, DATAFINAL) "
+             "select a.VERSAO, 'OPERACAOFISAJUSTE', %s, a.DATAFINAL from %s a where not exists (select 1 from %s r "
+             "where r.VERSAO = a.VERSAO and r.TABELA = 'OPERACAOFISAJUSTE' and r.CHAVE = %s)",
+             endTable, key, earlierAdjustmentEnds, endTable, key));
+  ExecutarSQLDireto(Format("drop table %s", earlierAdjustmentEnds));
 }
 
 RunningRelease::RunningRelease(const std::string& release) {

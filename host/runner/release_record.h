@@ -11,7 +11,10 @@
 
 namespace host {
 
+/// Creates the record where it is missing, and records `first` in it.
 void createReleaseRecord(Release first);
+/// Whether the record holds a release; a run killed while it made the record may have left it empty.
+bool hasRecordedRelease();
 void recordRelease(Release release);
 
 /// Raises when none is recorded.
@@ -30,6 +33,8 @@ void createNoticeRecord();
 /// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
 void createRunRecord();
 void recordBegun(const std::string& release);
+/// Clears the mark of a release that was recorded after all.
+void clearFinishedRun();
 /// The release that a run began and did not record, with the moment it began, if there is one.
 struct BegunRelease {
   std::string release;
@@ -38,6 +43,9 @@ struct BegunRelease {
 std::optional<BegunRelease> unfinishedRelease();
 /// Where an upgrade keeps the end that each dated row had before the release that first dated it.
 void createEndRecord();
+/// Keeps in that record the ends that an earlier build kept of adjustment lines in a table of their own, and drops
+/// that table.
+void carryOverEarlierEnds();
 
 /// While it lives, `release` is the one whose steps run on the database of `nDMConexao`, which holds what its steps
 /// keep of the rows before the release. Whoever calls a release's plug-in, the runner or a test, does so within one,

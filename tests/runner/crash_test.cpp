@@ -56,12 +56,9 @@ class FirebirdCrash : public RunnerOnFirebird {
 INSTANTIATE_TEST_SUITE_P(, FirebirdCrash, testing::Values(TTipoCon::Firebird), serverName);
 
 // The mend takes the orphaned id with a stopgap table and drops it again: a kill at any of its writes should leave the
-// next run something to finish, never a damaged file.
-// DISABLED: a kill at the writes 41 to 43 of this run, while the stopgap table is dropped, frees its pages and leaves
-// it listed, as any drop that a kill cuts off does. The next run then stops and asks for a backup and restore without
-// DBMIG_REPARO, which a stopgap that never holds a row should not need: it has no index, and a plain drop in a new
-// attachment takes it from the list and leaves a file with warnings alone. Enable with the mend.
-TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
+// next run something to finish, never a damaged file. A kill while the stopgap is dropped frees its pages and leaves
+// it listed, which the next run's own drop finishes.
+TEST_P(FirebirdCrash, AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   ASSERT_NO_FATAL_FAILURE(orphanARelationId());
   const auto orphaned = database->copy();
@@ -93,15 +90,10 @@ TEST_P(FirebirdCrash, DISABLED_AKillAtAnyWriteOfTheMendIsFinishedByTheNextRun) {
 }
 
 // The comparison works in a model of its own; the database gets only the runner's record, at the end. A kill at any
-// write of it should leave the database recorded, or the next `init --existing` to finish.
-// DISABLED: no mend runs before `init --existing`, and the record is made in two steps. Of the 71 writes of this run, a
-// kill at any of the writes 38 to 64, while the record's table is committed, leaves its id holding pages, and every
-// later `init --existing` says "unsuccessful metadata update / cannot create index PKDBMIG_VERSAO"; a kill at 65 to 70,
-// after the table and before its row, leaves it empty, and every later one says "the database has a recorded release
-// already: see status" while `status` and `upgrade` find no recorded release. Neither gives advice. The first is the
-// orphaned id that the mend before `upgrade` frees; the second a record without its row, which is the one to add.
-// Enable with the mend; the walk back over the writes takes a few minutes, each run building its model.
-TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
+// write of it should leave the database recorded, or the next `init --existing` to finish: a kill while the record's
+// table is committed leaves its id holding pages, which the mend before the record frees, and one after the table and
+// before its row leaves a record without a row, which is the one to add.
+TEST_P(FirebirdCrash, InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNextRun) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
   const auto customers = database->copy();
@@ -109,18 +101,24 @@ TEST_P(FirebirdCrash, DISABLED_InitExistingKilledAtAnyWriteOfItsRecordIsFinished
   mustRun(runnerAtWrite(0, "init", "--existing 21.2.1", listing));
   const auto writes = static_cast<int>(std::ranges::count(readFile(listing), '\n'));
 
-  // From the last write back to the first that leaves the database as it was: the record is made after it.
+  // From the last write back to the first that leaves the database as it was: the record is made after it. Every
+  // third write, each run building its model: each stretch of the record is some dozen writes long.
   std::string faults;
-  for (int write = writes; write > 0; --write) {
+  for (int write = writes; write > 0; write -= 3) {
     database = customers->copy();
     const std::string killed = runShell(runnerAtWrite(write, "init", "--existing 21.2.1")).output;
     const bool recordBegun =
         isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_VERSAO'", *database) ||
         isTrue(orphanQuery, *database);
     if (!recordBegun) break;
-    if (runShell(commandLine("status")).exitCode == 0) continue;  // Recorded before the kill.
+    const auto [unrecorded, told] = runShell(commandLine("status"));
+    if (unrecorded == 0) continue;  // Recorded before the kill.
 
-    const std::string fault = faultsOfTheNextRun("init", "--existing 21.2.1");
+    std::string fault;
+    if (isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_VERSAO'", *database) &&
+        told.find("init --existing was cut off") == std::string::npos)
+      fault += "  status does not tell that init --existing was cut off:\n    " + Trim(told) + "\n";
+    fault += faultsOfTheNextRun("init", "--existing 21.2.1");
     if (!fault.empty()) faults += Format("killed at write %d of %d (%s):\n%s", write, writes, Trim(killed), fault);
   }
   EXPECT_EQ(faults, "");

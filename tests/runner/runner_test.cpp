@@ -154,7 +154,9 @@ TEST_P(Runner, AFailedStatementIsShownCutAndKeptWholeInTheLog) {
   EXPECT_THAT(logged, HasSubstr("FUNCPIX"));
 }
 
-// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01; the customer had closed one of them at the end of 2021.
+// 22.12.0 ends Paraná's old adjustment codes on 2023-01-01; the customer had closed one of them at the end of 2021. An
+// earlier build kept the ends that a release found in DBMIG_FIMAJUSTE: an upgrade cut off under it goes on from what
+// that table holds, as the kept end says, and the table goes.
 TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
   succeeds("init");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -177,14 +179,41 @@ TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
   }
   execute(
       "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
-      "(66015, 1, 1, '2020-01-01', '2021-12-31')");
-  execute(
-      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
       "(66000, 1, 1, '2020-01-01', '2100-12-31')");
+  const auto before = database->copy();
+  const auto earlierRecord = [&] {
+    execute(
+        "create table DBMIG_FIMAJUSTE (VERSAO varchar(11) not null, CODIGOOPERACAOFIS numeric(10) not null, SEQ "
+        "smallint not null, DATAFINAL date not null, constraint PKDBMIG_FIMAJUSTE primary key (VERSAO, "
+        "CODIGOOPERACAOFIS, SEQ))");
+    execute("insert into DBMIG_FIMAJUSTE values ('22.12.0', 66015, 1, '2021-12-31')");
+  };
+  const auto earlierRecordLeft = [&] {
+    CurrentConnection connection(*database);
+    return host::Catalog(connection).exists(host::ObjectKind::Table, "DBMIG_FIMAJUSTE");
+  };
 
+  // The customer's end as the line has it, and as the earlier build kept it from a run of 22.12.0 that was cut off
+  // after a step had opened the line again.
+  for (const bool cutOffUnderTheEarlierBuild : {false, true}) {
+    SCOPED_TRACE(cutOffUnderTheEarlierBuild ? "cut off under the earlier build" : "as it is");
+    database = before->copy();
+    if (cutOffUnderTheEarlierBuild) earlierRecord();
+    execute(
+        Format("insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) values "
+               "(66015, 1, 1, '2020-01-01', '%s')",
+               cutOffUnderTheEarlierBuild ? "2100-12-31" : "2021-12-31"));
+
+    succeeds("upgrade", "--to 22.12.0 --without-tables");
+
+    EXPECT_EQ(ends(), (std::vector<std::string>{"66000|1|2023-01-01", "66015|1|2021-12-31"}));
+    EXPECT_FALSE(earlierRecordLeft());
+  }
+
+  // A database that the earlier build took to the end keeps the table too, with nothing left to run.
+  earlierRecord();
   succeeds("upgrade", "--to 22.12.0 --without-tables");
-
-  EXPECT_EQ(ends(), (std::vector<std::string>{"66000|1|2023-01-01", "66015|1|2021-12-31"}));
+  EXPECT_FALSE(earlierRecordLeft());
 }
 
 TEST_P(Runner, AListThatComesWholeFromAPublishedTableWaitsForIt) {
@@ -304,6 +333,18 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
   EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), Not(HasSubstr("MATRINAC")));
   EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
+}
+
+// A run killed between the record of its last release and the clearing of its mark, as an earlier build could be,
+// leaves the mark of a release that is recorded: the next run, with nothing left to upgrade, clears it.
+TEST_P(Runner, ARunWithNothingLeftClearsTheMarkOfAReleaseThatWasRecorded) {
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  execute("insert into DBMIG_EXECUCAO (VERSAO, INICIO) values ('21.3.0', current_timestamp)");
+
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+
+  EXPECT_TRUE(CurrentConnection(*database).Query("select 1 as X from DBMIG_EXECUCAO").IsEmpty());
 }
 
 TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {

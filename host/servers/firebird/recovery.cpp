@@ -1,5 +1,7 @@
 #include "servers/firebird/recovery.h"
 
+#include <algorithm>
+
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
 
@@ -61,11 +63,24 @@ std::string backupAndRestore(const TnConnectionParams& params, const Names& unfi
       drops.empty() ? "" : Format("    echo '%scommit;' | isql-fb -q %s %s.restored\n", drops, login, database));
 }
 
+Names hollowTables(TnSQLConnection& connection) {
+  Names hollow;
+  for (const Registro& row : connection.Query(hollowTablesQuery)) hollow.push_back(row["NAME"].AsString());
+  return hollow;
+}
+
 }  // namespace
 
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
-  Names hollow;
-  for (const Registro& row : connection.Query(hollowTablesQuery)) hollow.push_back(row["NAME"].AsString());
+  std::vector<std::string> mended;
+  Names hollow = hollowTables(connection);
+  // The stopgap never holds a row and has no index: a drop that a kill cut off leaves nothing of it that another
+  // drop, in a new attachment, cannot finish.
+  if (std::ranges::find(hollow, stopgap) != hollow.end()) {
+    connection.ExecuteDirect(Format("drop table %s", stopgap));
+    mended.push_back(Format("finished the drop of the runner's own table %s", stopgap));
+    hollow = hollowTables(connection);
+  }
   // A kill cuts off one drop; many tables without their pages are damage, which a copy of the tables does not mend.
   if (hollow.size() > 1) {
     throw Exception(
@@ -79,7 +94,6 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
         Join(hollow, ", "), backupAndRestore(connection.Settings(), hollow)));
   }
 
-  std::vector<std::string> mended;
   // A run that died while it mended leaves the stopgap, which goes like any table.
   if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
   // So does the table that tries an index at a new width before a retype.
@@ -101,6 +115,15 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
                  error.what(), backupAndRestore(connection.Settings())));
     }
     mended.push_back(Format("freed relation id %d, which pages of a table never created held", *id));
+  }
+  // A killed commit also leaves versions of the catalogue's rows that no one will see, whose entries in the
+  // catalogue's indices the engine's own check calls errors until the rows are read and the engine collects them. A
+  // run killed while it collected them leaves the rest to the next, so each run reads the catalogue, which is quick.
+  for (const std::string_view catalogue :
+       {"rdb$relations", "rdb$relation_fields", "rdb$fields", "rdb$indices", "rdb$index_segments",
+        "rdb$relation_constraints", "rdb$formats", "rdb$security_classes", "rdb$user_privileges", "rdb$pages",
+        "rdb$dependencies"}) {
+    connection.Query(Format("select count(*) as N from %s", catalogue));
   }
   return mended;
 }
