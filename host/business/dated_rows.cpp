@@ -18,13 +18,7 @@ constexpr std::string_view before = "DBMIG_FIMREGISTRO";
 /// Rows named in a notice; more are counted.
 constexpr std::size_t named = 10;
 
-std::string day(TDate date) {
-  const auto two = [](unsigned value) { return Format(value < 10 ? "0%d" : "%d", static_cast<int>(value)); };
-  return Format("%s/%s/%d", two(static_cast<unsigned>(date.day())), two(static_cast<unsigned>(date.month())),
-                static_cast<int>(date.year()));
-}
-
-std::string endText(TDate date) { return date == SemDataFinal ? "sem data final" : "até " + day(date); }
+std::string endText(TDate date) { return date == SemDataFinal ? "sem data final" : "até " + DateToStr(date); }
 
 /// A row's end, with none read as `SemDataFinal` (and a later day too, which means the same).
 TDate endOf(const Variant& value) {
@@ -116,7 +110,7 @@ void tellPending() {
     } else if (first->end == SemDataFinal) {
       what = "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo";
     } else {
-      what = Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", day(first->end));
+      what = Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", DateToStr(first->end));
     }
     Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
   }
@@ -192,6 +186,6 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));
   }
 
-  tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", day(end.end)));
-  tell(rows, ended, Format("encerrado(s) em %s", day(end.end)));
+  tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", DateToStr(end.end)));
+  tell(rows, ended, Format("encerrado(s) em %s", DateToStr(end.end)));
 }

@@ -1,5 +1,6 @@
 #include "host/dates.h"
 
+#include <cstdio>
 #include <ctime>
 
 #include "host/error.h"
@@ -21,6 +22,13 @@ TDate DataAtual() { return DateOf(Now()); }
 TDate DateOf(TDateTime moment) { return TDate(floor<days>(moment)); }
 
 TTime TimeOf(TDateTime moment) { return moment - floor<days>(moment); }
+
+std::string DateToStr(TDate date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u/%02u/%d", static_cast<unsigned>(date.day()),
+                static_cast<unsigned>(date.month()), static_cast<int>(date.year()));
+  return text;
+}
 
 TDate ConvertStrToDate(std::string_view text) {
   std::string iso = Trim(text);

@@ -1,6 +1,6 @@
 #include "host/esocial.h"
 
-#include "host/notices.h"
+#include "frame/leiaute_esocial.h"
 #include "passos.h"
 
 void InserirFaseamentoSST(TnDMConvBase& dm) {
@@ -71,30 +71,7 @@ void CriarCampoExecutouUtilitarioJornada(TnDMConvBase& dm) {
 }
 
 // The layout starts on the same day for every company: a date that the user gave goes, and they are told which it was.
-void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm) {
-  constexpr TDate inicio = 2021y / 5 / 17;
-  std::vector<std::string> outras;
-  for (const Registro& opcao :
-       ExecutarSQL(FormatSQL("select CODIGOOPCAOSISTEMA, ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA "
-                             "where ESOCIALDATAPRODSIMPLIFICADO is not null and ESOCIALDATAPRODSIMPLIFICADO <> %s "
-                             "order by CODIGOOPCAOSISTEMA",
-                             inicio))) {
-    const TDate data = opcao["ESOCIALDATAPRODSIMPLIFICADO"].AsDate();
-    const auto doisDigitos = [](unsigned numero) { return (numero < 10 ? "0" : "") + std::to_string(numero); };
-    outras.push_back(Format("%s/%s/%d (CODIGOOPCAOSISTEMA: %s)", doisDigitos(static_cast<unsigned>(data.day())),
-                            doisDigitos(static_cast<unsigned>(data.month())), static_cast<int>(data.year()),
-                            opcao["CODIGOOPCAOSISTEMA"]));
-  }
-  dm.Reconectar(10, false);
-  dm.IncProgresso("Atualizando Data do Início do Leiaute Simplificado...");
-  ExecutarEmTransacao(dm, FormatSQL("UPDATE OPCAOSISTEMA SET ESOCIALDATAPRODSIMPLIFICADO = %s", inicio));
-  if (!outras.empty()) {
-    Avisar(
-        Format("OPCAOSISTEMA: a data de início do leiaute simplificado do eSocial (ESOCIALDATAPRODSIMPLIFICADO) passou "
-               "a ser 17/05/2021 em %d registro(s) que tinham outra: %s.",
-               outras.size(), Join(outras, "; ")));
-  }
-}
+void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm) { DatarInicioLeiauteSimplificado(dm, 2021y / 5 / 17); }
 
 void MarcarJornadasDescritas(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

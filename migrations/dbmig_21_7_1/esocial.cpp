@@ -1,3 +1,4 @@
+#include "frame/leiaute_esocial.h"
 #include "host/code_lists.h"
 #include "host/notices.h"
 #include "host/safety.h"
@@ -101,29 +102,7 @@ void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
 // The simplified layout was put off to one day for every company: the date that a row held, the start announced before
 // or one that the user gave, goes, and the user is told which it was.
 void AtualizarInicioLeiauteSimplificado(TnDMConvBase& dm) {
-  constexpr TDate inicio = 2021y / 7 / 19;
-  std::vector<std::string> outras;
-  for (const Registro& opcao :
-       ExecutarSQL(FormatSQL("select CODIGOOPCAOSISTEMA, ESOCIALDATAPRODSIMPLIFICADO from OPCAOSISTEMA "
-                             "where ESOCIALDATAPRODSIMPLIFICADO is not null and ESOCIALDATAPRODSIMPLIFICADO <> %s "
-                             "order by CODIGOOPCAOSISTEMA",
-                             inicio))) {
-    const TDate data = opcao["ESOCIALDATAPRODSIMPLIFICADO"].AsDate();
-    const auto doisDigitos = [](unsigned numero) { return (numero < 10 ? "0" : "") + std::to_string(numero); };
-    outras.push_back(Format("%s/%s/%d (CODIGOOPCAOSISTEMA: %s)", doisDigitos(static_cast<unsigned>(data.day())),
-                            doisDigitos(static_cast<unsigned>(data.month())), static_cast<int>(data.year()),
-                            opcao["CODIGOOPCAOSISTEMA"]));
-  }
-  dm.Reconectar(10, false);
-  dm.IncProgresso("Atualizando Data do Início do Leiaute Simplificado...");
-  ExecutarEmTransacao(dm, FormatSQL("UPDATE OPCAOSISTEMA SET ESOCIALDATAPRODSIMPLIFICADO = %s", inicio),
-                      {neKeyViolation});
-  if (!outras.empty()) {
-    Avisar(
-        Format("OPCAOSISTEMA: a data de início do leiaute simplificado do eSocial (ESOCIALDATAPRODSIMPLIFICADO) passou "
-               "a ser 19/07/2021 em %d registro(s) que tinham outra: %s.",
-               outras.size(), Join(outras, "; ")));
-  }
+  DatarInicioLeiauteSimplificado(dm, 2021y / 7 / 19, {neKeyViolation});
 }
 
 void AtualizarNaturezasRubrica(TnDMConvBase& dm) {

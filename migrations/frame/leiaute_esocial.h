@@ -6,3 +6,7 @@
 inline bool UsaLeiauteSimplificado() {
   return VarToIntDef(nDMSQLDataSet.PegarValorCampo("OPCAOSISTEMA", "VERSAOLEIAUTEESOCIAL"), 7) == 7;
 }
+
+/// Gives every company the same start of the simplified layout. The date that a row held goes, and the notice names
+/// each one; it is given in the transaction of the change, so that a run cut off after its commit cannot lose it.
+void DatarInicioLeiauteSimplificado(TnDMConvBase& dm, TDate inicio, ErrosTolerados tolerados = {});

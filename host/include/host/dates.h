@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 /// A day, written `2021y / 4 / 1`.
@@ -18,6 +19,9 @@ TDate DataAtual();
 
 TDate DateOf(TDateTime moment);
 TTime TimeOf(TDateTime moment);
+
+/// "31/12/2021", as users read and write a day.
+std::string DateToStr(TDate date);
 
 /// Reads "31/12/2021" or "2021-12-31", whatever the locale. Raises for anything else, and for a day that does not
 /// exist.
