@@ -1,3 +1,4 @@
+#include "frame/leiaute_esocial.h"
 #include "frame/retornos_esocial.h"
 #include "passos.h"
 
@@ -39,13 +40,7 @@ void EncerrarMotivoAfastamento14(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando data término na tabela ESOCIALMOTIVOAFASTAMENTO");
-    DatarRegistros(dm,
-                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
-                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
-                    .start = "DATAINICIO",
-                    .end = "DATATERMINO",
-                    .condition = "CODIGOMOTIVOAFASTAMENTO = 14"},
-                   {.end = 2022y / 3 / 9});
+    DatarRegistros(dm, MotivosDeAfastamento("CODIGOMOTIVOAFASTAMENTO = 14"), {.end = 2022y / 3 / 9});
   });
 }
 

@@ -104,12 +104,7 @@ void ReabrirNaturezasRubrica(TnDMConvBase& dm) {
   dm.IncProgresso("Atualizando Data final da validade na Tabela ESOCIALEVENTO...");
   // They are valid again: a nature that the customer ended is told with the end that it loses.
   EmTransacao(dm, [&] {
-    DatarRegistros(dm,
-                   {.table = "ESOCIALEVENTO",
-                    .key = {"CODIGOEVENTOESOCIAL"},
-                    .start = "DATAINICIAL",
-                    .end = "DATAFINAL",
-                    .condition = "CODIGOEVENTOESOCIAL IN (9209, 9210)"},
+    DatarRegistros(dm, NaturezasDeRubrica("CODIGOEVENTOESOCIAL IN (9209, 9210)"),
                    {.end = SemDataFinal, .later = Prolongamento::Avisado});
   });
 }

@@ -1,3 +1,4 @@
+#include "frame/leiaute_esocial.h"
 #include "host/code_lists.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -96,15 +97,8 @@ void RefazerVinculosTercoFerias(TnDMConvBase& dm) {
 void EncerrarNaturezaRubrica2920(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data Final da Validade na Tabela ESOCIALEVENTO...");
-  EmTransacao(dm, [&] {
-    DatarRegistros(dm,
-                   {.table = "ESOCIALEVENTO",
-                    .key = {"CODIGOEVENTOESOCIAL"},
-                    .start = "DATAINICIAL",
-                    .end = "DATAFINAL",
-                    .condition = "CODIGOEVENTOESOCIAL = 2920"},
-                   {.end = 2021y / 5 / 31});
-  });
+  EmTransacao(dm,
+              [&] { DatarRegistros(dm, NaturezasDeRubrica("CODIGOEVENTOESOCIAL = 2920"), {.end = 2021y / 5 / 31}); });
 }
 
 void EncerrarIncidenciasIRRF(TnDMConvBase& dm) {

@@ -36,12 +36,8 @@ void EncerrarMotivosAfastamento(TnDMConvBase& dm) {
   dm.IncProgresso("Atualizando Data do Término dos Motivos de Afastamento...");
   EmTransacao(dm, [&] {
     DatarRegistros(dm,
-                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
-                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
-                    .start = "DATAINICIO",
-                    .end = "DATATERMINO",
-                    .condition = "CODIGOMOTIVOAFASTAMENTO IN " +
-                                 TnEsocialAfastamentoEnum::ValorParaSQL(motivos, TnTypeInfo::Codigo)},
+                   MotivosDeAfastamento("CODIGOMOTIVOAFASTAMENTO IN " +
+                                        TnEsocialAfastamentoEnum::ValorParaSQL(motivos, TnTypeInfo::Codigo)),
                    {.end = ultimoDiaLeiauteAntigo});
   });
 }
@@ -123,13 +119,7 @@ void AtualizarNaturezasRubrica(TnDMConvBase& dm) {
   };
   const auto encerrar = [&](const char* codigos, TDate data) {
     dm.IncProgresso("Alterando Data Final na Tabela ESOCIALEVENTO...");
-    DatarRegistros(dm,
-                   {.table = "ESOCIALEVENTO",
-                    .key = {"CODIGOEVENTOESOCIAL"},
-                    .start = "DATAINICIAL",
-                    .end = "DATAFINAL",
-                    .condition = Format("CODIGOEVENTOESOCIAL IN (%s)", codigos)},
-                   {.end = data});
+    DatarRegistros(dm, NaturezasDeRubrica(Format("CODIGOEVENTOESOCIAL IN (%s)", codigos)), {.end = data});
   };
 
   dm.Reconectar(10, false);

@@ -1,3 +1,4 @@
+#include "frame/leiaute_esocial.h"
 #include "passos.h"
 
 void CriarCampoPROCESSOUTRANSDCTFWEB(TnDMConvBase& dm) {
@@ -119,13 +120,7 @@ void AtualizarMotivosAfastamento(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registros na Tabela ESOCIALMOTIVOAFASTAMENTO...");
   EmTransacao(dm, [&] {
-    DatarRegistros(dm,
-                   {.table = "ESOCIALMOTIVOAFASTAMENTO",
-                    .key = {"CODIGOMOTIVOAFASTAMENTO"},
-                    .start = "DATAINICIO",
-                    .end = "DATATERMINO",
-                    .condition = "CODIGOMOTIVOAFASTAMENTO = 37"},
-                   {.end = 2021y / 8 / 25});
+    DatarRegistros(dm, MotivosDeAfastamento("CODIGOMOTIVOAFASTAMENTO = 37"), {.end = 2021y / 8 / 25});
     inserir(41, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 17 da MP 1.116/2022");
     inserir(42, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP 1.116/2022");
   });
