@@ -26,6 +26,10 @@ void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::s
   AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("DESCROPERACAOFIS = %s", descricao));
 }
 
+void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodigo> operacoes, AutoriaTexto autoria) {
+  AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "DESCROPERACAOFIS"}, operacoes, autoria);
+}
+
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   CriarOperacaoDaSerie(dm, serie, operacao);
   CriarAjustesDaSerie(dm, serie, operacao);

@@ -18,6 +18,12 @@ struct FiltroAjuste {
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao);
+/// Gives operations new descriptions, with one notice for all: `{{codigo, descricao, {anteriores...}}, ...}`. An
+/// official text goes over any other, and the notice names the codes that held a text not among `anteriores`; the
+/// application's own wording goes only over the texts it shipped before (`anteriores`), and the notice names the codes
+/// that keep the customer's.
+void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodigo> operacoes,
+                                  AutoriaTexto autoria = AutoriaTexto::Oficial);
 
 /// What the new operations of one state's table of adjustment codes have in common.
 struct SerieDeOperacoes {
