@@ -92,11 +92,10 @@ TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("Notices")));
 }
 
-// Disabled while it fails: today the run that finishes shows the notice twice, once among those of the earlier run
-// and once among its own, on both servers. The release runs again from its start, and the ending of dated rows tells
-// its rows again as it was made to (it compares them with the ends that they had before the release), while the
-// runner repeats the notice that the killed run kept.
-TEST_P(Notices, DISABLED_ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
+// The release runs again from its start after the kill, and the ending of dated rows tells its rows again as it was
+// made to (it compares them with the ends that they had before the release): the runner shows that notice once, among
+// those of the earlier run that kept it.
+TEST_P(Notices, ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // The customer's nature 2920 starts after 31/05/2021, when 21.5.1 ends it, and its own income-tax incidence 15
