@@ -166,7 +166,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   const RunningRelease running(release);
   try {
-    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease();
+    const auto begun = unfinishedRelease();
+    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(!begun || begun->release != release);
     recordBegun(release);
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
