@@ -116,6 +116,22 @@ TEST_P(PostgreSqlManager, RefusesANameThatTheServerWouldCutOrThatNoConnectionCou
   }
 }
 
+// The server copies its template for a new database, and refuses while another session is on it.
+TEST_P(PostgreSqlManager, ACreationWhileAnotherSessionIsOnTheTemplateFailsAndMakesNothing) {
+  open(/*readOnly=*/false);
+  {
+    TnConnectionParams params = databaseParams();
+    params.database = "template1";
+    TnSQLConnection other(host::serverOf(TTipoCon::PostgreSQL), params);
+    other.Open();
+    EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "durante a cópia", "", ""); }),
+                HasSubstr("being accessed by other users"));
+  }
+  EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante a cópia'").RecordCount(), 0);
+  EXPORT(CriarDataBase)(nDMConexao, "durante a cópia", "", "");
+  EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante a cópia'").RecordCount(), 1);
+}
+
 TEST_P(PostgreSqlManager, ListsSessionsAndTheVersion) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("set application_name = 'folha'");
