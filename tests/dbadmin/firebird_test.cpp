@@ -2,6 +2,7 @@
 
 #include "servers/firebird/firebird.h"
 
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -92,6 +93,12 @@ class FirebirdManager : public ManagerTest {
           i = i + 1;
         end end)",
                              count));
+  }
+
+  /// A folder for a server of the test's own, which no earlier run of the test has used.
+  static std::string ownFolder(std::string_view name) {
+    static int count = 0;
+    return Format("%s.%d", name, ++count);
   }
 
   TStringList users() {
@@ -206,7 +213,7 @@ TEST_F(FirebirdManager, AFailedRestoreWhoseReconnectFailsTooSaysWhyTheRestoreFai
   const std::string whole = read("whole.fbk");
   write("cut.fbk", whole.substr(0, whole.size() / 2));
 
-  FirebirdServer doomed("doomedconnection");
+  FirebirdServer doomed(ownFolder("doomedconnection"));
   host::firebird::createDatabase(doomed.paramsOf(file("doomed.fdb")));
   open(doomed.paramsOf(file("doomed.fdb")));
   frame.OnLine = [&](std::string_view, bool&) { doomed.kill(); };
@@ -320,7 +327,7 @@ TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
   EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
 
   for (const bool service : {false, true}) {
-    FirebirdServer doomed(Format("doomed%d", service));
+    FirebirdServer doomed(ownFolder(Format("doomed%d", service)));
     frame.OnLine = [&](std::string_view line, bool&) {
       if (line.find("records restored") != line.npos) doomed.kill();
     };
@@ -444,6 +451,29 @@ TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs)
     EXPECT_THAT(filesIn("full"), ElementsAre("filler"));
   }
   EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+}
+
+// A place where nothing may be written: neither a new backup nor a database is made there, and what is there stays.
+TEST_F(FirebirdManager, NothingIsWrittenOnAReadOnlyPlace) {
+  addRows(2000);
+  std::filesystem::create_directory(file("kept"));
+  if (mount("tmpfs", file("kept").c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "no file system can be mounted";
+  EXPORT(BackupConn)(nDMConexao, file("kept/earlier.fbk"), true, nullptr, false, false);
+  const std::string earlier = read("kept/earlier.fbk");
+  ASSERT_EQ(mount("tmpfs", file("kept").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"), 0);
+  ExecutarEDepois(
+      [&] {
+        for (const Way way : ways) {
+          SCOPED_TRACE(nameOf(way));
+          for (const std::string target : {"kept/new.fbk", "kept/earlier.fbk"}) {
+            EXPECT_THAT(failureOf([&] { backup(way, target); }), StartsWith("Backup:\r\n"));
+          }
+          EXPECT_THAT(failureOf([&] { restore(way, "kept/earlier.fbk", "kept/new.fdb"); }), StartsWith("Restore:\r\n"));
+          EXPECT_THAT(filesIn("kept"), ElementsAre("earlier.fbk"));
+          EXPECT_EQ(read("kept/earlier.fbk"), earlier);
+        }
+      },
+      [&] { umount2(file("kept").c_str(), MNT_DETACH); });
 }
 
 // The manager's own process is killed halfway: what the tool wrote by then never stands under the name, and the next
@@ -586,7 +616,7 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
 
 TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
   for (const bool service : {false, true}) {
-    FirebirdServer doomed(Format("doomedbackup%d", service));
+    FirebirdServer doomed(ownFolder(Format("doomedbackup%d", service)));
     const std::string database = doomed.nameOf(file(Format("doomed%d.fdb", service)));
     const std::string nightly = file(Format("nightly%d.fbk", service));
     TIBDatabase created;
@@ -850,11 +880,15 @@ TEST_F(FirebirdManager, AUserNameLongerThanTheServerTakesIsRefusedBeforeAnyLogin
 
 TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword) {
   EXPORT(AddUser)(nDMConexao, "rui", "d'ouro", "", "", "", "");
-  ExecutarSQLDireto("grant create database to user RUI");
-
-  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("rui.fdb")), "rui", "d'ouro");
-  EXPECT_THAT(dialogs, IsEmpty());
-  EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
+  ExecutarEDepois(
+      [&] {
+        ExecutarSQLDireto("grant create database to user RUI");
+        EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("rui.fdb")), "rui", "d'ouro");
+        EXPECT_THAT(dialogs, IsEmpty());
+        EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
+      },
+      [&] { EXPORT(DeleteUser)
+            (nDMConexao, "rui"); });
 }
 
 TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {
