@@ -121,16 +121,18 @@ std::string BancoProvisorio(const Local& destino) {
 
 // Never over what came under the name while the tool ran.
 void DarONome(const std::string& provisorio, const std::string& final) {
-  int resultado = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE);
-  if (resultado != 0 && (errno == EINVAL || errno == ENOSYS)) {
+  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
     std::error_code erro;
-    resultado = std::filesystem::exists(std::filesystem::symlink_status(final, erro))
-                    ? (errno = EEXIST, -1)
-                    : rename(provisorio.c_str(), final.c_str());
+    if (std::filesystem::exists(std::filesystem::symlink_status(final, erro))) {
+      motivo = EEXIST;
+    } else {
+      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
+    }
   }
-  if (resultado != 0) {
+  if (motivo != 0) {
     throw Exception(Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: %s", provisorio, final,
-                           std::generic_category().message(errno)));
+                           std::generic_category().message(motivo)));
   }
 }
 

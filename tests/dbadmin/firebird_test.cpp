@@ -548,6 +548,24 @@ TEST_F(FirebirdManager, NobodyOpensTheDatabaseThatARestoreIsMaking) {
   EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
 }
 
+// What comes under the name while the tool restores stays, and the user is told where the database is.
+TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
+  addRows(20000);
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string target = Format("%s.fdb", nameOf(way));
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("restoring data for table LANCAMENTO") != line.npos) write(target, "another's, come meanwhile");
+    };
+    EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
+              Format("Restore: o banco foi restaurado em %s.1.novo e não pôde tomar o nome %s: File exists",
+                     file(target), file(target)));
+    EXPECT_EQ(read(target), "another's, come meanwhile");
+    EXPECT_EQ(rowsIn(target + ".1.novo"), "20000");
+  }
+}
+
 TEST_F(FirebirdManager, TheServerTellsWhatLiesUnderAName) {
   EXPORT(BackupConn)(nDMConexao, file("old.fbk"), true, nullptr, false, false);
   write("short.txt", "less than a page");
@@ -887,8 +905,10 @@ TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword)
         EXPECT_THAT(dialogs, IsEmpty());
         EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
       },
-      [&] { EXPORT(DeleteUser)
-            (nDMConexao, "rui"); });
+      [&] {
+        EXPORT(DeleteUser)
+        (nDMConexao, "rui");
+      });
 }
 
 TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {

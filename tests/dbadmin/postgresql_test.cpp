@@ -124,8 +124,10 @@ TEST_P(PostgreSqlManager, ACreationWhileAnotherSessionIsOnTheTemplateFailsAndMak
     params.database = "template1";
     TnSQLConnection other(host::serverOf(TTipoCon::PostgreSQL), params);
     other.Open();
-    EXPECT_THAT(failureOf([&] { EXPORT(CriarDataBase)
-                                (nDMConexao, "durante a cópia", "", ""); }),
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(CriarDataBase)
+                  (nDMConexao, "durante a cópia", "", "");
+                }),
                 HasSubstr("being accessed by other users"));
   }
   EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante a cópia'").RecordCount(), 0);
