@@ -112,7 +112,9 @@ std::string BancoProvisorio(const Local& destino) {
   const std::filesystem::path final(destino.caminho);
   const std::filesystem::path pasta = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
   std::error_code erro;
-  if (!std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) return {};
+  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) {
+    return {};
+  }
   for (int numero = 1;; ++numero) {
     std::string nome = Format("%s.%d.novo", destino.caminho, numero);
     if (!std::filesystem::exists(std::filesystem::symlink_status(nome, erro))) return nome;

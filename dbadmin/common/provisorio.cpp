@@ -25,13 +25,22 @@ fs::path AlvoFinal(const fs::path& caminho) {
 
 }  // namespace
 
+bool CabeAoLado(const fs::path& caminho) {
+  const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
+  const long maximo = pathconf(pasta.c_str(), _PC_NAME_MAX);
+  constexpr std::size_t sufixo = 16;  // ".", a number and ".novo".
+  return maximo < 0 || caminho.filename().string().size() + sufixo <= static_cast<std::size_t>(maximo);
+}
+
 Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
   const fs::path final = AlvoFinal(fs::path(nome));
   std::error_code erro;
   const fs::file_status estado = fs::symlink_status(final, erro);
   const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
-  // This process puts the new file in its place: where it may not, the tool writes under the name, as it would.
-  const bool emPastaGravavel = fs::is_directory(pasta, erro) && access(pasta.c_str(), W_OK | X_OK) == 0;
+  // This process puts the new file in its place: where it may not, or where the folder takes no longer name, the tool
+  // writes under the name, as it would.
+  const bool emPastaGravavel =
+      CabeAoLado(final) && fs::is_directory(pasta, erro) && access(pasta.c_str(), W_OK | X_OK) == 0;
   const bool link = final != fs::path(nome);
   if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link) || !emPastaGravavel) return {};
   for (int numero = 1;; ++numero) {

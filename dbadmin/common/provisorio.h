@@ -2,7 +2,12 @@
 
 // A file that a tool writes over, replaced only when the tool's new one is whole.
 
+#include <filesystem>
+
 #include "common/ferramenta.h"
+
+/// Whether the folder of `caminho` takes a name of its own beside it, a little longer.
+bool CabeAoLado(const std::filesystem::path& caminho);
 
 /// Where a tool writes the file that is to replace another, beside the file that the name finally stands for.
 struct Provisorio {

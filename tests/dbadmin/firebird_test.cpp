@@ -399,12 +399,17 @@ TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChanges
   EXPECT_EQ(valueIn("books.fdb", "select count(*) from LANCAMENTO"), "2000");
   EXPECT_EQ(valueIn("other.fdb", "select count(*) from RDB$FUNCTIONS"), "572");
 
-  // Odd names are names like any other.
+  // Odd names are names like any other, and so are names as long as the folder takes, with no room for one beside.
   setenv("LC_ALL", "C.UTF-8", /*overwrite=*/1);  // The tool reads its arguments by the locale.
   for (const Way way : ways) {
-    const std::string target = Format("-%s \"d'ontem\" ção $(x).fdb", nameOf(way));
-    restore(way, "good.fbk", target);
-    EXPECT_EQ(rowsIn(target), "2000");
+    SCOPED_TRACE(nameOf(way));
+    const std::string odd = Format("-%s \"d'ontem\" ção $(x)", nameOf(way));
+    const std::string longest = nameOf(way) + std::string(246 - nameOf(way).size(), 'x');  // 250 with ".fdb".
+    for (const std::string& name : {odd, longest}) {
+      backup(way, name + ".fbk");
+      restore(way, name + ".fbk", name + ".fdb");
+      EXPECT_EQ(rowsIn(name + ".fdb"), "2000");
+    }
   }
 }
 
