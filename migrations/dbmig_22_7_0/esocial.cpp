@@ -102,11 +102,10 @@ void AtualizarFATORRISCO(TnDMConvBase& dm) {
 void AtualizarMotivoDesligamento29(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registro na Tabela ESOCIALMOTIVODESLIG...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE ESOCIALMOTIVODESLIG SET DESCRICAOMOTIVODESLIG = %s WHERE CODIGOMOTIVODESLIG = 29",
-                "Redistribuição ou Reforma Administrativa"),
-      {neCannotDrop});
+  const TextoDoCodigo motivo[]{{29, "Redistribuição ou Reforma Administrativa"}};
+  EmTransacao(dm, [&] {
+    AtualizarTextosDosCodigos(dm, {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"}, motivo);
+  });
 }
 
 void AtualizarMotivosAfastamento(TnDMConvBase& dm) {

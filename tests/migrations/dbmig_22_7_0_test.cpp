@@ -81,5 +81,19 @@ TEST_P(Release_22_7_0, NoRowOfThePersonalDataCatalogueIsLost) {
       (Rows{"1|2|1|NULL", "1|2|0|Endereço", "1|1|0|'Estabelecimento '||CODIGOESTAB"}));
 }
 
+// Reason 29 takes its official text over the customer's, and the notice keeps the old one.
+TEST_P(Release_22_7_0, DismissalReason29TakesItsOfficialTextAndTheNoticeKeepsTheCustomersOwn) {
+  execute("delete from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 29");
+  insert("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO",
+         {{29, "Reforma do órgão (nosso texto)", 2014y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCRICAOMOTIVODESLIG from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 29"),
+            "Redistribuição ou Reforma Administrativa");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVODESLIG"), HasSubstr("29"),
+                                      HasSubstr("Reforma do órgão (nosso texto)"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -93,5 +93,19 @@ TEST_P(Release_22_8_0, OnPostgreSQLTheHistoryTriggersGoWithTheirFunctionsAndNoOt
   EXPECT_EQ(functions(), 0);
 }
 
+// The lines of Amazonas get their accents, and lose the blanks that 22.4.0 wrote after them; a line that the customer
+// described otherwise keeps it.
+TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOnlyOverTheTextsThatTheApplicationWrote) {
+  const std::string padded = "Saidas com Debito do Imposto" + std::string(43, ' ');
+  const OperationWording operations[]{
+      {130001, "Saídas com Débito do Imposto", padded},
+      {130019, "ICMS Substituição Tributária", "ICMS Substituicão Tributária"},
+      {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração",
+       "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração"},
+      {130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925"},
+  };
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests
