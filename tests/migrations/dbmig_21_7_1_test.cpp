@@ -26,6 +26,12 @@ TEST_P(Release_21_7_1, ClosesAndRenamesOnlyTheCodesItMeans) {
             (Rows{"Minha|NULL", "Vestuário e equipamentos|NULL",
                   "Indenização rescisória - Programa Emergencial de Manutenção do Emprego e da Renda|NULL",
                   "A|2021-06-30", "B|2021-07-31"}));
+  // The customer's texts that the official ones replaced are told, with what they were.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALEVENTO.NATUREZA"), HasSubstr("6119"), HasSubstr("Antiga"))));
+  EXPECT_EQ(row("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 1810"),
+            "Auxílio-transporte ou vale-transporte");
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALEVENTODOMESTMEI"), HasSubstr("1810"), HasSubstr("Transporte"))));
 }
 
 TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExaminationNames) {

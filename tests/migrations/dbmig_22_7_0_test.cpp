@@ -95,5 +95,21 @@ TEST_P(Release_22_7_0, DismissalReason29TakesItsOfficialTextAndTheNoticeKeepsThe
                                       HasSubstr("Reforma do órgão (nosso texto)"))));
 }
 
+// The risk factors take the texts of the eSocial's table over the customer's, which the notice keeps.
+TEST_P(Release_22_7_0, RiskFactorsTakeTheirOfficialTextsAndTheNoticeKeepsTheCustomersOwn) {
+  execute("delete from FATORRISCO where CODIGOFATORRISCO in ('01.09.003', '01.19.008')");
+  insert(
+      "FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+      {{"01.09.003", "Éter (nosso)", 2014y / 1 / 1}, {"01.19.008", "Aminobifenila (4-aminodifenil)", 2014y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_THAT(row("select DESCRFATORRISCO from FATORRISCO where CODIGOFATORRISCO = '01.09.003'"),
+              testing::StartsWith("Bis (cloro metil) éter"));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FATORRISCO.DESCRFATORRISCO"), HasSubstr("01.09.003"),
+                                      HasSubstr("Éter (nosso)"))));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("01.19.008"))));
+}
+
 }  // namespace
 }  // namespace tests
