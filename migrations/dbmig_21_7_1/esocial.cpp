@@ -60,12 +60,19 @@ void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
         "VALUES (%s, %s, %s)",
         1426);
     dm.IncProgresso("Alterando Descrição na Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    // The texts of the eSocial's table 27 go over the customer's, and are told.
+    std::vector<std::string> textos;
+    std::vector<int> codigos;
     for (int ordinal : {528, 529, 534, 643, 1093}) {
-      gravar(
-          "UPDATE PROCEDIMENTOSDIAGNOSTICOS SET DESCRICAOPROCEDIMENTOSDIAG = %1:s "
-          "WHERE CODIGOPROCEDIMENTOSDIAG = %0:s",
-          ordinal);
+      const TnProcedimentosDiagnosticos membro{ordinal};
+      if (!Lista::Contains(membro)) continue;
+      codigos.push_back(Lista::EnumToValue(membro));
+      textos.push_back(Lista::EnumToName(membro));
     }
+    std::vector<TextoDoCodigo> descricoes;
+    for (std::size_t i = 0; i < codigos.size(); ++i) descricoes.push_back({codigos[i], textos[i]});
+    AtualizarTextosDosCodigos(
+        dm, {"PROCEDIMENTOSDIAGNOSTICOS", "CODIGOPROCEDIMENTOSDIAG", "DESCRICAOPROCEDIMENTOSDIAG"}, descricoes);
     dm.IncProgresso("Excluindo Registros da Tabela PROCEDIMENTOSDIAGNOSTICOS...");
     // A withdrawn procedure stays for as long as an employee's examination names it.
     for (const Registro& usado :

@@ -52,6 +52,8 @@ TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExamin
   EXPECT_EQ(
       rows("select CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG from PROCEDIMENTOSDIAGNOSTICOS order by 1"),
       (Rows{"529|Procedimento 529", "535|Fora da lista", "885|Em uso"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PROCEDIMENTOSDIAGNOSTICOS.DESCRICAOPROCEDIMENTOSDIAG"),
+                                      HasSubstr("529"), HasSubstr("Antigo"))));
   EXPECT_THAT(notices, Contains(HasSubstr("o procedimento 885, retirado da tabela 27 do eSocial, foi mantido porque 1 "
                                           "exame(s)")));
   EXPECT_THAT(notices, Contains("PROCEDIMENTOSDIAGNOSTICOS: 1 procedimento(s) retirado(s) da tabela 27 do eSocial, "
