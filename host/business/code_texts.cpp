@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "host/notices.h"
@@ -11,9 +12,9 @@
 
 namespace {
 
-std::string withoutTrailingBlanks(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
-  return text;
+std::string withoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
 }
 
 bool blank(const Variant& value) { return value.IsNull() || Trim(value.AsString()).empty(); }
@@ -41,42 +42,88 @@ std::map<std::string, Variant> currentTexts(const ListaDeCodigos& lista, std::sp
   return current;
 }
 
+/// What the calls on one column tell, gathered over a transaction: a release that gives its texts one by one tells
+/// them in one notice all the same.
+struct Told {
+  Nomeados replaced;
+  Nomeados kept;
+};
+
+/// Given just before the transaction commits, so that the notice goes with the rows it tells of.
+void tell(const ListaDeCodigos& lista, const Told& told) {
+  if (!told.replaced.Vazio()) {
+    Avisar(Format("%s.%s: %d código(s) receberam o texto oficial em lugar do que tinham: %s.", lista.tabela,
+                  lista.coluna, told.replaced.Quantidade(), told.replaced.Texto("; ")));
+  }
+  if (!told.kept.Vazio()) {
+    Avisar(Format("%s.%s: %d código(s) mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.",
+                  lista.tabela, lista.coluna, told.kept.Quantidade(), told.kept.Texto()));
+  }
+}
+
+/// The notices still to give in the open transaction, by table and column. Each lives with the work that gives it,
+/// and so goes with a rollback.
+std::map<std::string, std::weak_ptr<Told>>& pending() {
+  static std::map<std::string, std::weak_ptr<Told>> notices;
+  return notices;
+}
+
+std::shared_ptr<Told> toldOf(const ListaDeCodigos& lista) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const std::string key = Format("%s.%s", UpperCase(lista.tabela), UpperCase(lista.coluna));
+  if (!connection.InTransaction()) return std::make_shared<Told>();
+  if (auto told = pending()[key].lock()) return told;
+  auto told = std::make_shared<Told>();
+  pending()[key] = told;
+  const std::string tabela(lista.tabela);
+  const std::string coluna(lista.coluna);
+  connection.BeforeCommit([told, key, tabela, coluna] {
+    pending().erase(key);
+    tell({tabela, {}, coluna}, *told);
+  });
+  return told;
+}
+
 }  // namespace
 
 void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos,
                                AutoriaTexto autoria) {
   const std::map<std::string, Variant> current = currentTexts(lista, textos);
-  Nomeados replaced;
-  Nomeados kept;
+  const std::shared_ptr<Told> told = toldOf(lista);
+  const std::string column(lista.coluna);
+  const std::string trimmed = Format("trim(trailing from %s)", column);
   for (const auto& [codigo, texto, anteriores] : textos) {
     const std::string code = withoutTrailingBlanks(codigo.AsString());
+    const std::string novo = withoutTrailingBlanks(texto);
+    // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
+    // blanks do not count, since Firebird ignores them where PostgreSQL does not.
+    std::string which;
+    if (autoria == AutoriaTexto::Oficial) {
+      which = Format("(%s is null or %s <> %s)", column, trimmed, ValorParaSQL(Variant(novo)));
+    } else {
+      std::vector<std::string> shipped;
+      for (std::string_view anterior : anteriores)
+        shipped.push_back(ValorParaSQL(Variant(withoutTrailingBlanks(anterior))));
+      which = Format("(%s is null or trim(%s) = ''%s)", column, column,
+                     shipped.empty() ? "" : Format(" or %s in (%s)", trimmed, Join(shipped, ", ")));
+    }
+    dm.ExecutarSQL(Format("update %s set %s = %s where %s = %s and %s", lista.tabela, column,
+                          ValorParaSQL(Variant(texto)), lista.chave, ValorParaSQL(codigo), which));
+
     const auto row = current.find(code);
-    if (row == current.end()) continue;
-    const Variant& now = row->second;
-    const std::string nowText = now.IsNull() ? std::string() : withoutTrailingBlanks(now.AsString());
-    if (!now.IsNull() && nowText == withoutTrailingBlanks(std::string(texto))) continue;
-    const bool shipped = blank(now) || std::ranges::any_of(anteriores, [&](std::string_view anterior) {
-                           return withoutTrailingBlanks(std::string(anterior)) == nowText;
-                         });
-    if (!shipped && autoria == AutoriaTexto::Aplicacao) {
-      kept.Incluir(code);
+    if (row == current.end() || blank(row->second)) continue;
+    const std::string now = withoutTrailingBlanks(row->second.AsString());
+    if (now == novo) continue;
+    if (std::ranges::any_of(anteriores,
+                            [&](std::string_view anterior) { return withoutTrailingBlanks(anterior) == now; }))
       continue;
+    if (autoria == AutoriaTexto::Aplicacao) {
+      told->kept.Incluir(code);
+    } else if (told->replaced.Nomeia()) {
+      told->replaced.Incluir(Format("%s (era %s)", code, quoted(now)));
+    } else {
+      told->replaced.Contar();
     }
-    if (!shipped) {
-      if (replaced.Nomeia())
-        replaced.Incluir(Format("%s (era %s)", code, quoted(nowText)));
-      else
-        replaced.Contar();
-    }
-    dm.ExecutarSQL(Format("update %s set %s = %s where %s = %s", lista.tabela, lista.coluna,
-                          ValorParaSQL(Variant(texto)), lista.chave, ValorParaSQL(codigo)));
   }
-  if (!replaced.Vazio()) {
-    Avisar(Format("%s.%s: %d código(s) receberam o texto oficial em lugar do que tinham: %s.", lista.tabela,
-                  lista.coluna, replaced.Quantidade(), replaced.Texto("; ")));
-  }
-  if (!kept.Vazio()) {
-    Avisar(Format("%s.%s: %d código(s) mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.",
-                  lista.tabela, lista.coluna, kept.Quantidade(), kept.Texto()));
-  }
+  if (!nDMConexao.Conexao().InTransaction()) tell(lista, *told);
 }

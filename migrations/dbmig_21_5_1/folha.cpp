@@ -173,11 +173,13 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando registro na Tabela ESOCIALMOTIVOAFASTAMENTO...");
   if (const auto descricao = TnEsocialAfastamentoEnum::StreSocialAfastamento(TneSocialAfastamento{33})) {
-    ExecutarEmTransacao(dm,
-                        FormatSQL("update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = %s "
-                                  "where CODIGOMOTIVOAFASTAMENTO = %s",
-                                  *descricao, motivo),
-                        {neKeyViolation});
+    // The text of the published table is the official one; only a text other than the application's is told.
+    const TextoDoCodigo texto{motivo, *descricao, {"Suspensão do contrato"}};
+    EmTransacao(dm, [&] {
+      AtualizarTextosDosCodigos(dm,
+                                {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO"},
+                                std::span(&texto, 1));
+    });
   }
   dm.IncProgresso("Atualizando tabela SITUACAO...");
   // The new text replaces the one that the application shipped for the reason: a situation to which the customer gave

@@ -122,6 +122,7 @@ const std::vector<Change> plainChanges{
     {"21.9.1", Drops, "CATSITGERADORADOENCA", {}, "CATSITGERADORADOENCA:"},
     {"21.9.1", Drops, "CATSITUACAOGERADACIDTRAB", {}, "CATSITUACAOGERADACIDTRAB:"},
     {"21.9.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO.DESCRICAO:"},
     {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
      "ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI:"},
     {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE"},
@@ -202,6 +203,8 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
+    {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE",
+     "DOSEUNIDMEDIDAAGENTE.DESCRICAODOSEUNIDADE:"},
     {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO", "JOBCONFIGSERVICO.RECUPERAREXECUCAO:"},
     // Some of Rio Grande do Sul's codes are valid again, and lose their end.
     {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
@@ -218,6 +221,8 @@ const std::vector<Change> plainChanges{
     {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA", "BANCO:"},
     {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
     {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG",
+     "ESOCIALMOTIVODESLIG.DESCRICAOMOTIVODESLIG:"},
     {"22.7.0", Sets, "MATRINAC", "CODPRODINTERNOMATRINAC"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "ORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
@@ -247,6 +252,7 @@ const std::vector<Change> plainChanges{
     {"22.9.0", Drops, "OUTRAOPERACAOICMSRR", "GERADOAPURACAO", {}, "OUTRAOPERACAOICMSRR.ORIGEMDADO"},
     {"22.9.0", Sets, "PERIODOAQUIS", "DATALIMPGTO", "PERIODOAQUIS:"},
     {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
+    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI", "FILACAPTURAPGTOECAC.MENSAGERIAAPI:"},
     {"22.10.0", Drops, "CFGAUTOMGUIAS", "CODIGOEMPRESA", {}, "CFGAUTOMGUIAS.CODIGOEMPRESACFG"},
     {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
@@ -282,22 +288,24 @@ const std::vector<Change> plainChanges{
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    // Official texts of fiscal operations go over the customer's own, told.
+    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    // Leave reason 37 takes the text of the published table, which is the official one, told.
+    {"21.5.1",
+     Overwrites,
+     "ESOCIALMOTIVOAFASTAMENTO",
+     "DESCRICAOMOTIVOAFASTAMENTO",
+     "ESOCIALMOTIVOAFASTAMENTO.DESCRICAOMOTIVOAFASTAMENTO:",
+     {},
+     std::nullopt,
+     true},
 };
 
 // What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
 // moves to plainChanges (told) or goes.
-const std::vector<Change> unmendedChanges{
-    // Leave reason 37 takes the published text over the customer's own.
-    {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
-    // Texts of fiscal operations that a release writes by code, over the customer's own or over a row of the customer's
-    // under a code that the release brings.
-    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // The names and texts of the socket errors are written anew over the customer's.
-    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
-    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO"},
-    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {

@@ -88,6 +88,33 @@ TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
   EXPECT_THAT(notices[0], testing::Not(HasSubstr("6201-5/11")));
 }
 
+// A release that gives its texts one by one in a transaction tells them once, as it commits; a rollback tells nothing.
+TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
+  execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
+  insert("LISTA", "CODIGO, TEXTO", {{1, "Meu um"}, {2, "Meu dois"}, {3, "Antiga"}});
+  const ListaDeCodigos lista{"LISTA", "CODIGO", "TEXTO"};
+  const auto one = [&](int code, AutoriaTexto autoria) {
+    const TextoDoCodigo texto{code, "Nova", {"Antiga"}};
+    AtualizarTextosDosCodigos(dm, lista, std::span(&texto, 1), autoria);
+  };
+  host::notices::take();
+
+  dm.StartTransaction();
+  for (int code : {1, 2, 3}) one(code, AutoriaTexto::Oficial);
+  EXPECT_THAT(host::notices::take(), IsEmpty()) << "told before the commit";
+  dm.RollBack();
+  EXPECT_THAT(host::notices::take(), IsEmpty()) << "told what was rolled back";
+  EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Meu um", "Meu dois", "Antiga"}));
+
+  dm.StartTransaction();
+  for (int code : {1, 2, 3}) one(code, AutoriaTexto::Oficial);
+  dm.Commit();
+  EXPECT_THAT(host::notices::take(),
+              ElementsAre("LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu "
+                          "um\"); 2 (era \"Meu dois\")."));
+  EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Nova", "Nova", "Nova"}));
+}
+
 TEST(Nomeados, NamesTheFirstAndCountsAll) {
   Nomeados poucos;
   EXPECT_TRUE(poucos.Vazio());
