@@ -475,5 +475,100 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
   succeeds("upgrade", "--to 21.12.0 --without-tables");
 }
 
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew, its rows waiting in a table of transit. Rights that the customer gave on it
+// and a comment on a column of it are not the application's, and go with the old table.
+// Today, on both servers: the release ends with exit code 0 and no notice; PostgreSQL's table has no right of
+// cli_leitor and OBS no comment, Firebird's RDB$USER_PRIVILEGES has no row of CLI_LEITOR on the table and OBS has no
+// RDB$DESCRIPTION. Sound: the rights and the comment are given again to the new table, or the release stops before its
+// first change naming them.
+TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewStayOrStopItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  execute("grant select, insert on FUNCPROCESSOTRABTRIB to " + std::string(onFirebird() ? "user " : "") + "CLI_LEITOR");
+  execute("comment on column FUNCPROCESSOTRABTRIB.OBS is 'Observação do escritório'");
+  const auto rights = [&] {
+    return query(onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_LEITOR' and "
+                                "RDB$RELATION_NAME = 'FUNCPROCESSOTRABTRIB'"
+                              : "select count(*) from information_schema.role_table_grants where grantee = "
+                                "'cli_leitor' and table_name = 'funcprocessotrabtrib'");
+  };
+  const auto comment = [&] {
+    return query(onFirebird() ? "select coalesce(RDB$DESCRIPTION, '') from RDB$RELATION_FIELDS where "
+                                "RDB$RELATION_NAME = 'FUNCPROCESSOTRABTRIB' and RDB$FIELD_NAME = 'OBS'"
+                              : "select coalesce(col_description(attrelid, attnum), '') from pg_attribute where "
+                                "attrelid = 'funcprocessotrabtrib'::regclass and attname = 'obs'");
+  };
+  const std::string rightsBefore = rights();
+  ASSERT_EQ(rightsBefore, "2");
+  ASSERT_EQ(comment(), "Observação do escritório");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.11.1") << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LEITOR")) << ending(output);
+  } else {
+    EXPECT_EQ(rights(), rightsBefore) << ending(output);
+    EXPECT_EQ(comment(), "Observação do escritório") << ending(output);
+  }
+}
+
+// The customer made FUNCPROCESSOTRABTRIB.OBS varchar(3000) and wrote a longer observation than the application's 999
+// characters. 22.12.0 makes the table anew with OBS varchar(999), so the observation does not fit.
+// Today, on both servers: the release fails halfway, after its tables of S-2501 were made, with "somam mais de 999
+// caracteres. Abrevie-as em FUNCPROCESSOTRABTRIB.OBS"; once the customer cuts the text, the next upgrade finishes and
+// OBS is varchar(999). Sound: the new OBS keeps the customer's width, as a widening does, and the text stays whole.
+TEST_P(CustomerObjects, DISABLED_AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMakesItsTableAnew) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB alter column OBS type varchar(3000)");
+  const std::string observation(1500, 'o');
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+      "'PROC1', '12345678901', 1, '2022-10-01', '" +
+      observation + "')");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  if (exitCode != 0) return;
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where OBS = '" + observation + "'"), "1");
+  EXPECT_EQ(query(onFirebird() ? "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                                 "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = "
+                                 "'FUNCPROCESSOTRABTRIB' and R.RDB$FIELD_NAME = 'OBS'"
+                               : "select character_maximum_length from information_schema.columns where table_name = "
+                                 "'funcprocessotrabtrib' and column_name = 'obs'"),
+            "3000");
+}
+
+// 22.1.1 widens the ISS rates to numeric(7,4). The customer had made one numeric(9,6), with six places, and another
+// numeric(9,4), holding a rate of five whole digits.
+// Today, on both servers: the release fails halfway, after its first steps, at each column in turn
+// ("CFGESCRITORIO.ALIQISS cannot become numeric(7,4): it holds "3.123456"", then EXCECAOISS's "12345.1234"), and once
+// the customer rounds and cuts the values the columns are numeric(7,4): the widening narrows. Sound: a numeric keeps
+// the larger of the two counts of whole digits and of places, as a text keeps its width; where it cannot, the release
+// stops before its first change naming every column.
+TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGaveIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.0 --without-tables");
+  ASSERT_NE(query("select count(*) from CFGESCRITORIO"), "0");
+  ASSERT_NE(query("select count(*) from EXCECAOISS"), "0");
+  execute("alter table CFGESCRITORIO alter column ALIQISS type numeric(9, 6)");
+  execute("alter table EXCECAOISS alter column ALIQISS type numeric(9, 4)");
+  execute("update CFGESCRITORIO set ALIQISS = 3.123456");
+  execute("update EXCECAOISS set ALIQISS = 12345.1234");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.1.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query("select count(*) from CFGESCRITORIO where ALIQISS <> 3.123456"), "0") << ending(output);
+  EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS <> 12345.1234"), "0") << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
