@@ -570,5 +570,34 @@ TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheC
   EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS <> 12345.1234"), "0") << ending(output);
 }
 
+// On PostgreSQL a customer may keep reports in a schema of their own: a view there over FUNCPROCESSOTRABTRIB, which
+// 22.12.0 makes anew, and a table there whose key refers to it.
+// Today: the first stop names the view alone, with "drop view CLI_VPROC", which the server refuses (the view is not in
+// the search path). Once the view is dropped by its full name, the release changes the database and fails at the drop
+// of the table, naming the key with "alter table CLI_NOTA drop constraint CLI_FKNOTA", refused too. Sound: the first
+// stop, before any change, names both with commands that reach them in their schema.
+TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create schema relatorio");
+  execute("create view relatorio.CLI_VPROC as select NRPROCTRAB, OBS from FUNCPROCESSOTRABTRIB");
+  execute(
+      "create table relatorio.CLI_NOTA (CODIGOEMPRESA smallint, NRPROCTRAB varchar(20), CPFTRAB varchar(14), SEQ "
+      "smallint, NOTA text, constraint CLI_FKNOTA foreign key (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ) references "
+      "public.FUNCPROCESSOTRABTRIB)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_VPROC")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FKNOTA")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
+}
+
 }  // namespace
 }  // namespace tests
