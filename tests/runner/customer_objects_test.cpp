@@ -599,5 +599,30 @@ TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsARe
   EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
 }
 
+// A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
+// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it.
+// Today: the release makes its new tables and changes rows, then fails at "drop table FUNCPROCESSOTRABTRIB" with the
+// server's "cannot delete TABLE FUNCPROCESSOTRABTRIB there are 1 dependencies", naming neither the package nor what to
+// do. Sound: the stop before the first change that a procedure gets, naming the package with "drop package CLI_PROC".
+TEST_P(CustomerObjects, DISABLED_APackageThatUsesATableThatAReleaseDropsStopsItByName) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no packages";
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create package CLI_PROC as begin function TOTAL returns integer; end");
+  execute(
+      "create package body CLI_PROC as begin function TOTAL returns integer as begin return (select count(*) from "
+      "FUNCPROCESSOTRABTRIB); end end");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_PROC")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
