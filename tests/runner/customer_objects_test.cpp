@@ -624,5 +624,25 @@ TEST_P(CustomerObjects, DISABLED_APackageThatUsesATableThatAReleaseDropsStopsItB
   succeeds("upgrade", "--to 22.12.0 --without-tables");
 }
 
+// A column of the customer's computed from LCTOFISSAI.COMPLHIST, which 22.2.0 widens.
+TEST_P(CustomerObjects, AColumnComputedFromOneThatAReleaseWidensSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute(onFirebird() ? "alter table LCTOFISSAI add CLI_TAMANHO computed by (char_length(COMPLHIST))"
+                       : "alter table LCTOFISSAI add CLI_TAMANHO integer generated always as (char_length(COMPLHIST)) "
+                         "stored");
+  const std::string sizes = "select count(*) from LCTOFISSAI where CLI_TAMANHO is distinct from char_length(COMPLHIST)";
+  ASSERT_EQ(query(sizes), "0");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.1.1") << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TAMANHO")) << ending(output);
+  } else {
+    EXPECT_EQ(query(sizes), "0");
+  }
+}
+
 }  // namespace
 }  // namespace tests
