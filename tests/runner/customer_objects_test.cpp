@@ -644,5 +644,34 @@ TEST_P(CustomerObjects, AColumnComputedFromOneThatAReleaseWidensSurvivesOrStopsI
   }
 }
 
+// A column of the customer's on FUNCPROCESSOTRABTRIBCOMPET, which 22.12.0 makes anew, and an index over it. The stop
+// gives the commands that drop them; run as given, in their order, each must work.
+// Today the stop gives the column's command first: Firebird refuses it ("column NotaCliente from table
+// FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on PostgreSQL the column takes its index with it, so
+// that "drop index "IxNota"" fails. Sound: what hangs on a column (indices, triggers, checks, views) is dropped before
+// the column.
+TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopWorkInTheOrderGiven) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO) values (1, 'P2', "
+      "'111', 1, '2022-10-01')");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIBCOMPET (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, "
+      "VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13) values (1, 'P2', '111', 1, '2022-09-01', 1, 0, 0, 0)");
+  execute("alter table FUNCPROCESSOTRABTRIBCOMPET add \"NotaCliente\" varchar(40)");
+  execute("update FUNCPROCESSOTRABTRIBCOMPET set \"NotaCliente\" = 'importante'");
+  execute("create index \"IxNota\" on FUNCPROCESSOTRABTRIBCOMPET (\"NotaCliente\")");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 2U) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
