@@ -673,5 +673,23 @@ TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopWorkInTheOrderGiven) {
   succeeds("upgrade", "--to 22.12.0 --without-tables");
 }
 
+// A column that the customer named with an accent and without quotes, on FUNCPROCESSOTRABTRIB, which 22.12.0 makes
+// anew. PostgreSQL folds only ASCII letters of a name written without quotes, and keeps the column as "observação":
+// a command that wrote it in capitals, accents too, would be folded to "observaÇÃo" and find no column.
+TEST_P(CustomerObjects, TheCommandsOfAStopReachAColumnNamedWithAnAccent) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird takes no accent in a name without quotes";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add observação varchar(40)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 1U) << ending(output);
+  EXPECT_NO_THROW(execute(commands.front())) << commands.front();
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
