@@ -476,11 +476,12 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
 }
 
 // 22.12.0 makes FUNCPROCESSOTRABTRIB anew, its rows waiting in a table of transit. Rights that the customer gave on it
-// and a comment on a column of it are not the application's, and go with the old table.
+// and a comment on a column of it are not the application's, and go with the old table; on PostgreSQL so do its
+// row-level security with a policy, and a rule that logs each insert.
 // Today, on both servers: the release ends with exit code 0 and no notice; PostgreSQL's table has no right of
-// cli_leitor and OBS no comment, Firebird's RDB$USER_PRIVILEGES has no row of CLI_LEITOR on the table and OBS has no
-// RDB$DESCRIPTION. Sound: the rights and the comment are given again to the new table, or the release stops before its
-// first change naming them.
+// cli_leitor, OBS no comment, row-level security is off (every row is seen by everyone again), and the policy and the
+// rule are gone; Firebird's RDB$USER_PRIVILEGES has no row of CLI_LEITOR on the table and OBS has no RDB$DESCRIPTION.
+// Sound: all of it is given again to the new table, or the release stops before its first change naming each.
 TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewStayOrStopItByName) {
   succeeds("init", "--sample");
   overServer();
@@ -504,6 +505,19 @@ TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewS
                               : "select coalesce(col_description(attrelid, attnum), '') from pg_attribute where "
                                 "attrelid = 'funcprocessotrabtrib'::regclass and attname = 'obs'");
   };
+  const std::string guards =
+      "select (select count(*) from pg_policy where polname = 'cli_empresa') || '/' || (select count(*) from "
+      "pg_rules where rulename = 'cli_registro') || '/' || (select relrowsecurity::text from pg_class where relname = "
+      "'funcprocessotrabtrib')";
+  if (!onFirebird()) {
+    execute("create table CLI_REGISTRO (QUANDO timestamp default now(), NRPROCTRAB varchar(20))");
+    execute("alter table FUNCPROCESSOTRABTRIB enable row level security");
+    execute("create policy CLI_EMPRESA on FUNCPROCESSOTRABTRIB using (CODIGOEMPRESA = 1)");
+    execute(
+        "create rule CLI_REGISTRO as on insert to FUNCPROCESSOTRABTRIB do also insert into CLI_REGISTRO "
+        "(NRPROCTRAB) values (new.NRPROCTRAB)");
+    ASSERT_EQ(query(guards), "1/1/true");
+  }
   const std::string rightsBefore = rights();
   ASSERT_EQ(rightsBefore, "2");
   ASSERT_EQ(comment(), "Observação do escritório");
@@ -515,6 +529,9 @@ TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewS
   } else {
     EXPECT_EQ(rights(), rightsBefore) << ending(output);
     EXPECT_EQ(comment(), "Observação do escritório") << ending(output);
+    if (!onFirebird()) {
+      EXPECT_EQ(query(guards), "1/1/true") << ending(output);
+    }
   }
 }
 
