@@ -475,5 +475,238 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
   succeeds("upgrade", "--to 21.12.0 --without-tables");
 }
 
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew, its rows waiting in a table of transit. Rights that the customer gave on it
+// and a comment on a column of it are not the application's, and go with the old table; on PostgreSQL so do its
+// row-level security with a policy, and a rule that logs each insert.
+// Today, on both servers: the release ends with exit code 0 and no notice; PostgreSQL's table has no right of
+// cli_leitor, OBS no comment, row-level security is off (every row is seen by everyone again), and the policy and the
+// rule are gone; Firebird's RDB$USER_PRIVILEGES has no row of CLI_LEITOR on the table and OBS has no RDB$DESCRIPTION.
+// Sound: all of it is given again to the new table, or the release stops before its first change naming each.
+TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewStayOrStopItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  execute("grant select, insert on FUNCPROCESSOTRABTRIB to " + std::string(onFirebird() ? "user " : "") + "CLI_LEITOR");
+  execute("comment on column FUNCPROCESSOTRABTRIB.OBS is 'Observação do escritório'");
+  const auto rights = [&] {
+    return query(onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_LEITOR' and "
+                                "RDB$RELATION_NAME = 'FUNCPROCESSOTRABTRIB'"
+                              : "select count(*) from information_schema.role_table_grants where grantee = "
+                                "'cli_leitor' and table_name = 'funcprocessotrabtrib'");
+  };
+  const auto comment = [&] {
+    return query(onFirebird() ? "select coalesce(RDB$DESCRIPTION, '') from RDB$RELATION_FIELDS where "
+                                "RDB$RELATION_NAME = 'FUNCPROCESSOTRABTRIB' and RDB$FIELD_NAME = 'OBS'"
+                              : "select coalesce(col_description(attrelid, attnum), '') from pg_attribute where "
+                                "attrelid = 'funcprocessotrabtrib'::regclass and attname = 'obs'");
+  };
+  const std::string guards =
+      "select (select count(*) from pg_policy where polname = 'cli_empresa') || '/' || (select count(*) from "
+      "pg_rules where rulename = 'cli_registro') || '/' || (select relrowsecurity::text from pg_class where relname = "
+      "'funcprocessotrabtrib')";
+  if (!onFirebird()) {
+    execute("create table CLI_REGISTRO (QUANDO timestamp default now(), NRPROCTRAB varchar(20))");
+    execute("alter table FUNCPROCESSOTRABTRIB enable row level security");
+    execute("create policy CLI_EMPRESA on FUNCPROCESSOTRABTRIB using (CODIGOEMPRESA = 1)");
+    execute(
+        "create rule CLI_REGISTRO as on insert to FUNCPROCESSOTRABTRIB do also insert into CLI_REGISTRO "
+        "(NRPROCTRAB) values (new.NRPROCTRAB)");
+    ASSERT_EQ(query(guards), "1/1/true");
+  }
+  const std::string rightsBefore = rights();
+  ASSERT_EQ(rightsBefore, "2");
+  ASSERT_EQ(comment(), "Observação do escritório");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.11.1") << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LEITOR")) << ending(output);
+  } else {
+    EXPECT_EQ(rights(), rightsBefore) << ending(output);
+    EXPECT_EQ(comment(), "Observação do escritório") << ending(output);
+    if (!onFirebird()) {
+      EXPECT_EQ(query(guards), "1/1/true") << ending(output);
+    }
+  }
+}
+
+// The customer made FUNCPROCESSOTRABTRIB.OBS varchar(3000) and wrote a longer observation than the application's 999
+// characters. 22.12.0 makes the table anew with OBS varchar(999), so the observation does not fit.
+// Today, on both servers: the release fails halfway, after its tables of S-2501 were made, with "somam mais de 999
+// caracteres. Abrevie-as em FUNCPROCESSOTRABTRIB.OBS"; once the customer cuts the text, the next upgrade finishes and
+// OBS is varchar(999). Sound: the new OBS keeps the customer's width, as a widening does, and the text stays whole.
+TEST_P(CustomerObjects, DISABLED_AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMakesItsTableAnew) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB alter column OBS type varchar(3000)");
+  const std::string observation(1500, 'o');
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+      "'PROC1', '12345678901', 1, '2022-10-01', '" +
+      observation + "')");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  if (exitCode != 0) return;
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where OBS = '" + observation + "'"), "1");
+  EXPECT_EQ(query(onFirebird() ? "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
+                                 "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = "
+                                 "'FUNCPROCESSOTRABTRIB' and R.RDB$FIELD_NAME = 'OBS'"
+                               : "select character_maximum_length from information_schema.columns where table_name = "
+                                 "'funcprocessotrabtrib' and column_name = 'obs'"),
+            "3000");
+}
+
+// 22.1.1 widens the ISS rates to numeric(7,4). The customer had made one numeric(9,6), with six places, and another
+// numeric(9,4), holding a rate of five whole digits.
+// Today, on both servers: the release fails halfway, after its first steps, at each column in turn
+// ("CFGESCRITORIO.ALIQISS cannot become numeric(7,4): it holds "3.123456"", then EXCECAOISS's "12345.1234"), and once
+// the customer rounds and cuts the values the columns are numeric(7,4): the widening narrows. Sound: a numeric keeps
+// the larger of the two counts of whole digits and of places, as a text keeps its width; where it cannot, the release
+// stops before its first change naming every column.
+TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGaveIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.0 --without-tables");
+  ASSERT_NE(query("select count(*) from CFGESCRITORIO"), "0");
+  ASSERT_NE(query("select count(*) from EXCECAOISS"), "0");
+  execute("alter table CFGESCRITORIO alter column ALIQISS type numeric(9, 6)");
+  execute("alter table EXCECAOISS alter column ALIQISS type numeric(9, 4)");
+  execute("update CFGESCRITORIO set ALIQISS = 3.123456");
+  execute("update EXCECAOISS set ALIQISS = 12345.1234");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.1.1 --without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query("select count(*) from CFGESCRITORIO where ALIQISS <> 3.123456"), "0") << ending(output);
+  EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS <> 12345.1234"), "0") << ending(output);
+}
+
+// On PostgreSQL a customer may keep reports in a schema of their own: a view there over FUNCPROCESSOTRABTRIB, which
+// 22.12.0 makes anew, and a table there whose key refers to it.
+// Today: the first stop names the view alone, with "drop view CLI_VPROC", which the server refuses (the view is not in
+// the search path). Once the view is dropped by its full name, the release changes the database and fails at the drop
+// of the table, naming the key with "alter table CLI_NOTA drop constraint CLI_FKNOTA", refused too. Sound: the first
+// stop, before any change, names both with commands that reach them in their schema.
+TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create schema relatorio");
+  execute("create view relatorio.CLI_VPROC as select NRPROCTRAB, OBS from FUNCPROCESSOTRABTRIB");
+  execute(
+      "create table relatorio.CLI_NOTA (CODIGOEMPRESA smallint, NRPROCTRAB varchar(20), CPFTRAB varchar(14), SEQ "
+      "smallint, NOTA text, constraint CLI_FKNOTA foreign key (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ) references "
+      "public.FUNCPROCESSOTRABTRIB)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_VPROC")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FKNOTA")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
+}
+
+// A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
+// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it.
+// Today: the release makes its new tables and changes rows, then fails at "drop table FUNCPROCESSOTRABTRIB" with the
+// server's "cannot delete TABLE FUNCPROCESSOTRABTRIB there are 1 dependencies", naming neither the package nor what to
+// do. Sound: the stop before the first change that a procedure gets, naming the package with "drop package CLI_PROC".
+TEST_P(CustomerObjects, DISABLED_APackageThatUsesATableThatAReleaseDropsStopsItByName) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no packages";
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create package CLI_PROC as begin function TOTAL returns integer; end");
+  execute(
+      "create package body CLI_PROC as begin function TOTAL returns integer as begin return (select count(*) from "
+      "FUNCPROCESSOTRABTRIB); end end");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_PROC")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
+// A column of the customer's computed from LCTOFISSAI.COMPLHIST, which 22.2.0 widens.
+TEST_P(CustomerObjects, AColumnComputedFromOneThatAReleaseWidensSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute(onFirebird() ? "alter table LCTOFISSAI add CLI_TAMANHO computed by (char_length(COMPLHIST))"
+                       : "alter table LCTOFISSAI add CLI_TAMANHO integer generated always as (char_length(COMPLHIST)) "
+                         "stored");
+  const std::string sizes = "select count(*) from LCTOFISSAI where CLI_TAMANHO is distinct from char_length(COMPLHIST)";
+  ASSERT_EQ(query(sizes), "0");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.1.1") << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TAMANHO")) << ending(output);
+  } else {
+    EXPECT_EQ(query(sizes), "0");
+  }
+}
+
+// A column of the customer's on FUNCPROCESSOTRABTRIBCOMPET, which 22.12.0 makes anew, and an index over it. The stop
+// gives the commands that drop them; run as given, in their order, each must work.
+// Today the stop gives the column's command first: Firebird refuses it ("column NotaCliente from table
+// FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on PostgreSQL the column takes its index with it, so
+// that "drop index "IxNota"" fails. Sound: what hangs on a column (indices, triggers, checks, views) is dropped before
+// the column.
+TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopWorkInTheOrderGiven) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO) values (1, 'P2', "
+      "'111', 1, '2022-10-01')");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIBCOMPET (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, "
+      "VRBCCPMENSAL, VRBCCP13, VRRENDIRRF, VRRENDIRRF13) values (1, 'P2', '111', 1, '2022-09-01', 1, 0, 0, 0)");
+  execute("alter table FUNCPROCESSOTRABTRIBCOMPET add \"NotaCliente\" varchar(40)");
+  execute("update FUNCPROCESSOTRABTRIBCOMPET set \"NotaCliente\" = 'importante'");
+  execute("create index \"IxNota\" on FUNCPROCESSOTRABTRIBCOMPET (\"NotaCliente\")");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 2U) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
+// A column that the customer named with an accent and without quotes, on FUNCPROCESSOTRABTRIB, which 22.12.0 makes
+// anew. PostgreSQL folds only ASCII letters of a name written without quotes, and keeps the column as "observação":
+// a command that wrote it in capitals, accents too, would be folded to "observaÇÃo" and find no column.
+TEST_P(CustomerObjects, TheCommandsOfAStopReachAColumnNamedWithAnAccent) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird takes no accent in a name without quotes";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add observação varchar(40)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 1U) << ending(output);
+  EXPECT_NO_THROW(execute(commands.front())) << commands.front();
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
