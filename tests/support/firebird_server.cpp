@@ -43,9 +43,7 @@ FirebirdServer::FirebirdServer(std::string_view folder)
   }
 
   const std::string security = root_ / "security.fdb";
-  // The server follows no link to a function library, so that folder is named where it really is.
-  std::ofstream(root_ / "firebird.conf") << "SecurityDatabase = " << security << "\nRemoteBindAddress = 127.0.0.1\n"
-                                         << "UdfAccess = Restrict " FIREBIRD_ROOT "/UDF\n";
+  writeSettings(0);
   std::ofstream(root_ / "users.sql") << Format("create database '%s'; create user SYSDBA password '%s'; commit;\n",
                                                security, password_);
   const TnComando isql{FIREBIRD_ISQL,
@@ -69,9 +67,18 @@ void FirebirdServer::restart() {
   if (!start(port_) && !start(freeLoopbackPort())) throw Exception("the Firebird server did not start again");
 }
 
+// The port goes in the settings: given on the command line, it makes the server listen on every address.
+void FirebirdServer::writeSettings(int port) const {
+  std::ofstream settings(root_ / "firebird.conf");
+  settings << "SecurityDatabase = " << (root_ / "security.fdb").string() << "\nRemoteBindAddress = 127.0.0.1\n";
+  if (port != 0) settings << "RemoteServicePort = " << port << "\n";
+  // The server follows no link to a function library, so that folder is named where it really is.
+  settings << "UdfAccess = Restrict " FIREBIRD_ROOT "/UDF\n";
+}
+
 bool FirebirdServer::start(int port) {
   port_ = port;
-  const std::string portText = std::to_string(port_);
+  writeSettings(port_);
   const std::string root = "FIREBIRD=" + root_.string();
   const std::string lock = "FIREBIRD_LOCK=" + (root_ / "lock").string();
   const char* environment[]{root.c_str(), lock.c_str(), "LC_ALL=C.UTF-8", nullptr};
@@ -81,7 +88,7 @@ bool FirebirdServer::start(int port) {
   if (process_ == 0) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     close_range(STDERR_FILENO + 1, ~0U, 0);
-    execle(FIREBIRD_SERVER, FIREBIRD_SERVER, "-p", portText.c_str(), nullptr, environment);
+    execle(FIREBIRD_SERVER, FIREBIRD_SERVER, nullptr, environment);
     _exit(127);
   }
 

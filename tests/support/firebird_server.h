@@ -36,6 +36,7 @@ class FirebirdServer {
 
  private:
   bool start(int port);
+  void writeSettings(int port) const;
 
   std::filesystem::path root_;
   std::string password_;
