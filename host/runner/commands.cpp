@@ -228,9 +228,16 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const Server server = serverOf(address.kind);
   const auto connectAndClaim = [&](const TnConnectionParams& params) {
     auto driver = server.connect(params);
-    // A server may notice that the runner of an upgrade was killed only once the statement that it ran has ended.
+    // A server may notice that the runner of an upgrade was killed only once the statement that it ran has ended: the
+    // claim of a runner of this computer that is gone is waited for, for longer and saying so.
+    bool waited = false;
     for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
-      if (attempt == 40) {
+      const auto query = [&](const std::string& sql) { return driver->query(sql); };
+      if (!waited && !server.dialect->linksOfStoppedRunners(query).empty()) {
+        awaitStoppedRunners(*server.dialect, query);
+        waited = true;
+        attempt = 1;
+      } else if (attempt == 40) {
         throw Exception(
             "another upgrade of this database is running, or the server still ends the last statement of one that was "
             "stopped; once it is gone, upgrade again");
@@ -245,6 +252,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     log.comment(Format("tolerated: %s", error.what()));
   };
 
+  awaitStoppedRunners();
   const auto pending = between(currentRelease(), options.target, chain);
   // A run that was killed could not repeat its notices; they are kept in the database until they are shown.
   std::vector<std::string> earlier;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -368,10 +369,10 @@ Release checkNeighbour(const Neighbours& pair, Release release, std::string& not
       if (unchanged.IsEmpty()) continue;
       if (release == pair.earlier) return release;
       // Taken at the later one, these rows would never be changed.
-      throw Exception(Format(
-          "the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and it lacks %2:s (%3:s "
-          "%4:s %5:s has not got it). It is at %1:s: dbmig init --existing %1:s",
-          later, earlier, rows.change, rows.table, rows.key, unchanged.First()["ROW_KEY"]));
+      throw Exception(
+          Format("the database is not at release %0:s: its tables are those of %0:s and %1:s alike, and its rows lack "
+                 "%2:s (%3:s (%4:s %5:s) among them). It is at %1:s: dbmig init --existing %1:s",
+                 later, earlier, rows.change, rows.table, rows.key, unchanged.First()["ROW_KEY"]));
     }
     if (release == pair.earlier) return release;
     note = Format(
@@ -431,6 +432,22 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       (to.*member).insert((from.*member).begin(), (from.*member).end());
     }
   };
+  // What the application has on a table, in capitals where the release drops it and in small letters where it keeps it.
+  const auto writeHas = [&](const std::string& release, const Name& table, const drops::Expected& has, bool goes) {
+    constexpr std::array<std::pair<char, std::set<Name> drops::Expected::*>, 7> kinds{{
+        {'T', &drops::Expected::triggers},
+        {'I', &drops::Expected::indices},
+        {'K', &drops::Expected::keys},
+        {'R', &drops::Expected::referring},
+        {'V', &drops::Expected::views},
+        {'H', &drops::Expected::checks},
+        {'U', &drops::Expected::users},
+    }};
+    for (const auto& [kind, member] : kinds) {
+      const char letter = goes ? kind : static_cast<char>(kind - 'A' + 'a');
+      for (const Name& name : has.*member) out << drops::line(release, table, letter, name);
+    }
+  };
   std::map<Name, drops::Expected> atStart;
   std::map<Name, drops::Expected> beforeParts;
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
@@ -466,13 +483,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
       if (const auto parts = beforeParts.find(table); parts != beforeParts.end()) add(has, parts->second);
       for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
-      for (const Name& trigger : has.triggers) out << drops::line(release, table, 'T', trigger);
-      for (const Name& index : has.indices) out << drops::line(release, table, 'I', index);
-      for (const Name& key : has.keys) out << drops::line(release, table, 'K', key);
-      for (const Name& key : has.referring) out << drops::line(release, table, 'R', key);
-      for (const Name& view : has.views) out << drops::line(release, table, 'V', view);
-      for (const Name& check : has.checks) out << drops::line(release, table, 'H', check);
-      for (const Name& user : has.users) out << drops::line(release, table, 'U', user);
+      writeHas(release, table, has, true);
     }
     for (auto& [table, parts] : lost) {
       drops::Expected& has = parts.has;
@@ -482,13 +493,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const Name& column : parts.columns) out << drops::line(release, table, 'D', column);
       for (const std::string& key : parts.keys) out << drops::line(release, table, 'P', key);
       for (const Name& column : parts.renamed) out << drops::line(release, table, 'N', column);
-      for (const Name& trigger : has.triggers) out << drops::line(release, table, 't', trigger);
-      for (const Name& index : has.indices) out << drops::line(release, table, 'i', index);
-      for (const Name& key : has.keys) out << drops::line(release, table, 'k', key);
-      for (const Name& key : has.referring) out << drops::line(release, table, 'r', key);
-      for (const Name& view : has.views) out << drops::line(release, table, 'v', view);
-      for (const Name& check : has.checks) out << drops::line(release, table, 'h', check);
-      for (const Name& user : has.users) out << drops::line(release, table, 'u', user);
+      writeHas(release, table, has, false);
     }
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
@@ -513,6 +518,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     throw Exception(Format("there is no release %s", releaseText));
 
   const CurrentConnection connection(serverOf(address.kind), address.params);
+  awaitStoppedRunners();
   // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
   checkBeforeUpgrade();
   mendWhatACrashLeft(nDMConexao.Conexao());

@@ -66,6 +66,26 @@ void checkBeforeUpgrade() {
   if (!stops.empty()) throw Exception(Join(stops, "\n"));
 }
 
+void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query) {
+  constexpr auto longest = 3min;
+  std::vector<std::string> stopped = dialect.linksOfStoppedRunners(query);
+  if (stopped.empty()) return;
+  std::cout << "The server still holds the connection of an upgrade that was stopped (" << Join(stopped, ", ")
+            << "), and ends its last statement first; waiting for it to let go..." << std::endl;
+  for (const auto until = std::chrono::steady_clock::now() + longest; !stopped.empty();) {
+    // Past that, the check of other sessions names it, and says what to do.
+    if (std::chrono::steady_clock::now() > until) return;
+    std::this_thread::sleep_for(250ms);
+    stopped = dialect.linksOfStoppedRunners(query);
+  }
+  std::cout << "The server let it go." << std::endl;
+}
+
+void awaitStoppedRunners() {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  awaitStoppedRunners(connection.Dialect(), [&](const std::string& sql) { return connection.Query(sql); });
+}
+
 std::vector<std::string> otherSessions() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   return described(connection.Query(connection.Dialect().otherSessionsQuery()));

@@ -16,6 +16,13 @@ namespace host {
 /// it, or it cannot hold what the releases create. Warnings it only shows.
 void checkBeforeUpgrade();
 
+/// Waits, for a few minutes at most and saying so, while the server holds the links of runners of this computer that
+/// were killed: the checks and mends that come next would take them for other sessions, or meet the locks of the
+/// statements that the server still runs for them.
+void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDataSet(const std::string& sql)>& query);
+/// The same on the link of `nDMConexao`.
+void awaitStoppedRunners();
+
 /// The client sessions in the database of `nDMConexao` other than the runner's, one line each.
 std::vector<std::string> otherSessions();
 

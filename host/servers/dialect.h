@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,10 @@ class Dialect {
   /// The links that the server still holds for runners of this computer that are gone, each as "process N"; empty
   /// where the server lets a link go with its process, or cannot tell. A server that was running a statement for a
   /// runner that was killed holds its link until the statement ends.
-  virtual std::vector<std::string> linksOfStoppedRunners(Driver& /*driver*/) const { return {}; }
+  virtual std::vector<std::string> linksOfStoppedRunners(
+      const std::function<TnClientDataSet(const std::string& sql)>& /*query*/) const {
+    return {};
+  }
 
   struct Finding {
     bool stops;        ///< False for a warning, after which the upgrade goes on.

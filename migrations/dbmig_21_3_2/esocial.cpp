@@ -2,17 +2,6 @@
 #include "frame/retornos_esocial.h"
 #include "passos.h"
 
-namespace {
-
-/// Runs `update`, which takes a date and a code, once for each code.
-void AtualizarDatas(std::string_view update, TDate data, std::span<const int> codigos) {
-  TConvBlockCommand lote;
-  for (int codigo : codigos) lote.AddCommand(FormatSQL(update, data, codigo));
-  lote.ExecutarCommands();
-}
-
-}  // namespace
-
 void AtualizarInicioIncidenciasIRRF(TnDMConvBase& dm) {
   constexpr std::array codigos{48,   65,   66,   67,   700,  701,  9011, 9012, 9013, 9014, 9031, 9032, 9033,
                                9034, 9831, 9832, 9833, 9834, 9041, 9042, 9043, 9046, 9047, 9048, 9051, 9052,
@@ -21,7 +10,7 @@ void AtualizarInicioIncidenciasIRRF(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando registros na tabela ESOCIALINCIRRF...");
-    AtualizarDatas("UPDATE ESOCIALINCIRRF SET DataInicial = %s WHERE CodigoIncIRRF = %s", 2015y / 10 / 1, codigos);
+    AnteciparInicioDosCodigos(dm, {"ESOCIALINCIRRF", "CODIGOINCIRRF", "DATAINICIAL"}, codigos, 2015y / 10 / 1);
   });
 }
 
@@ -32,7 +21,7 @@ void AtualizarInicioNaturezasRubrica(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando datas na tabela ESOCIALEVENTO");
-    AtualizarDatas("UPDATE ESOCIALEVENTO SET DATAINICIAL = %s WHERE CODIGOEVENTOESOCIAL = %s", 2014y / 1 / 1, codigos);
+    AnteciparInicioDosCodigos(dm, {"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "DATAINICIAL"}, codigos, 2014y / 1 / 1);
   });
 }
 

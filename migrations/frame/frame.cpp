@@ -79,3 +79,23 @@ void CriarChaveEstrangeira(TnDMConvBase& dm, std::string_view tabela, std::strin
                            std::string_view referenciada, OpcoesChave opcoes) {
   dm.CriarCONSTRAINTS(tabela, nome, campos, referenciada, campos, opcoes);
 }
+
+void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const int> codigos,
+                               TDate inicio) {
+  std::vector<std::string> literais;
+  for (int codigo : codigos) literais.push_back(ValorParaSQL(codigo));
+  const std::string quais = Format("%s in (%s)", lista.chave, Join(literais, ", "));
+  Nomeados movidos;
+  for (const Registro& linha :
+       ExecutarSQL(FormatSQL(Format("select %s as CODIGO, %s as INICIO from %s where %s and %s > %%s order by 1",
+                                    lista.chave, lista.coluna, lista.tabela, quais, lista.coluna),
+                             inicio))) {
+    movidos.Incluir(Format("%s de %s", linha["CODIGO"], DateToStr(linha["INICIO"].AsDate())));
+  }
+  dm.ExecutarSQL(FormatSQL(Format("update %s set %s = %%s where %s and (%s is null or %s > %%s)", lista.tabela,
+                                  lista.coluna, quais, lista.coluna, lista.coluna),
+                           inicio, inicio));
+  if (movidos.Vazio()) return;
+  Avisar(Format("%s: %d registro(s) passaram a começar em %s, antes da data inicial que tinham (%s: %s).", lista.tabela,
+                movidos.Quantidade(), DateToStr(inicio), lista.chave, movidos.Texto()));
+}

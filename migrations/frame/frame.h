@@ -82,3 +82,9 @@ std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<C
 /// A foreign key whose fields have the same names in both tables, as nearly all have.
 void CriarChaveEstrangeira(TnDMConvBase& dm, std::string_view tabela, std::string_view nome, std::string_view campos,
                            std::string_view referenciada, OpcoesChave opcoes = {});
+
+/// Gives the rows of the codes the start `inicio` (in the list's column) where they have none or a later one: a row
+/// that starts earlier, as the customer may have dated it, keeps its start. One notice names the rows whose later start
+/// moved, with that start. Works inside the open transaction.
+void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const int> codigos,
+                               TDate inicio);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "host/sql.h"
 #include "host/text.h"
@@ -73,15 +74,30 @@ class FirebirdDialect final : public Dialect {
         .IsEmpty();
   }
 
-  // Another attachment from the same address and program whose process is gone is a runner that was killed.
-  std::vector<std::string> linksOfStoppedRunners(Driver& driver) const override {
+  // Another attachment from the same computer and program whose process is gone is a runner that was killed. The
+  // server gives an address with the client's port after a slash.
+  std::vector<std::string> linksOfStoppedRunners(
+      const std::function<TnClientDataSet(const std::string& sql)>& query) const override {
+    const auto text = [](const Variant& value) { return value.IsNull() ? std::string() : Trim(value.AsString()); };
+    const auto computer = [&](const Variant& address) {
+      const std::string whole = text(address);
+      return whole.substr(0, whole.rfind('/'));
+    };
     std::vector<std::string> links;
-    for (const Registro& link : driver.query(
-             "select a.mon$remote_pid as PROCESS_ID from mon$attachments a join mon$attachments o on "
-             "o.mon$attachment_id = current_connection where a.mon$attachment_id <> current_connection and "
-             "a.mon$system_flag = 0 and a.mon$remote_pid is not null and a.mon$remote_address is not distinct from "
-             "o.mon$remote_address and a.mon$remote_process is not distinct from o.mon$remote_process")) {
-      const auto process = static_cast<pid_t>(link["PROCESS_ID"].AsInteger());
+    const TnClientDataSet attachments = query(
+        "select mon$attachment_id - current_connection as OTHER, mon$remote_pid as PROCESS_ID, mon$remote_address as "
+        "ADDRESS, mon$remote_process as PROGRAM from mon$attachments where mon$system_flag = 0 order by 1");
+    std::optional<Registro> own;
+    for (const Registro& attachment : attachments) {
+      if (attachment["OTHER"].AsInteger() == 0) own = attachment;
+    }
+    if (!own) return links;
+    for (const Registro& attachment : attachments) {
+      if (attachment["OTHER"].AsInteger() == 0 || attachment["PROCESS_ID"].IsNull() ||
+          computer(attachment["ADDRESS"]) != computer((*own)["ADDRESS"]) ||
+          text(attachment["PROGRAM"]) != text((*own)["PROGRAM"]))
+        continue;
+      const auto process = static_cast<pid_t>(attachment["PROCESS_ID"].AsInteger());
       if (process > 0 && kill(process, 0) != 0 && errno == ESRCH) links.push_back(Format("process %d", process));
     }
     return links;

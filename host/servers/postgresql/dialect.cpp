@@ -358,7 +358,7 @@ order by 1, f.place)",
       if (written == LowerCase(name)) return name;
       found = written;
     }
-    return found.empty() ? name : '"' + StringReplace(found, "\"", "\"\"") + '"';
+    return found.empty() ? name : writtenName(found);
   }
 
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
