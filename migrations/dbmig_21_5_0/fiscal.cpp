@@ -38,6 +38,6 @@ void RenomearOperacao2772(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando descrição da operação fiscal 2772...");
     const TextoDoCodigo operacao[]{{2772, "Prestação de Serviços para Exterior Sujeitos ao Anexo VI (Até 2017)"}};
-    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
+    AlterarDescricoesOperacaoFis(dm, operacao);
   });
 }

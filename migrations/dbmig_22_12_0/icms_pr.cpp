@@ -176,7 +176,8 @@ void EncerrarAjustesPR(TnDMConvBase& dm) {
   });
 }
 
-// Where an operation reads as the step above wrote it; a description that the customer gave it stays.
+// Every operation takes the prefixed description. One that reads as the step above wrote it goes without a word; a
+// description that the customer gave it goes too, and the notice keeps it.
 void PrefixarDescricoesPR(TnDMConvBase& dm) {
   std::vector<std::string> criadas;
   std::vector<std::string> prefixadas;
@@ -190,5 +191,5 @@ void PrefixarDescricoesPR(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Descrição Outras Operações ICMS/PR...");
-  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao); });
+  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes); });
 }

@@ -104,6 +104,6 @@ void AlterarDescricaoOperacao911(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando Descrição da Operação Fiscal 911...");
     const TextoDoCodigo operacao[]{{911, "Imposto retido e recolhido com regime especial de apuração mensal"}};
-    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
+    AlterarDescricoesOperacaoFis(dm, operacao);
   });
 }

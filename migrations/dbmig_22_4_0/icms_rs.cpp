@@ -166,8 +166,8 @@ void AtualizarDataFinalAjustesRS(TnDMConvBase& dm) {
   EncerrarAjustes(dm, ajustes);
 }
 
-// Two of the texts above came with a letter too many: they are mended where they still read so, and where the customer
-// wrote another, that stays.
+// Two of the texts above came with a letter too many: both are written anew. Where one still reads as it came, it goes
+// without a word; a text that the customer wrote goes too, and the notice keeps it.
 void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
   const auto comoCriada = [](std::int64_t codigo) {
     return std::ranges::find(ajustesDeDocumento, codigo, &OperacaoDeAjuste::code)->description;
@@ -181,7 +181,7 @@ void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
                                    "nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território "
                                    "deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
                                    {comoCriada(74787)}}};
-    AlterarDescricoesOperacaoFis(dm, de74787, AutoriaTexto::Aplicacao);
+    AlterarDescricoesOperacaoFis(dm, de74787);
     dm.IncProgresso("Alterando Descrição do código de ajustes 74792...");
     const TextoDoCodigo de74792[]{{74792,
                                    "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra "
@@ -189,7 +189,7 @@ void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
                                    "NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
                                    "Ajuste-ST(RICMS,Livro III,art.25-B)",
                                    {comoCriada(74792)}}};
-    AlterarDescricoesOperacaoFis(dm, de74792, AutoriaTexto::Aplicacao);
+    AlterarDescricoesOperacaoFis(dm, de74792);
   });
 }
 

@@ -81,7 +81,8 @@ void CriarCamposTipoTabelaSpedINCENTIVOAM(TnDMConvBase& dm) {
 }
 
 // The lines came with 22.4.0 without accents and padded with blanks, and the sub-assessment lines with 22.5.0: each
-// takes the text of the ledger where it still reads as the application wrote it, and keeps one of the customer's.
+// takes the text of the ledger. One that still reads as the application wrote it goes without a word; a text of the
+// customer's goes too, and the notice keeps it.
 void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
   constexpr std::string_view criadas[]{
       "Saidas com Debito do Imposto",
@@ -133,5 +134,5 @@ void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Operações Fiscais de Ajuste do ICMS - AM...");
-  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao); });
+  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes); });
 }

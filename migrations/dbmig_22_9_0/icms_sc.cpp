@@ -112,10 +112,11 @@ void CriarOperacoesFisDIMEQuadros(TnDMConvBase& dm) {
 void AtualizarDescricaoOperacaoFis56150(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS - SC - Novos Quadros da DIME - Quadro 15, 16 e 85...");
-  // A description that the customer gave the operation, had it been there already, stays.
+  // The operation takes this description even where it was there already with another: the notice keeps one that the
+  // customer gave it.
   EmTransacao(dm, [&] {
     const TextoDoCodigo operacao[]{{56150, "Saldo Credor do FUMDES para o Mês Seguinte", {descricaoCriada56150}}};
-    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
+    AlterarDescricoesOperacaoFis(dm, operacao);
   });
 }
 

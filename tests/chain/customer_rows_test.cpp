@@ -289,8 +289,14 @@ const std::vector<Change> plainChanges{
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     // Official texts of fiscal operations go over the customer's own, told.
+    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     // Leave reason 37 takes the text of the published table, which is the official one, told.
     {"21.5.1",

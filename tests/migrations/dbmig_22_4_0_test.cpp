@@ -70,9 +70,9 @@ TEST_P(Release_22_4_0, NewOperationsGetTheirAdjustmentRowsAnnexesAndCorrections)
   EXPECT_EQ(row("select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 130019"), "71");
 }
 
-// The release writes two of its new operations with a letter too many, and mends them: not a text that the customer
-// wrote over them.
-TEST_P(Release_22_4_0, TheMendedDescriptionsGoOnlyOverTheTextsWithTheTypo) {
+// The release writes two of its new operations with a letter too many, and mends them: the text with the typo goes
+// silently, and one that the customer wrote over them goes with a notice that keeps it.
+TEST_P(Release_22_4_0, TheMendedDescriptionsGoOverAnyTextAndTellTheCustomersOnes) {
   const OperationWording operations[]{
       {74787,
        "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o "

@@ -23,7 +23,7 @@ TEST_P(Release_22_4_2, JobConfigurationsStillDrawTheirKeyWithoutTheDroppedColumn
   EXPECT_EQ(count("JOBCONFIGURACAO", "LOGUSUARIO = 'nova' and CODIGOJOBCFG > 12"), 1);
 }
 
-TEST_P(Release_22_4_2, TheSimplesExportsTakeTheirNewWordingOnlyWhereTheCustomerHasNoTextOfTheirOwn) {
+TEST_P(Release_22_4_2, TheSimplesExportsTakeTheirNewWordingOverAnyTextAndTellTheOnesItReplaced) {
   const OperationWording operations[]{
       {2610, "Revenda de mercadorias para o Exterior"},
       {70030,

@@ -94,8 +94,8 @@ TEST_P(Release_22_8_0, OnPostgreSQLTheHistoryTriggersGoWithTheirFunctionsAndNoOt
 }
 
 // The lines of Amazonas get their accents, and lose the blanks that 22.4.0 wrote after them; a line that the customer
-// described otherwise keeps it.
-TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOnlyOverTheTextsThatTheApplicationWrote) {
+// described otherwise takes the new text too, and the notice keeps the customer's.
+TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOverAnyTextAndTellTheCustomersOnes) {
   const std::string padded = "Saidas com Debito do Imposto" + std::string(43, ' ');
   const OperationWording operations[]{
       {130001, "Saídas com Débito do Imposto", padded},

@@ -84,7 +84,7 @@ TEST_P(Release_22_9_0, TheFundTableKeepsCentsAndIsNotRecreatedOnceItHasRows) {
   EXPECT_FALSE(dm.TabelaCampoExiste("TOTALICMSSCQUADRO15"));
 }
 
-TEST_P(Release_22_9_0, Operation56150LosesItsColumnOnlyWhereTheApplicationWroteIt) {
+TEST_P(Release_22_9_0, Operation56150TakesItsDescriptionOverAnyTextAndTellsTheCustomersOne) {
   const OperationWording operations[]{
       {56150, "Saldo Credor do FUMDES para o Mês Seguinte", "Saldo Credor do FUMDES para o Mês Seguinte Coluna"}};
   expectOperationWordings(operations);

@@ -96,9 +96,15 @@ void ReleaseTest::expectOperationWordings(std::span<const OperationWording> oper
   for (const auto& [code, wording, shipped] : operations) give(code, own);
   notices.clear();
   upgrade();
+  const std::string replaced = Format(
+      "OPERACAOFIS.DESCROPERACAOFIS: %d código(s) receberam o texto oficial em lugar "
+      "do que tinham: ",
+      static_cast<int>(operations.size()));
   for (const auto& [code, wording, shipped] : operations) {
-    EXPECT_EQ(text(code), own) << code;
-    EXPECT_THAT(notices, namesOperation(code)) << code;
+    EXPECT_EQ(text(code), wording) << code;
+    EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith(replaced),
+                                        HasSubstr(std::to_string(code) + " (era \"" + std::string(own) + "\")"))))
+        << code;
   }
 }
 
