@@ -88,8 +88,10 @@ void NumerarFatoresRiscoDoAmbiente(TnDMConvBase& dm) {
         "JOIN LAUDOMEDICOSSTAMBFATRISCO LMF ON LMF.CODIGOEMPRESA = LMA.CODIGOEMPRESA "
         "AND LMF.CODIGOESTAB = LMA.CODIGOESTAB AND LMF.DATALAUDO = LMA.DATALAUDO "
         "AND LMF.CODIGOAMBIENTETRAB = LMA.CODIGOAMBIENTETRAB AND LMF.CODIGOFATORRISCO = LM.CODIGOFATORRISCO "
-        "GROUP BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, LMF.CODIGOFATORRISCO");
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+        "GROUP BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, LMF.CODIGOFATORRISCO "
+        "ORDER BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.CODIGOAMBIENTETRAB, LMA.DATALAUDO, LMF.CODIGOFATORRISCO");
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those. In
+    // the order of the key, each update finds its row near the last one.
     for (const Registro& fator : fatores) {
       lote.AddCommand(
           FormatSQL("UPDATE LAUDOMEDICOSSTAMBFATRISCO SET SEQ = %s WHERE CODIGOEMPRESA = %s AND CODIGOESTAB = %s "

@@ -23,9 +23,12 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
                            "LEFT JOIN FUNCCONTRATO FC1 ON FC.CODIGOEMPRESA = FC1.CODIGOEMPRESA "
                            "AND FC.CODIGOSUPERVISORESTAGIO = FC1.CODIGOFUNCPESSOA "
                            "WHERE NOT FC.CODIGOSUPERVISORESTAGIO IS NULL "
-                           "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO",
+                           "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO "
+                           "ORDER BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR",
                            tabela));
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those. In
+    // the order of the key, each update finds its row near the last one, where a grouping's own order would send
+    // them all over a table that no longer fits the server's cache.
     for (const Registro& estagio : estagios) {
       const std::int64_t contrato = estagio["CODIGOCONTRATO"].AsInteger();
       lote.AddCommand(
