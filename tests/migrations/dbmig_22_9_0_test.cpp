@@ -50,6 +50,38 @@ TEST_P(Release_22_9_0, RecomputesEachOfManyPeriods) {
             limits);
 }
 
+// Over companies and contracts entered out of the order of their key: days paid in part, all of them or more, no
+// allowance given, military service, a period that ends the day before a leap day or that before one that is not,
+// and a limit that is right already.
+TEST_P(Release_22_9_0, EachPeriodTakesItsOwnLimitWhateverItsDaysAndPlace) {
+  constexpr TDate old = 2000y / 1 / 1;
+  insert("PERIODOAQUIS",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, "
+         "DATALIMPGTO",
+         {
+             {3, 905, 2022y / 3 / 1, 2023y / 2 / 28, 1, 10.5, Null, 0, old},
+             {3, 901, 2023y / 3 / 1, 2024y / 2 / 28, 1, 30, 0, 0, Null},
+             {2, 907, 2020y / 1 / 1, 2020y / 12 / 31, 1, 5, 10, 15, old},
+             {2, 903, 2010y / 4 / 1, 2011y / 3 / 31, 1, 10, 5, 0, 2012y / 3 / 17},
+             {1, 909, 2010y / 4 / 1, 2011y / 3 / 31, 1, 45, 0, 0, old},
+             {1, 908, 2010y / 4 / 1, 2011y / 3 / 31, 1, 0, 5, 0, old},
+         });
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR > 900 "
+                 "order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
+            (Rows{"1|908|2000-01-01", "1|909|2012-03-31", "2|903|2012-03-17", "2|907|2022-01-01", "3|901|2025-02-28",
+                  "3|905|2024-02-10"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("de 5 período(s)"),
+                             HasSubstr("empresa 3, contrato 905, período de 2022-03-01: de 2000-01-01 para 2024-02-10"),
+                             HasSubstr("empresa 3, contrato 901, período de 2023-03-01: de nenhuma para 2025-02-28"),
+                             HasSubstr("empresa 2, contrato 907, período de 2020-01-01: de 2000-01-01 para 2022-01-01"),
+                             HasSubstr("empresa 1, contrato 909, período de 2010-04-01: de 2000-01-01 para 2012-03-31"),
+                             testing::Not(HasSubstr("contrato 903")), testing::Not(HasSubstr("contrato 908")))));
+}
+
 TEST_P(Release_22_9_0, TheAssessmentFlagBecomesTheOriginEvenWhenTheRunIsCutOff) {
   constexpr TDate day = 2022y / 9 / 1;
   for (const char* table : {"OUTRAOPERACAOICMSRR", "OUTRAOPERACAOICMSAM"}) {
