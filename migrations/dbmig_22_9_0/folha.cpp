@@ -2,11 +2,32 @@
 #include "host/vacation.h"
 #include "passos.h"
 
+namespace {
+
+// The payment limit of a period as the server works it out, alike to the day with the host's: twelve months from the
+// day after the period, where a leap day becomes the first of March, put off by the days of military service and
+// brought forward by the days that are left, one at least. Empty where this server is not known to do so.
+std::string LimiteCalculado() {
+  constexpr const char* restantes = "COALESCE(DIASSERVMILIT, 0) - %s(%s(30 - DIASJAPAGOS - COALESCE(DIASABONO, 0)), 1)";
+  constexpr const char* bissexto = "EXTRACT(MONTH FROM DATAFINAL + 1) = 2 AND EXTRACT(DAY FROM DATAFINAL + 1) = 29";
+  switch (PegarTipoCon()) {
+    case TTipoCon::PostgreSQL:
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + %s",
+                    bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
+    case TTipoCon::Firebird:
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + %s", bissexto,
+                    Format(restantes, "MAXVALUE", "CEILING"));
+    default: return {};
+  }
+}
+
+}  // namespace
+
 void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo PERIODOAQUIS.DATALIMPGTO...");
   EmTransacao(dm, [&] {
-    TnClientDataSet periodos = ExecutarSQL(
+    const TnClientDataSet periodos = ExecutarSQL(
         "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATAFINAL, "
         "DATALIMPGTO "
         "FROM PERIODOAQUIS WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0");
@@ -23,7 +44,6 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       ferias.CalcularDatasPeriodoAquisitivo();
       return ferias.DataLimPgto;
     };
-    // The periods are named as the server gave them,
     for (const Registro& periodo : periodos) {
       const TDate limite = calcular(periodo);
       if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != limite) {
@@ -37,19 +57,22 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
           mudados.emplace_back("...");
       }
     }
-    // and written in the order of the key, so that each update finds its row near the last one, where the order of a
-    // table rewritten by earlier releases would send them all over one that no longer fits the server's cache.
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
-    periodos.SetIndexFieldNames("CODIGOEMPRESA;CODIGOFUNCCONTR;DATAINICIAL");
-    TConvBlockCommand bloco;
-    for (const Registro& periodo : periodos) {
-      bloco.AddCommand(
-          FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
-                    "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
-                    calcular(periodo), periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
-      bloco.ExecutarSeTiver(500);
+    // Where the server can work the limit out as above, it writes every period at once; elsewhere each goes on its
+    // own. The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+    if (const std::string limite = LimiteCalculado(); !limite.empty()) {
+      dm.ExecutarSQL(
+          Format("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0", limite));
+    } else {
+      TConvBlockCommand bloco;
+      for (const Registro& periodo : periodos) {
+        bloco.AddCommand(
+            FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
+                      "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
+                      calcular(periodo), periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
+        bloco.ExecutarSeTiver(500);
+      }
+      bloco.ExecutarCommands();
     }
-    bloco.ExecutarCommands();
     if (mudancas > 0) {
       Avisar(
           Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "

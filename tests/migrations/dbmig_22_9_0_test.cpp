@@ -1,3 +1,4 @@
+#include "host/vacation.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -80,6 +81,39 @@ TEST_P(Release_22_9_0, EachPeriodTakesItsOwnLimitWhateverItsDaysAndPlace) {
                              HasSubstr("empresa 2, contrato 907, período de 2020-01-01: de 2000-01-01 para 2022-01-01"),
                              HasSubstr("empresa 1, contrato 909, período de 2010-04-01: de 2000-01-01 para 2012-03-31"),
                              testing::Not(HasSubstr("contrato 903")), testing::Not(HasSubstr("contrato 908")))));
+}
+
+// Every day of seven years, two of them leap years, each with other days paid, sold and of military service: each
+// period takes the limit that the host works out for it.
+TEST_P(Release_22_9_0, EveryDayOfTheYearTakesTheLimitThatTheHostWorksOut) {
+  const std::vector<Variant> paid{0.5, 10, 10.5, 29.99, 30, 45, 1.01};
+  const std::vector<Variant> sold{Null, 0, 5, 10, 31};
+  const std::vector<Variant> service{Null, 0, 15, 400};
+  std::vector<std::vector<Variant>> periods;
+  Rows limits;
+  int contract = 0;
+  for (std::chrono::sys_days day{2018y / 12 / 25}; day <= std::chrono::sys_days{2025y / 12 / 31};
+       day += std::chrono::days{1}, ++contract) {
+    const auto each = [&](const std::vector<Variant>& values) { return values[contract % values.size()]; };
+    periods.push_back({1, 1000 + contract, TDate{day - std::chrono::days{364}}, TDate{day}, 1, each(paid), each(sold),
+                       each(service), Null});
+    TnFpaUtilFeriasDataLimite ferias{.DataFinal = TDate{day},
+                                     .DiasJaPagos = each(paid).AsFloat(),
+                                     .DiasAbono = static_cast<int>(each(sold).AsInteger()),
+                                     .DiasServMilit = static_cast<int>(each(service).AsInteger())};
+    ferias.CalcularDatasPeriodoAquisitivo();
+    limits.push_back(Format("%d|%s", 1000 + contract, ferias.DataLimPgto));
+  }
+  insert("PERIODOAQUIS",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, "
+         "DATALIMPGTO",
+         periods);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR >= 1000 "
+                 "order by CODIGOFUNCCONTR"),
+            limits);
 }
 
 TEST_P(Release_22_9_0, TheAssessmentFlagBecomesTheOriginEvenWhenTheRunIsCutOff) {
