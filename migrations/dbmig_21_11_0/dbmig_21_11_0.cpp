@@ -78,19 +78,40 @@ void NumerarFatoresRiscoDoAmbiente(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando campo SEQ na tabela LAUDOMEDICOSSTAMBFATRISCO...");
+  const std::string fatores =
+      "SELECT MIN(LM.SEQ) SEQ, LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, "
+      "LMF.CODIGOFATORRISCO FROM LAUDOMEDICOSST LM "
+      "JOIN LAUDOMEDICOSSTAMBIENTE LMA ON LMA.CODIGOEMPRESA = LM.CODIGOEMPRESA "
+      "AND LMA.CODIGOESTAB = LM.CODIGOESTAB AND LMA.DATALAUDO = LM.DATALAUDO "
+      "JOIN LAUDOMEDICOSSTAMBFATRISCO LMF ON LMF.CODIGOEMPRESA = LMA.CODIGOEMPRESA "
+      "AND LMF.CODIGOESTAB = LMA.CODIGOESTAB AND LMF.DATALAUDO = LMA.DATALAUDO "
+      "AND LMF.CODIGOAMBIENTETRAB = LMA.CODIGOAMBIENTETRAB AND LMF.CODIGOFATORRISCO = LM.CODIGOFATORRISCO "
+      "GROUP BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, LMF.CODIGOFATORRISCO";
+  // Where each factor of an environment is one row, the server numbers them all in one statement; elsewhere each goes
+  // on its own, as it always did.
+  const bool porChave =
+      dm.CamposPRIMARYKEY("LAUDOMEDICOSSTAMBFATRISCO") ==
+      std::vector<std::string>{"CODIGOEMPRESA", "CODIGOESTAB", "CODIGOAMBIENTETRAB", "DATALAUDO", "CODIGOFATORRISCO"};
+  constexpr const char* mesmoFator =
+      "T.CODIGOEMPRESA = F.CODIGOEMPRESA AND T.CODIGOESTAB = F.CODIGOESTAB AND T.CODIGOAMBIENTETRAB = "
+      "F.CODIGOAMBIENTETRAB AND T.DATALAUDO = F.DATALAUDO AND T.CODIGOFATORRISCO = F.CODIGOFATORRISCO";
+  if (porChave && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    ExecutarEmTransacao(
+        dm, Format("UPDATE LAUDOMEDICOSSTAMBFATRISCO T SET SEQ = F.SEQ FROM (%s) F WHERE %s", fatores, mesmoFator));
+    return;
+  }
+  if (porChave && PegarTipoCon() == TTipoCon::Firebird) {
+    ExecutarEmTransacao(dm, Format("MERGE INTO LAUDOMEDICOSSTAMBFATRISCO T USING (%s) F ON %s "
+                                   "WHEN MATCHED THEN UPDATE SET SEQ = F.SEQ",
+                                   fatores, mesmoFator));
+    return;
+  }
   TConvBlockCommand lote;
   EmTransacao(dm, [&] {
-    const TnClientDataSet fatores = ExecutarSQL(
-        "SELECT MIN(LM.SEQ) SEQ, LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, "
-        "LMF.CODIGOFATORRISCO FROM LAUDOMEDICOSST LM "
-        "JOIN LAUDOMEDICOSSTAMBIENTE LMA ON LMA.CODIGOEMPRESA = LM.CODIGOEMPRESA "
-        "AND LMA.CODIGOESTAB = LM.CODIGOESTAB AND LMA.DATALAUDO = LM.DATALAUDO "
-        "JOIN LAUDOMEDICOSSTAMBFATRISCO LMF ON LMF.CODIGOEMPRESA = LMA.CODIGOEMPRESA "
-        "AND LMF.CODIGOESTAB = LMA.CODIGOESTAB AND LMF.DATALAUDO = LMA.DATALAUDO "
-        "AND LMF.CODIGOAMBIENTETRAB = LMA.CODIGOAMBIENTETRAB AND LMF.CODIGOFATORRISCO = LM.CODIGOFATORRISCO "
-        "GROUP BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, LMA.DATALAUDO, LMA.CODIGOAMBIENTETRAB, LMF.CODIGOFATORRISCO");
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
-    for (const Registro& fator : fatores) {
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those. In
+    // the order of the key, each update finds its row near the last one.
+    for (const Registro& fator : ExecutarSQL(fatores + " ORDER BY LMA.CODIGOEMPRESA, LMA.CODIGOESTAB, "
+                                                       "LMA.CODIGOAMBIENTETRAB, LMA.DATALAUDO, LMF.CODIGOFATORRISCO")) {
       lote.AddCommand(
           FormatSQL("UPDATE LAUDOMEDICOSSTAMBFATRISCO SET SEQ = %s WHERE CODIGOEMPRESA = %s AND CODIGOESTAB = %s "
                     "AND CODIGOAMBIENTETRAB = %s AND DATALAUDO = %s AND CODIGOFATORRISCO = %s",

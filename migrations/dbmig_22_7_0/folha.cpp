@@ -15,23 +15,43 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso(Format("Ajustando valor do campo CODIGOSUPERVISORESTAGIO da tabela %s...", tabela));
+  // Each row under its key, with the contract that it takes: null where the person has none.
+  const std::string contratos = Format(
+      "SELECT FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, CASE WHEN MAX(FC1.CODIGOFUNCCONTR) > 0 "
+      "THEN MAX(FC1.CODIGOFUNCCONTR) END AS CODIGOCONTRATO FROM %s FC "
+      "LEFT JOIN FUNCCONTRATO FC1 ON FC.CODIGOEMPRESA = FC1.CODIGOEMPRESA "
+      "AND FC.CODIGOSUPERVISORESTAGIO = FC1.CODIGOFUNCPESSOA "
+      "WHERE NOT FC.CODIGOSUPERVISORESTAGIO IS NULL "
+      "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO",
+      tabela);
+  // Where each row has its own key, the server writes them all in one statement, which reads the codes as they were
+  // before it; elsewhere each key goes on its own, as it always did.
+  const std::vector<std::string> chave = dm.CamposPRIMARYKEY(tabela);
+  const bool porChave = chave == std::vector<std::string>{"CODIGOEMPRESA", "CODIGOFUNCCONTR"};
+  if (porChave && PegarTipoCon() == TTipoCon::PostgreSQL) {
+    ExecutarEmTransacao(
+        dm, Format("UPDATE %0:s SET CODIGOSUPERVISORESTAGIO = C.CODIGOCONTRATO FROM (%1:s) C "
+                   "WHERE %0:s.CODIGOEMPRESA = C.CODIGOEMPRESA AND %0:s.CODIGOFUNCCONTR = C.CODIGOFUNCCONTR",
+                   tabela, contratos));
+    return;
+  }
+  if (porChave && PegarTipoCon() == TTipoCon::Firebird) {
+    ExecutarEmTransacao(dm, Format("MERGE INTO %0:s T USING (%1:s) C "
+                                   "ON T.CODIGOEMPRESA = C.CODIGOEMPRESA AND T.CODIGOFUNCCONTR = C.CODIGOFUNCCONTR "
+                                   "WHEN MATCHED THEN UPDATE SET CODIGOSUPERVISORESTAGIO = C.CODIGOCONTRATO",
+                                   tabela, contratos));
+    return;
+  }
   TConvBlockCommand lote;
   EmTransacao(dm, [&] {
-    const TnClientDataSet estagios =
-        ExecutarSQL(Format("SELECT FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO, "
-                           "COALESCE(MAX(FC1.CODIGOFUNCCONTR), 0) AS CODIGOCONTRATO FROM %s FC "
-                           "LEFT JOIN FUNCCONTRATO FC1 ON FC.CODIGOEMPRESA = FC1.CODIGOEMPRESA "
-                           "AND FC.CODIGOSUPERVISORESTAGIO = FC1.CODIGOFUNCPESSOA "
-                           "WHERE NOT FC.CODIGOSUPERVISORESTAGIO IS NULL "
-                           "GROUP BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR, FC.CODIGOSUPERVISORESTAGIO",
-                           tabela));
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+    const TnClientDataSet estagios = ExecutarSQL(contratos + " ORDER BY FC.CODIGOEMPRESA, FC.CODIGOFUNCCONTR");
+    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those. In
+    // the order of the key, each update finds its row near the last one.
     for (const Registro& estagio : estagios) {
-      const std::int64_t contrato = estagio["CODIGOCONTRATO"].AsInteger();
       lote.AddCommand(
           FormatSQL("UPDATE %s set CODIGOSUPERVISORESTAGIO = %s WHERE CODIGOEMPRESA = %s and CODIGOFUNCCONTR = %s",
-                    Expressao{std::string(tabela)}, contrato > 0 ? Variant(contrato) : Variant(),
-                    estagio["CODIGOEMPRESA"], estagio["CODIGOFUNCCONTR"]));
+                    Expressao{std::string(tabela)}, estagio["CODIGOCONTRATO"], estagio["CODIGOEMPRESA"],
+                    estagio["CODIGOFUNCCONTR"]));
       lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();

@@ -2,6 +2,27 @@
 #include "host/vacation.h"
 #include "passos.h"
 
+namespace {
+
+// The payment limit of a period as the server works it out, alike to the day with the host's: twelve months from the
+// day after the period, where a leap day becomes the first of March, put off by the days of military service and
+// brought forward by the days that are left, one at least. Empty where this server is not known to do so.
+std::string LimiteCalculado() {
+  constexpr const char* restantes = "COALESCE(DIASSERVMILIT, 0) - %s(%s(30 - DIASJAPAGOS - COALESCE(DIASABONO, 0)), 1)";
+  constexpr const char* bissexto = "EXTRACT(MONTH FROM DATAFINAL + 1) = 2 AND EXTRACT(DAY FROM DATAFINAL + 1) = 29";
+  switch (PegarTipoCon()) {
+    case TTipoCon::PostgreSQL:
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE CAST(DATAFINAL + 1 + INTERVAL '1 year' AS DATE) END + %s",
+                    bissexto, Format(restantes, "CAST(GREATEST", "CEIL") + " AS INTEGER)");
+    case TTipoCon::Firebird:
+      return Format("CASE WHEN %s THEN DATAFINAL + 367 ELSE DATEADD(1 YEAR TO DATAFINAL + 1) END + %s", bissexto,
+                    Format(restantes, "MAXVALUE", "CEILING"));
+    default: return {};
+  }
+}
+
+}  // namespace
+
 void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo PERIODOAQUIS.DATALIMPGTO...");
@@ -10,10 +31,8 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
         "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, DATAFINAL, "
         "DATALIMPGTO "
         "FROM PERIODOAQUIS WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0");
-    TConvBlockCommand bloco;
     Nomeados mudados;
-    // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
-    for (const Registro& periodo : periodos) {
+    const auto calcular = [](const Registro& periodo) {
       TnFpaUtilFeriasDataLimite ferias{
           .DataFinal = periodo["DATAFINAL"].AsDate(),
           .DiasJaPagos = periodo["DIASJAPAGOS"].AsFloat(),
@@ -21,19 +40,32 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
           .DiasServMilit = static_cast<int>(periodo["DIASSERVMILIT"].AsInteger()),
       };
       ferias.CalcularDatasPeriodoAquisitivo();
-      if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != ferias.DataLimPgto) {
+      return ferias.DataLimPgto;
+    };
+    for (const Registro& periodo : periodos) {
+      const TDate limite = calcular(periodo);
+      if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != limite) {
         mudados.Incluir(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
                                periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
-                               periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"],
-                               ferias.DataLimPgto));
+                               periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"], limite));
       }
-      bloco.AddCommand(
-          FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
-                    "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
-                    ferias.DataLimPgto, periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
-      bloco.ExecutarSeTiver(500);
     }
-    bloco.ExecutarCommands();
+    // Where the server can work the limit out as above, it writes every period at once; elsewhere each goes on its
+    // own. The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
+    if (const std::string limite = LimiteCalculado(); !limite.empty()) {
+      dm.ExecutarSQL(
+          Format("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0", limite));
+    } else {
+      TConvBlockCommand bloco;
+      for (const Registro& periodo : periodos) {
+        bloco.AddCommand(
+            FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
+                      "WHERE CODIGOEMPRESA = %s AND CODIGOFUNCCONTR = %s AND DATAINICIAL = %s",
+                      calcular(periodo), periodo["CODIGOEMPRESA"], periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"]));
+        bloco.ExecutarSeTiver(500);
+      }
+      bloco.ExecutarCommands();
+    }
     if (!mudados.Vazio()) {
       Avisar(
           Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "

@@ -1,3 +1,4 @@
+#include "support/chain.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -28,6 +29,43 @@ TEST_P(Release_22_7_0, SupervisorsTurnFromPersonsIntoTheirLatestContractOnce) {
   EXPECT_THROW(execute("update FUNCCONTRATO set CODIGOSUPERVISORESTAGIO = 802"), EDatabaseError);
 }
 
+// Person 801 has contracts in both companies, 803 only in the second and 802 in none: each supervisor becomes the
+// person's latest contract in the company of the row, as one statement or, in a table keyed otherwise, key by key.
+TEST_P(Release_22_7_0, EachSupervisorTakesTheLatestContractInTheCompanyOfItsRow) {
+  for (const bool keyed : {true, false}) {
+    SCOPED_TRACE(keyed ? "keyed by company and contract" : "keyed otherwise");
+    use(databaseBefore(GetParam(), Sample::With, pluginOf("22.7.0")));
+    insert("EMPRESA", "CODIGOEMPRESA", {{902}});
+    insert("FUNCPESSOA", "CODIGOFUNCPESSOA", {{801}, {802}, {803}});
+    insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO",
+           {{1, 901, 801, Null},
+            {1, 902, 801, Null},
+            {902, 905, 801, Null},
+            {902, 906, 803, Null},
+            {1, 911, 1, 801},
+            {1, 912, 1, 803},
+            {902, 921, 1, 801},
+            {902, 922, 1, 803}});
+    insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO",
+           {{1, 911, 801}, {1, 912, 802}, {902, 921, 803}});
+    if (!keyed) {
+      execute("alter table DADOSNAOOBRIGATORIOSADMISSAO drop constraint PKDADOSNAOOBRIGATORIOSADMISSAO");
+      execute(
+          "alter table DADOSNAOOBRIGATORIOSADMISSAO add constraint PKDADOSNAOOBRIGATORIOSADMISSAO "
+          "primary key (CODIGOFUNCCONTR, CODIGOEMPRESA)");
+    }
+
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO from FUNCCONTRATO "
+                   "where CODIGOFUNCCONTR > 910 order by 1, 2"),
+              (Rows{"1|911|902", "1|912|NULL", "902|921|905", "902|922|906"}));
+    EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO "
+                   "where CODIGOFUNCCONTR > 910 order by 1, 2"),
+              (Rows{"1|911|902", "1|912|NULL", "902|921|906"}));
+  }
+}
+
 TEST_P(Release_22_7_0, ManySupervisorsTurnIntoContractsInOneCommit) {
   // Trainee 300000 + n is supervised by person 100000 + n, whose only contract is 200000 + n.
   std::vector<std::vector<Variant>> persons;
@@ -43,7 +81,8 @@ TEST_P(Release_22_7_0, ManySupervisorsTurnIntoContractsInOneCommit) {
     return count("FUNCCONTRATO", "CODIGOFUNCCONTR > 300000 and CODIGOSUPERVISORESTAGIO = CODIGOFUNCCONTR - 100000");
   };
 
-  upgradeUntil("CODIGOFUNCCONTR = 301150");
+  // Cut off as the contracts are written.
+  upgradeUntil("CODIGOSUPERVISORESTAGIO = C.CODIGOCONTRATO");
   EXPECT_EQ(supervisedByTheirContract(), 0);
 
   upgrade();

@@ -1,3 +1,4 @@
+#include "host/vacation.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -47,6 +48,71 @@ TEST_P(Release_22_9_0, RecomputesEachOfManyPeriods) {
 
   EXPECT_EQ(rows("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 1 and DATAINICIAL < date '1995-01-01' "
                  "order by DATAINICIAL"),
+            limits);
+}
+
+// Over companies and contracts entered out of the order of their key: days paid in part, all of them or more, no
+// allowance given, military service, a period that ends the day before a leap day or that before one that is not,
+// and a limit that is right already.
+TEST_P(Release_22_9_0, EachPeriodTakesItsOwnLimitWhateverItsDaysAndPlace) {
+  constexpr TDate old = 2000y / 1 / 1;
+  insert("PERIODOAQUIS",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, "
+         "DATALIMPGTO",
+         {
+             {3, 905, 2022y / 3 / 1, 2023y / 2 / 28, 1, 10.5, Null, 0, old},
+             {3, 901, 2023y / 3 / 1, 2024y / 2 / 28, 1, 30, 0, 0, Null},
+             {2, 907, 2020y / 1 / 1, 2020y / 12 / 31, 1, 5, 10, 15, old},
+             {2, 903, 2010y / 4 / 1, 2011y / 3 / 31, 1, 10, 5, 0, 2012y / 3 / 17},
+             {1, 909, 2010y / 4 / 1, 2011y / 3 / 31, 1, 45, 0, 0, old},
+             {1, 908, 2010y / 4 / 1, 2011y / 3 / 31, 1, 0, 5, 0, old},
+         });
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR > 900 "
+                 "order by CODIGOEMPRESA, CODIGOFUNCCONTR"),
+            (Rows{"1|908|2000-01-01", "1|909|2012-03-31", "2|903|2012-03-17", "2|907|2022-01-01", "3|901|2025-02-28",
+                  "3|905|2024-02-10"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("de 5 período(s)"),
+                             HasSubstr("empresa 3, contrato 905, período de 2022-03-01: de 2000-01-01 para 2024-02-10"),
+                             HasSubstr("empresa 3, contrato 901, período de 2023-03-01: de nenhuma para 2025-02-28"),
+                             HasSubstr("empresa 2, contrato 907, período de 2020-01-01: de 2000-01-01 para 2022-01-01"),
+                             HasSubstr("empresa 1, contrato 909, período de 2010-04-01: de 2000-01-01 para 2012-03-31"),
+                             testing::Not(HasSubstr("contrato 903")), testing::Not(HasSubstr("contrato 908")))));
+}
+
+// Every day of seven years, two of them leap years, each with other days paid, sold and of military service: each
+// period takes the limit that the host works out for it.
+TEST_P(Release_22_9_0, EveryDayOfTheYearTakesTheLimitThatTheHostWorksOut) {
+  const std::vector<Variant> paid{0.5, 10, 10.5, 29.99, 30, 45, 1.01};
+  const std::vector<Variant> sold{Null, 0, 5, 10, 31};
+  const std::vector<Variant> service{Null, 0, 15, 400};
+  std::vector<std::vector<Variant>> periods;
+  Rows limits;
+  int contract = 0;
+  for (std::chrono::sys_days day{2018y / 12 / 25}; day <= std::chrono::sys_days{2025y / 12 / 31};
+       day += std::chrono::days{1}, ++contract) {
+    const auto each = [&](const std::vector<Variant>& values) { return values[contract % values.size()]; };
+    periods.push_back({1, 1000 + contract, TDate{day - std::chrono::days{364}}, TDate{day}, 1, each(paid), each(sold),
+                       each(service), Null});
+    TnFpaUtilFeriasDataLimite ferias{.DataFinal = TDate{day},
+                                     .DiasJaPagos = each(paid).AsFloat(),
+                                     .DiasAbono = static_cast<int>(each(sold).AsInteger()),
+                                     .DiasServMilit = static_cast<int>(each(service).AsInteger())};
+    ferias.CalcularDatasPeriodoAquisitivo();
+    limits.push_back(Format("%d|%s", 1000 + contract, ferias.DataLimPgto));
+  }
+  insert("PERIODOAQUIS",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DIASSERVMILIT, "
+         "DATALIMPGTO",
+         periods);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFUNCCONTR, DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR >= 1000 "
+                 "order by CODIGOFUNCCONTR"),
             limits);
 }
 

@@ -1,4 +1,5 @@
 #include "host/query.h"
+#include "support/chain.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -81,6 +82,40 @@ TEST_P(Release_23_1_0, ASecondRunAddsNoRowAndKeepsWhatTheCustomerEntered) {
   EXPECT_EQ(count("MOTIVORESTCOMPLSPED"), 45);
   EXPECT_THAT(row("select DESCRICAO from MOTIVORESTCOMPLSPED where CODMOTIVORESTCOMPLSPED = 'RS852'"),
               testing::AllOf(HasSubstr("estorno do COMPLEMENTO-ST"), testing::EndsWith("no código RS352")));
+}
+
+// Every company takes one row, whether the table is new or the customer has one already that holds some of them or
+// refuses some.
+TEST_P(Release_23_1_0, EachCompanyTakesOneConfiguratorRowUnlessTheTableHasItOrRefusesIt) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> before;
+    Rows rows;
+  };
+  const std::vector<Case> cases{
+      {"new table", {}, {"1|NULL", "901|NULL", "902|NULL", "32767|NULL"}},
+      {"the customer's, with a company",
+       {"create table CONFIGURADORINTELIGENTE (CODIGOEMPRESA smallint not null primary key, "
+        "REGIMETRIBUTARIO varchar(1), DATAOPCAOREGIME date)",
+        "insert into CONFIGURADORINTELIGENTE (CODIGOEMPRESA, REGIMETRIBUTARIO) values (901, 'S')"},
+       {"1|NULL", "901|S", "902|NULL", "32767|NULL"}},
+      {"the customer's, for its own companies",
+       {"create table MINHASEMPRESAS (CODIGOEMPRESA smallint not null primary key)",
+        "insert into MINHASEMPRESAS values (902)",
+        "create table CONFIGURADORINTELIGENTE (CODIGOEMPRESA smallint not null primary key references MINHASEMPRESAS, "
+        "REGIMETRIBUTARIO varchar(1), DATAOPCAOREGIME date)"},
+       {"902|NULL"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    use(databaseBefore(GetParam(), Sample::With, pluginOf("23.1.0")));
+    insert("EMPRESA", "CODIGOEMPRESA", {{901}, {902}, {32767}});
+    for (const char* sql : each.before) execute(sql);
+
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOEMPRESA, REGIMETRIBUTARIO from CONFIGURADORINTELIGENTE order by 1"), each.rows);
+  }
 }
 
 // A PostgreSQL server stopped abruptly comes back with its sequences up to 32 draws ahead.
