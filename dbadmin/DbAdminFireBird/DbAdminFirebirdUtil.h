@@ -10,14 +10,19 @@ extern "C" {
 /// With `_AUseService` and a host, the server does the work and `_ABackupFile` is a path on it. `_AClientVersion` is
 /// the version that the tool must have (empty for any), and `_AClientLib` the client library's file name. A backup
 /// file that is a database, the one backed up or another, is refused before the tool runs. Where this machine shows the
-/// backup file, a backup that fails leaves an earlier one of that name as it was, and a link of that name in its place
-/// and pointing at it: the new backup is written beside the file that the name finally stands for.
+/// backup file, so is one that is no file (a folder, a device) or a file that is neither empty nor a backup; and the
+/// new backup is written beside the file that the name finally stands for, and takes that name only when whole: a
+/// backup that fails, or whose caller is killed, leaves an earlier one of that name as it was, a link of that name in
+/// its place and pointing at it, and no half backup under the name.
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly);
 
-/// Creates `_ADataBase` from the backup. It never replaces a database, and when it fails it removes what it made. The
-/// tool always reports its progress, `_AQuiet` or not: its closing lines are the only sign that it restored it all.
+/// Creates `_ADataBase` from the backup. It never replaces a database, nor any other file, and refuses the backup file
+/// itself as the target; when it fails it removes what it made. Where this machine shows the target, the database is
+/// restored beside it and takes the name only when whole: while the tool runs, and after it is stopped or its caller
+/// killed, nobody opens a half database under that name. The tool always reports its progress, `_AQuiet` or not: its
+/// closing lines are the only sign that it restored it all.
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
              TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices);

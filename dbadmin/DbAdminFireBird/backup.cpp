@@ -1,6 +1,15 @@
 // Backup and restore through the server's own tool.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
@@ -29,6 +38,20 @@ Local LocalDoBackup(Texto banco, Texto arquivo, bool usarServico) {
   return {usarServico ? SepararHost(banco).host : "", std::string(arquivo)};
 }
 
+// A backup opens with the tool's own record and the version of its format, a small number, in four bytes that begin
+// with the least significant. Only an empty file may be none and still be written over.
+bool EhBackupOuVazio(const std::string& caminho) {
+  std::ifstream leitura(caminho, std::ios::binary);
+  std::array<unsigned char, 7> inicio{};
+  leitura.read(reinterpret_cast<char*>(inicio.data()), inicio.size());
+  if (leitura.gcount() == 0) return leitura.eof();
+  constexpr unsigned char registroDoBackup = 0;
+  constexpr unsigned char formatoDoBackup = 2;
+  return leitura.gcount() == static_cast<std::streamsize>(inicio.size()) && inicio[0] == registroDoBackup &&
+         inicio[1] == formatoDoBackup && inicio[2] == 4 && inicio[3] >= 1 && inicio[3] < 100 && inicio[4] == 0 &&
+         inicio[5] == 0 && inicio[6] == 0;
+}
+
 // The tool writes its backup over whatever file has that name, and knows the database only by the text it was given.
 void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto usuario, Texto senha) {
   const Endereco origem = SepararHost(banco);
@@ -46,6 +69,19 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
   if (ConteudoDe(backup, usuario, senha) == Conteudo::Banco) {
     throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados", arquivo));
   }
+  if (!backup.Visivel()) return;
+  // The tool takes a device for a file, and tells of no write that one refuses: a backup that went nowhere would be
+  // called a success.
+  std::error_code erro;
+  const std::filesystem::file_status estado = std::filesystem::status(backup.caminho, erro);
+  if (!std::filesystem::exists(estado)) return;
+  if (!std::filesystem::is_regular_file(estado)) {
+    throw Exception(Format("Backup: %s não é um arquivo em que um backup possa ser gravado", arquivo));
+  }
+  // An earlier backup gives way, whole or not; a file of the customer's that is no backup does not.
+  if (!EhBackupOuVazio(backup.caminho)) {
+    throw Exception(Format("Backup: o arquivo %s não é um backup, e não será sobrescrito", arquivo));
+  }
 }
 
 // Its verbose output is the only sign that it finished: a backup cut short ends the restore early, and through the
@@ -62,9 +98,44 @@ bool RestauracaoTerminou(Texto saida) {
 }
 
 // The tool empties the file that it writes over before it begins, and removes what it wrote when it fails: a failed
-// backup would take the last good one with it. Where this machine shows that file, the new backup is written beside it.
+// backup would take the last good one with it. When it is killed, or its caller is, what it wrote stays: under the
+// name, a half backup would pass for a whole one. Where this machine shows that file, the new backup is written beside
+// it, and given the name when whole.
 Provisorio ArquivoProvisorio(const Local& backup) {
-  return backup.Visivel() ? Provisorio::Para(backup.caminho) : Provisorio{};
+  return backup.Visivel() ? Provisorio::Para(backup.caminho, /*tambemNovo=*/true) : Provisorio{};
+}
+
+// Where the tool restores a database that this machine shows: beside it, under a name that nothing has, until it is
+// whole. A restore that is stopped, or whose caller is killed, leaves nothing under the name that a user opens.
+std::string BancoProvisorio(const Local& destino) {
+  if (!destino.Visivel()) return {};
+  const std::filesystem::path final(destino.caminho);
+  const std::filesystem::path pasta = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
+  std::error_code erro;
+  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) {
+    return {};
+  }
+  for (int numero = 1;; ++numero) {
+    std::string nome = Format("%s.%d.novo", destino.caminho, numero);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(nome, erro))) return nome;
+  }
+}
+
+// Never over what came under the name while the tool ran.
+void DarONome(const std::string& provisorio, const std::string& final) {
+  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
+    std::error_code erro;
+    if (std::filesystem::exists(std::filesystem::symlink_status(final, erro))) {
+      motivo = EEXIST;
+    } else {
+      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  if (motivo != 0) {
+    throw Exception(Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: %s", provisorio, final,
+                           std::generic_category().message(motivo)));
+  }
 }
 
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
@@ -102,7 +173,21 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   RecusarUsuarioLongo("Restore", _AUserName);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
 
-  const Endereco banco = EnderecoParaGbak(_ADataBase, _AUseService);
+  // Whichever way the tool is run, the server of the name's host creates the file.
+  const Endereco endereco = SepararHost(_ADataBase);
+  const Local destino{endereco.host, endereco.caminho};
+  const Local backup{_AUseService ? endereco.host : "", std::string(_ABackupFile)};
+  if (MesmoArquivo(backup, destino)) {
+    throw Exception(Format("Restore: o banco %s é o próprio arquivo de backup", _ADataBase));
+  }
+  const Conteudo havia = ConteudoDe(destino, _AUserName, _APassword);
+  if (havia == Conteudo::Banco || havia == Conteudo::OutroArquivo) {
+    throw Exception(Format("Restore: %s já existe, e uma restauração não o substitui", _ADataBase));
+  }
+  const Local criado{endereco.host, havia == Conteudo::Nada ? BancoProvisorio(destino) : ""};
+  const std::string alvo = criado.caminho.empty() ? std::string(_ADataBase) : criado.Nome();
+
+  const Endereco banco = EnderecoParaGbak(alvo, _AUseService);
   // Only the verbose output tells that the restore finished, so a quiet one asks for it as well.
   TStringList argumentos{"-c", "-z", "-V"};
   if (_AInactiveIndices) argumentos.push_back("-I");
@@ -110,23 +195,21 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   AcrescentarServico(argumentos, banco, "Restore Database");
   argumentos.insert(argumentos.end(), {"-PAGE_SIZE", "8192"});
 
-  // Whichever way the tool is run, the server of the name's host creates the file.
-  const Endereco endereco = SepararHost(_ADataBase);
-  const Local destino{endereco.host, endereco.caminho};
-  const bool existia = ConteudoDe(destino, _AUserName, _APassword) != Conteudo::Nada;
+  const Local feito = criado.caminho.empty() ? destino : criado;
   try {
     ExecutarRestauracao(Gbak(argumentos, _AUserName, _APassword), _AProgress, _ACircular, RestauracaoTerminou);
   } catch (const std::exception& erro) {
     // What the tool made of the database is no copy of the backup. What was there before it ran is not its own.
-    if (existia || ConteudoDe(destino, _AUserName, _APassword) == Conteudo::Nada) throw;
+    if (havia != Conteudo::Nada || ConteudoDe(feito, _AUserName, _APassword) == Conteudo::Nada) throw;
     try {
-      RemoverBanco(destino, _AUserName, _APassword);
+      RemoverBanco(feito, _AUserName, _APassword);
     } catch (const std::exception& remocao) {
       throw Exception(Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s", erro.what(), QuebraDeLinha,
-                             _ADataBase, remocao.what()));
+                             feito.Nome(), remocao.what()));
     }
     throw;
   }
+  if (!criado.caminho.empty()) DarONome(criado.caminho, destino.caminho);
 }
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,

@@ -75,15 +75,21 @@ void AcrescentarUsuarios(const TnClientDataSet& sessoes, TStringList& usuarios) 
 namespace {
 
 // On the caller's own session, which the list rightly holds. The savepoint keeps the caller's work from any failure of
-// the listing.
+// the listing. What failed first is what the user must read: a session that the server dropped fails the listing,
+// and then its rollback too.
 void ListarSobPontoDeSalvamento(TnSQLConnection& principal, TStringList& usuarios, Texto consulta, Texto renovacao) {
   principal.ExecuteDirect("savepoint DBMIG_SESSOES");
   try {
     (void)principal.Query(renovacao);
     AcrescentarUsuarios(principal.Query(consulta), usuarios);
-  } catch (const std::exception&) {
-    principal.ExecuteDirect("rollback to savepoint DBMIG_SESSOES");
-    principal.ExecuteDirect("release savepoint DBMIG_SESSOES");
+  } catch (const std::exception& erro) {
+    try {
+      principal.ExecuteDirect("rollback to savepoint DBMIG_SESSOES");
+      principal.ExecuteDirect("release savepoint DBMIG_SESSOES");
+    } catch (const std::exception& desfazer) {
+      throw Exception(Format("%s%sA transação não pôde voltar ao ponto de antes da listagem: %s", erro.what(),
+                             QuebraDeLinha, desfazer.what()));
+    }
     throw;
   }
   principal.ExecuteDirect("release savepoint DBMIG_SESSOES");

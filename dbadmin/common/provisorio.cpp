@@ -1,6 +1,11 @@
 #include "common/provisorio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -20,13 +25,24 @@ fs::path AlvoFinal(const fs::path& caminho) {
 
 }  // namespace
 
-Provisorio Provisorio::Para(Texto nome) {
+bool CabeAoLado(const fs::path& caminho) {
+  const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
+  const long maximo = pathconf(pasta.c_str(), _PC_NAME_MAX);
+  constexpr std::size_t sufixo = 16;  // ".", a number and ".novo".
+  return maximo < 0 || caminho.filename().string().size() + sufixo <= static_cast<std::size_t>(maximo);
+}
+
+Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
   const fs::path final = AlvoFinal(fs::path(nome));
   std::error_code erro;
   const fs::file_status estado = fs::symlink_status(final, erro);
   const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
+  // This process puts the new file in its place: where it may not, or where the folder takes no longer name, the tool
+  // writes under the name, as it would.
+  const bool emPastaGravavel =
+      CabeAoLado(final) && fs::is_directory(pasta, erro) && access(pasta.c_str(), W_OK | X_OK) == 0;
   const bool link = final != fs::path(nome);
-  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !link || !fs::is_directory(pasta, erro)) return {};
+  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link) || !emPastaGravavel) return {};
   for (int numero = 1;; ++numero) {
     std::string provisorio = Format("%s.%d.novo", final.string(), numero);
     if (!fs::exists(fs::symlink_status(provisorio, erro))) return {std::move(provisorio), final.string()};
@@ -35,6 +51,21 @@ Provisorio Provisorio::Para(Texto nome) {
 
 void Provisorio::PorNoLugar(Texto funcao) const {
   std::error_code erro;
+  if (!fs::exists(fs::symlink_status(caminho, erro))) {
+    throw Exception(Format("%s: a ferramenta terminou sem gravar o backup %s", funcao, final));
+  }
+  // A write that the disk refuses late is told only here, and a new name must never stand for a file that a crash
+  // of the machine would leave empty.
+  if (const int descritor = open(caminho.c_str(), O_RDONLY); descritor >= 0) {
+    const bool gravado = fsync(descritor) == 0;
+    const int motivo = errno;
+    close(descritor);
+    if (!gravado) {
+      Descartar();
+      throw Exception(Format("%s: o backup não pôde ser gravado em %s: %s", funcao, caminho,
+                             std::generic_category().message(motivo)));
+    }
+  }
   // The earlier file may have been kept from other users' eyes, and the new one is kept alike.
   const fs::file_status anterior = fs::status(final, erro);
   if (!erro && fs::is_regular_file(anterior)) fs::permissions(caminho, anterior.permissions(), erro);

@@ -2,19 +2,28 @@
 
 // A file that a tool writes over, replaced only when the tool's new one is whole.
 
+#include <filesystem>
+
 #include "common/ferramenta.h"
+
+/// Whether the folder of `caminho` takes a name of its own beside it, a little longer.
+bool CabeAoLado(const std::filesystem::path& caminho);
 
 /// Where a tool writes the file that is to replace another, beside the file that the name finally stands for.
 struct Provisorio {
   std::string caminho;  ///< Where the tool writes. Empty when it writes under the name itself.
   std::string final;    ///< What the new file replaces when whole.
 
-  /// Beside an existing file, or beside the file that a link points at; empty for a new name, which the tool's own
-  /// clean-up may remove, and for what is no file (a device, a folder) or lies in no folder that is there.
-  static Provisorio Para(Texto nome);
+  /// Beside the file that the name finally stands for, through any links: beside an existing one, or beside a new one
+  /// that a link points at, or with `tambemNovo` any new one, so that a tool stopped halfway, or whose caller is
+  /// killed, leaves no half file under the name. Empty for what is no file (a device, a folder), and for a new name in
+  /// a folder that is not there or where this process may not write; also for other new names, which the tool's own
+  /// clean-up may remove.
+  static Provisorio Para(Texto nome, bool tambemNovo = false);
 
   /// Runs the tool that writes the new file. What it leaves of that file when it fails, or is stopped, is removed;
-  /// when it succeeds, the new file takes the old one's place, or raises in the name of `funcao` when it cannot.
+  /// when it succeeds, the new file, once on the disk, takes the old one's place, or raises in the name of `funcao`
+  /// when it cannot, or when the tool wrote none.
   [[nodiscard]] std::optional<FalhaDaFerramenta> GravarCom(const TnComando& comando, TnFraProgresso* progresso,
                                                            bool circular, Texto funcao) const;
 

@@ -1,8 +1,10 @@
 #include "host/fiscal_operations.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "data/catalog.h"
+#include "host/code_texts.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -110,6 +112,20 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   }
 }
 
+/// The text of a string literal, if the whole is one.
+std::optional<std::string> textOf(std::string_view literal) {
+  if (literal.size() < 2 || literal.front() != '\'' || literal.back() != '\'') return std::nullopt;
+  std::string text;
+  for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+    if (literal[i] == '\'') {
+      if (i + 2 >= literal.size() || literal[i + 1] != '\'') return std::nullopt;
+      ++i;
+    }
+    text += literal[i];
+  }
+  return text;
+}
+
 }  // namespace
 
 void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view description, int group,
@@ -142,9 +158,16 @@ void CriarECFOperacaoFis(TnDMConvBase& dm, TDate date, std::string_view version,
 
 void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause) {
   const std::vector<std::string> sides = Split(setClause, '=');
-  if (host::objectName(table) == "OPERACAOFIS" && sides.size() == 2 &&
-      host::objectName(sides[0]) == "CODIGOOPERACAOFIS") {
+  const bool ofOperations = host::objectName(table) == "OPERACAOFIS";
+  const auto description = ofOperations && !sides.empty() && host::objectName(sides[0]) == "DESCROPERACAOFIS"
+                               ? textOf(Trim(setClause.substr(setClause.find('=') + 1)))
+                               : std::nullopt;
+  if (ofOperations && sides.size() == 2 && host::objectName(sides[0]) == "CODIGOOPERACAOFIS") {
     renumber(dm, code, Trim(sides[1]));
+  } else if (description) {
+    // An operation's description is written as every release writes one, over a text of the customer's told.
+    const TextoDoCodigo text{code, *description};
+    AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "DESCROPERACAOFIS"}, std::span(&text, 1));
   } else {
     AtualizarOperacaoFisAjuste(dm, code, table, setClause);
   }

@@ -1,5 +1,6 @@
 #include "host/socket_errors.h"
 
+#include "host/code_texts.h"
 #include "host/query.h"
 #include "host/sql.h"
 
@@ -38,16 +39,24 @@ constexpr SocketError catalogue[]{
 void TnDavoErroSoqueteConversao::Write(bool refresh) {
   dm_.StartTransaction();
   try {
+    std::vector<TextoDoCodigo> names;
+    std::vector<TextoDoCodigo> descriptions;
+    std::vector<TextoDoCodigo> guidances;
     for (const auto& [code, name, description, guidance] : catalogue) {
       if (!nDMSQLDataSet.PegarTemRegistro("DAVOERROSOQUETE", "CODIGOERRO", FormatSQL("CODIGOERRO = %s", code))) {
         dm_.ExecutarSQL(MontarInsert("DAVOERROSOQUETE", "CODIGOERRO, NOMEERRO, DESCRICAO, ORIENTACAO",
                                      {code, name, description, guidance}));
       } else if (refresh) {
-        dm_.ExecutarSQL(
-            FormatSQL("update DAVOERROSOQUETE set NOMEERRO = %s, DESCRICAO = %s, ORIENTACAO = %s where CODIGOERRO = %s",
-                      name, description, guidance, code));
+        names.push_back({code, name});
+        descriptions.push_back({code, description});
+        guidances.push_back({code, guidance});
       }
     }
+    // The texts are the application's own wording, which a customer may have made their own.
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "NOMEERRO"}, names, AutoriaTexto::Aplicacao);
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "DESCRICAO"}, descriptions,
+                              AutoriaTexto::Aplicacao);
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "ORIENTACAO"}, guidances, AutoriaTexto::Aplicacao);
     dm_.Commit();
   } catch (...) {
     dm_.RollBack();

@@ -41,6 +41,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
     return;
   }
 
+  drops::recordPartLost(table, 'A', drops::typedName(field, type));
   Statements statements{dialect_.addColumn(table, field, type)};
   if (!options.fill.empty()) statements.push_back(options.fill);
   if (options.notNull) statements.push_back(dialect_.setNotNull(table, {field, type}, true));
@@ -94,6 +95,10 @@ void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name&
     if (from == to || !findNamed(columns, from)) return;
     throw Exception(Format("%s.%s cannot be renamed: %s exists", table, from, to));
   }
+  if (findNamed(columns, from)) {
+    drops::recordBeforePartDropped(connection_, table);
+    drops::recordPartLost(table, 'N', from);
+  }
   const auto keys = dialect_.keysBlockRename() ? keysOver(table, from, to) : std::vector<Obstacle>{};
   // Code that uses the old name makes the server refuse, which must not happen once the keys are gone.
   if (const auto code = dialect_.codeUsing(connection_, table, from); !keys.empty() && !code.empty()) {
@@ -113,18 +118,10 @@ void SchemaEditor::moveColumn(const Name& table, const Name& field, int position
 void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo type) {
   const auto columns = catalog_.columns(table);
   const Column old = column(table, columns, field);
-  // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
-  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart. A text
-  // without a bound (a text blob, or PostgreSQL's `text` and `varchar` without a length) is wider than any.
-  const bool unbounded = old.type.type == TFieldType::Clob || (isText(old.type) && old.type.size == 0);
-  if (isText(type) && (unbounded || (isText(old.type) && old.type.size > type.size))) {
-    const auto original = baseline::columnType(table, field);
-    if (original && isText(*original) && original->size <= type.size) {
-      if (unbounded) return;
-      type.size = old.type.size;
-    }
-  }
-  if (old.type == dialect_.storedType(type)) return;
+  drops::recordPartLost(table, 'W', drops::typedName(field, type));
+  const auto target = retypeTarget(table, old, type);
+  if (!target) return;
+  type = *target;
   checkValuesFit(table, old, type);
   checkIndicesFit(table, old, type);
 
@@ -154,6 +151,22 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
                          {dialect_.switchTrigger(table, trigger.name, true)}});
   }
   journal_.run(around(obstacles, rebuildColumn(table, columns, old, type)), std::nullopt);
+}
+
+std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Column& old, TipoCampo type) const {
+  // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
+  // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart. A text
+  // without a bound (a text blob, or PostgreSQL's `text` and `varchar` without a length) is wider than any.
+  const bool unbounded = old.type.type == TFieldType::Clob || (isText(old.type) && old.type.size == 0);
+  if (isText(type) && (unbounded || (isText(old.type) && old.type.size > type.size))) {
+    const auto original = baseline::columnType(table, old.name);
+    if (original && isText(*original) && original->size <= type.size) {
+      if (unbounded) return std::nullopt;
+      type.size = old.type.size;
+    }
+  }
+  if (old.type == dialect_.storedType(type)) return std::nullopt;
+  return type;
 }
 
 void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {

@@ -71,6 +71,14 @@ void load(const std::filesystem::path& file) {
       member = &knownParts[at].columns;
     } else if (kind == 'P') {
       member = &knownParts[at].keys;
+    } else if (kind == 'N') {
+      member = &knownParts[at].renamed;
+    } else if (kind == 'A' || kind == 'W') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      const TipoCampo type{static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]), std::stoi(parts[3])};
+      (kind == 'A' ? knownParts[at].added : knownParts[at].retyped)[parts[0]] = type;
+      continue;
     } else if (kind >= 'a' && kind <= 'z') {
       member = memberOf(knownParts[at].has, kind);
     } else {
@@ -182,6 +190,10 @@ void onPartLost(std::function<void(const Name& table, char kind, const std::stri
 
 void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
+}
+
+std::string typedName(const Name& column, TipoCampo type) {
+  return Format("%s %d %d %d", column, static_cast<int>(type.type), type.size, type.scale);
 }
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {

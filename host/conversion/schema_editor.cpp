@@ -44,9 +44,42 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
       table, Join(theirs, ", "), Join(mend, "; ")));
 }
 
-void SchemaEditor::checkBeforeTheRelease() const {
+void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   std::vector<std::string> tables;
   Statements mend;
+  std::vector<std::string> sameNames;
+  Statements renames;
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    const auto columns = catalog_.columns(table);
+    // Made again at a greater width, an index over the column may be more than the server takes: better told now
+    // than after the release's first changes.
+    for (const auto& [field, type] : parts.retyped) {
+      const auto old = findNamed(columns, field);
+      if (!old) continue;
+      if (const auto target = retypeTarget(table, *old, type)) checkIndicesFit(table, *old, *target);
+    }
+    // A release passes over a column that is there, taking it for its own: one of the customer's of another kind would
+    // meet the release's keys and values. A run after one that was cut off finds the release's own.
+    if (!firstRun) continue;
+    for (const auto& [field, type] : parts.added) {
+      const auto theirs = findNamed(columns, field);
+      if (!theirs || theirs->type.type == dialect_.storedType(type).type) continue;
+      const std::string reached = dialect_.reachable(connection_, table);
+      const std::string column = dialect_.reachable(connection_, table, theirs->name);
+      const auto filled =
+          connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, column));
+      sameNames.push_back(Format(
+          "the column %s.%s of the customer's (%s, %s rows with a value), where this release adds "
+          "a column %s of its own (%s)",
+          table, theirs->name, dialect_.typeName(theirs->type), filled.First()["N"], field, dialect_.typeName(type)));
+      renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
+    }
+  }
+  if (!sameNames.empty()) {
+    throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
+                           Join(sameNames, ".\n"), Join(renames, "; ")));
+  }
   for (const auto& [table, expected] : drops::droppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const std::vector<std::string> theirs = customersObjects(table, expected, mend, false);
@@ -61,8 +94,8 @@ void SchemaEditor::checkBeforeTheRelease() const {
     const std::vector<std::string> theirs = customersObjectsOverParts(table, parts, lost, mend);
     if (!theirs.empty()) {
       tables.push_back(
-          Format("this release drops %s, and what the customer made over it would go with it or stop "
-                 "the release midway: %s",
+          Format("this release %s, and what the customer made over it would go with it or stop the "
+                 "release midway: %s",
                  Join(lost, " and "), Join(theirs, ", ")));
     }
   }
@@ -97,15 +130,23 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     });
     if (key == keys.end()) continue;
     goneKeys.emplace_back(names.begin(), names.end());
-    lost.push_back(Format("the key %s of the table %s (%s)", key->name, table, Join(key->fields, ", ")));
+    lost.push_back(Format("drops the key %s of the table %s (%s)", key->name, table, Join(key->fields, ", ")));
   }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
-    lost.push_back(Format("the column %s.%s", table, column));
+    lost.push_back(Format("drops the column %s.%s", table, column));
     for (const Key& key : keys) {
       if (key.kind != Key::Kind::Foreign && contains(key.fields, column))
         goneKeys.emplace_back(key.fields.begin(), key.fields.end());
     }
+  }
+  // A renamed column keeps its keys and indices; code that names it fails once it has another name, and Firebird
+  // refuses the rename while a view or a check reads it.
+  std::vector<Name> renamed;
+  for (const Name& column : parts.renamed) {
+    if (!findNamed(columns, column)) continue;
+    lost.push_back(Format("renames the column %s.%s", table, column));
+    renamed.push_back(column);
   }
   if (lost.empty()) return theirs;
 
@@ -123,21 +164,16 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
                 Join(key.refFields, ", ")),
          {dialect_.dropKey(reachedKey(key))});
   }
-  for (const Name& column : parts.columns) {
-    if (!findNamed(columns, column)) continue;
-    for (const Index& index : catalog_.indices(table)) {
-      if (!contains(index.fields, column) || parts.has.indices.contains(index.name)) continue;
-      Index written = index;
-      written.name = dialect_.reachableObject(connection_, table, index.name);
-      written.table = reached;
-      tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
-    }
-    for (const Key& key : keys) {
-      if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
-      tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
+  // What uses a column by its name: triggers, views, checks and stored code.
+  const auto tellUsers = [&](const Name& column) {
+    if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
+      for (const Registro& routine : connection_.Query(routines)) {
+        tell(Format("the procedure %s, whose code uses %s.%s", routine["NAME"].AsString(), table, column),
+             {routine["DROP_STATEMENT"].AsString()});
+      }
     }
     const std::string users = dialect_.usersQuery(table, column);
-    if (users.empty()) continue;
+    if (users.empty()) return;
     for (const Registro& user : connection_.Query(users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
@@ -158,7 +194,23 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
                      dialect_.reachableObject(connection_, owner, name))});
       }
     }
+  };
+  for (const Name& column : parts.columns) {
+    if (!findNamed(columns, column)) continue;
+    for (const Index& index : catalog_.indices(table)) {
+      if (!contains(index.fields, column) || parts.has.indices.contains(index.name)) continue;
+      Index written = index;
+      written.name = dialect_.reachableObject(connection_, table, index.name);
+      written.table = reached;
+      tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
+    }
+    for (const Key& key : keys) {
+      if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
+      tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
+    }
+    tellUsers(column);
   }
+  for (const Name& column : renamed) tellUsers(column);
   return theirs;
 }
 
@@ -201,6 +253,13 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->triggers.contains(trigger)) continue;
     theirs.push_back(Format("the trigger %s", trigger));
     append(mend, dialect_.dropTrigger(reached, dialect_.reachableObject(connection_, table, trigger)));
+  }
+  // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
+  if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
+    for (const Registro& routine : connection_.Query(routines)) {
+      theirs.push_back(Format("the procedure %s, whose code uses it", routine["NAME"].AsString()));
+      mend.push_back(routine["DROP_STATEMENT"].AsString());
+    }
   }
   // A trigger elsewhere would fail, or keep the table from going, once it is gone.
   if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {

@@ -20,8 +20,10 @@ class SchemaEditor {
   void createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey);
   void dropTable(const Name& table);
   /// Raises, naming each and what to do, where a table that the running release drops or rebuilds holds something of
-  /// the customer's that would go with it. Called before the release's first change, so that nothing has changed.
-  void checkBeforeTheRelease() const;
+  /// the customer's that would go with it, where an index could not be made again over a column that it retypes, or,
+  /// on its `firstRun`, where a column of the customer's has the name of one that it adds. Called before the release's
+  /// first change, so that nothing has changed.
+  void checkBeforeTheRelease(bool firstRun) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -67,6 +69,8 @@ class SchemaEditor {
   /// as `customersObjects` tells it; what goes of the table is told in `lost`.
   std::vector<std::string> customersObjectsOverParts(const Name& table, const drops::Parts& parts,
                                                      std::vector<std::string>& lost, Statements& mend) const;
+  /// The type that a retype of the column to `type` gives it, or none where it keeps its own.
+  std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming the index, where one over the column could not be made again at the new width.
   void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
 
 #include "data/catalog.h"
 #include "data/escapes.h"
@@ -65,6 +66,11 @@ void TnSQLConnection::StartTransaction(bool readOnly) {
 
 void TnSQLConnection::Commit() {
   if (!inTransaction_) throw Exception("there is no transaction to commit");
+  // Work given meanwhile runs too, and a failure leaves the transaction open for the caller's rollback.
+  while (!beforeCommit_.empty()) {
+    std::vector<std::function<void()>> works = std::exchange(beforeCommit_, {});
+    for (const auto& work : works) work();
+  }
   Announce("commit");
   try {
     OpenDriver().commit();
@@ -76,7 +82,16 @@ void TnSQLConnection::Commit() {
   inTransaction_ = false;
 }
 
+void TnSQLConnection::BeforeCommit(std::function<void()> work) {
+  if (inTransaction_) {
+    beforeCommit_.push_back(std::move(work));
+  } else {
+    work();
+  }
+}
+
 void TnSQLConnection::RollBack() noexcept {
+  beforeCommit_.clear();
   if (!inTransaction_) return;
   inTransaction_ = false;
   knownSchema_->clear();

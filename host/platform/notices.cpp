@@ -30,3 +30,19 @@ void Avisar(std::string_view texto) {
   notices.given.emplace_back(texto);
   if (notices.handler) notices.handler(texto);
 }
+
+void Nomeados::Incluir(std::string nome) {
+  ++quantidade_;
+  if (Nomeia()) nomes_.push_back(std::move(nome));
+}
+
+std::string Nomeados::Texto(std::string_view separador) const {
+  std::string texto;
+  for (const std::string& nome : nomes_) {
+    if (!texto.empty()) texto += separador;
+    texto += nome;
+  }
+  if (quantidade_ > static_cast<std::int64_t>(nomes_.size()))
+    texto += texto.empty() ? "..." : std::string(separador) + "...";
+  return texto;
+}

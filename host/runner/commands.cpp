@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <span>
 #include <thread>
 
@@ -165,7 +166,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   const RunningRelease running(release);
   try {
-    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease();
+    const auto begun = unfinishedRelease();
+    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(!begun || begun->release != release);
     recordBegun(release);
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
@@ -246,7 +248,12 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   const auto pending = between(currentRelease(), options.target, chain);
   // A run that was killed could not repeat its notices; they are kept in the database until they are shown.
   std::vector<std::string> earlier;
-  for (const auto& [release, text] : recordedNotices()) earlier.push_back(Format("%s: %s", release, text));
+  // A release that runs again after a kill may tell again what the killed run told and kept: that is shown once.
+  std::multiset<std::pair<std::string, std::string>> toldBefore;
+  for (const auto& [release, text] : recordedNotices()) {
+    earlier.push_back(Format("%s: %s", release, text));
+    toldBefore.emplace(release, text);
+  }
   const auto repeatEarlierNotices = [&] {
     if (earlier.empty()) return;
     std::cout << "Notices of an earlier run that was cut off:\n  " << Join(earlier, "\n  ") << '\n';
@@ -263,6 +270,11 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     std::vector<std::string> recorded;  ///< The notices of the releases recorded in this run.
     std::vector<std::string> ofRunning;
     notices::onNotice([&](std::string_view text) {
+      if (const auto told = toldBefore.find({running, noticeAsKept(text)}); told != toldBefore.end()) {
+        toldBefore.erase(told);
+        log.comment(Format("notice, as the run that was cut off gave it: %s", text));
+        return;
+      }
       // Kept before it is shown: a run killed at any moment after the user could read it leaves it to the next.
       recordNotice(running, text);
       display.note(text);

@@ -46,6 +46,20 @@ Shape shapeOf(TnSQLConnection& connection) {
   return shape;
 }
 
+/// Each table with its columns that take no null.
+Shape notNullsOf(TnSQLConnection& connection) {
+  const Catalog catalog(connection);
+  Shape notNulls;
+  for (const Name& table : catalog.all(ObjectKind::Table)) {
+    if (table.starts_with("DBMIG_")) continue;
+    auto& columns = notNulls[table];
+    for (const Column& column : catalog.columns(table)) {
+      if (column.notNull) columns.insert(column.name);
+    }
+  }
+  return notNulls;
+}
+
 /// What `later` has and `at` has not.
 Shape added(const Shape& at, const Shape& later) {
   Shape more;
@@ -201,8 +215,18 @@ struct Neighbours {
   std::vector<KeyedRow> written;  ///< The rows that `later` writes.
 };
 
+/// The columns that take no null at a release next to the one that the database is taken at.
+struct NeighbourNulls {
+  Release release = 0;
+  Shape notNulls;
+};
+
 struct Model {
-  Shape at;     ///< The tables and columns of the release.
+  Shape at;  ///< The tables and columns of the release.
+  Shape notNullsAt;
+  /// The release before and the one after, where there are: a release may change no more than whether columns take
+  /// null.
+  std::vector<NeighbourNulls> neighbourNulls;
   Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
   std::vector<Neighbours> neighbours;  ///< The release and a neighbour that no schema change tells apart.
 };
@@ -229,12 +253,16 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
       if (!table.starts_with("DBMIG_") && !model.at.contains(table)) model.later[table];
     }
   };
-  if (release == parseRelease(baseline::release)) model.at = shapeOf(nDMConexao.Conexao());
+  if (release == parseRelease(baseline::release)) {
+    model.at = shapeOf(nDMConexao.Conexao());
+    model.notNullsAt = notNullsOf(connection);
+  }
   // The rows before the release and before its successor, in case either changes no table.
   KeyedRows before;
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
     const bool ofThePair = plugin->release() == release || plugin->previous() == release;
     if (ofThePair) before = keyedRows(connection);
+    if (plugin->release() == release) model.neighbourNulls.push_back({plugin->previous(), notNullsOf(connection)});
     changedSchema = false;
     TnDMConvBase dm;
     plugin->convert(dm);
@@ -245,7 +273,11 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
       }
       model.neighbours.push_back(std::move(pair));
     }
-    if (plugin->release() == release) model.at = shapeOf(nDMConexao.Conexao());
+    if (plugin->release() == release) {
+      model.at = shapeOf(nDMConexao.Conexao());
+      model.notNullsAt = notNullsOf(connection);
+    }
+    if (plugin->previous() == release) model.neighbourNulls.push_back({plugin->release(), notNullsOf(connection)});
     if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) {
       readLater();
     } else if (plugin->release() > release) {
@@ -261,8 +293,26 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
 }
 
 /// What does not fit, one line each.
-std::vector<std::string> misfits(const Model& model, const Shape& database) {
+std::vector<std::string> misfits(const Model& model, const Shape& database, const Shape& databaseNotNulls) {
   std::vector<std::string> lines;
+  // A column that takes null at the release and not at a neighbour, or the other way round, tells them apart.
+  const auto has = [](const Shape& shape, const Name& table, const Name& column) {
+    const auto found = shape.find(table);
+    return found != shape.end() && found->second.contains(column);
+  };
+  for (const auto& [neighbour, notNulls] : model.neighbourNulls) {
+    for (const auto& [table, columns] : model.at) {
+      for (const Name& column : columns) {
+        const bool here = has(model.notNullsAt, table, column);
+        if (here == has(notNulls, table, column) || !has(database, table, column) ||
+            has(databaseNotNulls, table, column) == here)
+          continue;
+        const std::string other = releaseText(neighbour);
+        lines.push_back(Format("column %s.%s %s, as at release %s (dbmig init --existing %s)", table, column,
+                               here ? "takes null" : "takes no null", other, other));
+      }
+    }
+  }
   for (const auto& [table, columns] : model.at) {
     const auto found = database.find(table);
     if (found == database.end()) {
@@ -386,8 +436,17 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
   // What a release takes from a table that it keeps, and what the application has there meanwhile.
   std::map<Name, drops::Parts> lost;
+  std::map<std::pair<char, Name>, std::set<std::string>> typed;  ///< Added and retyped columns, by `typedName`.
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
-    (kind == 'D' ? lost[table].columns : lost[table].keys).insert(name);
+    if (kind == 'D') {
+      lost[table].columns.insert(name);
+    } else if (kind == 'N') {
+      lost[table].renamed.insert(name);
+    } else if (kind == 'A' || kind == 'W') {
+      typed[{kind, table}].insert(name);
+    } else {
+      lost[table].keys.insert(name);
+    }
   });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
@@ -422,6 +481,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
       for (const Name& column : parts.columns) out << drops::line(release, table, 'D', column);
       for (const std::string& key : parts.keys) out << drops::line(release, table, 'P', key);
+      for (const Name& column : parts.renamed) out << drops::line(release, table, 'N', column);
       for (const Name& trigger : has.triggers) out << drops::line(release, table, 't', trigger);
       for (const Name& index : has.indices) out << drops::line(release, table, 'i', index);
       for (const Name& key : has.keys) out << drops::line(release, table, 'k', key);
@@ -430,9 +490,13 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const Name& check : has.checks) out << drops::line(release, table, 'h', check);
       for (const Name& user : has.users) out << drops::line(release, table, 'u', user);
     }
+    for (const auto& [at, names] : typed) {
+      for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
+    }
     dropped.clear();
     beforeParts.clear();
     lost.clear();
+    typed.clear();
   }
   drops::onDrop({});
   drops::onPartDropped({});
@@ -458,7 +522,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
 
   std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
   const Model model = modelOf(address, release, chain);
-  if (const auto lines = misfits(model, database); !lines.empty()) {
+  if (const auto lines = misfits(model, database, notNullsOf(nDMConexao.Conexao())); !lines.empty()) {
     constexpr std::size_t shown = 20;
     std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), shown)));
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));

@@ -42,6 +42,9 @@ void recordRelease(Release release) {
   Transaction transaction(nDMConexao.Conexao());
   ExecutarSQLDireto(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
   if (exists(runTable)) ExecutarSQLDireto(Format("delete from %s", runTable));
+  // The ends that rows had before a release serve only a run of it that was cut off, and none of a recorded release
+  // comes: no later release has run yet.
+  if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
   transaction.commit();
 }
 
@@ -133,10 +136,14 @@ RunningRelease::RunningRelease(const std::string& release) {
 
 RunningRelease::~RunningRelease() { drops::setRunning({}); }
 
-void recordNotice(const std::string& release, std::string_view text) {
+std::string noticeAsKept(std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.
   constexpr std::size_t longest = 1000;
-  const std::string kept = CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
+  return CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
+}
+
+void recordNotice(const std::string& release, std::string_view text) {
+  const std::string kept = noticeAsKept(text);
   ExecutarSQLDireto(Format("insert into %s (SEQ, VERSAO, TEXTO) select coalesce(max(SEQ), 0) + 1, %s, %s from %s",
                            noticeTable, ValorParaSQL(release), ValorParaSQL(kept), noticeTable));
 }

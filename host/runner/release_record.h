@@ -58,6 +58,8 @@ class RunningRelease {
   RunningRelease& operator=(const RunningRelease&) = delete;
 };
 void recordNotice(const std::string& release, std::string_view text);
+/// The text as the record keeps it: a long one is cut.
+std::string noticeAsKept(std::string_view text);
 /// The notices that are kept, in the order they were given.
 std::vector<RecordedNotice> recordedNotices();
 /// Forgets the kept notices, once they are shown.

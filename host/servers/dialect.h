@@ -40,6 +40,10 @@ class Dialect {
   virtual std::string lockHoldersQuery() const { return {}; }
   /// Marks a link that runs `lockHoldersQuery`, so that `otherSessionsQuery` leaves it out.
   virtual void markLockWatch(Driver& /*driver*/) const {}
+  /// The links that the server still holds for runners of this computer that are gone, each as "process N"; empty
+  /// where the server lets a link go with its process, or cannot tell. A server that was running a statement for a
+  /// runner that was killed holds its link until the statement ends.
+  virtual std::vector<std::string> linksOfStoppedRunners(Driver& /*driver*/) const { return {}; }
 
   struct Finding {
     bool stops;        ///< False for a warning, after which the upgrade goes on.
@@ -128,6 +132,10 @@ class Dialect {
   /// `column` any part of it. With an empty `table` too, what uses each table, where the server can tell that at once;
   /// otherwise nothing. Empty where it is not to be read that way.
   virtual std::string usersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
+  /// A query of NAME and DROP_STATEMENT: the stored procedures and functions whose code uses `column` of `table`, or
+  /// with an empty `column` any part of it, with the statement that drops each. The application keeps none, so each is
+  /// the customer's. Empty where the server has none.
+  virtual std::string routinesQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

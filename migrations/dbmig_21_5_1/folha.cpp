@@ -16,7 +16,7 @@ std::vector<std::string> Codigos(std::string_view sql) {
 }
 
 /// The codes in parentheses where they are few, so that the user can find the rows; nothing where they are many.
-std::string Nomeados(std::string_view campo, const std::vector<std::string>& codigos) {
+std::string CodigosEntreParenteses(std::string_view campo, const std::vector<std::string>& codigos) {
   if (codigos.empty() || codigos.size() > codigosNomeados) return {};
   return Format(" (%s: %s)", campo, Join(codigos, ", "));
 }
@@ -43,7 +43,7 @@ void AvisarVinculosTercoFerias(const Variant& antecipacao) {
     Avisar(
         Format("EVENTOANTECIPFERIAS: %d vínculo(s) de eventos do terço de férias com a antecipação de férias "
                "foram excluídos sem substituto%s; %s Vincule de novo os eventos que ainda devem ser antecipados.",
-               semSubstituto, Nomeados("CODIGOEVENTO", eventos),
+               semSubstituto, CodigosEntreParenteses("CODIGOEVENTO", eventos),
                antecipacao.IsNull() ? "não há evento de antecipação de férias (estrutura 03.07.01.02) a que vincular "
                                       "os da estrutura 03.01.50.02."
                                     : "o terço de férias passa a ser vinculado só pelos eventos da estrutura "
@@ -63,7 +63,7 @@ void AvisarVinculosTercoFerias(const Variant& antecipacao) {
     Avisar(
         Format("EVENTOANTECIPFERIAS: %d vínculo(s) de eventos da estrutura 03.01.50.02 com a antecipação de "
                "férias foram refeitos com o evento de antecipação %s, desde 01/01/1900 e do tipo 2%s.",
-               refeitos, antecipacao.AsString(), Nomeados("CODIGOEVENTO", eventos)));
+               refeitos, antecipacao.AsString(), CodigosEntreParenteses("CODIGOEVENTO", eventos)));
   }
 }
 
@@ -173,11 +173,13 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando registro na Tabela ESOCIALMOTIVOAFASTAMENTO...");
   if (const auto descricao = TnEsocialAfastamentoEnum::StreSocialAfastamento(TneSocialAfastamento{33})) {
-    ExecutarEmTransacao(dm,
-                        FormatSQL("update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = %s "
-                                  "where CODIGOMOTIVOAFASTAMENTO = %s",
-                                  *descricao, motivo),
-                        {neKeyViolation});
+    // The text of the published table is the official one; only a text other than the application's is told.
+    const TextoDoCodigo texto{motivo, *descricao, {"Suspensão do contrato"}};
+    EmTransacao(dm, [&] {
+      AtualizarTextosDosCodigos(dm,
+                                {"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO"},
+                                std::span(&texto, 1));
+    });
   }
   dm.IncProgresso("Atualizando tabela SITUACAO...");
   // The new text replaces the one that the application shipped for the reason: a situation to which the customer gave
@@ -194,10 +196,10 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
                             "(DESCRSIT is null or DESCRSIT <> %s) order by CODIGOSIT",
                             motivo, textoNovo));
       !mantidas.empty()) {
-    Avisar(
-        Format("SITUACAO: %d situação(ões) do motivo de afastamento %d mantiveram a descrição dada pelo cliente, "
-               "em vez de \"%s\"%s.",
-               static_cast<std::int64_t>(mantidas.size()), motivo, textoNovo, Nomeados("CODIGOSIT", mantidas)));
+    Avisar(Format(
+        "SITUACAO: %d situação(ões) do motivo de afastamento %d mantiveram a descrição dada pelo cliente, "
+        "em vez de \"%s\"%s.",
+        static_cast<std::int64_t>(mantidas.size()), motivo, textoNovo, CodigosEntreParenteses("CODIGOSIT", mantidas)));
   }
   dm.IncProgresso("Atualizando tabela ESTABILIDADE...");
   ExecutarEmTransacao(dm,

@@ -53,19 +53,19 @@ void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_
   const std::string condicao = Format("%s is not null", campo);
   const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", condicao);
   if (registros == 0) return;
-  // A few rows are named, so that the user can find what they held in a copy of the database.
-  constexpr std::int64_t nomeados = 10;
+  // The first rows are named, so that the user can find what they held in a copy of the database.
+  Nomeados linhas;
   std::string quais;
   const std::vector<std::string> chave = dm.CamposPRIMARYKEY(tabela);
-  if (registros <= nomeados && !chave.empty()) {
-    std::vector<std::string> linhas;
-    for (const Registro& linha :
-         ExecutarSQL(Format("select %0:s from %1:s where %2:s order by %0:s", Join(chave, ", "), tabela, condicao))) {
+  if (!chave.empty()) {
+    for (const Registro& linha : ExecutarSQL(Format("select %0:s from %1:s where %2:s order by %0:s {LIMIT(%3:d)}",
+                                                    Join(chave, ", "), tabela, condicao, Nomeados::primeiros))) {
       std::vector<std::string> valores;
       for (const std::string& campoDaChave : chave) valores.push_back(linha[campoDaChave].AsString());
-      linhas.push_back(chave.size() == 1 ? valores.front() : "(" + Join(valores, ", ") + ")");
+      linhas.Incluir(chave.size() == 1 ? valores.front() : "(" + Join(valores, ", ") + ")");
     }
-    quais = Format(" (%s: %s)", Join(chave, ", "), Join(linhas, ", "));
+    linhas.Contar(registros - linhas.Quantidade());
+    quais = Format(" (%s: %s)", Join(chave, ", "), linhas.Texto());
   }
   Avisar(Format("%s.%s: o campo foi excluído com o valor de %d registro(s)%s.", tabela, campo, registros, quais));
 }

@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "host/code_texts.h"
 #include "host/connection.h"
 #include "host/conversion.h"
 #include "host/dated_rows.h"
 #include "host/fiscal_operations.h"
+#include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"

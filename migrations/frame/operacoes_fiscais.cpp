@@ -22,8 +22,14 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal);
 }
 
-void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao) {
-  AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("DESCROPERACAOFIS = %s", descricao));
+void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,
+                                 AutoriaTexto autoria, std::vector<std::string_view> anteriores) {
+  const TextoDoCodigo texto{operacao, descricao, std::move(anteriores)};
+  AlterarDescricoesOperacaoFis(dm, std::span(&texto, 1), autoria);
+}
+
+void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodigo> operacoes, AutoriaTexto autoria) {
+  AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "DESCROPERACAOFIS"}, operacoes, autoria);
 }
 
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {

@@ -17,7 +17,16 @@ struct FiltroAjuste {
 /// Sets the end date of adjustment rows. `SemDataFinal` opens them again.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
-void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao);
+/// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
+/// held a text not among `anteriores`; the application's own wording goes only over none, blanks or the texts it
+/// shipped before (`anteriores`), and a notice names the operations that keep the customer's. The notices of one
+/// transaction come as one, before its commit.
+void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,
+                                 AutoriaTexto autoria = AutoriaTexto::Oficial,
+                                 std::vector<std::string_view> anteriores = {});
+/// The same for many: `{{codigo, descricao, {anteriores...}}, ...}`.
+void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodigo> operacoes,
+                                  AutoriaTexto autoria = AutoriaTexto::Oficial);
 
 /// What the new operations of one state's table of adjustment codes have in common.
 struct SerieDeOperacoes {

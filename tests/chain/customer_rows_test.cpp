@@ -272,43 +272,46 @@ const std::vector<Change> plainChanges{
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    // Official texts of fiscal operations go over the customer's own, told.
+    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    // Leave reason 37 takes the text of the published table, which is the official one, told.
+    {"21.5.1",
+     Overwrites,
+     "ESOCIALMOTIVOAFASTAMENTO",
+     "DESCRICAOMOTIVOAFASTAMENTO",
+     "ESOCIALMOTIVOAFASTAMENTO.DESCRICAOMOTIVOAFASTAMENTO:",
+     {},
+     std::nullopt,
+     true},
 };
 
 // What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
 // moves to plainChanges (told) or goes.
 const std::vector<Change> unmendedChanges{
-    // Texts of fiscal operations that a release writes by code, over the customer's own or over a row of the customer's
-    // under a code that the release brings.
-    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // Leave reason 37 takes the published text over the customer's own.
-    {"21.5.1", Overwrites, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", {}, {}, std::nullopt, true},
     // Names and texts that a release writes by code over the customer's own.
     {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC"},
     {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
     {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
     {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO"},
-    {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    // The names and texts of the socket errors are written anew over the customer's.
-    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO"},
-    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO"},
-    {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE"},
-    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // The text of dismissal reason 29 is written anew.
     {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
-    {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO"},
     {"22.10.0", Overwrites, "PAIS", "NOMEPAIS"},
-    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
-    {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // An activity takes the published text over the customer's own.
     {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
-    {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS"},
 };
 
 /// The rows of a table by their key, and each row's values by column.

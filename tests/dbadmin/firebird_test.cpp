@@ -2,6 +2,16 @@
 
 #include "servers/firebird/firebird.h"
 
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <iostream>
+#include <map>
+
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "dbadmin/manager_test.h"
 #include "host/firebird_components.h"
@@ -85,11 +95,49 @@ class FirebirdManager : public ManagerTest {
                              count));
   }
 
+  /// A folder for a server of the test's own, which no earlier run of the test has used.
+  static std::string ownFolder(std::string_view name) {
+    static int count = 0;
+    return Format("%s.%d", name, ++count);
+  }
+
   TStringList users() {
     TStringList lines;
     EXPORT(PegarUser)(nDMConexao, &lines);
     return lines;
   }
+
+  // The three ways that the tool reaches a database: the engine in the tool, the tool through the network, and the
+  // server's own tool through its services manager.
+  enum class Way { Embedded, Server, Service };
+  static constexpr Way ways[]{Way::Embedded, Way::Server, Way::Service};
+  static std::string nameOf(Way way) {
+    constexpr const char* names[]{"embedded", "server", "service"};
+    return names[static_cast<int>(way)];
+  }
+  std::string databaseOf(Way way, std::string_view name) const {
+    return way == Way::Embedded ? file(name) : server.nameOf(file(name));
+  }
+
+  void restore(Way way, std::string_view backup, std::string_view target, TnFraProgresso* progress = nullptr) {
+    EXPORT(Restore)
+    (databaseOf(way, target), "SYSDBA", way == Way::Embedded ? "" : server.password(), file(backup),
+     way == Way::Service, progress, false, false, "", connection().BibliotecaCliente, false);
+  }
+  /// Of books.fdb, whose connection the engine in the tool must not find open.
+  void backup(Way way, std::string_view target, TnFraProgresso* progress = nullptr) {
+    if (way == Way::Embedded) connection().Close();
+    ExecutarEDepois(
+        [&] {
+          EXPORT(Backup)
+          (databaseOf(way, "books.fdb"), "SYSDBA", server.password(), target.starts_with('/') ? target : file(target),
+           way == Way::Service, progress, false, false, "", connection().BibliotecaCliente, false);
+        },
+        [&] { connection().Open(); });
+  }
+
+  /// The rows of LANCAMENTO in a database that a test restored.
+  std::string rowsIn(std::string_view database) { return valueIn(database, "select count(*) from LANCAMENTO"); }
 
   const FirebirdServer& server = FirebirdServer::instance();
   const host::Server firebird = host::serverOf(TTipoCon::Firebird);
@@ -143,8 +191,8 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
         EXPORT(RestoreConn)(nDMConexao, password, file("old.fbk"), file(target), service, &frame, false, false);
       });
     };
-    EXPECT_THAT(restore(server.password(), "books.fdb"),
-                AllOf(StartsWith("Restore:\r\n"), HasSubstr("already exists")));
+    EXPECT_EQ(restore(server.password(), "books.fdb"),
+              Format("Restore: %s já existe, e uma restauração não o substitui", server.nameOf(file("books.fdb"))));
     EXPECT_THAT(restore("wr0ng", "new.fdb"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
     EXPECT_THAT(failureOf([&] {
                   EXPORT(BackupConn)
@@ -165,7 +213,7 @@ TEST_F(FirebirdManager, AFailedRestoreWhoseReconnectFailsTooSaysWhyTheRestoreFai
   const std::string whole = read("whole.fbk");
   write("cut.fbk", whole.substr(0, whole.size() / 2));
 
-  FirebirdServer doomed("doomedconnection");
+  FirebirdServer doomed(ownFolder("doomedconnection"));
   host::firebird::createDatabase(doomed.paramsOf(file("doomed.fdb")));
   open(doomed.paramsOf(file("doomed.fdb")));
   frame.OnLine = [&](std::string_view, bool&) { doomed.kill(); };
@@ -270,6 +318,7 @@ TEST_F(FirebirdManager, ARestoreThatCannotActivateAnIndexFails) {
      /*_AInactiveIndices=*/true);
     EXPECT_EQ(valueIn(target, "select count(*) from EMPRESA"), "2");
   }
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
 }
 
 TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
@@ -278,7 +327,7 @@ TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
   EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
 
   for (const bool service : {false, true}) {
-    FirebirdServer doomed(Format("doomed%d", service));
+    FirebirdServer doomed(ownFolder(Format("doomed%d", service)));
     frame.OnLine = [&](std::string_view line, bool&) {
       if (line.find("records restored") != line.npos) doomed.kill();
     };
@@ -290,6 +339,235 @@ TEST_F(FirebirdManager, ARestoreWhoseServerDiesLeavesNoDatabase) {
                 }),
                 StartsWith("Restore:\r\n"));
     EXPECT_FALSE(std::filesystem::exists(file(target))) << target;
+  }
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+}
+
+// Whatever a restore is given that is no good backup, or is no place for a new database, it fails, and every file stays
+// as it was.
+TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChangesNothing) {
+  addRows(2000);
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  const std::string good = read("good.fbk");
+  write("cut.fbk", good.substr(0, good.size() / 2));
+  write("empty.fbk", "");
+  write("text.fbk", "the customer's notes, which are no backup at all, and only look like one by their name\n");
+  std::string later = good;
+  later[3] = 11;  // The version of the format, which only a later server writes.
+  write("later.fbk", later);
+  std::filesystem::create_directory(file("folder.fbk"));
+  std::filesystem::create_symlink(file("gone.fbk"), file("dangling.fbk"));
+  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("other.fdb")), "", "");
+  write("there.fdb", "the customer's, not a database");
+  std::filesystem::create_directory(file("folder.fdb"));
+
+  std::map<std::string, std::string> before;
+  for (const std::string& name : filesIn("")) {
+    if (std::filesystem::is_regular_file(file(name))) before[name] = read(name);
+  }
+  const std::tuple<std::string, std::string, std::string> cases[]{
+      {"cut.fbk", "new.fdb", "LANCAMENTO"},
+      {"empty.fbk", "new.fdb", "expected backup description record"},
+      {"text.fbk", "new.fdb", "expected backup description record"},
+      {"later.fbk", "new.fdb", "backup version"},
+      {"folder.fbk", "new.fdb", "Restore:"},
+      {"dangling.fbk", "new.fdb", "cannot open backup file"},
+      {"none.fbk", "new.fdb", "cannot open backup file"},
+      {"other.fdb", "new.fdb", "expected backup description record"},
+      {"good.fbk", "good.fbk", "é o próprio arquivo de backup"},
+      {"good.fbk", "there.fdb", "já existe, e uma restauração não o substitui"},
+      {"good.fbk", "folder.fdb", "já existe, e uma restauração não o substitui"},
+      {"good.fbk", "other.fdb", "já existe, e uma restauração não o substitui"},
+      {"good.fbk", "dangling.fbk", "já existe, e uma restauração não o substitui"},
+      {"good.fbk", "no/such/folder.fdb", "folder.fdb"},
+  };
+  for (const Way way : ways) {
+    for (const auto& [backup, target, failure] : cases) {
+      SCOPED_TRACE(Format("%s %s %s", nameOf(way), backup, target));
+      for (TnFraProgresso* progress : {static_cast<TnFraProgresso*>(nullptr), &frame}) {
+        EXPECT_THAT(failureOf([&] { restore(way, backup, target, progress); }),
+                    AllOf(StartsWith("Restore:"), HasSubstr(failure), Not(HasSubstr(server.password()))));
+      }
+      EXPECT_FALSE(std::filesystem::exists(file("new.fdb")));
+      std::map<std::string, std::string> after;
+      for (const std::string& name : filesIn("")) {
+        if (std::filesystem::is_regular_file(file(name))) after[name] = read(name);
+      }
+      EXPECT_EQ(after, before);
+    }
+  }
+  EXPECT_EQ(valueIn("books.fdb", "select count(*) from LANCAMENTO"), "2000");
+  EXPECT_EQ(valueIn("other.fdb", "select count(*) from RDB$FUNCTIONS"), "572");
+
+  // Odd names are names like any other, and so are names as long as the folder takes, with no room for one beside.
+  setenv("LC_ALL", "C.UTF-8", /*overwrite=*/1);  // The tool reads its arguments by the locale.
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string odd = Format("-%s \"d'ontem\" ção $(x)", nameOf(way));
+    const std::string longest = nameOf(way) + std::string(246 - nameOf(way).size(), 'x');  // 250 with ".fdb".
+    for (const std::string& name : {odd, longest}) {
+      backup(way, name + ".fbk");
+      restore(way, name + ".fbk", name + ".fdb");
+      EXPECT_EQ(rowsIn(name + ".fdb"), "2000");
+    }
+  }
+}
+
+// Nothing but a backup, or an empty file, gives way to a new backup; a backup that no disk holds whole fails.
+TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs) {
+  addRows(2000);
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  const std::string good = read("good.fbk");
+  write("notes.fbk", "the customer's notes, which are no backup at all");
+  write("short.fbk", "abc");
+  std::filesystem::create_directory(file("folder.fbk"));
+  const std::pair<std::string, std::string> refused[]{
+      {"notes.fbk", "o arquivo " + file("notes.fbk") + " não é um backup, e não será sobrescrito"},
+      {"short.fbk", "não é um backup"},
+      {"folder.fbk", file("folder.fbk") + " não é um arquivo em que um backup possa ser gravado"},
+      {"/dev/null", "/dev/null não é um arquivo em que um backup possa ser gravado"},
+  };
+  for (const Way way : ways) {
+    for (const auto& [target, failure] : refused) {
+      SCOPED_TRACE(Format("%s %s", nameOf(way), target));
+      EXPECT_THAT(failureOf([&] { backup(way, target); }), AllOf(StartsWith("Backup: "), HasSubstr(failure)));
+    }
+    EXPECT_EQ(read("notes.fbk"), "the customer's notes, which are no backup at all");
+    EXPECT_EQ(read("short.fbk"), "abc");
+    EXPECT_THAT(filesIn("folder.fbk"), IsEmpty());
+
+    // An empty file, and a backup cut short by an earlier run, are replaced by a whole one.
+    for (const std::string target : {"empty.fbk", "cut.fbk"}) {
+      SCOPED_TRACE(Format("%s %s", nameOf(way), target));
+      write(target, target == "cut.fbk" ? good.substr(0, good.size() / 3) : "");
+      backup(way, target);
+      const std::string copy = Format("%s-%s.fdb", nameOf(way), target);
+      restore(Way::Service, target, copy);
+      EXPECT_EQ(rowsIn(copy), "2000");
+    }
+  }
+
+  // A disk that is full already, under a new name.
+  SmallFileSystem disk(file("full"), 64 * 1024, [&] { write("full/filler", std::string(60 * 1024, 'x')); });
+  for (const Way way : ways) {
+    if (way != Way::Server && !disk.forEveryone()) continue;
+    SCOPED_TRACE(nameOf(way));
+    EXPECT_THAT(failureOf([&] { backup(way, "full/new.fbk"); }), StartsWith("Backup:\r\n"));
+    EXPECT_THAT(filesIn("full"), ElementsAre("filler"));
+  }
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+}
+
+// A place where nothing may be written: neither a new backup nor a database is made there, and what is there stays.
+TEST_F(FirebirdManager, NothingIsWrittenOnAReadOnlyPlace) {
+  addRows(2000);
+  std::filesystem::create_directory(file("kept"));
+  if (mount("tmpfs", file("kept").c_str(), "tmpfs", 0, "size=4m") != 0) GTEST_SKIP() << "no file system can be mounted";
+  EXPORT(BackupConn)(nDMConexao, file("kept/earlier.fbk"), true, nullptr, false, false);
+  const std::string earlier = read("kept/earlier.fbk");
+  ASSERT_EQ(mount("tmpfs", file("kept").c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=4m"), 0);
+  ExecutarEDepois(
+      [&] {
+        for (const Way way : ways) {
+          SCOPED_TRACE(nameOf(way));
+          for (const std::string target : {"kept/new.fbk", "kept/earlier.fbk"}) {
+            EXPECT_THAT(failureOf([&] { backup(way, target); }), StartsWith("Backup:\r\n"));
+          }
+          EXPECT_THAT(failureOf([&] { restore(way, "kept/earlier.fbk", "kept/new.fdb"); }), StartsWith("Restore:\r\n"));
+          EXPECT_THAT(filesIn("kept"), ElementsAre("earlier.fbk"));
+          EXPECT_EQ(read("kept/earlier.fbk"), earlier);
+        }
+      },
+      [&] { umount2(file("kept").c_str(), MNT_DETACH); });
+}
+
+// The manager's own process is killed halfway: what the tool wrote by then never stands under the name, and the next
+// call works as if there had been no such run.
+TEST_F(FirebirdManager, AKilledCallerLeavesNoHalfBackupOrDatabaseUnderTheName) {
+  addRows(20000);
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  EXPORT(BackupConn)(nDMConexao, file("earlier.fbk"), true, nullptr, false, /*_AMetadataOnly=*/true);
+  const std::string earlier = read("earlier.fbk");
+  // The tool goes on after its caller is killed, as it would for the host, until it next writes a line; this process
+  // waits for it, as its new parent, before it looks at what it left.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  const auto killedAt = [&](std::string_view line, const std::function<void()>& call) {
+    // The child would end the parent's session on the server, whose socket it shares.
+    connection().Close();
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      frame.OnLine = [&](std::string_view shown, bool&) {
+        if (shown.find(line) != shown.npos) raise(SIGKILL);
+      };
+      try {
+        call();
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    while (waitpid(-child, nullptr, 0) > 0 || errno == EINTR) {
+    }
+    connection().Open();
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+  };
+
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string backup = Format("%s.fbk", nameOf(way));
+    const std::string database = Format("%s.fdb", nameOf(way));
+    EXPECT_TRUE(killedAt("writing data for table LANCAMENTO", [&] { this->backup(way, backup, &frame); }));
+    EXPECT_TRUE(killedAt("writing data for table LANCAMENTO", [&] { this->backup(way, "earlier.fbk", &frame); }));
+    EXPECT_TRUE(killedAt("restoring data for table LANCAMENTO", [&] { restore(way, "whole.fbk", database, &frame); }));
+    EXPECT_FALSE(std::filesystem::exists(file(backup)));
+    EXPECT_FALSE(std::filesystem::exists(file(database)));
+    EXPECT_EQ(read("earlier.fbk"), earlier);
+
+    this->backup(way, backup);
+    restore(way, backup, database);
+    EXPECT_EQ(rowsIn(database), "20000");
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// While the tool restores a database, no session finds one under its name.
+TEST_F(FirebirdManager, NobodyOpensTheDatabaseThatARestoreIsMaking) {
+  addRows(20000);
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string target = Format("%s.fdb", nameOf(way));
+    std::vector<TnArquivoDoServidor> found;
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("restoring data for table LANCAMENTO") != line.npos) {
+        found.push_back(ExaminarArquivoDoServidor(server.nameOf(file(target)), "SYSDBA", server.password()));
+      }
+    };
+    restore(way, "whole.fbk", target, &frame);
+    EXPECT_THAT(found, ElementsAre(TnArquivoDoServidor::Ausente));
+    EXPECT_EQ(rowsIn(target), "20000");
+  }
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+}
+
+// What comes under the name while the tool restores stays, and the user is told where the database is.
+TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
+  addRows(20000);
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string target = Format("%s.fdb", nameOf(way));
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("restoring data for table LANCAMENTO") != line.npos) write(target, "another's, come meanwhile");
+    };
+    EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
+              Format("Restore: o banco foi restaurado em %s.1.novo e não pôde tomar o nome %s: File exists",
+                     file(target), file(target)));
+    EXPECT_EQ(read(target), "another's, come meanwhile");
+    EXPECT_EQ(rowsIn(target + ".1.novo"), "20000");
   }
 }
 
@@ -361,7 +639,7 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
 
 TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
   for (const bool service : {false, true}) {
-    FirebirdServer doomed(Format("doomedbackup%d", service));
+    FirebirdServer doomed(ownFolder(Format("doomedbackup%d", service)));
     const std::string database = doomed.nameOf(file(Format("doomed%d.fdb", service)));
     const std::string nightly = file(Format("nightly%d.fbk", service));
     TIBDatabase created;
@@ -497,7 +775,7 @@ TEST_F(FirebirdManager, TheEmptyCopyLeavesTheCustomersBackupBesideItAlone) {
                 EXPORT(CriarDataBaseVazia)
                 (nDMConexao, file("copia.fdb"), "", "", false);
               }),
-              HasSubstr("already exists"));
+              HasSubstr("já existe"));
   EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "copia.1.fbk", "copia.2.fbk", "copia.fbk", "copia.fdb"));
   EXPORT(RestoreConn)(nDMConexao, server.password(), file("copia.fbk"), file("again.fdb"), true, nullptr, false, false);
   EXPECT_EQ(valueIn("again.fdb", "select count(*) from EMPRESA"), "1");
@@ -625,11 +903,17 @@ TEST_F(FirebirdManager, AUserNameLongerThanTheServerTakesIsRefusedBeforeAnyLogin
 
 TEST_F(FirebirdManager, CreatesADatabaseForAnOwnerWithAnApostropheInThePassword) {
   EXPORT(AddUser)(nDMConexao, "rui", "d'ouro", "", "", "", "");
-  ExecutarSQLDireto("grant create database to user RUI");
-
-  EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("rui.fdb")), "rui", "d'ouro");
-  EXPECT_THAT(dialogs, IsEmpty());
-  EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
+  ExecutarEDepois(
+      [&] {
+        ExecutarSQLDireto("grant create database to user RUI");
+        EXPORT(CriarDataBase)(nDMConexao, server.nameOf(file("rui.fdb")), "rui", "d'ouro");
+        EXPECT_THAT(dialogs, IsEmpty());
+        EXPECT_EQ(valueIn("rui.fdb", "select trim(MON$OWNER) from MON$DATABASE"), "RUI");
+      },
+      [&] {
+        EXPORT(DeleteUser)
+        (nDMConexao, "rui");
+      });
 }
 
 TEST_F(FirebirdManager, ListsSessionsDatabasesAndTheVersion) {

@@ -19,6 +19,11 @@ class FirebirdTool : public ManagerTest {
  protected:
   FirebirdTool() : ManagerTest("DbAdminFireBird") {}
 
+  /// A stand-in for the tool that, like it, writes the file under the new name that it is given, then runs `script`.
+  void toolStandIn(std::string_view tool, std::string_view script = {}) const {
+    standIn(tool, Format("for a; do case \"$a\" in *.novo) : > \"$a\";; esac; done\n%s", script));
+  }
+
   static std::string stamp(const std::string& version) {
     return Format("# LI-V%s Firebird %s", version, version.substr(0, 3));
   }
@@ -32,11 +37,11 @@ class FirebirdTool : public ManagerTest {
 };
 
 TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLine) {
-  standIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
+  toolStandIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
   const std::tuple<const char*, bool, const char*> cases[]{
       {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m|-SE|srv:Backup Database"},
-      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|D:\\$(x); y|-m"},
-      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m"},
+      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|D:\\$(x); y.1.novo|-m"},
+      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y.1.novo|-m"},
       {"srv:-e", true, "|-b|-z|-V|./-e|D:\\$(x); y|-m|-SE|srv:Backup Database"},
   };
   for (const auto& [database, service, arguments] : cases) {
@@ -48,16 +53,16 @@ TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLin
 }
 
 TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
-  standIn("gbak", "echo ' '; exit 3");
+  toolStandIn("gbak", "echo ' '; exit 3");
   EXPECT_EQ(failureOf([&] { backup(); }), "Backup:\r\nError cod: 3");
   EXPECT_EQ(failureOf([&] { restore(); }), "Restore:\r\nError cod: 3");
 
-  standIn("gbak", "echo begun; kill -KILL $$");
+  toolStandIn("gbak", "echo begun; kill -KILL $$");
   EXPECT_THAT(failureOf([&] { backup(); }), AllOf(StartsWith("Backup:\r\nbegun\n"), HasSubstr("137")));
   EXPECT_THAT(failureOf([&] { restore(&frame); }), AllOf(StartsWith("Restore:\r\nbegun\r\n"), HasSubstr("137")));
 
   // A restore that exits as if it succeeded, but never says that it finished.
-  standIn("gbak", "for i in $(seq 30); do echo \"gbak:restoring data for table T$i\"; done");
+  toolStandIn("gbak", "for i in $(seq 30); do echo \"gbak:restoring data for table T$i\"; done");
   EXPECT_THAT(failureOf([&] { restore(); }),
               AllOf(StartsWith("Restore:\r\na ferramenta saiu sem concluir a restauração:\r\n"), HasSubstr("T30"),
                     Not(HasSubstr("T10\n"))));
@@ -69,8 +74,15 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
       "echo 'gbak: ERROR:attempt to store duplicate value (visible to active transactions) in unique index \"PKA\"'; "
       "echo 'gbak:finishing, closing, and going home'");
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(StartsWith("Restore:\r\n"), HasSubstr("duplicate value")));
-  standIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
+  toolStandIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
   restore(&frame);
+  EXPECT_THAT(filesIn(""), Contains("a.fdb"));
+  std::filesystem::remove(file("a.fdb"));
+
+  // A backup that exits as if it succeeded, and wrote nothing.
+  standIn("gbak", "echo 'gbak:closing file, committing, and finishing.'");
+  EXPECT_EQ(failureOf([&] { backup(); }), "Backup: a ferramenta terminou sem gravar o backup a.fbk");
+  EXPECT_THAT(filesIn(""), Not(Contains(testing::AnyOf("a.fbk", EndsWith(".novo")))));
 
   std::filesystem::permissions(file("gbak"), std::filesystem::perms::owner_read);
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(HasSubstr("gbak.exe"), HasSubstr("127")));
@@ -82,7 +94,8 @@ TEST_F(FirebirdTool, ARestoreThatFailsTellsWhyEvenWhenTheConnectionCannotBeOpene
   const ScratchDatabase database(TTipoCon::Firebird);
   connect(host::serverOf(TTipoCon::Firebird), database.params());
   const std::string path = shellQuoted(database.params().database);
-  standIn("gbak", Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
+  toolStandIn("gbak",
+              Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
 
   const auto restore = [&] {
     EXPORT(RestoreConn)(nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false);
@@ -99,11 +112,11 @@ TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {
     if (line == "raise") throw Exception("from the frame");
   };
 
-  standIn("gbak", "echo one; printf two >&2; exit 1");
+  toolStandIn("gbak", "echo one; printf two >&2; exit 1");
   EXPECT_EQ(failureOf([&] { backup(&frame); }), "Backup:\r\nError cod: 1\r\none\r\ntwo\r\n");
-  standIn("gbak", "echo stop; exec sleep 600");
+  toolStandIn("gbak", "echo stop; exec sleep 600");
   EXPECT_EQ(failureOf([&] { restore(&frame); }), "Restore:\r\nstop\r\n");
-  standIn("gbak", "echo raise; exec sleep 600");
+  toolStandIn("gbak", "echo raise; exec sleep 600");
   EXPECT_EQ(failureOf([&] { backup(&frame); }), "from the frame");
 
   EXPECT_THAT(shown, ElementsAre("one 10", "two 10", "stop 01", "raise 10"));
@@ -112,9 +125,9 @@ TEST_F(FirebirdTool, TheFrameShowsTheRunAndIsClearedHoweverItEnds) {
 }
 
 TEST_F(FirebirdTool, SparesOfTheRightVersionTakeTheFilesPlaces) {
-  standIn("gbak", "exit 1\n" + stamp("3.0.1.1"));
-  standIn("gbak.near", "exit 1\n" + stamp("2.5.8.1"));
-  standIn("gbak.exact", stamp("2.5.9.7"));
+  toolStandIn("gbak", "exit 1\n" + stamp("3.0.1.1"));
+  toolStandIn("gbak.near", "exit 1\n" + stamp("2.5.8.1"));
+  toolStandIn("gbak.exact", stamp("2.5.9.7"));
   write("libfbclient.so.2.spare", stamp("2.5.9.7"));
   write("firebird.msg.spare", stamp("2.5.0.0"));
   write("../firebird.msg", stamp("3.0.0.0"));
@@ -128,8 +141,8 @@ TEST_F(FirebirdTool, SparesOfTheRightVersionTakeTheFilesPlaces) {
 }
 
 TEST_F(FirebirdTool, WithoutSparesTheUserIsWarnedAndTheToolRuns) {
-  standIn("gbak", "echo 'gbak:finishing, closing, and going home'\n" + stamp("2.5.9.7"));
-  standIn("gbak.other", stamp("4.1.0.0"));
+  toolStandIn("gbak", "echo 'gbak:finishing, closing, and going home'\n" + stamp("2.5.9.7"));
+  toolStandIn("gbak.other", stamp("4.1.0.0"));
   write("libfbclient.so.2", stamp("3.0.1.1"));
   write("../firebird.msg", stamp("3.0.0.0"));
 

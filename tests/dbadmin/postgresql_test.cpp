@@ -1,17 +1,32 @@
 // The PostgreSQL manager on a real server.
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "dbadmin/manager_test.h"
 #include "servers/server.h"
+#include "support/postgresql_server.h"
 
 namespace tests {
 namespace {
 
-class PostgreSqlManager : public ManagerTest {
+// On a database in each LC_CTYPE that a customer's has. What a test creates on the server is dropped after it, so that
+// it runs alike however often it is repeated.
+class PostgreSqlManager : public ManagerTest, public testing::WithParamInterface<std::string> {
  protected:
   PostgreSqlManager() : ManagerTest("DbAdminPostgreSQL") {}
+  ~PostgreSqlManager() override {
+    try {
+      for (const std::string& name : databases()) {
+        if (std::ranges::find(before_, name) == before_.end()) {
+          PostgreSQLServer::instance().administer(Format("drop database %s with (force)", Delimitar(name, "\"", "\"")));
+        }
+      }
+    } catch (const std::exception& error) {
+      ADD_FAILURE() << error.what();
+    }
+  }
 
   void open(bool readOnly, std::string database = {}) {
     TnConnectionParams params = databaseParams();
@@ -28,6 +43,15 @@ class PostgreSqlManager : public ManagerTest {
 
   TnConnectionParams databaseParams() const { return database_.params(); }
 
+  static std::vector<std::string> databases() {
+    std::vector<std::string> names;
+    TnSQLConnection server(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params());
+    server.Open();
+    for (const Registro& row : server.Query("select datname from pg_database"))
+      names.push_back(row["DATNAME"].AsString());
+    return names;
+  }
+
   TStringList sessions() {
     TStringList lines;
     EXPORT(PegarUsuarios)(nDMConexao, &lines);
@@ -35,10 +59,17 @@ class PostgreSqlManager : public ManagerTest {
   }
 
  private:
-  ScratchDatabase database_{TTipoCon::PostgreSQL};
+  ScratchDatabase database_{TTipoCon::PostgreSQL, nullptr, GetParam()};
+  std::vector<std::string> before_ = databases();
 };
 
-TEST_F(PostgreSqlManager, CreatesADatabaseOfAnyNameEvenOnAReadOnlyConnection) {
+std::string localeName(const testing::TestParamInfo<std::string>& locale) {
+  return locale.param == "C" ? "C" : "CUtf8";
+}
+
+INSTANTIATE_TEST_SUITE_P(, PostgreSqlManager, testing::Values("C", "C.UTF-8"), localeName);
+
+TEST_P(PostgreSqlManager, CreatesADatabaseOfAnyNameEvenOnAReadOnlyConnection) {
   for (const bool readOnly : {false, true}) {
     open(readOnly);
     const std::string name = Format("A\"; drop 'x {UCASE(y)} %d", readOnly);
@@ -51,35 +82,60 @@ TEST_F(PostgreSqlManager, CreatesADatabaseOfAnyNameEvenOnAReadOnlyConnection) {
   EXPECT_THAT(failureOf([] { ExecutarSQLDireto("create table T (A integer)"); }), HasSubstr("read-only"));
 }
 
-// The server counts a name's bytes in the database's own encoding, and would cut a longer one without a word.
-TEST_F(PostgreSqlManager, RefusesANameThatTheServerWouldCut) {
+// The server counts a name's bytes in the database's own encoding, and would cut a longer one without a word. It keeps
+// the name in those bytes, where a connection, which speaks UTF-8, would never find one with an accent.
+TEST_P(PostgreSqlManager, RefusesANameThatTheServerWouldCutOrThatNoConnectionCouldOpen) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create database \"latin1\" encoding 'LATIN1' lc_ctype 'C' lc_collate 'C' template template0");
-  const std::tuple<const char*, std::string, bool> cases[]{
-      {"", "u" + times(62, "x"), true}, {"", "v" + times(63, "x"), false}, {"", "w" + times(31, "ç"), true},
-      {"", times(32, "ç"), false},      {"latin1", times(63, "é"), true},  {"latin1", times(64, "ê"), false},
+  const std::tuple<const char*, std::string, const char*> cases[]{
+      {"", "u" + times(62, "x"), nullptr},       {"", "v" + times(63, "x"), "63 bytes"},
+      {"", "w" + times(31, "ç"), nullptr},       {"", times(32, "ç"), "63 bytes"},
+      {"latin1", "l" + times(62, "x"), nullptr}, {"latin1", "m" + times(63, "x"), "63 bytes"},
+      {"latin1", "São João", "LATIN1"},
   };
-  for (const auto& [database, name, fits] : cases) {
+  for (const auto& [database, name, refusal] : cases) {
     SCOPED_TRACE(name);
     open(/*readOnly=*/true, database);
     const std::string created =
         FormatSQL("select count(*) from pg_database where datname like %s", name.substr(0, 20) + "%");
-    if (fits) {
+    if (refusal == nullptr) {
       EXPORT(CriarDataBase)(nDMConexao, name, "", "");
-      EXPECT_EQ(ExecutarSQL(FormatSQL("select datname from pg_database where datname = %s", name)).RecordCount(), 1);
+      TnConnectionParams params = databaseParams();
+      params.database = name;
+      TnSQLConnection opened(host::serverOf(TTipoCon::PostgreSQL), params);
+      EXPECT_NO_THROW(opened.Open());
     } else {
       EXPECT_THAT(failureOf([&] {
                     EXPORT(CriarDataBase)
                     (nDMConexao, name, "", "");
                   }),
-                  AllOf(StartsWith("CriarDataBase: "), HasSubstr("63")));
+                  AllOf(StartsWith("CriarDataBase: o nome " + name), HasSubstr(refusal)));
       EXPECT_EQ(ExecutarSQL(created).First().Fields().front().AsInteger(), 0);
     }
     EXPECT_TRUE(connection().DefaultTransaction.ReadOnly);
   }
 }
 
-TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {
+// The server copies its template for a new database, and refuses while another session is on it.
+TEST_P(PostgreSqlManager, ACreationWhileAnotherSessionIsOnTheTemplateFailsAndMakesNothing) {
+  open(/*readOnly=*/false);
+  {
+    TnConnectionParams params = databaseParams();
+    params.database = "template1";
+    TnSQLConnection other(host::serverOf(TTipoCon::PostgreSQL), params);
+    other.Open();
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(CriarDataBase)
+                  (nDMConexao, "durante a cópia", "", "");
+                }),
+                HasSubstr("being accessed by other users"));
+  }
+  EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante a cópia'").RecordCount(), 0);
+  EXPORT(CriarDataBase)(nDMConexao, "durante a cópia", "", "");
+  EXPECT_EQ(ExecutarSQL("select 1 from pg_database where datname = 'durante a cópia'").RecordCount(), 1);
+}
+
+TEST_P(PostgreSqlManager, ListsSessionsAndTheVersion) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("set application_name = 'folha'");
   connection().CloneConnection().ExecuteDirect("set application_name = ''");
@@ -94,7 +150,7 @@ TEST_F(PostgreSqlManager, ListsSessionsAndTheVersion) {
               testing::MatchesRegex(Format(R"(%d\.0+%d\.00\.00000)", number / 10000, number % 10000)));
 }
 
-TEST_F(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
+TEST_P(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfter) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   expectOneSessionAroundATransaction("insert into T values (1)");
@@ -103,7 +159,7 @@ TEST_F(PostgreSqlManager, ACallerAloneReadsOneSessionInsideItsTransactionAndAfte
 
 // A transaction goes on reading the sessions as it first read them, here in the caller's own look: a session that comes
 // later is listed inside it all the same, and one that has gone is not.
-TEST_F(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThatCameOrWentSince) {
+TEST_P(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThatCameOrWentSince) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   nDMConexao.StartTransaction();
@@ -128,7 +184,7 @@ TEST_F(PostgreSqlManager, AListingInsideTheCallersTransactionSeesTheSessionsThat
 }
 
 // A listing that fails inside the caller's transaction raises, and spoils none of the caller's work.
-TEST_F(PostgreSqlManager, AFailedListingInsideTheCallersTransactionLeavesItsWork) {
+TEST_P(PostgreSqlManager, AFailedListingInsideTheCallersTransactionLeavesItsWork) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   ExecutarSQLDireto(
@@ -149,7 +205,26 @@ TEST_F(PostgreSqlManager, AFailedListingInsideTheCallersTransactionLeavesItsWork
   EXPECT_EQ(ExecutarSQL("select count(*) from T").First().Fields().front().AsInteger(), 2);
 }
 
-TEST_F(PostgreSqlManager, AListingOrACreationLeavesTheCallersTransactionAlone) {
+// The server ends the caller's session while the listing runs in it: the rollback to the listing's savepoint fails as
+// well, and the user reads first why the listing failed.
+TEST_P(PostgreSqlManager, AListingWhoseSessionTheServerEndsSaysWhyTheListingFailed) {
+  open(/*readOnly=*/false);
+  ExecutarSQLDireto(
+      "create function public.pg_stat_clear_snapshot() returns void language plpgsql as $$ begin "
+      "perform pg_catalog.pg_terminate_backend(pg_catalog.pg_backend_pid()); perform pg_catalog.pg_sleep(5); end $$");
+  nDMConexao.StartTransaction();
+  ExecutarSQLDireto("set local search_path = public, pg_catalog");
+  TStringList sessions;
+  const std::string failure = failureOf([&] { EXPORT(PegarUsuarios)(nDMConexao, &sessions); });
+  EXPECT_THAT(failure, StartsWith("PegarUsuarios: "));
+  const std::size_t why = failure.find("terminating connection");
+  const std::size_t rollback = failure.find("rollback to savepoint");
+  EXPECT_NE(why, failure.npos) << failure;
+  EXPECT_LT(why, rollback) << failure;
+  EXPECT_THAT(sessions, IsEmpty());
+}
+
+TEST_P(PostgreSqlManager, AListingOrACreationLeavesTheCallersTransactionAlone) {
   open(/*readOnly=*/false);
   ExecutarSQLDireto("create table T (A integer)");
   connection().CloneConnection();

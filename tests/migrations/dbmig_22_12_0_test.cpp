@@ -92,7 +92,8 @@ TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingI
     EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
     EXPECT_THAT(failure, HasSubstr("(1, P9, 2022-11-07, Ana, 2022-10-01"));
     EXPECT_EQ(count(table, "CPFTRAB = 'Ana'"), 3);
-    EXPECT_THAT(notices, IsEmpty());
+    // Only the official texts of the operations, which the release gives before.
+    EXPECT_THAT(notices, testing::Each(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
 
     execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
   }

@@ -55,18 +55,24 @@ TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNames) {
             "29875|1|2100-12-31", "29875|2|2100-12-31"}));
 }
 
-TEST_P(Release_22_1_0, RefreshesTheSocketErrorsAndKeepsThoseItDoesNotKnow) {
+// The texts of the socket errors are the application's own wording: a text of the customer's stays, and is told.
+TEST_P(Release_22_1_0, RefreshesTheSocketErrorsAndKeepsThoseItDoesNotKnowAndTheCustomersTexts) {
   const std::string catalogue = "select * from DAVOERROSOQUETE where CODIGOERRO > 1 order by CODIGOERRO";
   const Rows shipped = rows(catalogue);
   ASSERT_THAT(shipped, Contains(HasSubstr("10060|WSAETIMEDOUT")));
   execute("delete from DAVOERROSOQUETE where CODIGOERRO = 10060");
-  execute("update DAVOERROSOQUETE set DESCRICAO = 'antiga'");
+  execute("update DAVOERROSOQUETE set DESCRICAO = 'antiga' where CODIGOERRO = 10013");
+  execute("update DAVOERROSOQUETE set DESCRICAO = '  ', ORIENTACAO = null where CODIGOERRO = 10048");
   insert("DAVOERROSOQUETE", "CODIGOERRO, NOMEERRO, DESCRICAO", {{1, "MEU", "Do cliente"}});
 
   upgrade();
 
-  EXPECT_EQ(rows(catalogue), shipped);
+  Rows expected = shipped;
+  expected.front() = "10013|WSAEACCES|antiga|" + Split(shipped.front(), '|').back();
+  EXPECT_EQ(rows(catalogue), expected);
   EXPECT_EQ(row("select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 1"), "Do cliente");
+  EXPECT_THAT(notices, Contains("DAVOERROSOQUETE.DESCRICAO: 1 código(s) mantiveram o texto do cliente, em lugar do "
+                                "novo texto da aplicação: 10013."));
 }
 
 }  // namespace

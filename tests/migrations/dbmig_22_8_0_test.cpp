@@ -42,11 +42,14 @@ TEST_P(Release_22_8_0, TheUserIsToldHowManySubAssessmentSettingsWentWithTheirOld
   EXPECT_FALSE(std::ranges::any_of(untilNotice, [](const std::string& sql) {
     return UpperCase(sql).find("DROP TABLE DETALHESUBAPURACAOICMSAM") != std::string::npos;
   }));
-  EXPECT_EQ(notices,
-            (Rows{"DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
+  EXPECT_THAT(notices,
+              testing::ElementsAre(
+                  "DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
                   "as suas 2 linha(s) foram descartadas; cadastre de novo essas configurações.",
                   "CONFIGSUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
-                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações."}));
+                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações.",
+                  // The official texts of the operations of the state's table, over the earlier ones.
+                  testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
 }
 
 TEST_P(Release_22_8_0, ARunCutOffAfterALedgerTableStillGivesItItsKeys) {

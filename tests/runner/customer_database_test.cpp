@@ -324,10 +324,14 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   execute("alter table CLI_AFASTAMENTO drop constraint CLI_FKSITUACAO");
   execute("alter table CATSITGERADORADOENCA drop CLI_NOTA");
 
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  before = contents();
   report = runShell(commandLine("upgrade", "--to 22.11.1 --without-tables")).output;
   if (onFirebird) {
-    // Firebird limits a key by the declared width, and the index would not come back at 2000 characters.
+    // Firebird limits a key by the declared width, and the index would not come back at 2000 characters: the release
+    // stops before its first change.
     EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
+    EXPECT_EQ(difference(before, contents()), "");
     EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not be made again"));
     EXPECT_EQ(release(), "22.1.1");
     EXPECT_EQ(query("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"), "1");

@@ -345,12 +345,11 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
   EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
 }
 
-// A stored procedure of the customer's that reads a table that 21.10.0 drops. Today, on Firebird, the release changes
-// the schema and then fails at "drop table ESTABHISTORICOSOC" with "there are 1 dependencies", naming neither the
-// procedure nor what to do (dropping it lets the next upgrade finish); on PostgreSQL it finishes with exit code 0 and
-// leaves both functions failing at every call ("relation estabhistoricosoc does not exist"), without a notice. Sound:
-// the release stops before its first change, naming the procedure and how to drop it, as it does for a trigger.
-TEST_P(CustomerObjects, DISABLED_AProcedureThatUsesATableThatAReleaseDropsStopsItByName) {
+// A stored procedure of the customer's that reads a table that 21.10.0 drops: Firebird would refuse the drop with
+// "there are 1 dependencies", naming neither the procedure nor what to do, after the release's earlier changes; on
+// PostgreSQL the functions would fail at every call. The release stops before its first change, naming each and how to
+// drop it, as it does for a trigger.
+TEST_P(CustomerObjects, AProcedureThatUsesATableThatAReleaseDropsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.1 --without-tables");
@@ -380,14 +379,12 @@ TEST_P(CustomerObjects, DISABLED_AProcedureThatUsesATableThatAReleaseDropsStopsI
   succeeds("upgrade", "--to 21.10.0 --without-tables");
 }
 
-// 22.6.0 adds FUNCPLANOSAUDEDESPESA.COMPET, a date, and makes the primary key anew over it. A customer who had a
-// column of that name, a text with values, meets this today on both servers: the release drops the key, makes it
-// again over the customer's column, and fails at FKFUNCPLANOSAUDEDESPESAMASTER ("incompatible data type" on Firebird,
-// "Key columns compet and compet are of incompatible types" on PostgreSQL), naming the application's key and not the
-// customer's column. On Firebird the column can then not be renamed until the application's key over it is dropped
-// ("Cannot update index segment used by an Integrity Constraint"). Sound: before its first change, the release stops,
-// naming the column, its table and that a release adds a column of that name, and finishes once it is renamed.
-TEST_P(CustomerObjects, DISABLED_ACustomersColumnWithTheNameOfOneThatAReleaseAddsStopsItByName) {
+// 22.6.0 adds FUNCPLANOSAUDEDESPESA.COMPET, a date, and makes the primary key anew over it. A customer's column of that
+// name, a text with values, would take the release's key and fail at FKFUNCPLANOSAUDEDESPESAMASTER, naming the
+// application's key and not the customer's column, and on Firebird could then not be renamed until that key is dropped.
+// Before its first change the release stops, naming the column, its table and that the release adds a column of that
+// name, and finishes once it is renamed.
+TEST_P(CustomerObjects, ACustomersColumnWithTheNameOfOneThatAReleaseAddsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.5.1 --without-tables");
@@ -411,11 +408,10 @@ TEST_P(CustomerObjects, DISABLED_ACustomersColumnWithTheNameOfOneThatAReleaseAdd
 }
 
 // 23.1.1 only lets RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO and VARIACAOIMPOSTO be null, and writes no rows: a database at
-// 23.1.0 differs from one at 23.1.1 only in that. Today `init --existing 23.1.1` on such a database records it at
-// 23.1.1 without a word, on both servers, and the columns stay not null for good, so that income paid abroad without a
-// tax can never be recorded. Sound: the comparison sees that the columns are not null, as at 23.1.0, and refuses,
-// naming them and `dbmig init --existing 23.1.0`; or it takes the database at 23.1.0 and says so.
-TEST_P(CustomerObjects, DISABLED_NeighboursThatOnlyAColumnsNullabilityTellsApartAreToldApart) {
+// 23.1.0 differs from one at 23.1.1 only in that. Taken in at 23.1.1, the columns would stay not null for good, and
+// income paid abroad without a tax could never be recorded: the comparison sees that they are not null, as at 23.1.0,
+// and refuses, naming them and `dbmig init --existing 23.1.0` (or takes the database at 23.1.0 and says so).
+TEST_P(CustomerObjects, NeighboursThatOnlyAColumnsNullabilityTellsApartAreToldApart) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 23.1.0 --without-tables");
   execute("drop table DBMIG_VERSAO");
@@ -437,14 +433,11 @@ TEST_P(CustomerObjects, DISABLED_NeighboursThatOnlyAColumnsNullabilityTellsApart
   EXPECT_EQ(query(nullable), "2");
 }
 
-// 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. What the customer made over the column meets the rename
-// unannounced today: on Firebird the release fails at the rename, after its earlier changes, because the view
-// CLI_VTAB reads the column (the server's message names the view, the runner gives no command); on PostgreSQL the
-// view follows the rename, and the trigger function, which names the column, fails the release's own later update of
-// TABSSIMPLES ("record new has no field descricao") after the rename was made, naming no trigger; left alone it would
-// fail every update of the table. Sound: before its first change the release stops, naming the view and the trigger
-// and the statements that drop them, as for a column that it drops, and finishes once they are gone.
-TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
+// 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. On Firebird a view that reads the column makes the rename
+// fail; on PostgreSQL the view follows it, but a trigger function that names the column fails every later update of
+// the table ("record new has no field descricao"). Before its first change the release stops, naming the view and the
+// trigger and the statements that drop them, as for a column that it drops, and finishes once they are gone.
+TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.11.1 --without-tables");

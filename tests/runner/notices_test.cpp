@@ -14,14 +14,16 @@ using testing::Not;
 using Notices = Runner;
 ON_BOTH_SERVERS(Notices);
 
-/// The sample company up to 21.7.1 without the published tables gets notices from four releases: the grid settings
-/// and the agencies' column that 21.3.0 drops, the API clients that 21.4.1 empties on Firebird, the risk factors and
-/// work places' columns that 21.5.1 drops, and the start of the simplified layout that 21.7.1 moves, the financial
-/// mapping that it cannot fill and the accounts of the plans' definitions that it deletes.
+/// The sample company up to 21.7.1 without the published tables gets notices from four releases: the official text
+/// that 21.3.0 gives a leasing operation over the sample's own, the grid settings and the agencies' column that it
+/// drops, the API clients that 21.4.1 empties on Firebird, the risk factors and work places' columns that 21.5.1 drops,
+/// and the start of the simplified layout that 21.7.1 moves, the financial mapping that it cannot fill and the accounts
+/// of the plans' definitions that it deletes.
 constexpr const char* target = "--to 21.7.1 --without-tables";
 
 std::vector<std::string> told(TTipoCon server) {
-  std::vector<std::string> notices{"21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: "};
+  std::vector<std::string> notices{
+      "21.3.0: OPERACAOFIS.DESCROPERACAOFIS: ", "21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: "};
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
        {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",
@@ -90,11 +92,10 @@ TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("Notices")));
 }
 
-// Disabled while it fails: today the run that finishes shows the notice twice, once among those of the earlier run
-// and once among its own, on both servers. The release runs again from its start, and the ending of dated rows tells
-// its rows again as it was made to (it compares them with the ends that they had before the release), while the
-// runner repeats the notice that the killed run kept.
-TEST_P(Notices, DISABLED_ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
+// The release runs again from its start after the kill, and the ending of dated rows tells its rows again as it was
+// made to (it compares them with the ends that they had before the release): the runner shows that notice once, among
+// those of the earlier run that kept it.
+TEST_P(Notices, ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // The customer's nature 2920 starts after 31/05/2021, when 21.5.1 ends it, and its own income-tax incidence 15

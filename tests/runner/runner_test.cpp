@@ -156,7 +156,7 @@ TEST_P(Runner, AFailedStatementIsShownCutAndKeptWholeInTheLog) {
 
 // 22.12.0 ends Paraná's old adjustment codes on 2023-01-01; the customer had closed one of them at the end of 2021. An
 // earlier build kept the ends that a release found in DBMIG_FIMAJUSTE: an upgrade cut off under it goes on from what
-// that table holds, as the kept end says, and the table goes.
+// that table holds, as the kept end says, and the table goes. The ends kept for a rerun go with the finished release.
 TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
   succeeds("init");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -208,6 +208,9 @@ TEST_P(Runner, ClosingAnAdjustmentLineNeverEndsItLaterThanTheCustomerDid) {
 
     EXPECT_EQ(ends(), (std::vector<std::string>{"66000|1|2023-01-01", "66015|1|2021-12-31"}));
     EXPECT_FALSE(earlierRecordLeft());
+    // What a rerun would have needed goes once the release is recorded.
+    CurrentConnection connection(*database);
+    EXPECT_EQ(connection.Query("select count(*) as N from DBMIG_FIMREGISTRO").First()["N"].AsInteger(), 0);
   }
 
   // A database that the earlier build took to the end keeps the table too, with nothing left to run.

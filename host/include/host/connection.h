@@ -60,6 +60,9 @@ class TnSQLConnection {
   /// Does nothing when no transaction is open, and never raises: it runs while another error is on its way.
   void RollBack() noexcept;
   bool InTransaction() const { return inTransaction_; }
+  /// Runs `work` inside the open transaction just before it commits, after all that was asked before it; a rollback
+  /// forgets it. A failure of `work` fails the commit. Without an open transaction, runs it at once.
+  void BeforeCommit(std::function<void()> work);
 
   /// Runs a statement that gives no rows. After a tolerated error the open transaction goes on.
   /// With `onlyKey`, a duplicate is tolerated only under the key of that name.
@@ -112,6 +115,7 @@ class TnSQLConnection {
   std::unique_ptr<TnSQLConnection> clone_;
   std::unique_ptr<host::CatalogCache> knownSchema_;
   bool inTransaction_ = false;
+  std::vector<std::function<void()>> beforeCommit_;
 };
 
 /// The connection data module. It uses a connection and does not own it.

@@ -1,3 +1,6 @@
+#include <signal.h>
+
+#include <cerrno>
 #include <filesystem>
 
 #include "host/sql.h"
@@ -68,6 +71,20 @@ class FirebirdDialect final : public Dialect {
             "select 1 from mon$context_variables "
             "where mon$variable_name = 'DBMIG_UPGRADE' and mon$attachment_id <> current_connection")
         .IsEmpty();
+  }
+
+  // Another attachment from the same address and program whose process is gone is a runner that was killed.
+  std::vector<std::string> linksOfStoppedRunners(Driver& driver) const override {
+    std::vector<std::string> links;
+    for (const Registro& link : driver.query(
+             "select a.mon$remote_pid as PROCESS_ID from mon$attachments a join mon$attachments o on "
+             "o.mon$attachment_id = current_connection where a.mon$attachment_id <> current_connection and "
+             "a.mon$system_flag = 0 and a.mon$remote_pid is not null and a.mon$remote_address is not distinct from "
+             "o.mon$remote_address and a.mon$remote_process is not distinct from o.mon$remote_process")) {
+      const auto process = static_cast<pid_t>(link["PROCESS_ID"].AsInteger());
+      if (process > 0 && kill(process, 0) != 0 && errno == ESRCH) links.push_back(Format("process %d", process));
+    }
+    return links;
   }
 
   // A user other than the owner and SYSDBA sees only its own attachments.
@@ -191,6 +208,16 @@ where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%
   and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
        (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
   and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
+                  andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
+  }
+
+  // The server keeps what a procedure's or function's code uses, down to the column.
+  std::string routinesQuery(const Name& table, const Name& column) const override {
+    return Format(R"(select distinct trim(d.rdb$dependent_name) as NAME,
+  iif(d.rdb$dependent_type = 5, 'drop procedure "', 'drop function "') || trim(d.rdb$dependent_name) || '"'
+    as DROP_STATEMENT
+from rdb$dependencies d
+where d.rdb$dependent_type in (5, 15) and d.rdb$depended_on_type = 0%s%s)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 

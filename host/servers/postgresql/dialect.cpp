@@ -184,6 +184,19 @@ class PostgreSQLDialect final : public Dialect {
         column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute));
   }
 
+  // As for a trigger, a function's source is searched for the names as words. Trigger functions go with their
+  // triggers, and an extension's with the extension.
+  std::string routinesQuery(const Name& table, const Name& column) const override {
+    if (table.empty()) return {};
+    return Format(
+        "select upper(p.proname) as NAME, format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else "
+        "'function' end, p.proname, pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
+        "where p.pronamespace = 'public'::regnamespace and p.prokind in ('f', 'p') and "
+        "p.prorettype <> 'trigger'::regtype and p.prosrc ~* %s%s and not exists (select 1 from pg_depend e where "
+        "e.classid = 'pg_proc'::regclass and e.objid = p.oid and e.deptype = 'e') order by 1",
+        word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)));
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back

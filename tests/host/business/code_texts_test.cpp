@@ -1,0 +1,135 @@
+#include "host/code_texts.h"
+
+#include "host/notices.h"
+#include "platform/notices.h"
+#include "support/database_test.h"
+
+namespace tests {
+namespace {
+
+using testing::ElementsAre;
+
+using CodeTexts = DatabaseTest;
+ON_BOTH_SERVERS(CodeTexts);
+
+// What each kind of row holds before, and what it holds after a text of each authorship.
+TEST_P(CodeTexts, AnOfficialTextGoesOverTheCustomersAndTellsItTheApplicationsKeepsTheCustomersAndTellsThat) {
+  struct Case {
+    int code;
+    Variant before;
+    const char* official;     ///< After an official text.
+    const char* application;  ///< After the application's own wording.
+  };
+  const Case cases[]{
+      {1, "Antiga", "Nova", "Nova"},            // the text that the application shipped before
+      {2, "Antiga   ", "Nova", "Nova"},         // the same, padded
+      {3, Null, "Nova", "Nova"},                // none
+      {4, "   ", "Nova", "Nova"},               // blanks
+      {5, "Do cliente", "Nova", "Do cliente"},  // the customer's own
+      {6, "Nova  ", "Nova  ", "Nova  "},        // the new text already, left as it is
+      {7, "Outra antiga", "Nova", "Nova"},      // another text shipped before
+      {8, "Meu texto, é meu", "Nova", "Meu texto, é meu"},
+  };
+  for (const AutoriaTexto autoria : {AutoriaTexto::Oficial, AutoriaTexto::Aplicacao}) {
+    execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
+    std::vector<TextoDoCodigo> textos;
+    for (const Case& row : cases) {
+      insert("LISTA", "CODIGO, TEXTO", {{row.code, row.before}});
+      textos.push_back({row.code, "Nova", {"Antiga", "Outra antiga  "}});
+    }
+    textos.push_back({9, "Sem linha"});
+    host::notices::take();
+
+    AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos, autoria);
+
+    Rows expected;
+    for (const Case& row : cases) {
+      expected.push_back(Format("%d|%s", row.code, autoria == AutoriaTexto::Oficial ? row.official : row.application));
+    }
+    EXPECT_EQ(rows("select CODIGO, TEXTO from LISTA order by CODIGO"), expected);
+    if (autoria == AutoriaTexto::Oficial) {
+      EXPECT_THAT(
+          host::notices::take(),
+          ElementsAre(
+              "LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 5 (era \"Do cliente\"); 8 (era \"Meu texto, é meu\")."));
+    } else {
+      EXPECT_THAT(host::notices::take(),
+                  ElementsAre("LISTA.TEXTO: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto da "
+                              "aplicação: 5, 8."));
+    }
+    // Run again, as after a kill: nothing left to write. An official text has nothing left to tell; the customer's
+    // text is still kept, and the runner tells that once.
+    AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos, autoria);
+    EXPECT_EQ(rows("select CODIGO, TEXTO from LISTA order by CODIGO"), expected);
+    EXPECT_EQ(host::notices::take().size(), autoria == AutoriaTexto::Oficial ? 0U : 1U);
+    execute("drop table LISTA");
+  }
+}
+
+// Codes of text in a padded column, many customer's texts, and a long one: the first ten are named, the count is all.
+TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
+  execute("create table ATIVIDADE (CODIGO char(12) not null primary key, DESCR varchar(300))");
+  std::vector<std::string> codes;
+  std::vector<TextoDoCodigo> textos;
+  for (int i = 1; i <= 12; ++i) codes.push_back(Format("6201-5/%s%d", i < 10 ? "0" : "", i));
+  for (const std::string& code : codes) {
+    insert("ATIVIDADE", "CODIGO, DESCR", {{code, code == codes[0] ? std::string(100, 'x') : "Cliente " + code}});
+    textos.push_back({code, "Publicada"});
+  }
+  AtualizarTextosDosCodigos(dm, {"ATIVIDADE", "CODIGO", "DESCR"}, textos);
+
+  EXPECT_EQ(row("select count(*) from ATIVIDADE where DESCR = 'Publicada'"), "12");
+  const std::vector<std::string> notices = host::notices::take();
+  ASSERT_EQ(notices.size(), 1U);
+  EXPECT_THAT(notices[0], testing::StartsWith("ATIVIDADE.DESCR: 12 código(s) receberam o texto oficial em lugar do "
+                                              "que tinham: 6201-5/01 (era \"" +
+                                              std::string(57, 'x') + "...\"); 6201-5/02 (era \"Cliente 6201-5/02\")"));
+  EXPECT_THAT(notices[0], HasSubstr("6201-5/10 (era \"Cliente 6201-5/10\"); ...."));
+  EXPECT_THAT(notices[0], testing::Not(HasSubstr("6201-5/11")));
+}
+
+// A release that gives its texts one by one in a transaction tells them once, as it commits; a rollback tells nothing.
+TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
+  execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
+  insert("LISTA", "CODIGO, TEXTO", {{1, "Meu um"}, {2, "Meu dois"}, {3, "Antiga"}});
+  const ListaDeCodigos lista{"LISTA", "CODIGO", "TEXTO"};
+  const auto one = [&](int code, AutoriaTexto autoria) {
+    const TextoDoCodigo texto{code, "Nova", {"Antiga"}};
+    AtualizarTextosDosCodigos(dm, lista, std::span(&texto, 1), autoria);
+  };
+  host::notices::take();
+
+  dm.StartTransaction();
+  for (int code : {1, 2, 3}) one(code, AutoriaTexto::Oficial);
+  EXPECT_THAT(host::notices::take(), IsEmpty()) << "told before the commit";
+  dm.RollBack();
+  EXPECT_THAT(host::notices::take(), IsEmpty()) << "told what was rolled back";
+  EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Meu um", "Meu dois", "Antiga"}));
+
+  dm.StartTransaction();
+  for (int code : {1, 2, 3}) one(code, AutoriaTexto::Oficial);
+  dm.Commit();
+  EXPECT_THAT(host::notices::take(),
+              ElementsAre("LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu "
+                          "um\"); 2 (era \"Meu dois\")."));
+  EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Nova", "Nova", "Nova"}));
+}
+
+TEST(Nomeados, NamesTheFirstAndCountsAll) {
+  Nomeados poucos;
+  EXPECT_TRUE(poucos.Vazio());
+  EXPECT_EQ(poucos.Texto(), "");
+  for (const char* nome : {"a", "b"}) poucos.Incluir(nome);
+  EXPECT_EQ(poucos.Texto(), "a, b");
+  EXPECT_EQ(poucos.Quantidade(), 2);
+
+  Nomeados muitos(3);
+  for (const char* nome : {"a", "b", "c", "d"}) muitos.Incluir(nome);
+  muitos.Contar(5);
+  EXPECT_FALSE(muitos.Nomeia());
+  EXPECT_EQ(muitos.Texto("; "), "a; b; c; ...");
+  EXPECT_EQ(muitos.Quantidade(), 9);
+}
+
+}  // namespace
+}  // namespace tests
