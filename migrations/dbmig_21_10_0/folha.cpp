@@ -70,11 +70,13 @@ void AjustarServico9062(TnDMConvBase& dm) {
   dm.IncProgresso("Ajustando Registro na tabela SERVICOTERC do serviço 9062..");
   EmTransacao(dm, [&] {
     if (VarToIntDef(nDMSQLDataSet.PegarValorCampo("SERVICOTERC", "CODIGOSERVICO", "CODIGOSERVICO = 9062"), 1) == 9062) {
-      dm.ExecutarSQL(FormatSQL("UPDATE SERVICOTERC SET DESCRSERVICO = %s, TIPOEVENTO = 4, ORIGEMGPS = 1, "
-                               "CODIGOEVENTOESOCIAL = NULL, INCIDESOCIALCP = NULL, INCIDESOCIALIRRF = NULL, "
-                               "INCIDESOCIALFGTS = NULL, INCIDESOCIALCONTRSIND = NULL WHERE CODIGOSERVICO = 9062",
-                               descricao),
-                     {neKeyViolation});
+      const TextoDoCodigo servico[]{{9062, descricao}};
+      AtualizarTextosDosCodigos(dm, {"SERVICOTERC", "CODIGOSERVICO", "DESCRSERVICO"}, servico);
+      dm.ExecutarSQL(
+          "UPDATE SERVICOTERC SET TIPOEVENTO = 4, ORIGEMGPS = 1, CODIGOEVENTOESOCIAL = NULL, "
+          "INCIDESOCIALCP = NULL, INCIDESOCIALIRRF = NULL, INCIDESOCIALFGTS = NULL, "
+          "INCIDESOCIALCONTRSIND = NULL WHERE CODIGOSERVICO = 9062",
+          {neKeyViolation});
     } else {
       dm.ExecutarSQL(
           MontarInsert("SERVICOTERC", "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, TIPOEVENTO", {9062, descricao, 1, 4}),

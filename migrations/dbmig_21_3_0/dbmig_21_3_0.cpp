@@ -56,11 +56,7 @@ void RenomearAPIsNFSe(TnDMConvBase& dm) {
 }
 
 void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
-  struct Operacao {
-    int codigo;
-    std::string_view descricao;
-  };
-  constexpr Operacao operacoes[]{
+  const TextoDoCodigo operacoes[]{
       {43076, "Arrendamento mercantil - PJ arrendadora"},
       {43932, "Arrendamento mercantil - PJ arrendadora"},
       {43555, "Arrendamento mercantil - PJ arrendatária"},
@@ -69,9 +65,9 @@ void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
-    for (const auto& [codigo, descricao] : operacoes) {
-      dm.IncProgresso(Format("Alterando descrição da operação fiscal %d...", codigo));
-      AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    for (const TextoDoCodigo& operacao : operacoes) {
+      dm.IncProgresso(Format("Alterando descrição da operação fiscal %s...", operacao.codigo));
+      AlterarDescricoesOperacaoFis(dm, {&operacao, 1});
     }
     for (int codigo : {43555, 44361}) {
       dm.IncProgresso(Format("Alterando código de lançamento da operação fiscal %d...", codigo));
@@ -146,23 +142,19 @@ void CriarCampoEmailDPO(TnDMConvBase& dm) {
 
 // The link is left for the user to make: which of the pre-admissions is the contract's is not in the rows.
 void AvisarPreAdmissoesSemVinculo() {
-  constexpr std::size_t nomeados = 10;
-  std::vector<std::string> contratos;
+  Nomeados contratos;
   std::int64_t preAdmissoes = 0;
   for (const Registro& contrato : ExecutarSQL(
            "SELECT CODIGOFUNCCONTR, COUNT(*) AS VEZES FROM FUNCCONTRATOPRE WHERE CODIGOFUNCCONTR > 0 "
            "AND CODIGOFUNCCONTRIX IS NULL GROUP BY CODIGOFUNCCONTR HAVING COUNT(*) > 1 ORDER BY CODIGOFUNCCONTR")) {
     preAdmissoes += contrato["VEZES"].AsInteger();
-    if (contratos.size() < nomeados)
-      contratos.push_back(Format("%s (%s vezes)", contrato["CODIGOFUNCCONTR"], contrato["VEZES"]));
-    else if (contratos.size() == nomeados)
-      contratos.emplace_back("...");
+    contratos.Incluir(Format("%s (%s vezes)", contrato["CODIGOFUNCCONTR"], contrato["VEZES"]));
   }
   if (preAdmissoes == 0) return;
   Avisar(
       Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), porque "
              "o número do contrato se repete na tabela: %s. Vincule-as no cadastro de pré-admissão.",
-             preAdmissoes, Join(contratos, ", ")));
+             preAdmissoes, contratos.Texto()));
 }
 
 void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {

@@ -37,6 +37,7 @@ void RenomearOperacao2772(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando descrição da operação fiscal 2772...");
-    AlterarDescricaoOperacaoFis(dm, 2772, "Prestação de Serviços para Exterior Sujeitos ao Anexo VI (Até 2017)");
+    const TextoDoCodigo operacao[]{{2772, "Prestação de Serviços para Exterior Sujeitos ao Anexo VI (Até 2017)"}};
+    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
   });
 }

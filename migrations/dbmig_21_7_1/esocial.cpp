@@ -60,12 +60,19 @@ void AtualizarProcedimentosDiagnosticos(TnDMConvBase& dm) {
         "VALUES (%s, %s, %s)",
         1426);
     dm.IncProgresso("Alterando Descrição na Tabela PROCEDIMENTOSDIAGNOSTICOS...");
+    // The texts of the eSocial's table 27 go over the customer's, and are told.
+    std::vector<std::string> textos;
+    std::vector<int> codigos;
     for (int ordinal : {528, 529, 534, 643, 1093}) {
-      gravar(
-          "UPDATE PROCEDIMENTOSDIAGNOSTICOS SET DESCRICAOPROCEDIMENTOSDIAG = %1:s "
-          "WHERE CODIGOPROCEDIMENTOSDIAG = %0:s",
-          ordinal);
+      const TnProcedimentosDiagnosticos membro{ordinal};
+      if (!Lista::Contains(membro)) continue;
+      codigos.push_back(Lista::EnumToValue(membro));
+      textos.push_back(Lista::EnumToName(membro));
     }
+    std::vector<TextoDoCodigo> descricoes;
+    for (std::size_t i = 0; i < codigos.size(); ++i) descricoes.push_back({codigos[i], textos[i]});
+    AtualizarTextosDosCodigos(
+        dm, {"PROCEDIMENTOSDIAGNOSTICOS", "CODIGOPROCEDIMENTOSDIAG", "DESCRICAOPROCEDIMENTOSDIAG"}, descricoes);
     dm.IncProgresso("Excluindo Registros da Tabela PROCEDIMENTOSDIAGNOSTICOS...");
     // A withdrawn procedure stays for as long as an employee's examination names it.
     for (const Registro& usado :
@@ -131,19 +138,20 @@ void AtualizarNaturezasRubrica(TnDMConvBase& dm) {
     inserir(
         2903, "Vestuário e equipamentos",
         "Valor correspondente a vestuários, equipamentos e outros acessórios quando esses se constituírem em salário utilidade");
-    for (const auto& [codigo, texto, anunciado] : renomeadas) {
-      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTO...", anunciado));
-      dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTO SET NATUREZA = %s WHERE CODIGOEVENTOESOCIAL = %s", texto, codigo),
-                     {neKeyViolation});
+    // The natures of the eSocial's table 3 go over the customer's texts, and are told.
+    const auto renomear = [&](const ListaDeCodigos& lista, const Natureza& natureza) {
+      const TextoDoCodigo texto[]{{natureza.codigo, natureza.texto}};
+      AtualizarTextosDosCodigos(dm, lista, texto);
+    };
+    for (const Natureza& natureza : renomeadas) {
+      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTO...", natureza.anunciado));
+      renomear({"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "NATUREZA"}, natureza);
     }
     encerrar("'1801', '9220'", 2021y / 6 / 30);
     encerrar("'2902', '2920', '9290'", 2021y / 7 / 31);
-    for (const auto& [codigo, texto, anunciado] : renomeadas) {
-      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTODOMESTMEI...", anunciado));
-      dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTODOMESTMEI SET DESCRICAODOMESTMEI = %s "
-                               "WHERE CODIGOEVENTOESOCIALDOMESTMEI = %s",
-                               texto, codigo),
-                     {neKeyViolation});
+    for (const Natureza& natureza : renomeadas) {
+      dm.IncProgresso(Format("Alterando %s na Tabela ESOCIALEVENTODOMESTMEI...", natureza.anunciado));
+      renomear({"ESOCIALEVENTODOMESTMEI", "CODIGOEVENTOESOCIALDOMESTMEI", "DESCRICAODOMESTMEI"}, natureza);
     }
   });
 }

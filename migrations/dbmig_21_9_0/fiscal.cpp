@@ -36,8 +36,8 @@ void RenomearEmbuDasArtes(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando a tabela município...");
-    dm.ExecutarSQL(FormatSQL("update MUNICIPIO set NOMEMUNIC = %s where CODIGORAIS = %s", "Embu das Artes", 3515004),
-                   {neKeyViolation});
+    const TextoDoCodigo embu[]{{3515004, "Embu das Artes", {"Embu"}}};
+    AtualizarTextosDosCodigos(dm, {"MUNICIPIO", "CODIGORAIS", "NOMEMUNIC"}, embu);
   });
 }
 

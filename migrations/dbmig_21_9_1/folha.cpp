@@ -15,19 +15,16 @@ void CriarCamposTetoRemuneracao(TnDMConvBase& dm) {
 }
 
 void AtualizarDescricaoNatureza9932(TnDMConvBase& dm) {
-  constexpr std::string_view descricao =
-      "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
+  const TextoDoCodigo natureza[]{
+      {9932, "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho"}};
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando tabela ESOCIALEVENTO...");
-    dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALEVENTO SET DESCRICAO = %s WHERE CODIGOEVENTOESOCIAL = 9932", descricao),
-                   {neKeyViolation});
+    AtualizarTextosDosCodigos(dm, {"ESOCIALEVENTO", "CODIGOEVENTOESOCIAL", "DESCRICAO"}, natureza);
     dm.IncProgresso("Atualizando tabela ESOCIALEVENTODOMESTMEI...");
-    dm.ExecutarSQL(
-        FormatSQL("UPDATE ESOCIALEVENTODOMESTMEI SET DESCRICAODOMESTMEI = %s WHERE CODIGOEVENTOESOCIALDOMESTMEI = 9932",
-                  descricao),
-        {neKeyViolation});
+    AtualizarTextosDosCodigos(dm, {"ESOCIALEVENTODOMESTMEI", "CODIGOEVENTOESOCIALDOMESTMEI", "DESCRICAODOMESTMEI"},
+                              natureza);
   });
 }
 

@@ -22,11 +22,7 @@ void CriarTabelaCONTROLEACESSOAPIJYX(TnDMConvBase& dm) {
 }
 
 void AtualizarDescricoesESOCIALINCIRRF(TnDMConvBase& dm) {
-  struct Incidencia {
-    int codigo;
-    std::string_view descricao;
-  };
-  constexpr Incidencia incidencias[]{
+  const TextoDoCodigo incidencias[]{
       {46, "Previdência complementar - Salário mensal"}, {47, "Previdência complementar - 13º salário"},
       {48, "Previdência complementar - Férias"},         {9046, "Previdência complementar - Salário mensal"},
       {9047, "Previdência complementar - 13º salário"},  {9048, "Previdência complementar - Férias"},
@@ -35,10 +31,7 @@ void AtualizarDescricoesESOCIALINCIRRF(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando registros na tabela ESOCIALINCIRRF...");
   EmTransacao(dm, [&] {
-    for (const auto& [codigo, descricao] : incidencias) {
-      dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALINCIRRF SET DESCRICAO = %s WHERE CODIGOINCIRRF = %s", descricao, codigo),
-                     {neKeyViolation});
-    }
+    AtualizarTextosDosCodigos(dm, {"ESOCIALINCIRRF", "CODIGOINCIRRF", "DESCRICAO"}, incidencias);
   });
 }
 
@@ -98,10 +91,8 @@ void RecriarChavesPlanoSaudeOperadora(TnDMConvBase& dm) {
 void AtualizarNomePaisEswatini(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Nome Pais na tabela PAIS...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE PAIS SET NOMEPAIS = %s WHERE CODIGOPAISESOCIAL = %s", "eSwatini (Essuatíni, Suazilândia)", 754),
-      {neKeyViolation});
+  const TextoDoCodigo eswatini[]{{754, "eSwatini (Essuatíni, Suazilândia)", {"Suazilândia"}}};
+  EmTransacao(dm, [&] { AtualizarTextosDosCodigos(dm, {"PAIS", "CODIGOPAISESOCIAL", "NOMEPAIS"}, eswatini); });
 }
 
 void RenomearCampoCODIGOEMPRESACFGAUTOMGUIAS(TnDMConvBase& dm) {

@@ -176,12 +176,19 @@ void EncerrarAjustesPR(TnDMConvBase& dm) {
   });
 }
 
+// Where an operation reads as the step above wrote it; a description that the customer gave it stays.
 void PrefixarDescricoesPR(TnDMConvBase& dm) {
+  std::vector<std::string> criadas;
+  std::vector<std::string> prefixadas;
+  for (const OperacaoDeAjuste& operacao : operacoesPR) {
+    criadas.push_back(Descricao(operacao));
+    prefixadas.push_back(Format("PR%s - %s", operacao.adjustmentCode, criadas.back()));
+  }
+  std::vector<TextoDoCodigo> descricoes;
+  for (std::size_t i = 0; i < std::size(operacoesPR); ++i)
+    descricoes.push_back({operacoesPR[i].code, prefixadas[i], {criadas[i]}});
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Descrição Outras Operações ICMS/PR...");
-  EmTransacao(dm, [&] {
-    for (const OperacaoDeAjuste& operacao : operacoesPR) {
-      AlterarDescricaoOperacaoFis(dm, operacao.code, Format("PR%s - %s", operacao.adjustmentCode, Descricao(operacao)));
-    }
-  });
+  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao); });
 }

@@ -130,27 +130,23 @@ void RecusarSomasQueNaoCabem() {
 
 // Rows of one worker and payment date become one. The loss is the new layout's; the customer is told which.
 void AvisarPagamentosSomados() {
-  constexpr std::size_t nomeados = 10;
-  std::vector<std::string> pagamentos;
+  Nomeados pagamentos;
   std::int64_t linhas = 0;
   for (const Registro& pagamento :
        ExecutarSQL("select CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO, count(*) as LINHAS from FUNCPROCESSOTRABTRIB "
                    "group by CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO having count(*) > 1 "
                    "order by CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, DATAPGTO")) {
     linhas += pagamento["LINHAS"].AsInteger();
-    if (pagamentos.size() < nomeados)
-      pagamentos.push_back(Format("empresa %s, processo %s, CPF %s, pago em %s (%s linhas)", pagamento["CODIGOEMPRESA"],
-                                  pagamento["NRPROCTRAB"], pagamento["CPFTRAB"], pagamento["DATAPGTO"],
-                                  pagamento["LINHAS"]));
-    else if (pagamentos.size() == nomeados)
-      pagamentos.emplace_back("...");
+    pagamentos.Incluir(Format("empresa %s, processo %s, CPF %s, pago em %s (%s linhas)", pagamento["CODIGOEMPRESA"],
+                              pagamento["NRPROCTRAB"], pagamento["CPFTRAB"], pagamento["DATAPGTO"],
+                              pagamento["LINHAS"]));
   }
   if (linhas == 0) return;
   Avisar(
       Format("FUNCPROCESSOTRABTRIB: os tributos dos processos trabalhistas passam a ser guardados por data de "
              "pagamento; %d linha(s) de um mesmo trabalhador e data foram somadas em uma, com os valores de cada "
              "competência e receita somados e as observações juntadas: %s.",
-             linhas, Join(pagamentos, "; ")));
+             linhas, pagamentos.Texto("; ")));
 }
 
 void GuardarTributos(TnDMConvBase& dm) {

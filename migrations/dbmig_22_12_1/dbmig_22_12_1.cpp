@@ -68,24 +68,18 @@ void ConverterAgendasDiariasECAC() {
   }
   lote.ExecutarCommands();
   if (configuracoes.IsEmpty()) return;
-  constexpr std::size_t nomeadas = 10;
-  std::vector<std::string> agendas;
-  std::size_t quantas = 0;
+  Nomeados agendas;
   std::string anterior;
   for (const Registro& configuracao : configuracoes) {
     const std::string agenda = configuracao["CODIGOJOBAGENDA"].AsString();
     if (agenda == anterior) continue;
     anterior = agenda;
-    ++quantas;
-    if (agendas.size() < nomeadas)
-      agendas.push_back(agenda);
-    else if (agendas.size() == nomeadas)
-      agendas.emplace_back("...");
+    agendas.Incluir(agenda);
   }
   Avisar(
       Format("JOBAGENDA: %d agenda(s) diária(s) do job %d (e-CAC) passaram a mensais, a partir do primeiro dia do "
              "mês, com a próxima execução no mês seguinte: %s.",
-             quantas, jobECAC, Join(agendas, ", ")));
+             agendas.Quantidade(), jobECAC, agendas.Texto()));
 }
 
 void TornarJobECACMensal(TnDMConvBase& dm) {

@@ -52,23 +52,20 @@ constexpr std::string_view filaDeOutroEstabelecimento =
 
 // The entries that go are named, with their status, so that a transmission that was pending can be queued again.
 void AvisarFilaExcluida() {
-  constexpr std::size_t nomeadas = 10;
-  std::vector<std::string> entradas;
-  std::size_t total = 0;
+  Nomeados entradas;
   for (const Registro& entrada : ExecutarSQL(
            Format("SELECT CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, STATUS FROM SIMPLESNACIONALFILATRANSMIT WHERE %s "
                   "ORDER BY CODIGOEMPRESA, COMPETENCIA, CODIGOESTAB",
                   filaDeOutroEstabelecimento))) {
-    if (++total <= nomeadas)
-      entradas.push_back(Format("empresa %s, estabelecimento %s, competência %s, status %s", entrada["CODIGOEMPRESA"],
-                                entrada["CODIGOESTAB"], entrada["COMPETENCIA"], entrada["STATUS"]));
+    entradas.Incluir(Format("empresa %s, estabelecimento %s, competência %s, status %s", entrada["CODIGOEMPRESA"],
+                            entrada["CODIGOESTAB"], entrada["COMPETENCIA"], entrada["STATUS"]));
   }
-  if (total == 0) return;
+  if (entradas.Vazio()) return;
   Avisar(
       Format("SIMPLESNACIONALFILATRANSMIT: a fila de transmissão do Simples Nacional passa a ter uma entrada por "
              "empresa e competência, a do primeiro estabelecimento; %d entrada(s) de outros estabelecimentos "
-             "excluída(s): %s%s.",
-             total, Join(entradas, "; "), total > nomeadas ? "; ..." : ""));
+             "excluída(s): %s.",
+             entradas.Quantidade(), entradas.Texto("; ")));
 }
 
 }  // namespace

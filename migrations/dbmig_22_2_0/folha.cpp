@@ -12,31 +12,25 @@ constexpr std::string_view semCalculo =
 
 // Told before they go: a run cut short after the delete would find nothing left to tell.
 void AvisarDescontosSemCalculo() {
-  constexpr std::size_t nomeados = 10;
-  std::vector<std::string> descontos;
-  std::int64_t linhas = 0;
+  Nomeados descontos;
   for (const Registro& desconto :
        ExecutarSQL(Format("select CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIALFERIAS, "
                           "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ, VALOREVENTO from FERIASEVDCTO where %s "
                           "order by CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIALFERIAS, "
                           "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ",
                           semCalculo))) {
-    ++linhas;
-    if (descontos.size() < nomeados)
-      descontos.push_back(
-          Format("empresa %s, período de cálculo %s, contrato %s, férias de %s recibo %s, evento %s "
-                 "seq %s, valor %s",
-                 desconto["CODIGOEMPRESA"], desconto["CODIGOPERCALCULO"], desconto["CODIGOFUNCCONTR"],
-                 desconto["DATAINICIALFERIAS"], desconto["SEQRECIBOFERIAS"], desconto["CODIGOEVENTO"], desconto["SEQ"],
-                 desconto["VALOREVENTO"]));
-    else if (descontos.size() == nomeados)
-      descontos.emplace_back("...");
+    descontos.Incluir(
+        Format("empresa %s, período de cálculo %s, contrato %s, férias de %s recibo %s, evento %s "
+               "seq %s, valor %s",
+               desconto["CODIGOEMPRESA"], desconto["CODIGOPERCALCULO"], desconto["CODIGOFUNCCONTR"],
+               desconto["DATAINICIALFERIAS"], desconto["SEQRECIBOFERIAS"], desconto["CODIGOEVENTO"], desconto["SEQ"],
+               desconto["VALOREVENTO"]));
   }
-  if (linhas == 0) return;
+  if (descontos.Vazio()) return;
   Avisar(
       Format("FERIASEVDCTO: %d desconto(s) de recibo de férias foram excluídos, com os seus valores, porque o evento "
              "não tem cálculo no período (CALCULOEVENTO): %s.",
-             linhas, Join(descontos, "; ")));
+             descontos.Quantidade(), descontos.Texto("; ")));
 }
 
 // The host counts days from 30 December 1899, and takes a missing date for that day.

@@ -103,6 +103,7 @@ void AlterarDescricaoOperacao911(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando Descrição da Operação Fiscal 911...");
-    AlterarDescricaoOperacaoFis(dm, 911, "Imposto retido e recolhido com regime especial de apuração mensal");
+    const TextoDoCodigo operacao[]{{911, "Imposto retido e recolhido com regime especial de apuração mensal"}};
+    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
   });
 }

@@ -132,22 +132,16 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
       "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
   if (!UsaLeiauteSimplificado()) return;
   EmTransacao(dm, [&] {
-    constexpr std::size_t nomeadas = 10;
-    std::vector<std::string> adiante;
-    std::int64_t versoesAdiante = 0;
+    Nomeados adiante;
     for (const Registro& versao :
          ExecutarSQL(FormatSQL("SELECT H.CODIGOEVENTO, H.DATAINICIAL, H.INCIDESOCIALIRRF FROM EVENTOHISTORICO H "
                                "WHERE H.DATAINICIAL > %s AND (H.INCIDESOCIALIRRF IS NULL OR H.INCIDESOCIALIRRF <> 9) "
                                "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = H.CODIGOEVENTO AND %s) "
                                "ORDER BY H.CODIGOEVENTO, H.DATAINICIAL, H.SEQUENCIA",
                                inicio, doGrupo))) {
-      ++versoesAdiante;
-      if (adiante.size() < nomeadas)
-        adiante.push_back(Format(
-            "evento %s de %s (incidência %s)", versao["CODIGOEVENTO"], versao["DATAINICIAL"],
-            versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
-      else if (adiante.size() == nomeadas)
-        adiante.emplace_back("...");
+      adiante.Incluir(
+          Format("evento %s de %s (incidência %s)", versao["CODIGOEVENTO"], versao["DATAINICIAL"],
+                 versao["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : versao["INCIDESOCIALIRRF"].AsString()));
     }
 
     TConvBlockCommand lote;
@@ -196,11 +190,11 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
         "UPDATE EVENTO SET INCIDESOCIALIRRF = 9, DATAINICIAL = CASE WHEN %s THEN DATAINICIAL ELSE %s END WHERE %s",
         temVersaoAdiante, inicio, doGrupo));
     lote.ExecutarCommands();
-    if (versoesAdiante > 0) {
+    if (!adiante.Vazio()) {
       Avisar(
           Format("EVENTOHISTORICO: %d versão(ões) de evento com início depois de %s também passaram à incidência 9 "
                  "do IRRF, que vale a partir desse mês: %s.",
-                 versoesAdiante, inicio, Join(adiante, "; ")));
+                 adiante.Quantidade(), inicio, adiante.Texto("; ")));
     }
   });
 }

@@ -6,7 +6,7 @@ void AtualizarUnidadesDeDose(TnDMConvBase& dm) {
     int codigo;
     std::string_view descricao;
   };
-  constexpr Unidade corrigidas[]{
+  const TextoDoCodigo corrigidas[]{
       {6, "metro por segundo elevado a 1,75 (m/s1,75)"},
       {27, "milijoule por centímetro quadrado (mJ/cm2)"},
       {29, "milhão de partículas por decímetro cúbico (mppdc)"},
@@ -21,11 +21,7 @@ void AtualizarUnidadesDeDose(TnDMConvBase& dm) {
   if (!dm.TabelaCampoExiste("DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE")) return;
   dm.IncProgresso("Atualizando/Inserindo registros da tabela DOSEUNIDMEDIDAAGENTE...");
   EmTransacao(dm, [&] {
-    for (const auto& [codigo, descricao] : corrigidas) {
-      dm.ExecutarSQL(FormatSQL("UPDATE DOSEUNIDMEDIDAAGENTE SET DESCRICAODOSEUNIDADE = %s WHERE CODIGODOSEUNIDADE = %s",
-                               descricao, codigo),
-                     {neKeyViolation});
-    }
+    AtualizarTextosDosCodigos(dm, {"DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE", "DESCRICAODOSEUNIDADE"}, corrigidas);
     for (const auto& [codigo, descricao] : novas) {
       dm.ExecutarSQL(
           MontarInsert("DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE, DESCRICAODOSEUNIDADE", {codigo, descricao}),

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/fim_de_ajustes.h"
 #include "passos.h"
 
@@ -164,20 +166,30 @@ void AtualizarDataFinalAjustesRS(TnDMConvBase& dm) {
   EncerrarAjustes(dm, ajustes);
 }
 
+// Two of the texts above came with a letter too many: they are mended where they still read so, and where the customer
+// wrote another, that stays.
 void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
+  const auto comoCriada = [](std::int64_t codigo) {
+    return std::ranges::find(ajustesDeDocumento, codigo, &OperacaoDeAjuste::code)->description;
+  };
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando Descrição do código de ajustes 74787...");
-    AlterarDescricaoOperacaoFis(dm, 74787,
-                                "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. "
-                                "nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território "
-                                "deste Estado ocorreu em mês anterior ao da entrada no estabelecimento");
+    const TextoDoCodigo de74787[]{{74787,
+                                   "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. "
+                                   "nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território "
+                                   "deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
+                                   {comoCriada(74787)}}};
+    AlterarDescricoesOperacaoFis(dm, de74787, AutoriaTexto::Aplicacao);
     dm.IncProgresso("Alterando Descrição do código de ajustes 74792...");
-    AlterarDescricaoOperacaoFis(dm, 74792,
-                                "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra "
-                                "UF,se a retenção inicial real. pelo remet. devolução (Livro III,art.53-A,junto "
-                                "NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
-                                "Ajuste-ST(RICMS,Livro III,art.25-B)");
+    const TextoDoCodigo de74792[]{{74792,
+                                   "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra "
+                                   "UF,se a retenção inicial real. pelo remet. devolução (Livro III,art.53-A,junto "
+                                   "NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
+                                   "Ajuste-ST(RICMS,Livro III,art.25-B)",
+                                   {comoCriada(74792)}}};
+    AlterarDescricoesOperacaoFis(dm, de74792, AutoriaTexto::Aplicacao);
   });
 }
 

@@ -192,20 +192,17 @@ void ExcluirEVENTOTIPOCALCTipo5(TnDMConvBase& dm) {
     dm.ExecutarSQL(MontarSQLExclusaoEVENTOTIPOCALC(estrutura), {neForeignKey});
     // Told in the delete's transaction, so that a run cut off after its commit cannot lose it, and only what went: a
     // link that something still refers to is kept by the server.
-    std::vector<std::string> retirados;
+    Nomeados retirados;
     for (const std::string& evento : eventos) {
       if (!nDMSQLDataSet.PegarTemRegistro("EVENTOTIPOCALC", "CODIGOEVENTO",
                                           Format("CODIGOEVENTO = %s and CODIGOTIPOCALC = 5", evento)))
-        retirados.push_back(evento);
+        retirados.Incluir(evento);
     }
-    if (retirados.empty()) return;
-    constexpr std::size_t nomeados = 10;
-    std::vector<std::string> quais(retirados.begin(), retirados.begin() + std::min(retirados.size(), nomeados));
-    if (retirados.size() > nomeados) quais.emplace_back("...");
+    if (retirados.Vazio()) return;
     Avisar(
         Format("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) da estrutura %s que também são do "
                "tipo de cálculo 7: %s.",
-               retirados.size(), estrutura, Join(quais, ", ")));
+               retirados.Quantidade(), estrutura, retirados.Texto()));
   });
 }
 

@@ -174,10 +174,17 @@ void AlterarClassificacaoOperacoes(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
+    // The descriptions are the application's own wording: a customer's text stays, and one notice names them all.
+    std::vector<TextoDoCodigo> descricoes;
     for (const auto& [operacao, coluna, valor] : alteracoes) {
       dm.IncProgresso(Format("Alterando Classificação do código de ajuste %d", operacao));
-      AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("%s = %s", Expressao{coluna}, valor));
+      if (std::string_view(coluna) == "DESCROPERACAOFIS") {
+        descricoes.push_back({operacao, valor});
+      } else {
+        AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("%s = %s", Expressao{coluna}, valor));
+      }
     }
+    AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao);
     dm.IncProgresso("Criando nova operação fiscal de ajustes 70105...");
     CriarOperacaoFis(dm, 70105, "Atividades com incidência simultânea de IPI e de ISS, exceto para o Exterior", 27,
                      {.reference = "2.06"});

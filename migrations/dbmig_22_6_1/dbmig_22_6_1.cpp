@@ -195,22 +195,16 @@ void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo BANCO.VALORTRANSFELETRONICA ...");
   // A limit of none is the application's default; a 0 that the customer set is overwritten as well, and told.
-  constexpr std::size_t nomeados = 10;
-  std::vector<std::string> bancos;
-  std::int64_t zerados = 0;
+  Nomeados bancos;
   for (const Registro& banco :
        ExecutarSQL("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 0 ORDER BY CODIGOBANCO")) {
-    ++zerados;
-    if (bancos.size() < nomeados)
-      bancos.push_back(banco["CODIGOBANCO"].AsString());
-    else if (bancos.size() == nomeados)
-      bancos.emplace_back("...");
+    bancos.Incluir(banco["CODIGOBANCO"].AsString());
   }
-  if (zerados > 0) {
+  if (!bancos.Vazio()) {
     Avisar(
         Format("BANCO: o valor limite da transferência eletrônica (VALORTRANSFELETRONICA) passou de 0 para 5000 "
                "em %d banco(s): %s.",
-               zerados, Join(bancos, ", ")));
+               bancos.Quantidade(), bancos.Texto()));
   }
   ExecutarEmTransacao(dm,
                       "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "

@@ -76,19 +76,18 @@ void InserirCausaDemissaoMotivo43(TnDMConvBase& dm) {
 }
 
 void AtualizarFATORRISCO(TnDMConvBase& dm) {
-  const auto descrever = [&](std::string_view codigo, std::string_view descricao) {
-    dm.ExecutarSQL(
-        FormatSQL("UPDATE FATORRISCO SET DESCRFATORRISCO = %s WHERE CODIGOFATORRISCO = %s", descricao, codigo),
-        {neCannotDrop});
+  // The texts of the eSocial's table 24 go over the customer's, and are told.
+  const TextoDoCodigo descricoes[]{
+      {"01.09.003",
+       "Bis (cloro metil) éter, clorometileter, (éter bis (clorometílico) ou éter metílico de clorometila), "
+       "bisclorometil"},
+      {"01.19.008", "Aminobifenila (4-aminodifenil)"},
   };
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registros na Tabela FATORRISCO...");
   EmTransacao(dm, [&] {
-    descrever("01.09.003",
-              "Bis (cloro metil) éter, clorometileter, (éter bis (clorometílico) ou éter "
-              "metílico de clorometila), bisclorometil");
-    descrever("01.19.008", "Aminobifenila (4-aminodifenil)");
+    AtualizarTextosDosCodigos(dm, {"FATORRISCO", "CODIGOFATORRISCO", "DESCRFATORRISCO"}, descricoes);
     DatarRegistros(dm,
                    {.table = "FATORRISCO",
                     .key = {"CODIGOFATORRISCO"},
@@ -102,11 +101,10 @@ void AtualizarFATORRISCO(TnDMConvBase& dm) {
 void AtualizarMotivoDesligamento29(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registro na Tabela ESOCIALMOTIVODESLIG...");
-  ExecutarEmTransacao(
-      dm,
-      FormatSQL("UPDATE ESOCIALMOTIVODESLIG SET DESCRICAOMOTIVODESLIG = %s WHERE CODIGOMOTIVODESLIG = 29",
-                "Redistribuição ou Reforma Administrativa"),
-      {neCannotDrop});
+  const TextoDoCodigo motivo[]{{29, "Redistribuição ou Reforma Administrativa"}};
+  EmTransacao(dm, [&] {
+    AtualizarTextosDosCodigos(dm, {"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"}, motivo);
+  });
 }
 
 void AtualizarMotivosAfastamento(TnDMConvBase& dm) {

@@ -80,12 +80,32 @@ void CriarCamposTipoTabelaSpedINCENTIVOAM(TnDMConvBase& dm) {
   dm.CriarCampo("INCENTIVOAM", "TIPOTABELASPEDSAIDA", Varchar(20), {.position = 13});
 }
 
+// The lines came with 22.4.0 without accents and padded with blanks, and the sub-assessment lines with 22.5.0: each
+// takes the text of the ledger where it still reads as the application wrote it, and keeps one of the customer's.
 void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
-  struct Operacao {
-    int codigo;
-    std::string_view descricao;
+  constexpr std::string_view criadas[]{
+      "Saidas com Debito do Imposto",
+      "DIFA - Debito por Diferencial de Aliquota de Ativo Permanente",
+      "DIFA - Debito por Diferencial de Aliquota de Material de Uso ou Consumo",
+      "Outros Debitos",
+      "Estorno de Creditos",
+      "Total dos Debitos",
+      "Entradas com Credito do Imposto",
+      "Outros Creditos",
+      "Estorno de Debitos",
+      "Total dos Creditos",
+      "ICMS A PAGAR NO PERiODO",
+      "(-) SALDO CREDOR NO PERiODO",
+      "(-) Saldo Credor do Periodo Anterior",
+      "(-) Deducoes do Valor do Imposto Apurado",
+      "ICMS A PAGAR",
+      "Saldo Credor para Periodo Seguinte",
+      "DIFA - Debito por Diferencial de Aliquota de Ativo Permanente",
+      "DIFA - Debito por Diferencial de Aliquota de Material de Uso ou Consumo",
+      "ICMS Substituicão Tributária",
+      "Debitos Especiais",
   };
-  constexpr Operacao demais[]{
+  const TextoDoCodigo demais[]{
       {130021, "Outros Débitos - Sub-Apuração"},
       {130022, "Estorno de Créditos - Sub-Apuração"},
       {130023, "Total dos Débitos - Sub-Apuração"},
@@ -103,13 +123,15 @@ void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
       {130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925"},
   };
 
+  std::vector<TextoDoCodigo> descricoes;
+  int operacao = 130001;
+  for (const LinhaApuracaoICMS& linha : LinhasApuracaoICMS()) {
+    descricoes.push_back({operacao, linha.descricao, {criadas[operacao - 130001]}});
+    ++operacao;
+  }
+  descricoes.insert(descricoes.end(), std::begin(demais), std::end(demais));
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Operações Fiscais de Ajuste do ICMS - AM...");
-  EmTransacao(dm, [&] {
-    int operacao = 130001;
-    for (const LinhaApuracaoICMS& linha : LinhasApuracaoICMS()) {
-      AlterarDescricaoOperacaoFis(dm, operacao++, linha.descricao);
-    }
-    for (const auto& [codigo, descricao] : demais) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
-  });
+  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao); });
 }

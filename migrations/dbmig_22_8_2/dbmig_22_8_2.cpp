@@ -107,18 +107,12 @@ void AtualizarDescricaoFatorRisco(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso(
       "Atualizando a descrição do Fator de Risco do código \"01.19.035\" para \"Estilbenzeno (etilbenzeno)\"...");
-  ExecutarEmTransacao(dm,
-                      FormatSQL("update FatorRisco set DescrFatorRisco = %s where CodigoFatorRisco = %s",
-                                "Estilbenzeno (etilbenzeno)", "01.19.035"),
-                      {neKeyViolation, neForeignKey});
+  const TextoDoCodigo fator[]{{"01.19.035", "Estilbenzeno (etilbenzeno)"}};
+  EmTransacao(dm, [&] { AtualizarTextosDosCodigos(dm, {"FATORRISCO", "CODIGOFATORRISCO", "DESCRFATORRISCO"}, fator); });
 }
 
 void AtualizarAjustesAtoDIAT0382022(TnDMConvBase& dm) {
-  struct Operacao {
-    int codigo;
-    std::string_view descricao;
-  };
-  constexpr Operacao alteradas[]{
+  const TextoDoCodigo alteradas[]{
       {1964, "Crédito presumido para bares, restaurantes e estabelecimentos similares"},
       {57165, "ICMS recolhido na entrada, no estado, de carnes bovina, bufalina e suas miudezas comestíveis"},
       {57170,
@@ -138,7 +132,7 @@ void AtualizarAjustesAtoDIAT0382022(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando e inserindo novos códigos de ajuste ATO DIAT N° 038_2022..");
   EmTransacao(dm, [&] {
-    for (const auto& [codigo, descricao] : alteradas) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    AlterarDescricoesOperacaoFis(dm, alteradas);
     for (const OperacaoDeAjuste& operacao : novas) CriarOperacaoDaSerie(dm, serie, operacao);
     for (const OperacaoDeAjuste& operacao : novas) CriarAjustesDaSerie(dm, serie, operacao);
   });

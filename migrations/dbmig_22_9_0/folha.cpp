@@ -11,9 +11,7 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
         "DATALIMPGTO "
         "FROM PERIODOAQUIS WHERE SITPERIODO = 1 AND DIASJAPAGOS > 0");
     TConvBlockCommand bloco;
-    constexpr std::size_t nomeados = 10;
-    std::vector<std::string> mudados;
-    std::int64_t mudancas = 0;
+    Nomeados mudados;
     // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     for (const Registro& periodo : periodos) {
       TnFpaUtilFeriasDataLimite ferias{
@@ -24,14 +22,10 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       };
       ferias.CalcularDatasPeriodoAquisitivo();
       if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != ferias.DataLimPgto) {
-        ++mudancas;
-        if (mudados.size() < nomeados)
-          mudados.push_back(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
-                                   periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
-                                   periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"],
-                                   ferias.DataLimPgto));
-        else if (mudados.size() == nomeados)
-          mudados.emplace_back("...");
+        mudados.Incluir(Format("empresa %s, contrato %s, período de %s: de %s para %s", periodo["CODIGOEMPRESA"],
+                               periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"],
+                               periodo["DATALIMPGTO"].IsNull() ? Variant("nenhuma") : periodo["DATALIMPGTO"],
+                               ferias.DataLimPgto));
       }
       bloco.AddCommand(
           FormatSQL("UPDATE PERIODOAQUIS SET DATALIMPGTO = %s "
@@ -40,11 +34,11 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       bloco.ExecutarSeTiver(500);
     }
     bloco.ExecutarCommands();
-    if (mudancas > 0) {
+    if (!mudados.Vazio()) {
       Avisar(
           Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "
                  "férias foi calculada de novo, descontados os dias já pagos: %s.",
-                 mudancas, Join(mudados, "; ")));
+                 mudados.Quantidade(), mudados.Texto("; ")));
     }
   });
 }

@@ -4,6 +4,9 @@
 
 namespace {
 
+/// How the step that creates operation 56150 describes it; the next one mends it.
+constexpr std::string_view descricaoCriada56150 = "Saldo Credor do FUMDES para o Mês Seguinte Coluna";
+
 void CriarTabelaICMSSCFUMDESFUNDOSOCIAL(TnDMConvBase& dm, TipoCampo valor) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Tabela ICMSSCFUMDESFUNDOSOCIAL...");
@@ -81,7 +84,7 @@ void CriarOperacoesFisDIMEQuadros(TnDMConvBase& dm) {
       {56135, "DIME Q16(R37).010", "Soma Valor do FUMDES"},
       {56140, "DIME Q16(R37).020", "Saldo Credor do FUMDES Apurado no Mês Anterior"},
       {56145, "DIME Q16(R37).030", "Soma “Valor FUMDES Relativo à Devolução”"},
-      {56150, "DIME Q16(R37).098", "Saldo Credor do FUMDES para o Mês Seguinte Coluna"},
+      {56150, "DIME Q16(R37).098", descricaoCriada56150},
       {56155, "DIME Q16(R37).099", "FUMDES a Recolher"},
       {56160, "DIME Q16(R37).110", "Soma Valor do FUNDO SOCIAL"},
       {56165, "DIME Q16(R37).120", "Saldo Credor do FUNDO SOCIAL Apurado no Mês Anterior"},
@@ -109,7 +112,11 @@ void CriarOperacoesFisDIMEQuadros(TnDMConvBase& dm) {
 void AtualizarDescricaoOperacaoFis56150(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS - SC - Novos Quadros da DIME - Quadro 15, 16 e 85...");
-  EmTransacao(dm, [&] { AlterarDescricaoOperacaoFis(dm, 56150, "Saldo Credor do FUMDES para o Mês Seguinte"); });
+  // A description that the customer gave the operation, had it been there already, stays.
+  EmTransacao(dm, [&] {
+    const TextoDoCodigo operacao[]{{56150, "Saldo Credor do FUMDES para o Mês Seguinte", {descricaoCriada56150}}};
+    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
+  });
 }
 
 void CriarTabelaTOTALICMSSCQUADRO15(TnDMConvBase& dm) {
@@ -175,11 +182,7 @@ void AtualizarLancamentoOperacoesFis(TnDMConvBase& dm) {
 }
 
 void AtualizarOperacoesFisAtoDIAT47e48(TnDMConvBase& dm) {
-  struct Operacao {
-    int codigo;
-    std::string_view descricao;
-  };
-  constexpr Operacao alteradas[]{
+  const TextoDoCodigo alteradas[]{
       {1881,
        "Crédito presumido na saída de artigos têxteis, de vestuário, artefatos de couro e seus acessórios promovidas por estabelecimento varejista de propriedade do industrial detentor do benefício."},
       {1944, "Crédito presumido ao fabricante na saída de leite e derivados."},
@@ -223,7 +226,7 @@ void AtualizarOperacoesFisAtoDIAT47e48(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS - SC - Ato DIAT 47 e 48 - Códigos de Ajustes Tabelas 5.1.1 e 5.3...");
   EmTransacao(dm, [&] {
-    for (const auto& [codigo, descricao] : alteradas) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    AlterarDescricoesOperacaoFis(dm, alteradas);
     CriarOperacaoComAjustes(dm, {"SC", 16, {.lancaOutraOpe = true}, {2}}, etanol);
     CriarOperacaoComAjustes(dm, {"SC", 6, {}, {3}}, etanolRetido);
     for (const OperacaoDeAjuste& operacao : leiteECarne) {

@@ -188,9 +188,9 @@ void AlterarAtividades(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando dados na tabela ATIVFEDERAL...");
   EmTransacao(dm, [&] {
-    constexpr std::size_t nomeadas = 10;
-    std::vector<std::string> mudadas;
-    std::int64_t mudancas = 0;
+    Nomeados mudadas;
+    std::vector<std::string> textos;
+    std::vector<std::string_view> codigos;
     for (const auto& [codigo, percentual, descricao] : alteradas) {
       // The published rate replaces the one that the customer held; each that differed is told, both written as the
       // column holds them.
@@ -198,28 +198,31 @@ void AlterarAtividades(TnDMConvBase& dm) {
            ExecutarSQL(FormatSQL("select PERCPARTESAT, cast(%s as numeric(5, 2)) as PUBLICADO from ATIVFEDERAL "
                                  "where CODIGOATIVFEDERAL = %s and (PERCPARTESAT is null or PERCPARTESAT <> %0:s)",
                                  percentual, codigo))) {
-        ++mudancas;
-        if (mudadas.size() < nomeadas)
-          mudadas.push_back(Format("%s de %s para %s", codigo,
-                                   atividade["PERCPARTESAT"].IsNull() ? Variant("nenhum") : atividade["PERCPARTESAT"],
-                                   atividade["PUBLICADO"]));
-        else if (mudadas.size() == nomeadas)
-          mudadas.emplace_back("...");
+        mudadas.Incluir(Format("%s de %s para %s", codigo,
+                               atividade["PERCPARTESAT"].IsNull() ? Variant("nenhum") : atividade["PERCPARTESAT"],
+                               atividade["PUBLICADO"]));
       }
-      const Variant texto =
-          descricao.empty() ? Variant(TextoPublicado(TabelaPublicada::SubclassesCNAE, codigo)) : descricao;
-      // Without a text at hand, the customer's own stays.
       dm.ExecutarSQL(
-          FormatSQL("update ATIVFEDERAL set DESCRATIVFEDERAL = %s, PERCPARTESAT = %s where CODIGOATIVFEDERAL = %s",
-                    texto.IsNull() ? Variant(Expressao{"DESCRATIVFEDERAL"}) : texto, percentual, codigo),
+          FormatSQL("update ATIVFEDERAL set PERCPARTESAT = %s where CODIGOATIVFEDERAL = %s", percentual, codigo),
           {neKeyViolation});
+      // Without a text at hand, the customer's own stays.
+      const std::optional<std::string> texto = descricao.empty()
+                                                   ? TextoPublicado(TabelaPublicada::SubclassesCNAE, codigo)
+                                                   : std::optional<std::string>(descricao);
+      if (!texto) continue;
+      textos.push_back(*texto);
+      codigos.push_back(codigo);
     }
+    // The texts of the official list go over the customer's, and are told.
+    std::vector<TextoDoCodigo> descricoes;
+    for (std::size_t i = 0; i < textos.size(); ++i) descricoes.push_back({codigos[i], textos[i]});
+    AtualizarTextosDosCodigos(dm, {"ATIVFEDERAL", "CODIGOATIVFEDERAL", "DESCRATIVFEDERAL"}, descricoes);
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
-    if (mudancas > 0) {
+    if (!mudadas.Vazio()) {
       Avisar(
           Format("ATIVFEDERAL: o percentual do SAT (PERCPARTESAT) de %d atividade(s) federal(is) passou ao da "
                  "tabela publicada: %s.",
-                 mudancas, Join(mudadas, "; ")));
+                 mudadas.Quantidade(), mudadas.Texto("; ")));
     }
   });
 }

@@ -52,21 +52,24 @@ void InserirMotivosRessarcimento(TnDMConvBase& dm) {
 }  // namespace
 
 void AtualizarOperacoesRS(TnDMConvBase& dm) {
-  struct Operacao {
-    int codigo;
-    std::string_view descricao;
-  };
-  constexpr Operacao operacoes[]{
+  // The official texts go over the customer's, and are told; over the texts that 22.4.0 wrote, without a word.
+  const TextoDoCodigo operacoes[]{
       {74787,
-       "PF-EFD - entrada no RS - RICMS, Livro I, art. 46, § 4º ou Livro III, art. 53-A - quando a entrada no território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento (com ou sem dispensa do pagamento nota-à-nota)"},
+       "PF-EFD - entrada no RS - RICMS, Livro I, art. 46, § 4º ou Livro III, art. 53-A - quando a entrada no território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento (com ou sem dispensa do pagamento nota-à-nota)",
+       {"PF-EFD-entrada no RS-contribb não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
+        "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento"}},
       {74788,
-       "PF-EFD - entrada no RS - RICMS, Livro I, art. 46, § 4º ou Livro III, art. 53-A - quando a entrada no território deste Estado ocorreu no mesmo mês da entrada no estabelecimento (com ou sem dispensa do pagamento nota-à-nota)"},
+       "PF-EFD - entrada no RS - RICMS, Livro I, art. 46, § 4º ou Livro III, art. 53-A - quando a entrada no território deste Estado ocorreu no mesmo mês da entrada no estabelecimento (com ou sem dispensa do pagamento nota-à-nota)",
+       {"PF-EFD - entrada no RS - por contribuinte que não possui a dispensa do pagamento nota-à-nota (RICMS, Livro III, art. 53-E, I) - quando o pagamento (nota-à-nota) pela entrada no território deste Estado ocorreu no mesmo mês da entrada no estabelecimento"}},
       {74791,
-       "PF-EFD - entrada no estabelecimento - RICMS, Livro III, art. 9º, VI, nota 06 (empresa interdependente ou por transferência); e arts. 181-B, parágrafo único, e 182, parágrafo único (autopeças)"},
+       "PF-EFD - entrada no estabelecimento - RICMS, Livro III, art. 9º, VI, nota 06 (empresa interdependente ou por transferência); e arts. 181-B, parágrafo único, e 182, parágrafo único (autopeças)",
+       {"PF-EFD - entrada no RS - por contribuinte que possui a dispensa do pagamento nota-à-nota (RICMS, Livro III, art. 53-E, I) e também no caso do RICMS, Livro III, arts. 181-B, § único, e 182, § único"}},
       {74789,
-       "PF-EFD - importação de mercadoria - quando o débito da importação (pelo desembaraço aduaneiro, ou pela entrega de mercadoria ou bem importados do exterior antes do desembaraço aduaneiro) ocorreu em mês anterior ao da entrada no estabelecimento"},
+       "PF-EFD - importação de mercadoria - quando o débito da importação (pelo desembaraço aduaneiro, ou pela entrega de mercadoria ou bem importados do exterior antes do desembaraço aduaneiro) ocorreu em mês anterior ao da entrada no estabelecimento",
+       {"PF-EFD - importação de mercadoria - quando o desembaraço aduaneiro ocorreu em mês anterior ao da entrada no estabelecimento"}},
       {74790,
-       "PF-EFD - importação de mercadoria - quando o débito da importação (pelo desembaraço aduaneiro, ou pela entrega de mercadoria ou bem importados do exterior antes do desembaraço aduaneiro) ocorreu no mesmo mês da entrada no estabelecimento"},
+       "PF-EFD - importação de mercadoria - quando o débito da importação (pelo desembaraço aduaneiro, ou pela entrega de mercadoria ou bem importados do exterior antes do desembaraço aduaneiro) ocorreu no mesmo mês da entrada no estabelecimento",
+       {"PF-EFD - importação de mercadoria - quando o desembaraço aduaneiro ocorreu no mesmo mês da entrada no estabelecimento"}},
       {1502, "Créditos por importação - conforme previsto no cap. XXXVIII, 1.2, c, 2 da IN n° 045/98"},
       {73095,
        "AMPARA/RS ICMS Próprio, com vencimento posterior à competência informada na EFD - valores informados no código 7 do Anexo XV da GIA e refletidos no Anexo X da GIA"},
@@ -85,7 +88,7 @@ void AtualizarOperacoesRS(TnDMConvBase& dm) {
                            {.seq = 1, .kind = 2, .start = 2023y / 1 / 1, .adjustmentCode = "001503", .state = "RS"});
     dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {15, 2, 73011}),
                    {neKeyViolation});
-    for (const auto& [codigo, descricao] : operacoes) AlterarDescricaoOperacaoFis(dm, codigo, descricao);
+    AlterarDescricoesOperacaoFis(dm, operacoes);
   });
   InserirMotivosRessarcimento(dm);
 }

@@ -51,6 +51,7 @@ const std::vector<Change> plainChanges{
     // A lesson type of 0, part of the key, becomes none.
     {"21.3.0", Deletes, "FERIASEVDCTO", {}, {}, "FERIASEVDCTO, with no lesson type where it held 0"},
     {"21.3.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"21.3.0", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO", "ESTABAGENCIA.POSSUICONVENIO:"},
     {"21.3.2", Sets, "ESOCIALINCIRRF", "DATAINICIAL"},
@@ -111,6 +112,7 @@ const std::vector<Change> plainChanges{
     {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
     {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOCARGO", "LAUDOMEDICOSST:"},
     {"21.9.0", Sets, "MUNICIPIO", "NOMEMUNIC"},
+    {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC", "MUNICIPIO.NOMEMUNIC:"},
     {"21.9.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF"},
     {"21.9.0", Drops, "ESOCIALDADOSS2240", "CODIGOFATORRISCO", "ESOCIALDADOSS2240:"},
     {"21.9.0", Drops, "ESOCIALDADOSS2240", "SEQ", "ESOCIALDADOSS2240:"},
@@ -120,6 +122,9 @@ const std::vector<Change> plainChanges{
     {"21.9.1", Drops, "CATSITGERADORADOENCA", {}, "CATSITGERADORADOENCA:"},
     {"21.9.1", Drops, "CATSITUACAOGERADACIDTRAB", {}, "CATSITUACAOGERADACIDTRAB:"},
     {"21.9.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO.DESCRICAO:"},
+    {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
+     "ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI:"},
     {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE"},
     {"21.9.1", Drops, "LAUDOMEDICOSSTEPI", "EPIEFICAZ", {}, "LAUDOMEDICOSST.EPIEFICAZ"},
     {"21.9.1", Deletes, "JOBCADASTRO", {}, "JOBCADASTRO:"},
@@ -132,6 +137,7 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Sets, "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS"},
     {"21.10.0", Sets, "SERVICOTERC", "CODIGOEVENTOESOCIAL"},
     {"21.10.0", Sets, "SERVICOTERC", "DESCRSERVICO"},
+    {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO", "SERVICOTERC.DESCRSERVICO:"},
     {"21.10.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF"},
     {"21.10.0", Sets, "SERVICOTERC", "ORIGEMGPS"},
     {"21.10.0", Sets, "SERVICOTERC", "TIPOEVENTO"},
@@ -197,6 +203,8 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
+    {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE",
+     "DOSEUNIDMEDIDAAGENTE.DESCRICAODOSEUNIDADE:"},
     {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO", "JOBCONFIGSERVICO.RECUPERAREXECUCAO:"},
     // Some of Rio Grande do Sul's codes are valid again, and lose their end.
     {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
@@ -213,6 +221,8 @@ const std::vector<Change> plainChanges{
     {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA", "BANCO:"},
     {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
     {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
+    {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG",
+     "ESOCIALMOTIVODESLIG.DESCRICAOMOTIVODESLIG:"},
     {"22.7.0", Sets, "MATRINAC", "CODPRODINTERNOMATRINAC"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "ORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
@@ -234,6 +244,7 @@ const std::vector<Change> plainChanges{
     {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO", "TOTALICMSACDEBESPECIAIS.INDSUBAPURACAO:"},
     {"22.8.2", Deletes, "OPERACAOFIS", {}, {}, "OPERACAOFIS 120034"},
     {"22.8.2", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.8.2", Drops, "TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO", {}, "TOTALICMSRRDEBESPECIAIS.ORIGEMDADO"},
     {"22.9.0", Drops, "CONFIGDOCUMENTOFISCAL", {}, "CONFIGDOCUMENTOFISCAL:"},
     {"22.9.0", Drops, "CONFIGDOCUMENTOFISCALCAMPO", {}, "CONFIGDOCUMENTOFISCALCAMPO:"},
@@ -241,11 +252,14 @@ const std::vector<Change> plainChanges{
     {"22.9.0", Drops, "OUTRAOPERACAOICMSRR", "GERADOAPURACAO", {}, "OUTRAOPERACAOICMSRR.ORIGEMDADO"},
     {"22.9.0", Sets, "PERIODOAQUIS", "DATALIMPGTO", "PERIODOAQUIS:"},
     {"22.9.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
+    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.9.1", Drops, "FILACAPTURAPGTOECAC", "MENSAGERIAAPI", "FILACAPTURAPGTOECAC.MENSAGERIAAPI:"},
     {"22.10.0", Drops, "CFGAUTOMGUIAS", "CODIGOEMPRESA", {}, "CFGAUTOMGUIAS.CODIGOEMPRESACFG"},
     {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
+    {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO", "ESOCIALINCIRRF.DESCRICAO:"},
     {"22.10.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"22.10.0", Sets, "PAIS", "NOMEPAIS"},
+    {"22.10.0", Overwrites, "PAIS", "NOMEPAIS", "PAIS.NOMEPAIS:"},
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
@@ -266,25 +280,17 @@ const std::vector<Change> plainChanges{
     {"22.12.1", Sets, "JOBCONFIGURACAODETPARAM", "VALOR"},
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT", "ATIVFEDERAL:"},
     {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
+    {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", "ATIVFEDERAL.DESCRATIVFEDERAL:", {}, std::nullopt, true},
     {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     // Official texts of fiscal operations go over the customer's own, told.
-    {"21.3.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"21.5.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.9.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     // Leave reason 37 takes the text of the published table, which is the official one, told.
     {"21.5.1",
@@ -299,20 +305,7 @@ const std::vector<Change> plainChanges{
 
 // What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
 // moves to plainChanges (told) or goes.
-const std::vector<Change> unmendedChanges{
-    // Names and texts that a release writes by code over the customer's own.
-    {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC"},
-    {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO"},
-    {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
-    {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO"},
-    {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE"},
-    // The text of dismissal reason 29 is written anew.
-    {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG"},
-    {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO"},
-    {"22.10.0", Overwrites, "PAIS", "NOMEPAIS"},
-    // An activity takes the published text over the customer's own.
-    {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {

@@ -197,5 +197,21 @@ TEST_P(Release_21_10_0, RegistersItsObjectAlsoWhenTheJobWasRemoved) {
             "4|4");
 }
 
+// The service's official text goes over the customer's, which the notice keeps; a second run finds it in place.
+TEST_P(Release_21_10_0, Service9062TakesItsOfficialTextAndTheNoticeKeepsTheCustomersOwn) {
+  const std::string text = "select DESCRSERVICO from SERVICOTERC where CODIGOSERVICO = 9062";
+  execute("update SERVICOTERC set DESCRSERVICO = 'CPP da matriz' where CODIGOSERVICO = 9062");
+
+  upgrade();
+
+  EXPECT_EQ(row(text), "Contribuição Parte Empresa - CPP");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("SERVICOTERC"), HasSubstr("9062"), HasSubstr("CPP da matriz"))));
+
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(text), "Contribuição Parte Empresa - CPP");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("SERVICOTERC"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -59,5 +59,16 @@ TEST_P(Release_21_3_0, AFailingStepIsRolledBackAndStopsTheRelease) {
   EXPECT_FALSE(dm.TabelaCampoExiste("ESTAB", "EMAILDPO"));
 }
 
+// The leasing operations take their official descriptions over the customer's, and the notice keeps the old.
+TEST_P(Release_21_3_0, TheLeasingOperationsTakeTheirOfficialTextsAndTheNoticeKeepsTheCustomersOwn) {
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 43555"),
+            "Arrendamento mercantil - PJ arrendatária");
+  EXPECT_THAT(notices,
+              Contains(AllOf(testing::StartsWith("OPERACAOFIS"), HasSubstr("43555"), HasSubstr("Arrendamento"))));
+  EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (43076, 43932, 44361)"), 0);
+}
+
 }  // namespace
 }  // namespace tests

@@ -110,5 +110,10 @@ TEST_P(Release_21_5_0, OnlyTheReasonsOfTheAnnouncedDatesMoveByAWeek) {
             (Rows{"2021-05-17|NULL", "2021-01-01|2021-05-16", "2021-05-09|2021-05-10"}));
 }
 
+TEST_P(Release_21_5_0, Operation2772TakesItsNewWordingOnlyWhereTheCustomerHasNoTextOfTheirOwn) {
+  const OperationWording operations[]{{2772, "Prestação de Serviços para Exterior Sujeitos ao Anexo VI (Até 2017)"}};
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -26,6 +26,12 @@ TEST_P(Release_21_7_1, ClosesAndRenamesOnlyTheCodesItMeans) {
             (Rows{"Minha|NULL", "Vestuário e equipamentos|NULL",
                   "Indenização rescisória - Programa Emergencial de Manutenção do Emprego e da Renda|NULL",
                   "A|2021-06-30", "B|2021-07-31"}));
+  // The customer's texts that the official ones replaced are told, with what they were.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALEVENTO.NATUREZA"), HasSubstr("6119"), HasSubstr("Antiga"))));
+  EXPECT_EQ(row("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 1810"),
+            "Auxílio-transporte ou vale-transporte");
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALEVENTODOMESTMEI"), HasSubstr("1810"), HasSubstr("Transporte"))));
 }
 
 TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExaminationNames) {
@@ -46,6 +52,8 @@ TEST_P(Release_21_7_1, UpdatesTheProceduresThatTheListHasAndKeepsOneThatAnExamin
   EXPECT_EQ(
       rows("select CODIGOPROCEDIMENTOSDIAG, DESCRICAOPROCEDIMENTOSDIAG from PROCEDIMENTOSDIAGNOSTICOS order by 1"),
       (Rows{"529|Procedimento 529", "535|Fora da lista", "885|Em uso"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PROCEDIMENTOSDIAGNOSTICOS.DESCRICAOPROCEDIMENTOSDIAG"),
+                                      HasSubstr("529"), HasSubstr("Antigo"))));
   EXPECT_THAT(notices, Contains(HasSubstr("o procedimento 885, retirado da tabela 27 do eSocial, foi mantido porque 1 "
                                           "exame(s)")));
   EXPECT_THAT(notices, Contains("PROCEDIMENTOSDIAGNOSTICOS: 1 procedimento(s) retirado(s) da tabela 27 do eSocial, "

@@ -193,5 +193,26 @@ TEST_P(Release_21_9_0, QuotasSurviveTheirNewTypeAndOnlyTheThirdAdjustmentRowClos
             (Rows{"1|2100-12-31", "3|2021-12-31"}));
 }
 
+// The official name goes over the one that the customer wrote, and the notice keeps the old; the name as the
+// application shipped it goes without a word, and one that reads right already is not touched.
+TEST_P(Release_21_9_0, EmbuDasArtesTakesItsOfficialNameAndTheNoticeKeepsTheCustomersOwn) {
+  const std::string embu = "select NOMEMUNIC from MUNICIPIO where CODIGORAIS = 3515004";
+  const auto municipios = Contains(HasSubstr("MUNICIPIO"));
+
+  upgrade();
+  EXPECT_EQ(row(embu), "Embu das Artes");
+  EXPECT_THAT(notices, testing::Not(municipios));
+
+  execute("update MUNICIPIO set NOMEMUNIC = 'Embu - filial Ação' where CODIGORAIS = 3515004");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(embu), "Embu das Artes");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("MUNICIPIO"), HasSubstr("3515004"), HasSubstr("Embu - filial Ação"))));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, testing::Not(municipios));
+}
+
 }  // namespace
 }  // namespace tests

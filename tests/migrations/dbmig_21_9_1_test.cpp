@@ -117,5 +117,31 @@ TEST_P(Release_21_9_1, TheIssLayoutsArriveWholeAndOnce) {
   EXPECT_EQ(row("select ORDEM, TAMANHO from CAMPOVERSAOISS where CODIGOCAMPO = 2480"), "9|80");
 }
 
+// Nature 9932 takes its official text in both lists; the notice names the customer's own texts that it replaced, and
+// says nothing of a row that was empty.
+TEST_P(Release_21_9_1, Nature9932TakesItsOfficialTextOverTheCustomersAndTellsIt) {
+  constexpr std::string_view official =
+      "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
+  insert("ESOCIALEVENTO", "CODIGOEVENTOESOCIAL, NATUREZA, DESCRICAO", {{9932, "FGTS", "Nosso FGTS de acidente"}});
+  execute(
+      "update ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = 'FGTS doméstico' where CODIGOEVENTOESOCIALDOMESTMEI = 9932");
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCRICAO from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 9932"), official);
+  EXPECT_EQ(row("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
+            official);
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALEVENTO"), HasSubstr("9932"), HasSubstr("Nosso FGTS de acidente"))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALEVENTODOMESTMEI"), HasSubstr("9932"), HasSubstr("FGTS doméstico"))));
+
+  execute("update ESOCIALEVENTO set DESCRICAO = null where CODIGOEVENTOESOCIAL = 9932");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row("select DESCRICAO from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 9932"), official);
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("9932"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -54,5 +54,30 @@ TEST_P(Release_22_10_0, ReplacesTheDcipOperationsFromOctoberOn) {
                   "57352|6|2100-12-31"}));
 }
 
+// The official texts of the IRRF incidences and of Eswatini go over what the customer wrote, and each notice keeps
+// the old texts; a row without one, or with the name that the application shipped, gets the new one without a word.
+TEST_P(Release_22_10_0, OfficialTextsGoOverTheCustomersAndTheNoticesKeepTheOldOnes) {
+  const std::string eswatini = "select NOMEPAIS from PAIS where CODIGOPAISESOCIAL = 754";
+  execute("delete from ESOCIALINCIRRF where CODIGOINCIRRF in (46, 47, 48)");
+  insert("ESOCIALINCIRRF", "CODIGOINCIRRF, DATAINICIAL, DESCRICAO",
+         {{46, 2014y / 1 / 1, "Previdência privada (nossa)"}, {47, 2014y / 1 / 1, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOINCIRRF, DESCRICAO from ESOCIALINCIRRF where CODIGOINCIRRF in (46, 47, 48) order by 1"),
+            (Rows{"46|Previdência complementar - Salário mensal", "47|Previdência complementar - 13º salário"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALINCIRRF"), HasSubstr("46"), HasSubstr("Previdência privada (nossa)"))));
+  EXPECT_THAT(notices, testing::Not(Contains(AllOf(HasSubstr("ESOCIALINCIRRF"), HasSubstr("47")))));
+  EXPECT_EQ(row(eswatini), "eSwatini (Essuatíni, Suazilândia)");
+  EXPECT_THAT(notices, testing::Not(Contains(AllOf(HasSubstr("PAIS"), HasSubstr("754")))));
+
+  execute("update PAIS set NOMEPAIS = 'Reino de Essuatíni' where CODIGOPAISESOCIAL = 754");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(eswatini), "eSwatini (Essuatíni, Suazilândia)");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PAIS"), HasSubstr("Reino de Essuatíni"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -249,5 +249,18 @@ TEST_P(Release_22_12_0, AnIncomeNatureHasItsOwnTextOrThePublishedOneOrALabel) {
               testing::ElementsAre("12|Lucro e Dividendo", "12|Publicado", HasSubstr("código 12003")));
 }
 
+// The operations of Paraná's table 5.1.1 are prefixed with their code where they read as the release wrote them.
+TEST_P(Release_22_12_0, TheParanaOperationsArePrefixedOnlyWhereTheyReadAsTheApplicationWroteThem) {
+  constexpr std::string_view debito =
+      "ICMS - Outros débitos - Débito previsto no item 1, da alínea a, do inciso III, do art. 74 do RICMS/2017";
+  const std::string prefixado = "PR000040 - " + std::string(debito);
+  const OperationWording operations[]{
+      {66603, prefixado, debito},
+      {66606, "PR021002 - ICMS - Outros créditos - Crédito presumido (021002)",
+       "ICMS - Outros créditos - Crédito presumido (021002)"},
+  };
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

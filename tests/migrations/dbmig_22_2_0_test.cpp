@@ -120,5 +120,10 @@ TEST_P(Release_22_2_0, GivesTheSimplesNacionalJobItsNewClass) {
             (Rows{newClass, "saida"}));
 }
 
+TEST_P(Release_22_2_0, Operation911TakesItsNewWordingOnlyWhereTheCustomerHasNoTextOfTheirOwn) {
+  const OperationWording operations[]{{911, "Imposto retido e recolhido com regime especial de apuração mensal"}};
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

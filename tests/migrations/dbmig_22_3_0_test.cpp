@@ -104,5 +104,24 @@ TEST_P(Release_22_3_0, ALineThatALaterStepEndsAgainOnItsOldDayIsNotToldAsValidAg
   EXPECT_THAT(notices, Not(Contains(HasSubstr("(74686, 1)"))));
 }
 
+// The corrected official units go over the customer's texts, and the notice names those with their old text; a unit
+// that already reads so is neither touched nor named.
+TEST_P(Release_22_3_0, CorrectedDoseUnitsTakeTheirOfficialTextsAndTheNoticeKeepsTheCustomersOwn) {
+  execute("delete from DOSEUNIDMEDIDAAGENTE where CODIGODOSEUNIDADE in (6, 27, 29)");
+  insert("DOSEUNIDMEDIDAAGENTE", "CODIGODOSEUNIDADE, DESCRICAODOSEUNIDADE",
+         {{6, "metro por segundo (nosso)"}, {27, "milijoule por centímetro quadrado (mJ/cm2)"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGODOSEUNIDADE, DESCRICAODOSEUNIDADE from DOSEUNIDMEDIDAAGENTE "
+                 "where CODIGODOSEUNIDADE in (6, 27, 29) order by 1"),
+            (Rows{"6|metro por segundo elevado a 1,75 (m/s1,75)", "27|milijoule por centímetro quadrado (mJ/cm2)"}));
+  const auto units = [](const std::string& notice) { return notice.starts_with("DOSEUNIDMEDIDAAGENTE"); };
+  ASSERT_EQ(std::ranges::count_if(notices, units), 1) << Join(notices, "\n");
+  const std::string& told = *std::ranges::find_if(notices, units);
+  EXPECT_THAT(told, AllOf(HasSubstr("6"), HasSubstr("metro por segundo (nosso)")));
+  EXPECT_THAT(told, testing::Not(HasSubstr("27")));
+}
+
 }  // namespace
 }  // namespace tests

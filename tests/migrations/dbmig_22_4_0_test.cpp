@@ -70,5 +70,25 @@ TEST_P(Release_22_4_0, NewOperationsGetTheirAdjustmentRowsAnnexesAndCorrections)
   EXPECT_EQ(row("select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 130019"), "71");
 }
 
+// The release writes two of its new operations with a letter too many, and mends them: not a text that the customer
+// wrote over them.
+TEST_P(Release_22_4_0, TheMendedDescriptionsGoOnlyOverTheTextsWithTheTypo) {
+  const OperationWording operations[]{
+      {74787,
+       "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o "
+       "pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
+       "PF-EFD-entrada no RS-contribb não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o "
+       "pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento"},
+      {74792,
+       "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. pelo "
+       "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
+       "Ajuste-ST(RICMS,Livro III,art.25-B)",
+       "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornecc de outra UF,se a retenção inicial real. pelo "
+       "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
+       "Ajuste-ST(RICMS,Livro III,art.25-B)"},
+  };
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

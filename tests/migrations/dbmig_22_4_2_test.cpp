@@ -23,5 +23,15 @@ TEST_P(Release_22_4_2, JobConfigurationsStillDrawTheirKeyWithoutTheDroppedColumn
   EXPECT_EQ(count("JOBCONFIGURACAO", "LOGUSUARIO = 'nova' and CODIGOJOBCFG > 12"), 1);
 }
 
+TEST_P(Release_22_4_2, TheSimplesExportsTakeTheirNewWordingOnlyWhereTheCustomerHasNoTextOfTheirOwn) {
+  const OperationWording operations[]{
+      {2610, "Revenda de mercadorias para o Exterior"},
+      {70030,
+       "Prestação de Serviços relacionados nos subitens 7.02 e 7.05 e tributados pelo Anexo III para o Exterior"},
+      {2682, "Prestação de Serviços Sujeitos ao Anexo V para o Exterior"},
+  };
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -81,5 +81,35 @@ TEST_P(Release_22_7_0, NoRowOfThePersonalDataCatalogueIsLost) {
       (Rows{"1|2|1|NULL", "1|2|0|Endereço", "1|1|0|'Estabelecimento '||CODIGOESTAB"}));
 }
 
+// Reason 29 takes its official text over the customer's, and the notice keeps the old one.
+TEST_P(Release_22_7_0, DismissalReason29TakesItsOfficialTextAndTheNoticeKeepsTheCustomersOwn) {
+  execute("delete from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 29");
+  insert("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATAINICIO",
+         {{29, "Reforma do órgão (nosso texto)", 2014y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCRICAOMOTIVODESLIG from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG = 29"),
+            "Redistribuição ou Reforma Administrativa");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVODESLIG"), HasSubstr("29"),
+                                      HasSubstr("Reforma do órgão (nosso texto)"))));
+}
+
+// The risk factors take the texts of the eSocial's table over the customer's, which the notice keeps.
+TEST_P(Release_22_7_0, RiskFactorsTakeTheirOfficialTextsAndTheNoticeKeepsTheCustomersOwn) {
+  execute("delete from FATORRISCO where CODIGOFATORRISCO in ('01.09.003', '01.19.008')");
+  insert(
+      "FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+      {{"01.09.003", "Éter (nosso)", 2014y / 1 / 1}, {"01.19.008", "Aminobifenila (4-aminodifenil)", 2014y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_THAT(row("select DESCRFATORRISCO from FATORRISCO where CODIGOFATORRISCO = '01.09.003'"),
+              testing::StartsWith("Bis (cloro metil) éter"));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FATORRISCO.DESCRFATORRISCO"), HasSubstr("01.09.003"),
+                                      HasSubstr("Éter (nosso)"))));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("01.19.008"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -42,14 +42,11 @@ TEST_P(Release_22_8_0, TheUserIsToldHowManySubAssessmentSettingsWentWithTheirOld
   EXPECT_FALSE(std::ranges::any_of(untilNotice, [](const std::string& sql) {
     return UpperCase(sql).find("DROP TABLE DETALHESUBAPURACAOICMSAM") != std::string::npos;
   }));
-  EXPECT_THAT(notices,
-              testing::ElementsAre(
-                  "DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
+  EXPECT_EQ(notices,
+            (Rows{"DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
                   "as suas 2 linha(s) foram descartadas; cadastre de novo essas configurações.",
                   "CONFIGSUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
-                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações.",
-                  // The official texts of the operations of the state's table, over the earlier ones.
-                  testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
+                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações."}));
 }
 
 TEST_P(Release_22_8_0, ARunCutOffAfterALedgerTableStillGivesItItsKeys) {
@@ -94,6 +91,20 @@ TEST_P(Release_22_8_0, OnPostgreSQLTheHistoryTriggersGoWithTheirFunctionsAndNoOt
 
   EXPECT_EQ(rows(triggers), (Rows{"funcpercalculobd|D", "jobagendabi|O"}));
   EXPECT_EQ(functions(), 0);
+}
+
+// The lines of Amazonas get their accents, and lose the blanks that 22.4.0 wrote after them; a line that the customer
+// described otherwise keeps it.
+TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOnlyOverTheTextsThatTheApplicationWrote) {
+  const std::string padded = "Saidas com Debito do Imposto" + std::string(43, ' ');
+  const OperationWording operations[]{
+      {130001, "Saídas com Débito do Imposto", padded},
+      {130019, "ICMS Substituição Tributária", "ICMS Substituicão Tributária"},
+      {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração",
+       "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração"},
+      {130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925"},
+  };
+  expectOperationWordings(operations);
 }
 
 }  // namespace

@@ -70,5 +70,25 @@ TEST_P(Release_22_8_2, RoraimaGetsEveryTaxOfEverySectorBesideTheCodesThatAcreUse
                   "0|ICMS Diferencial de Alíquotas (Indústria)"}));
 }
 
+// The official texts of a risk factor and of four operations of Santa Catarina go over the customer's, and the notices
+// keep the old texts.
+TEST_P(Release_22_8_2, OfficialTextsGoOverTheCustomersAndTheNoticesKeepTheOldOnes) {
+  execute("delete from FATORRISCO where CODIGOFATORRISCO = '01.19.035'");
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+         {{"01.19.035", "Estireno (nosso)", 2014y / 1 / 1}});
+  if (count("OPERACAOFIS", "CODIGOOPERACAOFIS = 1964") == 0) CriarOperacaoFis(dm, 1964, "Bares (nosso)", 16);
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Bares (nosso)' where CODIGOOPERACAOFIS = 1964");
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCRFATORRISCO from FATORRISCO where CODIGOFATORRISCO = '01.19.035'"),
+            "Estilbenzeno (etilbenzeno)");
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 1964"),
+            "Crédito presumido para bares, restaurantes e estabelecimentos similares");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FATORRISCO"), HasSubstr("01.19.035"), HasSubstr("Estireno (nosso)"))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(testing::StartsWith("OPERACAOFIS"), HasSubstr("1964"), HasSubstr("Bares (nosso)"))));
+}
+
 }  // namespace
 }  // namespace tests

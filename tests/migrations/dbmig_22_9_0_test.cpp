@@ -84,5 +84,11 @@ TEST_P(Release_22_9_0, TheFundTableKeepsCentsAndIsNotRecreatedOnceItHasRows) {
   EXPECT_FALSE(dm.TabelaCampoExiste("TOTALICMSSCQUADRO15"));
 }
 
+TEST_P(Release_22_9_0, Operation56150LosesItsColumnOnlyWhereTheApplicationWroteIt) {
+  const OperationWording operations[]{
+      {56150, "Saldo Credor do FUMDES para o Mês Seguinte", "Saldo Credor do FUMDES para o Mês Seguinte Coluna"}};
+  expectOperationWordings(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -34,6 +34,9 @@ TEST_P(Release_23_1_0, DatesTheActivitiesAndNeverReplacesATextByALabel) {
   EXPECT_THAT(notices,
               Contains(AllOf(HasSubstr("ATIVFEDERAL: o percentual do SAT"), HasSubstr("6410-7/00 de 9.00 para 1.00"),
                              HasSubstr("6423-9/00 de 9.00 para 2.00"))));
+  // The published texts went over the customer's, and a notice keeps those.
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("ATIVFEDERAL"), HasSubstr("6410-7/00"), HasSubstr("Antiga"),
+                                      HasSubstr("8720-4/99"), HasSubstr("Curta"))));
 }
 
 TEST_P(Release_23_1_0, ReordersTheESocialEventsAndShiftsTheOthersOnce) {

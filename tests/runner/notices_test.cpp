@@ -17,8 +17,9 @@ ON_BOTH_SERVERS(Notices);
 /// The sample company up to 21.7.1 without the published tables gets notices from four releases: the official text
 /// that 21.3.0 gives a leasing operation over the sample's own, the grid settings and the agencies' column that it
 /// drops, the API clients that 21.4.1 empties on Firebird, the risk factors and work places' columns that 21.5.1 drops,
-/// and the start of the simplified layout that 21.7.1 moves, the financial mapping that it cannot fill and the accounts
-/// of the plans' definitions that it deletes.
+/// and the start of the simplified layout that 21.7.1 moves, the official texts that it gives two pay item natures
+/// over the sample's own, the financial mapping that it cannot fill and the accounts of the plans' definitions that it
+/// deletes.
 constexpr const char* target = "--to 21.7.1 --without-tables";
 
 std::vector<std::string> told(TTipoCon server) {
@@ -27,8 +28,9 @@ std::vector<std::string> told(TTipoCon server) {
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
        {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",
-        "21.7.1: OPCAOSISTEMA: ", "21.7.1: INTEGRACAOFINANCEIRATARVENI: ", "21.7.1: DEFPLANOESPEC: ",
-        "21.7.1: DEFPLANOPADRAO: "})
+        "21.7.1: OPCAOSISTEMA: ", "21.7.1: ESOCIALEVENTO.NATUREZA: ",
+        "21.7.1: ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: ", "21.7.1: INTEGRACAOFINANCEIRATARVENI: ",
+        "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
     notices.emplace_back(notice);
   return notices;
 }

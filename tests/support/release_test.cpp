@@ -1,5 +1,6 @@
 #include "support/release_test.h"
 
+#include "host/fiscal_operations.h"
 #include "platform/notices.h"
 #include "support/chain.h"
 
@@ -64,6 +65,41 @@ std::vector<std::string> ReleaseTest::upgradeUntilNotice() {
   host::notices::onNotice([&](std::string_view) { told = true; });
   upgrade();
   return statements;
+}
+
+void ReleaseTest::expectOperationWordings(std::span<const OperationWording> operations) {
+  constexpr std::string_view own = "Descrição nossa, da empresa";
+  const auto text = [](std::int64_t code) {
+    return row(FormatSQL("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code));
+  };
+  const auto give = [&](std::int64_t code, std::string_view description) {
+    if (count("OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", code)) == 0) {
+      CriarOperacaoFis(dm, code, description, 16);
+    } else {
+      execute(
+          FormatSQL("update OPERACAOFIS set DESCROPERACAOFIS = %s where CODIGOOPERACAOFIS = %s", description, code));
+    }
+  };
+  const auto namesOperation = [](std::int64_t code) {
+    return Contains(AllOf(testing::StartsWith("OPERACAOFIS"), testing::Not(testing::StartsWith("OPERACAOFISAJUSTE")),
+                          HasSubstr(std::to_string(code))));
+  };
+
+  for (const auto& [code, wording, shipped] : operations) give(code, shipped);
+  notices.clear();
+  upgrade();
+  for (const auto& [code, wording, shipped] : operations) {
+    EXPECT_EQ(text(code), wording) << code;
+    EXPECT_THAT(notices, testing::Not(namesOperation(code))) << code;
+  }
+
+  for (const auto& [code, wording, shipped] : operations) give(code, own);
+  notices.clear();
+  upgrade();
+  for (const auto& [code, wording, shipped] : operations) {
+    EXPECT_EQ(text(code), own) << code;
+    EXPECT_THAT(notices, namesOperation(code)) << code;
+  }
 }
 
 }  // namespace tests

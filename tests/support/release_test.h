@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "support/database_test.h"
 
 namespace tests {
@@ -29,6 +31,17 @@ class ReleaseTest : public DatabaseTest {
   std::vector<std::string> upgradeUntilNotice();
 
   std::vector<std::string> notices;  ///< Every notice that the release gave the user so far.
+
+  /// A description of the application's own wording that the release gives a fiscal operation, and the text that
+  /// the operation held as the application wrote it before (blanks where it wrote none).
+  struct OperationWording {
+    std::int64_t code;
+    std::string_view wording;
+    std::string_view shipped = "   ";
+  };
+  /// Runs the release twice. First each operation holds its shipped text, and gets its wording without a notice; then
+  /// each holds a text of the customer's, which stays, and a notice names the operation.
+  void expectOperationWordings(std::span<const OperationWording> operations);
 };
 
 }  // namespace tests
