@@ -168,7 +168,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellUsers = [&](const Name& column) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
-        tell(Format("the procedure %s, whose code uses %s.%s", routine["NAME"].AsString(), table, column),
+        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
+                    column),
              {routine["DROP_STATEMENT"].AsString()});
       }
     }
@@ -257,7 +258,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
     for (const Registro& routine : connection_.Query(routines)) {
-      theirs.push_back(Format("the procedure %s, whose code uses it", routine["NAME"].AsString()));
+      theirs.push_back(Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
     }
   }

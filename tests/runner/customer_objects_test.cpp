@@ -617,11 +617,10 @@ TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsARe
 }
 
 // A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
-// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it.
-// Today: the release makes its new tables and changes rows, then fails at "drop table FUNCPROCESSOTRABTRIB" with the
-// server's "cannot delete TABLE FUNCPROCESSOTRABTRIB there are 1 dependencies", naming neither the package nor what to
-// do. Sound: the stop before the first change that a procedure gets, naming the package with "drop package CLI_PROC".
-TEST_P(CustomerObjects, DISABLED_APackageThatUsesATableThatAReleaseDropsStopsItByName) {
+// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it, with
+// "there are 1 dependencies", naming neither the package nor what to do. The release stops before its first change,
+// as for a procedure, naming the package and how to drop it.
+TEST_P(CustomerObjects, APackageThatUsesATableThatAReleaseDropsStopsItByName) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no packages";
   succeeds("init", "--sample");
   overServer();

@@ -189,8 +189,9 @@ class PostgreSQLDialect final : public Dialect {
   std::string routinesQuery(const Name& table, const Name& column) const override {
     if (table.empty()) return {};
     return Format(
-        "select upper(p.proname) as NAME, format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else "
-        "'function' end, p.proname, pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
+        "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
+        "format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else 'function' end, p.proname, "
+        "pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
         "where p.pronamespace = 'public'::regnamespace and p.prokind in ('f', 'p') and "
         "p.prorettype <> 'trigger'::regtype and p.prosrc ~* %s%s and not exists (select 1 from pg_depend e where "
         "e.classid = 'pg_proc'::regclass and e.objid = p.oid and e.deptype = 'e') order by 1",
