@@ -242,13 +242,16 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back("drop view " + dialect_.reachable(connection_, view));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
+  // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL
+  // drops these with it, so that their own drops would find nothing.
   const std::string reached = dialect_.reachable(connection_, table);
+  Statements columnDrops;
   for (const Name& column : has.columns) {
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
     theirs.push_back(Format("the column %s.%s (%s rows with a value)", table, column, filled.First()["N"]));
-    mend.push_back(Format("alter table %s drop %s", reached, field));
+    columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
     if (expected->triggers.contains(trigger)) continue;
@@ -292,6 +295,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back(
         Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
   }
+  append(mend, columnDrops);
   return theirs;
 }
 

@@ -661,12 +661,10 @@ TEST_P(CustomerObjects, AColumnComputedFromOneThatAReleaseWidensSurvivesOrStopsI
 }
 
 // A column of the customer's on FUNCPROCESSOTRABTRIBCOMPET, which 22.12.0 makes anew, and an index over it. The stop
-// gives the commands that drop them; run as given, in their order, each must work.
-// Today the stop gives the column's command first: Firebird refuses it ("column NotaCliente from table
-// FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on PostgreSQL the column takes its index with it, so
-// that "drop index "IxNota"" fails. Sound: what hangs on a column (indices, triggers, checks, views) is dropped before
-// the column.
-TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopWorkInTheOrderGiven) {
+// gives the commands that drop them; run as given, in their order, each must work. Given the column's first, Firebird
+// would refuse it ("column NotaCliente from table FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on
+// PostgreSQL the column would take its index with it, so that "drop index "IxNota"" would fail.
+TEST_P(CustomerObjects, TheCommandsOfAStopWorkInTheOrderGiven) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
