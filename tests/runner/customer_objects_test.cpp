@@ -588,12 +588,10 @@ TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheC
 }
 
 // On PostgreSQL a customer may keep reports in a schema of their own: a view there over FUNCPROCESSOTRABTRIB, which
-// 22.12.0 makes anew, and a table there whose key refers to it.
-// Today: the first stop names the view alone, with "drop view CLI_VPROC", which the server refuses (the view is not in
-// the search path). Once the view is dropped by its full name, the release changes the database and fails at the drop
-// of the table, naming the key with "alter table CLI_NOTA drop constraint CLI_FKNOTA", refused too. Sound: the first
-// stop, before any change, names both with commands that reach them in their schema.
-TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
+// 22.12.0 makes anew, and a table there whose key refers to it. Neither is in the search path: "drop view CLI_VPROC"
+// would find no view, and a key missed by the first stop would fail the drop of the table after the release's first
+// changes. The first stop names both, with commands that reach them in their schema.
+TEST_P(CustomerObjects, WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
