@@ -614,6 +614,28 @@ TEST_P(CustomerObjects, WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWith
   EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
 }
 
+// A table of the customer's in a schema of their own whose key refers to JOBCONFIGURACAO, whose primary key 21.4.1
+// makes again over wider columns. The key would keep the release from dropping the primary key midway: the release
+// stops before its first change, naming the key with a command that reaches it in its schema.
+TEST_P(CustomerObjects, AKeyFromASchemaOfTheCustomersOwnOnAKeyThatAReleaseDropsStopsItWithACommandThatReachesIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  execute("create schema relatorio");
+  execute(
+      "create table relatorio.CLI_AGENDA (CODIGOJOB integer, CODIGOJOBCFG integer, NOTA text, constraint "
+      "CLI_FKAGENDA foreign key (CODIGOJOB, CODIGOJOBCFG) references public.JOBCONFIGURACAO)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.1 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.4.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FKAGENDA")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 1U) << ending(output);
+  EXPECT_NO_THROW(execute(commands.front())) << commands.front();
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+}
+
 // A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
 // keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it, with
 // "there are 1 dependencies", naming neither the package nor what to do. The release stops before its first change,
