@@ -49,7 +49,14 @@ void tell(const RegistrosDatados& rows, const std::vector<std::string>& keys, st
   Avisar(Format("%s: %d registro(s) %s (%s).", rows.table, static_cast<int>(keys.size()), what, which(rows, keys)));
 }
 
-/// A row whose end a release moved later, or kept where it meant to prolong it.
+/// What became of a row that is told once the release's steps have run.
+enum class Fate {
+  Ended,      ///< Ended on `end`, which the notice gives.
+  Prolonged,  ///< Its end moved later, to `end`.
+  Kept,       ///< It kept the customer's end where the release meant to prolong it to `end`.
+};
+
+/// A row whose end a release moved later, kept where it meant to prolong it, or ended where it is told so.
 struct Pending {
   std::string table;
   std::string keyColumns;
@@ -58,7 +65,7 @@ struct Pending {
   std::string condition;
   TDate original;
   TDate end;
-  bool prolonged;  ///< Or kept.
+  Fate fate;
 };
 
 std::vector<Pending>& pending() {
@@ -66,11 +73,11 @@ std::vector<Pending>& pending() {
   return rows;
 }
 
-void keep(const RegistrosDatados& rows, const Row& row, TDate end, bool prolonged) {
+void keep(const RegistrosDatados& rows, const Row& row, TDate end, Fate fate) {
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
   pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
-                       row.original, end, prolonged});
+                       row.original, end, fate});
 }
 
 }  // namespace
@@ -87,17 +94,26 @@ void tellPending() {
         ExecutarSQL(Format("select %s as DBMIG_FIM from %s where %s", row.endColumn, row.table, row.condition));
     if (now.IsEmpty()) continue;
     const TDate current = endOf(now.First()["DBMIG_FIM"]);
-    if (row.prolonged ? current <= row.original : current != row.original) continue;
+    switch (row.fate) {
+      case Fate::Ended:
+        if (current != row.end) continue;
+        break;
+      case Fate::Prolonged:
+        if (current <= row.original) continue;
+        break;
+      case Fate::Kept:
+        if (current != row.original) continue;
+        break;
+    }
     const auto same = [&](const auto& notice) {
-      return notice.first->table == row.table && notice.first->prolonged == row.prolonged &&
-             notice.first->end == row.end;
+      return notice.first->table == row.table && notice.first->fate == row.fate && notice.first->end == row.end;
     };
     auto notice = std::ranges::find_if(notices, same);
     if (notice == notices.end()) {
       notices.emplace_back(&row, std::vector<std::string>{});
       notice = std::prev(notices.end());
     }
-    notice->second.push_back(Format("%s %s", row.key, endText(row.original)));
+    notice->second.push_back(row.fate == Fate::Ended ? row.key : Format("%s %s", row.key, endText(row.original)));
   }
   for (const auto& [first, keys] : notices) {
     std::vector<std::string> some(keys.begin(),
@@ -105,7 +121,9 @@ void tellPending() {
     std::string which = Format("%s: %s", first->keyColumns, Join(some, ", "));
     if (keys.size() > named) which += Format(" e mais %d", static_cast<int>(keys.size() - named));
     std::string what;
-    if (!first->prolonged) {
+    if (first->fate == Fate::Ended) {
+      what = Format("encerrado(s) em %s", DateToStr(first->end));
+    } else if (first->fate == Fate::Kept) {
       what = Format("manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) %s", endText(first->end));
     } else if (first->end == SemDataFinal) {
       what = "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo";
@@ -160,7 +178,6 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   }
 
   std::vector<std::string> left;
-  std::vector<std::string> ended;
   for (const Row& row : found) {
     TDate target = end.end;
     if (end.end < row.original && row.hasStart && row.start > end.end) {
@@ -168,15 +185,15 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       continue;
     }
     if (end.end < row.original) {
-      if (end.tellEnded) ended.push_back(row.key);
+      if (end.tellEnded) keep(rows, row, end.end, Fate::Ended);
     } else if (end.end > row.original) {
       switch (end.later) {
         case Prolongamento::Nenhum: target = row.original; break;
-        case Prolongamento::Avisado: keep(rows, row, end.end, true); break;
+        case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
         case Prolongamento::SoOsProprios:
           if (std::ranges::find(end.own, row.original) == end.own.end()) {
             target = row.original;
-            keep(rows, row, end.end, false);
+            keep(rows, row, end.end, Fate::Kept);
           }
           break;
       }
@@ -187,5 +204,4 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   }
 
   tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", DateToStr(end.end)));
-  tell(rows, ended, Format("encerrado(s) em %s", DateToStr(end.end)));
 }

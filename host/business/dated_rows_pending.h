@@ -5,7 +5,8 @@
 
 namespace host::datedRows {
 
-/// Tells each row that still ends later than before the release, or that kept the customer's end.
+/// Tells each row that still ends later than before the release, that kept the customer's end, or that still ends on
+/// the day that a release ended it and meant to tell it.
 void tellPending();
 /// Forgets them: a release that fails tells them when it runs again.
 void forgetPending();

@@ -179,7 +179,8 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
       Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
 }
 
-void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end) {
+void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                          bool tellEnded) {
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",
                   .key = {"CODIGOOPERACAOFIS", "SEQ"},
@@ -187,7 +188,9 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                   .end = "DATAFINAL",
                   .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
                   .openIsNull = false},
-                 {.end = end, .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::Nenhum});
+                 {.end = end,
+                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::Nenhum,
+                  .tellEnded = tellEnded});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {

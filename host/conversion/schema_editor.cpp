@@ -168,7 +168,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellUsers = [&](const Name& column) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
-        tell(Format("the procedure %s, whose code uses %s.%s", routine["NAME"].AsString(), table, column),
+        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
+                    column),
              {routine["DROP_STATEMENT"].AsString()});
       }
     }
@@ -241,13 +242,16 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back("drop view " + dialect_.reachable(connection_, view));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
+  // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL
+  // drops these with it, so that their own drops would find nothing.
   const std::string reached = dialect_.reachable(connection_, table);
+  Statements columnDrops;
   for (const Name& column : has.columns) {
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
     theirs.push_back(Format("the column %s.%s (%s rows with a value)", table, column, filled.First()["N"]));
-    mend.push_back(Format("alter table %s drop %s", reached, field));
+    columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
     if (expected->triggers.contains(trigger)) continue;
@@ -257,7 +261,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
     for (const Registro& routine : connection_.Query(routines)) {
-      theirs.push_back(Format("the procedure %s, whose code uses it", routine["NAME"].AsString()));
+      theirs.push_back(Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
     }
   }
@@ -291,6 +295,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back(
         Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
   }
+  append(mend, columnDrops);
   return theirs;
 }
 

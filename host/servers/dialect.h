@@ -136,8 +136,9 @@ class Dialect {
   /// `column` any part of it. With an empty `table` too, what uses each table, where the server can tell that at once;
   /// otherwise nothing. Empty where it is not to be read that way.
   virtual std::string usersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
-  /// A query of NAME and DROP_STATEMENT: the stored procedures and functions whose code uses `column` of `table`, or
-  /// with an empty `column` any part of it, with the statement that drops each. The application keeps none, so each is
+  /// A query of NAME, KIND ("procedure", "function" or "package") and DROP_STATEMENT: the stored procedures, functions
+  /// and packages whose code uses `column` of `table`, or with an empty `column` any part of it, with the statement
+  /// that drops each. The application keeps none, so each is
   /// the customer's. Empty where the server has none.
   virtual std::string routinesQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is

@@ -19,7 +19,8 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
-  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal);
+  // Ending an operation as a whole ends the customer's own lines on it too: they are told.
+  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, condicao.empty() && dataFinal != SemDataFinal);
 }
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,

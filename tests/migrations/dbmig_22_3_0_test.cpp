@@ -38,9 +38,9 @@ TEST_P(Release_22_3_0, AnAdjustmentRowKeepsTheLastDateThatReachesIt) {
   }
 }
 
-// Disabled while it fails: today the customer's line of its own code is ended on 31/12/2022 with the release's, on
-// both servers, and no notice names it. The release ends operation 18144 of RS as a whole, every line of it.
-TEST_P(Release_22_3_0, DISABLED_ACustomersOwnLineOnAnOperationThatItEndsIsToldWithItsNewEnd) {
+// The release ends operation 18144 of RS as a whole, every line of it, the customer's line of its own code too: a
+// notice names that line.
+TEST_P(Release_22_3_0, ACustomersOwnLineOnAnOperationThatItEndsIsToldWithItsNewEnd) {
   CriarOperacaoFis(dm, 18144, "RS051408", 41);
   CriarOperacaoFisAjuste(dm, 18144,
                          {.seq = 1, .kind = 1, .start = 2020y / 1 / 1, .adjustmentCode = "051408", .state = "RS"});

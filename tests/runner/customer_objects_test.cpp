@@ -588,12 +588,10 @@ TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheC
 }
 
 // On PostgreSQL a customer may keep reports in a schema of their own: a view there over FUNCPROCESSOTRABTRIB, which
-// 22.12.0 makes anew, and a table there whose key refers to it.
-// Today: the first stop names the view alone, with "drop view CLI_VPROC", which the server refuses (the view is not in
-// the search path). Once the view is dropped by its full name, the release changes the database and fails at the drop
-// of the table, naming the key with "alter table CLI_NOTA drop constraint CLI_FKNOTA", refused too. Sound: the first
-// stop, before any change, names both with commands that reach them in their schema.
-TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
+// 22.12.0 makes anew, and a table there whose key refers to it. Neither is in the search path: "drop view CLI_VPROC"
+// would find no view, and a key missed by the first stop would fail the drop of the table after the release's first
+// changes. The first stop names both, with commands that reach them in their schema.
+TEST_P(CustomerObjects, WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWithCommandsThatReachIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -616,12 +614,33 @@ TEST_P(CustomerObjects, DISABLED_WhatTheCustomerKeepsInASchemaOfTheirOwnStopsARe
   EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
 }
 
+// A table of the customer's in a schema of their own whose key refers to JOBCONFIGURACAO, whose primary key 21.4.1
+// makes again over wider columns. The key would keep the release from dropping the primary key midway: the release
+// stops before its first change, naming the key with a command that reaches it in its schema.
+TEST_P(CustomerObjects, AKeyFromASchemaOfTheCustomersOwnOnAKeyThatAReleaseDropsStopsItWithACommandThatReachesIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  execute("create schema relatorio");
+  execute(
+      "create table relatorio.CLI_AGENDA (CODIGOJOB integer, CODIGOJOBCFG integer, NOTA text, constraint "
+      "CLI_FKAGENDA foreign key (CODIGOJOB, CODIGOJOBCFG) references public.JOBCONFIGURACAO)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.1 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.4.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FKAGENDA")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 1U) << ending(output);
+  EXPECT_NO_THROW(execute(commands.front())) << commands.front();
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+}
+
 // A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
-// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it.
-// Today: the release makes its new tables and changes rows, then fails at "drop table FUNCPROCESSOTRABTRIB" with the
-// server's "cannot delete TABLE FUNCPROCESSOTRABTRIB there are 1 dependencies", naming neither the package nor what to
-// do. Sound: the stop before the first change that a procedure gets, naming the package with "drop package CLI_PROC".
-TEST_P(CustomerObjects, DISABLED_APackageThatUsesATableThatAReleaseDropsStopsItByName) {
+// keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it, with
+// "there are 1 dependencies", naming neither the package nor what to do. The release stops before its first change,
+// as for a procedure, naming the package and how to drop it.
+TEST_P(CustomerObjects, APackageThatUsesATableThatAReleaseDropsStopsItByName) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no packages";
   succeeds("init", "--sample");
   overServer();
@@ -662,12 +681,10 @@ TEST_P(CustomerObjects, AColumnComputedFromOneThatAReleaseWidensSurvivesOrStopsI
 }
 
 // A column of the customer's on FUNCPROCESSOTRABTRIBCOMPET, which 22.12.0 makes anew, and an index over it. The stop
-// gives the commands that drop them; run as given, in their order, each must work.
-// Today the stop gives the column's command first: Firebird refuses it ("column NotaCliente from table
-// FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on PostgreSQL the column takes its index with it, so
-// that "drop index "IxNota"" fails. Sound: what hangs on a column (indices, triggers, checks, views) is dropped before
-// the column.
-TEST_P(CustomerObjects, DISABLED_TheCommandsOfAStopWorkInTheOrderGiven) {
+// gives the commands that drop them; run as given, in their order, each must work. Given the column's first, Firebird
+// would refuse it ("column NotaCliente from table FUNCPROCESSOTRABTRIBCOMPET is referenced in index IxNota"), and on
+// PostgreSQL the column would take its index with it, so that "drop index "IxNota"" would fail.
+TEST_P(CustomerObjects, TheCommandsOfAStopWorkInTheOrderGiven) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");

@@ -38,7 +38,8 @@ struct FimDeRegistros {
   Prolongamento later = Prolongamento::Nenhum;
   std::vector<TDate> own;
   /// Whether the rows that get this end are told too (their count, and their keys where they are few): for a release
-  /// that ends rows whatever their code, the customer's own among them.
+  /// that ends rows whatever their code, the customer's own among them. They are told once the release's steps have
+  /// all run, those that still end on this day.
   bool tellEnded = false;
 };
 
@@ -46,6 +47,6 @@ struct FimDeRegistros {
 /// is, and a notice names it. Within an upgrade a row's end is compared with the one that it had before the release
 /// began (the table `DBMIG_FIMREGISTRO` keeps those), so that a release may date its own rows again, the last date
 /// winning, and a run after one that was cut off ends and tells them alike. The rows that a reopening or prolonging
-/// moves or keeps are told once all the release's steps have run, those that are still so: a later step may end a row
-/// again on its old day.
+/// moves, keeps or ends and tells are told once all the release's steps have run, those that are still so: a later
+/// step may date a row again.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);

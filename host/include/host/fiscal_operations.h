@@ -55,8 +55,10 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
 /// Ends the adjustment rows of an operation that `extraCondition` (beginning with "and") picks. A row that starts after
 /// `end` is left as it is, and a notice names it. Within an upgrade a row never ends later than it did before the
 /// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again, and a notice names each
-/// row that had an end, with that end.
-void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end);
+/// row that had an end, with that end. With `tellEnded`, a notice names the rows that it ends, the customer's own
+/// among them, once the release's steps have run: those that still end on `end`.
+void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
+                          bool tellEnded = false);
 
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
 /// such as a customer's entry, stays whole.

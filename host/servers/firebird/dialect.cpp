@@ -228,12 +228,15 @@ where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%
   }
 
   // The server keeps what a procedure's or function's code uses, down to the column.
+  // A package's routines are kept under the package, its header and body each with what they use: the package goes as
+  // a whole.
   std::string routinesQuery(const Name& table, const Name& column) const override {
     return Format(R"(select distinct trim(d.rdb$dependent_name) as NAME,
-  iif(d.rdb$dependent_type = 5, 'drop procedure "', 'drop function "') || trim(d.rdb$dependent_name) || '"'
-    as DROP_STATEMENT
+  decode(d.rdb$dependent_type, 5, 'procedure', 15, 'function', 'package') as KIND,
+  decode(d.rdb$dependent_type, 5, 'drop procedure "', 15, 'drop function "', 'drop package "') ||
+    replace(trim(d.rdb$dependent_name), '"', '""') || '"' as DROP_STATEMENT
 from rdb$dependencies d
-where d.rdb$dependent_type in (5, 15) and d.rdb$depended_on_type = 0%s%s)",
+where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 

@@ -142,21 +142,25 @@ class PostgreSQLDialect final : public Dialect {
     return keysOf(Format("k.%s = %s", referring ? "confrelid" : "conrelid", relation(table)));
   }
   std::string allKeysQuery() const override {
-    return keysOf("k.connamespace = 'public'::regnamespace and " + noNamesApartByCase());
+    // A customer's table in a schema of their own may refer to one of ours.
+    return keysOf(
+        "(k.connamespace = 'public'::regnamespace or (k.contype = 'f' and (select relnamespace from pg_class where "
+        "oid = k.confrelid) = 'public'::regnamespace)) and " +
+        noNamesApartByCase());
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
     return Format(
-        "select distinct upper(t.relname) as TABLE_NAME, 'V' as KIND, upper(v.relname) as NAME from pg_depend d "
+        "select distinct upper(t.relname) as TABLE_NAME, 'V' as KIND, %1:s as NAME from pg_depend d "
         "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "join pg_class t on t.oid = d.refobjid "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and v.oid <> t.oid and "
         "t.relnamespace = 'public'::regnamespace%0:s "
         "union select upper(t.relname), 'H', upper(k.conname) from pg_constraint k join pg_class t on t.oid = k.conrelid "
         "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
-        only);
+        only, named("v"));
   }
 
   // A trigger's code is read only when it runs, and the server keeps no list of what it uses: the function's source is
@@ -174,14 +178,14 @@ class PostgreSQLDialect final : public Dialect {
         "select %0:s as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from pg_trigger t "
         "join pg_class c on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid "
         "where not t.tgisinternal and c.relnamespace = 'public'::regnamespace and %1:s "
-        "union select %0:s, 'V', upper(v.relname), upper(v.relname) from pg_depend d "
+        "union select %0:s, 'V', %5:s, %5:s from pg_depend d "
         "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
         "v.oid <> %2:s%3:s "
         "union select %0:s, 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
         "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
         used, code, relation(table), column.empty() ? "" : " and d.refobjsubid = " + attribute,
-        column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute));
+        column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute), named("v"));
   }
 
   // As for a trigger, a function's source is searched for the names as words. Trigger functions go with their
@@ -189,8 +193,9 @@ class PostgreSQLDialect final : public Dialect {
   std::string routinesQuery(const Name& table, const Name& column) const override {
     if (table.empty()) return {};
     return Format(
-        "select upper(p.proname) as NAME, format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else "
-        "'function' end, p.proname, pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
+        "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
+        "format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else 'function' end, p.proname, "
+        "pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
         "where p.pronamespace = 'public'::regnamespace and p.prokind in ('f', 'p') and "
         "p.prorettype <> 'trigger'::regtype and p.prosrc ~* %s%s and not exists (select 1 from pg_depend e where "
         "e.classid = 'pg_proc'::regclass and e.objid = p.oid and e.deptype = 'e') order by 1",
@@ -315,7 +320,7 @@ from pg_attribute where %s and attnum > 0 and not attisdropped order by attrelid
 
   static std::string keysOf(std::string_view keys) {
     return Format(
-        R"(select upper(k.contype::text) as KIND, upper((select relname from pg_class where oid = k.conrelid)) as TABLE_NAME,
+        R"(select upper(k.contype::text) as KIND, (select %s from pg_class c where c.oid = k.conrelid) as TABLE_NAME,
   upper(k.conname) as NAME,
   (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
   upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
@@ -323,7 +328,7 @@ from pg_attribute where %s and attnum > 0 and not attisdropped order by attrelid
   (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
 from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
 where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
-        keys);
+        named("c"), keys);
   }
 
   static std::string indicesOf(std::string_view indices) {
@@ -362,19 +367,44 @@ order by 1, f.place)",
   }
 
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto [reachedTable, owner] = reachedRelation(connection, table);
+    if (column.empty()) return reachedTable;
+    return asWritten(connection.Query(Format("select attname as NAME from pg_attribute where attrelid = %s "
+                                             "and upper(attname) = %s and attnum > 0 and not attisdropped",
+                                             owner, quoted(column))),
+                     column);
+  }
+
+  /// The relation as a command reaches it, and the expression of its oid. A name with a schema before a dot is of a
+  /// relation outside ours, where no other of ours has that name.
+  static std::pair<std::string, std::string> reachedRelation(TnSQLConnection& connection, const Name& table) {
     const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
                                          ourRelations("'r', 'p', 'v'"), quoted(table));
-    std::string reachedTable = asWritten(connection.Query(relations), table);
-    if (column.empty()) return reachedTable;
-    return asWritten(
-        connection.Query(Format("select attname as NAME from pg_attribute where attrelid = to_regclass(%s) "
-                                "and upper(attname) = %s and attnum > 0 and not attisdropped",
-                                quoted("public." + reachedTable), quoted(column))),
-        column);
+    const auto ours = connection.Query(relations);
+    if (const auto dot = table.find('.'); ours.IsEmpty() && dot != std::string::npos) {
+      const auto theirs = connection.Query(Format(
+          "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
+          "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
+          quoted(table.substr(0, dot)), quoted(table.substr(dot + 1))));
+      if (!theirs.IsEmpty()) {
+        const std::string written = theirs.First()["NAME"].AsString();
+        return {written, Format("to_regclass(%s)", quoted(written))};
+      }
+    }
+    std::string written = asWritten(ours, table);
+    return {written, Format("to_regclass(%s)", quoted("public." + written))};
+  }
+
+  /// The name of the relation `alias`, in capitals, after its schema and a dot where the schema is not ours.
+  static std::string named(std::string_view alias) {
+    return Format(
+        "case when %0:s.relnamespace = 'public'::regnamespace then upper(%0:s.relname) else (select upper(nspname) "
+        "from pg_namespace where oid = %0:s.relnamespace) || '.' || upper(%0:s.relname) end",
+        alias);
   }
 
   std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
-    const std::string owner = Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {})));
+    const std::string owner = reachedRelation(connection, table).second;
     return asWritten(
         connection.Query(
             Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
