@@ -35,30 +35,26 @@ namespace fs = std::filesystem;
 /// Each table with its columns.
 using Shape = std::map<Name, std::set<Name>>;
 
-/// The runner's own tables are no part of a release.
-Shape shapeOf(TnSQLConnection& connection) {
-  const Catalog catalog(connection);
-  Shape shape;
-  for (const Name& table : catalog.all(ObjectKind::Table)) {
-    if (table.starts_with("DBMIG_")) continue;
-    auto& columns = shape[table];
-    for (const Column& column : catalog.columns(table)) columns.insert(column.name);
-  }
-  return shape;
-}
+/// Each table with its columns, and with those of them that take no null, from one reading of the catalogue.
+struct Columns {
+  Shape all;
+  Shape notNull;
+};
 
-/// Each table with its columns that take no null.
-Shape notNullsOf(TnSQLConnection& connection) {
+/// The runner's own tables are no part of a release.
+Columns columnsOf(TnSQLConnection& connection) {
   const Catalog catalog(connection);
-  Shape notNulls;
+  Columns columns;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     if (table.starts_with("DBMIG_")) continue;
-    auto& columns = notNulls[table];
+    auto& all = columns.all[table];
+    auto& notNull = columns.notNull[table];
     for (const Column& column : catalog.columns(table)) {
-      if (column.notNull) columns.insert(column.name);
+      all.insert(column.name);
+      if (column.notNull) notNull.insert(column.name);
     }
   }
-  return notNulls;
+  return columns;
 }
 
 /// What `later` has and `at` has not.
@@ -246,7 +242,7 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   // misses only what a later release adds and a still later one drops again.
   Model model;
   const auto readLater = [&] {
-    for (auto& [table, columns] : added(model.at, shapeOf(nDMConexao.Conexao()))) model.later[table].merge(columns);
+    for (auto& [table, columns] : added(model.at, columnsOf(connection).all)) model.later[table].merge(columns);
   };
   // A table that a later release makes and a still later one drops again is read by its name alone, after each.
   const auto readLaterTables = [&] {
@@ -254,16 +250,19 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
       if (!table.starts_with("DBMIG_") && !model.at.contains(table)) model.later[table];
     }
   };
-  if (release == parseRelease(baseline::release)) {
-    model.at = shapeOf(nDMConexao.Conexao());
-    model.notNullsAt = notNullsOf(connection);
-  }
+  const auto readAt = [&] {
+    Columns columns = columnsOf(connection);
+    model.at = std::move(columns.all);
+    model.notNullsAt = std::move(columns.notNull);
+  };
+  if (release == parseRelease(baseline::release)) readAt();
   // The rows before the release and before its successor, in case either changes no table.
   KeyedRows before;
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
     const bool ofThePair = plugin->release() == release || plugin->previous() == release;
     if (ofThePair) before = keyedRows(connection);
-    if (plugin->release() == release) model.neighbourNulls.push_back({plugin->previous(), notNullsOf(connection)});
+    if (plugin->release() == release)
+      model.neighbourNulls.push_back({plugin->previous(), columnsOf(connection).notNull});
     changedSchema = false;
     TnDMConvBase dm;
     plugin->convert(dm);
@@ -274,11 +273,9 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
       }
       model.neighbours.push_back(std::move(pair));
     }
-    if (plugin->release() == release) {
-      model.at = shapeOf(nDMConexao.Conexao());
-      model.notNullsAt = notNullsOf(connection);
-    }
-    if (plugin->previous() == release) model.neighbourNulls.push_back({plugin->release(), notNullsOf(connection)});
+    if (plugin->release() == release) readAt();
+    if (plugin->previous() == release)
+      model.neighbourNulls.push_back({plugin->release(), columnsOf(connection).notNull});
     if (plugin->previous() == release || (plugin->release() > release && plugin + 1 == chain.end())) {
       readLater();
     } else if (plugin->release() > release) {
@@ -523,12 +520,12 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   checkBeforeUpgrade();
   mendWhatACrashLeft(nDMConexao.Conexao());
   if (hasRecordedRelease()) throw Exception("the database has a recorded release already: see status");
-  const Shape database = shapeOf(nDMConexao.Conexao());
-  if (database.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
+  const Columns database = columnsOf(nDMConexao.Conexao());
+  if (database.all.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
 
   std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
   const Model model = modelOf(address, release, chain);
-  if (const auto lines = misfits(model, database, notNullsOf(nDMConexao.Conexao())); !lines.empty()) {
+  if (const auto lines = misfits(model, database.all, database.notNull); !lines.empty()) {
     constexpr std::size_t shown = 20;
     std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), shown)));
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));
