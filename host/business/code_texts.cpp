@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -25,18 +26,40 @@ std::string quoted(std::string_view text) {
   return "\"" + (CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text)) + "\"";
 }
 
-/// The texts that the rows of the codes hold now, by the code as text.
+/// The condition that finds the row of a code.
+std::string rowOf(const ChaveDosCodigos& chave, const CodigoDaLista& codigo) {
+  const std::vector<std::string_view>& columns = chave.Colunas();
+  const std::vector<Variant>& values = codigo.Valores();
+  if (columns.size() != values.size()) {
+    throw Exception(Format("the code %s has %d value(s) for the %d column(s) of %s", codigo.Texto(), values.size(),
+                           columns.size(), chave.Texto()));
+  }
+  std::vector<std::string> equal;
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    equal.push_back(Format("%s = %s", columns[i], ValorParaSQL(values[i])));
+  return Join(equal, " and ");
+}
+
+/// The texts that the rows of the codes hold now, by the code as `CodigoDaLista::Texto` writes it.
 std::map<std::string, Variant> currentTexts(const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos) {
   std::map<std::string, Variant> current;
+  const std::vector<std::string_view>& columns = lista.chave.Colunas();
+  std::vector<std::string> selected;
+  for (std::size_t i = 0; i < columns.size(); ++i) selected.push_back(Format("%s as K%d", columns[i], i));
   // A server limits how long a statement may be.
   constexpr std::size_t atOnce = 200;
   for (std::size_t first = 0; first < textos.size(); first += atOnce) {
     std::vector<std::string> codes;
-    for (std::size_t i = first; i < std::min(first + atOnce, textos.size()); ++i)
-      codes.push_back(ValorParaSQL(textos[i].codigo));
-    for (const Registro& row : ExecutarSQL(Format("select %0:s as CODIGO, %1:s as TEXTO from %2:s where %0:s in (%3:s)",
-                                                  lista.chave, lista.coluna, lista.tabela, Join(codes, ", ")))) {
-      current.emplace(withoutTrailingBlanks(row["CODIGO"].AsString()), row["TEXTO"]);
+    for (std::size_t i = first; i < std::min(first + atOnce, textos.size()); ++i) {
+      codes.push_back(columns.size() == 1 ? ValorParaSQL(textos[i].codigo.Valores().front())
+                                          : "(" + rowOf(lista.chave, textos[i].codigo) + ")");
+    }
+    const std::string which =
+        columns.size() == 1 ? Format("%s in (%s)", columns.front(), Join(codes, ", ")) : Join(codes, " or ");
+    for (const Registro& row : ExecutarSQL(Format("select %s, %s as TEXTO from %s where %s", Join(selected, ", "),
+                                                  lista.coluna, lista.tabela, which))) {
+      const std::vector<Variant>& fields = row.Fields();
+      current.emplace(CodigoDaLista(std::vector<Variant>(fields.begin(), fields.end() - 1)).Texto(), row["TEXTO"]);
     }
   }
   return current;
@@ -49,15 +72,19 @@ struct Told {
   Nomeados kept;
 };
 
+/// The key's columns as the notices name them: only where there are several, so that the customer can read the codes.
+std::string namedKey(const ChaveDosCodigos& chave) { return chave.Colunas().size() > 1 ? chave.Texto() : ""; }
+
 /// Given just before the transaction commits, so that the notice goes with the rows it tells of.
-void tell(const ListaDeCodigos& lista, const Told& told) {
+void tell(std::string_view tabela, std::string_view coluna, std::string_view key, const Told& told) {
+  const std::string codes = key.empty() ? "código(s)" : Format("código(s) (%s)", key);
   if (!told.replaced.Vazio()) {
-    Avisar(Format("%s.%s: %d código(s) receberam o texto oficial em lugar do que tinham: %s.", lista.tabela,
-                  lista.coluna, told.replaced.Quantidade(), told.replaced.Texto("; ")));
+    Avisar(Format("%s.%s: %d %s receberam o texto oficial em lugar do que tinham: %s.", tabela, coluna,
+                  told.replaced.Quantidade(), codes, told.replaced.Texto("; ")));
   }
   if (!told.kept.Vazio()) {
-    Avisar(Format("%s.%s: %d código(s) mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.",
-                  lista.tabela, lista.coluna, told.kept.Quantidade(), told.kept.Texto()));
+    Avisar(Format("%s.%s: %d %s mantiveram o texto do cliente, em lugar do novo texto da aplicação: %s.", tabela,
+                  coluna, told.kept.Quantidade(), codes, told.kept.Texto(key.empty() ? ", " : "; ")));
   }
 }
 
@@ -75,16 +102,30 @@ std::shared_ptr<Told> toldOf(const ListaDeCodigos& lista) {
   if (auto told = pending()[key].lock()) return told;
   auto told = std::make_shared<Told>();
   pending()[key] = told;
-  const std::string tabela(lista.tabela);
-  const std::string coluna(lista.coluna);
-  connection.BeforeCommit([told, key, tabela, coluna] {
+  connection.BeforeCommit([told, key, tabela = std::string(lista.tabela), coluna = std::string(lista.coluna),
+                           named = namedKey(lista.chave)] {
     pending().erase(key);
-    tell({tabela, {}, coluna}, *told);
+    tell(tabela, coluna, named, *told);
   });
   return told;
 }
 
 }  // namespace
+
+std::string_view ChaveDosCodigos::Unica() const {
+  if (colunas_.size() != 1) throw Exception(Format("a key of one column was wanted, not %s", Texto()));
+  return colunas_.front();
+}
+
+std::string ChaveDosCodigos::Texto() const {
+  return Join(std::vector<std::string>(colunas_.begin(), colunas_.end()), "/");
+}
+
+std::string CodigoDaLista::Texto() const {
+  std::vector<std::string> texts;
+  for (const Variant& valor : valores_) texts.push_back(withoutTrailingBlanks(valor.AsString()));
+  return Join(texts, "/");
+}
 
 void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos,
                                AutoriaTexto autoria) {
@@ -93,7 +134,7 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   const std::string column(lista.coluna);
   const std::string trimmed = Format("trim(trailing from %s)", column);
   for (const auto& [codigo, texto, anteriores] : textos) {
-    const std::string code = withoutTrailingBlanks(codigo.AsString());
+    const std::string code = codigo.Texto();
     const std::string novo = withoutTrailingBlanks(texto);
     // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
     // blanks do not count, since Firebird ignores them where PostgreSQL does not.
@@ -107,8 +148,8 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
       which = Format("(%s is null or trim(%s) = ''%s)", column, column,
                      shipped.empty() ? "" : Format(" or %s in (%s)", trimmed, Join(shipped, ", ")));
     }
-    dm.ExecutarSQL(Format("update %s set %s = %s where %s = %s and %s", lista.tabela, column,
-                          ValorParaSQL(Variant(texto)), lista.chave, ValorParaSQL(codigo), which));
+    dm.ExecutarSQL(Format("update %s set %s = %s where %s and %s", lista.tabela, column, ValorParaSQL(Variant(texto)),
+                          rowOf(lista.chave, codigo), which));
 
     const auto row = current.find(code);
     if (row == current.end() || blank(row->second)) continue;
@@ -125,5 +166,5 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
       told->replaced.Contar();
     }
   }
-  if (!nDMConexao.Conexao().InTransaction()) tell(lista, *told);
+  if (!nDMConexao.Conexao().InTransaction()) tell(lista.tabela, lista.coluna, namedKey(lista.chave), *told);
 }

@@ -66,7 +66,7 @@ void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     for (const TextoDoCodigo& operacao : operacoes) {
-      dm.IncProgresso(Format("Alterando descrição da operação fiscal %s...", operacao.codigo));
+      dm.IncProgresso(Format("Alterando descrição da operação fiscal %s...", operacao.codigo.Texto()));
       AlterarDescricoesOperacaoFis(dm, {&operacao, 1});
     }
     for (int codigo : {43555, 44361}) {

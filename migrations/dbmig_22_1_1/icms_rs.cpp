@@ -206,11 +206,10 @@ void AtualizarAnexosCreditoPresumido(TnDMConvBase& dm) {
     dm.IncProgresso("Criando anexos - ICMS/RS - IN RE N° 105, DE 2021...");
     for (const auto& [codigo, descricao] : novos) InserirAnexo(dm, tipo, codigo, descricao);
     dm.IncProgresso("Alterando descrição anexos - ICMS/RS - IN RE N° 105, DE 2021...");
-    for (const auto& [codigo, descricao] : alterados) {
-      dm.ExecutarSQL(FormatSQL("update ANEXORS set DESCRANEXO = %s where TIPOANEXO = %s AND CODIGOANEXO = %s",
-                               descricao, tipo, codigo),
-                     {neKeyViolation});
-    }
+    // The items are the regulation's own list: their texts go over the customer's, told.
+    std::vector<TextoDoCodigo> descricoes;
+    for (const auto& [codigo, descricao] : alterados) descricoes.push_back({{tipo, codigo}, descricao});
+    AtualizarTextosDosCodigos(dm, {"ANEXORS", {"TIPOANEXO", "CODIGOANEXO"}, "DESCRANEXO"}, descricoes);
   });
 }
 

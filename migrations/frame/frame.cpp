@@ -84,11 +84,11 @@ void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
                                TDate inicio) {
   std::vector<std::string> literais;
   for (int codigo : codigos) literais.push_back(ValorParaSQL(codigo));
-  const std::string quais = Format("%s in (%s)", lista.chave, Join(literais, ", "));
+  const std::string quais = Format("%s in (%s)", lista.chave.Unica(), Join(literais, ", "));
   Nomeados movidos;
   for (const Registro& linha :
        ExecutarSQL(FormatSQL(Format("select %s as CODIGO, %s as INICIO from %s where %s and %s > %%s order by 1",
-                                    lista.chave, lista.coluna, lista.tabela, quais, lista.coluna),
+                                    lista.chave.Unica(), lista.coluna, lista.tabela, quais, lista.coluna),
                              inicio))) {
     movidos.Incluir(Format("%s de %s", linha["CODIGO"], DateToStr(linha["INICIO"].AsDate())));
   }
@@ -97,5 +97,5 @@ void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
                            inicio, inicio));
   if (movidos.Vazio()) return;
   Avisar(Format("%s: %d registro(s) passaram a começar em %s, antes da data inicial que tinham (%s: %s).", lista.tabela,
-                movidos.Quantidade(), DateToStr(inicio), lista.chave, movidos.Texto()));
+                movidos.Quantidade(), DateToStr(inicio), lista.chave.Unica(), movidos.Texto()));
 }

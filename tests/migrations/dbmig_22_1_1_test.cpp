@@ -70,5 +70,23 @@ TEST_P(Release_22_1_1, Code030003EndsUpWithOperation74730AloneEvenAfterASecondRu
       (Rows{"LIVRO I, ART. 32, CLIX. MAIONESE", "Do cliente", "Outro tipo"}));
 }
 
+// The items of the regulation that change their wording take it over the customer's own, told by both columns of
+// their key; an annex of another type under the same code is the customer's and stays.
+TEST_P(Release_22_1_1, TheAnnexesOfTheRegulationTakeTheirNewTextsAndTellTheCustomersTheyReplaced) {
+  insert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO",
+         {{3, 160, "Centrais de distribuição (meu)"}, {3, 161, Null}, {503, 160, "Anexo do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows(
+          "select TIPOANEXO, CODIGOANEXO, DESCRANEXO from ANEXORS where TIPOANEXO in (3, 503) and CODIGOANEXO in (160, 161) "
+          "order by 1, 2"),
+      (Rows{"3|160|LIVRO I,ART.32,CLII.CENTR.DISTR.VENDAS N.PRESENC.",
+            "3|161|LIVRO I,ART.32,CLVI.FABRICANTES DE LATICINIOS", "503|160|Anexo do cliente"}));
+  EXPECT_THAT(notices, Contains("ANEXORS.DESCRANEXO: 1 código(s) (TIPOANEXO/CODIGOANEXO) receberam o texto oficial "
+                                "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\")."));
+}
+
 }  // namespace
 }  // namespace tests

@@ -4,8 +4,13 @@
 // have written their own over the application's, and whether the release's text goes over it depends on whose the
 // text is. Works inside the open transaction, if there is one, so that the notice goes with the change it tells.
 
+#include <concepts>
+#include <initializer_list>
 #include <span>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "host/conversion.h"
@@ -21,17 +26,54 @@ enum class AutoriaTexto {
   Aplicacao,
 };
 
+/// The column that tells the codes of a list apart, or the columns where one alone does not (ANEXORS: TIPOANEXO and
+/// CODIGOANEXO).
+class ChaveDosCodigos {
+ public:
+  ChaveDosCodigos() = default;
+  ChaveDosCodigos(const char* coluna) : colunas_{coluna} {}
+  ChaveDosCodigos(std::string_view coluna) : colunas_{coluna} {}
+  ChaveDosCodigos(std::initializer_list<std::string_view> colunas) : colunas_(colunas) {}
+
+  [[nodiscard]] const std::vector<std::string_view>& Colunas() const { return colunas_; }
+  /// The one column of a key of one; a key of several is a fault of the caller's.
+  [[nodiscard]] std::string_view Unica() const;
+  /// The columns as a notice names them: `TIPOANEXO/CODIGOANEXO`.
+  [[nodiscard]] std::string Texto() const;
+
+ private:
+  std::vector<std::string_view> colunas_;
+};
+
 /// A table of codes and the column of their texts.
 struct ListaDeCodigos {
   std::string_view tabela;
-  std::string_view chave;
+  ChaveDosCodigos chave;
   std::string_view coluna;
+};
+
+/// A code: its value, or its values in the order of the key's columns (`{3, 160}`).
+class CodigoDaLista {
+ public:
+  template <typename T>
+  requires(std::constructible_from<Variant, T> && !std::same_as<std::remove_cvref_t<T>, CodigoDaLista>)
+      CodigoDaLista(T&& valor)
+      : valores_{Variant(std::forward<T>(valor))} {}
+  CodigoDaLista(std::initializer_list<Variant> valores) : valores_(valores) {}
+  explicit CodigoDaLista(std::vector<Variant> valores) : valores_(std::move(valores)) {}
+
+  [[nodiscard]] const std::vector<Variant>& Valores() const { return valores_; }
+  /// As a notice names it, trailing blanks left out: `6201-5/01`, or `3/160` for a key of several columns.
+  [[nodiscard]] std::string Texto() const;
+
+ private:
+  std::vector<Variant> valores_;
 };
 
 /// The text that a code gets, and the texts that the application shipped before for it (its own wording, not the
 /// customer's). Trailing blanks do not count.
 struct TextoDoCodigo {
-  Variant codigo;
+  CodigoDaLista codigo;
   std::string_view texto;
   std::vector<std::string_view> anteriores = {};
 };

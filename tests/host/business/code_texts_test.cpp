@@ -88,6 +88,34 @@ TEST_P(CodeTexts, ManyTextsOfTheCustomersAreCountedAndTheFirstNamed) {
   EXPECT_THAT(notices[0], testing::Not(HasSubstr("6201-5/11")));
 }
 
+// A list whose codes take two columns: only the row of both values takes the text, never a row that shares one of
+// them, and the notice names the codes by both.
+TEST_P(CodeTexts, ACodeOfTwoColumnsWritesOnlyItsOwnRowAndIsToldByBoth) {
+  for (const AutoriaTexto autoria : {AutoriaTexto::Oficial, AutoriaTexto::Aplicacao}) {
+    execute(
+        "create table ANEXO (TIPO smallint not null, CODIGO smallint not null, DESCR varchar(60), "
+        "primary key (TIPO, CODIGO))");
+    insert("ANEXO", "TIPO, CODIGO, DESCR",
+           {{3, 160, "Meu anexo"}, {3, 161, Null}, {4, 160, "Outro tipo"}, {3, 162, "Antiga"}, {160, 3, "Trocado"}});
+    const std::vector<TextoDoCodigo> textos{
+        {{3, 160}, "Nova"}, {{3, 161}, "Nova"}, {{3, 162}, "Nova", {"Antiga"}}, {{3, 999}, "Sem linha"}};
+    host::notices::take();
+
+    AtualizarTextosDosCodigos(dm, {"ANEXO", {"TIPO", "CODIGO"}, "DESCR"}, textos, autoria);
+
+    const bool oficial = autoria == AutoriaTexto::Oficial;
+    EXPECT_EQ(rows("select TIPO, CODIGO, DESCR from ANEXO order by TIPO, CODIGO"),
+              (Rows{oficial ? "3|160|Nova" : "3|160|Meu anexo", "3|161|Nova", "3|162|Nova", "4|160|Outro tipo",
+                    "160|3|Trocado"}));
+    EXPECT_THAT(host::notices::take(),
+                ElementsAre(oficial ? "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) receberam o texto oficial em lugar do "
+                                      "que tinham: 3/160 (era \"Meu anexo\")."
+                                    : "ANEXO.DESCR: 1 código(s) (TIPO/CODIGO) mantiveram o texto do cliente, em lugar "
+                                      "do novo texto da aplicação: 3/160."));
+    execute("drop table ANEXO");
+  }
+}
+
 // A release that gives its texts one by one in a transaction tells them once, as it commits; a rollback tells nothing.
 TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
   execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
