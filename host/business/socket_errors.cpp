@@ -52,11 +52,10 @@ void TnDavoErroSoqueteConversao::Write(bool refresh) {
         guidances.push_back({code, guidance});
       }
     }
-    // The texts are the application's own wording, which a customer may have made their own.
-    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "NOMEERRO"}, names, AutoriaTexto::Aplicacao);
-    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "DESCRICAO"}, descriptions,
-                              AutoriaTexto::Aplicacao);
-    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "ORIENTACAO"}, guidances, AutoriaTexto::Aplicacao);
+    // Bringing the catalogue up to date is the point of the refresh: each text goes over a customer's own, told.
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "NOMEERRO"}, names);
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "DESCRICAO"}, descriptions);
+    AtualizarTextosDosCodigos(dm_, {"DAVOERROSOQUETE", "CODIGOERRO", "ORIENTACAO"}, guidances);
     dm_.Commit();
   } catch (...) {
     dm_.RollBack();

@@ -165,6 +165,9 @@ const std::vector<Change> plainChanges{
     {"21.12.1", Deletes, "ESOCIALTRANSACAO", {}, "ESOCIALTRANSACAO:"},
     {"22.1.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2098 and the other tables of their events"},
     {"22.1.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    // The socket errors are brought up to date, over the customer's texts, told.
+    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO", "DAVOERROSOQUETE.NOMEERRO:"},
+    {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO", "DAVOERROSOQUETE.DESCRICAO:"},
     {"22.1.1", Drops, "ARQUIVOJYXGRUPO001", {}, "ARQUIVOJYXGRUPO001:"},
     {"22.1.1", Drops, "ARQUIVOJYXGRUPO100", {}, "ARQUIVOJYXGRUPO100:"},
     {"22.1.1", Drops, "ARQUIVOJYXGRUPO200", {}, "ARQUIVOJYXGRUPO200:"},

@@ -55,24 +55,25 @@ TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNames) {
             "29875|1|2100-12-31", "29875|2|2100-12-31"}));
 }
 
-// The texts of the socket errors are the application's own wording: a text of the customer's stays, and is told.
-TEST_P(Release_22_1_0, RefreshesTheSocketErrorsAndKeepsThoseItDoesNotKnowAndTheCustomersTexts) {
+// The refresh brings every error the catalogue knows up to date, also over a text of the customer's, and tells what
+// that text was; an error of the customer's own and the rows it does not know stay.
+TEST_P(Release_22_1_0, RefreshesTheSocketErrorsOverTheCustomersTextsAndTellsThemAndKeepsThoseItDoesNotKnow) {
   const std::string catalogue = "select * from DAVOERROSOQUETE where CODIGOERRO > 1 order by CODIGOERRO";
   const Rows shipped = rows(catalogue);
   ASSERT_THAT(shipped, Contains(HasSubstr("10060|WSAETIMEDOUT")));
   execute("delete from DAVOERROSOQUETE where CODIGOERRO = 10060");
-  execute("update DAVOERROSOQUETE set DESCRICAO = 'antiga' where CODIGOERRO = 10013");
+  execute("update DAVOERROSOQUETE set DESCRICAO = 'Meu texto do acesso' where CODIGOERRO = 10013");
   execute("update DAVOERROSOQUETE set DESCRICAO = '  ', ORIENTACAO = null where CODIGOERRO = 10048");
   insert("DAVOERROSOQUETE", "CODIGOERRO, NOMEERRO, DESCRICAO", {{1, "MEU", "Do cliente"}});
 
   upgrade();
 
-  Rows expected = shipped;
-  expected.front() = "10013|WSAEACCES|antiga|" + Split(shipped.front(), '|').back();
-  EXPECT_EQ(rows(catalogue), expected);
-  EXPECT_EQ(row("select DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 1"), "Do cliente");
-  EXPECT_THAT(notices, Contains("DAVOERROSOQUETE.DESCRICAO: 1 código(s) mantiveram o texto do cliente, em lugar do "
-                                "novo texto da aplicação: 10013."));
+  EXPECT_EQ(rows(catalogue), shipped);
+  EXPECT_EQ(row("select NOMEERRO, DESCRICAO from DAVOERROSOQUETE where CODIGOERRO = 1"), "MEU|Do cliente");
+  EXPECT_THAT(notices, Contains("DAVOERROSOQUETE.DESCRICAO: 1 código(s) receberam o texto oficial em lugar do que "
+                                "tinham: 10013 (era \"Meu texto do acesso\")."));
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("DAVOERROSOQUETE.ORIENTACAO"))));
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("DAVOERROSOQUETE.NOMEERRO"))));
 }
 
 }  // namespace
