@@ -636,6 +636,43 @@ TEST_P(CustomerObjects, AKeyFromASchemaOfTheCustomersOwnOnAKeyThatAReleaseDropsS
   succeeds("upgrade", "--to 21.4.1 --without-tables");
 }
 
+// A table of the customer's in a schema of their own, both named with quotes in mixed case as some tools make them,
+// that refers to fiscal operation 120021, which 22.8.2 renumbers to 120034: its rows follow the operation as the
+// application's do, with the customer's other rows as they were.
+TEST_P(CustomerObjects, RowsInASchemaOfTheCustomersOwnFollowAnOperationThatAReleaseRenumbers) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.8.1 --without-tables");
+  ASSERT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS in (120004, 120021)"), "2");
+  execute("create schema \"Relatorio\"");
+  execute(
+      "create table \"Relatorio\".\"CliOps\" (CODIGOOPERACAOFIS numeric(10) references public.OPERACAOFIS, NOTA "
+      "text, SEQ integer primary key)");
+  execute("insert into \"Relatorio\".\"CliOps\" values (120021, 'minha', 1), (120004, 'outra', 2), (120021, null, 3)");
+
+  succeeds("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_EQ(query("select string_agg(concat_ws('|', SEQ, CODIGOOPERACAOFIS, NOTA), ',' order by SEQ) from "
+                  "\"Relatorio\".\"CliOps\""),
+            "1|120034|minha,2|120004|outra,3|120034");
+}
+
+// A view of the customer's in a schema of their own over LCTOFISSAI.COMPLHIST, which 22.2.0 widens: the server
+// refuses the retype under it, so it goes for the change and comes back where it was, with its rights, and not in the
+// application's schema.
+TEST_P(CustomerObjects, AViewInASchemaOfTheCustomersOwnOverAColumnThatAReleaseWidensComesBackThere) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("create schema relatorio");
+  execute("create view relatorio.CLI_VHIST as select COMPLHIST from LCTOFISSAI");
+  execute("grant select on relatorio.CLI_VHIST to public");
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select string_agg(schemaname, ',') from pg_views where viewname = 'cli_vhist'"), "relatorio");
+  EXPECT_EQ(query("select count(*) from relatorio.CLI_VHIST"), query("select count(*) from LCTOFISSAI"));
+  EXPECT_EQ(query("select has_table_privilege('public', 'relatorio.cli_vhist', 'select')::int"), "1");
+}
+
 // A Firebird package of the customer's whose body reads FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew. The server
 // keeps what the body uses in RDB$DEPENDENCIES, as for a procedure, and refuses to drop the table under it, with
 // "there are 1 dependencies", naming neither the package nor what to do. The release stops before its first change,

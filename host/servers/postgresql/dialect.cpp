@@ -427,15 +427,18 @@ order by 1, f.place)",
   /// The views over `relation` (over its column number `attribute`, where it is not empty), each after those over it.
   static void collectViews(TnSQLConnection& connection, const std::string& relation, const std::string& attribute,
                            std::vector<Obstacle>& obstacles) {
+    // A view in a schema of the customer's own is reached there, and made again there.
     const auto views = connection.Query(Format(
-        "select distinct v.oid::bigint as ID, v.relname as NAME, pg_get_viewdef(v.oid) as DEFINITION "
+        "select distinct v.oid::bigint as ID, %2:s as NAME, case when v.relnamespace = 'public'::regnamespace then "
+        "quote_ident(v.relname) else format('%%I.%%I', (select nspname from pg_namespace where oid = v.relnamespace), "
+        "v.relname) end as WRITTEN, pg_get_viewdef(v.oid) as DEFINITION "
         "from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and "
         "v.oid <> %0:s%1:s",
-        relation, attribute.empty() ? "" : " and d.refobjsubid = " + attribute));
+        relation, attribute.empty() ? "" : " and d.refobjsubid = " + attribute, named("v")));
     for (const Registro& view : views) {
-      const std::string written = writtenName(view["NAME"].AsString());
-      if (findNamed(obstacles, UpperCase(view["NAME"].AsString()))) continue;
+      const std::string written = view["WRITTEN"].AsString();
+      if (findNamed(obstacles, view["NAME"].AsString())) continue;
       collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
       Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
       // Others' rights on the view come back with it; its owner is whoever makes it again.
@@ -449,7 +452,7 @@ order by 1, f.place)",
                                  grant["GRANTEE"].AsString(),
                                  grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
       }
-      obstacles.push_back({UpperCase(view["NAME"].AsString()), {"drop view " + written}, restore});
+      obstacles.push_back({view["NAME"].AsString(), {"drop view " + written}, restore});
     }
   }
 
@@ -461,8 +464,17 @@ order by 1, f.place)",
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
-  /// The table's identifier in the catalogue; null when there is no such table.
-  static std::string relation(const Name& table) { return Format("to_regclass(%s)", quoted("public." + table)); }
+  /// The table's identifier in the catalogue; null when there is no such table. A name with a schema before a dot is
+  /// of a relation in a schema of the customer's, which the catalogue names in capitals.
+  static std::string relation(const Name& table) {
+    const auto dot = table.find('.');
+    if (dot == std::string::npos) return Format("to_regclass(%s)", quoted("public." + table));
+    return Format(
+        "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
+        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(%0:s), c.relname <> "
+        "lower(%1:s) limit 1)",
+        quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)));
+  }
 
   static Name triggerFunction(const Name& table, const Name& trigger) { return trigger + "_" + table; }
 };
