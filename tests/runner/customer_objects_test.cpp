@@ -347,8 +347,8 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
 
 // A stored procedure of the customer's that reads a table that 21.10.0 drops: Firebird would refuse the drop with
 // "there are 1 dependencies", naming neither the procedure nor what to do, after the release's earlier changes; on
-// PostgreSQL the functions would fail at every call. The release stops before its first change, naming each and how to
-// drop it, as it does for a trigger.
+// PostgreSQL the functions and procedures would fail at every call. The release stops before its first change, naming
+// each and how to drop it, as it does for a trigger.
 TEST_P(CustomerObjects, AProcedureThatUsesATableThatAReleaseDropsStopsItByName) {
   succeeds("init", "--sample");
   overServer();
@@ -365,7 +365,12 @@ TEST_P(CustomerObjects, AProcedureThatUsesATableThatAReleaseDropsStopsItByName) 
         "into n from ESTABHISTORICOSOC; return n; end $$");
     execute(
         "create function CLI_SQLPROC() returns bigint language sql as $$ select count(*) from ESTABHISTORICOSOC $$");
-    drops = {{"CLI_PROC", "drop function CLI_PROC()"}, {"CLI_SQLPROC", "drop function CLI_SQLPROC()"}};
+    execute(
+        "create procedure CLI_LIMPAR() language plpgsql as $$ begin delete from ESTABHISTORICOSOC where "
+        "CODIGOEMPRESA < 0; end $$");
+    drops = {{"CLI_PROC", "drop function CLI_PROC()"},
+             {"CLI_SQLPROC", "drop function CLI_SQLPROC()"},
+             {"CLI_LIMPAR", "drop procedure CLI_LIMPAR()"}};
   }
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
@@ -431,6 +436,21 @@ TEST_P(CustomerObjects, NeighboursThatOnlyAColumnsNullabilityTellsApartAreToldAp
                    : "select count(*) from information_schema.columns where table_name = 'rendimentopagoresidext' and "
                      "column_name in ('codigoimposto', 'variacaoimposto') and is_nullable = 'YES'";
   EXPECT_EQ(query(nullable), "2");
+}
+
+// The same two releases from the other side: a database at 23.1.1, whose two columns take null, is not taken in at
+// 23.1.0, which would make them take none again, and is taken in at 23.1.1.
+TEST_P(CustomerObjects, ADatabaseAtTheLaterOfNeighboursThatOnlyNullabilityTellsApartIsTakenAtItsOwn) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 23.1.1 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+
+  const std::string refused = fails("init", "--existing 23.1.0");
+  EXPECT_THAT(UpperCase(refused), HasSubstr("RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO TAKES NULL")) << ending(refused);
+  EXPECT_THAT(refused, HasSubstr("as at release 23.1.1 (dbmig init --existing 23.1.1)")) << ending(refused);
+  const std::string taken = succeeds("init", "--existing 23.1.1");
+  EXPECT_THAT(taken, HasSubstr("Recorded the database as being at release 23.1.1.")) << ending(taken);
+  EXPECT_EQ(release(), "23.1.1");
 }
 
 // 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. On Firebird a view that reads the column makes the rename

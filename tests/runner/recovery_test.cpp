@@ -165,5 +165,26 @@ TEST_P(Recovery, OnAServerTheRunAfterAKillWaitsForTheServerToLetTheKilledRunners
   EXPECT_EQ(release(), "21.5.1");
 }
 
+// init --existing alike: killed while it compares the database with its model, it leaves its link to the server
+// behind, and the one run at once after it waits for that link to go, where it would stop at it as another session.
+TEST_P(Recovery, OnAServerInitExistingAfterAKillWaitsForTheServerToLetTheKilledRunnersLinkGo) {
+  succeeds("init", "--sample");
+  execute("drop table DBMIG_VERSAO");
+  overServer();
+  const TnConnectionParams direct = params();
+  const LingeringRelay relay(direct.port, 12s);
+  served->port = relay.port();
+
+  const int status = runAnd("init", "--existing 21.2.1", "Comparing the database with release 21.2.1",
+                            [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+  served->port = direct.port;
+  const std::string next = succeeds("init", "--existing 21.2.1");
+  EXPECT_THAT(next, HasSubstr("The server still holds the connection of an upgrade that was stopped (process "));
+  EXPECT_THAT(next, HasSubstr("The server let it go."));
+  EXPECT_EQ(release(), "21.2.1");
+}
+
 }  // namespace
 }  // namespace tests

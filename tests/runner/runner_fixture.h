@@ -61,8 +61,14 @@ class Runner : public testing::TestWithParam<TTipoCon> {
 
   /// Runs an upgrade, and calls `meanwhile` with its process once it has printed `cue`. Gives its wait status.
   int upgradeAnd(const std::string& options, std::string_view cue, const std::function<void(pid_t)>& meanwhile) const {
+    return runAnd("upgrade", options, cue, meanwhile);
+  }
+
+  /// Runs `command`, and calls `meanwhile` with its process once it has printed `cue`. Gives its wait status.
+  int runAnd(const std::string& command, const std::string& options, std::string_view cue,
+             const std::function<void(pid_t)>& meanwhile) const {
     bool cued = false;
-    const int status = upgradeWatching(options, [&](std::string_view line, pid_t process) {
+    const int status = runWatching(command, options, [&](std::string_view line, pid_t process) {
       if (cued || !line.starts_with(cue)) return;
       cued = true;
       meanwhile(process);
@@ -73,7 +79,13 @@ class Runner : public testing::TestWithParam<TTipoCon> {
 
   /// Runs an upgrade, and calls `onLine` with each line of its output and its process. Gives its wait status.
   int upgradeWatching(const std::string& options, const std::function<void(std::string_view, pid_t)>& onLine) const {
-    FILE* output = popen(("echo $$; " + commandLine("upgrade", options) + " 2>&1").c_str(), "r");
+    return runWatching("upgrade", options, onLine);
+  }
+
+  /// Runs `command`, and calls `onLine` with each line of its output and its process. Gives its wait status.
+  int runWatching(const std::string& command, const std::string& options,
+                  const std::function<void(std::string_view, pid_t)>& onLine) const {
+    FILE* output = popen(("echo $$; " + commandLine(command, options) + " 2>&1").c_str(), "r");
     std::array<char, 4096> line{};
     const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
     const pid_t process = next() ? std::stoi(line.data()) : 0;

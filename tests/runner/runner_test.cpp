@@ -338,6 +338,36 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
 }
 
+// The notice of MATRINAC's rows is kept only in the database once the table is gone: a next run that is killed too, or
+// that stops at something of the customer's, still leaves it to be shown, or shows it.
+TEST_P(Runner, TheNoticesOfAKilledRunOutliveANextRunThatIsKilledOrStops) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.7.0 --without-tables");
+  execute("insert into PRODUTO (CODIGOEMPRESA, CODIGOPRODUTO) values (1, 901)");
+  execute(
+      "insert into MATRINAC (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC) "
+      "values (1, 1, 901, '0')");
+  ASSERT_TRUE(WIFSIGNALED(upgradeAnd("--to 22.7.1", "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); })));
+  const auto killedOnce = database->copy();
+  const std::string earlier =
+      "Notices of an earlier run that was cut off:\n  22.7.1: MATRINAC: a tabela foi refeita com a chave do "
+      "fornecedor, que as linhas antigas não têm, e as suas 1 linha(s) foram descartadas";
+
+  // Killed again as it makes the table anew, after it read what the first run kept.
+  const int status =
+      upgradeAnd("--to 22.7.1", "22.7.1: Criando tabela MATRINAC", [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), HasSubstr(earlier));
+
+  // Stopped before its first change by a view of the customer's over a column that the release drops.
+  database = killedOnce->copy();
+  execute("create view CLI_VDIANFE as select CODPRODINTERNOMATRINAC from DIANFEPRODUTO");
+  EXPECT_THAT(fails("upgrade", "--to 22.7.1"), HasSubstr(earlier));
+  execute("drop view CLI_VDIANFE");
+  succeeds("upgrade", "--to 22.7.1");
+  EXPECT_EQ(release(), "22.7.1");
+}
+
 // A run killed between the record of its last release and the clearing of its mark, as an earlier build could be,
 // leaves the mark of a release that is recorded: the next run, with nothing left to upgrade, clears it.
 TEST_P(Runner, ARunWithNothingLeftClearsTheMarkOfAReleaseThatWasRecorded) {
@@ -348,6 +378,21 @@ TEST_P(Runner, ARunWithNothingLeftClearsTheMarkOfAReleaseThatWasRecorded) {
   succeeds("upgrade", "--to 21.3.0 --without-tables");
 
   EXPECT_TRUE(CurrentConnection(*database).Query("select 1 as X from DBMIG_EXECUCAO").IsEmpty());
+}
+
+// A run killed after the record of its last release, before it showed its notices again, leaves them kept: the next
+// run, with nothing left to upgrade, shows them once.
+TEST_P(Runner, ARunWithNothingLeftShowsTheNoticesThatAKilledRunKept) {
+  succeeds("init");
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  execute("insert into DBMIG_AVISO (SEQ, VERSAO, TEXTO) values (1, '21.3.0', 'CFGUSUARIO: 2 linha(s) descartadas.')");
+  execute(
+      "insert into DBMIG_AVISO (SEQ, VERSAO, TEXTO) values (2, '21.3.0', 'ESTABAGENCIA.POSSUICONVENIO: removido.')");
+
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0 --without-tables"),
+              HasSubstr("Notices of an earlier run that was cut off:\n  21.3.0: CFGUSUARIO: 2 linha(s) descartadas.\n"
+                        "  21.3.0: ESTABAGENCIA.POSSUICONVENIO: removido.\n"));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0 --without-tables"), Not(HasSubstr("Notices")));
 }
 
 TEST_P(Runner, OnATerminalTheNoticesRepeatedAtTheEndBeginALineOfTheirOwn) {

@@ -143,6 +143,47 @@ TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
   EXPECT_EQ(rows("select TEXTO from LISTA order by CODIGO"), (Rows{"Nova", "Nova", "Nova"}));
 }
 
+// More codes than one statement reads at once: a customer's text at the last of them is told as the first is.
+TEST_P(CodeTexts, EveryCodeOfALongListIsToldWhateverItsPlace) {
+  execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
+  std::vector<TextoDoCodigo> textos;
+  for (int code = 1; code <= 450; ++code) {
+    const bool customers = code == 1 || code == 450;
+    insert("LISTA", "CODIGO, TEXTO", {{code, customers ? Format("Meu %d", code) : "Antiga"}});
+    textos.push_back({code, "Nova", {"Antiga"}});
+  }
+  host::notices::take();
+
+  AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos, AutoriaTexto::Aplicacao);
+  EXPECT_THAT(host::notices::take(),
+              ElementsAre("LISTA.TEXTO: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto da "
+                          "aplicação: 1, 450."));
+  AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos);
+  EXPECT_THAT(host::notices::take(),
+              ElementsAre("LISTA.TEXTO: 2 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu "
+                          "1\"); 450 (era \"Meu 450\")."));
+  EXPECT_EQ(count("LISTA", "TEXTO = 'Nova'"), 450);
+}
+
+// Two columns of one table given their texts in one transaction: each notice names its own column and codes.
+TEST_P(CodeTexts, TheTextsOfTwoColumnsOfATableAreToldApart) {
+  execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100), SIGLA varchar(10))");
+  insert("LISTA", "CODIGO, TEXTO, SIGLA", {{1, "Meu texto", "NOV"}, {2, "Nova", "MS"}});
+  const std::vector<TextoDoCodigo> textos{{1, "Nova"}, {2, "Nova"}};
+  const std::vector<TextoDoCodigo> siglas{{1, "NOV"}, {2, "NOV"}};
+  host::notices::take();
+
+  dm.StartTransaction();
+  AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "TEXTO"}, textos);
+  AtualizarTextosDosCodigos(dm, {"LISTA", "CODIGO", "SIGLA"}, siglas);
+  dm.Commit();
+  EXPECT_THAT(host::notices::take(),
+              testing::UnorderedElementsAre(
+                  "LISTA.TEXTO: 1 código(s) receberam o texto oficial em lugar do que tinham: 1 (era \"Meu texto\").",
+                  "LISTA.SIGLA: 1 código(s) receberam o texto oficial em lugar do que tinham: 2 (era \"MS\")."));
+  EXPECT_EQ(rows("select TEXTO, SIGLA from LISTA order by CODIGO"), (Rows{"Nova|NOV", "Nova|NOV"}));
+}
+
 TEST(Nomeados, NamesTheFirstAndCountsAll) {
   Nomeados poucos;
   EXPECT_TRUE(poucos.Vazio());
