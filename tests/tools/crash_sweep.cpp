@@ -17,7 +17,8 @@
 //                  an immediate stop of the server, and an upgrade on; the keys drawn must be those of an upgrade
 //                  that was never stopped
 //
-// The same seed makes the same trials and waits again, so a fault can be replayed.
+// The same seed makes the same trials and waits again, so a fault can be replayed: TRIAL runs that trial of the seed
+// and KILLS alone, with the draws of those before it, taking each kill that they drew as made.
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -285,8 +286,9 @@ class Sweep {
   static constexpr int killsOfATrial = 2;
 
  public:
-  Sweep(Kind kind, What what, std::uint64_t seed, std::size_t releases)
-      : reach_{kind}, what_(what), seed_(seed), random_(seed), releases_(releases) {
+  /// With `replay`, it runs that trial alone.
+  Sweep(Kind kind, What what, std::uint64_t seed, std::size_t releases, int replay)
+      : reach_{kind}, what_(what), seed_(seed), random_(seed), releases_(releases), replay_(replay) {
     if (what_ == What::Sequence && kind != Kind::PostgreSQL)
       throw Exception("a sequence keeps what it gave through a crash on Firebird: the sequence sweep is postgresql's");
   }
@@ -307,20 +309,40 @@ class Sweep {
           std::min<std::size_t>(chain, (kills - figures_.kills) / (trialsOfAStart * killsOfATrial) + 1);
       while (starts.size() < wanted) starts.insert(std::uniform_int_distribution<std::size_t>(0, chain - 1)(random_));
       for (const std::size_t first : starts) {
-        const Start start = what_ == What::InitExisting ? prepareExisting(first) : prepare(first);
+        std::optional<Start> prepared;
+        const auto start = [&]() -> const Start& {
+          if (!prepared) prepared.emplace(what_ == What::InitExisting ? prepareExisting(first) : prepare(first));
+          return *prepared;
+        };
+        // A replay draws what the trials before its own drew, and prepares a start only where the draws depend on
+        // what it measures.
+        if (replay_ == 0 || drawsFromTheStart()) start();
         for (int trial = 0; trial < trialsOfAStart && figures_.kills < kills; ++trial) {
+          if (replay_ != 0 && figures_.trials + 1 != replay_) {
+            if (prepared) {
+              skip(*prepared);
+            } else {
+              skip(Start{first, first});
+            }
+            continue;
+          }
           try {
             if (what_ == What::Sequence) {
-              stopBetween(start);
+              stopBetween(start());
             } else {
-              crash(start);
+              crash(start());
             }
           } catch (const std::exception& error) {
             // What this program met itself, such as a row that the engine cannot read: a fault of the trial.
             ++figures_.faults;
             std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, figures_.trials,
-                                start.first, start.target, Join(history_, "; "),
+                                start().first, start().target, Join(history_, "; "),
                                 StringReplace(Trim(error.what()), "\n", "\n  "));
+          }
+          if (replay_ != 0) {
+            std::cerr << Format("%s seed %d, trial %d, from %s to %s: %s\n", sweepName(), seed_, replay_, start().first,
+                                start().target, Join(history_, "; "));
+            return figures_;
           }
         }
         if (figures_.kills >= kills) break;
@@ -330,6 +352,24 @@ class Sweep {
   }
 
  private:
+  /// Whether the draws of a start or its trials depend on what the start measures: where it writes to the file, or
+  /// where a sequence's releases lie.
+  bool drawsFromTheStart() const {
+    return what_ == What::Sequence ||
+           (reach_.kind == Kind::Embedded && (what_ == What::Mend || what_ == What::InitExisting));
+  }
+
+  /// Draws what a trial would, and counts its kills as if each had been made, without running it.
+  void skip(const Start& start) {
+    ++figures_.trials;
+    if (what_ == What::Sequence) {
+      std::uniform_int_distribution(start.firstIndex, start.lastIndex - 1)(random_);
+      ++figures_.kills;
+    } else {
+      figures_.kills += static_cast<int>(killsOf(start).size());
+    }
+  }
+
   /// The releases, by their place in the chain, that write keys drawn from a sequence.
   std::vector<std::size_t> drawingReleases() const {
     const std::vector<host::Plugin>& plugins = tests::plugins();
@@ -660,6 +700,7 @@ class Sweep {
   std::uint64_t seed_;
   std::mt19937_64 random_;
   std::size_t releases_;
+  int replay_;
   std::vector<std::size_t> drawing_;
   Figures figures_;
   std::vector<std::string> history_;  ///< Of the trial that runs.
@@ -669,14 +710,15 @@ class Sweep {
 
 int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() < 3) throw Exception("crash_sweep SERVER[/KIND] SEED KILLS [RELEASES]");
+  if (arguments.size() < 3) throw Exception("crash_sweep SERVER[/KIND] SEED KILLS [RELEASES [TRIAL]]");
   const std::string& sweep = arguments[0];
   const std::size_t slash = sweep.find('/');
   const std::string server = sweep.substr(0, slash);
   const std::string what = slash == std::string::npos ? "" : sweep.substr(slash + 1);
   const std::uint64_t seed = std::stoull(arguments[1]);
-  const Figures figures = Sweep(kindOf(server), whatOf(what), seed, arguments.size() > 3 ? std::stoul(arguments[3]) : 6)
-                              .run(std::stoi(arguments[2]));
+  const std::size_t releases = arguments.size() > 3 ? std::stoul(arguments[3]) : 6;
+  const int replay = arguments.size() > 4 ? std::stoi(arguments[4]) : 0;
+  const Figures figures = Sweep(kindOf(server), whatOf(what), seed, releases, replay).run(std::stoi(arguments[2]));
   std::cout << Format("%s %d %d %d %d %d %d %d %d %d\n", sweep, seed, figures.kills, figures.trials, figures.faults,
                       figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
                       figures.leftInTemporary);
