@@ -49,6 +49,29 @@ void ConverterAgendasDiariasECAC() {
       "JOIN JOBCONFIGURACAO JC ON JC.CODIGOJOB = JA.CODIGOJOB AND JC.CODIGOJOBAGENDA = JA.CODIGOJOBAGENDA "
       "WHERE JA.CODIGOJOB = %s AND JA.PERIODICIDADE = %s ORDER BY 1, 2, 3",
       jobECAC, diaria));
+  // The competence period is the customer's choice: a value other than the monthly one that it replaces is told, with
+  // what it was. Compared here, as it is written: a server that ignores trailing blanks would take "2 " for "2".
+  Nomeados substituidos;
+  if (!configuracoes.IsEmpty()) {
+    const TnClientDataSet valores = ExecutarSQL(FormatSQL(
+        "SELECT P.CODIGOJOBCFG, P.VALOR FROM JOBCONFIGURACAODETPARAM P "
+        "JOIN JOBCONFIGURACAO JC ON JC.CODIGOJOB = P.CODIGOJOB AND JC.CODIGOJOBCFG = P.CODIGOJOBCFG "
+        "JOIN JOBAGENDA JA ON JA.CODIGOJOB = JC.CODIGOJOB AND JA.CODIGOJOBAGENDA = JC.CODIGOJOBAGENDA "
+        "WHERE P.CODIGOJOB = %s AND P.CODIGOJOBOBJETO = 1 AND P.CODIGOJOBPARAMETRO = %s AND JA.PERIODICIDADE = %s "
+        "ORDER BY 1",
+        jobECAC, parametro, diaria));
+    // A value of the whole column would drown the notice: a long one is shown by its start.
+    constexpr std::size_t mostrados = 40;
+    for (const Registro& valor : valores) {
+      if (!valor["VALOR"].IsNull() && valor["VALOR"].AsString() == "2") continue;
+      std::string era = "sem valor";
+      if (!valor["VALOR"].IsNull()) {
+        const std::string texto = valor["VALOR"].AsString();
+        era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
+      }
+      substituidos.Incluir(Format("%s (%s)", valor["CODIGOJOBCFG"].AsString(), era));
+    }
+  }
   // The host sends a batch 500 statements at a time: sent after each 500 schedules, of three statements each.
   TConvBlockCommand lote;
   for (const Registro& configuracao : configuracoes) {
@@ -80,6 +103,12 @@ void ConverterAgendasDiariasECAC() {
       Format("JOBAGENDA: %d agenda(s) diária(s) do job %d (e-CAC) passaram a mensais, a partir do primeiro dia do "
              "mês, com a próxima execução no mês seguinte: %s.",
              agendas.Quantidade(), jobECAC, agendas.Texto()));
+  if (!substituidos.Vazio()) {
+    Avisar(
+        Format("JOBCONFIGURACAODETPARAM: %d configuração(ões) do job %d (e-CAC) tinham outro período de competência "
+               "(parâmetro PPERIDOCOMPETENCIA), que passou a \"2\" (mensal): %s.",
+               substituidos.Quantidade(), jobECAC, substituidos.Texto()));
+  }
 }
 
 void TornarJobECACMensal(TnDMConvBase& dm) {

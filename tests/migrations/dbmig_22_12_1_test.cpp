@@ -50,6 +50,38 @@ TEST_P(Release_22_12_1, DailySchedulesTurnMonthlyOnceAndMissingDatesStayMissing)
                                           "2, 901, 902.")));
 }
 
+// The competence period that the release sets to monthly may hold the customer's own choice: each other value is told
+// with what it was, and one that is monthly already, or of a schedule that stays, is not.
+TEST_P(Release_22_12_1, ACompetencePeriodOfTheCustomersOwnIsToldWithWhatItHeld) {
+  const Variant parameter = row("select CODIGOJOBPARAMETRO from JOBPARAMETRO where PARAMETRO = 'PPERIDOCOMPETENCIA'");
+  execute("update JOBCONFIGURACAODETPARAM set VALOR = '" + std::string(45, '1') +
+          "' where CODIGOJOB = 13 and CODIGOJOBCFG = 901");
+  execute("update JOBCONFIGURACAODETPARAM set VALOR = '3' where CODIGOJOB = 13 and CODIGOJOBCFG = 904");
+  for (const auto& [configuration, value] : std::vector<std::pair<int, Variant>>{{902, "2"}, {903, Null}}) {
+    insert("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO", {{13, configuration, 1}});
+    insert("JOBCONFIGURACAODETPARAM", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR",
+           {{13, configuration, 1, parameter.AsInteger(), value}});
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOJOBCFG, VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOB = 13 and "
+                 "CODIGOJOBPARAMETRO = " +
+                 parameter.AsString() + " order by CODIGOJOBCFG"),
+            (Rows{"3|2", "901|2", "902|2", "903|2", "904|3"}));
+  // The sample's configuration 3 held "0".
+  EXPECT_THAT(
+      notices,
+      Contains(HasSubstr("JOBCONFIGURACAODETPARAM: 3 configuração(ões) do job 13 (e-CAC) tinham outro período de "
+                         "competência (parâmetro PPERIDOCOMPETENCIA), que passou a \"2\" (mensal): 3 (era \"0\"), "
+                         "901 (era \"" +
+                         std::string(40, '1') + "...\"), 903 (sem valor).")));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("JOBCONFIGURACAODETPARAM"))));
+}
+
 TEST_P(Release_22_12_1, WithoutTheParameterNoScheduleChanges) {
   execute("update JOBPARAMETRO set PARAMETRO = 'POUTRO' where PARAMETRO = 'PPERIDOCOMPETENCIA'");
 
