@@ -1,10 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -83,9 +86,16 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   }
 
   /// Runs `command`, and calls `onLine` with each line of its output and its process. Gives its wait status.
+  ///
+  /// The runner writes into a pipe of one page, read a byte at a time: it is never more than a page of output ahead of
+  /// the line at hand, however late this process reads it, so what is done at a line lands before anything that the
+  /// runner writes a page of output later.
   int runWatching(const std::string& command, const std::string& options,
                   const std::function<void(std::string_view, pid_t)>& onLine) const {
     FILE* output = popen(("echo $$; " + commandLine(command, options) + " 2>&1").c_str(), "r");
+    // A pipe can only be made smaller while it holds less than the new size: at once, before the runner has begun.
+    if (fcntl(fileno(output), F_SETPIPE_SZ, getpagesize()) < 0) ADD_FAILURE() << "pipe size: " << std::strerror(errno);
+    setvbuf(output, nullptr, _IONBF, 0);
     std::array<char, 4096> line{};
     const auto next = [&] { return fgets(line.data(), line.size(), output) != nullptr; };
     const pid_t process = next() ? std::stoi(line.data()) : 0;

@@ -323,18 +323,22 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
       "insert into MATRINAC (CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC) "
       "values (1, 1, 901, '0')");
 
-  // The table is gone when its notice is given, so no later run could tell of its rows.
-  const int status = upgradeAnd("--to 22.7.1", "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); });
+  // The table is gone when its notice is given, so no later run could tell of its rows. The releases up to 22.9.0
+  // write some three pages of progress after it, and the runner is never more than a page ahead of the line read: the
+  // kill lands while 22.7.1, or one of the next, is still running, however late this process reads.
+  const std::string target = "--to 22.9.0 --without-tables";
+  const int status = upgradeAnd(target, "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); });
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_THAT(succeeds("status"),
-              testing::ContainsRegex("\nUnfinished: release 22\\.7\\.1, begun at [^,]+, was cut off or failed, and "
-                                     "the next upgrade goes on with it"));
+  EXPECT_THAT(succeeds("status"), testing::ContainsRegex("\nUnfinished: release 22\\.(7\\.1|8\\.[0-2]|9\\.0), begun at "
+                                                         "[^,]+, was cut off or failed, and the next upgrade goes on "
+                                                         "with it"));
 
   const std::string told =
       "22.7.1: MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas "
       "não têm, e as suas 1 linha(s) foram descartadas";
-  EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
-  EXPECT_THAT(succeeds("upgrade", "--to 22.7.1"), Not(HasSubstr("MATRINAC")));
+  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
+  EXPECT_EQ(release(), "22.9.0");
+  EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("MATRINAC")));
   EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
 }
 
