@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarCampoCODIGOESTABSCP(TnDMConvBase& dm) {
@@ -53,7 +54,19 @@ void InserirOperacoesRS900001(TnDMConvBase& dm) {
 void AtualizarOperacaoSC020096(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS/SC - Códigos de Ajustes - 020096...");
-  EmTransacao(dm, [&] { AtualizarOperacaoFis(dm, 100088, "OPERACAOFIS", "LANCAOPECOMPL = '0', LANCAOUTRAOPE = '1'"); });
+  EmTransacao(dm, [&] {
+    // The user is told where the operation launched otherwise before, so that a choice of theirs is not lost unseen.
+    const bool lancavaOutra = !ExecutarSQL(
+                                   "select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 100088 and "
+                                   "(coalesce(LANCAOUTRAOPE, '0') <> '1' or coalesce(LANCAOPECOMPL, '0') <> '0')")
+                                   .IsEmpty();
+    AtualizarOperacaoFis(dm, 100088, "OPERACAOFIS", "LANCAOPECOMPL = '0', LANCAOUTRAOPE = '1'");
+    if (lancavaOutra) {
+      Avisar(
+          "A Operação Fiscal 100088 (OPERACAOFIS) passou a lançar outra operação (LANCAOUTRAOPE) e não operação "
+          "complementar (LANCAOPECOMPL), como o ajuste pede.");
+    }
+  });
 }
 
 void CriarTabelaCONTROLEDARESTSSP(TnDMConvBase& dm) {
@@ -81,7 +94,19 @@ void AtualizarOperacoesDIME16OutrasOperacoes(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação Quadros DIME 16 para lançamento outras operações ...");
   EmTransacao(dm, [&] {
+    // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
+    std::vector<std::string> mudadas;
+    for (const Registro& operacao :
+         ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (56140, 56165) and "
+                     "coalesce(LANCAOUTRAOPE, '0') <> '1' order by CODIGOOPERACAOFIS"))
+      mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
     for (int operacao : {56140, 56165}) AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", "LANCAOUTRAOPE = '1'");
+    if (!mudadas.empty()) {
+      Avisar(
+          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação "
+                 "(LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m).",
+                 Join(mudadas, ", ")));
+    }
   });
 }
 

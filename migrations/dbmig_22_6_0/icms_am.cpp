@@ -134,10 +134,24 @@ void RecriarTabelaINCENTIVOFATORAM(TnDMConvBase& dm) {
 void AtualizarLANCAOUTRAOPEOperacoesAM(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterado OPERACAOFIS...");
-  for (const char* operacao : {"130014", "130030"}) {
-    dm.ExecutarSQL(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", operacao),
-                   {neKeyViolation, neForeignKey});
-  }
+  EmTransacao(dm, [&] {
+    // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
+    std::vector<std::string> mudadas;
+    for (const Registro& operacao :
+         ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (130014, 130030) and "
+                     "coalesce(LANCAOUTRAOPE, '0') <> '1' order by CODIGOOPERACAOFIS"))
+      mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
+    for (const char* operacao : {"130014", "130030"}) {
+      dm.ExecutarSQL(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", operacao),
+                     {neKeyViolation, neForeignKey});
+    }
+    if (!mudadas.empty()) {
+      Avisar(
+          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação "
+                 "(LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m).",
+                 Join(mudadas, ", ")));
+    }
+  });
 }
 
 void CriarCampoPORTEEMPRESA(TnDMConvBase& dm) {

@@ -40,11 +40,21 @@ TEST_P(Release_22_11_0, ASecondRunKeepsADifalDueDayAndAddsNoRevenueCode) {
 }
 
 TEST_P(Release_22_11_0, FlagsTheOperationsOfThisAndAnEarlierReleaseForOtherEntries) {
+  // The customer had set 56165 to launch another already; 56140 and 100088 are as they shipped.
+  execute("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = 56165");
+
   upgrade();
 
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, LANCAOPECOMPL, LANCAOUTRAOPE from OPERACAOFIS "
-                 "where CODIGOOPERACAOFIS in (56140, 56145, 100088, 100089) order by 1"),
-            (Rows{"56140|0|1", "56145|0|0", "100088|0|1", "100089|1|0"}));
+                 "where CODIGOOPERACAOFIS in (56140, 56145, 56165, 100088, 100089) order by 1"),
+            (Rows{"56140|0|1", "56145|0|0", "56165|0|1", "100088|0|1", "100089|1|0"}));
+  EXPECT_THAT(notices, Contains("A(s) Operação(ões) Fiscal(is) 56140 (OPERACAOFIS) passou(aram) a lançar outra "
+                                "operação (LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m)."));
+  EXPECT_THAT(notices, Contains(HasSubstr("A Operação Fiscal 100088 (OPERACAOFIS) passou a lançar outra operação")));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("(OPERACAOFIS) passou"))));
 }
 
 }  // namespace

@@ -3,8 +3,33 @@
 namespace tests {
 namespace {
 
-using Release_22_6_0 = ReleaseTest;
+class Release_22_6_0 : public ReleaseTest {
+ protected:
+  Rows noticesOf(std::string_view table) const {
+    Rows of;
+    std::ranges::copy_if(notices, std::back_inserter(of),
+                         [&](const std::string& text) { return text.starts_with(table); });
+    return of;
+  }
+};
 ON_BOTH_SERVERS(Release_22_6_0);
+
+TEST_P(Release_22_6_0, TwoOperationsOfAmazonasLaunchAnotherAndThoseThatDidNotAreTold) {
+  execute("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = 130030");
+  execute("update OPERACAOFIS set LANCAOUTRAOPE = null where CODIGOOPERACAOFIS = 130014");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (130014, 130030) "
+                 "order by 1"),
+            (Rows{"130014|1", "130030|1"}));
+  EXPECT_THAT(notices, Contains("A(s) Operação(ões) Fiscal(is) 130014 (OPERACAOFIS) passou(aram) a lançar outra "
+                                "operação (LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m)."));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("(OPERACAOFIS) passou"))));
+}
 
 TEST_P(Release_22_6_0, EveryHealthPlanExpenseFindsItsMonthEvenWhenSomeMonthsAreThere) {
   constexpr TDate first = 2021y / 1 / 1;
@@ -58,7 +83,7 @@ TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKeptAndTheUserIsTol
           "select COMPETENCIA, CODIGOAJUSTE, CODIGOINCENTIVO, VALORCOMPLEMENTAR, FATOR from INCENTIVOFATORAM order by 2"),
       (Rows{"2022-05-01|fits|1|10.5|0.9025", "2022-05-01|twice|2|20|0.75"}));
   EXPECT_THROW(execute("update INCENTIVOFATORAM set FATOR = null"), EDatabaseError);
-  EXPECT_EQ(notices,
+  EXPECT_EQ(noticesOf("INCENTIVOFATORAM:"),
             (Rows{"INCENTIVOFATORAM: 5 fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo "
                   "leiaute: 4 sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, 1 com "
                   "VALORCOMPLEMENTAR menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo."}));
@@ -77,7 +102,7 @@ TEST_P(Release_22_6_0, TheUserIsToldOfTheFactorsBeforeTheyGoForGood) {
       untilNotice, [](const std::string& sql) { return sql.starts_with("delete from INCENTIVOFATORAM"); });
   ASSERT_NE(deletion, untilNotice.end());
   EXPECT_EQ(std::find(deletion, untilNotice.end(), "commit"), untilNotice.end());
-  EXPECT_EQ(notices.size(), 1);
+  EXPECT_EQ(noticesOf("INCENTIVOFATORAM:").size(), 1);
 }
 
 TEST_P(Release_22_6_0, TheCrossReferenceGetsAProductKeyOfItsOwn) {
