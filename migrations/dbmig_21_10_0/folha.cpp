@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -72,11 +73,35 @@ void AjustarServico9062(TnDMConvBase& dm) {
     if (VarToIntDef(nDMSQLDataSet.PegarValorCampo("SERVICOTERC", "CODIGOSERVICO", "CODIGOSERVICO = 9062"), 1) == 9062) {
       const TextoDoCodigo servico[]{{9062, descricao}};
       AtualizarTextosDosCodigos(dm, {"SERVICOTERC", "CODIGOSERVICO", "DESCRSERVICO"}, servico);
+      // The service may carry the customer's own settings: those that go are told, with what they held.
+      const std::pair<const char*, Variant> novos[]{{"TIPOEVENTO", 4},
+                                                    {"ORIGEMGPS", 1},
+                                                    {"CODIGOEVENTOESOCIAL", Null},
+                                                    {"INCIDESOCIALCP", Null},
+                                                    {"INCIDESOCIALIRRF", Null},
+                                                    {"INCIDESOCIALFGTS", Null},
+                                                    {"INCIDESOCIALCONTRSIND", Null}};
+      std::vector<std::string> tinha;
+      for (const Registro& antes : ExecutarSQL(
+               "SELECT TIPOEVENTO, ORIGEMGPS, CODIGOEVENTOESOCIAL, INCIDESOCIALCP, INCIDESOCIALIRRF, INCIDESOCIALFGTS, "
+               "INCIDESOCIALCONTRSIND FROM SERVICOTERC WHERE CODIGOSERVICO = 9062")) {
+        for (const auto& [campo, novo] : novos) {
+          const Variant valor = antes[campo];
+          if (valor.IsNull() ? novo.IsNull() : !novo.IsNull() && valor.AsInteger() == novo.AsInteger()) continue;
+          tinha.push_back(Format("%s %s", campo, valor.IsNull() ? std::string("sem valor") : valor.AsString()));
+        }
+      }
       dm.ExecutarSQL(
           "UPDATE SERVICOTERC SET TIPOEVENTO = 4, ORIGEMGPS = 1, CODIGOEVENTOESOCIAL = NULL, "
           "INCIDESOCIALCP = NULL, INCIDESOCIALIRRF = NULL, INCIDESOCIALFGTS = NULL, "
           "INCIDESOCIALCONTRSIND = NULL WHERE CODIGOSERVICO = 9062",
           {neKeyViolation});
+      if (!tinha.empty()) {
+        Avisar(
+            Format("SERVICOTERC: o serviço 9062 passou a ser a contribuição da parte da empresa (TIPOEVENTO 4, "
+                   "ORIGEMGPS 1), sem evento nem incidências do eSocial; o que tinha e deixou de ter: %s.",
+                   Join(tinha, ", ")));
+      }
     } else {
       dm.ExecutarSQL(
           MontarInsert("SERVICOTERC", "CODIGOSERVICO, DESCRSERVICO, ORIGEMGPS, TIPOEVENTO", {9062, descricao, 1, 4}),

@@ -1,4 +1,5 @@
 #include "frame/dissidio_interno.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void MoverProcessoParaDissidio(TnDMConvBase& dm) {
@@ -36,8 +37,21 @@ void CriarChavesDissidio(TnDMConvBase& dm) {
 void TrocarModeloImpressaoGPS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando modelo da tabela CFGCALCAUTOGPS de Código de barras para Gráfico...");
-  ExecutarEmTransacao(dm, FormatSQL("UPDATE CFGCALCAUTOGPS SET MODELOIMP = %s WHERE MODELOIMP = %s", "1", "4"),
-                      {neKeyViolation});
+  EmTransacao(dm, [&] {
+    // The barcode model was the customer's choice: the companies that had it are told.
+    Nomeados empresas;
+    for (const Registro& configuracao :
+         ExecutarSQL(FormatSQL("SELECT CODIGOEMPRESA FROM CFGCALCAUTOGPS WHERE MODELOIMP = %s ORDER BY 1", "4")))
+      empresas.Incluir(configuracao["CODIGOEMPRESA"].AsString());
+    dm.ExecutarSQL(FormatSQL("UPDATE CFGCALCAUTOGPS SET MODELOIMP = %s WHERE MODELOIMP = %s", "1", "4"),
+                   {neKeyViolation});
+    if (!empresas.Vazio()) {
+      Avisar(
+          Format("CFGCALCAUTOGPS: o modelo de impressão da GPS por código de barras (4) deixou de existir, e %d "
+                 "configuração(ões) que o usavam passaram ao modelo gráfico (1) (CODIGOEMPRESA: %s).",
+                 empresas.Quantidade(), empresas.Texto()));
+    }
+  });
 }
 
 void CriarCampoDataLimitePagamento(TnDMConvBase& dm) {

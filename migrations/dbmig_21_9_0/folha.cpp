@@ -1,10 +1,21 @@
+#include "host/notices.h"
 #include "passos.h"
 
 void AtualizarIncidenciaIRRFServicos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando incidência de IRRF da tabela SERVICOTERC!.");
+    Nomeados servicos;
+    for (const Registro& servico :
+         ExecutarSQL("select CODIGOSERVICO from SERVICOTERC where INCIDESOCIALIRRF = 0 order by CODIGOSERVICO"))
+      servicos.Incluir(servico["CODIGOSERVICO"].AsString());
     dm.ExecutarSQL("update SERVICOTERC set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 0");
+    if (!servicos.Vazio()) {
+      Avisar(
+          Format("SERVICOTERC: %d serviço(s) tinham a incidência 0 do IRRF no eSocial, que deixou de existir, e "
+                 "passaram à incidência 9 (CODIGOSERVICO: %s).",
+                 servicos.Quantidade(), servicos.Texto()));
+    }
   });
 }
 

@@ -132,6 +132,17 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
       "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
   if (!UsaLeiauteSimplificado()) return;
   EmTransacao(dm, [&] {
+    // An item's incidence before this month lives on in its earlier version, where it has one: each is named with the
+    // incidence it had, also for an item that had no version.
+    Nomeados eventos;
+    for (const Registro& evento :
+         ExecutarSQL(FormatSQL("SELECT CODIGOEVENTO, INCIDESOCIALIRRF FROM EVENTO WHERE %s AND "
+                               "(INCIDESOCIALIRRF IS NULL OR INCIDESOCIALIRRF <> 9) ORDER BY CODIGOEVENTO",
+                               doGrupo))) {
+      eventos.Incluir(
+          Format("%s (incidência %s)", evento["CODIGOEVENTO"],
+                 evento["INCIDESOCIALIRRF"].IsNull() ? std::string("nenhuma") : evento["INCIDESOCIALIRRF"].AsString()));
+    }
     Nomeados adiante;
     for (const Registro& versao :
          ExecutarSQL(FormatSQL("SELECT H.CODIGOEVENTO, H.DATAINICIAL, H.INCIDESOCIALIRRF FROM EVENTOHISTORICO H "
@@ -190,6 +201,12 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
         "UPDATE EVENTO SET INCIDESOCIALIRRF = 9, DATAINICIAL = CASE WHEN %s THEN DATAINICIAL ELSE %s END WHERE %s",
         temVersaoAdiante, inicio, doGrupo));
     lote.ExecutarCommands();
+    if (!eventos.Vazio()) {
+      Avisar(
+          Format("EVENTO: %d evento(s) passaram à incidência 9 do IRRF a partir de %s, com uma versão desse mês no "
+                 "histórico (EVENTOHISTORICO): %s.",
+                 eventos.Quantidade(), DateToStr(inicio), eventos.Texto("; ")));
+    }
     if (!adiante.Vazio()) {
       Avisar(
           Format("EVENTOHISTORICO: %d versão(ões) de evento com início depois de %s também passaram à incidência 9 "

@@ -115,6 +115,13 @@ TEST_P(Release_21_10_0, RewritesService9062AndKeepsTheCustomersOtherServices) {
   upgrade();
 
   EXPECT_EQ(rows(services), expected);
+  EXPECT_THAT(notices, Contains("SERVICOTERC: o serviço 9062 passou a ser a contribuição da parte da empresa "
+                                "(TIPOEVENTO 4, ORIGEMGPS 1), sem evento nem incidências do eSocial; o que tinha e "
+                                "deixou de ter: TIPOEVENTO 3, ORIGEMGPS 2, CODIGOEVENTOESOCIAL 1000."));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("SERVICOTERC: o serviço 9062"))));
 
   execute("delete from SERVICOTERC where CODIGOSERVICO = 9062");
   upgrade();

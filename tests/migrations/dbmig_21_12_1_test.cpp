@@ -136,6 +136,7 @@ TEST_P(Release_21_12_1, DeletesOnlyTheExposuresThatTheHistoryOrTheReportContradi
   }
 }
 
+// The sample's company 1 has the retired model as well.
 TEST_P(Release_21_12_1, ReplacesTheRetiredPrintModelAndExecutionSteps) {
   insert("CFGCALCAUTOGPS", "CODIGOEMPRESA, MODELOIMP", {{901, "4"}, {902, "2"}});
   insert("CFGAUTOSNACIONAL", "CODIGOCONFIGAUTOSNACIONAL, DESCRICAOCFGAUTOSNACIONAL, ETAPASEXECUCAO",
@@ -146,6 +147,9 @@ TEST_P(Release_21_12_1, ReplacesTheRetiredPrintModelAndExecutionSteps) {
   EXPECT_EQ(rows("select MODELOIMP from CFGCALCAUTOGPS where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
             (Rows{"1", "2"}));
   EXPECT_EQ(row("select distinct ETAPASEXECUCAO from CFGAUTOSNACIONAL"), "2;3");
+  EXPECT_THAT(notices, Contains("CFGCALCAUTOGPS: o modelo de impressão da GPS por código de barras (4) deixou de "
+                                "existir, e 2 configuração(ões) que o usavam passaram ao modelo gráfico (1) "
+                                "(CODIGOEMPRESA: 1, 901)."));
 }
 
 }  // namespace

@@ -54,6 +54,23 @@ class Release_21_9_0 : public ReleaseTest {
 };
 ON_BOTH_SERVERS(Release_21_9_0);
 
+// The sample's service 1 has incidence 0 as well.
+TEST_P(Release_21_9_0, ServicesOfTheRetiredIncomeTaxIncidenceTakeItsSuccessorAndAreTold) {
+  insert("SERVICOTERC", "CODIGOSERVICO, INCIDESOCIALIRRF", {{901, 0}, {902, 11}, {903, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOSERVICO, INCIDESOCIALIRRF from SERVICOTERC where CODIGOSERVICO in (1, 901, 902, 903) "
+                 "order by 1"),
+            (Rows{"1|9", "901|9", "902|11", "903|NULL"}));
+  EXPECT_THAT(notices, Contains("SERVICOTERC: 2 serviço(s) tinham a incidência 0 do IRRF no eSocial, que deixou de "
+                                "existir, e passaram à incidência 9 (CODIGOSERVICO: 1, 901)."));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("SERVICOTERC:"))));
+}
+
 TEST_P(Release_21_9_0, AReportKeepsItsEnvironmentsPositionsAndLines) {
   insertReport();
 
@@ -133,6 +150,9 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
           {1, day, 1, 92, 901, "C", 1, 1, Null, Null, "sílica", 1, 1},
           {1, day, 1, 91, 901, "C", 1, 1, Null, Null, Null, 1, 1},
           {1, day, 1, 93, 901, "C", 1, 1, Null, Null, Null, 1, 1}});
+
+  // The sample's service of the retired income-tax incidence would be told first.
+  execute("update SERVICOTERC set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 0");
 
   const std::vector<std::string> untilNotice = upgradeUntilNotice();
 

@@ -82,6 +82,12 @@ TEST_P(Release_22_2_1, RecordsIncidence9InThisMonthsVersionOfEachPayItemOfTheGro
           "select CODIGOEVENTO from EVENTO where CODIGOEVENTO > 9000 and INCIDESOCIALIRRF = 9 and DATAINICIAL = %s order by 1",
           month)),
       (Rows{"9001", "9002", "9003"}));
+  // Told once, by the first run, with the sample's items of the group.
+  EXPECT_EQ(std::ranges::count_if(notices, [](const std::string& each) { return each.starts_with("EVENTO:"); }), 1);
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("EVENTO: 7 evento(s) passaram à incidência 9 do IRRF a partir de " +
+                                       DateToStr(month) + ", com uma versão desse mês no histórico"),
+                             HasSubstr("; 9001 (incidência 0); 9002 (incidência 11); 9003 (incidência 11)."))));
 }
 
 TEST_P(Release_22_2_1, LeavesThePayItemsOfAnotherESocialLayoutAndACustomersOwnExportLayout) {
