@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iterator>
 
 #include "baseline/baseline.h"
@@ -164,6 +165,16 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
       if (unbounded) return std::nullopt;
       type.size = old.type.size;
     }
+  }
+  // The same for a decimal, by its whole digits and its places each: a rate the customer gave more places keeps them
+  // where the release gives it more whole digits. Beyond eighteen digits Firebird has no exact type.
+  if (type.type == TFieldType::Numeric && old.type.type == TFieldType::Numeric && old.type.size > 0) {
+    const int whole = std::max(old.type.size - old.type.scale, type.size - type.scale);
+    const int places = std::max(old.type.scale, type.scale);
+    const auto original = baseline::columnType(table, old.name);
+    const bool theirs = original && original->type == TFieldType::Numeric &&
+                        original->size - original->scale <= type.size - type.scale && original->scale <= type.scale;
+    if (theirs && whole + places > type.size && whole + places <= 18) type = Numeric(whole + places, places);
   }
   if (old.type == dialect_.storedType(type)) return std::nullopt;
   return type;

@@ -109,6 +109,11 @@ std::vector<std::string> TnDMConvBase::CamposPRIMARYKEY(Text table) {
   return key ? key->fields : std::vector<std::string>{};
 }
 
+std::optional<TipoCampo> TnDMConvBase::TipoDoCampo(Text table, Text field) {
+  const auto column = host::findNamed(Catalog().columns(objectName(table)), objectName(field));
+  return column ? std::optional(column->type) : std::nullopt;
+}
+
 bool TnDMConvBase::CTIniciar(Text table) {
   const bool missing = !TabelaCampoExiste(table);
   state_->newTable = missing ? objectName(table) : "";

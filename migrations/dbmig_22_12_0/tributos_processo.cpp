@@ -25,20 +25,27 @@ std::vector<Coluna> ChaveDoTrabalhador() {
   return ChaveDoPagamento() + std::vector<Coluna>{{"CPFTRAB", Varchar(14), NotNull}};
 }
 
+// A customer who made the observation wider keeps that width in the new table, so that what they wrote still fits.
+TipoCampo TipoDaObservacao(TnDMConvBase& dm, std::string_view tabela) {
+  const auto tipo = dm.TipoDoCampo(tabela, "OBS");
+  if (tipo && tipo->type == TFieldType::Varchar && tipo->size > tamanhoObservacao) return *tipo;
+  return Varchar(tamanhoObservacao);
+}
+
 // The workers of one payment each had an observation, and now share one.
-std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
+std::string JuntarObservacoes(std::span<const Registro> trabalhadores, std::size_t largura) {
   std::vector<std::string> observacoes;
   for (const Registro& trabalhador : trabalhadores) {
     const std::string observacao = trabalhador["OBS"].AsString();
     if (!observacao.empty() && std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
   }
   std::string juntas = Join(observacoes, "; ");
-  if (CharLength(juntas) > tamanhoObservacao) {
+  if (CharLength(juntas) > largura) {
     const Registro& pagamento = trabalhadores.front();
     throw Exception(
         Format("As observações do processo %s da empresa %d, pago em %s, somam mais de %d caracteres. "
                "Abrevie-as em FUNCPROCESSOTRABTRIB.OBS e converta novamente.",
-               pagamento["NRPROCTRAB"], pagamento["CODIGOEMPRESA"], pagamento["DATAPGTO"], tamanhoObservacao));
+               pagamento["NRPROCTRAB"], pagamento["CODIGOEMPRESA"], pagamento["DATAPGTO"], largura));
   }
   return juntas;
 }
@@ -46,6 +53,7 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores) {
 // The rows come a payment at a time, its workers in order, so that only one payment's rows are held. Each takes its
 // payment's key from the payments the server tells apart: it compares texts by its own rule.
 void GuardarPagamentos(TnDMConvBase& dm) {
+  const auto largura = static_cast<std::size_t>(TipoDaObservacao(dm, "TMPPROCESSOTRABTRIB").size);
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
   const auto guardar = [&] {
@@ -53,7 +61,7 @@ void GuardarPagamentos(TnDMConvBase& dm) {
     const Registro& primeiro = trabalhadores.front();
     dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
                                 {int{Pagamento}, primeiro["CODIGOEMPRESA"], primeiro["NRPROCTRAB"],
-                                 primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores)}));
+                                 primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores, largura)}));
     trabalhadores.clear();
   };
   // The payment's key is the first three fields of a row.
@@ -153,7 +161,7 @@ void GuardarTributos(TnDMConvBase& dm) {
   CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
               ChaveDoPagamento() + std::vector<Coluna>{
                                        {"NIVEL", Smallint, NotNull},
-                                       {"OBS", Varchar(tamanhoObservacao)},
+                                       {"OBS", TipoDaObservacao(dm, "FUNCPROCESSOTRABTRIB")},
                                        {"CPFTRAB", Varchar(14)},
                                        {"COMPETENCIA", Date},
                                        {"VRBCCPMENSAL", Numeric(14, 2)},
@@ -196,7 +204,7 @@ void CriarTabelaTributosProcesso(TnDMConvBase& dm) {
   dm.IncProgresso("Criando tabela FUNCPROCESSOTRABTRIB...");
   CriarTabela(dm, "FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, DATAPGTO",
               ChaveDoPagamento() + std::vector<Coluna>{
-                                       {"OBS", Varchar(tamanhoObservacao)},
+                                       {"OBS", TipoDaObservacao(dm, "TMPPROCESSOTRABTRIB")},
                                    });
 }
 

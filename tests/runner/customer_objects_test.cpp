@@ -584,13 +584,9 @@ TEST_P(CustomerObjects, DISABLED_AColumnThatTheCustomerWidenedKeepsItsWidthWhenA
 }
 
 // 22.1.1 widens the ISS rates to numeric(7,4). The customer had made one numeric(9,6), with six places, and another
-// numeric(9,4), holding a rate of five whole digits.
-// Today, on both servers: the release fails halfway, after its first steps, at each column in turn
-// ("CFGESCRITORIO.ALIQISS cannot become numeric(7,4): it holds "3.123456"", then EXCECAOISS's "12345.1234"), and once
-// the customer rounds and cuts the values the columns are numeric(7,4): the widening narrows. Sound: a numeric keeps
-// the larger of the two counts of whole digits and of places, as a text keeps its width; where it cannot, the release
-// stops before its first change naming every column.
-TEST_P(CustomerObjects, DISABLED_ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGaveIt) {
+// numeric(9,4), holding a rate of five whole digits. A numeric keeps the larger of the two counts of whole digits and
+// of places, as a text keeps its width: neither the places nor the digits are lost, and no value is refused.
+TEST_P(CustomerObjects, ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGaveIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.1.0 --without-tables");

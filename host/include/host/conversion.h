@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,8 @@ class TnDMConvBase {
   bool PRIMARYKEYExiste(Text table, Text fields);
   /// The fields of the table's primary key, in their order; none when it has no key.
   std::vector<std::string> CamposPRIMARYKEY(Text table);
+  /// The column's type as the database holds it; none when there is no such column.
+  std::optional<TipoCampo> TipoDoCampo(Text table, Text field);
 
   // Tables.
 
