@@ -295,6 +295,13 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back(
         Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
   }
+  // Made anew, the table would have none of them: rights that others lose, a comment, a policy that hides rows.
+  if (const std::string given = dialect_.grantsAndNotesQuery(table, reached); !given.empty()) {
+    for (const Registro& row : connection_.Query(given)) {
+      theirs.push_back(row["NAME"].AsString());
+      mend.push_back(row["UNDO"].AsString());
+    }
+  }
   append(mend, columnDrops);
   return theirs;
 }

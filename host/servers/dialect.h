@@ -141,6 +141,11 @@ class Dialect {
   /// that drops each. The application keeps none, so each is
   /// the customer's. Empty where the server has none.
   virtual std::string routinesQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
+  /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
+  /// away: rights of others than its owner, comments on it and its columns, and where the server has them, row-level
+  /// security, its policies and rules. The application gives none, so each is the customer's. `written` is the table
+  /// as a statement reaches it.
+  virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

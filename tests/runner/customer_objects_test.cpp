@@ -496,13 +496,10 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
 }
 
 // 22.12.0 makes FUNCPROCESSOTRABTRIB anew, its rows waiting in a table of transit. Rights that the customer gave on it
-// and a comment on a column of it are not the application's, and go with the old table; on PostgreSQL so do its
-// row-level security with a policy, and a rule that logs each insert.
-// Today, on both servers: the release ends with exit code 0 and no notice; PostgreSQL's table has no right of
-// cli_leitor, OBS no comment, row-level security is off (every row is seen by everyone again), and the policy and the
-// rule are gone; Firebird's RDB$USER_PRIVILEGES has no row of CLI_LEITOR on the table and OBS has no RDB$DESCRIPTION.
-// Sound: all of it is given again to the new table, or the release stops before its first change naming each.
-TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewStayOrStopItByName) {
+// and a comment on a column of it are not the application's, and would go with the old table; on PostgreSQL so would
+// its row-level security with a policy, and a rule that logs each insert (every row seen by everyone again). The
+// release stops before its first change naming each, with commands that take them away, and finishes once they ran.
+TEST_P(CustomerObjects, RightsAndACommentOnATableThatAReleaseMakesAnewStopItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -543,24 +540,30 @@ TEST_P(CustomerObjects, DISABLED_RightsAndACommentOnATableThatAReleaseMakesAnewS
   ASSERT_EQ(comment(), "Observação do escritório");
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  if (exitCode != 0) {
-    EXPECT_EQ(release(), "22.11.1") << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_LEITOR")) << ending(output);
-  } else {
-    EXPECT_EQ(rights(), rightsBefore) << ending(output);
-    EXPECT_EQ(comment(), "Observação do escritório") << ending(output);
-    if (!onFirebird()) {
-      EXPECT_EQ(query(guards), "1/1/true") << ending(output);
-    }
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  std::vector<std::string> named{"THE RIGHTS OF CLI_LEITOR", "THE COMMENT ON ITS COLUMN OBS"};
+  if (!onFirebird()) {
+    for (const char* guard : {"ROW-LEVEL SECURITY", "THE POLICY CLI_EMPRESA", "THE RULE CLI_REGISTRO"})
+      named.emplace_back(guard);
   }
+  for (const std::string& name : named) EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+  EXPECT_EQ(rights(), rightsBefore);
+  EXPECT_EQ(comment(), "Observação do escritório");
+  if (!onFirebird()) {
+    EXPECT_EQ(query(guards), "1/1/true");
+  }
+
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
 }
 
 // The customer made FUNCPROCESSOTRABTRIB.OBS varchar(3000) and wrote a longer observation than the application's 999
-// characters. 22.12.0 makes the table anew with OBS varchar(999), so the observation does not fit.
-// Today, on both servers: the release fails halfway, after its tables of S-2501 were made, with "somam mais de 999
-// caracteres. Abrevie-as em FUNCPROCESSOTRABTRIB.OBS"; once the customer cuts the text, the next upgrade finishes and
-// OBS is varchar(999). Sound: the new OBS keeps the customer's width, as a widening does, and the text stays whole.
-TEST_P(CustomerObjects, DISABLED_AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMakesItsTableAnew) {
+// characters. 22.12.0 makes the table anew: its OBS keeps the customer's width, as a widening does, and the text stays
+// whole, where a varchar(999) would refuse it halfway through the release.
+TEST_P(CustomerObjects, AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMakesItsTableAnew) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");

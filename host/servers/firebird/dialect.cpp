@@ -206,6 +206,25 @@ order by i.rdb$index_name, s.rdb$field_position)",
         views, checks);
   }
 
+  // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
+  std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
+    return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||
+    list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', 'REFERENCES',
+      trim(p.rdb$privilege)), ', ') || ')' as NAME,
+  'revoke all on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
+    iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
+from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
+where p.rdb$relation_name = %0:s and p.rdb$object_type = 0 and p.rdb$user_type in (8, 13)
+  and p.rdb$user <> r.rdb$owner_name
+group by p.rdb$user, p.rdb$user_type
+union all select 'the comment on it', 'comment on table ' || %1:s || ' is null' from rdb$relations
+where rdb$relation_name = %0:s and rdb$description is not null
+union all select 'the comment on its column ' || trim(rdb$field_name),
+  'comment on column ' || %1:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
+from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is not null)",
+                  quoted(table), quoted(written));
+  }
+
   // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
   // makes for it. Triggers of keys go with their keys.
   std::string usersQuery(const Name& table, const Name& column) const override {

@@ -202,6 +202,26 @@ class PostgreSQLDialect final : public Dialect {
         word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)));
   }
 
+  std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
+    return Format(
+        "select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on it (' || string_agg(distinct "
+        "a.privilege_type, ', ') || ')' as NAME, format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 "
+        "then 'public' else quote_ident(r.rolname) end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) "
+        "a left join pg_roles r on r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner "
+        "group by a.grantee, r.rolname "
+        "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
+        "upper(a.attname) end, case when d.objsubid = 0 then format('comment on table %%s is null', %1:s) else "
+        "format('comment on column %%s.%%I is null', %1:s, a.attname) end from pg_description d left join pg_attribute a "
+        "on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass "
+        "union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
+        "level security', %1:s) from pg_class where oid = %0:s and (relrowsecurity or relforcerowsecurity) "
+        "union all select 'the policy ' || upper(polname), format('drop policy %%I on %%s', polname, %1:s) from "
+        "pg_policy where polrelid = %0:s "
+        "union all select 'the rule ' || upper(rulename), format('drop rule %%I on %%s', rulename, %1:s) from "
+        "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' order by 1",
+        relation(table), quoted(written));
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
