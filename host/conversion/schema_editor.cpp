@@ -4,6 +4,7 @@
 #include <set>
 
 #include "conversion/drops.h"
+#include "host/notices.h"
 #include "host/text.h"
 
 namespace host {
@@ -49,6 +50,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   Statements mend;
   std::vector<std::string> sameNames;
   Statements renames;
+  std::vector<std::string> taken;
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const auto columns = catalog_.columns(table);
@@ -64,7 +66,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     if (!firstRun) continue;
     for (const auto& [field, type] : parts.added) {
       const auto theirs = findNamed(columns, field);
-      if (!theirs || theirs->type.type == dialect_.storedType(type).type) continue;
+      if (!theirs) continue;
+      // One of the same kind is taken as it is, with its values and its width: the customer is told.
+      if (theirs->type.type == dialect_.storedType(type).type) {
+        taken.push_back(
+            Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
+                   "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
+                   table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
+        continue;
+      }
       const std::string reached = dialect_.reachable(connection_, table);
       const std::string column = dialect_.reachable(connection_, table, theirs->name);
       const auto filled =
@@ -99,10 +109,12 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  Join(lost, " and "), Join(theirs, ", ")));
     }
   }
-  if (tables.empty()) return;
-  throw Exception(
-      Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
-             Join(tables, ".\n"), Join(mend, "; ")));
+  if (!tables.empty()) {
+    throw Exception(
+        Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
+               Join(tables, ".\n"), Join(mend, "; ")));
+  }
+  for (const std::string& notice : taken) Avisar(notice);
 }
 
 std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& table, const drops::Parts& parts,

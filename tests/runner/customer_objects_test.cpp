@@ -412,6 +412,22 @@ TEST_P(CustomerObjects, ACustomersColumnWithTheNameOfOneThatAReleaseAddsStopsItB
             query("select count(*) from FUNCPLANOSAUDEDESPESA"));
 }
 
+// A customer's OPCAOSISTEMA.PERMITEDUPLICARPESSOA of the kind of the one that 22.6.0 adds keeps the customer's values
+// (the release fills only the rows without one), and the run tells that the column was the customer's and is taken.
+TEST_P(CustomerObjects, ACustomersColumnOfTheKindOfOneThatAReleaseAddsIsTakenAndTold) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  execute("alter table OPCAOSISTEMA add PERMITEDUPLICARPESSOA char(1)");
+  execute("update OPCAOSISTEMA set PERMITEDUPLICARPESSOA = 'S'");
+  const std::string rows = query("select count(*) from OPCAOSISTEMA");
+  ASSERT_NE(rows, "0");
+
+  const std::string output = succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("22.6.0: OPCAOSISTEMA.PERMITEDUPLICARPESSOA: a coluna PERMITEDUPLICARPESSOA do "
+                                "cliente (char"));
+  EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where PERMITEDUPLICARPESSOA = 'S'"), rows);
+}
+
 // 23.1.1 only lets RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO and VARIACAOIMPOSTO be null, and writes no rows: a database at
 // 23.1.0 differs from one at 23.1.1 only in that. Taken in at 23.1.1, the columns would stay not null for good, and
 // income paid abroad without a tax could never be recorded: the comparison sees that they are not null, as at 23.1.0,
