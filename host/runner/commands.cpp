@@ -25,6 +25,7 @@
 #include "runner/recovery.h"
 #include "runner/release_record.h"
 #include "servers/firebird/firebird.h"
+#include "servers/firebird/recovery.h"
 #include "servers/server.h"
 
 namespace host {
@@ -205,15 +206,23 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
   std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
             << '\n';
-  if (const auto begun = unfinishedRelease()) {
+  std::int64_t journalled = 0;
+  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table)))
+    journalled = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
+  const auto begun = unfinishedRelease();
+  if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
               << ", was cut off or failed, and the next upgrade goes on with it";
-    if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table))) {
-      const auto left = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
-      if (left > 0) std::cout << ", first the " << left << " statement(s) of a change of the schema left to run";
-    }
+    if (journalled > 0)
+      std::cout << ", first the " << journalled << " statement(s) of a change of the schema left to run";
     std::cout << ".\n";
   }
+  std::vector<std::string> left;
+  if (address.kind == TTipoCon::Firebird) left = firebird::crashLeftovers(nDMConexao.Conexao());
+  if (!begun && journalled > 0)
+    left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", journalled));
+  if (!left.empty())
+    std::cout << "To mend: the next upgrade first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
 }

@@ -454,6 +454,14 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
     return host::Catalog(connection).all(host::ObjectKind::Table);
   };
 
+  // Status only tells: asked twice, it finds the same.
+  for (int asked = 0; asked < 2; ++asked) {
+    EXPECT_THAT(succeeds("status"), testing::ContainsRegex("\nTo mend: the next upgrade first mends what a killed run "
+                                                           "left: relation id [0-9]+, which pages of a table never "
+                                                           "created hold; the last 1 statement\\(s\\) of a change "
+                                                           "of the schema that was cut off\\.\n"));
+  }
+
   const std::string report = succeeds("upgrade", "--to 21.3.1");
   const host::Names mended = tables();
 

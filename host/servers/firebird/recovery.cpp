@@ -71,6 +71,25 @@ Names hollowTables(TnSQLConnection& connection) {
 
 }  // namespace
 
+std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
+  std::vector<std::string> found;
+  const Names hollow = hollowTables(connection);
+  for (const Name& table : hollow) {
+    found.push_back(table == stopgap
+                        ? Format("the drop of the runner's own table %s, which a kill cut off", stopgap)
+                        : Format("the table %s, whose drop a kill cut off: the upgrade says how to copy the database "
+                                 "without it",
+                                 table));
+  }
+  if (std::ranges::find(hollow, stopgap) == hollow.end() && stopgapExists(connection))
+    found.push_back(Format("the runner's own table %s, left by a mend that was cut off", stopgap));
+  if (tableExists(connection, "DBMIG_PROVA_INDICE"))
+    found.push_back("the runner's own table DBMIG_PROVA_INDICE, left by a check of an index that was cut off");
+  if (const auto id = orphanRelationId(connection))
+    found.push_back(Format("relation id %d, which pages of a table never created hold", *id));
+  return found;
+}
+
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> mended;
   Names hollow = hollowTables(connection);
