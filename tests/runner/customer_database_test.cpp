@@ -139,7 +139,7 @@ TEST_P(LockWait, AKilledUpgradeLeavesNoServerProcessWaiting) {
   // began.
   const auto waiting = [&] {
     return session()
-        ->Query("select count(*) as N from pg_stat_activity where application_name = 'dbmig upgrade'")
+        ->Query("select count(*) as N from pg_stat_activity where application_name like 'dbmig upgrade %'")
         .First()["N"]
         .AsInteger();
   };

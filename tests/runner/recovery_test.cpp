@@ -143,15 +143,20 @@ class LingeringRelay {
   std::jthread acceptor_;
 };
 
-// A Firebird server that runs a statement for a runner that is killed holds the runner's link until the statement
-// ends. The run started at once after the kill waits for the server to let that link go, saying so, and finishes,
-// where it would stop at the link as another session, or take the killed run's claim for another upgrade's.
-TEST_P(Recovery, OnAServerTheRunAfterAKillWaitsForTheServerToLetTheKilledRunnersLinkGo) {
+// A server that runs a statement for a runner that is killed holds the runner's link until the statement ends, and on
+// PostgreSQL with it the claim of the upgrade and the locks of its transaction. The run started at once after the kill
+// waits for the server to let that link go, saying so, and finishes, where it would stop at the link as another
+// session, or take the killed run's claim for another upgrade's.
+using Lingering = Runner;
+INSTANTIATE_TEST_SUITE_P(, Lingering, testing::Values(TTipoCon::Firebird, TTipoCon::PostgreSQL), serverName);
+
+TEST_P(Lingering, OnAServerTheRunAfterAKillWaitsForTheServerToLetTheKilledRunnersLinkGo) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   const TnConnectionParams direct = params();
   const LingeringRelay relay(direct.port, 12s);
+  served = direct;
   served->port = relay.port();
 
   const int status = upgradeAnd("--to 21.5.1 --without-tables", "21.5.1: Criando Tabela PROCEDIMENTOSDIAGNOSTICOS",

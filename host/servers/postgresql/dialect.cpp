@@ -1,4 +1,8 @@
+#include <signal.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -18,6 +22,9 @@ std::string sessions(std::string_view from, std::string_view condition) {
       "(s.backend_type = 'client backend' or s.backend_type is null and s.usesysid is not null) and %s order by s.pid",
       from, condition);
 }
+
+/// The name of this runner's link to the database while it upgrades, which others find it by.
+std::string upgradeLink() { return Format("dbmig upgrade %d", getpid()); }
 
 /// The comment on a model database: a customer's database that happens to be named like one has not this.
 constexpr std::string_view modelMark = "dbmig: a model of a comparison, dropped once the comparison ends";
@@ -58,7 +65,7 @@ class PostgreSQLDialect final : public Dialect {
   bool claimUpgrade(Driver& driver) const override {
     // A killed runner's statement goes on to its end, holding the claim and its locks, unless the server looks for the
     // client while it works; the oldest servers cannot.
-    driver.execute("select set_config('application_name', 'dbmig upgrade', false)", false);
+    driver.execute(Format("select set_config('application_name', '%s', false)", upgradeLink()), false);
     driver.query(
         "select set_config('client_connection_check_interval', '1000', false) "
         "where current_setting('server_version_num')::int >= 140000");
@@ -83,10 +90,31 @@ class PostgreSQLDialect final : public Dialect {
                     "s.pid <> pg_backend_pid() and s.application_name is distinct from 'dbmig lock watch'");
   }
 
+  // A runner's link is named after its process. The server lets the link of a killed runner go only once it notices,
+  // which is at the end of the statement that it runs for it (or, since version 14, within a second of the check that
+  // the claim sets): until then the link holds the claim and its locks.
+  std::vector<std::string> linksOfStoppedRunners(
+      const std::function<TnClientDataSet(const std::string& sql)>& query) const override {
+    std::vector<std::string> links;
+    const TnClientDataSet upgrades = query(
+        "select s.pid as BACKEND, substr(s.application_name, 15)::bigint as PROCESS_ID from pg_stat_activity s "
+        "where s.datname = current_database() and s.pid <> pg_backend_pid() and s.application_name ~ "
+        "'^dbmig upgrade [0-9]+$' and s.client_addr is not distinct from (select client_addr from pg_stat_activity "
+        "where pid = pg_backend_pid()) order by s.pid");
+    for (const Registro& upgrade : upgrades) {
+      const auto process = static_cast<pid_t>(upgrade["PROCESS_ID"].AsInteger());
+      if (process > 0 && kill(process, 0) != 0 && errno == ESRCH) {
+        links.push_back(Format("process %d, server process %s", process, upgrade["BACKEND"].AsString()));
+      }
+    }
+    return links;
+  }
+
   std::string lockHoldersQuery() const override {
     return sessions("pg_stat_activity w join pg_stat_activity s on s.pid = any(pg_blocking_pids(w.pid))",
-                    "w.application_name = 'dbmig upgrade' and w.datname = current_database() and "
-                    "w.wait_event_type = 'Lock'");
+                    "w.application_name = " + quoted(upgradeLink()) +
+                        " and w.datname = current_database() and "
+                        "w.wait_event_type = 'Lock'");
   }
 
   void markLockWatch(Driver& driver) const override {
