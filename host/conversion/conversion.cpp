@@ -24,11 +24,19 @@ struct TnDMConvBase::State {
   /// Made on first use, and again for each upgrade and each connection.
   std::unique_ptr<host::SchemaEditor> editor;
 
-  host::SchemaEditor& settledEditor() {
+  host::SchemaEditor& currentEditor() {
     TnSQLConnection& connection = nDMConexao.Conexao();
     if (!editor || &editor->connection() != &connection) editor = std::make_unique<host::SchemaEditor>(connection);
-    if (!connection.InTransaction()) editor->finishPending();
     return *editor;
+  }
+
+  /// A change of the schema that was cut off (a link lost, or a refusal that the release went past) is finished
+  /// where a connection opens, where an upgrade begins, and before the release writes anything: a statement of it may
+  /// wait for a lock or be refused, which is then met where the release changes something. A question only asks.
+  host::SchemaEditor& finishCutOffChange() {
+    host::SchemaEditor& current = currentEditor();
+    if (!current.connection().InTransaction()) current.finishPending();
+    return current;
   }
 };
 
@@ -46,17 +54,17 @@ TnDMConvBase::~TnDMConvBase() = default;
 
 host::SchemaEditor& TnDMConvBase::Editor() {
   requireNoTransaction("the schema cannot change");
-  return state_->settledEditor();
+  return state_->finishCutOffChange();
 }
 
-const host::Catalog& TnDMConvBase::Catalog() { return state_->settledEditor().catalog(); }
+const host::Catalog& TnDMConvBase::Catalog() { return state_->currentEditor().catalog(); }
 
 void TnDMConvBase::ConfigurarProgresso(int first, int last) {
   state_->done = first;
   state_->last = last;
   // An upgrade begins here, and its first step may be a query that goes past this module.
   state_->editor.reset();
-  state_->settledEditor();
+  state_->finishCutOffChange();
 }
 
 void TnDMConvBase::IncProgresso(Text message) {
@@ -72,22 +80,24 @@ void TnDMConvBase::Reconectar(int attempts, bool force) {
   connection.Close();
   for (int attempt = 1;; ++attempt) {
     try {
-      return connection.Open();
+      connection.Open();
+      break;
     } catch (const EDatabaseError&) {
       if (attempt >= attempts) throw;
       std::this_thread::sleep_for(attempt * std::chrono::milliseconds(100));
     }
   }
+  state_->finishCutOffChange();
 }
 
-void TnDMConvBase::StartTransaction() { state_->settledEditor().connection().StartTransaction(); }
+void TnDMConvBase::StartTransaction() { state_->finishCutOffChange().connection().StartTransaction(); }
 
 void TnDMConvBase::Commit() { nDMConexao.Commit(); }
 
 void TnDMConvBase::RollBack() { nDMConexao.RollBack(); }
 
 void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
-  state_->settledEditor().connection().ExecuteDirect(sql, tolerated);
+  state_->finishCutOffChange().connection().ExecuteDirect(sql, tolerated);
 }
 
 bool TnDMConvBase::TabelaCampoExiste(Text table, Text field) {

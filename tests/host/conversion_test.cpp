@@ -93,6 +93,24 @@ TEST_P(Conversion, EveryOperationIsFinishedOrAcceptedByTheNextCall) {
   EXPECT_EQ(row("select " + GetGenCommand("GENPAI").sql + " from PAI where ID = 1"), "50");
 }
 
+// What a change of the schema that was cut off left to run is run before the next statement of the release, and not
+// by a question: asked whether a column exists, the host answers from the schema as it is, without running what is
+// left, which could wait for a lock or be refused where nobody looks.
+TEST_P(Conversion, AQuestionLeavesAChangeThatWasCutOffToTheNextStatement) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL makes a change of the schema whole or not at all";
+  execute("create table DBMIG_PENDENTE (ORDEM integer not null primary key, COMANDO blob sub_type text)");
+  execute("insert into DBMIG_PENDENTE values (0, 'alter table PAI add DEPOIS integer')");
+  TnDMConvBase next;
+
+  EXPECT_FALSE(next.TabelaCampoExiste("PAI", "DEPOIS"));
+  EXPECT_TRUE(next.TabelaCampoExiste("PAI", "CODIGO"));
+  EXPECT_EQ(row("select count(*) from DBMIG_PENDENTE"), "1");
+
+  next.ExecutarSQL("update PAI set TOQUES = 1");
+  EXPECT_EQ(row("select count(*) from DBMIG_PENDENTE"), "0");
+  EXPECT_TRUE(next.TabelaCampoExiste("PAI", "DEPOIS"));
+}
+
 TEST_P(Conversion, AColumnWhoseFillFailsIsNotLeftBehind) {
   const auto before = state();
   EXPECT_THROW(dm.CriarCampo("PAI", "NOVO", Integer, {.notNull = true, .fill = "update PAI set NOVO = 1 where ID = 1"}),
