@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <utility>
 
@@ -131,7 +132,13 @@ Column columnOf(const Registro& row) {
 
 }  // namespace
 
+bool CatalogCache::enabled() {
+  const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
+  return setting == nullptr || std::string_view(setting) != "off";
+}
+
 void CatalogCache::forget(std::string_view sql) {
+  if (!enabled()) return clear();
   if (changesRowsOnly(sql)) return;
   ++statements_;
   bool executes = false;
@@ -411,11 +418,13 @@ void Catalog::readAllTriggers() const {
 }
 
 void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const {
+  if (!CatalogCache::enabled()) return;
   cache_.hold(table);
   cache_.columns_[table] = std::move(columns);
 }
 
 void Catalog::learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const {
+  if (!CatalogCache::enabled()) return;
   learnColumns(table, std::move(columns));
   cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
   // Nothing points at it yet, and it has neither indices nor triggers of its own.
@@ -475,6 +484,7 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
 }
 
 void Catalog::putBack(Kept&& kept, const Names& changed) const {
+  if (!CatalogCache::enabled()) return;
   for (auto& [table, columns] : kept.columns) {
     cache_.hold(table);
     cache_.columns_[table] = std::move(columns);

@@ -17,10 +17,16 @@ namespace host {
 /// changed: the objects it names, those that belong to a table it names, and what depends on them. Opening, closing
 /// and a rollback forget everything, as does a statement that may build its own SQL. What another connection changes
 /// is read again once this one is made again, as after a restart of the server.
+///
+/// With DBMIG_CATALOGUE_CACHE=off in the environment it keeps nothing past the next statement, and learns nothing from
+/// the schema editor: every question after a statement reads the catalogue, so that a run with it and one without can
+/// be compared.
 class CatalogCache {
  public:
   void forget(std::string_view sql);
   void clear();
+  /// Whether the cache keeps what it read past statements, and what the schema editor tells it.
+  static bool enabled();
 
  private:
   friend class Catalog;

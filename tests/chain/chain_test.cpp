@@ -1,6 +1,9 @@
 #include "support/chain.h"
 
+#include <cstdlib>
+
 #include "chain/planted_rows.h"
+#include "data/catalog.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 
@@ -60,6 +63,25 @@ TEST_P(Chain, UpgradesTheSampleAndASecondRunOfEachReleaseChangesNothing) {
     EXPECT_TRUE(changes.empty()) << "the second run of " << release << " changed:\n" << changes;
   }
   nDMConexao.Conexao().OnStatement = {};
+}
+
+// The catalogue cache foresees what each change of the schema makes it forget. The whole chain run with the cache off,
+// every question after a statement read from the catalogue, leaves the same schema and rows as with it on.
+TEST_P(Chain, TheCatalogueCacheChangesNothingThatTheChainLeaves) {
+  const auto upgraded = [&](bool cached) {
+    if (cached) {
+      unsetenv("DBMIG_CATALOGUE_CACHE");
+    } else {
+      setenv("DBMIG_CATALOGUE_CACHE", "off", 1);
+    }
+    use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+    for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
+    unsetenv("DBMIG_CATALOGUE_CACHE");
+    return dump(host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Table));
+  };
+  const auto uncached = upgraded(false);
+  const auto cached = upgraded(true);
+  EXPECT_EQ(difference(uncached, cached), "");
 }
 
 TEST_P(Chain, ConvertsTheRowsEnteredAfterEachReleaseAndKeepsThemInASecondRun) {
