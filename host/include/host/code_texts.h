@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -56,9 +55,8 @@ struct ListaDeCodigos {
 class CodigoDaLista {
  public:
   template <typename T>
-  requires(std::constructible_from<Variant, T> && !std::same_as<std::remove_cvref_t<T>, CodigoDaLista>)
-      CodigoDaLista(T&& valor)
-      : valores_{Variant(std::forward<T>(valor))} {}
+  requires(std::constructible_from<Variant, const T&> && !std::same_as<T, CodigoDaLista>) CodigoDaLista(const T& valor)
+      : valores_{Variant(valor)} {}
   CodigoDaLista(std::initializer_list<Variant> valores) : valores_(valores) {}
   explicit CodigoDaLista(std::vector<Variant> valores) : valores_(std::move(valores)) {}
 
