@@ -578,6 +578,14 @@ class Sweep {
         if (first && !faulty) ++figures_.finishedByNext;
         break;
       }
+      // A kill after the record was made, as the model is dropped, leaves the database recorded: so it says.
+      if (what_ == What::InitExisting && output.find("has a recorded release already") != std::string::npos &&
+          tests::difference(start.expected, reach_.contents(*database)).empty()) {
+        if (first && !faulty) ++figures_.finishedByNext;
+        std::cerr << Format("%s seed %d, trial %d, from %s, %s: the next run found the release recorded\n", sweepName(),
+                            seed_, trial, start.first, Join(history, "; "));
+        break;
+      }
       first = false;
       // What the runner cannot mend it says how to; the user does that, and runs it again.
       if (output.find("\n    gbak -b") != std::string::npos) {
@@ -590,12 +598,6 @@ class Sweep {
         ++figures_.restored;
         history.push_back("restored as the runner said");
         continue;
-      }
-      // A kill after the record was made, as the model is dropped, leaves the database recorded: so it says.
-      if (what_ == What::InitExisting && output.find("has a recorded release already") != std::string::npos &&
-          tests::difference(start.expected, reach_.contents(*database)).empty()) {
-        if (first && !faulty) ++figures_.finishedByNext;
-        break;
       }
       // The user could not tell whether running it again helps; a few more runs show whether it does.
       fault(Format("%s failed:\n%s", attempt->commandLine(), output));
