@@ -671,6 +671,25 @@ TEST_F(FirebirdManager, ABackupWhoseServerDiesKeepsTheLastGoodOne) {
   EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
 }
 
+// The caller's progress display may raise while the tool writes: the call raises that, the tool is stopped, and what it
+// wrote beside the last good backup goes.
+TEST_F(FirebirdManager, ABackupWhoseProgressDisplayRaisesKeepsTheLastGoodOneAndLeavesNothingBeside) {
+  addRows(20000);
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string nightly = Format("%s.fbk", nameOf(way));
+    backup(way, nightly);
+    const std::string good = read(nightly);
+    frame.OnLine = [](std::string_view line, bool&) {
+      if (line.find("writing data for table LANCAMENTO") != line.npos) throw Exception("a janela foi fechada");
+    };
+    EXPECT_EQ(failureOf([&] { backup(way, nightly, &frame); }), "a janela foi fechada");
+    frame.OnLine = {};
+    EXPECT_EQ(read(nightly), good);
+  }
+  EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+}
+
 TEST_F(FirebirdManager, ABackupThroughALinkOnAFullDiskKeepsTheLastGoodOneAndTheLink) {
   std::string good;
   SmallFileSystem disk(file("full"), 1 << 20, [&] {

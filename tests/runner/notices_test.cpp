@@ -152,5 +152,47 @@ TEST_P(Notices, ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
                   .IsNull());
 }
 
+// 22.7.0 tells the order of pay items that it resets on each option, with its user: with many options the notice is
+// longer than the copy that the database keeps of it. Killed once it is told, the run leaves that copy, cut; the run
+// after it gives the notice whole again, and shows it only as the copy that was kept.
+TEST_P(Notices, ALongNoticeThatAKilledRunKeptIsShownOnceByTheNext) {
+  succeeds("init", "--sample");
+  for (int option = 2; option <= 21; ++option) {
+    execute(Format(
+        "insert into OPCAOSISTEMA (CODIGOOPCAOSISTEMA, ORDEMEVENTO, NOMEUSUARIOORDEMEVENTO) values (%d, %d, '%s')",
+        option, option, std::string(45, 'u')));
+  }
+  succeeds("upgrade", "--to 22.6.1 --without-tables");
+  // The reset is slowed by a trigger of the customer's, so that the kill comes before it commits.
+  if (GetParam() == TTipoCon::Firebird) {
+    execute(
+        "create trigger CLIENTEESPERA for OPCAOSISTEMA before update as declare I integer = 0; begin "
+        "while (I < 50000000) do I = I + 1; end");
+  } else {
+    execute(
+        "create function CLIENTEESPERA() returns trigger language plpgsql as $$ begin perform pg_sleep(10); "
+        "return new; end $$");
+    execute("create trigger CLIENTEESPERA before update on OPCAOSISTEMA for each row execute function CLIENTEESPERA()");
+  }
+  const std::string notice = "22.7.0: OPCAOSISTEMA: a ordenação dos eventos foi reiniciada";
+
+  const int status = upgradeAnd("--to 22.7.0 --without-tables", notice, [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(release(), "22.6.1");
+  execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on OPCAOSISTEMA"));
+
+  const std::string next = succeeds("upgrade", "--to 22.7.0 --without-tables");
+  const std::vector<std::string> earlier = listedAfter(next, "Notices of an earlier run that was cut off:");
+  ASSERT_THAT(earlier, Contains(testing::StartsWith(notice))) << next;
+  EXPECT_THAT(*std::ranges::find_if(earlier, [&](const std::string& line) { return line.starts_with(notice); }),
+              testing::EndsWith("..."))
+      << "kept whole";
+  std::size_t times = 0;
+  for (std::size_t at = next.find(notice); at != std::string::npos; at = next.find(notice, at + 1)) ++times;
+  EXPECT_EQ(times, 1U) << next;
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_TRUE(connection.Query("select 1 as X from OPCAOSISTEMA where ORDEMEVENTO <> 0").IsEmpty());
+}
+
 }  // namespace
 }  // namespace tests
