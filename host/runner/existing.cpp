@@ -519,7 +519,15 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
   checkBeforeUpgrade();
   mendWhatACrashLeft(nDMConexao.Conexao());
-  if (hasRecordedRelease()) throw Exception("the database has a recorded release already: see status");
+  if (hasRecordedRelease()) {
+    // A run killed after it made the record, or one that ended, left the database where this one would: it is done.
+    const Release current = currentRelease();
+    if (current == release && !unfinishedRelease()) {
+      std::cout << "The database is recorded as being at release " << releaseText << " already.\n";
+      return;
+    }
+    throw Exception(Format("the database has a recorded release already (%s): see status", host::releaseText(current)));
+  }
   const Columns database = columnsOf(nDMConexao.Conexao());
   if (database.all.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
 

@@ -267,7 +267,11 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
     std::ranges::sort(left);
     EXPECT_EQ(left, (std::vector<std::string>{"dbmig-model-running", "dbmig-model-unlocked"}));
   }
-  EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("has a recorded release already"));
+  // Run again, as after a kill that came once the record was made, it has nothing left to do; at another release it
+  // refuses.
+  EXPECT_THAT(succeeds("init", "--existing 21.5.0"),
+              HasSubstr("The database is recorded as being at release 21.5.0 already."));
+  EXPECT_THAT(fails("init", "--existing 21.4.1"), HasSubstr("has a recorded release already (21.5.0): see status"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.5.0\nPending: 21.5.1 "));
   succeeds("upgrade", "--to 21.6.0 --without-tables");
   EXPECT_EQ(release(), "21.6.0");

@@ -578,14 +578,6 @@ class Sweep {
         if (first && !faulty) ++figures_.finishedByNext;
         break;
       }
-      // A kill after the record was made, as the model is dropped, leaves the database recorded: so it says.
-      if (what_ == What::InitExisting && output.find("has a recorded release already") != std::string::npos &&
-          tests::difference(start.expected, reach_.contents(*database)).empty()) {
-        if (first && !faulty) ++figures_.finishedByNext;
-        std::cerr << Format("%s seed %d, trial %d, from %s, %s: the next run found the release recorded\n", sweepName(),
-                            seed_, trial, start.first, Join(history, "; "));
-        break;
-      }
       first = false;
       // What the runner cannot mend it says how to; the user does that, and runs it again.
       if (output.find("\n    gbak -b") != std::string::npos) {
