@@ -43,6 +43,17 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   }
 
   drops::recordPartLost(table, 'A', drops::typedName(field, type));
+  // A fill of the usual form says what the release derives for each row; one of the customer's values is then compared
+  // with it before the release begins.
+  const std::string fillStart = Format("update %s set %s = ", table, field);
+  const std::string fillEnd = Format(" where %s is null", field);
+  if (options.fill.size() > fillStart.size() + fillEnd.size() && options.fill.starts_with(fillStart) &&
+      options.fill.ends_with(fillEnd)) {
+    std::string value = options.fill.substr(fillStart.size(), options.fill.size() - fillStart.size() - fillEnd.size());
+    std::ranges::replace_if(
+        value, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    drops::recordPartLost(table, 'E', field + " " + value);
+  }
   Statements statements{dialect_.addColumn(table, field, type)};
   if (!options.fill.empty()) statements.push_back(options.fill);
   if (options.notNull) statements.push_back(dialect_.setNotNull(table, {field, type}, true));

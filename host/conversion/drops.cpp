@@ -73,6 +73,13 @@ void load(const std::filesystem::path& file) {
       member = &knownParts[at].keys;
     } else if (kind == 'N') {
       member = &knownParts[at].renamed;
+    } else if (kind == 'F') {
+      member = &knownParts[at].referencing;
+    } else if (kind == 'E') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownParts[at].filled[fields[3].substr(0, space)] = fields[3].substr(space + 1);
+      continue;
     } else if (kind == 'A' || kind == 'W') {
       const auto parts = Split(fields[3], ' ');
       if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));

@@ -29,11 +29,13 @@ struct Expected {
 /// What a release takes away from a table that it keeps: columns, and keys that others may refer to.
 struct Parts {
   std::set<Name> columns;
-  std::set<std::string> keys;         ///< Each by its fields, joined by commas: a database may name a key otherwise.
-  std::set<Name> renamed;             ///< Columns that the release gives another name.
-  std::map<Name, TipoCampo> added;    ///< Columns that the release adds, with their type.
-  std::map<Name, TipoCampo> retyped;  ///< Columns that the release gives another type, with that type.
-  Expected has;                       ///< What the application has on the table meanwhile.
+  std::set<std::string> keys;          ///< Each by its fields, joined by commas: a database may name a key otherwise.
+  std::set<Name> renamed;              ///< Columns that the release gives another name.
+  std::map<Name, TipoCampo> added;     ///< Columns that the release adds, with their type.
+  std::map<Name, TipoCampo> retyped;   ///< Columns that the release gives another type, with that type.
+  std::map<Name, std::string> filled;  ///< Added columns that the release fills where null, with the value it gives.
+  std::set<Name> referencing;          ///< Columns that the release puts under a foreign key of the table.
+  Expected has;                        ///< What the application has on the table meanwhile.
 };
 
 /// What the table has in the database of `connection` now.
@@ -68,13 +70,15 @@ void onPartDropped(std::function<void(const Name& table, const Expected& has)> r
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// While a model is built: `record` gets each column ('D') and each key ('P', by its fields) that a release takes
 /// from a table, each column that it renames ('N', by its old name), and each column that it adds ('A') or retypes
-/// ('W'), by `typedName`.
+/// ('W'), by `typedName`; the value with which it fills a column that it adds ('E', the column, a space and the
+/// expression), and each column that it puts under a foreign key ('F').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 
 /// One line a name: release, table, kind and name, tab-separated. On a table that the release drops, the kinds are C,
 /// T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it renames, and t, i, k, r,
-/// v, h and u for what the application has there; A and W for what it adds and retypes there, by `typedName`.
+/// v, h and u for what the application has there; A and W for what it adds and retypes there, by `typedName`; E and F
+/// for how it fills an added column and the columns it puts under a foreign key.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

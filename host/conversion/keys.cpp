@@ -65,6 +65,7 @@ void SchemaEditor::addForeignKey(Key key) {
       key.*cascades = false;
   }
 
+  for (const Name& field : key.fields) drops::recordPartLost(key.table, 'F', field);
   const auto existing = catalog_.key(key.table, key.name);
   if (!existing) {
     // A foreign key changes neither table, nor those that point at them, but for itself.

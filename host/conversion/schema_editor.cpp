@@ -69,6 +69,18 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!theirs) continue;
       // One of the same kind is taken as it is, with its values and its width: the customer is told.
       if (theirs->type.type == dialect_.storedType(type).type) {
+        // Under a foreign key the release makes, a value other than the one it derives may find no row to refer
+        // to, and the key would fail midway.
+        const auto derived = parts.filled.find(field);
+        if (parts.referencing.contains(field) && derived != parts.filled.end()) {
+          if (auto differing = rowsDifferingFromFill(table, *theirs, derived->second)) {
+            sameNames.push_back(std::move(*differing));
+            renames.push_back(dialect_.renameColumn(dialect_.reachable(connection_, table),
+                                                    dialect_.reachable(connection_, table, theirs->name),
+                                                    theirs->name + "_CLIENTE"));
+            continue;
+          }
+        }
         taken.push_back(
             Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
                    "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
@@ -115,6 +127,46 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                Join(tables, ".\n"), Join(mend, "; ")));
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table, const Column& column,
+                                                               const std::string& derived) const {
+  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string field = dialect_.reachable(connection_, table, column.name);
+  const std::string where = Format("%s is not null and %s <> (%s)", field, field, derived);
+  const std::string count =
+      connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  if (count == "0") return std::nullopt;
+  return Format(
+      "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
+      "release makes a foreign key over it to rows that it derives; %s rows hold another value than the one the "
+      "release derives for them, and would stop it midway (each with its value and that one): %s",
+      table, column.name, dialect_.typeName(column.type), count,
+      someRows(table, where, Format("%s, (%s)", field, derived)));
+}
+
+std::string SchemaEditor::someRows(const Name& table, const std::string& where, const std::string& shown) const {
+  constexpr int named = 3;
+  const std::string reached = dialect_.reachable(connection_, table);
+  const auto key = catalog_.primaryKey(table);
+  Names fields;
+  if (key) {
+    for (const Name& field : key->fields) fields.push_back(dialect_.reachable(connection_, table, field));
+  }
+  const auto rows =
+      connection_.Query(Format("select %s%s from %s where %s%s", fields.empty() ? "" : Join(fields, ", ") + ", ", shown,
+                               reached, where, fields.empty() ? "" : " order by " + Join(fields, ", ")));
+  std::vector<std::string> told;
+  for (const Registro& row : rows) {
+    if (std::ssize(told) == named) break;
+    std::vector<std::string> parts;
+    const auto& values = row.Fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) parts.push_back(Format("%s = %s", key->fields[i], values[i]));
+    std::vector<std::string> rest;
+    for (std::size_t i = fields.size(); i < values.size(); ++i) rest.push_back(values[i].AsString());
+    told.push_back(Format("(%s%s%s)", Join(parts, ", "), parts.empty() ? "" : ": ", Join(rest, ", ")));
+  }
+  return Join(told, ", ") + (rows.RecordCount() > named ? ", ..." : "");
 }
 
 std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& table, const drops::Parts& parts,

@@ -70,6 +70,12 @@ class SchemaEditor {
   std::vector<std::string> customersObjectsOverParts(const Name& table, const drops::Parts& parts,
                                                      std::vector<std::string>& lost, Statements& mend) const;
   /// The type that a retype of the column to `type` gives it, or none where it keeps its own.
+  /// The rows of the customer's `column` whose value is not the one that the running release's fill `derived` gives
+  /// them, told by their keys, a few of them, and their count; nothing where every value is.
+  std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,
+                                                   const std::string& derived) const;
+  /// A few of the rows of `table` that `where` picks, each by its key and with the values of `shown`.
+  std::string someRows(const Name& table, const std::string& where, const std::string& shown) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming the index, where one over the column could not be made again at the new width.

@@ -450,13 +450,14 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
   // What a release takes from a table that it keeps, and what the application has there meanwhile.
   std::map<Name, drops::Parts> lost;
-  std::map<std::pair<char, Name>, std::set<std::string>> typed;  ///< Added and retyped columns, by `typedName`.
+  std::map<std::pair<char, Name>, std::set<std::string>>
+      typed;  ///< Added and retyped columns, fills and referencing columns.
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
     if (kind == 'D') {
       lost[table].columns.insert(name);
     } else if (kind == 'N') {
       lost[table].renamed.insert(name);
-    } else if (kind == 'A' || kind == 'W') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F') {
       typed[{kind, table}].insert(name);
     } else {
       lost[table].keys.insert(name);

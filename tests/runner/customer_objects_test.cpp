@@ -428,6 +428,57 @@ TEST_P(CustomerObjects, ACustomersColumnOfTheKindOfOneThatAReleaseAddsIsTakenAnd
   EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where PERMITEDUPLICARPESSOA = 'S'"), rows);
 }
 
+// A customer's FUNCPLANOSAUDEDESPESA.COMPET, a date as 22.6.0's, is taken as it is; the release fills its master table
+// with the first day of each expense's month and refers to it by FKFUNCPLANOSAUDEDESPESAMASTER. A row with another
+// date would make that key fail after the release's first changes: the release stops before them, naming the row by
+// its key and the count of such rows, and finishes once the column has another name, its dates kept.
+TEST_P(CustomerObjects, ACustomersColumnTakenUnderAReleasesForeignKeyStopsItAtRowsThatWouldFindNoParent) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  execute("alter table FUNCPLANOSAUDEDESPESA add COMPET date");
+  execute(onFirebird() ? "update FUNCPLANOSAUDEDESPESA set COMPET = dateadd(1 - extract(day from DATA) day to DATA)"
+                       : "update FUNCPLANOSAUDEDESPESA set COMPET = date_trunc('month', DATA)::date");
+  const std::string rows = query("select count(*) from FUNCPLANOSAUDEDESPESA");
+  ASSERT_GT(std::stoi(rows), 1);
+  const std::string first =
+      onFirebird() ? "select first 1 SEQ from FUNCPLANOSAUDEDESPESA order by CODIGOEMPRESA, CODIGOFUNCCONTR, "
+                     "CODIGOOUTEMP, DATAINICIAL, SEQ"
+                   : "select SEQ from FUNCPLANOSAUDEDESPESA order by CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOOUTEMP, "
+                     "DATAINICIAL, SEQ limit 1";
+  const std::string seq = query(first);
+  execute("update FUNCPLANOSAUDEDESPESA set COMPET = '1999-12-25' where SEQ = " + seq);
+  const std::string moved = query("select count(*) from FUNCPLANOSAUDEDESPESA where COMPET = '1999-12-25'");
+
+  const std::string output = fails("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_THAT(output, HasSubstr("FUNCPLANOSAUDEDESPESA.COMPET")) << ending(output);
+  EXPECT_THAT(output, HasSubstr(moved + " rows hold another value")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("SEQ = " + seq)) << ending(output);
+  EXPECT_THAT(output, HasSubstr("1999-12-25")) << ending(output);
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = "
+                                 "'FUNCPLANOSAUDEDESPESAMASTER'"
+                               : "select count(*) from pg_tables where tablename = 'funcplanosaudedespesamaster'"),
+            "0")
+      << "the release began before the stop";
+
+  execute(onFirebird() ? "alter table FUNCPLANOSAUDEDESPESA alter COMPET to COMPET_CLIENTE"
+                       : "alter table FUNCPLANOSAUDEDESPESA rename COMPET to COMPET_CLIENTE");
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESA where COMPET_CLIENTE = '1999-12-25'"), moved);
+  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESA where COMPET_CLIENTE is not null"), rows);
+}
+
+// Where every date is the one that the release derives, the column is taken and the release goes through.
+TEST_P(CustomerObjects, ACustomersColumnTakenUnderAReleasesForeignKeyGoesThroughWhereItsValuesAreTheReleases) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  execute("alter table FUNCPLANOSAUDEDESPESA add COMPET date");
+  execute(onFirebird() ? "update FUNCPLANOSAUDEDESPESA set COMPET = dateadd(1 - extract(day from DATA) day to DATA)"
+                       : "update FUNCPLANOSAUDEDESPESA set COMPET = date_trunc('month', DATA)::date");
+  const std::string output = succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("FUNCPLANOSAUDEDESPESA.COMPET: a coluna COMPET do cliente"));
+}
+
 // 23.1.1 only lets RENDIMENTOPAGORESIDEXT.CODIGOIMPOSTO and VARIACAOIMPOSTO be null, and writes no rows: a database at
 // 23.1.0 differs from one at 23.1.1 only in that. Taken in at 23.1.1, the columns would stay not null for good, and
 // income paid abroad without a tax could never be recorded: the comparison sees that they are not null, as at 23.1.0,
