@@ -273,6 +273,13 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
       tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
     }
+    // Rights given on the column alone, and its comment, would go with it without a word.
+    if (const std::string given =
+            dialect_.columnGrantsAndNotesQuery(table, column, dialect_.reachable(connection_, table));
+        !given.empty()) {
+      for (const Registro& row : connection_.Query(given))
+        tell(Format("%s (of %s)", row["NAME"].AsString(), table), {row["UNDO"].AsString()});
+    }
     tellUsers(column);
   }
   for (const Name& column : renamed) tellUsers(column);

@@ -146,6 +146,12 @@ class Dialect {
   /// security, its policies and rules. The application gives none, so each is the customer's. `written` is the table
   /// as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, and its
+  /// comment.
+  virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,
+                                                const std::string& /*written*/) const {
+    return {};
+  }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

@@ -94,6 +94,50 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseDropsStopsItByName) {
   EXPECT_EQ(release(), "21.9.0");
 }
 
+// Rights given on JOBCONFIGSERVICO.EHXMLANTIGO alone and a comment on it would go with the column that 21.9.0 drops:
+// the release stops before its first change naming each with the statement that takes it away, and goes through once
+// they are run. The rights on the table, which stays, are not the column's and stay.
+TEST_P(CustomerObjects, RightsAndACommentOnAColumnThatAReleaseDropsStopItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  const std::string grantee = std::string(onFirebird() ? "user " : "") + "CLI_LEITOR";
+  execute("grant select on JOBCONFIGSERVICO to " + grantee);
+  execute("grant update (EHXMLANTIGO), references (EHXMLANTIGO) on JOBCONFIGSERVICO to " + grantee);
+  execute("comment on column JOBCONFIGSERVICO.EHXMLANTIGO is 'XML antigo do escritório'");
+  const auto rights = [&](const std::string& column) {
+    return query(onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_LEITOR' and "
+                                "RDB$RELATION_NAME = 'JOBCONFIGSERVICO' and RDB$FIELD_NAME " +
+                                    (column.empty() ? "is null" : "= '" + column + "'")
+                 : column.empty() ? "select count(*) from information_schema.role_table_grants where "
+                                    "grantee = 'cli_leitor' and table_name = 'jobconfigservico'"
+                                  : "select count(*) from information_schema.column_privileges where "
+                                    "grantee = 'cli_leitor' and table_name = 'jobconfigservico' and "
+                                    "column_name = lower('" +
+                                        column + "')");
+  };
+  ASSERT_EQ(rights(""), "1");
+  ASSERT_EQ(rights("EHXMLANTIGO"), onFirebird() ? "2" : "3");  // PostgreSQL lists the table's select per column too
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.8.3");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE RIGHTS OF CLI_LEITOR ON ITS COLUMN EHXMLANTIGO")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE COMMENT ON ITS COLUMN EHXMLANTIGO")) << ending(output);
+  EXPECT_NE(rights("EHXMLANTIGO"), "0");
+
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_EQ(commands.size(), 2U) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(rights(""), "1");
+}
+
 // A trigger of the customer's on another table that uses a table that 21.10.0 drops: Firebird would refuse the drop
 // without naming the trigger, and on PostgreSQL every update of ESTAB would fail once the table is gone. PostgreSQL
 // keeps no list of what a trigger's code uses, so its source is searched for the table's name.

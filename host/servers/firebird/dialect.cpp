@@ -225,6 +225,26 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is n
                   quoted(table), quoted(written));
   }
 
+  // Only updates and references are given on a column alone.
+  std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
+                                        const std::string& written) const override {
+    return Format(
+        R"(select 'the rights of ' || trim(p.rdb$user) || ' on its column ' || trim(p.rdb$field_name) || ' (' ||
+    list(distinct decode(p.rdb$privilege, 'U', 'UPDATE', 'R', 'REFERENCES', trim(p.rdb$privilege)), ', ') || ')' as NAME,
+  'revoke ' || list(distinct decode(p.rdb$privilege, 'U', 'UPDATE', 'R', 'REFERENCES', trim(p.rdb$privilege)) ||
+    ' ("' || replace(trim(p.rdb$field_name), '"', '""') || '")', ', ') || ' on ' || %2:s || ' from ' ||
+    iif(p.rdb$user = 'PUBLIC', 'PUBLIC', iif(p.rdb$user_type = 13, 'role "', 'user "') ||
+    replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
+from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
+where p.rdb$relation_name = %0:s and p.rdb$field_name = %1:s and p.rdb$object_type = 0
+  and p.rdb$user_type in (8, 13) and p.rdb$user <> r.rdb$owner_name
+group by p.rdb$user, p.rdb$user_type, p.rdb$field_name
+union all select 'the comment on its column ' || trim(rdb$field_name),
+  'comment on column ' || %2:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
+from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:s and rdb$description is not null)",
+        quoted(table), quoted(column), quoted(written));
+  }
+
   // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
   // makes for it. Triggers of keys go with their keys.
   std::string usersQuery(const Name& table, const Name& column) const override {

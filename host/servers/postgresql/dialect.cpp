@@ -250,6 +250,21 @@ class PostgreSQLDialect final : public Dialect {
         relation(table), quoted(written));
   }
 
+  std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
+                                        const std::string& written) const override {
+    return Format(
+        "select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on its column ' || upper(c.attname) || "
+        "' (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, format('revoke all (%%I) on %%s from %%s', "
+        "c.attname, %2:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) as UNDO "
+        "from pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee "
+        "where c.attrelid = %0:s and upper(c.attname) = %1:s and a.grantee <> (select relowner from pg_class where oid "
+        "= c.attrelid) group by a.grantee, r.rolname, c.attname "
+        "union all select 'the comment on its column ' || upper(c.attname), format('comment on column %%s.%%I is null', "
+        "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
+        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s order by 1",
+        relation(table), quoted(column), quoted(written));
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
