@@ -196,10 +196,14 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   const bool large = column.type == Blob || column.type == Clob;
   const std::string values =
       Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
+  // A few are named, each by its row's key, so that it can be found; the value itself may be pages long.
+  constexpr std::size_t named = 3;
+  std::vector<std::string> told;
+  int refused = 0;
   for (const Registro& row : connection_.Query(values)) {
     const Variant& value = row.Fields().front();
     if (fits(value, type)) continue;
-    // The row is named by its key, so that it can be found; the value itself may be pages long.
+    if (++refused > static_cast<int>(named)) continue;
     std::string where;
     if (const auto key = catalog_.primaryKey(table)) {
       const auto keyed = connection_.Query(
@@ -216,9 +220,12 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
     const std::string cut = CharLength(text) > shown ? Format("%s... (%d characters)", LeftChars(text, shown),
                                                               static_cast<int>(CharLength(text)))
                                                      : text;
-    throw Exception(
-        Format("%s.%s cannot become %s: it holds \"%s\"%s", table, column.name, dialect_.typeName(type), cut, where));
+    told.push_back(Format("\"%s\"%s", cut, where));
   }
+  if (refused == 0) return;
+  const int others = refused - static_cast<int>(told.size());
+  throw Exception(Format("%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type),
+                         Join(told, ", "), others > 0 ? Format(", and %d other values that do not fit", others) : ""));
 }
 
 void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {

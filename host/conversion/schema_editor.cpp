@@ -59,7 +59,19 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     for (const auto& [field, type] : parts.retyped) {
       const auto old = findNamed(columns, field);
       if (!old) continue;
-      if (const auto target = retypeTarget(table, *old, type)) checkIndicesFit(table, *old, *target);
+      const auto target = retypeTarget(table, *old, type);
+      if (!target) continue;
+      checkIndicesFit(table, *old, *target);
+      // A decimal of the customer's beyond what a width can keep (more than eighteen digits, or none given) is
+      // narrowed to the release's: a value that does not fit is told now, not after the release's first changes.
+      if (old->type.type == TFieldType::Numeric && (old->type.size == 0 || old->type.size > 18)) {
+        try {
+          checkValuesFit(table, *old, *target);
+        } catch (const Exception& error) {
+          throw Exception(
+              Format("%s.\nNothing was changed: give those rows values that fit, and upgrade again", error.what()));
+        }
+      }
     }
     // A release passes over a column that is there, taking it for its own: one of the customer's of another kind would
     // meet the release's keys and values. A run after one that was cut off finds the release's own.

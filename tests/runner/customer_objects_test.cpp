@@ -717,6 +717,45 @@ TEST_P(CustomerObjects, ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGa
   EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS <> 12345.1234"), "0") << ending(output);
 }
 
+// Beyond eighteen digits, or without a precision, the customer's EXCECAOISS.ALIQISS cannot keep its width: 22.1.1
+// makes it numeric(7,4), and a rate of six whole digits cannot stay. The release refuses before its first change
+// (CFGESCRITORIO.ALIQISS keeps its type), naming the row, and goes through once the value fits.
+TEST_P(CustomerObjects, ADecimalBeyondWhatAWideningKeepsStopsTheReleaseBeforeItsFirstChangeAtRowsThatDoNotFit) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no decimal beyond eighteen digits";
+  const std::vector<std::string> widths{"numeric(25, 4)", "numeric"};
+  for (const std::string& width : widths) {
+    SCOPED_TRACE(width);
+    if (&width != &widths.front()) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 22.1.0 --without-tables");
+    const std::string firstRetyped =
+        onFirebird() ? "select F.RDB$FIELD_PRECISION || ',' || F.RDB$FIELD_SCALE from RDB$RELATION_FIELDS R join "
+                       "RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = "
+                       "'CFGESCRITORIO' and R.RDB$FIELD_NAME = 'ALIQISS'"
+                     : "select numeric_precision || ',' || numeric_scale from information_schema.columns where "
+                       "table_name = 'cfgescritorio' and column_name = 'aliqiss'";
+    const std::string before = query(firstRetyped);
+    execute("alter table EXCECAOISS alter column ALIQISS type " + width);
+    const std::string rows = query("select count(*) from EXCECAOISS");
+    ASSERT_NE(rows, "0");
+    execute("update EXCECAOISS set ALIQISS = 123456.1234");
+
+    const std::string output = fails("upgrade", "--to 22.1.1 --without-tables");
+    EXPECT_EQ(release(), "22.1.0");
+    EXPECT_EQ(query(firstRetyped), before) << "the release began before the stop";
+    EXPECT_THAT(output, HasSubstr("EXCECAOISS.ALIQISS cannot become")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("123456.1234\" in the row")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+
+    execute("update EXCECAOISS set ALIQISS = 12.5");
+    succeeds("upgrade", "--to 22.1.1 --without-tables");
+    EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS = 12.5"), rows);
+  }
+}
+
 // On PostgreSQL a customer may keep reports in a schema of their own: a view there over FUNCPROCESSOTRABTRIB, which
 // 22.12.0 makes anew, and a table there whose key refers to it. Neither is in the search path: "drop view CLI_VPROC"
 // would find no view, and a key missed by the first stop would fail the drop of the table after the release's first
