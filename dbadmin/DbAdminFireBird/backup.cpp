@@ -115,10 +115,7 @@ std::string BancoProvisorio(const Local& destino) {
   if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) {
     return {};
   }
-  for (int numero = 1;; ++numero) {
-    std::string nome = Format("%s.%d.novo", destino.caminho, numero);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(nome, erro))) return nome;
-  }
+  return NomeAoLado(final);
 }
 
 // Never over what came under the name while the tool ran.

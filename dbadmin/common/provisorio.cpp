@@ -1,10 +1,15 @@
 #include "common/provisorio.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -23,12 +28,52 @@ fs::path AlvoFinal(const fs::path& caminho) {
   return alvo;
 }
 
+// A number as this process writes it: digits, with no leading zero.
+bool EhNumero(std::string_view texto) {
+  return !texto.empty() && texto.size() <= 10 && texto.front() != '0' &&
+         std::all_of(texto.begin(), texto.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The process that writes under `nome` when it is a provisional name beside the file named `final`; 0 for any other
+// name, which is none of ours.
+pid_t EscritorDe(std::string_view nome, std::string_view final) {
+  constexpr std::string_view extensao = ".novo";
+  if (nome.size() <= final.size() + 1 + extensao.size() || !nome.starts_with(final) || nome[final.size()] != '.' ||
+      !nome.ends_with(extensao)) {
+    return 0;
+  }
+  const std::string_view meio = nome.substr(final.size() + 1, nome.size() - final.size() - 1 - extensao.size());
+  const std::size_t ponto = meio.find('.');
+  if (ponto == std::string_view::npos || !EhNumero(meio.substr(0, ponto)) || !EhNumero(meio.substr(ponto + 1))) {
+    return 0;
+  }
+  const long long processo = std::stoll(std::string(meio.substr(0, ponto)));
+  return processo <= INT_MAX ? static_cast<pid_t>(processo) : 0;
+}
+
+// A process that this one may not signal is there all the same.
+bool Vivo(pid_t processo) { return processo == getpid() || kill(processo, 0) == 0 || errno == EPERM; }
+
+// What writers that are gone left beside `final`: only files, under our own names.
+void RemoverAbandonados(const fs::path& final) {
+  const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
+  const std::string nome = final.filename().string();
+  std::error_code erro;
+  for (fs::directory_iterator item(pasta, erro), fim; !erro && item != fim; item.increment(erro)) {
+    const pid_t escritor = EscritorDe(item->path().filename().string(), nome);
+    std::error_code outro;
+    if (escritor > 0 && !Vivo(escritor) && fs::is_regular_file(fs::symlink_status(item->path(), outro))) {
+      fs::remove(item->path(), outro);
+    }
+  }
+}
+
 }  // namespace
 
 bool CabeAoLado(const fs::path& caminho) {
   const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
   const long maximo = pathconf(pasta.c_str(), _PC_NAME_MAX);
-  constexpr std::size_t sufixo = 16;  // ".", a number and ".novo".
+  constexpr std::size_t sufixo = 24;  // ".", a process, ".", a number and ".novo".
   return maximo < 0 || caminho.filename().string().size() + sufixo <= static_cast<std::size_t>(maximo);
 }
 
@@ -43,9 +88,15 @@ Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
       CabeAoLado(final) && fs::is_directory(pasta, erro) && access(pasta.c_str(), W_OK | X_OK) == 0;
   const bool link = final != fs::path(nome);
   if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link) || !emPastaGravavel) return {};
+  return {NomeAoLado(final), final.string()};
+}
+
+std::string NomeAoLado(const fs::path& final) {
+  RemoverAbandonados(final);
+  std::error_code erro;
   for (int numero = 1;; ++numero) {
-    std::string provisorio = Format("%s.%d.novo", final.string(), numero);
-    if (!fs::exists(fs::symlink_status(provisorio, erro))) return {std::move(provisorio), final.string()};
+    std::string nome = Format("%s.%d.%d.novo", final.string(), static_cast<int>(getpid()), numero);
+    if (!fs::exists(fs::symlink_status(nome, erro))) return nome;
   }
 }
 

@@ -9,6 +9,11 @@
 /// Whether the folder of `caminho` takes a name of its own beside it, a little longer.
 bool CabeAoLado(const std::filesystem::path& caminho);
 
+/// A name that nothing has, beside `final`, under which this process has a new file written to take its place:
+/// "<final>.<process>.<number>.novo". Those that a writer whose process is gone left beside the same name, as a caller
+/// that was killed does, are removed first; those of a live writer, this process's or another's, stay.
+std::string NomeAoLado(const std::filesystem::path& final);
+
 /// Where a tool writes the file that is to replace another, beside the file that the name finally stands for.
 struct Provisorio {
   std::string caminho;  ///< Where the tool writes. Empty when it writes under the name itself.

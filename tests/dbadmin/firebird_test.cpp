@@ -2,6 +2,7 @@
 
 #include "servers/firebird/firebird.h"
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <map>
 
@@ -482,12 +484,12 @@ TEST_F(FirebirdManager, NothingIsWrittenOnAReadOnlyPlace) {
 }
 
 // The manager's own process is killed halfway: what the tool wrote by then never stands under the name, and the next
-// call works as if there had been no such run.
+// call works as if there had been no such run, and removes what the killed one left beside the name.
 TEST_F(FirebirdManager, AKilledCallerLeavesNoHalfBackupOrDatabaseUnderTheName) {
   addRows(20000);
   EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
   EXPORT(BackupConn)(nDMConexao, file("earlier.fbk"), true, nullptr, false, /*_AMetadataOnly=*/true);
-  const std::string earlier = read("earlier.fbk");
+  std::string earlier = read("earlier.fbk");
   // The tool goes on after its caller is killed, as it would for the host, until it next writes a line; this process
   // waits for it, as its new parent, before it looks at what it left.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
@@ -526,11 +528,69 @@ TEST_F(FirebirdManager, AKilledCallerLeavesNoHalfBackupOrDatabaseUnderTheName) {
     EXPECT_FALSE(std::filesystem::exists(file(database)));
     EXPECT_EQ(read("earlier.fbk"), earlier);
 
+    EXPECT_THAT(filesIn(""), Contains(EndsWith(".novo")));
+
     this->backup(way, backup);
+    this->backup(way, "earlier.fbk");
+    earlier = read("earlier.fbk");
     restore(way, backup, database);
     EXPECT_EQ(rowsIn(database), "20000");
+    EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
   }
   prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Two managers may write beside one name at once: what a live writer writes stays, and so does every file that is not
+// one of ours, however like one it looks.
+TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
+  EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::vector<std::string> abandoned{Format("new.fbk.%d.1.novo", gone), Format("new.fdb.%d.7.novo", gone)};
+  const std::vector<std::string> others{
+      Format("new.fbk.%d.2.novo", getppid()),  // Another manager's, still at work.
+      "new.fbk.1.novo",
+      Format("new.fbk.%d.novo", gone),
+      Format("new.fbk.%d.01.novo", gone),
+      Format("new.fbk.%d.1.novo.old", gone),
+      Format("new.fbk.%d.1.novo", -gone),
+      Format("new.fbk.x.%d.1.novo", gone),
+      Format("old.fbk.%d.1.novo", gone),
+      Format("anew.fbk.%d.1.novo", gone),
+  };
+  for (const std::string& name : abandoned) write(name, "half");
+  for (const std::string& name : others) write(name, "not ours to remove");
+  std::filesystem::create_directory(file(Format("new.fdb.%d.8.novo", gone)));
+  // A writer that sleeps with its file open.
+  const std::string folder = file("");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t sleeper = fork();
+  if (sleeper == 0) {
+    char held[4096];
+    std::snprintf(held, sizeof held, "%s/new.fbk.%d.1.novo", folder.c_str(), static_cast<int>(getpid()));
+    const int descriptor = ::open(held, O_CREAT | O_WRONLY, 0600);
+    if (descriptor < 0 || ::write(descriptor, "half", 4) != 4 || ::write(ready[1], "", 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  const std::string sleepers = Format("new.fbk.%d.1.novo", sleeper);
+
+  backup(Way::Server, "new.fbk");
+  restore(Way::Server, "whole.fbk", "new.fdb");
+  kill(sleeper, SIGKILL);
+  waitpid(sleeper, nullptr, 0);
+
+  for (const std::string& name : abandoned) EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
+  for (const std::string& name : others) EXPECT_EQ(read(name), "not ours to remove") << name;
+  EXPECT_TRUE(std::filesystem::is_directory(file(Format("new.fdb.%d.8.novo", gone))));
+  EXPECT_EQ(read(sleepers), "half");
+  EXPECT_EQ(valueIn("new.fdb", "select NOME from EMPRESA"), "Ação Ltda");
 }
 
 // While the tool restores a database, no session finds one under its name.
@@ -563,11 +623,12 @@ TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
     frame.OnLine = [&](std::string_view line, bool&) {
       if (line.find("restoring data for table LANCAMENTO") != line.npos) write(target, "another's, come meanwhile");
     };
+    const std::string restored = Format("%s.%d.1.novo", target, getpid());
     EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
-              Format("Restore: o banco foi restaurado em %s.1.novo e não pôde tomar o nome %s: File exists",
-                     file(target), file(target)));
+              Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists", file(restored),
+                     file(target)));
     EXPECT_EQ(read(target), "another's, come meanwhile");
-    EXPECT_EQ(rowsIn(target + ".1.novo"), "20000");
+    EXPECT_EQ(rowsIn(restored), "20000");
   }
 }
 

@@ -38,10 +38,11 @@ class FirebirdTool : public ManagerTest {
 
 TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLine) {
   toolStandIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
-  const std::tuple<const char*, bool, const char*> cases[]{
+  const std::string beside = Format("D:\\$(x); y.%d.1.novo", getpid());
+  const std::tuple<const char*, bool, std::string> cases[]{
       {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m|-SE|srv:Backup Database"},
-      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|D:\\$(x); y.1.novo|-m"},
-      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y.1.novo|-m"},
+      {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|" + beside + "|-m"},
+      {"C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|" + beside + "|-m"},
       {"srv:-e", true, "|-b|-z|-V|./-e|D:\\$(x); y|-m|-SE|srv:Backup Database"},
   };
   for (const auto& [database, service, arguments] : cases) {
