@@ -197,8 +197,16 @@ void RemoverOrdemHistoricoEventos(TnDMConvBase& dm) {
   dm.IncProgresso("Deletando registros referentes a tabela EVENTOHS");
   EmTransacao(dm, [&] {
     for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE TABELAHISTORICO = 'EVENTOHS'", tabela),
-                     {neKeyViolation, neForeignKey});
+      constexpr std::string_view doHistorico = "TABELAHISTORICO = 'EVENTOHS'";
+      const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
+      // Only those that went: one that something refers to is kept by the server.
+      if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+          excluidas > 0) {
+        Avisar(Format(
+            "%s: %d linha(s) da ordem do histórico EVENTOHS foram excluídas, pois o histórico dos eventos foi refeito.",
+            tabela, excluidas));
+      }
     }
   });
 }

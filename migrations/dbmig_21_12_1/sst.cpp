@@ -10,10 +10,9 @@ void SemTrigger(std::string_view tabela, std::string_view trigger, const std::fu
   ExecutarEDepois(trabalho, [&] { ControlaEstadoTrigger(tabela, trigger, true); });
 }
 
-// Deletes the exposures whose `campo` is not the greatest that the employee's history has had by the day they start.
+// The exposures whose `campo` is not the greatest that the employee's history has had by the day they start.
 // The greatest code need not be the current one, so an exposure that matches the history row then in force stays.
-std::string ExcluirExposicoesForaDoHistorico(std::string_view campo, std::string_view historico,
-                                             std::string_view inicio) {
+std::string ExposicoesForaDoHistorico(std::string_view campo, std::string_view historico, std::string_view inicio) {
   const auto ateAExposicao = [&](std::string_view alias) {
     return Format(
         "FROM %1:s %0:s WHERE %0:s.CODIGOEMPRESA = LAUDOMEDICOSSTFUNC.CODIGOEMPRESA "
@@ -23,19 +22,43 @@ std::string ExcluirExposicoesForaDoHistorico(std::string_view campo, std::string
   };
 
   return Format(
-      "DELETE FROM LAUDOMEDICOSSTFUNC WHERE %0:s NOT IN (SELECT MAX(H.%0:s) %2:s) "
+      "%0:s NOT IN (SELECT MAX(H.%0:s) %2:s) "
       "AND NOT EXISTS (SELECT 1 %2:s AND H.%0:s = LAUDOMEDICOSSTFUNC.%0:s "
       "AND H.%1:s = (SELECT MAX(V.%1:s) %3:s))",
       campo, inicio, ateAExposicao("H"), ateAExposicao("V"));
 }
 
-std::string ExcluirExposicoesForaDoLaudo() {
+// The exposures to a report that lists jobs, none of them the exposure's.
+std::string ExposicoesForaDoLaudo() {
   return Format(
-      "DELETE FROM LAUDOMEDICOSSTFUNC WHERE EXISTS (%0:s) AND NOT EXISTS (%0:s "
+      "EXISTS (%0:s) AND NOT EXISTS (%0:s "
       "AND LMAC.CODIGOAMBIENTETRAB = LAUDOMEDICOSSTFUNC.CODIGOAMBIENTETRAB "
       "AND LMAC.CODIGOCARGO = LAUDOMEDICOSSTFUNC.CODIGOCARGO)",
       "SELECT 1 FROM LAUDOMEDICOSSTAMBCARGO LMAC WHERE LMAC.CODIGOEMPRESA = LAUDOMEDICOSSTFUNC.CODIGOEMPRESA "
       "AND LMAC.CODIGOESTAB = LAUDOMEDICOSSTFUNC.CODIGOESTAB AND LMAC.DATALAUDO = LAUDOMEDICOSSTFUNC.DATALAUDO");
+}
+
+// Told in the transaction of the deletes, so that a run cut off after their commit does not lose it.
+void AvisarExposicoesExcluidas(const std::string& condicao) {
+  Nomeados exposicoes;
+  for (const Registro& exposicao :
+       ExecutarSQL("SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIOCONDICAO, CODIGOESTAB, CODIGOAMBIENTETRAB, "
+                   "DATALAUDO FROM LAUDOMEDICOSSTFUNC WHERE " +
+                   condicao + " ORDER BY CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIOCONDICAO, CODIGOESTAB")) {
+    if (!exposicoes.Nomeia()) {
+      exposicoes.Contar();
+      continue;
+    }
+    std::vector<std::string> valores;
+    for (const Variant& valor : exposicao.Fields()) valores.push_back(valor.AsString());
+    exposicoes.Incluir(Format("(%s)", Join(valores, ", ")));
+  }
+  if (exposicoes.Vazio()) return;
+  Avisar(
+      Format("LAUDOMEDICOSSTFUNC: %d exposição(ões) de funcionários a ambientes de trabalho que o histórico de "
+             "cargos e locais ou o laudo contradizem foram excluídas (CODIGOEMPRESA, CODIGOFUNCCONTR, "
+             "DATAINICIOCONDICAO, CODIGOESTAB, CODIGOAMBIENTETRAB, DATALAUDO: %s).",
+             exposicoes.Quantidade(), exposicoes.Texto()));
 }
 
 }  // namespace
@@ -86,11 +109,17 @@ void LimparDadosS2240(TnDMConvBase& dm) {
   SemTrigger("ESOCIALTRANSACAO", "ESOCIALTRANSACAOBD", [&] {
     EmTransacao(dm, [&] {
       dm.ExecutarSQL(Format("DELETE FROM ESOCIALTRANSACAO WHERE %s", transacoesInvalidas));
-      dm.ExecutarSQL(ExcluirExposicoesForaDoHistorico("CODIGOCARGO", "FUNCCARGO", "DATAINICIAL") +
-                     " AND COALESCE(CODIGOCARGO, 0) <> 0");
-      dm.ExecutarSQL(ExcluirExposicoesForaDoHistorico("CODIGOESTAB", "FUNCLOCAL", "DATATRANSF"));
-      dm.ExecutarSQL(ExcluirExposicoesForaDoHistorico("CLASSIFORGAN", "FUNCLOCAL", "DATATRANSF"));
-      dm.ExecutarSQL(ExcluirExposicoesForaDoLaudo());
+      // Each condition looks at other tables only, so the rows that go are those that any of them picks.
+      const std::vector<std::string> contraditas{
+          ExposicoesForaDoHistorico("CODIGOCARGO", "FUNCCARGO", "DATAINICIAL") + " AND COALESCE(CODIGOCARGO, 0) <> 0",
+          ExposicoesForaDoHistorico("CODIGOESTAB", "FUNCLOCAL", "DATATRANSF"),
+          ExposicoesForaDoHistorico("CLASSIFORGAN", "FUNCLOCAL", "DATATRANSF"),
+          ExposicoesForaDoLaudo(),
+      };
+      AvisarExposicoesExcluidas("(" + Join(contraditas, ") OR (") + ")");
+      for (const std::string& condicao : contraditas) {
+        dm.ExecutarSQL("DELETE FROM LAUDOMEDICOSSTFUNC WHERE " + condicao);
+      }
     });
   });
 }

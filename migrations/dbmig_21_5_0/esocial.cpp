@@ -1,6 +1,7 @@
 #include "host/esocial.h"
 
 #include "frame/leiaute_esocial.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void InserirFaseamentoSST(TnDMConvBase& dm) {
@@ -89,10 +90,29 @@ void MarcarJornadasDescritas(TnDMConvBase& dm) {
 void AdiarVigenciaMotivos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Data de Início/Término nas Tabelas do eSocial...");
+  constexpr TDate anunciado = 2021y / 5 / 10;
+  constexpr TDate adiado = 2021y / 5 / 17;
+  // A reason that ends before the new start would end before it starts: it keeps its dates, and the user is told.
+  const std::string terminaAntes =
+      FormatSQL("DATAINICIO = %s AND DATATERMINO IS NOT NULL AND DATATERMINO < %s", anunciado, adiado);
+  for (const auto& [tabela, codigo] : {std::pair{"ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG"},
+                                       std::pair{"ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO"}}) {
+    Nomeados mantidos;
+    for (const Registro& motivo :
+         ExecutarSQL(Format("SELECT %s, DATATERMINO FROM %s WHERE %s ORDER BY %0:s", codigo, tabela, terminaAntes))) {
+      mantidos.Incluir(Format("%s (termina em %s)", motivo[codigo], motivo["DATATERMINO"]));
+    }
+    if (mantidos.Vazio()) continue;
+    Avisar(
+        Format("%s: o leiaute simplificado do eSocial passou a começar em 17/05/2021, e %d motivo(s) com início em "
+               "10/05/2021 que terminam antes disso mantiveram as suas datas (%s: %s).",
+               tabela, mantidos.Quantidade(), codigo, mantidos.Texto()));
+  }
   EmTransacao(dm, [&] {
     for (const char* tabela : {"ESOCIALMOTIVODESLIG", "ESOCIALMOTIVOAFASTAMENTO"}) {
-      dm.ExecutarSQL(FormatSQL("UPDATE %s SET DATAINICIO = %s WHERE DATAINICIO = %s", Expressao{tabela}, 2021y / 5 / 17,
-                               2021y / 5 / 10));
+      dm.ExecutarSQL(
+          FormatSQL("UPDATE %s SET DATAINICIO = %s WHERE DATAINICIO = %s", Expressao{tabela}, adiado, anunciado) +
+          " AND NOT (" + terminaAntes + ")");
       dm.ExecutarSQL(FormatSQL("UPDATE %s SET DATATERMINO = %s WHERE DATATERMINO = %s", Expressao{tabela},
                                2021y / 5 / 16, 2021y / 5 / 9));
     }

@@ -2,6 +2,7 @@
 
 #include "frame/dcip_dime.h"
 #include "frame/frame.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -22,8 +23,16 @@ void AtualizarIncidenciaIRRFEvento(TnDMConvBase& dm) {
   dm.IncProgresso("Deletando registros referentes a tabela EVENTOHISTORICOHS");
   EmTransacao(dm, [&] {
     for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE TABELAHISTORICO = 'EVENTOHISTORICOHS'", tabela),
-                     {neKeyViolation, neForeignKey});
+      constexpr std::string_view doHistorico = "TABELAHISTORICO = 'EVENTOHISTORICOHS'";
+      const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
+      // Only those that went: one that something refers to is kept by the server.
+      if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+          excluidas > 0) {
+        Avisar(Format(
+            "%s: %d linha(s) da ordem do histórico EVENTOHISTORICOHS foram excluídas, pois o histórico dos eventos passa a ser gravado de outra forma.",
+            tabela, excluidas));
+      }
     }
   });
 

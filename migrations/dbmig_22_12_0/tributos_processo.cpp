@@ -191,6 +191,7 @@ void GuardarTributos(TnDMConvBase& dm) {
 void ExcluirTabelasTributosProcesso(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   if (!dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIB", "SEQ")) return;
+  dm.IncProgresso("Guardando os tributos dos processos trabalhistas por data de pagamento...");
   GuardarTributos(dm);
   for (const char* tabela :
        {"FUNCPROCESSOTRABTRIBCR", "FUNCPROCESSOTRABTRIBCOMPET", "FUNCPROCESSOTRABTRIBCPF", "FUNCPROCESSOTRABTRIB"}) {

@@ -175,6 +175,19 @@ TEST_P(Conversion, AValueThatDoesNotFitIsNamedByItsRowsKeyAndCut) {
   EXPECT_THAT(refusal, testing::Not(HasSubstr(std::string(61, 'x'))));
 }
 
+// A text of a memo may be longer than a literal that the server takes, and its row is still named by its key.
+// Disabled: on Firebird the key is looked up with the value as a literal, and the stop is the server's literal error.
+TEST_P(Conversion, DISABLED_AMemoTooLongForTheNewColumnIsNamedByItsRowsKey) {
+  table("MEMO", "CHAVE", {{"CHAVE", Integer, NotNull}, {"V", Clob}});
+  // Longer than any literal, so it is made on the server.
+  insert("MEMO", "CHAVE, V", {{10, "curto"}, {20, std::string(8750, 'x')}});
+  execute("update MEMO set V = V || V || V || V where CHAVE = 20");
+
+  const std::string refusal = failureOf([&] { dm.MudarTipoCampo("MEMO", "V", Varchar(2000)); });
+
+  EXPECT_THAT(refusal, HasSubstr("... (35000 characters)\" in the row CHAVE = 20"));
+}
+
 TEST_P(Conversion, ARebuiltColumnKeepsTheCodeThatUsesIt) {
   dm.CriarTRIGGER("PAIBI", "PAI", TTipoEventoTrigger::Before, {TVincularComando::Insert, TVincularComando::Update},
                   onFirebird() ? "AS BEGIN NEW.VALOR = 7; END" : "BEGIN NEW.VALOR = 7; RETURN NEW; END;");

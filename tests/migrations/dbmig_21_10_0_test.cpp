@@ -89,6 +89,8 @@ TEST_P(Release_21_10_0, RebuildsTheHistoryFromThePayItems) {
       (Rows{"Prêmio|1900-01-01|1|11|21|1|1|0", "Abono|1900-01-01|1|12|NULL|0|1|0"}));
   EXPECT_EQ(count("EVENTOHISTORICO"), count("EVENTO"));
   EXPECT_EQ(row("select TABELAHISTORICO from ORDEMHISTORICO where ORDEM > 900"), "OUTRAHS");
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("ORDEMHISTORICO: "),
+                                      HasSubstr("linha(s) da ordem do histórico EVENTOHS"))));
   EXPECT_THAT(notices, Contains(HasSubstr("linha(s) do histórico dos eventos foram descartadas")));
 }
 

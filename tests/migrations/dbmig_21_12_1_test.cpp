@@ -134,6 +134,10 @@ TEST_P(Release_21_12_1, DeletesOnlyTheExposuresThatTheHistoryOrTheReportContradi
               each.stays ? 1 : 0)
         << each.what;
   }
+  // Each that went is named by its key.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAUDOMEDICOSSTFUNC: 5 exposição(ões)"),
+                                      HasSubstr("(1, 901, 2020-02-01, 2, 1, 2021-06-01)"),
+                                      HasSubstr("(1, 901, 2021-02-06, 1, 1, 2021-07-01)"))));
 }
 
 // The sample's company 1 has the retired model as well.

@@ -46,5 +46,24 @@ TEST_P(CustomerRows_21_5_0, TheOptionToCommitTransactionsIsToldWhenItsColumnGoes
   EXPECT_THAT(notices, Contains(HasSubstr("OPCAOSISTEMA.COMITARTRANSACAOAUTO")));
 }
 
+// The reasons of the announced start move a week later. One that the customer ended within that week would then end
+// before it starts: it keeps its dates, and the user is told.
+TEST_P(CustomerRows_21_5_0, AReasonEndedWithinTheWeekKeepsItsStartAndIsTold) {
+  insert("ESOCIALMOTIVODESLIG", "CODIGOMOTIVODESLIG, DATAINICIO, DATATERMINO",
+         {{94, 2021y / 5 / 10, 2021y / 5 / 12}, {95, 2021y / 5 / 10, 2021y / 5 / 20}});
+  insert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DATAINICIO, DATATERMINO",
+         {{96, 2021y / 5 / 10, 2021y / 5 / 10}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAINICIO, DATATERMINO from ESOCIALMOTIVODESLIG where CODIGOMOTIVODESLIG in (94, 95) "
+                 "order by CODIGOMOTIVODESLIG"),
+            (Rows{"2021-05-10|2021-05-12", "2021-05-17|2021-05-20"}));
+  EXPECT_EQ(row("select DATAINICIO, DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 96"),
+            "2021-05-10|2021-05-10");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVODESLIG"), HasSubstr("94"), Not(HasSubstr("95")))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVOAFASTAMENTO"), HasSubstr("96"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -59,6 +59,7 @@ TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsS
           "select RECEITAENQUADEXCLUSAOBC, INCIDENCIAAJUSTECST from EFDAJUSTEBASECALCCONTRIBAPUR where SEQ > 900 order by SEQ"),
       (Rows{"7|1;2;3", "NULL|1;2;3", "3|1;2;3"}));
   EXPECT_EQ(row("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 901"), "nPainelFolha");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: o painel de jobs mudou"), HasSubstr("901"))));
 }
 
 }  // namespace

@@ -14,7 +14,10 @@ TEST_P(Release_22_10_1, DeletesOnlyTheHistoryOrderOfThePayItemHistory) {
 
   upgrade();
 
-  for (const char* table : tables) EXPECT_EQ(row(Format("select ORDEM from %s where ORDEM > 900", table)), "902");
+  for (const char* table : tables) {
+    EXPECT_EQ(row(Format("select ORDEM from %s where ORDEM > 900", table)), "902");
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("%s: 1 linha(s) da ordem do histórico EVENTOHISTORICOHS", table))));
+  }
 }
 
 TEST_P(Release_22_10_1, RecordsEachChangedIncidenceOnceInTheHistory) {

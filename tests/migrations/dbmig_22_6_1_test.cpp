@@ -98,6 +98,8 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
 
   EXPECT_EQ(rows("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 90 order by 1"),
             (Rows{"nDavoCadastro", "nPainelFolha"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: os painéis de obrigações e do Davo mudaram"),
+                                      HasSubstr("1 usuário(s)"), HasSubstr("(CODIGOUSUARIO: 90)"))));
   EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
             (Rows{"5000", "5000", "250"}));
   // A limit of 0 was set by the customer and is told; a missing one was the application's default, and is not.
