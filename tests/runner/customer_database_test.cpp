@@ -422,7 +422,7 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
 
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.
 TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   fs::remove(file);
   const std::string script = (scratchFolder() / "small-pages.sql").string();
   std::ofstream(script) << Format(
@@ -444,7 +444,7 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
 // As a restore with -i leaves them; the releases would fail at the first foreign key onto such a table.
 TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
   succeeds("init", "--sample");
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   const std::string backup = (scratchFolder() / "inactive.fbk").string();
   mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -rep -i -user SYSDBA %s %s", shellQuoted(file),
                  shellQuoted(backup), shellQuoted(backup), shellQuoted(file)));
@@ -463,7 +463,7 @@ TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
 
 TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
   succeeds("init", "--sample");
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   fs::copy_file(file, file + ".sample");
   // What a failing disk might write over the data pages in the second half of the file: over the end of their rows, or
   // over the header's flags, where it may set the bit of an encrypted page.

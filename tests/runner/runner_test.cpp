@@ -106,10 +106,10 @@ TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
 TEST_P(Runner, StatusReadsAReadOnlyDatabase) {
   succeeds("init");
   if (GetParam() == TTipoCon::Firebird) {
-    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(database->file(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_THAT(fails("status"), HasSubstr("gfix -mode read_only"));
-    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::owner_write);
-    mustRun("gfix -mode read_only -user SYSDBA " + shellQuoted(database->params().database));
+    fs::permissions(database->file(), fs::perms::owner_read | fs::perms::owner_write);
+    mustRun("gfix -mode read_only -user SYSDBA " + shellQuoted(database->file()));
   } else {
     PostgreSQLServer::instance().administer(
         Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database));
@@ -489,7 +489,7 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
       "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
       "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
   // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
   auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 100);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   database = std::move(hollow);
