@@ -436,7 +436,7 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
   const std::string refusal = fails("upgrade");
 
   EXPECT_THAT(refusal, HasSubstr("pages of 4096 bytes"));
-  EXPECT_THAT(refusal, HasSubstr("gbak -b -user SYSDBA " + file + " copy.fbk\n"));
+  EXPECT_THAT(refusal, HasSubstr("gbak -b -user SYSDBA " + database->toolsName() + " copy.fbk\n"));
   EXPECT_THAT(refusal, HasSubstr("gbak -c -page_size 8192 -user SYSDBA copy.fbk NEW.fdb\n"));
   EXPECT_EQ(difference(before, contents()), "");
 }
@@ -497,7 +497,7 @@ TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
     // The pages of the system tables may be hit too, which the runner sees before the engine does.
     EXPECT_THAT(report, testing::AnyOf(HasSubstr(error), HasSubstr("the database file appears damaged")));
     EXPECT_THAT(report, HasSubstr("The database file is damaged"));
-    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
+    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + database->toolsName() + "\n"));
   }
 }
 

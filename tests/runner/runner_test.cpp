@@ -465,7 +465,7 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   const std::string report = succeeds("upgrade", "--to 21.3.1");
   const host::Names mended = tables();
 
-  EXPECT_THAT(report, testing::ContainsRegex("^Mended what an interrupted upgrade left: freed relation id [0-9]+, "
+  EXPECT_THAT(report, testing::ContainsRegex("(^|\n)Mended what an interrupted upgrade left: freed relation id [0-9]+, "
                                              "[^\n]*; ran the last 1 statements of a change of the schema"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
   CurrentConnection connection(*database);
@@ -504,9 +504,10 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
   for (const std::string& line : Split(report, '\n')) {
     if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += Trim(line) + " && ";
   }
-  const fs::path file = database->params().database;
-  mustRun(Format("cd %s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()), commands,
-                 shellQuoted(file.string()), shellQuoted(file.string())));
+  const fs::path file = database->file();
+  // On a server, the tools take the password from the environment, as the report says.
+  mustRun(Format("cd %s && export ISC_PASSWORD=%s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()),
+                 shellQuoted(password), commands, shellQuoted(file.string()), shellQuoted(file.string())));
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
   // The drop was finished, as the release that made it would have it.
   CurrentConnection connection(*database);
