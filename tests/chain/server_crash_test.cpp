@@ -49,9 +49,8 @@ class ServerCrash : public testing::TestWithParam<Server> {
 
   void connect(const ScratchDatabase& database) {
     connection_.reset();
-    const TnConnectionParams params = GetParam() == Server::PostgreSQL
-                                          ? database.params()
-                                          : FirebirdServer::instance().paramsOf(database.params().database);
+    const TnConnectionParams params =
+        GetParam() == Server::PostgreSQL ? database.params() : FirebirdServer::instance().paramsOf(database.file());
     connection_ = std::make_unique<host::CurrentConnection>(host::serverOf(kind()), params);
   }
   void disconnect() { connection_.reset(); }

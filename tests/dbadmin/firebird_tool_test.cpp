@@ -94,9 +94,11 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
 TEST_F(FirebirdTool, ARestoreThatFailsTellsWhyEvenWhenTheConnectionCannotBeOpenedAgain) {
   const ScratchDatabase database(TTipoCon::Firebird);
   connect(host::serverOf(TTipoCon::Firebird), database.params());
-  const std::string path = shellQuoted(database.params().database);
-  toolStandIn("gbak",
-              Format("mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1", path, path));
+  const std::string path = shellQuoted(database.file());
+  // On a server the tool is given the server's name for the new file, "host/port:path".
+  standIn("gbak", Format("for a; do case \"$a\" in *.novo) : > \"${a#*:}\";; esac; done\n"
+                         "mv %s %s.gone; echo 'gbak: ERROR:expected backup version 10, found 4'; exit 1",
+                         path, path));
 
   const auto restore = [&] {
     EXPORT(RestoreConn)(nDMConexao, "", "a.fbk", file("b.fdb"), false, nullptr, false, false);

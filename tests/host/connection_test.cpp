@@ -179,6 +179,9 @@ TEST_P(Connection, ATransactionHoldsFromItsStartWhateverComesFirst) {
 
 TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {
   if (!onFirebird()) return;
+  auto embedded = std::make_unique<ScratchDatabase>(TTipoCon::Firebird);
+  embedded->keepEmbedded("the engine in this process is what is checked");
+  use(std::move(embedded));
   EXPECT_EQ(count("MON$ATTACHMENTS", "MON$USER = 'Garbage Collector'"), 0);
 }
 

@@ -11,11 +11,16 @@ namespace {
 
 class FirebirdCrash : public RunnerOnFirebird {
  protected:
+  FirebirdCrash() {
+    database->keepEmbedded("the runner is killed at its own writes to the file");
+    password = database->params().password;
+  }
+
   /// The runner, killed at its `write`th write to the database file, or listing its writes in `listing`.
   std::string runnerAtWrite(int write, const std::string& command, const std::string& options,
                             const fs::path& listing = "/dev/null") const {
     return Format("DBMIG_PASSWORD=%s %s", shellQuoted(password),
-                  atWrite(write, database->params().database,
+                  atWrite(write, database->file(),
                           Format("%s %s %s %s", shellQuoted((folder / "dbmig").string()), command,
                                  shellQuoted(address()), options),
                           listing));
@@ -24,8 +29,7 @@ class FirebirdCrash : public RunnerOnFirebird {
   /// The errors that the engine's own check of every page finds; none in a sound file. Pages that no one uses are
   /// only warned of: a kill leaves some, as does the mend of an orphaned id.
   std::string damage() const {
-    const std::string report =
-        runShell("gfix -v -full -n -user SYSDBA " + shellQuoted(database->params().database)).output;
+    const std::string report = runShell("gfix -v -full -n -user SYSDBA " + shellQuoted(database->file())).output;
     std::string errors;
     for (const std::string& line : Split(report, '\n')) {
       if (line.find(" errors\t") != std::string::npos || line.find(" errors :") != std::string::npos)
@@ -47,7 +51,7 @@ class FirebirdCrash : public RunnerOnFirebird {
   /// disk in the engine's careful order, as with a customer's forced writes.
   void orphanARelationId() {
     createLargeTable();
-    mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+    mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
     auto orphaned = withAnOrphanedRelationId();
     ASSERT_TRUE(orphaned) << "the engine was never killed in the middle of the commit";
     database = std::move(orphaned);

@@ -426,7 +426,7 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
 
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.
 TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   fs::remove(file);
   const std::string script = (scratchFolder() / "small-pages.sql").string();
   std::ofstream(script) << Format(
@@ -440,7 +440,7 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
   const std::string refusal = fails("upgrade");
 
   EXPECT_THAT(refusal, HasSubstr("pages of 4096 bytes"));
-  EXPECT_THAT(refusal, HasSubstr("gbak -b -user SYSDBA " + file + " copy.fbk\n"));
+  EXPECT_THAT(refusal, HasSubstr("gbak -b -user SYSDBA " + database->toolsName() + " copy.fbk\n"));
   EXPECT_THAT(refusal, HasSubstr("gbak -c -page_size 8192 -user SYSDBA copy.fbk NEW.fdb\n"));
   EXPECT_EQ(difference(before, contents()), "");
 }
@@ -448,7 +448,7 @@ TEST_P(FirebirdFile, SmallPagesAreFoundBeforeTheFirstChange) {
 // As a restore with -i leaves them; the releases would fail at the first foreign key onto such a table.
 TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
   succeeds("init", "--sample");
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   const std::string backup = (scratchFolder() / "inactive.fbk").string();
   mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -rep -i -user SYSDBA %s %s", shellQuoted(file),
                  shellQuoted(backup), shellQuoted(backup), shellQuoted(file)));
@@ -467,7 +467,7 @@ TEST_P(FirebirdFile, InactiveKeysAreFoundBeforeTheFirstChange) {
 
 TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
   succeeds("init", "--sample");
-  const std::string file = database->params().database;
+  const std::string file = database->file();
   fs::copy_file(file, file + ".sample");
   // What a failing disk might write over the data pages in the second half of the file: over the end of their rows, or
   // over the header's flags, where it may set the bit of an encrypted page.
@@ -501,7 +501,7 @@ TEST_P(FirebirdFile, ADamagedFileIsCalledSoWithHowToCheckAndRepairIt) {
     // The pages of the system tables may be hit too, which the runner sees before the engine does.
     EXPECT_THAT(report, testing::AnyOf(HasSubstr(error), HasSubstr("the database file appears damaged")));
     EXPECT_THAT(report, HasSubstr("The database file is damaged"));
-    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + file + "\n"));
+    EXPECT_THAT(report, HasSubstr("gfix -v -full -user SYSDBA " + database->toolsName() + "\n"));
   }
 }
 

@@ -36,7 +36,7 @@ class Runner : public testing::TestWithParam<TTipoCon> {
   /// in it; a PostgreSQL database is already.
   void overServer() {
     if (GetParam() != TTipoCon::Firebird) return;
-    served = FirebirdServer::instance().paramsOf(database->params().database);
+    served = FirebirdServer::instance().paramsOf(database->file());
     password = served->password;
   }
   TnConnectionParams params() const { return served.value_or(database->params()); }
@@ -139,7 +139,7 @@ inline std::string atWrite(int write, const fs::path& file, const std::string& c
   return line + command;
 }
 
-/// The runner on an embedded Firebird database, which the engine of another process can be killed in.
+/// The runner on a Firebird database whose file the engine of another process can be killed in, between runs.
 class RunnerOnFirebird : public Runner {
  protected:
   /// Runs a script with the engine in a process of its own, on `file` or else on the database. With `killAtWrite`,
@@ -148,7 +148,7 @@ class RunnerOnFirebird : public Runner {
   CommandResult isql(const std::string& sql, int killAtWrite = 0, const fs::path& file = {}) const {
     const fs::path script = scratchFolder() / "script.sql";
     std::ofstream(script) << sql;
-    const fs::path target = file.empty() ? fs::path(database->params().database) : file;
+    const fs::path target = file.empty() ? fs::path(database->file()) : file;
     const std::string command =
         Format("isql-fb -q -user SYSDBA -i %s %s", shellQuoted(script.string()), shellQuoted(target.string()));
     return runShell(killAtWrite == 0 ? command : atWrite(killAtWrite, target, command));
@@ -172,7 +172,7 @@ class RunnerOnFirebird : public Runner {
   std::unique_ptr<ScratchDatabase> killedWhere(const std::string& script, const std::string& query, int writes) const {
     for (int write = 1; write < writes; ++write) {
       auto attempt = database->copy();
-      isql(script, write, attempt->params().database);
+      isql(script, write, attempt->file());
       if (isTrue(query, *attempt)) return attempt;
     }
     return nullptr;

@@ -106,10 +106,10 @@ TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
 TEST_P(Runner, StatusReadsAReadOnlyDatabase) {
   succeeds("init");
   if (GetParam() == TTipoCon::Firebird) {
-    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::group_read);
+    fs::permissions(database->file(), fs::perms::owner_read | fs::perms::group_read);
     EXPECT_THAT(fails("status"), HasSubstr("gfix -mode read_only"));
-    fs::permissions(database->params().database, fs::perms::owner_read | fs::perms::owner_write);
-    mustRun("gfix -mode read_only -user SYSDBA " + shellQuoted(database->params().database));
+    fs::permissions(database->file(), fs::perms::owner_read | fs::perms::owner_write);
+    mustRun("gfix -mode read_only -user SYSDBA " + shellQuoted(database->file()));
   } else {
     PostgreSQLServer::instance().administer(
         Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database));
@@ -465,7 +465,7 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
   const std::string report = succeeds("upgrade", "--to 21.3.1");
   const host::Names mended = tables();
 
-  EXPECT_THAT(report, testing::ContainsRegex("^Mended what an interrupted upgrade left: freed relation id [0-9]+, "
+  EXPECT_THAT(report, testing::ContainsRegex("(^|\n)Mended what an interrupted upgrade left: freed relation id [0-9]+, "
                                              "[^\n]*; ran the last 1 statements of a change of the schema"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.3.1\n"));
   CurrentConnection connection(*database);
@@ -489,7 +489,7 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
       "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
       "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
   // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->params().database));
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
   auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 100);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   database = std::move(hollow);
@@ -504,9 +504,10 @@ TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
   for (const std::string& line : Split(report, '\n')) {
     if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += Trim(line) + " && ";
   }
-  const fs::path file = database->params().database;
-  mustRun(Format("cd %s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()), commands,
-                 shellQuoted(file.string()), shellQuoted(file.string())));
+  const fs::path file = database->file();
+  // On a server, the tools take the password from the environment, as the report says.
+  mustRun(Format("cd %s && export ISC_PASSWORD=%s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()),
+                 shellQuoted(password), commands, shellQuoted(file.string()), shellQuoted(file.string())));
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
   // The drop was finished, as the release that made it would have it.
   CurrentConnection connection(*database);

@@ -5,22 +5,26 @@
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
 #include "servers/server.h"
+#include "support/firebird_server.h"
 #include "support/postgresql_server.h"
+#include "support/setup.h"
 #include "support/system.h"
 
 namespace tests {
 
 ScratchDatabase::ScratchDatabase(TTipoCon kind, const ScratchDatabase* original, const std::string& locale)
-    : kind_(kind) {
+    : kind_(kind), embedded_(original != nullptr && original->embedded_) {
   static int made = 0;
   const std::string name = Format("scratch%d", ++made);
   if (kind == TTipoCon::PostgreSQL) {
     params_ = PostgreSQLServer::instance().params(name);
+    const std::string& chosen = locale.empty() && original == nullptr ? setup().postgresqlLocale : locale;
     PostgreSQLServer::instance().administer(Format("create database %s template %s strategy file_copy%s", name,
                                                    original != nullptr ? original->params_.database : "template0",
-                                                   locale.empty() ? "" : Format(" locale '%s'", locale)));
+                                                   chosen.empty() ? "" : Format(" locale '%s'", chosen)));
     return;
   }
+  // Made by the engine in this process either way: the server opens the file only while a client is in it.
   params_.database = scratchFolder() / (name + ".fdb");
   if (original != nullptr) {
     std::filesystem::copy_file(original->params_.database, params_.database);
@@ -42,9 +46,28 @@ ScratchDatabase::~ScratchDatabase() {
   }
 }
 
+bool ScratchDatabase::served() const { return kind_ == TTipoCon::Firebird && !embedded_ && setup().firebirdServer; }
+
+TnConnectionParams ScratchDatabase::params() const {
+  return served() ? FirebirdServer::instance().paramsOf(params_.database) : params_;
+}
+
 std::string ScratchDatabase::address() const {
-  if (kind_ != TTipoCon::PostgreSQL) return params_.database;
-  return Format("postgresql://%s@%s:%d/%s", params_.user, params_.host, params_.port, params_.database);
+  if (kind_ == TTipoCon::Firebird && !served()) return params_.database;
+  const TnConnectionParams reached = params();
+  return Format("%s://%s@%s:%d/%s", kind_ == TTipoCon::Firebird ? "firebird" : "postgresql", reached.user, reached.host,
+                reached.port, reached.database);
+}
+
+std::string ScratchDatabase::toolsName() const {
+  return served() ? FirebirdServer::instance().nameOf(params_.database) : params_.database;
+}
+
+void ScratchDatabase::keepEmbedded(const std::string& why) {
+  embedded_ = true;
+  if (kind_ == TTipoCon::Firebird && setup().firebirdServer) {
+    testing::Test::RecordProperty("firebird", "embedded: " + why);
+  }
 }
 
 CurrentConnection::CurrentConnection(const ScratchDatabase& database)

@@ -87,9 +87,8 @@ std::int64_t millisecondsOf(const std::string& command, std::ostream& progress, 
 /// are as the server reads them back.
 std::string useSettings(const ScratchDatabase& baseline, bool durable) {
   if (baseline.kind() == TTipoCon::Firebird) {
-    mustRun(Format("gfix -user SYSDBA -write %s %s", durable ? "sync" : "async", shellQuoted(baseline.address())));
-    const bool forced =
-        mustRun("fbstat -h " + shellQuoted(baseline.address())).find("force write") != std::string::npos;
+    mustRun(Format("gfix -user SYSDBA -write %s %s", durable ? "sync" : "async", shellQuoted(baseline.file())));
+    const bool forced = mustRun("fbstat -h " + shellQuoted(baseline.file())).find("force write") != std::string::npos;
     return forced ? "the database file with forced writes" : "the database file with asynchronous writes";
   }
   // The throw-away server starts with them off; what ALTER SYSTEM writes takes precedence over its configuration.
@@ -164,8 +163,7 @@ std::string replay(const ScratchDatabase& database, const std::vector<std::strin
   const std::string script = scratchFolder() / "replay.sql";
   if (database.kind() == TTipoCon::Firebird) {
     std::ofstream(script) << "set autoddl off;\nset term ^^;\n" << Join(statements, "^^\n") << "^^\n";
-    return Format("isql-fb -q -bail -user SYSDBA -ch UTF8 -i %s %s", shellQuoted(script),
-                  shellQuoted(database.address()));
+    return Format("isql-fb -q -bail -user SYSDBA -ch UTF8 -i %s %s", shellQuoted(script), shellQuoted(database.file()));
   }
   std::ofstream file(script);
   bool inTransaction = false;

@@ -75,13 +75,16 @@ struct Reach {
 
   TTipoCon server() const { return kind == Kind::PostgreSQL ? TTipoCon::PostgreSQL : TTipoCon::Firebird; }
 
+  // The kind asked for on the command line, whatever the environment asks of the tests.
   TnConnectionParams params(const ScratchDatabase& database) const {
-    if (kind != Kind::FirebirdServer) return database.params();
-    return tests::FirebirdServer::instance().paramsOf(database.params().database);
+    if (kind == Kind::PostgreSQL) return database.params();
+    if (kind == Kind::Embedded) return {.database = database.file()};
+    return tests::FirebirdServer::instance().paramsOf(database.file());
   }
 
   std::string address(const ScratchDatabase& database) const {
-    if (kind != Kind::FirebirdServer) return database.address();
+    if (kind == Kind::PostgreSQL) return database.address();
+    if (kind == Kind::Embedded) return database.file();
     const TnConnectionParams server = params(database);
     return Format("firebird://%s@%s:%d/%s", server.user, server.host, server.port, server.database);
   }
@@ -454,7 +457,7 @@ class Sweep {
     const auto traced = start.database->copy();
     const std::filesystem::path listing = tests::scratchFolder() / "writes.txt";
     Run counted(reach_, *traced, command.first, command.second,
-                tests::killedAtWrite(traced->params().database, 0, listing.string()));
+                tests::killedAtWrite(traced->file(), 0, listing.string()));
     counted.runsUntil(Clock::time_point::max());
     const std::string writes = tests::readFile(listing);
     start.writes = static_cast<int>(std::ranges::count(writes, '\n'));
@@ -542,7 +545,7 @@ class Sweep {
         const Kill planned = kills.back();
         kills.pop_back();
         attempt = std::make_unique<Run>(reach_, *database, command.first, command.second,
-                                        tests::killedAtWrite(database->params().database, planned.atWrite));
+                                        tests::killedAtWrite(database->file(), planned.atWrite));
         if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
         if (attempt->killed()) {
           ++figures_.kills;
@@ -678,7 +681,7 @@ class Sweep {
     for (const std::string& line : Split(output, '\n')) {
       if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += " && " + Trim(line);
     }
-    const std::string file = tests::shellQuoted(database.params().database);
+    const std::string file = tests::shellQuoted(database.file());
     tests::mustRun(Format("export ISC_PASSWORD=%s; rm -f upgrade.fbk; %s && mv %s.restored %s",
                           tests::shellQuoted(reach_.params(database).password), commands, file, file));
   }
