@@ -19,10 +19,15 @@ std::string valueText(const Variant& value) {
   return (decimal != nullptr ? Variant(host::parseDecimal(decimal->digits)) : value).AsString();
 }
 
-// Today's date is up to a day old already, and what it is held against may have been read a while before.
+// Today's date is up to a day old already, and what it is held against may have been read a while before, also on the
+// day before: a run that goes past midnight writes another day than the one it is held against.
 std::string timelessText(const Variant& value) {
   const auto* moment = std::get_if<TDateTime>(&value.Held());
-  return moment != nullptr && std::chrono::abs(Now() - *moment) < std::chrono::days(2) ? "now" : valueText(value);
+  if (moment != nullptr && std::chrono::abs(Now() - *moment) < std::chrono::days(2)) return "now";
+  const auto* day = std::get_if<TDate>(&value.Held());
+  const auto today = std::chrono::local_days(DataAtual());
+  if (day != nullptr && std::chrono::abs(today - std::chrono::local_days(*day)) < std::chrono::days(2)) return "today";
+  return valueText(value);
 }
 
 std::string joined(const Registro& row, std::string (*text)(const Variant&)) {
