@@ -193,27 +193,28 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
 
 void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
   if (alwaysFits(column.type, type)) return;
+  // A few are named, each by its row's key, so that it can be found; the value itself may be pages long, longer than
+  // a literal that the server takes, so the key is read with it rather than looked up by it.
+  const auto key = catalog_.primaryKey(table);
+  const Names keyFields = key ? key->fields : Names{};
   const bool large = column.type == Blob || column.type == Clob;
   const std::string values =
-      Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
-  // A few are named, each by its row's key, so that it can be found; the value itself may be pages long.
+      key ? Format("select %s, %s from %s where %s is not null order by %s", Join(keyFields, ", "), column.name, table,
+                   column.name, Join(keyFields, ", "))
+          : Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
   constexpr std::size_t named = 3;
   std::vector<std::string> told;
   int refused = 0;
   for (const Registro& row : connection_.Query(values)) {
-    const Variant& value = row.Fields().front();
+    const Variant& value = row.Fields()[keyFields.size()];
     if (fits(value, type)) continue;
     if (++refused > static_cast<int>(named)) continue;
     std::string where;
-    if (const auto key = catalog_.primaryKey(table)) {
-      const auto keyed = connection_.Query(
-          Format("select %s from %s where %s = %s", Join(key->fields, ", "), table, column.name, ValorParaSQL(value)));
-      if (!keyed.IsEmpty()) {
-        std::vector<std::string> parts;
-        for (std::size_t i = 0; i < key->fields.size(); ++i)
-          parts.push_back(Format("%s = %s", key->fields[i], keyed.First().Fields()[i]));
-        where = Format(" in the row %s", Join(parts, ", "));
-      }
+    if (key) {
+      std::vector<std::string> parts;
+      for (std::size_t i = 0; i < keyFields.size(); ++i)
+        parts.push_back(Format("%s = %s", keyFields[i], row.Fields()[i]));
+      where = Format(" in the row %s", Join(parts, ", "));
     }
     const std::string text = value.AsString();
     constexpr int shown = 60;
@@ -224,8 +225,9 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   }
   if (refused == 0) return;
   const int others = refused - static_cast<int>(told.size());
-  throw Exception(Format("%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type),
-                         Join(told, ", "), others > 0 ? Format(", and %d other values that do not fit", others) : ""));
+  throw Exception(
+      Format("%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type), Join(told, ", "),
+             others > 0 ? Format(", and %d other %s that do not fit", others, key ? "rows" : "values") : ""));
 }
 
 void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {

@@ -176,8 +176,7 @@ TEST_P(Conversion, AValueThatDoesNotFitIsNamedByItsRowsKeyAndCut) {
 }
 
 // A text of a memo may be longer than a literal that the server takes, and its row is still named by its key.
-// Disabled: on Firebird the key is looked up with the value as a literal, and the stop is the server's literal error.
-TEST_P(Conversion, DISABLED_AMemoTooLongForTheNewColumnIsNamedByItsRowsKey) {
+TEST_P(Conversion, AMemoTooLongForTheNewColumnIsNamedByItsRowsKey) {
   table("MEMO", "CHAVE", {{"CHAVE", Integer, NotNull}, {"V", Clob}});
   // Longer than any literal, so it is made on the server.
   insert("MEMO", "CHAVE, V", {{10, "curto"}, {20, std::string(8750, 'x')}});
