@@ -195,20 +195,7 @@ void VincularSalarioAoDissidio(TnDMConvBase& dm) {
 void RemoverOrdemHistoricoEventos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Deletando registros referentes a tabela EVENTOHS");
-  EmTransacao(dm, [&] {
-    for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
-      constexpr std::string_view doHistorico = "TABELAHISTORICO = 'EVENTOHS'";
-      const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
-      // Only those that went: one that something refers to is kept by the server.
-      if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
-          excluidas > 0) {
-        Avisar(Format(
-            "%s: %d linha(s) da ordem do histórico EVENTOHS foram excluídas, pois o histórico dos eventos foi refeito.",
-            tabela, excluidas));
-      }
-    }
-  });
+  RemoverOrdemDoHistorico(dm, "EVENTOHS", "o histórico dos eventos foi refeito");
 }
 
 void RemoverCamposTributosHistorico(TnDMConvBase& dm) {

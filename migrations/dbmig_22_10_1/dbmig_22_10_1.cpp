@@ -21,20 +21,7 @@ void AtualizarIncidenciaIRRFEvento(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Deletando registros referentes a tabela EVENTOHISTORICOHS");
-  EmTransacao(dm, [&] {
-    for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
-      constexpr std::string_view doHistorico = "TABELAHISTORICO = 'EVENTOHISTORICOHS'";
-      const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
-      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
-      // Only those that went: one that something refers to is kept by the server.
-      if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
-          excluidas > 0) {
-        Avisar(Format(
-            "%s: %d linha(s) da ordem do histórico EVENTOHISTORICOHS foram excluídas, pois o histórico dos eventos passa a ser gravado de outra forma.",
-            tabela, excluidas));
-      }
-    }
-  });
+  RemoverOrdemDoHistorico(dm, "EVENTOHISTORICOHS", "o histórico dos eventos passa a ser gravado de outra forma");
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando incidências para Imposto de Renda na tabela Evento... )");

@@ -183,20 +183,6 @@ void AlterarChaveCFGAUTOMGUIAS(TnDMConvBase& dm) {
   dm.CriarPRIMARYKEY("CFGAUTOMGUIAS", "CODIGOCONFIGGUIAAUTOMATIZADA");
 }
 
-// Told in the transaction of the delete, so that a run cut off after its commit does not lose it.
-void AvisarConfiguracoesExcluidas(std::string_view motivo, std::string_view condicao) {
-  Nomeados usuarios;
-  for (const Registro& usuario :
-       ExecutarSQL(Format("SELECT DISTINCT CODIGOUSUARIO FROM CFGUSUARIO WHERE %s ORDER BY CODIGOUSUARIO", condicao))) {
-    usuarios.Incluir(usuario["CODIGOUSUARIO"].AsString());
-  }
-  if (usuarios.Vazio()) return;
-  Avisar(
-      Format("CFGUSUARIO: %s, e a configuração que %d usuário(s) tinham deles foi excluída; volta ao padrão "
-             "(CODIGOUSUARIO: %s).",
-             motivo, usuarios.Quantidade(), usuarios.Texto()));
-}
-
 void RemoverPaineisCFGUSUARIO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo dados CFGUSUARIO do Davo...");

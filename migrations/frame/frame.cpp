@@ -99,3 +99,31 @@ void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   Avisar(Format("%s: %d registro(s) passaram a começar em %s, antes da data inicial que tinham (%s: %s).", lista.tabela,
                 movidos.Quantidade(), DateToStr(inicio), lista.chave.Unica(), movidos.Texto()));
 }
+
+void AvisarConfiguracoesExcluidas(std::string_view motivo, std::string_view condicao) {
+  Nomeados usuarios;
+  for (const Registro& usuario :
+       ExecutarSQL(Format("SELECT DISTINCT CODIGOUSUARIO FROM CFGUSUARIO WHERE %s ORDER BY CODIGOUSUARIO", condicao))) {
+    usuarios.Incluir(usuario["CODIGOUSUARIO"].AsString());
+  }
+  if (usuarios.Vazio()) return;
+  Avisar(
+      Format("CFGUSUARIO: %s, e a configuração que %d usuário(s) tinham deles foi excluída; volta ao padrão "
+             "(CODIGOUSUARIO: %s).",
+             motivo, usuarios.Quantidade(), usuarios.Texto()));
+}
+
+void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::string_view motivo) {
+  EmTransacao(dm, [&] {
+    const std::string doHistorico = Format("TABELAHISTORICO = '%s'", historico);
+    for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
+      const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+      dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
+      if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
+          excluidas > 0) {
+        Avisar(Format("%s: %d linha(s) da ordem do histórico %s foram excluídas, pois %s.", tabela, excluidas,
+                      historico, motivo));
+      }
+    }
+  });
+}

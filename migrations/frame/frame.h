@@ -76,6 +76,14 @@ void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view 
 /// their key) where they are few; nothing when none has one.
 void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo);
 
+/// Tells the user which of them lose the settings that the release deletes from CFGUSUARIO under `condicao`, and why.
+/// Called in the transaction of the delete, before it, so that a run cut off after its commit does not lose it.
+void AvisarConfiguracoesExcluidas(std::string_view motivo, std::string_view condicao);
+
+/// Deletes the order of the pay item history `historico` from ORDEMHISTORICO and ORDEMHISTORICOPREDADOS, telling how
+/// many rows went from each, and why; a row that something refers to is kept by the server and not counted.
+void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::string_view motivo);
+
 /// For tables that begin with the same columns: `colunasDaChave + std::vector<Coluna>{...}`.
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes);
 
