@@ -211,7 +211,7 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
       Avisar(
           Format("EVENTOHISTORICO: %d versão(ões) de evento com início depois de %s também passaram à incidência 9 "
                  "do IRRF, que vale a partir desse mês: %s.",
-                 adiante.Quantidade(), inicio, adiante.Texto("; ")));
+                 adiante.Quantidade(), DateToStr(inicio), adiante.Texto("; ")));
     }
   });
 }
