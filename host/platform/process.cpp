@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,14 +51,18 @@ class Child {
     if (pipe2(ends.data(), O_CLOEXEC) != 0) throw Exception(Format("cannot run %s: %s", name_, std::strerror(errno)));
     output_ = ends[0];
 
-    posix_spawn_file_actions_t streams;
-    posix_spawn_file_actions_init(&streams);
-    posix_spawn_file_actions_adddup2(&streams, ends[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&streams, ends[1], STDERR_FILENO);
-    posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    startError_ = posix_spawnp(&id_, arguments[0].c_str(), &streams, nullptr, pointers(arguments).data(),
-                               pointers(environment).data());
-    posix_spawn_file_actions_destroy(&streams);
+    if (command.endsWithCaller) {
+      startWithCaller(arguments, environment, ends[1]);
+    } else {
+      posix_spawn_file_actions_t streams;
+      posix_spawn_file_actions_init(&streams);
+      posix_spawn_file_actions_adddup2(&streams, ends[1], STDOUT_FILENO);
+      posix_spawn_file_actions_adddup2(&streams, ends[1], STDERR_FILENO);
+      posix_spawn_file_actions_addopen(&streams, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+      startError_ = posix_spawnp(&id_, arguments[0].c_str(), &streams, nullptr, pointers(arguments).data(),
+                                 pointers(environment).data());
+      posix_spawn_file_actions_destroy(&streams);
+    }
     close(ends[1]);
     running_ = startError_ == 0;
   }
@@ -103,6 +108,57 @@ class Child {
   bool wasKilled() const { return WIFSIGNALED(status_); }
 
  private:
+  /// As posix_spawnp, with the kernel told to kill the child when this process ends. Between fork and exec the child
+  /// only makes system calls: the engine's threads may hold any lock.
+  void startWithCaller(std::vector<std::string>& arguments, std::vector<std::string>& environment, int output) {
+    std::vector<char*> argumentList = pointers(arguments);
+    std::vector<char*> environmentList = pointers(environment);
+    // The search path is read here, where allocating is allowed.
+    std::string program = arguments[0];
+    if (program.find('/') == std::string::npos) {
+      for (const std::string& folder : Split(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin", ':')) {
+        const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) {
+          program = candidate;
+          break;
+        }
+      }
+    }
+    std::array<int, 2> failure{};
+    if (pipe2(failure.data(), O_CLOEXEC) != 0) {
+      startError_ = errno;
+      return;
+    }
+    const pid_t parent = getpid();
+    id_ = fork();
+    if (id_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      // The caller may have died before the line above.
+      if (getppid() != parent) _exit(notStarted);
+      const int input = open("/dev/null", O_RDONLY);
+      if (input < 0 || dup2(input, STDIN_FILENO) < 0 || dup2(output, STDOUT_FILENO) < 0 ||
+          dup2(output, STDERR_FILENO) < 0) {
+        _exit(notStarted);
+      }
+      execve(program.c_str(), argumentList.data(), environmentList.data());
+      const int error = errno;
+      (void)!::write(failure[1], &error, sizeof error);
+      _exit(notStarted);
+    }
+    close(failure[1]);
+    if (id_ < 0) {
+      startError_ = errno;
+      close(failure[0]);
+      return;
+    }
+    int error = 0;
+    if (TEMP_FAILURE_RETRY(::read(failure[0], &error, sizeof error)) == sizeof error) {
+      TEMP_FAILURE_RETRY(waitpid(id_, &status_, 0));
+      startError_ = error;
+    }
+    close(failure[0]);
+  }
+
   std::string name_;
   pid_t id_ = 0;
   int output_ = -1;

@@ -158,13 +158,14 @@ class RunnerOnFirebird : public Runner {
     return !CurrentConnection(where).Query(query).IsEmpty();
   }
 
-  /// A table GRANDE of many rows, whose indices take the engine many writes.
-  void createLargeTable() const {
+  /// A table GRANDE of many rows, or another name's, whose indices take the engine many writes.
+  void createLargeTable(const std::string& name = "GRANDE") const {
     isql(
-        "create table GRANDE (A integer not null, B varchar(20), constraint PKGRANDE primary key (A));\n"
-        "set term ^;\nexecute block as declare I integer = 0; begin\n"
-        "  while (I < 200000) do begin insert into GRANDE values (:I, 'g' || :I); I = I + 1; end end^\n"
-        "set term ;^\ncommit;\ncreate index IXGRANDEB on GRANDE (B);\ncommit;\n");
+        Format("create table %s (A integer not null, B varchar(20), constraint PK%s primary key (A));\n"
+               "set term ^;\nexecute block as declare I integer = 0; begin\n"
+               "  while (I < 200000) do begin insert into %s values (:I, 'g' || :I); I = I + 1; end end^\n"
+               "set term ;^\ncommit;\ncreate index IX%sB on %s (B);\ncommit;\n",
+               name, name, name, name, name));
   }
 
   /// A copy of the database on which `script` was killed at the first of its writes, short of the `writes`th, that

@@ -480,38 +480,76 @@ TEST_P(RunnerOnFirebird, MendsWhatAKilledEngineLeftBeforeTheFirstRelease) {
 }
 
 // An engine killed while it drops a table has freed the table's pages for good, and then rolls the drop back: the
-// table is listed still, and the engine can neither read it nor drop it again. Only a copy by the backup tool mends
-// that.
-TEST_P(RunnerOnFirebird, StopsBeforeAnyChangeWhereOnlyABackupMendsAndSaysHow) {
+// table is listed still, and the engine can neither read it nor drop it again. Only a copy through the backup tool
+// mends that, which the runner makes itself where it can, and where it cannot it stops before any change and says how.
+TEST_P(RunnerOnFirebird, CopiesTheDatabaseThroughTheBackupToolWhereOnlyThatMends) {
   succeeds("init", "--sample");
-  createLargeTable();
+  // An underscore in a pattern of the backup tool stands for any letter: GRANDEXA's rows must stay.
+  createLargeTable("GRANDE_A");
+  isql("create table GRANDEXA (A integer);\ninsert into GRANDEXA values (7);\ncommit;\n");
+  const std::string target = "--to 21.3.1 --without-tables";
   const std::string hollowQuery =
-      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
+      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE_A' "
       "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
   // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
   mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 100);
+  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE_A;\ncommit;\n", hollowQuery, 100);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  // The drop as it would have ended, had nothing cut it off.
+  isql("drop table GRANDE_A;\ncommit;\n");
+  succeeds("upgrade", target);
+  const auto expected = contents();
   database = std::move(hollow);
+  auto byHand = database->copy();
+  const fs::path file = database->file();
+  const auto leftBeside = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with(file.stem().string() + ".") && entry.path() != file) names.push_back(name);
+    }
+    return names;
+  };
 
-  const std::string report = fails("upgrade");
-
-  EXPECT_THAT(report, HasSubstr("killed while it dropped GRANDE"));
+  // No room: a setting keeps more free than the disk has.
+  const auto [noRoomCode, noRoom] =
+      runShell("DBMIG_KEEP_FREE_MB=999999999 " + commandLine("upgrade", target) + " 2>&1");
+  EXPECT_EQ(noRoomCode, 1) << noRoom;
+  EXPECT_THAT(noRoom, HasSubstr("the copy needs"));
+  EXPECT_THAT(noRoom, HasSubstr("-skip_data 'GRANDE\\_A'"));
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
-  EXPECT_FALSE(isTrue("select 1 from rdb$relations where rdb$relation_name = 'DBMIG_REPARO'", *database));
-  // The commands as they are given, from the database's folder.
+  EXPECT_THAT(leftBeside(), testing::IsEmpty());
+
+  // A kill while the backup tool runs leaves the original in its place.
+  const int killed = runAnd("upgrade", target, "Copying the database", [](pid_t process) { kill(process, SIGKILL); });
+  EXPECT_TRUE(WIFSIGNALED(killed));
+  EXPECT_TRUE(isTrue(hollowQuery, *database));
+
+  const std::string report = succeeds("upgrade", target);
+  EXPECT_THAT(report, HasSubstr("Copied the database through gbak to mend the drop of GRANDE_A that a kill"));
+  EXPECT_THAT(report, HasSubstr("The database is at release 21.3.1."));
+  EXPECT_EQ(difference(expected, contents()), "");
+  // What the killed copy left is gone; the original is kept beside, as it was, under the name the report gives.
+  const std::vector<std::string> beside = leftBeside();
+  ASSERT_EQ(beside.size(), 1U) << testing::PrintToString(beside);
+  EXPECT_THAT(report, HasSubstr("the original is kept as " + (file.parent_path() / beside[0]).string() + ".\n"));
+  EXPECT_THAT(isql("set list on;\n" + hollowQuery + ";\n", 0, file.parent_path() / beside[0]).output,
+              testing::ContainsRegex("CONSTANT +1"));
+  fs::remove(file.parent_path() / beside[0]);
+
+  // The commands given where the runner cannot copy, as they are given, from the database's folder.
+  database = std::move(byHand);
   std::string commands;
-  for (const std::string& line : Split(report, '\n')) {
+  for (const std::string& line : Split(noRoom, '\n')) {
     if (Trim(line).starts_with("gbak ") || Trim(line).starts_with("echo ")) commands += Trim(line) + " && ";
   }
-  const fs::path file = database->file();
+  const fs::path other = database->file();
   // On a server, the tools take the password from the environment, as the report says.
-  mustRun(Format("cd %s && export ISC_PASSWORD=%s && %s mv %s.restored %s", shellQuoted(file.parent_path().string()),
-                 shellQuoted(password), commands, shellQuoted(file.string()), shellQuoted(file.string())));
-  EXPECT_THAT(succeeds("upgrade", "--to 21.3.1"), HasSubstr("The database is at release 21.3.1."));
-  // The drop was finished, as the release that made it would have it.
-  CurrentConnection connection(*database);
-  EXPECT_FALSE(host::Catalog(connection).exists(host::ObjectKind::Table, "GRANDE"));
+  mustRun(Format("cd %s && export ISC_PASSWORD=%s && %s mv %s.restored %s", shellQuoted(other.parent_path().string()),
+                 shellQuoted(password), StringReplace(commands, file.string(), other.string()),
+                 shellQuoted(other.string()), shellQuoted(other.string())));
+  succeeds("upgrade", target);
+  EXPECT_EQ(difference(expected, contents()), "");
 }
 
 TEST(RunnerAddress, NoErrorShowsAPassword) {

@@ -15,6 +15,9 @@ struct TnComando {
   std::string program;  ///< A name without a folder is looked for on the search path.
   std::vector<std::string> arguments;
   std::map<std::string, std::string> environment;  ///< For the tool's process only: the place for credentials.
+  /// Ends the tool when the caller's process ends, also when it is killed: for a tool that writes a file which only
+  /// the caller may put to use or take away.
+  bool endsWithCaller = false;
 
   /// For messages. It leaves the environment out.
   std::string CommandLine() const;

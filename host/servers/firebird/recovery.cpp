@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/text.h"
+#include "servers/firebird/copy.h"
 #include "servers/firebird/firebird.h"
 
 namespace host::firebird {
@@ -19,11 +20,6 @@ constexpr std::string_view orphanIdQuery =
     "select d.rdb$relation_id as ID from rdb$database d "
     "where exists (select 1 from rdb$pages p where p.rdb$relation_id = d.rdb$relation_id) "
     "and not exists (select 1 from rdb$relations r where r.rdb$relation_id = d.rdb$relation_id)";
-
-std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
-  for (const Registro& row : connection.Query(orphanIdQuery)) return row["ID"].AsInteger();
-  return std::nullopt;
-}
 
 bool tableExists(TnSQLConnection& connection, std::string_view table) {
   return !connection.Query(Format("select 1 from rdb$relations where rdb$relation_name = '%s'", table)).IsEmpty();
@@ -44,23 +40,11 @@ constexpr std::string_view hollowTablesQuery =
     "union all select p.rdb$relation_id, null, 1 from rdb$pages p where p.rdb$page_type = 4) as t "
     "group by ID having max(HAS_PAGES) = 0 and max(NAME) is not null order by 1";
 
-/// What only a copy through the backup tool mends. The rows of `unfinishedDrops` are gone; the copy leaves them out,
-/// and the drops are finished in it, as they would have been.
-std::string backupAndRestore(const TnConnectionParams& params, const Names& unfinishedDrops = {}) {
-  const std::string database = dialect().databaseName(params);
-  const std::string login = Format("-user %s", dialect().userName(params));
-  std::string drops;
-  for (const Name& table : unfinishedDrops) drops += Format("drop table %s; ", table);
-  return Format(
-      "with no one connected, back the database up and restore it%s:\n"
-      "    gbak -b -g%s %s %s upgrade.fbk\n"
-      "    gbak -c %s upgrade.fbk %s.restored\n"
-      "%s"
-      "  then put the restored file in the place of the database, and upgrade again",
-      params.host.empty() ? "" : " (ISC_PASSWORD gives the tools the password)",
-      unfinishedDrops.empty() ? "" : Format(" -skip_data '%s'", Join(unfinishedDrops, "|")), login, database, login,
-      database,
-      drops.empty() ? "" : Format("    echo '%scommit;' | isql-fb -q %s %s.restored\n", drops, login, database));
+}  // namespace
+
+std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
+  for (const Registro& row : connection.Query(orphanIdQuery)) return row["ID"].AsInteger();
+  return std::nullopt;
 }
 
 Names hollowTables(TnSQLConnection& connection) {
@@ -69,16 +53,14 @@ Names hollowTables(TnSQLConnection& connection) {
   return hollow;
 }
 
-}  // namespace
-
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> found;
   const Names hollow = hollowTables(connection);
   for (const Name& table : hollow) {
     found.push_back(table == stopgap
                         ? Format("the drop of the runner's own table %s, which a kill cut off", stopgap)
-                        : Format("the table %s, whose drop a kill cut off: the upgrade says how to copy the database "
-                                 "without it",
+                        : Format("the table %s, whose drop a kill cut off: the upgrade copies the database without it "
+                                 "through gbak",
                                  table));
   }
   if (std::ranges::find(hollow, stopgap) == hollow.end() && stopgapExists(connection))
@@ -87,11 +69,13 @@ std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
     found.push_back("the runner's own table DBMIG_PROVA_INDICE, left by a check of an index that was cut off");
   if (const auto id = orphanRelationId(connection))
     found.push_back(Format("relation id %d, which pages of a table never created hold", *id));
+  for (const auto& left : halfMadeCopies(connection))
+    found.push_back(Format("%s, left by a copy of the database that was cut off", left.string()));
   return found;
 }
 
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
-  std::vector<std::string> mended;
+  std::vector<std::string> mended = removeHalfMadeCopies(connection);
   Names hollow = hollowTables(connection);
   // The stopgap never holds a row and has no index: a drop that a kill cut off leaves nothing of it that another
   // drop, in a new attachment, cannot finish.
@@ -106,11 +90,10 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
         Format("the database file appears damaged: %d tables are listed without the pages of their rows (%s)",
                hollow.size(), Join(hollow, ", ")));
   }
+  // The engine still lists the table and can neither read it nor finish the drop; a copy leaves it out.
   if (!hollow.empty()) {
-    throw Exception(Format(
-        "the engine was killed while it dropped %s: the pages that held the rows are freed, but the engine still "
-        "lists the table and can neither read it nor finish the drop. The upgrade has changed nothing; %s",
-        Join(hollow, ", "), backupAndRestore(connection.Settings(), hollow)));
+    copyInPlace(connection, hollow, Format("the drop of %s that a kill of the engine cut off", Join(hollow, ", ")));
+    mended.push_back(Format("finished the drop of %s in a copy of the database", Join(hollow, ", ")));
   }
 
   // A run that died while it mended leaves the stopgap, which goes like any table.
@@ -129,9 +112,12 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
       connection.ExecuteDirect(Format("create table %s (X integer)", stopgap));
       connection.ExecuteDirect(Format("drop table %s", stopgap));
     } catch (const EDatabaseError& error) {
-      throw Exception(
-          Format("relation id %d holds pages of a table that does not exist, and they cannot be freed (%s); %s", *id,
-                 error.what(), backupAndRestore(connection.Settings())));
+      // A copy through the backup tool writes the relations anew, and leaves the pages of none behind.
+      copyInPlace(connection, {},
+                  Format("the pages of a table that does not exist under relation id %d, which cannot be freed (%s)",
+                         *id, error.what()));
+      mended.push_back(Format("left the pages of relation id %d behind in a copy of the database", *id));
+      break;
     }
     mended.push_back(Format("freed relation id %d, which pages of a table never created held", *id));
   }

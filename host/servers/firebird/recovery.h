@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/connection.h"
+#include "servers/schema.h"
 
 namespace host::firebird {
 
@@ -12,5 +15,11 @@ namespace host::firebird {
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection);
 /// What `mendCrashLeftovers` would find, one line each, without changing anything.
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection);
+
+/// The tables whose drop a killed engine cut off after it freed their pages: listed, and neither readable nor
+/// droppable.
+Names hollowTables(TnSQLConnection& connection);
+/// A relation id that holds pages and names no relation, which the next table to be made would take and fail on.
+std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection);
 
 }  // namespace host::firebird

@@ -1,0 +1,343 @@
+#include "servers/firebird/copy.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "host/process.h"
+#include "host/text.h"
+#include "servers/firebird/firebird.h"
+#include "servers/firebird/recovery.h"
+#include "servers/server.h"
+
+namespace host::firebird {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uintmax_t megabyte = std::uintmax_t{1024} * 1024;
+
+/// Where a copy is made, beside the database; a kill leaves them to the next run, which takes them away.
+struct CopyFiles {
+  fs::path database;
+  fs::path backup;
+  fs::path copy;
+};
+
+CopyFiles copyFilesOf(const fs::path& database) {
+  fs::path stem = database;
+  stem.replace_extension();
+  const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
+  return {database, stem.string() + ".dbmig-copy.fbk", stem.string() + ".dbmig-copy" + extension};
+}
+
+/// The name the original keeps beside its copy, which says when it was put aside.
+fs::path keptName(const fs::path& database) {
+  fs::path stem = database;
+  stem.replace_extension();
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::array<char, 32> stamp{};
+  std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local);
+  const std::string base = stem.string() + ".before-copy-" + stamp.data();
+  const std::string extension = database.extension().string();
+  fs::path kept = base + extension;
+  for (int second = 2; fs::exists(kept); ++second) kept = Format("%s-%d%s", base, second, extension);
+  return kept;
+}
+
+bool loopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
+}
+
+/// The database's file as this process sees it, or why it cannot reach it.
+std::optional<fs::path> fileInReach(TnSQLConnection& connection, std::string& why) {
+  const TnConnectionParams& params = connection.Settings();
+  if (!params.host.empty() && !loopback(params.host)) {
+    why = Format("the server %s is another computer, whose files this runner cannot reach", params.host);
+    return std::nullopt;
+  }
+  const fs::path file =
+      Trim(connection.Query("select mon$database_name as NAME from mon$database").First()["NAME"].AsString());
+  std::error_code error;
+  if (!file.is_absolute() || !fs::is_regular_file(file, error)) {
+    why = Format("the server's file %s is out of this runner's sight", file.string());
+    return std::nullopt;
+  }
+  if (access(file.parent_path().c_str(), W_OK | X_OK) != 0) {
+    why = Format("this runner may not write in the folder %s", file.parent_path().string());
+    return std::nullopt;
+  }
+  return file;
+}
+
+/// The room that the copy must leave free besides, from DBMIG_KEEP_FREE_MB, for the disk's other users.
+std::uintmax_t roomToKeep() {
+  const char* setting = std::getenv("DBMIG_KEEP_FREE_MB");
+  if (setting == nullptr || *setting == '\0') return 0;
+  char* end = nullptr;
+  const unsigned long long value = std::strtoull(setting, &end, 10);
+  if (*end != '\0') throw Exception(Format("DBMIG_KEEP_FREE_MB is a number of megabytes, not %s", setting));
+  return value * megabyte;
+}
+
+/// The backup and the restored file are each at most as large as the database; only the backup goes again.
+std::optional<std::string> lackOfRoom(const fs::path& file) {
+  const std::uintmax_t size = fs::file_size(file);
+  const std::uintmax_t kept = roomToKeep();
+  const std::uintmax_t available = fs::space(file.parent_path()).available;
+  if (available >= 2 * size + kept) return std::nullopt;
+  return Format("the copy needs %d MB free beside the database (twice the %d MB that it takes%s), and there are %d MB",
+                static_cast<std::int64_t>((2 * size + kept) / megabyte), static_cast<std::int64_t>(size / megabyte),
+                kept == 0 ? "" : Format(", and %d MB to keep free", static_cast<std::int64_t>(kept / megabyte)),
+                static_cast<std::int64_t>(available / megabyte));
+}
+
+std::string quoted(const Name& name) { return '"' + StringReplace(name, "\"", "\"\"") + '"'; }
+
+/// The backup tool takes a SIMILAR TO pattern of the tables whose rows it leaves out: each name stands for itself.
+std::string namesPattern(const Names& tables) {
+  std::vector<std::string> escaped;
+  for (const Name& table : tables) {
+    std::string literal;
+    for (const char c : table) {
+      if (std::string_view("[]()|^-+*%_?{}\\").find(c) != std::string_view::npos) literal += '\\';
+      literal += c;
+    }
+    escaped.push_back(literal);
+  }
+  return Join(escaped, "|");
+}
+
+/// What the copy must hold as the database does: the rows of the runner's own tables, and the number of rows of every
+/// other table.
+std::map<Name, std::string> contentsOf(TnSQLConnection& connection, const Names& without) {
+  std::map<Name, std::string> contents;
+  for (const Registro& row :
+       connection.Query("select trim(rdb$relation_name) as NAME from rdb$relations where rdb$system_flag = 0 and "
+                        "rdb$view_blr is null and rdb$external_file is null and coalesce(rdb$relation_type, 0) = 0")) {
+    const Name table = row["NAME"].AsString();
+    if (std::ranges::find(without, table) != without.end()) continue;
+    if (!table.starts_with("DBMIG_")) {
+      contents[table] =
+          connection.Query("select count(*) as N from " + quoted(table)).First()["N"].AsString() + " row(s)";
+      continue;
+    }
+    std::multiset<std::string> rows;
+    for (const Registro& ownRow : connection.Query("select * from " + quoted(table))) {
+      std::vector<std::string> values;
+      for (const Variant& value : ownRow.Fields()) values.push_back(value.IsNull() ? "null" : value.AsString());
+      rows.insert(Join(values, ", "));
+    }
+    std::string text;
+    for (const std::string& line : rows) text += "(" + line + ") ";
+    contents[table] = text;
+  }
+  return contents;
+}
+
+std::string differences(const std::map<Name, std::string>& expected, const std::map<Name, std::string>& found) {
+  std::vector<std::string> lines;
+  for (const auto& [table, contents] : expected) {
+    const auto copied = found.find(table);
+    if (copied == found.end()) {
+      lines.push_back(table + " is missing");
+    } else if (copied->second != contents) {
+      lines.push_back(
+          Format("%s holds %s instead of %s", table, copied->second.substr(0, 200), contents.substr(0, 200)));
+    }
+  }
+  for (const auto& [table, contents] : found) {
+    if (!expected.contains(table)) lines.push_back(table + " is new");
+  }
+  return Join(lines, "; ");
+}
+
+/// The backup tool on the database's file, the embedded engine's in a process of its own, or the server's through
+/// its service manager. The password goes in the environment, never on a command line.
+void runBackupTool(const TnConnectionParams& params, std::vector<std::string> arguments, const fs::path& lockFolder) {
+  arguments.insert(arguments.begin(), {"-user", dialect().userName(params)});
+  if (!params.host.empty()) {
+    const std::string host = params.host.find(':') != std::string::npos && !params.host.starts_with('[')
+                                 ? '[' + params.host + ']'
+                                 : params.host;
+    arguments.insert(arguments.begin(),
+                     {"-se", Format("%s%s:service_mgr", host, params.port != 0 ? Format("/%d", params.port) : "")});
+  }
+  TnComando command{"gbak.exe", arguments, {}, /*endsWithCaller=*/true};
+  if (!params.password.empty()) command.environment["ISC_PASSWORD"] = params.password;
+  // An engine of its own, which the kill of this process leaves nowhere in the runner's locks.
+  if (params.host.empty()) command.environment["FIREBIRD_LOCK"] = lockFolder.string();
+  std::string output;
+  if (const int code = WinExec32AndRedirectOutput(command, output); code != 0) {
+    throw Exception(Format("%s failed (code %d): %s", command.CommandLine(), code, Trim(output)));
+  }
+}
+
+/// A file that a server made may be out of this process's reach to read: the server then answers for it, as it does
+/// for the database.
+void syncFile(const fs::path& path, bool madeByAServer = false) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0 && errno == EACCES && madeByAServer) return;
+  const bool synced = file >= 0 && fsync(file) == 0;
+  const int error = errno;
+  if (file >= 0) close(file);
+  if (!synced) throw Exception(Format("cannot write %s through to the disk: %s", path.string(), std::strerror(error)));
+}
+
+/// Takes away what the copy made, also on its way out with an error.
+class MadeFiles {
+ public:
+  explicit MadeFiles(const CopyFiles& files) : files_(files) {}
+  MadeFiles(const MadeFiles&) = delete;
+  MadeFiles& operator=(const MadeFiles&) = delete;
+  ~MadeFiles() {
+    std::error_code ignored;
+    fs::remove(files_.backup, ignored);
+    if (!placed) fs::remove(files_.copy, ignored);
+    if (!lockFolder.empty()) fs::remove_all(lockFolder, ignored);
+  }
+  bool placed = false;
+  fs::path lockFolder;
+
+ private:
+  const CopyFiles& files_;
+};
+
+}  // namespace
+
+std::string backupAndRestore(const TnConnectionParams& params, const Names& unfinishedDrops) {
+  const std::string database = dialect().databaseName(params);
+  const std::string login = Format("-user %s", dialect().userName(params));
+  std::string drops;
+  for (const Name& table : unfinishedDrops) drops += Format("drop table %s; ", table);
+  return Format(
+      "with no one connected, back the database up and restore it%s:\n"
+      "    gbak -b -g%s %s %s upgrade.fbk\n"
+      "    gbak -c %s upgrade.fbk %s.restored\n"
+      "%s"
+      "  then put the restored file in the place of the database, and upgrade again",
+      params.host.empty() ? "" : " (ISC_PASSWORD gives the tools the password)",
+      unfinishedDrops.empty() ? "" : Format(" -skip_data '%s'", namesPattern(unfinishedDrops)), login, database, login,
+      database,
+      drops.empty() ? "" : Format("    echo '%scommit;' | isql-fb -q %s %s.restored\n", drops, login, database));
+}
+
+void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, const std::string& why) {
+  const TnConnectionParams params = connection.Settings();
+  const auto cannot = [&](const std::string& reason) {
+    return Exception(
+        Format("only a copy of the database through gbak mends %s, and this runner cannot make it: %s. "
+               "The upgrade has changed nothing; %s",
+               why, reason, backupAndRestore(params, unfinishedDrops)));
+  };
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) throw cannot(unreachable);
+  if (const auto lack = lackOfRoom(*file)) throw cannot(*lack);
+  const CopyFiles files = copyFilesOf(*file);
+  const auto expected = contentsOf(connection, unfinishedDrops);
+
+  std::cout << "Copying the database through gbak into " << files.copy.string() << ", to mend " << why << "..."
+            << std::endl;
+  MadeFiles made(files);
+  if (params.host.empty()) {
+    std::string folder = fs::temp_directory_path() / Format("dbmig-locks-%d-copy-XXXXXX", getpid());
+    if (mkdtemp(folder.data()) == nullptr) throw cannot(Format("cannot make a folder: %s", std::strerror(errno)));
+    made.lockFolder = folder;
+  }
+  connection.Close();
+  TnConnectionParams ofCopy = params;
+  ofCopy.database = files.copy.string();
+  try {
+    std::vector<std::string> backup{"-b", "-g"};
+    if (!unfinishedDrops.empty()) backup.insert(backup.end(), {"-skip_data", namesPattern(unfinishedDrops)});
+    backup.insert(backup.end(), {files.database.string(), files.backup.string()});
+    runBackupTool(params, backup, made.lockFolder);
+    runBackupTool(params, {"-c", files.backup.string(), files.copy.string()}, made.lockFolder);
+    fs::remove(files.backup);
+
+    TnSQLConnection copy(serverOf(TTipoCon::Firebird), ofCopy);
+    copy.Open();
+    for (const Name& table : unfinishedDrops) copy.ExecuteDirect("drop table " + quoted(table));
+    const Names hollow = hollowTables(copy);
+    if (!hollow.empty()) throw Exception("the copy lists tables without pages: " + Join(hollow, ", "));
+    if (const auto id = orphanRelationId(copy)) throw Exception(Format("the copy has pages of relation id %d", *id));
+    if (const std::string differ = differences(expected, contentsOf(copy, {})); !differ.empty())
+      throw Exception("the copy differs from the database: " + differ);
+    copy.Close();
+    syncFile(files.copy, !params.host.empty());
+  } catch (const std::exception& error) {
+    // The original is as it was: the runner goes back to it to end the run.
+    connection.Open();
+    throw cannot(error.what());
+  }
+
+  // No one may have come in meanwhile, whose changes would go to the original.
+  connection.Open();
+  if (!connection.Query(dialect().otherSessionsQuery()).IsEmpty())
+    throw cannot("another session connected to the database while the copy was made");
+  connection.Close();
+  // The original stays under its own name until the copy takes it over in one rename: a kill leaves one or the
+  // other in the database's place, never neither.
+  const fs::path kept = keptName(files.database);
+  if (link(files.database.c_str(), kept.c_str()) != 0) {
+    const int error = errno;
+    connection.Open();
+    throw cannot(Format("cannot keep the original as %s: %s", kept.string(), std::strerror(error)));
+  }
+  if (rename(files.copy.c_str(), files.database.c_str()) != 0) {
+    const int error = errno;
+    unlink(kept.c_str());
+    connection.Open();
+    throw cannot(Format("cannot put the copy in the place of the database: %s", std::strerror(error)));
+  }
+  made.placed = true;
+  syncFile(files.database.parent_path());
+  connection.Open();
+  std::cout << "Copied the database through gbak to mend " << why << ", and put the copy in its place; the original "
+            << "is kept as " << kept.string() << '.' << std::endl;
+}
+
+std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
+  std::vector<fs::path> left;
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return left;
+  const CopyFiles files = copyFilesOf(*file);
+  std::error_code error;
+  for (const fs::path& made : {files.backup, files.copy}) {
+    if (fs::exists(made, error)) left.push_back(made);
+  }
+  // A kill between keeping the original and putting the copy in its place leaves the original under both names.
+  fs::path stem = *file;
+  stem.replace_extension();
+  const std::string kept = stem.filename().string() + ".before-copy-";
+  for (const fs::directory_entry& entry : fs::directory_iterator(file->parent_path(), error)) {
+    if (entry.path().filename().string().starts_with(kept) && fs::equivalent(entry.path(), *file, error))
+      left.push_back(entry.path());
+  }
+  return left;
+}
+
+std::vector<std::string> removeHalfMadeCopies(TnSQLConnection& connection) {
+  std::vector<std::string> removed;
+  for (const fs::path& left : halfMadeCopies(connection)) {
+    std::error_code error;
+    if (fs::remove(left, error)) removed.push_back("took away " + left.string() + ", left by a copy that was cut off");
+  }
+  return removed;
+}
+
+}  // namespace host::firebird
