@@ -87,7 +87,8 @@ Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
   const bool emPastaGravavel =
       CabeAoLado(final) && fs::is_directory(pasta, erro) && access(pasta.c_str(), W_OK | X_OK) == 0;
   const bool link = final != fs::path(nome);
-  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link) || !emPastaGravavel) return {};
+  if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link)) return {};
+  if (!emPastaGravavel) return {};
   return {NomeAoLado(final), final.string()};
 }
 

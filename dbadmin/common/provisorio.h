@@ -21,9 +21,9 @@ struct Provisorio {
 
   /// Beside the file that the name finally stands for, through any links: beside an existing one, or beside a new one
   /// that a link points at, or with `tambemNovo` any new one, so that a tool stopped halfway, or whose caller is
-  /// killed, leaves no half file under the name. Empty for what is no file (a device, a folder), and for a new name in
-  /// a folder that is not there or where this process may not write; also for other new names, which the tool's own
-  /// clean-up may remove.
+  /// killed, leaves no half file under the name. Empty for what is no file (a device, a folder), for any name in a
+  /// folder that is not there, where this process may not write or that takes no longer name; also for other new
+  /// names, which the tool's own clean-up may remove.
   static Provisorio Para(Texto nome, bool tambemNovo = false);
 
   /// Runs the tool that writes the new file. What it leaves of that file when it fails, or is stopped, is removed;

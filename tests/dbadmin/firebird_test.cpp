@@ -805,6 +805,25 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   EXPECT_EQ(valueIn("latest.fdb", "select count(*) from EMPRESA"), "4");
 }
 
+// A name that leaves the folder no room for the longer one written beside it: the tool writes under the name, over the
+// earlier backup as over none, in every way it reaches the database.
+TEST_F(FirebirdManager, ABackupUnderANameWithNoRoomBesideItTakesThePlaceOfAnEarlierOne) {
+  const std::string name = std::string(240, 'n') + ".fbk";
+  const long longest = pathconf(file("").c_str(), _PC_NAME_MAX);
+  ASSERT_GT(std::ssize(name) + 20, longest) << "the folder takes the longer name";
+  ASSERT_LE(std::ssize(name), longest);
+  int companies = 1;
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    backup(way, name);
+    ExecutarSQLDireto(Format("insert into EMPRESA values (%d, 'Filial')", ++companies + 10));
+    backup(way, name);
+    const std::string copy = Format("long-%s.fdb", nameOf(way));
+    restore(Way::Service, name, copy);
+    EXPECT_EQ(valueIn(copy, "select count(*) from EMPRESA"), std::to_string(companies));
+  }
+}
+
 TEST_F(FirebirdManager, ACallThatClosesTheConnectionRefusesWhileTheCallerHasATransactionOpen) {
   EXPORT(BackupConn)(nDMConexao, file("before.fbk"), true, nullptr, false, false);
   nDMConexao.StartTransaction();

@@ -141,6 +141,7 @@ TEST_P(Conversion, ARetypeKeepsWhatFitsAndRefusesWhatDoesNot) {
       {Varchar(9), "0012", Integer, "12"},
       {Varchar(9), "12a", Integer},
       {Varchar(9), "ações", Varchar(4)},
+      {Varchar(5), "ações", Varchar(4)},
       {Char(3), "a", Varchar(9), "a"},
       {Varchar(9), "ações", Clob, "ações"},
       {Date, 2021y / 4 / 1, Timestamp, "2021-04-01 00:00:00"},

@@ -10,7 +10,7 @@ ON_BOTH_SERVERS(CustomerRows_22_2_1);
 // ahead) gets incidence 9 from the first of this month in a version of its own, numbered after its last, with the
 // values in force this month; the later version takes incidence 9 as well, so that the item does not go back to the
 // old one on that day, and the notice names it. The item keeps its start ahead, and no version of the customer's is
-// renumbered.
+// renumbered. A version ahead whose incidence the customer left empty takes incidence 9 alike.
 TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOrIsTold) {
   const TDate today = DataAtual();
   const TDate month = today.year() / today.month() / 1;
@@ -18,9 +18,13 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
   const TDate later = ahead.year() / ahead.month() / 1;
   execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = null");
   insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, DATAINICIAL, TETOREMUN",
-         {{9001, "Reajustado adiante", "03.01.01", 11, later, "0"}});
+         {{9001, "Reajustado adiante", "03.01.01", 11, later, "0"},
+          {9002, "Sem incidência", "03.01.01", Null, later, "0"}});
   insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN",
-         {{9001, 2020y / 1 / 1, 1, "Antiga", 11, "0"}, {9001, later, 2, "Reajustado adiante", 11, "0"}});
+         {{9001, 2020y / 1 / 1, 1, "Antiga", 11, "0"},
+          {9001, later, 2, "Reajustado adiante", 11, "0"},
+          {9002, 2020y / 1 / 1, 1, "Antiga", 11, "0"},
+          {9002, later, 2, "Sem incidência", Null, "0"}});
 
   // A second run in the month finds this month's version and changes nothing more.
   upgrade();
@@ -30,6 +34,10 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
       FormatSQL("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9001 and DATAINICIAL = %s", later));
   const Rows byDate = rows("select SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO = 9001 order by DATAINICIAL");
   EXPECT_EQ(atLater, "9") << "the version dated ahead keeps its old incidence";
+  EXPECT_EQ(row(FormatSQL("select INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9002 and DATAINICIAL = %s",
+                          later)),
+            "9")
+      << "the version dated ahead stays without an incidence";
   EXPECT_EQ(byDate, (Rows{"1", "3", "2"}));
   EXPECT_EQ(row(FormatSQL("select DESCREVENTO || '/' || INCIDESOCIALIRRF from EVENTOHISTORICO "
                           "where CODIGOEVENTO = 9001 and DATAINICIAL = %s",

@@ -13,7 +13,9 @@ TEST_P(Release_22_4_0, SalariesPeriodsAndRulesKeepTheirWageAgreementEvenWhenCutO
            "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, COMPETFIM, PERCAJUSTESAL",
            {{agreement, 1, 2021y / 6 / 15, "Acordo", may, may, 5}});
   }
-  insert("SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO, CODIGOEMPRESA", {{901, 1}});
+  // Agreement 902 is another company's: company 1's period that names it refers to no agreement of its own.
+  insert("EMPRESA", "CODIGOEMPRESA", {{902}});
+  insert("SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO, CODIGOEMPRESA", {{901, 1}, {902, 902}});
   execute("update FUNCSALARIO set CODIGOSINDDISSIDIO = 901 where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 2");
   insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO",
          {{1, 9001, 901}, {1, 9002, 902}, {1, 9003, Null}});

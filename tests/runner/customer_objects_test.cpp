@@ -472,6 +472,24 @@ TEST_P(CustomerObjects, ACustomersColumnOfTheKindOfOneThatAReleaseAddsIsTakenAnd
   EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where PERMITEDUPLICARPESSOA = 'S'"), rows);
 }
 
+// A run killed after 22.6.0 added its columns to OPCAOSISTEMA and ESOCIALTRANSACAO leaves them to the next run, which
+// finds them there: they are the release's own, filled as it fills them, and no column of the customer's to tell of.
+TEST_P(CustomerObjects, TheColumnsThatAKilledRunOfAReleaseAddedAreItsOwnToTheRunAfter) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  const int status = upgradeAnd("--to 22.6.0 --without-tables", "22.6.0: Inclusão de código de operação fiscal",
+                                [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(release(), "22.5.1");
+  ASSERT_EQ(query("select count(*) from OPCAOSISTEMA where PERMITEDUPLICARPESSOA is null"), "0");
+
+  const std::string next = succeeds("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_THAT(next, testing::Not(HasSubstr(" do cliente ("))) << ending(next);
+  EXPECT_EQ(release(), "22.6.0");
+  EXPECT_EQ(query("select count(*) from OPCAOSISTEMA where PERMITEDUPLICARPESSOA = '0'"),
+            query("select count(*) from OPCAOSISTEMA"));
+}
+
 // A customer's FUNCPLANOSAUDEDESPESA.COMPET, a date as 22.6.0's, is taken as it is; the release fills its master table
 // with the first day of each expense's month and refers to it by FKFUNCPLANOSAUDEDESPESAMASTER. A row with another
 // date would make that key fail after the release's first changes: the release stops before them, naming the row by

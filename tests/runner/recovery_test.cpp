@@ -45,9 +45,10 @@ TEST_P(Recovery, AChangeThatWasCutOffAndCannotBeFinishedStopsTheUpgradeUntilItsC
   EXPECT_TRUE(connection.Query("select 1 from DBMIG_PENDENTE").IsEmpty());
 }
 
-// A run killed while it freed a relation id leaves the table that it took the id with; the next run drops it, whether
-// or not there is an id left to free.
-TEST_P(Recovery, TheStopgapOfAKilledMendIsGoneAfterTheNextRun) {
+// A run killed while it freed a relation id leaves the table that it took the id with, and one killed while it tried an
+// index at a new width leaves the table of the trial; the next run drops both, whether or not there is an id left to
+// free.
+TEST_P(Recovery, TheTablesThatAKilledRunMadeForItselfAreGoneAfterTheNextRun) {
   const auto tables = [&] {
     CurrentConnection connection(host::serverOf(GetParam()), params());
     return host::Catalog(connection).all(host::ObjectKind::Table);
@@ -55,6 +56,8 @@ TEST_P(Recovery, TheStopgapOfAKilledMendIsGoneAfterTheNextRun) {
   succeeds("init", "--sample");
   auto neverKilled = database->copy();
   execute("create table DBMIG_REPARO (X integer)");
+  execute("create table DBMIG_PROVA_INDICE (CODIGO varchar(40))");
+  execute("create index DBMIG_PROVA_INDICE_IX on DBMIG_PROVA_INDICE (CODIGO)");
 
   succeeds("upgrade", "--to 21.3.0");
 
