@@ -1176,5 +1176,36 @@ TEST_P(CustomerObjects, DISABLED_AViewMadeAgainForARetypeKeepsWhatTheCustomerGav
   for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(query(kept[i].second), before[i]) << kept[i].first;
 }
 
+// 21.9.0 drops JOBCONFIGSERVICO.EHXMLANTIGO. What uses the column only in an expression goes with it as surely as an
+// index over it: on PostgreSQL an index over an expression of it and a partial index whose condition reads it, on
+// Firebird an index computed from it and a computed column. The release stops before its first change naming each.
+// Disabled: PostgreSQL drops both indices with the column without a word; Firebird stops midway at the drop of the
+// column with "there are 2 dependencies", naming neither.
+TEST_P(CustomerObjects, DISABLED_WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  std::vector<std::string> made;
+  if (onFirebird()) {
+    execute("create index CLI_IXXML on JOBCONFIGSERVICO computed by (upper(EHXMLANTIGO))");
+    execute("alter table JOBCONFIGSERVICO add CLI_XML computed by (EHXMLANTIGO || 'x')");
+    made = {"CLI_IXXML", "CLI_XML"};
+  } else {
+    execute("create index CLI_IXXML on JOBCONFIGSERVICO (upper(EHXMLANTIGO))");
+    execute("create index CLI_IXANTIGOS on JOBCONFIGSERVICO (CODIGOJOBCONFIGSERVICO) where EHXMLANTIGO = 'S'");
+    made = {"CLI_IXXML", "CLI_IXANTIGOS"};
+  }
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << "went without a word:\n" << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the release stopped after its first change";
+  for (const std::string& name : made) EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
