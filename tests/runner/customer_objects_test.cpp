@@ -697,6 +697,38 @@ TEST_P(CustomerObjects, AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMa
             "3000");
 }
 
+// On PostgreSQL a customer may have made FUNCPROCESSOTRABTRIB.OBS a text without a bound, as tools there offer it: it
+// is wider than any width, and the table that 22.12.0 makes anew keeps it so, with the observations of a payment whole,
+// where the release asked them to be cut to 999 characters.
+TEST_P(CustomerObjects, AnObservationThatTheCustomerMadeUnboundedStaysSoWhenAReleaseMakesItsTableAnew) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird turns no varchar into a text blob";
+  for (const std::string type : {"text", "varchar"}) {
+    SCOPED_TRACE(type);
+    if (type != "text") {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 22.11.1 --without-tables");
+    execute("alter table FUNCPROCESSOTRABTRIB alter column OBS type " + type);
+    const std::string first(1500, 'a');
+    const std::string second(900, 'b');
+    // Two workers of one payment, whose observations the new table joins.
+    for (const auto& [worker, observation] : {std::pair{"111", first}, std::pair{"222", second}}) {
+      execute(
+          Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+                 "'PROC1', '%s', 1, '2022-10-01', '%s')",
+                 worker, observation));
+    }
+
+    succeeds("upgrade", "--to 22.12.0 --without-tables");
+    EXPECT_EQ(query("select OBS from FUNCPROCESSOTRABTRIB"), first + "; " + second);
+    EXPECT_EQ(query("select coalesce(character_maximum_length::text, 'unbounded') from information_schema.columns "
+                    "where table_name = 'funcprocessotrabtrib' and column_name = 'obs'"),
+              "unbounded");
+  }
+}
+
 // 22.1.1 widens the ISS rates to numeric(7,4). The customer had made one numeric(9,6), with six places, and another
 // numeric(9,4), holding a rate of five whole digits. A numeric keeps the larger of the two counts of whole digits and
 // of places, as a text keeps its width: neither the places nor the digits are lost, and no value is refused.
