@@ -1239,5 +1239,37 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesADroppedColumnInAnExpressionStopsTheRel
   succeeds("upgrade", "--to 21.9.0 --without-tables");
 }
 
+// 21.7.0 drops the application's view FUNCIONARIO and makes it again with more columns. A view of the customer's over
+// it, and a procedure that reads it, survive, or the release stops before its first change naming each.
+// Disabled: the release stops midway at the drop of the view, on Firebird with "there are 1 dependencies" naming
+// neither, on PostgreSQL with the server's refusal and no statement.
+TEST_P(CustomerObjects, DISABLED_WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  execute("create view CLI_VFUNC as select CODIGOEMPRESA, CODIGOFUNCCONTR from FUNCIONARIO");
+  if (onFirebird()) {
+    execute(
+        "create procedure CLI_PFUNC returns (N integer) as begin select count(*) from FUNCIONARIO into :N; suspend; end");
+  } else {
+    execute("create function CLI_PFUNC() returns bigint language sql as $$ select count(*) from FUNCIONARIO $$");
+  }
+  const std::string employees = query("select count(*) from CLI_VFUNC");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select count(*) from CLI_VFUNC"), employees);
+    EXPECT_EQ(query(onFirebird() ? "select N from CLI_PFUNC" : "select CLI_PFUNC()"), employees);
+    return;
+  }
+  EXPECT_EQ(difference(before, contents()), "") << "the release stopped after its first change";
+  for (const char* name : {"CLI_VFUNC", "CLI_PFUNC"}) EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
