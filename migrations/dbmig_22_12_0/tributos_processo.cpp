@@ -2,6 +2,7 @@
 // their names, so their rows wait in a table of transit while they are dropped and created again.
 
 #include <algorithm>
+#include <limits>
 
 #include "host/notices.h"
 #include "passos.h"
@@ -25,11 +26,22 @@ std::vector<Coluna> ChaveDoTrabalhador() {
   return ChaveDoPagamento() + std::vector<Coluna>{{"CPFTRAB", Varchar(14), NotNull}};
 }
 
-// A customer who made the observation wider keeps that width in the new table, so that what they wrote still fits.
+// A customer who made the observation wider, or a text without a bound (a text blob, or a varchar without a length),
+// keeps that in the new table, so that what they wrote still fits.
 TipoCampo TipoDaObservacao(TnDMConvBase& dm, std::string_view tabela) {
   const auto tipo = dm.TipoDoCampo(tabela, "OBS");
-  if (tipo && tipo->type == TFieldType::Varchar && tipo->size > tamanhoObservacao) return *tipo;
+  if (!tipo) return Varchar(tamanhoObservacao);
+  // A varchar without a length is made as the text type that has none on every server.
+  if (tipo->type == TFieldType::Clob || (tipo->type == TFieldType::Varchar && tipo->size == 0)) return Clob;
+  if (tipo->type == TFieldType::Varchar && tipo->size > tamanhoObservacao) return *tipo;
   return Varchar(tamanhoObservacao);
+}
+
+// How many characters the observations of one payment may have together: any number in a text without a bound.
+std::size_t LarguraDaObservacao(TnDMConvBase& dm, std::string_view tabela) {
+  const TipoCampo tipo = TipoDaObservacao(dm, tabela);
+  if (tipo.type == TFieldType::Clob) return std::numeric_limits<std::size_t>::max();
+  return static_cast<std::size_t>(tipo.size);
 }
 
 // The workers of one payment each had an observation, and now share one.
@@ -53,7 +65,7 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores, std::size
 // The rows come a payment at a time, its workers in order, so that only one payment's rows are held. Each takes its
 // payment's key from the payments the server tells apart: it compares texts by its own rule.
 void GuardarPagamentos(TnDMConvBase& dm) {
-  const auto largura = static_cast<std::size_t>(TipoDaObservacao(dm, "TMPPROCESSOTRABTRIB").size);
+  const std::size_t largura = LarguraDaObservacao(dm, "TMPPROCESSOTRABTRIB");
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
   const auto guardar = [&] {

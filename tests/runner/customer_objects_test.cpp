@@ -715,6 +715,38 @@ TEST_P(CustomerObjects, AColumnThatTheCustomerWidenedKeepsItsWidthWhenAReleaseMa
             "3000");
 }
 
+// On PostgreSQL a customer may have made FUNCPROCESSOTRABTRIB.OBS a text without a bound, as tools there offer it: it
+// is wider than any width, and the table that 22.12.0 makes anew keeps it so, with the observations of a payment whole,
+// where the release asked them to be cut to 999 characters.
+TEST_P(CustomerObjects, AnObservationThatTheCustomerMadeUnboundedStaysSoWhenAReleaseMakesItsTableAnew) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird turns no varchar into a text blob";
+  for (const std::string type : {"text", "varchar"}) {
+    SCOPED_TRACE(type);
+    if (type != "text") {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 22.11.1 --without-tables");
+    execute("alter table FUNCPROCESSOTRABTRIB alter column OBS type " + type);
+    const std::string first(1500, 'a');
+    const std::string second(900, 'b');
+    // Two workers of one payment, whose observations the new table joins.
+    for (const auto& [worker, observation] : {std::pair{"111", first}, std::pair{"222", second}}) {
+      execute(
+          Format("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, "
+                 "'PROC1', '%s', 1, '2022-10-01', '%s')",
+                 worker, observation));
+    }
+
+    succeeds("upgrade", "--to 22.12.0 --without-tables");
+    EXPECT_EQ(query("select OBS from FUNCPROCESSOTRABTRIB"), first + "; " + second);
+    EXPECT_EQ(query("select coalesce(character_maximum_length::text, 'unbounded') from information_schema.columns "
+                    "where table_name = 'funcprocessotrabtrib' and column_name = 'obs'"),
+              "unbounded");
+  }
+}
+
 // 22.1.1 widens the ISS rates to numeric(7,4). The customer had made one numeric(9,6), with six places, and another
 // numeric(9,4), holding a rate of five whole digits. A numeric keeps the larger of the two counts of whole digits and
 // of places, as a text keeps its width: neither the places nor the digits are lost, and no value is refused.
@@ -947,6 +979,314 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachAColumnNamedWithAnAccent) {
   ASSERT_EQ(commands.size(), 1U) << ending(output);
   EXPECT_NO_THROW(execute(commands.front())) << commands.front();
   succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
+// 21.9.1 makes NFSELAYOUT.ATIVO and EDITADO, texts of one fixed character, varchar(2). Firebird cannot retype such a
+// column in place and copies it into a new one: the rights given on the old column alone, its comment and its default
+// must come over to the new one, or the release must stop before its first change naming them.
+// Disabled: on Firebird the copy drops the column's rights, comment and default, exit 0 and no notice.
+TEST_P(CustomerObjects, DISABLED_AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAndDefault) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  const std::string layout =
+      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
+      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL%s) values (%d, 'Layout do escritório', 1, 'N', 'S', 1, "
+      "'dd/mm/yyyy', ',', 1%s)";
+  execute(Format(layout, ", EDITADO", 1, ", 'S'"));
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  execute(std::string("grant update (EDITADO), references (ATIVO) on NFSELAYOUT to ") + (onFirebird() ? "user " : "") +
+          "CLI_LEITOR");
+  execute("comment on column NFSELAYOUT.EDITADO is 'Editado pelo escritório'");
+  execute("alter table NFSELAYOUT alter column EDITADO set default 'N'");
+  const auto rights = [&] {
+    return query(onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_LEITOR' and "
+                                "RDB$RELATION_NAME = 'NFSELAYOUT' and RDB$FIELD_NAME in ('ATIVO', 'EDITADO')"
+                              : "select count(*) from information_schema.column_privileges where grantee = "
+                                "'cli_leitor' and table_name = 'nfselayout'");
+  };
+  ASSERT_EQ(rights(), "2");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "21.9.0");
+    EXPECT_THAT(UpperCase(output), testing::AllOf(HasSubstr("CLI_LEITOR"), HasSubstr("EDITADO"))) << ending(output);
+    for (const std::string& command : commandsOf(output)) EXPECT_NO_THROW(execute(command)) << command;
+    succeeds("upgrade", "--to 21.9.1 --without-tables");
+    return;
+  }
+  EXPECT_EQ(rights(), "2") << ending(output);
+  EXPECT_EQ(query(onFirebird() ? "select coalesce(cast(RDB$DESCRIPTION as varchar(100)), '') from "
+                                 "RDB$RELATION_FIELDS where RDB$RELATION_NAME = 'NFSELAYOUT' and RDB$FIELD_NAME = "
+                                 "'EDITADO'"
+                               : "select coalesce(col_description('nfselayout'::regclass, attnum), '') from "
+                                 "pg_attribute where attrelid = 'nfselayout'::regclass and attname = 'editado'"),
+            "Editado pelo escritório");
+  execute(Format(layout, "", 2, ""));
+  EXPECT_EQ(query("select coalesce(EDITADO, 'null') from NFSELAYOUT where CODIGONFSELAYOUT = 2"), "N");
+  EXPECT_EQ(query("select EDITADO || ATIVO from NFSELAYOUT where CODIGONFSELAYOUT = 1"), "SS");
+}
+
+// What the customer made over NFSELAYOUT.ATIVO and EDITADO, which 21.9.1 retypes, and that the server will not keep
+// over the change: on Firebird, which copies the column, an index over an expression, a check, a computed column and a
+// procedure; on PostgreSQL a policy, a rule, and triggers with a condition or a list of columns. Each survives, or the
+// release stops before its first change naming it with the statement that takes it away.
+// Disabled: each stops the release midway, after its earlier changes, one at a time and without a statement; on
+// Firebird the check is named by its trigger (CHECK_n) and the computed column not at all ("there are 1 dependencies").
+TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRetypesSurvivesOrStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
+      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL, EDITADO) values (1, 'Layout do escritório', 1, 'N', 'S', 1, "
+      "'dd/mm/yyyy', ',', 1, 'S')");
+  // Each object, with a query that counts it and the statement that takes it away.
+  struct Made {
+    std::string name, counted, drop;
+  };
+  std::vector<Made> made;
+  if (onFirebird()) {
+    execute("create index CLI_IXATIVO on NFSELAYOUT computed by (upper(ATIVO))");
+    execute("alter table NFSELAYOUT add constraint CLI_CKATIVO check (ATIVO in ('S', 'N'))");
+    execute("alter table NFSELAYOUT add CLI_ATIVOX computed by (ATIVO || 'x')");
+    execute(
+        "create procedure CLI_PATIVOS returns (N integer) as begin select count(*) from NFSELAYOUT where ATIVO = 'S' "
+        "into :N; suspend; end");
+    made = {{"CLI_IXATIVO", "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IXATIVO'",
+             "drop index CLI_IXATIVO"},
+            {"CLI_CKATIVO", "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = 'CLI_CKATIVO'",
+             "alter table NFSELAYOUT drop constraint CLI_CKATIVO"},
+            {"CLI_ATIVOX", "select count(*) from NFSELAYOUT where CLI_ATIVOX = 'Sx'",
+             "alter table NFSELAYOUT drop CLI_ATIVOX"},
+            {"CLI_PATIVOS", "select N from CLI_PATIVOS", "drop procedure CLI_PATIVOS"}};
+  } else {
+    execute("alter table NFSELAYOUT enable row level security");
+    execute("create policy CLI_POLATIVO on NFSELAYOUT using (ATIVO = 'S')");
+    execute("create table CLI_LOGNFSE (ATIVO varchar(5))");
+    execute("create rule CLI_REGRANFSE as on insert to NFSELAYOUT do also insert into CLI_LOGNFSE values (new.ATIVO)");
+    execute("create function CLI_TNFSE() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute(
+        "create trigger CLI_TQUANDO before update on NFSELAYOUT for each row when (new.ATIVO = 'S') execute "
+        "function CLI_TNFSE()");
+    execute("create trigger CLI_TDE after update of EDITADO on NFSELAYOUT for each row execute function CLI_TNFSE()");
+    made = {
+        {"CLI_POLATIVO", "select count(*) from pg_policy where polname = 'cli_polativo'",
+         "drop policy CLI_POLATIVO on NFSELAYOUT"},
+        {"CLI_REGRANFSE", "select count(*) from pg_rules where rulename = 'cli_regranfse'",
+         "drop rule CLI_REGRANFSE on NFSELAYOUT"},
+        {"CLI_TQUANDO", "select count(*) from pg_trigger where tgname = 'cli_tquando'",
+         "drop trigger CLI_TQUANDO on NFSELAYOUT"},
+        {"CLI_TDE", "select count(*) from pg_trigger where tgname = 'cli_tde'", "drop trigger CLI_TDE on NFSELAYOUT"}};
+  }
+
+  std::set<std::string> stoppedAt;
+  for (std::size_t run = 0; run <= made.size(); ++run) {
+    const auto before = contents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+    if (exitCode == 0) break;
+    const auto named = std::ranges::find_if(made, [&](const Made& object) {
+      return !stoppedAt.contains(object.name) && UpperCase(output).find(object.name) != std::string::npos;
+    });
+    if (named == made.end()) {
+      ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
+      break;
+    }
+    stoppedAt.insert(named->name);
+    EXPECT_EQ(difference(before, contents()), "") << named->name << " stopped the release after its first change";
+    const std::vector<std::string> commands = commandsOf(output);
+    if (commands.empty()) ADD_FAILURE() << "a stop that says not how to take " << named->name << " away";
+    for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+    if (commands.empty()) execute(named->drop);
+  }
+  EXPECT_EQ(release(), "21.9.1");
+  for (const Made& object : made) {
+    if (stoppedAt.contains(object.name)) continue;
+    EXPECT_EQ(query(object.counted), "1") << object.name << " went";
+  }
+}
+
+// 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. Rights given on the column alone must follow it, and an index
+// over an expression of it and a column computed from it must survive the rename or stop the release before its first
+// change, naming each with the statement that takes it away.
+// Disabled: on Firebird the rights stay under the old name, reaching no column; the index stops the release midway
+// without a statement, and the computed column midway as "referenced in RDB$n".
+TEST_P(CustomerObjects, DISABLED_RightsAndExpressionsOverAColumnThatAReleaseRenamesFollowItOrStopIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.11.1 --without-tables");
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  execute(std::string("grant update (DESCRICAO) on TABSSIMPLES to ") + (onFirebird() ? "user " : "") + "CLI_LEITOR");
+  const std::map<std::string, std::string> drops{
+      {"CLI_IXDESCR", "drop index CLI_IXDESCR"},
+      {"CLI_DESCR", "alter table TABSSIMPLES drop CLI_DESCR"},
+  };
+  if (onFirebird()) {
+    execute("create index CLI_IXDESCR on TABSSIMPLES computed by (upper(DESCRICAO))");
+    execute("alter table TABSSIMPLES add CLI_DESCR computed by (upper(DESCRICAO))");
+  } else {
+    execute("create index CLI_IXDESCR on TABSSIMPLES (upper(DESCRICAO))");
+    execute("alter table TABSSIMPLES add CLI_DESCR text generated always as (upper(DESCRICAO)) stored");
+  }
+
+  std::set<std::string> stoppedAt;
+  for (std::size_t run = 0; run <= drops.size(); ++run) {
+    const auto before = contents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.0 --without-tables"));
+    if (exitCode == 0) break;
+    const auto named = std::ranges::find_if(drops, [&](const auto& drop) {
+      return !stoppedAt.contains(drop.first) && UpperCase(output).find(drop.first) != std::string::npos;
+    });
+    if (named == drops.end()) {
+      ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
+      break;
+    }
+    stoppedAt.insert(named->first);
+    EXPECT_EQ(difference(before, contents()), "") << named->first << " stopped the release after its first change";
+    EXPECT_FALSE(commandsOf(output).empty()) << ending(output);
+    execute(named->second);
+  }
+  EXPECT_EQ(release(), "21.12.0");
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_LEITOR' and "
+                                 "RDB$RELATION_NAME = 'TABSSIMPLES' and RDB$FIELD_NAME = 'DESCRICAOTAB'"
+                               : "select count(*) from information_schema.column_privileges where grantee = "
+                                 "'cli_leitor' and table_name = 'tabssimples' and column_name = 'descricaotab'"),
+            "1");
+}
+
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. The customer gave its OBS a default and rights on OBS alone to another user:
+// neither is the application's, and each must come to the new table or stop the release before its first change.
+// Disabled: the default goes without a word on both servers, and on PostgreSQL the rights on the column too.
+TEST_P(CustomerObjects, DISABLED_ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewSurviveOrStopIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  if (!onFirebird()) {
+    execute(
+        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
+        "cli_leitor; end if; end $$");
+  }
+  for (const char* given : {"alter table FUNCPROCESSOTRABTRIB alter column OBS set default 'sem observação'",
+                            onFirebird() ? "grant update (OBS) on FUNCPROCESSOTRABTRIB to user CLI_LEITOR"
+                                         : "grant update (OBS) on FUNCPROCESSOTRABTRIB to CLI_LEITOR"}) {
+    SCOPED_TRACE(given);
+    execute(given);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+    ASSERT_NE(exitCode, 0) << "went without a word:\n" << ending(output);
+    EXPECT_EQ(release(), "22.11.1");
+    const std::vector<std::string> commands = commandsOf(output);
+    ASSERT_FALSE(commands.empty()) << ending(output);
+    for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  }
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
+// On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is dropped for the change and made again. What
+// the customer gave the view is kept with it: its comments, its options (a security barrier, a check of what is written
+// through it), its owner, a default of its column, a trigger instead of an insert and a rule.
+// Disabled: the view comes back with none of them, without a word.
+TEST_P(CustomerObjects, DISABLED_AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute(
+      "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_dono') then create role cli_dono; end "
+      "if; end $$");
+  execute(
+      "create view CLI_VHIST with (security_barrier) as select CHAVELCTOFISSAI, COMPLHIST from LCTOFISSAI where "
+      "CHAVELCTOFISSAI > 0 with check option");
+  execute("comment on view CLI_VHIST is 'Históricos do escritório'");
+  execute("comment on column CLI_VHIST.COMPLHIST is 'Texto'");
+  execute("alter view CLI_VHIST alter column COMPLHIST set default 'sem histórico'");
+  execute("create function CLI_TVHIST() returns trigger language plpgsql as $$ begin return null; end $$");
+  execute("create trigger CLI_TVHIST instead of insert on CLI_VHIST for each row execute function CLI_TVHIST()");
+  execute("create rule CLI_RVHIST as on delete to CLI_VHIST do instead nothing");
+  execute("alter view CLI_VHIST owner to cli_dono");
+  const std::vector<std::pair<std::string, std::string>> kept{
+      {"comment", "select obj_description('cli_vhist'::regclass, 'pg_class')"},
+      {"column comment", "select col_description('cli_vhist'::regclass, 2)"},
+      {"options", "select array_to_string(reloptions, ',') from pg_class where relname = 'cli_vhist'"},
+      {"owner", "select pg_get_userbyid(relowner) from pg_class where relname = 'cli_vhist'"},
+      {"default", "select count(*) from pg_attrdef where adrelid = 'cli_vhist'::regclass"},
+      {"trigger", "select count(*) from pg_trigger where tgname = 'cli_tvhist'"},
+      {"rule", "select count(*) from pg_rules where rulename = 'cli_rvhist'"},
+  };
+  std::vector<std::string> before;
+  for (const auto& [what, read] : kept) before.push_back(query(read));
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(query(kept[i].second), before[i]) << kept[i].first;
+}
+
+// 21.9.0 drops JOBCONFIGSERVICO.EHXMLANTIGO. What uses the column only in an expression goes with it as surely as an
+// index over it: on PostgreSQL an index over an expression of it and a partial index whose condition reads it, on
+// Firebird an index computed from it and a computed column. The release stops before its first change naming each.
+// Disabled: PostgreSQL drops both indices with the column without a word; Firebird stops midway at the drop of the
+// column with "there are 2 dependencies", naming neither.
+TEST_P(CustomerObjects, DISABLED_WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  std::vector<std::string> made;
+  if (onFirebird()) {
+    execute("create index CLI_IXXML on JOBCONFIGSERVICO computed by (upper(EHXMLANTIGO))");
+    execute("alter table JOBCONFIGSERVICO add CLI_XML computed by (EHXMLANTIGO || 'x')");
+    made = {"CLI_IXXML", "CLI_XML"};
+  } else {
+    execute("create index CLI_IXXML on JOBCONFIGSERVICO (upper(EHXMLANTIGO))");
+    execute("create index CLI_IXANTIGOS on JOBCONFIGSERVICO (CODIGOJOBCONFIGSERVICO) where EHXMLANTIGO = 'S'");
+    made = {"CLI_IXXML", "CLI_IXANTIGOS"};
+  }
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << "went without a word:\n" << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the release stopped after its first change";
+  for (const std::string& name : made) EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+}
+
+// 21.7.0 drops the application's view FUNCIONARIO and makes it again with more columns. A view of the customer's over
+// it, and a procedure that reads it, survive, or the release stops before its first change naming each.
+// Disabled: the release stops midway at the drop of the view, on Firebird with "there are 1 dependencies" naming
+// neither, on PostgreSQL with the server's refusal and no statement.
+TEST_P(CustomerObjects, DISABLED_WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  execute("create view CLI_VFUNC as select CODIGOEMPRESA, CODIGOFUNCCONTR from FUNCIONARIO");
+  if (onFirebird()) {
+    execute(
+        "create procedure CLI_PFUNC returns (N integer) as begin select count(*) from FUNCIONARIO into :N; suspend; end");
+  } else {
+    execute("create function CLI_PFUNC() returns bigint language sql as $$ select count(*) from FUNCIONARIO $$");
+  }
+  const std::string employees = query("select count(*) from CLI_VFUNC");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select count(*) from CLI_VFUNC"), employees);
+    EXPECT_EQ(query(onFirebird() ? "select N from CLI_PFUNC" : "select CLI_PFUNC()"), employees);
+    return;
+  }
+  EXPECT_EQ(difference(before, contents()), "") << "the release stopped after its first change";
+  for (const char* name : {"CLI_VFUNC", "CLI_PFUNC"}) EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
 }
 
 }  // namespace
