@@ -89,6 +89,26 @@ void CriarCampoImportacaoSST(TnDMConvBase& dm) {
   dm.CriarCampo("ESOCIALTRANSACAO", "IMPORTACAOSST", Char(1), {.position = 28});
 }
 
+// Told in the transaction of the delete, so that a run cut off after its commit does not lose it.
+void AvisarTransacoesExcluidas(const std::string& condicao) {
+  Nomeados transacoes;
+  for (const Registro& transacao :
+       ExecutarSQL("SELECT CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, STATUS FROM ESOCIALTRANSACAO WHERE " + condicao +
+                   " ORDER BY CODIGOEMPRESA, CODIGOESOCIALTRANSACAO")) {
+    if (!transacoes.Nomeia()) {
+      transacoes.Contar();
+      continue;
+    }
+    transacoes.Incluir(Format("(%s, %s, %s)", transacao["CODIGOEMPRESA"].AsString(),
+                              transacao["CODIGOESOCIALTRANSACAO"].AsString(), transacao["STATUS"].AsString()));
+  }
+  if (transacoes.Vazio()) return;
+  Avisar(
+      Format("ESOCIALTRANSACAO: %d transação(ões) do evento S-2240 com um status que não vale mais foram "
+             "excluídas (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, STATUS: %s).",
+             transacoes.Quantidade(), transacoes.Texto()));
+}
+
 void LimparDadosS2240(TnDMConvBase& dm) {
   using Status = TneSocialStatusTransacao;
   const std::vector invalidos{Status{2}, Status{5}, Status{10}, Status{11}, Status{13}};
@@ -99,15 +119,9 @@ void LimparDadosS2240(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Limpando as transações de eventos S-2240 da tabela ESOCIALTRANSACAO com status inválidos...");
-  if (const std::int64_t transacoes = nDMSQLDataSet.PegarQtdRegistro("ESOCIALTRANSACAO", "*", transacoesInvalidas);
-      transacoes > 0) {
-    Avisar(
-        Format("ESOCIALTRANSACAO: %d transação(ões) do evento S-2240 com um status que não vale mais foram "
-               "excluídas.",
-               transacoes));
-  }
   SemTrigger("ESOCIALTRANSACAO", "ESOCIALTRANSACAOBD", [&] {
     EmTransacao(dm, [&] {
+      AvisarTransacoesExcluidas(transacoesInvalidas);
       dm.ExecutarSQL(Format("DELETE FROM ESOCIALTRANSACAO WHERE %s", transacoesInvalidas));
       // Each condition looks at other tables only, so the rows that go are those that any of them picks.
       const std::vector<std::string> contraditas{

@@ -1,5 +1,6 @@
 #include "frame/jobs.h"
 
+#include "host/code_texts.h"
 #include "passos.h"
 
 void CriarCampoImpRelac(TnDMConvBase& dm) {
@@ -47,6 +48,11 @@ void RegistrarJobCotacoes(TnDMConvBase& dm) {
   AnunciarRegistroJob(dm, "Cotação de Moedas");
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inserindo registros na tabela JOBCADASTRO... ");
+    // Job 8 and its object are the application's: a name or description that the customer gave them goes, told.
+    const TextoDoCodigo nome[]{{8, "Importação de Cotações"}};
+    AtualizarTextosDosCodigos(dm, {"JOBCADASTRO", "CODIGOJOB", "NOMEJOB"}, nome);
+    const TextoDoCodigo descricao[]{{{8, 2}, "Importar Cotação Site Banco Central do Brasil"}};
+    AtualizarTextosDosCodigos(dm, {"JOBOBJETO", {"CODIGOJOB", "CODIGOJOBOBJETO"}, "DESCRICAOOBJETO"}, descricao);
     dm.ExecutarSQL(FormatSQL(job, 8, "Importação de Cotações") + fim, {neKeyViolation});
     dm.IncProgresso("Inserindo registros na tabela JOBOBJETO... ");
     dm.ExecutarSQL(

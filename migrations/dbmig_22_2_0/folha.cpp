@@ -33,6 +33,37 @@ void AvisarDescontosSemCalculo() {
              descontos.Quantidade(), descontos.Texto("; ")));
 }
 
+constexpr std::string_view chaveDoRecibo =
+    "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS";
+
+// The new foreign key takes no discount of a vacation receipt that the database no longer has, and the server would
+// refuse it without saying which: they are named here, before anything of the step is written. Those that go for want
+// of a calculation do not count.
+void RecusarDescontosSemRecibo() {
+  Nomeados descontos;
+  for (const Registro& desconto :
+       ExecutarSQL(Format("select distinct %0:s from FERIASEVDCTO where not exists(select 1 from RECIBOFERIAS R "
+                          "where R.CODIGOEMPRESA = FERIASEVDCTO.CODIGOEMPRESA "
+                          "and R.CODIGOFUNCCONTR = FERIASEVDCTO.CODIGOFUNCCONTR "
+                          "and R.DATAINICIAL = FERIASEVDCTO.DATAINICIAL "
+                          "and R.DATAINICIALFERIAS = FERIASEVDCTO.DATAINICIALFERIAS "
+                          "and R.SEQRECIBOFERIAS = FERIASEVDCTO.SEQRECIBOFERIAS) and not (%1:s) order by %0:s",
+                          chaveDoRecibo, semCalculo))) {
+    if (!descontos.Nomeia()) {
+      descontos.Contar();
+      continue;
+    }
+    std::vector<std::string> valores;
+    for (const Variant& valor : desconto.Fields()) valores.push_back(valor.AsString());
+    descontos.Incluir(Format("(%s)", Join(valores, ", ")));
+  }
+  if (descontos.Vazio()) return;
+  throw Exception(
+      Format("FERIASEVDCTO: há descontos de %d recibo(s) de férias que não existem mais em RECIBOFERIAS (%s: %s). "
+             "Exclua esses descontos ou refaça os seus recibos de férias e converta novamente.",
+             descontos.Quantidade(), chaveDoRecibo, descontos.Texto()));
+}
+
 // The host counts days from 30 December 1899, and takes a missing date for that day.
 std::int64_t NumeroDoDia(const Variant& data) {
   if (data.IsNull()) return 0;
@@ -78,6 +109,7 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo registros errôneos na tabela FERIASEVDCTO");
+  RecusarDescontosSemRecibo();
   AvisarDescontosSemCalculo();
   ExecutarEmTransacao(dm, Format("Delete from FERIASEVDCTO where %s", semCalculo));
   dm.Reconectar(10, false);

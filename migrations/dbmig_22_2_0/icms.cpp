@@ -23,6 +23,15 @@ void AlterarOperacoes568E567(TnDMConvBase& dm) {
   });
 }
 
+namespace {
+
+// Created and removed again by this release.
+constexpr std::string_view descricao35785 =
+    "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição tributária, nas "
+    "saídas internas";
+
+}  // namespace
+
 void AtualizarOperacoesPE(TnDMConvBase& dm) {
   const SerieDeOperacoes atacadista{.state = "PE", .group = 64, .options = {.lancaOutraOpe = true}, .kinds = {2}};
   constexpr OperacaoDeAjuste operacoes[]{
@@ -47,10 +56,7 @@ void AtualizarOperacoesPE(TnDMConvBase& dm) {
     EncerrarAjuste(dm, 35330, {.seq = 3}, 2018y / 9 / 30);
 
     for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, atacadista, operacao);
-    CriarOperacaoFis(dm, 35785,
-                     "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição "
-                     "tributária, nas saídas internas",
-                     64, {.lancaOutraOpe = true, .reference = "Dedução"});
+    CriarOperacaoFis(dm, 35785, descricao35785, 64, {.lancaOutraOpe = true, .reference = "Dedução"});
     for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, atacadista, operacao);
     CriarOperacaoFisAjuste(dm, 35785,
                            {.seq = 1, .kind = 3, .start = 2018y / 9 / 1, .adjustmentCode = "149980", .state = "PE"});
@@ -94,8 +100,21 @@ void RemoverOperacao35785(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Remoção Operação Fiscal 35785...");
+    // An operation 35785 of another text was there before the release created its own: the customer's goes, told.
+    std::optional<std::string> doCliente;
+    for (const Registro& operacao :
+         ExecutarSQL(FormatSQL("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 35785 and "
+                               "coalesce(DESCROPERACAOFIS, '') <> %s",
+                               descricao35785)))
+      doCliente = Trim(operacao["DESCROPERACAOFIS"].AsString());
     // The adjustment row goes only with its operation: one that an entry refers to must keep it.
     ExcluirOperacaoFis(dm, 35785);
+    if (doCliente && !nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", "CODIGOOPERACAOFIS = 35785")) {
+      Avisar(
+          Format("OPERACAOFIS: a operação fiscal 35785, que já existia com outra descrição (\"%s\"), foi removida "
+                 "com os seus ajustes.",
+                 *doCliente));
+    }
   });
 }
 

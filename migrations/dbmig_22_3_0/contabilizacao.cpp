@@ -1,5 +1,49 @@
+#include <algorithm>
+#include <array>
+#include <map>
+
 #include "frame/layout_contabilizacao.h"
+#include "host/notices.h"
 #include "passos.h"
+
+namespace {
+
+// The columns of the layout itself are new in every edition; the others are settings that a user may have changed.
+constexpr std::array colunasDoLeiaute{"LAYOUTCABECALHO", "LAYOUTTRAILLER", "LAYOUTTRAILLERGERENCIAL"};
+
+std::map<std::string, std::string> ValoresDoLayoutInterno() {
+  std::map<std::string, std::string> valores;
+  const TnClientDataSet layouts =
+      ExecutarSQL(Format("select * from LAYOUTARQCONTABILIZACAO where %s", condicaoLayoutInterno));
+  const std::vector<std::string>& campos = layouts.FieldNames();
+  for (const Registro& layout : layouts) {
+    for (std::size_t i = 0; i < campos.size(); ++i) {
+      const std::string nome = UpperCase(campos[i]);
+      if (std::ranges::find(colunasDoLeiaute, nome) != colunasDoLeiaute.end()) continue;
+      const Variant& valor = layout.Fields()[i];
+      valores[nome] = valor.IsNull() ? "" : Trim(valor.AsString());
+    }
+  }
+  return valores;
+}
+
+// Told in the transaction of the change, with what each setting held, so that the user can set it again.
+void AvisarAlteracoesDoLayoutInterno(const std::map<std::string, std::string>& antes) {
+  const std::map<std::string, std::string> depois = ValoresDoLayoutInterno();
+  std::vector<std::string> alterados;
+  for (const auto& [campo, valor] : antes) {
+    const auto novo = depois.find(campo);
+    if (novo != depois.end() && novo->second != valor)
+      alterados.push_back(Format("%s era \"%s\", passou a \"%s\"", campo, valor, novo->second));
+  }
+  if (alterados.empty()) return;
+  Avisar(
+      Format("LAYOUTARQCONTABILIZACAO: o layout interno de contabilização (%s) foi substituído pelo desta versão, "
+             "e %d configuração(ões) que ele tinha mudaram: %s.",
+             condicaoLayoutInterno, alterados.size(), Join(alterados, "; ")));
+}
+
+}  // namespace
 
 void SubstituirLayoutContabilizacao(TnDMConvBase& dm) {
   constexpr std::string_view cabecalho =
@@ -34,9 +78,11 @@ void SubstituirLayoutContabilizacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Tabela de LAYOUTARQCONTABILIZACAO...");
   EmTransacao(dm, [&] {
+    const std::map<std::string, std::string> antes = ValoresDoLayoutInterno();
     if (TemLayoutInterno()) {
       dm.ExecutarSQL(Format("DELETE FROM LAYOUTARQCONTABILIZACAO WHERE %s", condicaoLayoutInterno), {neKeyViolation});
     }
     if (!TemLayoutInterno()) InserirLayoutInterno(dm, {cabecalho, lancamento, centroDeCusto});
+    AvisarAlteracoesDoLayoutInterno(antes);
   });
 }

@@ -105,6 +105,22 @@ void AtualizarTagsNFSELAYOUTTAG(TnDMConvBase& dm) {
                                     "where M.CODIGONFSELAYOUTTAG = NFSELAYOUTTAG.CODIGONFSELAYOUTTAG)"
                                   : "";
   EmTransacao(dm, [&] {
+    // The tags that this release wrote go unsaid; one of these codes with a text of the customer's is told.
+    std::vector<std::string> doCliente;
+    for (const Registro& tag :
+         ExecutarSQL("select CODIGONFSELAYOUTTAG, DESCRNFSELAYOUTTAG from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG IN "
+                     "(341, 342, 343) and coalesce(DESCRNFSELAYOUTTAG, '') not in ('Parcela', 'Data Vencimento', "
+                     "'Valor Parcela')" +
+                     semMapa + " order by CODIGONFSELAYOUTTAG")) {
+      doCliente.push_back(
+          Format("%s (\"%s\")", tag["CODIGONFSELAYOUTTAG"], Trim(tag["DESCRNFSELAYOUTTAG"].AsString())));
+    }
+    if (!doCliente.empty()) {
+      Avisar(
+          Format("NFSELAYOUTTAG: %d tag(s) que o banco tinha com outro texto foram excluídas, pois os códigos 341 "
+                 "a 343 dão lugar às tags 346 a 348: %s.",
+                 doCliente.size(), Join(doCliente, ", ")));
+    }
     dm.ExecutarSQL("delete from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG IN (341, 342, 343)" + semMapa,
                    {neKeyViolation});
     InserirTag(dm, 345, "Localização das Parcelas no Arquivo", 99);

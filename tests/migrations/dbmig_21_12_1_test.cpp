@@ -72,6 +72,11 @@ TEST_P(Release_21_12_1, PurgesOnlyTheInvalidS2240TransactionsAndProtectsTheRestA
       rows(
           "select CODIGOESOCIALTRANSACAO from ESOCIALTRANSACAO where CODIGOESOCIALTRANSACAO between 900 and 950 order by 1"),
       (Rows{"900", "901", "903", "904", "906", "907", "908", "909", "912", "950"}));
+  // The first that went are named by their key, with the status that made them go; the sample has one more.
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALTRANSACAO: 6 transação(ões) do evento S-2240"),
+                             HasSubstr("(CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, STATUS: (1, 902, 2), "
+                                       "(1, 905, 5), (1, 910, 10), (1, 911, 11), (1, 913, 13), (1, 22402, 5))"))));
   EXPECT_THROW(execute("delete from ESOCIALTRANSACAO where CODIGOESOCIALTRANSACAO = 950"), EDatabaseError);
 }
 

@@ -50,15 +50,22 @@ TEST_P(Release_21_7_0, TheCalendarChangesOnlyTheRowsThatItHas) {
       (Rows{"1|2022-04-22|2022-04-01", "2|2020-10-13|2020-10-13"}));
 }
 
+// The name that the customer gave job 8 goes, and the notice keeps it.
 TEST_P(Release_21_7_0, TheQuoteJobIsRenamedAndCompletedExceptOnPostgreSQL) {
   insert("JOBCADASTRO", "CODIGOJOB, NOMEJOB", {{8, "Antigo"}});
 
   upgrade();
+  const std::vector<std::string> told = notices;
   upgrade();
 
   EXPECT_EQ(
       row("select C.NOMEJOB, O.NOMECLASSE from JOBCADASTRO C left join JOBOBJETO O on O.CODIGOJOB = C.CODIGOJOB where C.CODIGOJOB = 8"),
       onPostgreSQL() ? "Antigo|NULL" : "Importação de Cotações|TnZorDPImportarCotacaoSiteBCB");
+  if (onPostgreSQL()) {
+    EXPECT_THAT(told, testing::Not(Contains(HasSubstr("JOBCADASTRO"))));
+  } else {
+    EXPECT_THAT(told, Contains(AllOf(HasSubstr("JOBCADASTRO.NOMEJOB: 1 código(s)"), HasSubstr("Antigo"))));
+  }
 }
 
 TEST_P(Release_21_7_0, InventoryAveragesKeepTheirValueAndGainDecimals) {

@@ -98,6 +98,22 @@ TEST_P(Release_22_2_0, AWithdrawnOperationThatIsInUseKeepsItsAdjustmentRow) {
   EXPECT_EQ(row("select CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 35785"), "149980");
 }
 
+// The customer's own operation 35785 goes as the release's does, and its text is told; the release's own goes unsaid.
+TEST_P(Release_22_2_0, ACustomersOperation35785GoesWithItsTextTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{35785, "FECEP da loja", 64}});
+
+  upgrade();
+  const std::vector<std::string> told = notices;
+  upgrade();
+
+  EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 35785"), 0);
+  EXPECT_THAT(told, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 35785, que já existia com outra descrição "
+                                       "(\"FECEP da loja\"), foi removida")));
+  EXPECT_EQ(std::ranges::count_if(notices,
+                                  [](const std::string& notice) { return notice.find("35785") != std::string::npos; }),
+            1);
+}
+
 TEST_P(Release_22_2_0, GivesTheSimplesNacionalJobItsNewClass) {
   const TnObjetoJobs object = TnDavoProcedimentoFisDPAutoSNacionalPrepararDadosExecucao();
   const char* oldClass = "TnFisDPPrepararDadosExecucaoAutoSNacional";

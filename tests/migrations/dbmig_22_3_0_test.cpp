@@ -74,6 +74,23 @@ TEST_P(Release_22_3_0, ReplacesTheBuiltInLayoutInOneTransaction) {
   }
 }
 
+// The settings that the customer changed in the built-in layout go with it, each told with what it held.
+TEST_P(Release_22_3_0, TheSettingsOfTheBuiltInLayoutThatItReplacesAreTold) {
+  execute("delete from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1");
+  insert("LAYOUTARQCONTABILIZACAO", "CODIGOLAYOUTCONTABILIZACAO, DESCRLAYOUT, NOMEARQ, TIPOARQ, FORMATOARQUIVO",
+         {{-1, "Contabilizacao por Outra Empresa com centro de custos", "[Compet] lançamentos", 1, "1"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select NOMEARQ from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1"),
+            "[NomeEmpresa][Compet][CodigoEmpresa]");
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("LAYOUTARQCONTABILIZACAO: o layout interno de contabilização"),
+                             HasSubstr("NOMEARQ era \"[Compet] lançamentos\""),
+                             HasSubstr("FORMATOARQUIVO era \"1\", passou a \"0\""),
+                             testing::Not(HasSubstr("DESCRLAYOUT")), testing::Not(HasSubstr("LAYOUTCABECALHO")))));
+}
+
 TEST_P(Release_22_3_0, GivesTheSimplifiedLayoutsPayItemsToCompaniesThatLackThem) {
   const std::string given =
       "select CODIGOEVENTO, DATAINICIAL, STATUS from EVENTOEMP where CODIGOEVENTO > 9000 order by 1";

@@ -28,5 +28,18 @@ TEST_P(CustomerRows_22_8_0, ATagThatACustomersLayoutMapsIsKeptAndTold) {
                                       HasSubstr("341 para 346"))));
 }
 
+// A tag 342 of the customer's own text that no layout maps goes as the release's own do, and only it is told.
+TEST_P(CustomerRows_22_8_0, ACustomersTagOfACodeThatGoesIsToldWithItsText) {
+  execute("delete from NFSELAYOUTTAG where CODIGONFSELAYOUTTAG between 341 and 343");
+  insert("NFSELAYOUTTAG", "CODIGONFSELAYOUTTAG, DESCRNFSELAYOUTTAG, OBRIGATORIO, TIPODADO",
+         {{342, "Vencimento da parcela", "0", 4}});
+
+  upgrade();
+
+  EXPECT_EQ(count("NFSELAYOUTTAG", "CODIGONFSELAYOUTTAG between 341 and 343"), 0);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("NFSELAYOUTTAG: 1 tag(s)"),
+                                      HasSubstr("342 (\"Vencimento da parcela\")"), testing::Not(HasSubstr("341 (")))));
+}
+
 }  // namespace
 }  // namespace tests
