@@ -273,6 +273,7 @@ std::string machineCause(const std::string& failure) {
       Sign{"could not start server", "the server did not start again"},
       Sign{"server did not start", "the server did not start again"},
       Sign{"cannot start the runner", "no process could be started"},
+      Sign{"/proc/self/exe", "this program's file was replaced while it ran, as by a build"},
   };
   const std::string text = LowerCase(failure);
   std::vector<std::string> causes;
@@ -340,6 +341,9 @@ class Sweep {
     if (what_ == What::Sequence && kind != Kind::PostgreSQL)
       throw Exception("a sequence keeps what it gave through a crash on Firebird: the sequence sweep is postgresql's");
   }
+
+  /// What the trials so far came to, also after one threw.
+  const Figures& figures() const { return figures_; }
 
   Figures run(int kills) {
     const std::size_t chain = tests::plugins().size();
@@ -764,20 +768,32 @@ class Sweep {
 int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() < 3) throw Exception("crash_sweep SERVER[/KIND] SEED KILLS [RELEASES [TRIAL]]");
-  const std::string& sweep = arguments[0];
-  const std::size_t slash = sweep.find('/');
-  const std::string server = sweep.substr(0, slash);
-  const std::string what = slash == std::string::npos ? "" : sweep.substr(slash + 1);
+  const std::string& name = arguments[0];
+  const std::size_t slash = name.find('/');
+  const std::string server = name.substr(0, slash);
+  const std::string what = slash == std::string::npos ? "" : name.substr(slash + 1);
   const std::uint64_t seed = std::stoull(arguments[1]);
   const std::size_t releases = arguments.size() > 3 ? std::stoul(arguments[3]) : 6;
   const int replay = arguments.size() > 4 ? std::stoi(arguments[4]) : 0;
-  const Figures figures = Sweep(kindOf(server), whatOf(what), seed, releases, replay).run(std::stoi(arguments[2]));
-  std::cout << Format("%s %d %d %d %d %d %d %d %d %d %d\n", sweep, seed, figures.kills, figures.trials, figures.faults,
+  Sweep sweep(kindOf(server), whatOf(what), seed, releases, replay);
+  Figures figures;
+  try {
+    figures = sweep.run(std::stoi(arguments[2]));
+  } catch (const std::exception& error) {
+    // Such as a start that the runner could not upgrade when left alone. The sweep ends, and its figures say so: a
+    // worker that gave none would leave its faults out of the sum.
+    figures = sweep.figures();
+    ++figures.faults;
+    const std::string cause = machineCause(error.what());
+    if (!cause.empty()) ++figures.ofTheMachine;
+    std::cerr << Format("%s seed %d ended early, after %d trials:\n%s  %s\n", name, seed, figures.trials, told(cause),
+                        StringReplace(Trim(error.what()), "\n", "\n  "));
+  }
+  std::cout << Format("%s %d %d %d %d %d %d %d %d %d %d\n", name, seed, figures.kills, figures.trials, figures.faults,
                       figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
                       figures.leftInTemporary, figures.ofTheMachine);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
-  // Such as a start that the runner could not upgrade when left alone.
   std::cerr << error.what() << '\n' << told(machineCause(error.what()));
   return EXIT_FAILURE;
 }
