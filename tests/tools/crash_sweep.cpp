@@ -21,6 +21,7 @@
 // and KILLS alone, with the draws of those before it, taking each kill that they drew as made.
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +252,50 @@ bool onlyLaterKeys(const std::vector<std::string>& expected, const std::vector<s
   return true;
 }
 
+/// What points at the machine rather than the runner in a failure's text, or in the disk's room at the moment: a full
+/// disk, a port that another program took, no memory or descriptors left, a server that would not start again. Empty
+/// where nothing does. The fault counts all the same: this says where to look first.
+std::string machineCause(const std::string& failure) {
+  struct Sign {
+    std::string_view text;
+    std::string_view cause;
+  };
+  static constexpr std::array signs{
+      Sign{"no space left on device", "the disk is full"},
+      Sign{"disk full", "the disk is full"},
+      Sign{"could not extend file", "the disk is full"},
+      Sign{"free room there", "the disk has too little room for the runner's check"},
+      Sign{"address already in use", "another program took a port"},
+      Sign{"could not bind", "another program took a port"},
+      Sign{"too many open files", "no file descriptors are left"},
+      Sign{"cannot allocate memory", "the memory is used up"},
+      Sign{"out of memory", "the memory is used up"},
+      Sign{"could not start server", "the server did not start again"},
+      Sign{"server did not start", "the server did not start again"},
+      Sign{"cannot start the runner", "no process could be started"},
+      Sign{"/proc/self/exe", "this program's file was replaced while it ran, as by a build"},
+  };
+  const std::string text = LowerCase(failure);
+  std::vector<std::string> causes;
+  for (const auto& [sign, cause] : signs) {
+    if (text.find(sign) != std::string::npos && std::ranges::find(causes, cause) == causes.end())
+      causes.emplace_back(cause);
+  }
+  // A disk that is nearly full fails writes whose errors need not say so.
+  constexpr std::uintmax_t least = 512ULL << 20;
+  if (struct statvfs disk{}; statvfs(tests::scratchFolder().c_str(), &disk) == 0 &&
+                             static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < least) {
+    causes.push_back(Format("the disk of %s has only %d MB free", tests::scratchFolder().string(),
+                            static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize >> 20));
+  }
+  return Join(causes, "; ");
+}
+
+/// The line that tells a fault's cause in the machine, if it has one.
+std::string told(const std::string& cause) {
+  return cause.empty() ? "" : Format("  OF THE MACHINE, NOT THE RUNNER: %s\n", cause);
+}
+
 /// A database before some release, and what a run that is left alone makes of it.
 struct Start {
   std::size_t firstIndex = 0;
@@ -267,6 +312,7 @@ struct Figures {
   int kills = 0;
   int trials = 0;
   int faults = 0;
+  int ofTheMachine = 0;  ///< Faults that point at the machine rather than the runner.
   int mended = 0;
   int restored = 0;         ///< Of those the runner could not mend.
   int laterKeys = 0;        ///< Trials that ended alike but for keys that a sequence gave.
@@ -295,6 +341,9 @@ class Sweep {
     if (what_ == What::Sequence && kind != Kind::PostgreSQL)
       throw Exception("a sequence keeps what it gave through a crash on Firebird: the sequence sweep is postgresql's");
   }
+
+  /// What the trials so far came to, also after one threw.
+  const Figures& figures() const { return figures_; }
 
   Figures run(int kills) {
     const std::size_t chain = tests::plugins().size();
@@ -338,9 +387,9 @@ class Sweep {
           } catch (const std::exception& error) {
             // What this program met itself, such as a row that the engine cannot read: a fault of the trial.
             ++figures_.faults;
-            std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, figures_.trials,
-                                start().first, start().target, Join(history_, "; "),
-                                StringReplace(Trim(error.what()), "\n", "\n  "));
+            std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n%s  %s\n", sweepName(), seed_,
+                                figures_.trials, start().first, start().target, Join(history_, "; "),
+                                ofTheMachine(error.what()), StringReplace(Trim(error.what()), "\n", "\n  "));
           }
           if (replay_ != 0) {
             std::cerr << Format("%s seed %d, trial %d, from %s to %s: %s\n", sweepName(), seed_, replay_, start().first,
@@ -531,10 +580,13 @@ class Sweep {
     history_.clear();
     std::vector<std::string>& history = history_;
     bool faulty = false;
+    bool ofTheMachine = false;
     const auto fault = [&](const std::string& what) {
       if (!std::exchange(faulty, true)) ++figures_.faults;
-      std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n  %s\n", sweepName(), seed_, trial, start.first,
-                          start.target, Join(history, "; "), StringReplace(Trim(what), "\n", "\n  "));
+      const std::string cause = machineCause(what);
+      if (!cause.empty() && !std::exchange(ofTheMachine, true)) ++figures_.ofTheMachine;
+      std::cerr << Format("%s seed %d, trial %d, from %s to %s, %s:\n%s  %s\n", sweepName(), seed_, trial, start.first,
+                          start.target, Join(history, "; "), told(cause), StringReplace(Trim(what), "\n", "\n  "));
     };
 
     bool first = true;  ///< Whether the run is the first after the kills.
@@ -625,8 +677,9 @@ class Sweep {
       ++figures_.faults;
       std::cerr << Format(
           "%s seed %d, trial %d, from %s, upgraded to %s, the server stopped in immediate mode and started, then to "
-          "%s:\n  %s\n",
-          sweepName(), seed_, trial, start.first, between, start.target, StringReplace(Trim(what), "\n", "\n  "));
+          "%s:\n%s  %s\n",
+          sweepName(), seed_, trial, start.first, between, start.target, ofTheMachine(what),
+          StringReplace(Trim(what), "\n", "\n  "));
     };
     {
       const Command command = upgradeTo(between);
@@ -686,6 +739,13 @@ class Sweep {
                           tests::shellQuoted(reach_.params(database).password), commands, file, file));
   }
 
+  /// The line that says a fault points at the machine, if one does, counting it.
+  std::string ofTheMachine(const std::string& failure) {
+    const std::string cause = machineCause(failure);
+    if (!cause.empty()) ++figures_.ofTheMachine;
+    return told(cause);
+  }
+
   std::string sweepName() const {
     constexpr std::array servers{"firebird", "firebird-server", "postgresql"};
     constexpr std::array kinds{"", "/mend", "/rerun", "/init-existing", "/sequence"};
@@ -708,19 +768,32 @@ class Sweep {
 int main(int argc, char** argv) try {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() < 3) throw Exception("crash_sweep SERVER[/KIND] SEED KILLS [RELEASES [TRIAL]]");
-  const std::string& sweep = arguments[0];
-  const std::size_t slash = sweep.find('/');
-  const std::string server = sweep.substr(0, slash);
-  const std::string what = slash == std::string::npos ? "" : sweep.substr(slash + 1);
+  const std::string& name = arguments[0];
+  const std::size_t slash = name.find('/');
+  const std::string server = name.substr(0, slash);
+  const std::string what = slash == std::string::npos ? "" : name.substr(slash + 1);
   const std::uint64_t seed = std::stoull(arguments[1]);
   const std::size_t releases = arguments.size() > 3 ? std::stoul(arguments[3]) : 6;
   const int replay = arguments.size() > 4 ? std::stoi(arguments[4]) : 0;
-  const Figures figures = Sweep(kindOf(server), whatOf(what), seed, releases, replay).run(std::stoi(arguments[2]));
-  std::cout << Format("%s %d %d %d %d %d %d %d %d %d\n", sweep, seed, figures.kills, figures.trials, figures.faults,
+  Sweep sweep(kindOf(server), whatOf(what), seed, releases, replay);
+  Figures figures;
+  try {
+    figures = sweep.run(std::stoi(arguments[2]));
+  } catch (const std::exception& error) {
+    // Such as a start that the runner could not upgrade when left alone. The sweep ends, and its figures say so: a
+    // worker that gave none would leave its faults out of the sum.
+    figures = sweep.figures();
+    ++figures.faults;
+    const std::string cause = machineCause(error.what());
+    if (!cause.empty()) ++figures.ofTheMachine;
+    std::cerr << Format("%s seed %d ended early, after %d trials:\n%s  %s\n", name, seed, figures.trials, told(cause),
+                        StringReplace(Trim(error.what()), "\n", "\n  "));
+  }
+  std::cout << Format("%s %d %d %d %d %d %d %d %d %d %d\n", name, seed, figures.kills, figures.trials, figures.faults,
                       figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
-                      figures.leftInTemporary);
+                      figures.leftInTemporary, figures.ofTheMachine);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
-  std::cerr << error.what() << '\n';
+  std::cerr << error.what() << '\n' << told(machineCause(error.what()));
   return EXIT_FAILURE;
 }
