@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "data/statement.h"
 #include "host/text.h"
 
 namespace host {
@@ -18,96 +19,6 @@ bool flag(const Registro& row, std::string_view field) { return number(row, fiel
 Key::Kind keyKind(const Variant& letter) {
   if (letter == "P") return Key::Kind::Primary;
   return letter == "U" ? Key::Kind::Unique : Key::Kind::Foreign;
-}
-
-bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
-
-/// Calls `take` with each word of a statement in upper case: every name that it could create, change or drop. The
-/// word is written over the last, which saves a text for each.
-void forEachWord(std::string_view sql, const std::function<void(const Name&)>& take) {
-  Name word;
-  for (std::size_t place = 0; place < sql.size();) {
-    if (!isWordCharacter(sql[place])) {
-      ++place;
-      continue;
-    }
-    const std::size_t end = std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin();
-    const std::string_view written = sql.substr(place, end - place);
-    if (std::ranges::all_of(written, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      word.assign(written);
-      for (char& c : word) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    } else {
-      word = UpperCase(written);
-    }
-    take(word);
-    place = end;
-  }
-}
-
-/// The table whose rows a row statement changes, as it is written; empty where it is not written as a plain name.
-std::string_view targetOf(std::string_view rest) {
-  const auto next = [&] {
-    const std::size_t from = rest.find_first_not_of(" \t\r\n");
-    if (from == std::string_view::npos) return std::string_view();
-    rest.remove_prefix(from);
-    const std::string_view word = rest.substr(0, rest.find_first_of(" \t\r\n("));
-    rest.remove_prefix(word.size());
-    return word;
-  };
-  std::string_view target = next();
-  if (SameText(target, "INTO") || SameText(target, "FROM")) target = next();
-  if (SameText(target, "ONLY")) target = next();
-  const bool plain = std::ranges::all_of(target, [](char c) { return isWordCharacter(c) || c == '.' || c == '"'; });
-  return plain ? target : std::string_view();
-}
-
-/// Whether the statement changes rows and nothing else. Rows of the server's own tables are its catalogue, and a
-/// semicolon may end one statement and begin another.
-bool changesRowsOnly(std::string_view sql) {
-  if (sql.find(';') != std::string_view::npos) return false;
-  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos) return true;
-  const std::string_view verb = sql.substr(start, sql.find_first_of(" \t\r\n(", start) - start);
-  constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
-  if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return SameText(verb, change); }))
-    return false;
-  // Only the table whose rows change can be one of them: a statement that reads the server's own tables, as the
-  // one-row table that a select of constants reads from on Firebird, changes none. Where the table cannot be told, the
-  // whole statement is looked at.
-  const std::string_view target = targetOf(sql.substr(start + verb.size()));
-  if (!target.empty()) sql = target;
-  // Read for every row statement, so without the locale's case rules: the names are ASCII.
-  const auto mentions = [&](std::string_view name) {
-    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-    for (std::size_t place = sql.find(name.back()); place != std::string_view::npos;
-         place = sql.find(name.back(), place + 1)) {
-      if (place + 1 < name.size()) continue;
-      const std::string_view candidate = sql.substr(place + 1 - name.size(), name.size());
-      if (std::ranges::equal(candidate, name, {}, upper)) return true;
-    }
-    return false;
-  };
-  return !mentions("RDB$") && !mentions("PG_");
-}
-
-/// Whether the statement only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE
-/// in it is part of the definition.
-bool definesCodeOnly(std::string_view sql) {
-  const std::size_t start = sql.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return false;
-  sql.remove_prefix(start);
-  sql = sql.substr(0, sql.find_last_not_of(" \t\r\n") + 1);
-  const auto startsWith = [&](std::string_view head) {
-    return sql.size() > head.size() && SameText(sql.substr(0, head.size()), head);
-  };
-  if (startsWith("create trigger ")) return sql.find(';') == std::string_view::npos;
-  if (!startsWith("create or replace function ")) return false;
-  const std::size_t open = sql.find('$');
-  const std::size_t tagEnd = open == std::string_view::npos ? open : sql.find('$', open + 1);
-  if (tagEnd == std::string_view::npos) return false;
-  const std::string_view tag = sql.substr(open, tagEnd + 1 - open);
-  const std::size_t close = sql.find(tag, tagEnd + 1);
-  return close != std::string_view::npos && close + tag.size() == sql.size();
 }
 
 template <typename Value>
@@ -139,17 +50,18 @@ bool CatalogCache::enabled() {
 
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
-  if (changesRowsOnly(sql)) return;
+  const StatementScan statement(sql);
+  if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
-  forEachWord(sql, [&](const Name& word) {
+  statement.forEachWord([&](const Name& word) {
     executes = executes || word == "EXECUTE";
     Word& known = words_[word];
     known.namedBy = statements_;
     if (known.held) forgetWord(word);
   });
   // Its own SQL could name anything.
-  if (executes && !definesCodeOnly(sql)) clear();
+  if (executes && !statement.definesCodeOnly()) clear();
 }
 
 void CatalogCache::forgetWord(const Name& word) {

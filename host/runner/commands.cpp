@@ -253,6 +253,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    server.dialect->relaxDurability(*driver);
     return driver;
   };
   CurrentConnection connection({server.dialect, connectAndClaim}, address.params);
@@ -338,6 +339,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       forgetNotices();
     }
   }
+  // Nothing is told done that a crash of the server could still take back.
+  connection.Dialect().makeDurable(connection);
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {
     std::cout << "These tables were needed and not given (--tables). Labels stand in for their texts,\n"

@@ -17,6 +17,7 @@
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "data/statement.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "platform/notices.h"
@@ -234,8 +235,7 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   baseline::install(baseline::Sample::Without);
   bool changedSchema = false;
   connection.OnStatement = [&](std::string_view sql) {
-    const std::string first = LowerCase(sql.substr(0, sql.find_first_of(" \n")));
-    if (first == "create" || first == "alter" || first == "drop" || first == "recreate") changedSchema = true;
+    if (StatementScan(sql).changesSchema()) changedSchema = true;
   };
 
   // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which

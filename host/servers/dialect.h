@@ -33,6 +33,11 @@ class Dialect {
 
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
+  /// Lets a claimed link commit without waiting for the disk where that is cheaper: a crash of the server may then
+  /// lose the link's last commits, all after some moment, which the next upgrade does again. `makeDurable` ends it.
+  virtual void relaxDurability(Driver& /*driver*/) const {}
+  /// Waits until all that the link has committed outlasts a crash of the server.
+  virtual void makeDurable(TnSQLConnection& /*connection*/) const {}
   /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM: the client sessions in the database other than this link. The
   /// server's own workers are left out.
   virtual std::string otherSessionsQuery() const = 0;

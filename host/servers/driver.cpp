@@ -1,21 +1,10 @@
 #include "servers/driver.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "host/text.h"
 
 namespace host {
-
-bool dropsAnObject(std::string_view sql) {
-  std::istringstream words(LowerCase(sql));
-  std::string verb;
-  std::string objectKind;
-  std::string name;
-  std::string action;
-  words >> verb >> objectKind >> name >> action;
-  return verb == "drop" || (verb == "alter" && action == "drop");
-}
 
 Question questionOf(std::string_view sql, std::initializer_list<std::string_view> functions,
                     std::string (*parameter)(std::size_t place)) {

@@ -45,9 +45,6 @@ struct Question {
 Question questionOf(std::string_view sql, std::initializer_list<std::string_view> functions,
                     std::string (*parameter)(std::size_t place));
 
-/// Whether the statement drops something. Only then is a missing object `neCannotDrop`.
-bool dropsAnObject(std::string_view sql);
-
 /// A fixed-length text without its trailing blanks. One of only blanks keeps one, as the empty text stands for null.
 std::string withoutPadding(std::string_view text);
 

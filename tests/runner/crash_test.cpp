@@ -153,6 +153,18 @@ TEST_P(PostgreSQLCrash, ACrashOfTheServerBetweenReleasesChangesNoCodeThatALaterO
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
+// The upgrade's commits do not wait for the disk, which a crash of the server may take back, and the next upgrade does
+// again; what the runner has told done stands. The server is stopped in immediate mode as soon as each run ends.
+TEST_P(PostgreSQLCrash, WhatAnUpgradeToldDoneOutlastsACrashOfTheServerRightAfter) {
+  succeeds("init", "--sample");
+  for (const std::string target : {"21.3.0", "21.3.1", "21.3.2"}) {
+    succeeds("upgrade", "--to " + target + " --without-tables");
+    PostgreSQLServer::instance().restart();
+    EXPECT_EQ(release(), target);
+    EXPECT_THAT(succeeds("status"), testing::Not(HasSubstr("Unfinished")));
+  }
+}
+
 // The server stopped in immediate mode while a statement of the runner waits in it: the failure says that the server
 // closed the connection before it shows the statement, which a long view shows by its beginning, and the next run
 // finishes the release.

@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "data/statement.h"
 #include "host/text.h"
 #include "servers/driver.h"
 
@@ -48,8 +49,8 @@ class Status {
       return neObjectExists;
     if (duplicate) return neKeyViolation;
     if (has(isc_foreign_key)) return neForeignKey;
-    if (dropsAnObject(sql) && (has(isc_dependency) || says("does not exist") || says("not found") ||
-                               says("is not defined") || says("being used in") || says("is referenced in"))) {
+    if (StatementScan(sql).drops() && (has(isc_dependency) || says("does not exist") || says("not found") ||
+                                       says("is not defined") || says("being used in") || says("is referenced in"))) {
       return neCannotDrop;
     }
     return {};

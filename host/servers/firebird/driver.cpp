@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "data/statement.h"
 #include "host/text.h"
 #include "servers/firebird/client.h"
 #include "servers/firebird/firebird.h"
@@ -248,7 +249,7 @@ class FirebirdDriver final : public Driver {
   TnClientDataSet query(const std::string& sql) override {
     TnClientDataSet result;
     // A select on its own reads in a transaction that is cheaper to start and end, since it cannot write.
-    const bool reads = UpperCase(Trim(std::string_view(sql).substr(0, 100))).starts_with("SELECT");
+    const bool reads = StatementScan(sql).reads();
     inTransaction(
         sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); }, reads);
     return result;

@@ -3,6 +3,7 @@
 #include <regex>
 #include <utility>
 
+#include "data/statement.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 
@@ -279,7 +280,7 @@ std::optional<TnDBErros> errorKind(const odbc::Diagnosis& diagnosis, const std::
     case 2441:
     case 2443:
     case 2449:
-    case 4080: return dropsAnObject(sql) ? std::optional(neCannotDrop) : std::nullopt;
+    case 4080: return StatementScan(sql).drops() ? std::optional(neCannotDrop) : std::nullopt;
     default: return {};
   }
 }

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "data/statement.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 #include "servers/postgresql/postgresql.h"
@@ -278,7 +279,8 @@ std::optional<TnDBErros> errorKind(std::string_view sqlState, std::string_view s
   if (sqlState == "23503") return neForeignKey;
   // A duplicate table, column, function or other object; then one that is depended on, and the same four missing.
   if (contains({"42P07", "42701", "42723", "42710"}, sqlState)) return neObjectExists;
-  if (dropsAnObject(sql) && contains({"2BP01", "42P01", "42703", "42883", "42704"}, sqlState)) return neCannotDrop;
+  if (StatementScan(sql).drops() && contains({"2BP01", "42P01", "42703", "42883", "42704"}, sqlState))
+    return neCannotDrop;
   return {};
 }
 

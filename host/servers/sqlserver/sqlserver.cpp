@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "data/statement.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 
@@ -276,7 +277,7 @@ std::optional<TnDBErros> errorKind(const odbc::Diagnosis& diagnosis, const std::
     case 3726:
     case 3728:
     case 4924:
-    case 5074: return dropsAnObject(sql) ? std::optional(neCannotDrop) : std::nullopt;
+    case 5074: return StatementScan(sql).drops() ? std::optional(neCannotDrop) : std::nullopt;
     default: return {};
   }
 }

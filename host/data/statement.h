@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+/// What the host reads back from a statement that it sends: what kind it is, and the names that it could touch. Each
+/// question reads only as much of the text as it needs, since every statement of a run is asked some.
+class StatementScan {
+ public:
+  explicit StatementScan(std::string_view sql) : sql_(sql) {}
+
+  /// A select on its own, which cannot write.
+  bool reads() const;
+  /// It changes rows and nothing else: rows of the server's own tables are its catalogue, and a semicolon may end one
+  /// statement and begin another.
+  bool changesRowsOnly() const;
+  /// It creates, changes or drops something of the schema, by its first word.
+  bool changesSchema() const;
+  /// It drops something, or drops something of a table. Only then is a missing object `neCannotDrop`.
+  bool drops() const;
+  /// It only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE in it is part of
+  /// the definition.
+  bool definesCodeOnly() const;
+  /// Calls `take` with each word in upper case: every name that it could create, change or drop, the words of its
+  /// texts among them. The word is written over the last, which saves a text for each.
+  void forEachWord(const std::function<void(const std::string&)>& take) const;
+
+ private:
+  std::string_view sql_;
+};
+
+}  // namespace host
