@@ -6,7 +6,8 @@
 // as many. Each figure is printed with its target and whether it meets it. The part runs only that half, so that a
 // long run of the growth need not wait for the floor. The runner's progress during the growth goes to
 // $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with BENCH_TO set to a release,
-// the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt.
+// the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt. On Firebird,
+// BENCH_KEEP keeps the database file that it left as $BENCH_KEEP-ROWS.fdb, to look into a step's plans there.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -442,6 +443,11 @@ Cost chainWith(int rows, const ScratchDatabase& baseline) {
   });
   progress.close();
   cost.releases = releaseTimes(progressFile(rows));
+  // The file itself, to run a step's statements again on the rows that made it slow.
+  if (const char* kept = std::getenv("BENCH_KEEP"); kept != nullptr && database->kind() == TTipoCon::Firebird) {
+    std::filesystem::copy_file(database->file(), Format("%s-%d.fdb", kept, rows),
+                               std::filesystem::copy_options::overwrite_existing);
+  }
   // What the chain left, to compare two builds on the same rows.
   if (const char* dumped = std::getenv("BENCH_DUMP")) {
     const CurrentConnection connection(*database);
