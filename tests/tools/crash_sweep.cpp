@@ -18,7 +18,9 @@
 //                  that was never stopped
 //
 // The same seed makes the same trials and waits again, so a fault can be replayed: TRIAL runs that trial of the seed
-// and KILLS alone, with the draws of those before it, taking each kill that they drew as made.
+// and KILLS alone, with the draws of those before it, taking each kill that they drew as made. Where one of those was
+// drawn for after its run had ended, the draws of later rounds differ from the sweep's, and a trial near the end of
+// the kills may not be reached, which the replay says.
 
 #include <fcntl.h>
 #include <sys/statvfs.h>
@@ -399,6 +401,14 @@ class Sweep {
         }
         if (figures_.kills >= kills) break;
       }
+    }
+    // A kill drawn for after a run had ended was not made, but the replay counts it: a trial near a worker's end may
+    // lie past its kills. Were it passed over in silence, the replay would seem to have found nothing.
+    if (replay_ != 0) {
+      throw Exception(
+          Format("trial %d was not reached: counting each kill drawn as made, as a replay does, the %d kills ran out "
+                 "at trial %d",
+                 replay_, kills, figures_.trials));
     }
     return figures_;
   }
