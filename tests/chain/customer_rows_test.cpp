@@ -105,6 +105,8 @@ const std::vector<Change> plainChanges{
     {"21.8.2", Deletes, "OPERACAOFISORDEM", {}, "OPERACAOFIS:"},
     {"21.8.3", Sets, "MENSAGEMSISTEMAESOCIAL", "STATUSTRANSACAOESOCIAL"},
     {"21.8.3", Deletes, "MENSAGEMSISTEMAESOCIAL", {}, "MENSAGEMSISTEMAESOCIAL:"},
+    // The users' settings of the retired panels, told by user.
+    {"21.8.3", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"21.8.3", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.9.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
     {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST"},
@@ -252,6 +254,7 @@ const std::vector<Change> plainChanges{
     {"22.6.0", Drops, "INCENTIVOFATORAM", "DATA", "INCENTIVOFATORAM:"},
     {"22.6.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou(aram) a lançar outra operação"},
     {"22.6.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.6.1", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA", "BANCO:"},
     {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
     {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},

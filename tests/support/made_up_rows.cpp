@@ -224,6 +224,31 @@ std::string matching(const std::vector<std::string>& patterns) {
   return Join(first, " ");
 }
 
+/// The expression that ends where `end` is, back to the word that joins it to the rest of the condition (`where`,
+/// `and`, `or`...) or the parenthesis that holds it: `(lower(NOMEOBJETO) collate "x")`.
+std::string subjectBefore(const std::string& sql, std::size_t end) {
+  static const std::set<std::string> joining{"WHERE", "AND", "OR", "WHEN", "ON", "NOT", "SELECT", "SET"};
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  int depth = 0;
+  std::size_t begin = end;
+  while (begin > 0) {
+    const char c = sql[begin - 1];
+    if (c == '(' && depth == 0) break;
+    if (depth == 0 && c == ',') break;
+    if (depth == 0 && isWord(c)) {
+      std::size_t word = begin - 1;
+      while (word > 0 && isWord(sql[word - 1])) --word;
+      if (joining.contains(UpperCase(sql.substr(word, begin - word)))) break;
+      begin = word;
+      continue;
+    }
+    if (c == ')') ++depth;
+    if (c == '(') --depth;
+    --begin;
+  }
+  return sql.substr(begin, end - begin);
+}
+
 /// The day that many days after.
 TDate daysAfter(TDate day, int days) { return TDate(std::chrono::sys_days(day) + std::chrono::days(days)); }
 
@@ -404,7 +429,8 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
                                                std::vector<std::pair<host::Name, std::string>>& atTheirLimits) {
   static const std::regex named(
       R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))", std::regex::icase);
-  static const std::regex like(R"((not\s+)?(?:\w+\.)?(\w+)\s*\)?\s+like\s+'([^']+)')", std::regex::icase);
+  static const std::regex like(R"(\s(not\s+)?like\s+'([^']+)')", std::regex::icase);
+  static const std::regex identifier(R"(\b[A-Z_][A-Z0-9_]*\b)");
   static const std::regex date(R"('(\d{4})-(\d\d)-(\d\d)')");
   const host::Catalog catalog(nDMConexao.Conexao());
   const std::set<host::Name> changed = changedBy(statements);
@@ -459,7 +485,15 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     }
     std::map<host::Name, std::vector<std::string>> patterns;
     for (auto it = std::sregex_iterator(sql.begin(), sql.end(), like); it != std::sregex_iterator(); ++it) {
-      if (!(*it)[1].matched) patterns[UpperCase((*it)[2].str())].push_back((*it)[3].str());
+      if ((*it)[1].matched) continue;
+      // What is compared: a column, or an expression of one (lower(coalesce(NOMEOBJETO, ...)) collate ...).
+      const std::string subject = UpperCase(subjectBefore(sql, static_cast<std::size_t>(it->position(0))));
+      for (auto word = std::sregex_iterator(subject.begin(), subject.end(), identifier); word != std::sregex_iterator();
+           ++word) {
+        if (holding(tables, word->str()).empty()) continue;
+        patterns[word->str()].push_back((*it)[2].str());
+        break;
+      }
     }
     for (const auto& [column, ofColumn] : patterns) {
       const std::string text = matching(ofColumn);
