@@ -1,6 +1,7 @@
 // Rio Grande do Sul: the operations of Normative Instruction 37/2021, and new entries of the GIA's annexes.
 
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -101,6 +102,23 @@ void EncerrarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) 
   }
 }
 
+// Line 2 of kind 5 of operation 1528 goes, as this release gives code 090126 an operation of its own: one that held
+// another code was the customer's, and is told when it goes.
+void ExcluirLinha1528(TnDMConvBase& dm) {
+  constexpr std::string_view linha = "CODIGOOPERACAOFIS = 1528 and SEQ = 2 and TIPOAJUSTE = 5";
+  std::optional<std::string> codigo;
+  for (const Registro& ajuste : ExecutarSQL(Format(
+           "select CODIGOAJUSTE from OPERACAOFISAJUSTE where %s and coalesce(CODIGOAJUSTE, '') <> '090126'", linha)))
+    codigo = Trim(ajuste["CODIGOAJUSTE"].AsString());
+  ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
+  if (codigo && !nDMSQLDataSet.PegarTemRegistro("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS", std::string(linha))) {
+    Avisar(
+        Format("OPERACAOFISAJUSTE: a linha 2 (tipo 5) da operação fiscal 1528, com o código de ajuste \"%s\", "
+               "foi excluída.",
+               *codigo));
+  }
+}
+
 }  // namespace
 
 void CriarOperacoesRegistro1200RS(TnDMConvBase& dm) {
@@ -109,7 +127,7 @@ void CriarOperacoesRegistro1200RS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Operações ICMS - RS - Instrução Normativa 37/2021...");
   EmTransacao(dm, [&] {
-    ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
+    ExcluirLinha1528(dm);
     for (const OperacaoDeAjuste& operacao : creditosExtraApuracao) CriarOperacaoComAjustes(dm, serie, operacao);
     CriarOperacaoFisAjuste(dm, 1528,
                            {.seq = 2, .kind = 5, .start = 2012y / 1 / 1, .adjustmentCode = "090126", .state = "RS"});

@@ -1,6 +1,7 @@
 #include <iostream>
 #include <map>
 #include <ranges>
+#include <regex>
 #include <set>
 
 #include "conversion/journal.h"
@@ -81,12 +82,15 @@ const std::vector<Change> plainChanges{
     {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
     {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
+    {"21.7.0", Overwrites, "JOBCADASTRO", "NOMEJOB", "JOBCADASTRO.NOMEJOB:", {}, TTipoCon::Firebird},
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
     {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
-    {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, "PROCEDIMENTOSDIAGNOSTICOS:", {}, std::nullopt, true},
+    {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, "PROCEDIMENTOSDIAGNOSTICOS:"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "DATAFINAL"},
     {"21.7.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
+    {"21.7.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
+     "ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI:"},
     {"21.7.1", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
     {"21.7.1", Sets, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
@@ -96,8 +100,13 @@ const std::vector<Change> plainChanges{
     {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
     {"21.8.2", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFIS:"},
+    // An operation goes with its own rows: its lines of the ECF and its orders.
+    {"21.8.2", Deletes, "ECFOPERACAOFIS", {}, "OPERACAOFIS:"},
+    {"21.8.2", Deletes, "OPERACAOFISORDEM", {}, "OPERACAOFIS:"},
     {"21.8.3", Sets, "MENSAGEMSISTEMAESOCIAL", "STATUSTRANSACAOESOCIAL"},
     {"21.8.3", Deletes, "MENSAGEMSISTEMAESOCIAL", {}, "MENSAGEMSISTEMAESOCIAL:"},
+    // The users' settings of the retired panels, told by user.
+    {"21.8.3", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"21.8.3", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.9.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
     {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST"},
@@ -129,6 +138,11 @@ const std::vector<Change> plainChanges{
     {"21.9.1", Drops, "LAUDOMEDICOSSTEPI", "EPIEFICAZ", {}, "LAUDOMEDICOSST.EPIEFICAZ"},
     {"21.9.1", Deletes, "JOBCADASTRO", {}, "JOBCADASTRO:"},
     {"21.9.1", Deletes, "JOBOBJETO", {}, "JOBCADASTRO:"},
+    // Job 999 goes with its schedule and settings.
+    {"21.9.1", Deletes, "JOBAGENDA", {}, "JOBCADASTRO:"},
+    {"21.9.1", Deletes, "JOBCONFIGURACAO", {}, "JOBCADASTRO:"},
+    {"21.9.1", Deletes, "JOBCONFIGURACAODET", {}, "JOBCADASTRO:"},
+    {"21.9.1", Deletes, "JOBCONFIGURACAODETPARAM", {}, "JOBCADASTRO:"},
     {"21.10.0", Drops, "CALCAUTOARQEDOC", "GUIA", "CALCAUTOARQEDOC:"},
     {"21.10.0", Drops, "ESTABHISTORICOSOC", {}, {}, "EMPRESAHISTORICOSOC"},
     {"21.10.0", Deletes, "EVENTOHISTORICO", {}, "EVENTOHISTORICO:"},
@@ -165,6 +179,8 @@ const std::vector<Change> plainChanges{
     {"21.12.1", Deletes, "ESOCIALTRANSACAO", {}, "ESOCIALTRANSACAO:"},
     {"22.1.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2098 and the other tables of their events"},
     {"22.1.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
+    // Line 1 of 1811 ends in 2019, and 29875 is valid again: the lines it reopens are told.
+    {"22.1.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
     // The socket errors are brought up to date, over the customer's texts, told.
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "NOMEERRO", "DAVOERROSOQUETE.NOMEERRO:"},
     {"22.1.0", Overwrites, "DAVOERROSOQUETE", "DESCRICAO", "DAVOERROSOQUETE.DESCRICAO:"},
@@ -192,6 +208,10 @@ const std::vector<Change> plainChanges{
     // The sequence of a calculation becomes its period's sequence plus the day of its payment.
     {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
     {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "Fiscal 567 (OPERACAOFIS) passou a lançar outra operação"},
+    // Operation 35785 goes, also where the customer had one.
+    {"22.2.0", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS: a operação fiscal 35785"},
+    {"22.2.0", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFIS: a operação fiscal 35785"},
+    {"22.2.0", Deletes, "OPERACAOFISORDEM", {}, "OPERACAOFIS: a operação fiscal 35785"},
     {"22.2.1", Drops, "CFGAUTOSNACIONALTRANSMIT", {}, "CFGAUTOSNACIONALTRANSMIT:"},
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMEPREV", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMEPREV"},
     {"22.2.1", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "REGIMETRAB", {}, "DADOSOBRIGATORIOSADMISSAO.REGIMETRAB"},
@@ -203,6 +223,19 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Drops, "JYXREGISTROGRUPO100", {}, "JYXREGISTROGRUPO100:"},
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTCABECALHO"},
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLER"},
+    // The built-in layout is written anew, and the settings that it held are told.
+    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "DESCRLAYOUT", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "NOMEARQ", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "FORMATOARQUIVO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "GERARCABSEPARADOLANC", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOCREDITO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTODEBITO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOPARTIDADOBRADA",
+     "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "QTDECONTASLINHA", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    // Rio Grande do Sul's operations that are valid again reopen the customer's own lines too, told.
+    {"22.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
+    {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
@@ -221,6 +254,7 @@ const std::vector<Change> plainChanges{
     {"22.6.0", Drops, "INCENTIVOFATORAM", "DATA", "INCENTIVOFATORAM:"},
     {"22.6.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou(aram) a lançar outra operação"},
     {"22.6.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.6.1", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA", "BANCO:"},
     {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
     {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
@@ -231,6 +265,7 @@ const std::vector<Change> plainChanges{
     {"22.7.0", Sets, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Overwrites, "OPCAOSISTEMA", "NOMEUSUARIOORDEMEVENTO", "OPCAOSISTEMA:"},
     {"22.7.0", Sets, "TREINAMENTO", "DATAFINAL", "TREINAMENTO:"},
+    {"22.7.0", Overwrites, "FATORRISCO", "DESCRFATORRISCO", "FATORRISCO.DESCRFATORRISCO:"},
     {"22.7.0", Drops, "CENTRALCONFIGIMPORTACAOGERAL", "ATUALIZARCADASTROPRODUTOS",
      "CENTRALCONFIGIMPORTACAOGERAL.ATUALIZARCADASTROPRODUTOS:"},
     {"22.7.0", Drops, "DAVOCONFIGURACAO", "MODODEMONSTRACAO", "DAVOCONFIGURACAO.MODODEMONSTRACAO:"},
@@ -240,12 +275,41 @@ const std::vector<Change> plainChanges{
     {"22.8.0", Deletes, "CONFIGSUBAPURACAOICMSAM", {}, "CONFIGSUBAPURACAOICMSAM:"},
     {"22.8.0", Drops, "DETALHESUBAPURACAOICMSAM", {}, "DETALHESUBAPURACAOICMSAM:"},
     {"22.8.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
+    // Tags 341 to 343 give way to 346 to 348; one of the customer's text is told.
+    {"22.8.0", Deletes, "NFSELAYOUTTAG", {}, "NFSELAYOUTTAG:"},
     {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA"},
     {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
     {"22.8.1", Deletes, "ESOCIALRET5003IDEESTABLOT", {}, "ESOCIALRET5003IDEESTABLOT:"},
     {"22.8.1", Deletes, "ESOCIALRET5011IDELOTACAO", {}, "ESOCIALRET5011IDELOTACAO:"},
     {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO", "TOTALICMSACDEBESPECIAIS.INDSUBAPURACAO:"},
     {"22.8.2", Deletes, "OPERACAOFIS", {}, {}, "OPERACAOFIS 120034"},
+    // Acre's operation 120021 becomes 120034 with every row that names it.
+    {"22.8.2", Deletes, "ANEXORSOPERACAOFIS", {}, {}, "ANEXORSOPERACAOFIS under operation 120034"},
+    {"22.8.2", Deletes, "CFGEXIGIBSUSP", {}, {}, "CFGEXIGIBSUSP under operation 120034"},
+    {"22.8.2", Deletes, "CFOPDIFALST", {}, {}, "CFOPDIFALST under operation 120034"},
+    {"22.8.2", Deletes, "CFOPDIFALSTREGRA", {}, {}, "CFOPDIFALSTREGRA under operation 120034"},
+    {"22.8.2", Deletes, "ECFOPERACAOFIS", {}, {}, "ECFOPERACAOFIS under operation 120034"},
+    {"22.8.2", Deletes, "OPEFISTABELACTB", {}, {}, "OPEFISTABELACTB under operation 120034"},
+    {"22.8.2", Deletes, "OPERACAOFISAJUSTE", {}, {}, "OPERACAOFISAJUSTE under operation 120034"},
+    {"22.8.2", Deletes, "OPERACAOFISORDEM", {}, {}, "OPERACAOFISORDEM under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOFIS", {}, {}, "OUTRAOPERACAOFIS under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOICMSAC", {}, {}, "OUTRAOPERACAOICMSAC under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOICMSAM", {}, {}, "OUTRAOPERACAOICMSAM under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOICMSMS", {}, {}, "OUTRAOPERACAOICMSMS under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOICMSRR", {}, {}, "OUTRAOPERACAOICMSRR under operation 120034"},
+    {"22.8.2", Deletes, "OUTRAOPERACAOICMSTO", {}, {}, "OUTRAOPERACAOICMSTO under operation 120034"},
+    {"22.8.2", Deletes, "TABELACTBFISOPEFIS", {}, {}, "TABELACTBFISOPEFIS under operation 120034"},
+    {"22.8.2", Deletes, "TOTALICMSAC", {}, {}, "TOTALICMSAC under operation 120034"},
+    {"22.8.2", Deletes, "TOTALICMSAM", {}, {}, "TOTALICMSAM under operation 120034"},
+    {"22.8.2", Deletes, "TOTALICMSAMSUBAPURACAO", {}, {}, "TOTALICMSAMSUBAPURACAO under operation 120034"},
+    {"22.8.2", Deletes, "TOTALICMSRR", {}, {}, "TOTALICMSRR under operation 120034"},
+    {"22.8.2", Deletes, "TOTALICMSTO", {}, {}, "TOTALICMSTO under operation 120034"},
+    {"22.8.2", Sets, "TOTALICMSACDEBESPECIAIS", "CODIGOOPERACAOFIS"},
+    {"22.8.2", Sets, "TOTALICMSAMDEBESPECIAIS", "CODIGOOPERACAOFIS"},
+    {"22.8.2", Sets, "TOTALICMSRRDEBESPECIAIS", "CODIGOOPERACAOFIS"},
+    {"22.8.2", Sets, "TOTALICMSTODEBESPECIAIS", "CODIGOOPERACAOFIS"},
+    {"22.8.2", Sets, "INCENTIVOAM", "CODIGOOPERACAOENTRADA"},
+    {"22.8.2", Overwrites, "FATORRISCO", "DESCRFATORRISCO", "FATORRISCO.DESCRFATORRISCO:"},
     {"22.8.2", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"22.8.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.8.2", Drops, "TOTALICMSRRDEBESPECIAIS", "GERADOAPURACAO", {}, "TOTALICMSRRDEBESPECIAIS.ORIGEMDADO"},
@@ -283,7 +347,7 @@ const std::vector<Change> plainChanges{
     {"22.12.1", Sets, "JOBCONFIGURACAODETPARAM", "VALOR", "JOBCONFIGURACAODETPARAM:"},
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT", "ATIVFEDERAL:"},
     {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
-    {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", "ATIVFEDERAL.DESCRATIVFEDERAL:", {}, std::nullopt, true},
+    {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", "ATIVFEDERAL.DESCRATIVFEDERAL:"},
     {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
@@ -393,32 +457,6 @@ std::optional<Variant> otherKey(const Variant& value, const TipoCampo& type, int
     }
     default: return std::nullopt;
   }
-}
-
-/// A long text (of the whole column where it is short), with accents and a blank at each end. Not longer, since a
-/// release that narrows a column rightly stops at a text that does not fit.
-std::string longText(int size) {
-  std::string text = " Ação fiscal é São João";
-  size = std::min(size, 100);
-  while (static_cast<int>(text.size()) < size) text += " ção";
-  // Counted in characters, so that a multi-byte letter does not make it too long on either server.
-  std::string cut;
-  int characters = 0;
-  for (std::size_t i = 0; i < text.size() && characters < size - 1; ++i) {
-    cut += text[i];
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
-        (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
-      ++characters;
-  }
-  return cut + " ";
-}
-
-/// The largest amount that a column of decimals takes. Whole numbers are left alone: most are codes of other tables
-/// that no foreign key guards, and a code that nothing has would be an orphan, not a limit.
-std::optional<Variant> largest(const TipoCampo& type) {
-  if (type.type != TFieldType::Numeric || type.scale == 0 || type.size <= type.scale || type.size > 18)
-    return std::nullopt;
-  return Variant(Decimal{std::string(type.size - type.scale, '9') + "." + std::string(type.scale, '9')});
 }
 
 /// A planted row, as the table and the condition that finds it.
@@ -600,6 +638,29 @@ bool namesTable(std::string_view text, std::string_view table) {
   return false;
 }
 
+/// The table that a refusal opens with ("FERIASEVDCTO: ...") and the rows that it names by their key, "(COLUMN, ...:
+/// (value, ...), ...)", each as a condition.
+std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::string& text) {
+  static const std::regex opening(R"(^([A-Z0-9_]+): )");
+  static const std::regex named(R"(\(([A-Z0-9_]+(?:, [A-Z0-9_]+)*): ((?:\([^()]*\)(?:, )?)+)\))");
+  static const std::regex tuple(R"(\(([^()]*)\))");
+  std::smatch table, key;
+  if (!std::regex_search(text, table, opening) || !std::regex_search(text, key, named)) return std::nullopt;
+  const std::vector<std::string> columns = Split(key[1].str(), ',');
+  std::vector<std::string> conditions;
+  const std::string tuples = key[2].str();
+  for (auto it = std::sregex_iterator(tuples.begin(), tuples.end(), tuple); it != std::sregex_iterator(); ++it) {
+    const std::vector<std::string> values = Split((*it)[1].str(), ',');
+    if (values.size() != columns.size()) return std::nullopt;
+    std::vector<std::string> equal;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      equal.push_back(Format("%s = %s", Trim(columns[i]), ValorParaSQL(Variant(Trim(values[i])))));
+    conditions.push_back(Join(equal, " and "));
+  }
+  if (conditions.empty()) return std::nullopt;
+  return std::pair{table[1].str(), conditions};
+}
+
 class CustomerRows : public DatabaseTest {
  protected:
   /// Runs the chain from a database of the first release, and fails on each change that no entry declares. Entries
@@ -656,9 +717,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         rows = read(table);
       }
       if (customersOwn) {
-        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release])) {
+        std::vector<std::pair<Name, std::string>> limits;
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits)) {
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
         }
+        for (auto& [table, condition] : limits) atTheirLimits.push_back({std::move(table), std::move(condition)});
       }
     }
 
@@ -675,7 +738,10 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // table; or it looks for a row of the system's by its text, such as a currency, and names the table that
         // lacks it. It runs again without them.
         const std::string text = refusal.what();
-        const auto named = [&](const Planted& row) { return text.find(row.table + ".") != std::string::npos; };
+        // A refusal names a table's column, or opens with the table whose rows it refuses.
+        const auto named = [&](const Planted& row) {
+          return text.find(row.table + ".") != std::string::npos || text.starts_with(row.table + ":");
+        };
         std::vector<Name> retold;
         for (const auto& [table, rows] : snapshot) {
           if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
@@ -683,7 +749,19 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             asShipped.insert(table);
           }
         }
-        if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
+        if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) {
+          // Or it opens with the table and names the rows that it refuses by their key, as the planted copies of the
+          // customer's may be, such as a discount of a receipt that is gone: they go.
+          const auto refused = rowsNamedBy(text);
+          if (!refused || !snapshot.contains(refused->first)) throw;
+          std::int64_t gone = 0;
+          for (const std::string& condition : refused->second) {
+            gone += count(refused->first, condition);
+            ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
+          }
+          if (gone == 0) throw;
+          retold.push_back(refused->first);
+        }
         for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
           ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
           retold.push_back(table);
@@ -714,13 +792,18 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
       std::set<std::pair<Kind, Name>> told;
       for (const Found& found : compare(table, before->second, after)) {
-        // Where the rows of the codes that the release names were planted, it gives them what they lack.
-        if (customersOwn && found.wasNull) continue;
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
                  (!change.withPublishedTables || withPublishedTables);
         };
+        // Where the rows of the codes that the release names were planted, it gives them what they lack; a change
+        // declared for them is still made.
+        if (customersOwn && found.wasNull) {
+          if (const auto plain = std::ranges::find_if(plainChanges, matches); plain != plainChanges.end())
+            used.insert(&*plain);
+          continue;
+        }
         const auto unmended = std::ranges::find_if(unmendedChanges, matches);
         if (unmended != unmendedChanges.end()) {
           used.insert(&*unmended);

@@ -84,6 +84,26 @@ TEST_P(Release_23_3_0, DatesOnlyTheAdjustmentRowOfThatCodeStateAndSequence) {
       (Rows{"2022-12-31", "2100-12-31", "2030-01-01", "2024-04-30", "2030-01-01", "2030-01-01"}));
 }
 
+// Operation 1528 loses its line 2 of kind 5 to operation 74832: one of the customer's own code goes, told.
+TEST_P(Release_23_3_0, ACustomersLine2Of1528GoesTold) {
+  if (count("OPERACAOFIS", "CODIGOOPERACAOFIS = 1528") == 0)
+    insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{1528, "RS", 20}});
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 1528 and SEQ = 2");
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{1528, 2, 5, 2019y / 1 / 1, 2100y / 12 / 31, "090999", "RS"}});
+
+  upgrade();
+  const std::vector<std::string> told = notices;
+  upgrade();
+
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 1528 and SEQ = 2"), 0);
+  EXPECT_THAT(told, Contains(HasSubstr("OPERACAOFISAJUSTE: a linha 2 (tipo 5) da operação fiscal 1528, com o código "
+                                       "de ajuste \"090999\", foi excluída.")));
+  EXPECT_EQ(std::ranges::count_if(notices,
+                                  [](const std::string& notice) { return notice.find("1528") != std::string::npos; }),
+            1);
+}
+
 // 052128 ends on 2021-03-31, before the customer's line starts; 052421 ends on 2022-09-30, after the customer ended it.
 TEST_P(Release_23_3_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",

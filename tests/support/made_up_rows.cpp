@@ -190,51 +190,329 @@ void giveCustomersOwnValues(const host::Name& table, const host::Names& added) {
   giveOwnValues(table, added, rows);
 }
 
-host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements) {
-  static const std::regex changing(R"(^\s*(?:update\s+(\w+)\s+set|delete\s+from\s+(\w+))\s(.*)$)", std::regex::icase);
-  static const std::regex where(R"(\swhere\s(.*)$)", std::regex::icase);
-  static const std::regex named(R"((?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))",
-                                std::regex::icase);
+namespace {
+
+/// What a statement of a release picks rows by: a column and the literal it compares it with.
+using Condition = std::pair<host::Name, std::string>;
+
+/// The tables that the statements write or delete rows of.
+std::set<host::Name> changedBy(const std::vector<std::string>& statements) {
+  static const std::regex changing(
+      R"(^\s*(?:update\s+or\s+insert\s+into|update|delete\s+from|insert\s+into|merge\s+into)\s+(\w+))",
+      std::regex::icase);
+  std::set<host::Name> tables;
+  for (const std::string& sql : statements) {
+    std::smatch statement;
+    if (std::regex_search(sql, statement, changing)) tables.insert(UpperCase(statement[1].str()));
+  }
+  return tables;
+}
+
+/// A text that every `like` of the patterns takes, those that begin with one first: `%painel%` and `%jobs%` give
+/// "painel jobs". Empty where none is a plain text between its wildcards.
+std::string matching(const std::vector<std::string>& patterns) {
+  std::vector<std::string> first, middle, last;
+  for (const std::string& pattern : patterns) {
+    std::string text = pattern;
+    std::erase_if(text, [](char c) { return c == '%' || c == '_'; });
+    if (text.empty() || text.find('\\') != std::string::npos) continue;
+    (pattern.front() != '%' ? first : pattern.back() != '%' ? last : middle).push_back(text);
+  }
+  if (first.size() > 1 || last.size() > 1) return {};
+  first.insert(first.end(), middle.begin(), middle.end());
+  first.insert(first.end(), last.begin(), last.end());
+  return Join(first, " ");
+}
+
+/// The expression that ends where `end` is, back to the word that joins it to the rest of the condition (`where`,
+/// `and`, `or`...) or the parenthesis that holds it: `(lower(NOMEOBJETO) collate "x")`.
+std::string subjectBefore(const std::string& sql, std::size_t end) {
+  static const std::set<std::string> joining{"WHERE", "AND", "OR", "WHEN", "ON", "NOT", "SELECT", "SET"};
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  int depth = 0;
+  std::size_t begin = end;
+  while (begin > 0) {
+    const char c = sql[begin - 1];
+    if (c == '(' && depth == 0) break;
+    if (depth == 0 && c == ',') break;
+    if (depth == 0 && isWord(c)) {
+      std::size_t word = begin - 1;
+      while (word > 0 && isWord(sql[word - 1])) --word;
+      if (joining.contains(UpperCase(sql.substr(word, begin - word)))) break;
+      begin = word;
+      continue;
+    }
+    if (c == ')') ++depth;
+    if (c == '(') --depth;
+    --begin;
+  }
+  return sql.substr(begin, end - begin);
+}
+
+/// The day that many days after.
+TDate daysAfter(TDate day, int days) { return TDate(std::chrono::sys_days(day) + std::chrono::days(days)); }
+
+/// The values that a customer's copy of a row gets in the key column: another company or establishment where it points
+/// to one, another code, or an earlier date, the `n`th.
+std::optional<std::string> otherKeyValue(const Variant& value, const host::Column& column, int n) {
+  if (value.IsNull()) return std::nullopt;
+  switch (column.type.type) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint: return ValorParaSQL(Variant(value.AsInteger() + 850 + n));
+    case TFieldType::Date: {
+      const TDate earlier = value.AsDate() - std::chrono::years(n);
+      return earlier.ok() ? std::optional(ValorParaSQL(Variant(earlier))) : std::nullopt;
+    }
+    case TFieldType::Varchar:
+    case TFieldType::Char: {
+      if (column.type.size < 2) return std::nullopt;
+      std::string text = value.AsString();
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      if (static_cast<int>(text.size()) + 2 > column.type.size) text.resize(column.type.size - 2);
+      return ValorParaSQL(Variant(Format("%sY%d", text, n)));
+    }
+    default: return std::nullopt;
+  }
+}
+
+/// Copies of a row that a release picks by `condition`, as a customer's own: each under another value of one column of
+/// the key that the condition leaves free (another company or establishment where the column points to one), the
+/// first with NULLs, the second with long texts with accents and blanks at their ends, the third with blank texts and
+/// an end the day before a day that the release names, the fourth with amounts at their limits and an end a few days
+/// after it. Where no row holds the condition's value, the table's first row is copied with it. The copies go into
+/// `atTheirLimits`, since a copy of a row at its limits is one too.
+void plantVariants(const host::Name& table, const Condition& condition, const std::set<TDate>& days, int& budget,
+                   std::vector<std::pair<host::Name, std::string>>& atTheirLimits) {
   const host::Catalog catalog(nDMConexao.Conexao());
-  std::map<host::Name, std::set<std::pair<host::Name, std::string>>> codes;
-  for (std::string sql : statements) {
-    std::ranges::replace(sql, '\n', ' ');
-    std::smatch statement, clause;
-    if (!std::regex_match(sql, statement, changing)) continue;
-    const host::Name table = UpperCase(statement[1].matched ? statement[1].str() : statement[2].str());
-    const std::string rest = statement[3].str();
-    if (!std::regex_search(rest, clause, where) || !catalog.exists(host::ObjectKind::Table, table)) continue;
-    const std::string condition = clause[1].str();
-    // A code that the statement gives another (set CODIGOOPERACAOFIS = 120034 where CODIGOOPERACAOFIS = 120021) moves
-    // its rows: a planted one would only move with them.
-    const std::string assigned = UpperCase(rest.substr(0, static_cast<std::size_t>(clause.position(0))));
-    host::Names fields;
-    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
-    for (auto it = std::sregex_iterator(condition.begin(), condition.end(), named); it != std::sregex_iterator();
-         ++it) {
-      const host::Name column = UpperCase((*it)[1].str());
-      if (!host::contains(fields, column) || std::regex_search(assigned, std::regex("\\b" + column + "\\s*=")))
-        continue;
-      if ((*it)[2].matched) {
-        codes[table].insert({column, (*it)[2].str()});
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  const std::vector<host::Column> columns = catalog.columns(table);
+  const auto column = [&](const host::Name& name) { return *std::ranges::find(columns, name, &host::Column::name); };
+  const auto& [named, literal] = condition;
+  std::vector<host::Key> foreign;
+  std::set<host::Name> referring;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind != host::Key::Kind::Foreign) continue;
+    foreign.push_back(key);
+    referring.insert(key.fields.begin(), key.fields.end());
+  }
+  // The widest foreign key first, so that a company and its establishment change together.
+  std::ranges::sort(foreign, std::greater{}, [](const host::Key& key) { return key.fields.size(); });
+  host::Names free;
+  for (const host::Name& field : primary->fields) {
+    if (field != named) free.push_back(field);
+  }
+  if (free.empty()) return;
+
+  const std::string keys = Join(primary->fields, ", ");
+  std::vector<std::vector<Variant>> bases;
+  for (const Registro& row : ExecutarSQL(
+           Format("select %0:s from %1:s where %2:s = %3:s order by %0:s {LIMIT(2)}", keys, table, named, literal)))
+    bases.push_back(row.Fields());
+  bool carried = false;
+  if (bases.empty() && !host::contains(primary->fields, named)) {
+    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(1)}", keys, table)))
+      bases.push_back(row.Fields());
+    carried = true;
+  }
+  const std::optional<TDate> day = days.empty() ? std::nullopt : std::optional(*days.begin());
+  const host::Column* start = nullptr;
+  for (const host::Column& each : columns) {
+    if (startsALine(each) && start == nullptr) start = &each;
+  }
+
+  for (const std::vector<Variant>& base : bases) {
+    std::vector<std::string> equal;
+    for (std::size_t i = 0; i < primary->fields.size(); ++i)
+      equal.push_back(Format("%s = %s", primary->fields[i], ValorParaSQL(base[i])));
+    const auto keyValue = [&](const host::Name& field) {
+      return base[static_cast<std::size_t>(std::ranges::find(primary->fields, field) - primary->fields.begin())];
+    };
+    for (int n = 1; n <= 4 && budget > 0; ++n) {
+      // The key column that this copy changes, in turn.
+      const host::Name& changed = free[static_cast<std::size_t>(n - 1) % free.size()];
+      std::map<host::Name, std::string> values;
+      if (referring.contains(changed)) {
+        const auto key = std::ranges::find_if(foreign, [&](const host::Key& each) {
+          return host::contains(each.fields, changed) && std::ranges::all_of(each.fields, [&](const host::Name& field) {
+                   return host::contains(primary->fields, field) && field != named;
+                 });
+        });
+        if (key == foreign.end()) continue;
+        std::vector<std::string> same;
+        for (std::size_t i = 0; i < key->fields.size(); ++i)
+          same.push_back(Format("%s = %s", key->refFields[i], ValorParaSQL(keyValue(key->fields[i]))));
+        // The `n`th other parent, or the last there is.
+        for (const Registro& parent :
+             ExecutarSQL(Format("select %0:s from %1:s where not (%2:s) order by %0:s {LIMIT(%3:d)}",
+                                Join(key->refFields, ", "), key->refTable, Join(same, " and "), n))) {
+          for (std::size_t i = 0; i < key->fields.size(); ++i)
+            values[key->fields[i]] = ValorParaSQL(parent.Fields()[i]);
+        }
+        if (values.empty()) continue;
+      } else if (const auto other = otherKeyValue(keyValue(changed), column(changed), n)) {
+        values[changed] = *other;
+      } else {
         continue;
       }
-      // A list of codes, or of texts without commas of their own.
-      std::string list = (*it)[3].str();
-      for (std::size_t begin = 0, end = 0; begin < list.size(); begin = end + 1) {
-        end = std::min(list.find(',', begin), list.size());
-        std::string code = list.substr(begin, end - begin);
-        std::erase_if(code, [](char c) { return c == ' '; });
-        if (!code.empty() && codes[table].size() < 60) codes[table].insert({column, code});
+      if (carried) values[named] = literal;
+      for (const host::Column& each : columns) {
+        if (host::contains(primary->fields, each.name) || referring.contains(each.name) || each.name == named) continue;
+        const bool isText = each.type.type == TFieldType::Varchar && each.type.size >= 4;
+        const auto fits = [&](TDate end) {
+          return start == nullptr || start == &each
+                     ? ValorParaSQL(Variant(end))
+                     : Format("case when %s is null or %s <= %s then %s else %s end", start->name, start->name,
+                              ValorParaSQL(Variant(end)), ValorParaSQL(Variant(end)), each.name);
+        };
+        if (n == 1 && !each.notNull) {
+          values[each.name] = "null";
+        } else if (n == 2 && isText) {
+          values[each.name] = ValorParaSQL(Variant(longText(each.type.size)));
+        } else if (n == 3 && isText) {
+          values[each.name] = "' '";
+        } else if (n >= 3 && day && endsALine(each)) {
+          values[each.name] = fits(daysAfter(*day, n == 3 ? -1 : 3));
+        } else if (n == 4) {
+          if (const auto limit = largest(each.type)) values[each.name] = ValorParaSQL(*limit);
+        }
+      }
+      host::Names fields, selected;
+      std::vector<std::string> key;
+      for (const host::Column& each : columns) {
+        fields.push_back(each.name);
+        const auto value = values.find(each.name);
+        selected.push_back(value == values.end() ? each.name : value->second);
+        if (host::contains(primary->fields, each.name))
+          key.push_back(
+              Format("%s = %s", each.name, value == values.end() ? ValorParaSQL(keyValue(each.name)) : value->second));
+      }
+      --budget;
+      try {
+        ExecutarSQLDireto(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
+                                 Join(selected, ", "), table, Join(equal, " and ")));
+        // Any copy may be of a row at its limits.
+        atTheirLimits.emplace_back(table, Join(key, " and "));
+      } catch (const EDatabaseError&) {
+        // A check, a unique key or a trigger of the table does not take it; the other copies still test it.
       }
     }
   }
-  host::Names changed;
+}
+
+}  // namespace
+
+std::string longText(int size) {
+  std::string text = " Ação fiscal é São João";
+  size = std::min(size, 100);
+  while (static_cast<int>(text.size()) < size) text += " ção";
+  // Counted in characters, so that a multi-byte letter does not make it too long on either server.
+  std::string cut;
+  int characters = 0;
+  for (std::size_t i = 0; i < text.size() && characters < size - 1; ++i) {
+    cut += text[i];
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 &&
+        (i + 1 >= text.size() || (static_cast<unsigned char>(text[i + 1]) & 0xC0) != 0x80))
+      ++characters;
+  }
+  return cut + " ";
+}
+
+std::optional<Variant> largest(const TipoCampo& type) {
+  if (type.type != TFieldType::Numeric || type.scale == 0 || type.size <= type.scale || type.size > 18)
+    return std::nullopt;
+  return Variant(Decimal{std::string(type.size - type.scale, '9') + "." + std::string(type.scale, '9')});
+}
+
+host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
+                                               std::vector<std::pair<host::Name, std::string>>& atTheirLimits) {
+  static const std::regex named(
+      R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))", std::regex::icase);
+  static const std::regex like(R"(\s(not\s+)?like\s+'([^']+)')", std::regex::icase);
+  static const std::regex identifier(R"(\b[A-Z_][A-Z0-9_]*\b)");
+  static const std::regex date(R"('(\d{4})-(\d\d)-(\d\d)')");
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const std::set<host::Name> changed = changedBy(statements);
+  std::map<host::Name, std::set<Condition>> codes;
+  std::map<host::Name, std::set<TDate>> days;
+  std::map<host::Name, host::Names> fieldsOf;
+  for (const host::Name& table : changed) {
+    if (!catalog.exists(host::ObjectKind::Table, table)) continue;
+    for (const host::Column& column : catalog.columns(table)) fieldsOf[table].push_back(column.name);
+  }
+  // The tables of a statement, among those that the release changes, that hold a column.
+  const auto holding = [&](const std::set<host::Name>& tables, const host::Name& column) {
+    host::Names found;
+    for (const host::Name& table : tables) {
+      if (host::contains(fieldsOf[table], column)) found.push_back(table);
+    }
+    return found;
+  };
+  for (std::string sql : statements) {
+    std::ranges::replace(sql, '\n', ' ');
+    std::set<host::Name> tables;
+    {
+      std::string words = UpperCase(sql);
+      std::ranges::replace_if(
+          words, [](unsigned char c) { return std::isalnum(c) == 0 && c != '_'; }, ' ');
+      for (const std::string& word : Split(words, ' ')) {
+        if (fieldsOf.contains(word)) tables.insert(word);
+      }
+    }
+    if (tables.empty()) continue;
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), named); it != std::sregex_iterator(); ++it) {
+      // An assignment (set A = 1, B = 2) gives a value; it picks no rows.
+      const std::string before = UpperCase(Trim((*it)[1].str()));
+      const std::string prefix = sql.substr(0, static_cast<std::size_t>(it->position(0)));
+      if (before == "SET" || (before.empty() && Trim(prefix).ends_with(","))) continue;
+      const host::Name column = UpperCase((*it)[2].str());
+      for (const host::Name& table : holding(tables, column)) {
+        std::set<Condition>& ofTable = codes[table];
+        if ((*it)[3].matched) {
+          ofTable.insert({column, (*it)[3].str()});
+          continue;
+        }
+        // A list of codes, or of texts without commas of their own.
+        std::string list = (*it)[4].str();
+        for (std::size_t begin = 0, end = 0; begin < list.size(); begin = end + 1) {
+          end = std::min(list.find(',', begin), list.size());
+          std::string code = list.substr(begin, end - begin);
+          std::erase_if(code, [](char c) { return c == ' '; });
+          if (!code.empty() && ofTable.size() < 60) ofTable.insert({column, code});
+        }
+      }
+    }
+    std::map<host::Name, std::vector<std::string>> patterns;
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), like); it != std::sregex_iterator(); ++it) {
+      if ((*it)[1].matched) continue;
+      // What is compared: a column, or an expression of one (lower(coalesce(NOMEOBJETO, ...)) collate ...).
+      const std::string subject = UpperCase(subjectBefore(sql, static_cast<std::size_t>(it->position(0))));
+      for (auto word = std::sregex_iterator(subject.begin(), subject.end(), identifier); word != std::sregex_iterator();
+           ++word) {
+        if (holding(tables, word->str()).empty()) continue;
+        patterns[word->str()].push_back((*it)[2].str());
+        break;
+      }
+    }
+    for (const auto& [column, ofColumn] : patterns) {
+      const std::string text = matching(ofColumn);
+      if (text.empty()) continue;
+      for (const host::Name& table : holding(tables, column)) codes[table].insert({column, ValorParaSQL(text)});
+    }
+    for (auto it = std::sregex_iterator(sql.begin(), sql.end(), date); it != std::sregex_iterator(); ++it) {
+      const TDate day{std::chrono::year(std::stoi((*it)[1].str())),
+                      std::chrono::month(static_cast<unsigned>(std::stoi((*it)[2].str()))),
+                      std::chrono::day(static_cast<unsigned>(std::stoi((*it)[3].str())))};
+      if (!day.ok() || day.year() < std::chrono::year(2000)) continue;
+      for (const host::Name& table : tables) days[table].insert(day);
+    }
+  }
+  host::Names given;
   for (const auto& [table, byCode] : codes) {
     const auto primary = catalog.primaryKey(table);
     if (!primary) continue;
-    host::Names fields;
-    for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+    const host::Names& fields = fieldsOf[table];
     std::vector<std::string> rows;
     for (const auto& [column, code] : byCode) {
       const std::string row = Format("%s = %s", column, code);
@@ -254,9 +532,18 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       rows.push_back(row);
     }
     giveOwnValues(table, {}, rows);
-    changed.push_back(table);
+    // The customer's copies of those rows, a few dozen a table at most.
+    int budget = 48;
+    for (const Condition& condition : byCode) {
+      try {
+        plantVariants(table, condition, days[table], budget, atTheirLimits);
+      } catch (const EDatabaseError&) {
+        // A literal of another type than the column's: the release compares it on its own terms.
+      }
+    }
+    given.push_back(table);
   }
-  return changed;
+  return given;
 }
 
 std::optional<Variant> firstKeyItNames(const host::Name& table, const host::Name& column) {
