@@ -120,6 +120,21 @@ TEST_P(Conversion, AColumnWhoseFillFailsIsNotLeftBehind) {
   EXPECT_EQ(difference(before, state()), "");
 }
 
+// A column that is there already, as a customer's or one that a run cut off made, is taken as it is, and made NOT NULL
+// where the release asks: the rows without a value get the fill, and the others keep theirs.
+TEST_P(Conversion, AColumnThatIsThereAlreadyIsMadeNotNullWithTheFillOfTheRowsWithoutAValue) {
+  execute("alter table PAI add SIGLA varchar(4)");
+  execute("update PAI set SIGLA = 'cli' where ID = 1");
+
+  dm.CriarCampo("PAI", "SIGLA", Varchar(4),
+                {.notNull = true, .fill = "update PAI set SIGLA = 'nova' where SIGLA is null"});
+
+  EXPECT_EQ(rows("select ID, SIGLA from PAI order by ID"), (Rows{"1|cli", "2|nova"}));
+  const auto columns = catalog().columns("PAI");
+  EXPECT_TRUE(std::ranges::find(columns, "SIGLA", &host::Column::name)->notNull);
+  EXPECT_THROW(execute("insert into PAI (ID, CODIGO) values (3, 'c')"), EDatabaseError);
+}
+
 TEST_P(Conversion, ARetypeKeepsWhatFitsAndRefusesWhatDoesNot) {
   struct Case {
     TipoCampo from;

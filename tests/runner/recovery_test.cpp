@@ -173,6 +173,32 @@ TEST_P(Lingering, OnAServerTheRunAfterAKillWaitsForTheServerToLetTheKilledRunner
   EXPECT_EQ(release(), "21.5.1");
 }
 
+// A runner killed while it waited for that link has not claimed the database (on PostgreSQL it holds nothing of the
+// claim), and the server may hold its link longer: the run after them finds the first link gone and claims the
+// database, and still waits for the second, where it would stop at it as another session.
+TEST_P(Lingering, OnAServerTheRunAfterTwoKillsWaitsForTheLinkOfTheOneThatNeverClaimedTheDatabase) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  const TnConnectionParams direct = params();
+  const LingeringRelay claimed(direct.port, 6s);
+  const LingeringRelay waiting(direct.port, 25s);
+  served = direct;
+
+  served->port = claimed.port();
+  ASSERT_TRUE(WIFSIGNALED(upgradeAnd("--to 21.5.1 --without-tables", "21.5.1: Criando Tabela PROCEDIMENTOSDIAGNOSTICOS",
+                                     [](pid_t runner) { kill(runner, SIGKILL); })));
+  served->port = waiting.port();
+  ASSERT_TRUE(WIFSIGNALED(upgradeAnd("--to 21.5.1 --without-tables", "The server still holds the connection",
+                                     [](pid_t runner) { kill(runner, SIGKILL); })));
+  std::this_thread::sleep_for(8s);
+
+  served->port = direct.port;
+  const std::string next = succeeds("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_THAT(next, HasSubstr("The server let it go."));
+  EXPECT_EQ(release(), "21.5.1");
+}
+
 // init --existing alike: killed while it compares the database with its model, it leaves its link to the server
 // behind, and the one run at once after it waits for that link to go, where it would stop at it as another session.
 TEST_P(Recovery, OnAServerInitExistingAfterAKillWaitsForTheServerToLetTheKilledRunnersLinkGo) {
