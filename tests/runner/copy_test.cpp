@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "runner/runner_fixture.h"
 
@@ -51,6 +52,23 @@ class CopyThroughBackup : public RunnerOnFirebird {
   }
 
   /// Everything of the database that a copy must keep: its settings, its objects, its generators and its rows.
+  /// A kill of the runner at the first of `calls` of its own, in the database's folder where `inFolder`.
+  static std::string killedAt(const std::string& calls, const fs::path& folder = {}) {
+    return Format("strace -f -qq -o /dev/null %s -e trace=%s -e inject=%s:signal=KILL:when=1 ",
+                  folder.empty() ? std::string() : "-P " + shellQuoted(folder.string()), calls, calls);
+  }
+
+  /// The names beside the database's file that begin as its own.
+  std::vector<fs::path> beside() const {
+    const fs::path file = database->file();
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      if (entry.path().filename().string().starts_with(file.stem().string() + ".") && entry.path() != file)
+        names.push_back(entry.path());
+    }
+    return names;
+  }
+
   /// The file's own name is left out.
   std::string everything() const {
     std::string all = isql(
@@ -125,6 +143,66 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
 
   EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
   EXPECT_EQ(difference(expected, contents()), "");
+}
+
+// A kill of the runner as it keeps the original under its second name, as it puts the copy in its place, and just
+// after, leaves under the database's name the original or the finished copy; the next run finishes, and the original
+// is kept whole beside it.
+TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  isql("drop table GRANDE;\ncommit;\n");
+  const std::string target = "--to 21.3.1 --without-tables";
+  succeeds("upgrade", target);
+  const auto expected = contents();
+
+  for (const auto& [moment, calls, inFolder] :
+       {std::tuple{"keeping the original", "link,linkat", false},
+        std::tuple{"putting the copy in place", "rename,renameat,renameat2", false},
+        std::tuple{"just after the rename", "fsync", true}}) {
+    SCOPED_TRACE(moment);
+    database = hollow->copy();
+    const fs::path file = database->file();
+    const std::string killer = killedAt(calls, inFolder ? file.parent_path() : fs::path());
+    const auto [code, killedRun] =
+        runShell(StringReplace(commandLine("upgrade", target), " exec ", " exec " + killer) + " 2>&1");
+    EXPECT_NE(code, 0) << killedRun;
+    ASSERT_THAT(killedRun, HasSubstr("Copying the database"));
+    EXPECT_THAT(killedRun, testing::Not(HasSubstr("dbmig:")));
+
+    EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
+    EXPECT_EQ(difference(expected, contents()), "");
+    const std::vector<fs::path> kept = beside();
+    ASSERT_EQ(kept.size(), 1U) << testing::PrintToString(kept);
+    EXPECT_THAT(isql("set list on;\n" + std::string(hollowQuery) + ";\n", 0, kept[0]).output,
+                testing::ContainsRegex("CONSTANT +1"));
+    fs::remove(kept[0]);
+  }
+}
+
+// A kill just after the copy is put in place leaves the original beside it, and a run says where.
+// DISABLED: neither the killed run nor the next names the kept original; the mend is in the host.
+TEST_P(CopyThroughBackup, DISABLED_AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+  database = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  ASSERT_TRUE(database) << "the engine was never killed in the middle of the drop";
+  const std::string target = "--to 21.3.1 --without-tables";
+  const fs::path file = database->file();
+
+  const auto [code, killedRun] = runShell(
+      StringReplace(commandLine("upgrade", target), " exec ", " exec " + killedAt("fsync", file.parent_path())) +
+      " 2>&1");
+  EXPECT_NE(code, 0) << killedRun;
+  const std::string report = succeeds("upgrade", target);
+
+  const std::vector<fs::path> kept = beside();
+  ASSERT_EQ(kept.size(), 1U) << testing::PrintToString(kept);
+  EXPECT_THAT(killedRun + report, HasSubstr(kept[0].string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(, CopyThroughBackup, testing::Values(TTipoCon::Firebird), serverName);
