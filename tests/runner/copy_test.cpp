@@ -205,6 +205,36 @@ TEST_P(CopyThroughBackup, DISABLED_AKillJustAfterTheRenameStillSaysWhereTheOrigi
   EXPECT_THAT(killedRun + report, HasSubstr(kept[0].string()));
 }
 
+// A server killed while it restores the copy leaves the original in its place, and once it is back, the next run
+// finishes.
+TEST_P(CopyThroughBackup, AServerKilledDuringTheRestoreLeavesTheOriginal) {
+  if (!database->address().starts_with("firebird://")) GTEST_SKIP() << "only a server restores the copy itself";
+  succeeds("init", "--sample");
+  createLargeTable();
+  createLargeTable("OUTRA");
+  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  isql("drop table GRANDE;\ncommit;\n");
+  const std::string target = "--to 21.3.1 --without-tables";
+  succeeds("upgrade", target);
+  const auto expected = contents();
+  database = std::move(hollow);
+  const fs::path file = database->file();
+  const fs::path copy = file.parent_path() / (file.stem().string() + ".dbmig-copy.fdb");
+
+  runAnd("upgrade", target, "Copying the database", [&](pid_t) {
+    while (!fs::exists(copy)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FirebirdServer::instance().kill();
+  });
+  FirebirdServer::instance().restart();
+  password = FirebirdServer::instance().password();
+  EXPECT_TRUE(isTrue(hollowQuery, *database));
+
+  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
+  EXPECT_EQ(difference(expected, contents()), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(, CopyThroughBackup, testing::Values(TTipoCon::Firebird), serverName);
 
 }  // namespace
