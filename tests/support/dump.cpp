@@ -11,6 +11,15 @@
 namespace tests {
 namespace {
 
+/// A name as a statement takes it: quoted where only quotes make it, such as a customer's "Itens do pedido".
+std::string sqlName(const host::Name& name) {
+  const bool plain =
+      !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) != 0 && std::ranges::all_of(name, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+      });
+  return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+}
+
 using host::ObjectKind;
 
 std::string valueText(const Variant& value) {
@@ -58,7 +67,9 @@ void describe(const host::Catalog& catalog, const host::Name& table, bool isView
   host::Names fields;
   for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
   std::ranges::sort(fields);
-  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(fields, ", "), table))) {
+  host::Names selected;
+  for (const host::Name& field : fields) selected.push_back(sqlName(field));
+  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(selected, ", "), sqlName(table)))) {
     lines.push_back(Format("%s row %s", table, joined(row, timelessText)));
   }
 }
