@@ -268,6 +268,8 @@ Statements SchemaEditor::rebuildColumn(const Name& table, const std::vector<Colu
   Statements statements{dialect_.addColumn(table, copy, type),
                         Format("update %s set %s = %s", table, copy, dialect_.converted(column, type)),
                         dialect_.dropColumn(table, column.name), dialect_.renameColumn(table, copy, column.name)};
+  // What the customer gave the old column would go with it.
+  append(statements, dialect_.givenToColumn(connection_, table, column.name));
   if (column.notNull) statements.push_back(dialect_.setNotNull(table, {column.name, type}, true));
   append(statements, dialect_.moveColumn(table, column.name, positionOf(columns, column.name)));
   return statements;

@@ -192,6 +192,13 @@ class Dialect {
   }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
+  /// For a column that is copied into a new one: the statements that give the copy, once it has the old one's name
+  /// `field`, what was given to the old one and goes with it: rights given on it alone, its comment and its default.
+  /// Read while the old one is there.
+  virtual Statements givenToColumn(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                   const Name& /*field*/) const {
+    return {};
+  }
 
   // Keys and indices.
 

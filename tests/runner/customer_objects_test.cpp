@@ -984,8 +984,7 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachAColumnNamedWithAnAccent) {
 // 21.9.1 makes NFSELAYOUT.ATIVO and EDITADO, texts of one fixed character, varchar(2). Firebird cannot retype such a
 // column in place and copies it into a new one: the rights given on the old column alone, its comment and its default
 // must come over to the new one, or the release must stop before its first change naming them.
-// Disabled: on Firebird the copy drops the column's rights, comment and default, exit 0 and no notice.
-TEST_P(CustomerObjects, DISABLED_AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAndDefault) {
+TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAndDefault) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");

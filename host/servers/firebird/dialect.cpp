@@ -393,6 +393,48 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s
     return obstacles;
   }
 
+  Statements givenToColumn(TnSQLConnection& connection, const Name& table, const Name& field) const override {
+    Statements statements;
+    const auto to = [](std::int64_t kind) -> std::string {
+      switch (kind) {
+        case 1: return "view ";
+        case 2: return "trigger ";
+        case 5: return "procedure ";
+        case 13: return "role ";
+        case 15: return "function ";
+        case 18: return "package ";
+        default: return "user ";
+      }
+    };
+    for (const Registro& right : connection.Query(FormatSQL(
+             "select trim(p.rdb$user) as WHO, p.rdb$user_type as KIND, p.rdb$privilege as PRIVILEGE, "
+             "p.rdb$grant_option as HANDS_ON from rdb$user_privileges p join rdb$relations r on "
+             "r.rdb$relation_name = p.rdb$relation_name where p.rdb$relation_name = %s and p.rdb$field_name = "
+             "%s and p.rdb$object_type = 0 and p.rdb$privilege in ('U', 'R') and p.rdb$user <> "
+             "r.rdb$owner_name",
+             table, field))) {
+      const std::string who = right["WHO"].AsString();
+      const std::int64_t kind = right["KIND"].AsInteger();
+      statements.push_back(Format(
+          "grant %s (%s) on %s to %s%s", right["PRIVILEGE"].AsString() == "U" ? "update" : "references", field, table,
+          kind == 8 && who == "PUBLIC" ? "PUBLIC" : to(kind) + '"' + StringReplace(who, "\"", "\"\"") + '"',
+          !right["HANDS_ON"].IsNull() && right["HANDS_ON"].AsInteger() != 0 ? " with grant option" : ""));
+    }
+    const Registro given =
+        connection
+            .Query(FormatSQL("select cast(rdb$description as varchar(8191)) as NOTE, "
+                             "cast(rdb$default_source as varchar(8191)) as GIVEN from "
+                             "rdb$relation_fields where rdb$relation_name = %s and rdb$field_name = %s",
+                             table, field))
+            .First();
+    if (!given["GIVEN"].IsNull())
+      statements.push_back(
+          Format("alter table %s alter column %s set %s", table, field, Trim(given["GIVEN"].AsString())));
+    if (!given["NOTE"].IsNull())
+      statements.push_back(Format("comment on column %s.%s is %s", table, field, quoted(given["NOTE"].AsString())));
+    return statements;
+  }
+
   std::string createIndex(const Index& index, const Names& /*nullable*/) const override {
     return Format("create %s%sindex %s on %s (%s)", index.unique ? "unique " : "",
                   index.descending ? "descending " : "", index.name, index.table, Join(index.fields, ", "));
