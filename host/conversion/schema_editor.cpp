@@ -281,6 +281,17 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       written.table = reached;
       tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
     }
+    // An expression that reads the column takes its index with it on one server and keeps it from going on another.
+    if (const std::string expressions = dialect_.expressionsOverQuery(table, column, reached); !expressions.empty()) {
+      for (const Registro& row : connection_.Query(expressions)) {
+        const Name name = row["NAME"].AsString();
+        const bool index = row["KIND"].AsString() == "index";
+        if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
+        tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name,
+                    table, column),
+             {row["DROP_STATEMENT"].AsString()});
+      }
+    }
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
       tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});

@@ -157,6 +157,14 @@ class Dialect {
                                                 const std::string& /*written*/) const {
     return {};
   }
+  /// A query of NAME, KIND ("index" or "column") and DROP_STATEMENT: what uses the column `column` of `table` only
+  /// inside an expression of the table itself, and goes with the column or keeps it from going: indices over an
+  /// expression of it or with a condition that reads it, and columns computed from it. Those over it as a column of
+  /// their own are not among them. `written` is the table as a statement reaches it.
+  virtual std::string expressionsOverQuery(const Name& /*table*/, const Name& /*column*/,
+                                           const std::string& /*written*/) const {
+    return {};
+  }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

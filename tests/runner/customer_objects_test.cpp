@@ -1228,9 +1228,7 @@ TEST_P(CustomerObjects, DISABLED_AViewMadeAgainForARetypeKeepsWhatTheCustomerGav
 // 21.9.0 drops JOBCONFIGSERVICO.EHXMLANTIGO. What uses the column only in an expression goes with it as surely as an
 // index over it: on PostgreSQL an index over an expression of it and a partial index whose condition reads it, on
 // Firebird an index computed from it and a computed column. The release stops before its first change naming each.
-// Disabled: PostgreSQL drops both indices with the column without a word; Firebird stops midway at the drop of the
-// column with "there are 2 dependencies", naming neither.
-TEST_P(CustomerObjects, DISABLED_WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByName) {
+TEST_P(CustomerObjects, WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");

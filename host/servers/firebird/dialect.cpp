@@ -266,6 +266,22 @@ where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 
+  // An index over an expression is listed by its own name; a computed column, under its generated domain.
+  std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
+    return Format(R"(select trim(i.rdb$index_name) as NAME, cast('index' as varchar(6)) as KIND,
+  'drop index "' || replace(trim(i.rdb$index_name), '"', '""') || '"' as DROP_STATEMENT
+from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name
+where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %0:s
+  and d.rdb$field_name = %1:s
+union select trim(c.rdb$field_name), 'column',
+  'alter table ' || %2:s || ' drop "' || replace(trim(c.rdb$field_name), '"', '""') || '"'
+from rdb$dependencies d join rdb$relation_fields c on c.rdb$field_source = d.rdb$dependent_name
+  and c.rdb$relation_name = d.rdb$depended_on_name
+where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %0:s
+  and d.rdb$field_name = %1:s and c.rdb$field_name <> %1:s)",
+                  quoted(table), quoted(column), quoted(written));
+  }
+
   // The server keeps what a procedure's or function's code uses, down to the column.
   // A package's routines are kept under the package, its header and body each with what they use: the package goes as
   // a whole.

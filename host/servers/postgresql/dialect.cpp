@@ -290,6 +290,24 @@ class PostgreSQLDialect final : public Dialect {
         relation(table), quoted(column), quoted(written));
   }
 
+  // The server keeps what an expression uses, down to the column.
+  std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
+    const std::string attribute =
+        Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
+               relation(table), quoted(column));
+    return Format(
+        "select upper(i.relname) as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT "
+        "from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (x.indexprs is not null "
+        "or x.indpred is not null) and not %1:s = any(x.indkey::int2[]) and exists (select 1 from pg_depend d where "
+        "d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and "
+        "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
+        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', %2:s, a.attname) from "
+        "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
+        "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
+        "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
+        relation(table), attribute, quoted(written));
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
