@@ -36,6 +36,10 @@ std::set<Name>* memberOf(Expected& has, char kind) {
     case 'h': return &has.checks;
     case 'U':
     case 'u': return &has.users;
+    case 'O':
+    case 'o': return &has.defaults;
+    case 'L':
+    case 'l': return &has.notNull;
     default: return nullptr;
   }
 }
@@ -126,7 +130,13 @@ std::map<Name, Expected> droppedByRunning() {
 Expected presentOn(TnSQLConnection& connection, const Name& table) {
   const Catalog catalog(connection);
   Expected has;
-  for (const Column& column : catalog.columns(table)) has.columns.insert(column.name);
+  for (const Column& column : catalog.columns(table)) {
+    has.columns.insert(column.name);
+    if (column.notNull) has.notNull.insert(column.name);
+  }
+  if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
+    for (const Registro& row : connection.Query(defaults)) has.defaults.insert(row["NAME"].AsString());
+  }
   for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
   for (const Key& key : catalog.keys(table)) has.keys.insert(key.name);
@@ -150,7 +160,10 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
   std::map<Name, Expected> all;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     Expected& has = all[table];
-    for (const Column& column : catalog.columns(table)) has.columns.insert(column.name);
+    for (const Column& column : catalog.columns(table)) {
+      has.columns.insert(column.name);
+      if (column.notNull) has.notNull.insert(column.name);
+    }
     for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
     for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
     for (const Key& key : catalog.keys(table)) has.keys.insert(key.name);
@@ -159,6 +172,12 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
     for (const Key& key : catalog.keys(table)) {
       if (key.kind == Key::Kind::Foreign && key.refTable != table && all.contains(key.refTable))
         all[key.refTable].referring.insert(key.name);
+    }
+  }
+  if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !defaults.empty()) {
+    for (const Registro& row : connection.Query(defaults)) {
+      if (const auto found = all.find(row["TABLE_NAME"].AsString()); found != all.end())
+        found->second.defaults.insert(row["NAME"].AsString());
     }
   }
   const std::string query = connection.Dialect().viewsAndChecksQuery({});

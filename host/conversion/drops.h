@@ -23,7 +23,9 @@ struct Expected {
   std::set<Name> referring;  ///< The keys of other tables that refer to it.
   std::set<Name> views;      ///< The views over it.
   std::set<Name> checks;
-  std::set<Name> users;  ///< The triggers of other tables whose code uses it.
+  std::set<Name> users;     ///< The triggers of other tables whose code uses it.
+  std::set<Name> defaults;  ///< The columns that have a default.
+  std::set<Name> notNull;   ///< The columns that take no null.
 };
 
 /// What a release takes away from a table that it keeps: columns, and keys that others may refer to.

@@ -389,6 +389,19 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     mend.push_back(
         Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
   }
+  // Made anew, the table gives the application's columns only what the application gives them.
+  for (const Name& column : has.columns) {
+    if (!expected->columns.contains(column)) continue;
+    const std::string field = dialect_.reachable(connection_, table, column);
+    if (has.defaults.contains(column) && !expected->defaults.contains(column)) {
+      theirs.push_back(Format("the default of its column %s", column));
+      mend.push_back(Format("alter table %s alter column %s drop default", reached, field));
+    }
+    if (has.notNull.contains(column) && !expected->notNull.contains(column)) {
+      theirs.push_back(Format("the not null of its column %s", column));
+      mend.push_back(dialect_.setNotNull(reached, {field, {}}, false));
+    }
+  }
   // Made anew, the table would have none of them: rights that others lose, a comment, a policy that hides rows.
   if (const std::string given = dialect_.grantsAndNotesQuery(table, reached); !given.empty()) {
     for (const Registro& row : connection_.Query(given)) {

@@ -425,13 +425,14 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   const auto add = [](drops::Expected& to, const drops::Expected& from) {
     for (const auto member :
          {&drops::Expected::columns, &drops::Expected::triggers, &drops::Expected::indices, &drops::Expected::keys,
-          &drops::Expected::referring, &drops::Expected::views, &drops::Expected::checks, &drops::Expected::users}) {
+          &drops::Expected::referring, &drops::Expected::views, &drops::Expected::checks, &drops::Expected::users,
+          &drops::Expected::defaults, &drops::Expected::notNull}) {
       (to.*member).insert((from.*member).begin(), (from.*member).end());
     }
   };
   // What the application has on a table, in capitals where the release drops it and in small letters where it keeps it.
   const auto writeHas = [&](const std::string& release, const Name& table, const drops::Expected& has, bool goes) {
-    constexpr std::array<std::pair<char, std::set<Name> drops::Expected::*>, 7> kinds{{
+    constexpr std::array<std::pair<char, std::set<Name> drops::Expected::*>, 9> kinds{{
         {'T', &drops::Expected::triggers},
         {'I', &drops::Expected::indices},
         {'K', &drops::Expected::keys},
@@ -439,6 +440,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         {'V', &drops::Expected::views},
         {'H', &drops::Expected::checks},
         {'U', &drops::Expected::users},
+        {'O', &drops::Expected::defaults},
+        {'L', &drops::Expected::notNull},
     }};
     for (const auto& [kind, member] : kinds) {
       const char letter = goes ? kind : static_cast<char>(kind - 'A' + 'a');

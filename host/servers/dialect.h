@@ -146,6 +146,9 @@ class Dialect {
   /// that drops each. The application keeps none, so each is
   /// the customer's. Empty where the server has none.
   virtual std::string routinesQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
+  /// A query of TABLE_NAME and NAME: the columns of `table` that have a default, or with an empty `table` those of
+  /// every table. Empty where it is not to be read that way.
+  virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
   /// the server has them, row-level security, its policies and rules. The application gives none, so each is the

@@ -1161,10 +1161,10 @@ TEST_P(CustomerObjects, DISABLED_RightsAndExpressionsOverAColumnThatAReleaseRena
             "1");
 }
 
-// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. The customer gave its OBS a default and rights on OBS alone to another user:
-// neither is the application's, and each must come to the new table or stop the release before its first change.
-// Disabled: the default goes without a word on both servers, and on PostgreSQL the rights on the column too.
-TEST_P(CustomerObjects, DISABLED_ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewSurviveOrStopIt) {
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. The customer gave its OBS a default, made it take no null, and gave rights
+// on OBS alone to another user: none is the application's, and each must come to the new table or stop the release
+// before its first change.
+TEST_P(CustomerObjects, ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewSurviveOrStopIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -1174,6 +1174,7 @@ TEST_P(CustomerObjects, DISABLED_ADefaultAndRightsOnAColumnOfATableThatAReleaseM
         "cli_leitor; end if; end $$");
   }
   for (const char* given : {"alter table FUNCPROCESSOTRABTRIB alter column OBS set default 'sem observação'",
+                            "alter table FUNCPROCESSOTRABTRIB alter column OBS set not null",
                             onFirebird() ? "grant update (OBS) on FUNCPROCESSOTRABTRIB to user CLI_LEITOR"
                                          : "grant update (OBS) on FUNCPROCESSOTRABTRIB to CLI_LEITOR"}) {
     SCOPED_TRACE(given);

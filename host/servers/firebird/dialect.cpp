@@ -206,6 +206,16 @@ order by i.rdb$index_name, s.rdb$field_position)",
         views, checks);
   }
 
+  // A column takes its default from its domain where it has none of its own.
+  std::string columnDefaultsQuery(const Name& table) const override {
+    return Format(
+        "select trim(c.rdb$relation_name) as TABLE_NAME, trim(c.rdb$field_name) as NAME from rdb$relation_fields c "
+        "join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name left join rdb$fields f on f.rdb$field_name "
+        "= c.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null and "
+        "coalesce(c.rdb$default_source, f.rdb$default_source) is not null%s",
+        andNamed("c.rdb$relation_name", table));
+  }
+
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||

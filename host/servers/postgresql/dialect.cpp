@@ -249,6 +249,15 @@ class PostgreSQLDialect final : public Dialect {
         word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)));
   }
 
+  std::string columnDefaultsQuery(const Name& table) const override {
+    return Format(
+        "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME from pg_attrdef d join pg_attribute a on "
+        "a.attrelid = d.adrelid and a.attnum = d.adnum join pg_class c on c.oid = d.adrelid where a.attgenerated = '' "
+        "and not a.attisdropped and %s",
+        table.empty() ? "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')"
+                      : "d.adrelid = " + relation(table));
+  }
+
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
         "select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on it (' || string_agg(distinct "
