@@ -175,8 +175,10 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
   std::string output;
   const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
     output += text;
-    // Between the retypes and the view over FUNCPESSOA, which then waits for the table.
-    if (!other && text.starts_with("21.3.2: Alterando tamanho do campo FUNCSALARIO.DESCRSAL")) {
+    // Once the release has dropped the view over FUNCPESSOA, and before it makes the view again, which then waits
+    // for the table. The line comes before the drop, so that the runner, which goes on until it is stopped, is not
+    // already making the view and holding the table.
+    if (!other && text.starts_with("21.3.2: Deletando visão FUNCIONARIO")) {
       kill(runner, SIGSTOP);
       other = session();
       other->StartTransaction();
