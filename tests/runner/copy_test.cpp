@@ -15,12 +15,7 @@ using testing::HasSubstr;
 /// through the backup tool mends.
 class CopyThroughBackup : public RunnerOnFirebird {
  protected:
-  static constexpr const char* hollowQuery =
-      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE' "
-      "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
-
-  /// The sample, with objects and rows of the customer's own, owned by DONO, in pages of 16 KB, every page written
-  /// through to the disk.
+  /// The sample, with objects and rows of the customer's own, owned by DONO, in pages of 16 KB.
   void makeCustomerDatabase() {
     succeeds("init", "--sample");
     isql(
@@ -48,11 +43,9 @@ class CopyThroughBackup : public RunnerOnFirebird {
     const std::string restored = shellQuoted(file + ".restored");
     mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -c -p 16384 -user DONO %s %s && mv %s %s && rm %s",
                    shellQuoted(file), backup, backup, restored, restored, shellQuoted(file), backup));
-    mustRun("gfix -user SYSDBA -write sync " + shellQuoted(file));
   }
 
-  /// Everything of the database that a copy must keep: its settings, its objects, its generators and its rows.
-  /// A kill of the runner at the first of `calls` of its own, in the database's folder where `inFolder`.
+  /// A kill of the runner at the first of `calls` of its own, in the database's folder where `folder` is given.
   static std::string killedAt(const std::string& calls, const fs::path& folder = {}) {
     return Format("strace -f -qq -o /dev/null %s -e trace=%s -e inject=%s:signal=KILL:when=1 ",
                   folder.empty() ? std::string() : "-P " + shellQuoted(folder.string()), calls, calls);
@@ -69,7 +62,8 @@ class CopyThroughBackup : public RunnerOnFirebird {
     return names;
   }
 
-  /// The file's own name is left out.
+  /// Everything of the database that a copy must keep: its settings, its objects, its generators and its rows. The
+  /// file's own name is left out.
   std::string everything() const {
     std::string all = isql(
                           "set list on;\n"
@@ -93,7 +87,7 @@ class CopyThroughBackup : public RunnerOnFirebird {
 // DISABLED: the restore takes the runner's user for the copy's owner, and nothing says so; the mend is in the host.
 TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTable) {
   makeCustomerDatabase();
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
   const std::string target = "--to 21.3.1 --without-tables";
@@ -123,8 +117,7 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
   succeeds("init", "--sample");
   createLargeTable();
   createLargeTable("OUTRA");
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
   const std::string target = "--to 21.3.1 --without-tables";
@@ -139,7 +132,7 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
     kill(process, SIGKILL);
   });
   EXPECT_TRUE(WIFSIGNALED(killed));
-  EXPECT_TRUE(isTrue(hollowQuery, *database));
+  EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
 
   EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
   EXPECT_EQ(difference(expected, contents()), "");
@@ -151,8 +144,7 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
 TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
   succeeds("init", "--sample");
   createLargeTable();
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
   const std::string target = "--to 21.3.1 --without-tables";
@@ -177,7 +169,7 @@ TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
     EXPECT_EQ(difference(expected, contents()), "");
     const std::vector<fs::path> kept = beside();
     ASSERT_EQ(kept.size(), 1U) << testing::PrintToString(kept);
-    EXPECT_THAT(isql("set list on;\n" + std::string(hollowQuery) + ";\n", 0, kept[0]).output,
+    EXPECT_THAT(isql("set list on;\n" + hollowQuery("GRANDE") + ";\n", 0, kept[0]).output,
                 testing::ContainsRegex("CONSTANT +1"));
     fs::remove(kept[0]);
   }
@@ -188,8 +180,7 @@ TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
 TEST_P(CopyThroughBackup, DISABLED_AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
   succeeds("init", "--sample");
   createLargeTable();
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  database = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  database = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(database) << "the engine was never killed in the middle of the drop";
   const std::string target = "--to 21.3.1 --without-tables";
   const fs::path file = database->file();
@@ -212,8 +203,7 @@ TEST_P(CopyThroughBackup, AServerKilledDuringTheRestoreLeavesTheOriginal) {
   succeeds("init", "--sample");
   createLargeTable();
   createLargeTable("OUTRA");
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE;\ncommit;\n", hollowQuery, 400);
+  auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
   const std::string target = "--to 21.3.1 --without-tables";
@@ -229,7 +219,7 @@ TEST_P(CopyThroughBackup, AServerKilledDuringTheRestoreLeavesTheOriginal) {
   });
   FirebirdServer::instance().restart();
   password = FirebirdServer::instance().password();
-  EXPECT_TRUE(isTrue(hollowQuery, *database));
+  EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
 
   EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
   EXPECT_EQ(difference(expected, contents()), "");

@@ -179,6 +179,22 @@ class RunnerOnFirebird : public Runner {
     return nullptr;
   }
 
+  /// Finds `table` listed without its pages, as a drop that a kill of the engine cut off leaves it.
+  static std::string hollowQuery(const std::string& table) {
+    return Format(
+        "select 1 from rdb$relations r where r.rdb$relation_name = '%s' "
+        "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)",
+        table);
+  }
+
+  /// A copy of the database on which the engine was killed while it dropped `table`, short of the `writes`th write,
+  /// and left the table listed without its pages; null where no kill did. Each page is written through to the disk,
+  /// in the engine's careful order: the pages are freed before the commit.
+  std::unique_ptr<ScratchDatabase> withAHollowTable(const std::string& table, int writes) const {
+    mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
+    return killedWhere(Format("set autoddl off;\ndrop table %s;\ncommit;\n", table), hollowQuery(table), writes);
+  }
+
   /// A copy of the database on which the engine was killed while it committed a new table with a key, with indices
   /// over GRANDE after it: the new table's pages were written first, and are left under a relation id that the next
   /// table is offered again. Null where no kill left that.

@@ -488,12 +488,7 @@ TEST_P(RunnerOnFirebird, CopiesTheDatabaseThroughTheBackupToolWhereOnlyThatMends
   createLargeTable("GRANDE_A");
   isql("create table GRANDEXA (A integer);\ninsert into GRANDEXA values (7);\ncommit;\n");
   const std::string target = "--to 21.3.1 --without-tables";
-  const std::string hollowQuery =
-      "select 1 from rdb$relations r where r.rdb$relation_name = 'GRANDE_A' "
-      "and not exists (select 1 from rdb$pages p where p.rdb$relation_id = r.rdb$relation_id)";
-  // Each page written through to the disk, in the engine's careful order: the pages are freed before the commit.
-  mustRun("gfix -user SYSDBA -write sync " + shellQuoted(database->file()));
-  auto hollow = killedWhere("set autoddl off;\ndrop table GRANDE_A;\ncommit;\n", hollowQuery, 100);
+  auto hollow = withAHollowTable("GRANDE_A", 100);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   // The drop as it would have ended, had nothing cut it off.
   isql("drop table GRANDE_A;\ncommit;\n");
@@ -523,7 +518,7 @@ TEST_P(RunnerOnFirebird, CopiesTheDatabaseThroughTheBackupToolWhereOnlyThatMends
   // A kill while the backup tool runs leaves the original in its place.
   const int killed = runAnd("upgrade", target, "Copying the database", [](pid_t process) { kill(process, SIGKILL); });
   EXPECT_TRUE(WIFSIGNALED(killed));
-  EXPECT_TRUE(isTrue(hollowQuery, *database));
+  EXPECT_TRUE(isTrue(hollowQuery("GRANDE_A"), *database));
 
   const std::string report = succeeds("upgrade", target);
   EXPECT_THAT(report, HasSubstr("Copied the database through gbak to mend the drop of GRANDE_A that a kill"));
@@ -533,7 +528,7 @@ TEST_P(RunnerOnFirebird, CopiesTheDatabaseThroughTheBackupToolWhereOnlyThatMends
   const std::vector<std::string> beside = leftBeside();
   ASSERT_EQ(beside.size(), 1U) << testing::PrintToString(beside);
   EXPECT_THAT(report, HasSubstr("the original is kept as " + (file.parent_path() / beside[0]).string() + ".\n"));
-  EXPECT_THAT(isql("set list on;\n" + hollowQuery + ";\n", 0, file.parent_path() / beside[0]).output,
+  EXPECT_THAT(isql("set list on;\n" + hollowQuery("GRANDE_A") + ";\n", 0, file.parent_path() / beside[0]).output,
               testing::ContainsRegex("CONSTANT +1"));
   fs::remove(file.parent_path() / beside[0]);
 
