@@ -152,6 +152,54 @@ TEST_P(Notices, ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
                   .IsNull());
 }
 
+// 22.3.1 ends the adjustments of RS operation 18172 as a whole, and in a later step its third one again, on the same
+// day: the customer's third adjustment, which starts after that day, is left as it is and told by each step in the
+// same words. Killed between the two, the run kept the first notice; the run after it shows that one as the killed
+// run's, and the second as its own.
+TEST_P(Notices, ANoticeGivenTwiceIsShownTwiceWhenAKillCameBetween) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.3.0 --without-tables");
+  execute(
+      "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS) values (18172, 'RS', 6)");
+  execute(
+      "insert into OPERACAOFISAJUSTE (CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL) "
+      "values (18172, 3, 7, date '2026-01-01', date '2026-12-31')");
+  // The step after the first end stalls on a trigger of the customer's, so that the kill comes after its commit.
+  if (GetParam() == TTipoCon::Firebird) {
+    execute(
+        "create trigger CLIENTEESPERA for OPERACAOFIS before insert as declare I integer = 0; begin "
+        "if (new.CODIGOOPERACAOFIS = 66596) then while (I < 50000000) do I = I + 1; end");
+  } else {
+    execute(
+        "create function CLIENTEESPERA() returns trigger language plpgsql as $$ begin "
+        "if new.CODIGOOPERACAOFIS = 66596 then perform pg_sleep(10); end if; return new; end $$");
+    execute("create trigger CLIENTEESPERA before insert on OPERACAOFIS for each row execute function CLIENTEESPERA()");
+  }
+  const std::string left = "22.3.1: OPERACAOFISAJUSTE: 1 registro(s) começa(m) depois de 31/12/2025";
+  const auto timesLeft = [&](const std::vector<std::string>& notices) {
+    return std::ranges::count_if(notices, [&](const std::string& notice) { return notice.starts_with(left); });
+  };
+
+  std::string killedRun;
+  const int status = upgradeWatching("--to 22.3.1 --without-tables", [&](std::string_view line, pid_t runner) {
+    killedRun += line;
+    if (line.starts_with("22.3.1: Criando nova operação fiscal de ajustes ICMS PR090001")) kill(runner, SIGKILL);
+  });
+  ASSERT_TRUE(WIFSIGNALED(status)) << killedRun;
+  ASSERT_EQ(release(), "22.3.0");
+  ASSERT_THAT(killedRun, HasSubstr(left)) << "told by the first step";
+  execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on OPERACAOFIS"));
+
+  const std::string next = succeeds("upgrade", "--to 22.3.1 --without-tables");
+  EXPECT_EQ(timesLeft(listedAfter(next, "Notices of an earlier run that was cut off:")), 1) << next;
+  EXPECT_EQ(timesLeft(listedAfter(next, "Notices:")), 1) << next;
+  CurrentConnection connection(host::serverOf(GetParam()), params());
+  EXPECT_FALSE(connection
+                   .Query("select 1 as X from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18172 and SEQ = 3 and "
+                          "DATAINICIAL = date '2026-01-01' and DATAFINAL = date '2026-12-31'")
+                   .IsEmpty());
+}
+
 // 22.7.0 tells the order of pay items that it resets on each option, with its user: with many options the notice is
 // longer than the copy that the database keeps of it. Killed once it is told, the run leaves that copy, cut; the run
 // after it gives the notice whole again, and shows it only as the copy that was kept.
