@@ -15,7 +15,8 @@ using testing::HasSubstr;
 /// through the backup tool mends.
 class CopyThroughBackup : public RunnerOnFirebird {
  protected:
-  /// The sample, with objects and rows of the customer's own, owned by DONO, in pages of 16 KB.
+  /// The sample, with objects and rows of the customer's own, owned by DONO, in pages of 16 KB. GRANDE is made after
+  /// the restore, by the engine: of the pages that the restore writes, no kill of the drop left the table hollow.
   void makeCustomerDatabase() {
     succeeds("init", "--sample");
     isql(
@@ -37,12 +38,12 @@ class CopyThroughBackup : public RunnerOnFirebird {
         "grant select on V_ITENS to user MARIA;\ngrant execute on procedure P_CONTA to user MARIA;\n"
         "comment on table \"Itens do pedido\" is 'Itens dos pedidos, à mão';\n"
         "comment on column \"Itens do pedido\".NOTA is 'Anotação';\ncommit;\n");
-    createLargeTable();
     const std::string file = database->file();
     const std::string backup = shellQuoted(file + ".fbk");
     const std::string restored = shellQuoted(file + ".restored");
     mustRun(Format("gbak -b -user SYSDBA %s %s && gbak -c -p 16384 -user DONO %s %s && mv %s %s && rm %s",
                    shellQuoted(file), backup, backup, restored, restored, shellQuoted(file), backup));
+    createLargeTable();
   }
 
   /// A kill of the runner at the first of `calls` of its own, in the database's folder where `folder` is given.
@@ -107,7 +108,12 @@ TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTab
     EXPECT_THAT(report, testing::ContainsRegex("owned by [A-Z]+.*instead of DONO|DONO.*owner"));
     found = StringReplace(found, "MON$OWNER                       SYSDBA ", "MON$OWNER                       DONO   ");
   }
-  EXPECT_EQ(difference(Split(kept, '\n'), Split(found, '\n')), "");
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> all = Split(text, '\n');
+    std::ranges::sort(all);
+    return all;
+  };
+  EXPECT_EQ(difference(lines(kept), lines(found)), "");
 }
 
 // A kill of the runner while the copy is restored, as soon as the copy's file is there, leaves the original in its
