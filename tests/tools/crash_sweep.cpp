@@ -320,6 +320,7 @@ struct Figures {
   int laterKeys = 0;        ///< Trials that ended alike but for keys that a sequence gave.
   int finishedByNext = 0;   ///< Trials that the first run after the last kill finished, with nothing done by hand.
   int leftInTemporary = 0;  ///< What the runs of a trial left in the temporary folder or, as models, on the server.
+  int copies = 0;           ///< Copies through gbak that a run put in the database's place.
 };
 
 /// A kill that a run is to get, unless it ends before.
@@ -599,6 +600,7 @@ class Sweep {
                           start.target, Join(history, "; "), told(cause), StringReplace(Trim(what), "\n", "\n  "));
     };
 
+    named_.clear();
     bool first = true;  ///< Whether the run is the first after the kills.
     for (int run = 0, failed = 0;; ++run) {
       if (run == 30) return fault("still not finished after 30 runs");
@@ -609,6 +611,7 @@ class Sweep {
         attempt = std::make_unique<Run>(reach_, *database, command.first, command.second,
                                         tests::killedAtWrite(database->file(), planned.atWrite));
         if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
+        noteCopies(*attempt);
         if (attempt->killed()) {
           ++figures_.kills;
           history.push_back(Format("runner killed at its write %d of %d to the file at \"%s\" (%s)", planned.atWrite,
@@ -624,6 +627,7 @@ class Sweep {
           ++figures_.kills;
           kill(*attempt, planned);
           if (attempt->runsUntil(Clock::now() + 120s)) return fault("the runner hangs after its server died");
+          noteCopies(*attempt);
           if (planned.ofServer && reach_.kind == Kind::FirebirdServer) reach_.restartServer();
           history.push_back(Format("%s killed after %d ms at \"%s\"", planned.ofServer ? "server" : "runner",
                                    std::chrono::duration_cast<std::chrono::milliseconds>(planned.wait).count(),
@@ -631,6 +635,7 @@ class Sweep {
           continue;
         }
         if (attempt->runsUntil(Clock::now() + 600s)) return fault("the runner hangs");
+        noteCopies(*attempt);
       }
       // A kill that was to come after the run had ended is no kill: the run is the first after those there were.
       kills.clear();
@@ -673,6 +678,45 @@ class Sweep {
       fault(difference);
     }
     countLeftInTemporary(trial);
+    countLeftBeside(*database, trial);
+  }
+
+  /// A copy through gbak that a run began or put in place, with the name that the original is kept under.
+  void noteCopies(const Run& run) {
+    const std::string output = run.output();
+    constexpr std::string_view kept = "the original is kept as ";
+    for (const std::string& line : Split(output, '\n')) {
+      if (line.starts_with("Copying the database through gbak")) history_.push_back("a copy through gbak began");
+      const std::size_t at = line.find(kept);
+      if (!line.starts_with("Copied the database through gbak") || at == std::string::npos) continue;
+      ++figures_.copies;
+      std::string name = Trim(line.substr(at + kept.size()));
+      if (name.ends_with('.')) name.pop_back();
+      named_.insert(std::filesystem::path(name).filename().string());
+      history_.push_back("copied through gbak, the original kept as " + name);
+    }
+  }
+
+  /// What a copy through gbak leaves beside the database: its backup or copy, cut off and never taken away, or an
+  /// original kept under a name that no run printed, which the user would not know to look for.
+  void countLeftBeside(const ScratchDatabase& database, int trial) {
+    if (reach_.kind == Kind::PostgreSQL) return;
+    const std::filesystem::path file = database.file();
+    const std::string stem = file.stem().string();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+      const std::string name = entry.path().filename().string();
+      const bool copy = name.starts_with(stem + ".dbmig-copy");
+      const bool original = name.starts_with(stem + ".before-copy-");
+      if (!copy && !original) continue;
+      if (copy || !named_.contains(name)) left.push_back(name);
+      // The originals kept take room that the later trials need.
+      std::filesystem::remove(entry.path());
+    }
+    if (left.empty()) return;
+    figures_.leftInTemporary += static_cast<int>(left.size());
+    std::cerr << Format("%s seed %d, trial %d: left beside the database, never named: %s (%s)\n", sweepName(), seed_,
+                        trial, Join(left, " "), Join(history_, "; "));
   }
 
   /// An upgrade to a release between the start's two that draw keys, an immediate stop of the server, and an upgrade
@@ -771,6 +815,7 @@ class Sweep {
   std::vector<std::size_t> drawing_;
   Figures figures_;
   std::vector<std::string> history_;  ///< Of the trial that runs.
+  std::set<std::string> named_;       ///< The names that the trial's runs printed for the originals they kept.
 };
 
 }  // namespace
@@ -799,9 +844,9 @@ int main(int argc, char** argv) try {
     std::cerr << Format("%s seed %d ended early, after %d trials:\n%s  %s\n", name, seed, figures.trials, told(cause),
                         StringReplace(Trim(error.what()), "\n", "\n  "));
   }
-  std::cout << Format("%s %d %d %d %d %d %d %d %d %d %d\n", name, seed, figures.kills, figures.trials, figures.faults,
-                      figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
-                      figures.leftInTemporary, figures.ofTheMachine);
+  std::cout << Format("%s %d %d %d %d %d %d %d %d %d %d %d\n", name, seed, figures.kills, figures.trials,
+                      figures.faults, figures.mended, figures.restored, figures.laterKeys, figures.finishedByNext,
+                      figures.leftInTemporary, figures.ofTheMachine, figures.copies);
   return figures.faults == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 } catch (const std::exception& error) {
   std::cerr << error.what() << '\n' << told(machineCause(error.what()));
