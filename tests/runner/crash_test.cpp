@@ -2,6 +2,7 @@
 // puts the crash at the same place on any machine, and PostgreSQL is stopped between two chosen releases.
 
 #include <fstream>
+#include <thread>
 
 #include "runner/runner_fixture.h"
 #include "support/postgresql_server.h"
@@ -201,6 +202,50 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
   EXPECT_THAT(output.substr(statement), testing::ContainsRegex("\n    \\.\\.\\. \\([0-9]+ characters in all; "));
 
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
+}
+
+// A runner killed while its `init --existing` makes its model, a database beside the customer's, leaves the server
+// making it for a link that no one holds: the server lets that link go only once the statement has ended. Here the
+// model waits for a lock on the database that it is made from, held a few seconds after the kill. The run at once
+// after the kill waits for the killed runner's link and finishes, where it would stop at that link as another session,
+// and no model is left on the server.
+// DISABLED: init --existing names none of its links, so the next run stops at a killed one's; the mend is in the host.
+TEST_P(PostgreSQLCrash, DISABLED_InitExistingRightAfterAKillWhileTheModelIsMadeWaitsForTheKilledLinkAndLeavesNoModel) {
+  succeeds("init", "--sample");
+  execute("drop table DBMIG_VERSAO");
+  const PostgreSQLServer& server = PostgreSQLServer::instance();
+  TnSQLConnection holder(host::serverOf(TTipoCon::PostgreSQL), server.params());
+  holder.Open();
+  holder.StartTransaction();
+  holder.ExecuteDirect("comment on database template1 is 'held'");
+  TnSQLConnection watcher(host::serverOf(TTipoCon::PostgreSQL), server.params());
+  watcher.Open();
+  const std::string modelsMade =
+      "select 1 from pg_stat_activity where query like 'create database dbmig\\_modelo\\_%' and state = 'active'";
+  const auto modelWaits = [&] { return !watcher.Query(modelsMade + " and wait_event_type = 'Lock'").IsEmpty(); };
+
+  const int status =
+      runAnd("init", "--existing 21.2.1", "Comparing the database with release 21.2.1", [&](pid_t runner) {
+        for (int wait = 0; wait < 1000 && !modelWaits(); ++wait)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        kill(runner, SIGKILL);
+      });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  std::jthread letGo([&] {
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    holder.RollBack();
+  });
+
+  const auto [code, next] = runShell(commandLine("init", "--existing 21.2.1") + " 2>&1");
+  letGo.join();
+  EXPECT_EQ(code, 0) << next;
+  if (code == 0) {
+    EXPECT_EQ(release(), "21.2.1");
+  }
+  // A run that stopped at once leaves the killed runner's model still being made.
+  for (int wait = 0; wait < 1000 && !watcher.Query(modelsMade).IsEmpty(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(watcher.Query("select datname from pg_database where datname like 'dbmig\\_modelo\\_%'").IsEmpty());
 }
 
 }  // namespace
