@@ -144,6 +144,38 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
   EXPECT_EQ(difference(expected, contents()), "");
 }
 
+// A kill of the runner while the copy is backed up, as soon as the backup's file is there, leaves the original in its
+// place, and the run after it, at once, finishes the copy and the upgrade.
+// DISABLED: a server's service manager goes on backing up, and the next run stops at its link as at another session.
+TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheBackupFinishes) {
+  succeeds("init", "--sample");
+  createLargeTable();
+  createLargeTable("OUTRA");
+  auto hollow = withAHollowTable("GRANDE", 400);
+  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+  isql("drop table GRANDE;\ncommit;\n");
+  const std::string target = "--to 21.3.1 --without-tables";
+  succeeds("upgrade", target);
+  const auto expected = contents();
+  database = std::move(hollow);
+  const auto backupBegun = [&] {
+    return std::ranges::any_of(beside(), [&](const fs::path& made) {
+      return made.filename().string().starts_with(fs::path(database->file()).stem().string() + ".dbmig-copy") &&
+             made.extension() == ".fbk";
+    });
+  };
+
+  const int killed = runAnd("upgrade", target, "Copying the database", [&](pid_t process) {
+    while (!backupBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    kill(process, SIGKILL);
+  });
+  EXPECT_TRUE(WIFSIGNALED(killed));
+  EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
+
+  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
+  EXPECT_EQ(difference(expected, contents()), "");
+}
+
 // A kill of the runner as it keeps the original under its second name, as it puts the copy in its place, and just
 // after, leaves under the database's name the original or the finished copy; the next run finishes, and the original
 // is kept whole beside it.
