@@ -632,6 +632,25 @@ class ObjectAudit : public Runner {
     return faults;
   }
 
+  /// One kind alone. A stop at some of its objects leaves the release's later targets unjudged: the release is run
+  /// again without those objects until it gets past all of them.
+  std::vector<Fault> judgeAlone(const ScratchDatabase& before, const std::string& release, std::vector<Target> targets,
+                                Kind kind) {
+    std::vector<Fault> faults;
+    while (!targets.empty()) {
+      const std::vector<Fault> judged = *judge(before, release, targets, {kind});
+      std::set<std::pair<Name, Name>> stoppedAt;
+      for (const Fault& fault : judged) {
+        faults.push_back(fault);
+        for (const char* ended : {"stopped the release midway: ", "stop gives no statement", "a statement of the stop"})
+          if (fault.outcome.starts_with(ended)) stoppedAt.insert({fault.target.table, fault.target.column});
+      }
+      if (stoppedAt.empty()) break;
+      std::erase_if(targets, [&](const Target& target) { return stoppedAt.contains({target.table, target.column}); });
+    }
+    return faults;
+  }
+
   /// Walks the chain, judging the kinds of `groups` at every release that the model says changes a table or a column.
   std::vector<Fault> audit(const std::vector<std::vector<Kind>>& groups) {
     host::drops::load(folder / "dbmig-drops.tsv");
@@ -648,13 +667,13 @@ class ObjectAudit : public Runner {
           std::ranges::copy_if(group, std::back_inserter(planted),
                                [&](Kind kind) { return !onFirebird() || !infoOf(kind).postgresqlOnly; });
           if (planted.empty()) continue;
-          auto judged = judge(*before, release, targets, planted);
-          if (!judged) {
-            judged.emplace();
-            for (Kind kind : planted)
-              std::ranges::move(*judge(*before, release, targets, {kind}), std::back_inserter(*judged));
+          const auto together = planted.size() > 1 ? judge(*before, release, targets, planted) : std::nullopt;
+          if (together) {
+            std::ranges::copy(*together, std::back_inserter(faults));
+            continue;
           }
-          std::ranges::move(*judged, std::back_inserter(faults));
+          for (Kind kind : planted)
+            std::ranges::move(judgeAlone(*before, release, targets, kind), std::back_inserter(faults));
         }
         database = std::move(before);
       }
