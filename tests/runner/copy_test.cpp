@@ -214,8 +214,7 @@ TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
 }
 
 // A kill just after the copy is put in place leaves the original beside it, and a run says where.
-// DISABLED: neither the killed run nor the next names the kept original; the mend is in the host.
-TEST_P(CopyThroughBackup, DISABLED_AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
+TEST_P(CopyThroughBackup, AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
   succeeds("init", "--sample");
   createLargeTable();
   database = withAHollowTable("GRANDE", 400);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -28,17 +29,48 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t megabyte = std::uintmax_t{1024} * 1024;
 
 /// Where a copy is made, beside the database; a kill leaves them to the next run, which takes them away.
+/// The note holds the name under which the original is kept, from just before the copy takes its place until the run
+/// has said where it is: a kill in between leaves the saying to the next run.
 struct CopyFiles {
   fs::path database;
   fs::path backup;
   fs::path copy;
+  fs::path note;
 };
 
 CopyFiles copyFilesOf(const fs::path& database) {
   fs::path stem = database;
   stem.replace_extension();
   const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
-  return {database, stem.string() + ".dbmig-copy.fbk", stem.string() + ".dbmig-copy" + extension};
+  return {database, stem.string() + ".dbmig-copy.fbk", stem.string() + ".dbmig-copy" + extension,
+          stem.string() + ".dbmig-copy.kept"};
+}
+
+void writeNote(const fs::path& note, const fs::path& kept) {
+  const int file = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string text = kept.string() + '\n';
+  const bool written =
+      file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(file) == 0;
+  const int error = errno;
+  if (file >= 0) close(file);
+  if (!written) throw Exception(Format("cannot write %s: %s", note.string(), std::strerror(error)));
+}
+
+/// The original that a run cut off after the copy took its place kept beside it, as its note names it.
+std::optional<fs::path> keptOriginal(const CopyFiles& files) {
+  std::ifstream note(files.note);
+  std::string kept;
+  if (!note || !std::getline(note, kept) || kept.empty()) return std::nullopt;
+  std::error_code error;
+  if (!fs::exists(kept, error) || fs::equivalent(kept, files.database, error)) return std::nullopt;
+  return fs::path(kept);
+}
+
+std::string keptText(const fs::path& kept) {
+  return Format(
+      "the database is a copy through gbak, which a run that was cut off put in its place; the original is "
+      "kept as %s",
+      kept.string());
 }
 
 /// The name the original keeps beside its copy, which says when it was put aside.
@@ -205,6 +237,7 @@ class MadeFiles {
   ~MadeFiles() {
     std::error_code ignored;
     fs::remove(files_.backup, ignored);
+    fs::remove(files_.note, ignored);
     if (!placed) fs::remove(files_.copy, ignored);
     if (!lockFolder.empty()) fs::remove_all(lockFolder, ignored);
   }
@@ -292,6 +325,12 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   // The original stays under its own name until the copy takes it over in one rename: a kill leaves one or the
   // other in the database's place, never neither.
   const fs::path kept = keptName(files.database);
+  try {
+    writeNote(files.note, kept);
+  } catch (const std::exception& error) {
+    connection.Open();
+    throw cannot(error.what());
+  }
   if (link(files.database.c_str(), kept.c_str()) != 0) {
     const int error = errno;
     connection.Open();
@@ -331,12 +370,28 @@ std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
   return left;
 }
 
+std::optional<std::string> copyCutOffAfterItsPlacing(TnSQLConnection& connection) {
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return std::nullopt;
+  const auto kept = keptOriginal(copyFilesOf(*file));
+  if (!kept) return std::nullopt;
+  return keptText(*kept);
+}
+
 std::vector<std::string> removeHalfMadeCopies(TnSQLConnection& connection) {
   std::vector<std::string> removed;
   for (const fs::path& left : halfMadeCopies(connection)) {
     std::error_code error;
     if (fs::remove(left, error)) removed.push_back("took away " + left.string() + ", left by a copy that was cut off");
   }
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return removed;
+  const CopyFiles files = copyFilesOf(*file);
+  if (const auto kept = keptOriginal(files)) removed.push_back(keptText(*kept));
+  std::error_code error;
+  fs::remove(files.note, error);
   return removed;
 }
 
