@@ -240,6 +240,19 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
                 Join(key.refFields, ", ")),
          {dialect_.dropKey(reachedKey(key))});
   }
+  // An index over an expression of the column, or a column computed from it.
+  const auto tellExpressions = [&](const Name& column) {
+    const std::string expressions = dialect_.expressionsOverQuery(table, column, reached);
+    if (expressions.empty()) return;
+    for (const Registro& row : connection_.Query(expressions)) {
+      const Name name = row["NAME"].AsString();
+      const bool index = row["KIND"].AsString() == "index";
+      if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
+      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name, table,
+                  column),
+           {row["DROP_STATEMENT"].AsString()});
+    }
+  };
   // What uses a column by its name: triggers, views, checks and stored code.
   const auto tellUsers = [&](const Name& column) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
@@ -282,16 +295,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
     }
     // An expression that reads the column takes its index with it on one server and keeps it from going on another.
-    if (const std::string expressions = dialect_.expressionsOverQuery(table, column, reached); !expressions.empty()) {
-      for (const Registro& row : connection_.Query(expressions)) {
-        const Name name = row["NAME"].AsString();
-        const bool index = row["KIND"].AsString() == "index";
-        if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
-        tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name,
-                    table, column),
-             {row["DROP_STATEMENT"].AsString()});
-      }
-    }
+    tellExpressions(column);
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
       tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
@@ -305,7 +309,11 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     }
     tellUsers(column);
   }
-  for (const Name& column : renamed) tellUsers(column);
+  for (const Name& column : renamed) {
+    tellUsers(column);
+    // Firebird refuses the rename, saying neither what nor how to mend it.
+    if (dialect_.expressionsBlockRename()) tellExpressions(column);
+  }
   return theirs;
 }
 

@@ -191,6 +191,14 @@ class Dialect {
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
   /// Whether a column's keys and indices must go while it is renamed, retyped in place, or given or freed of NOT NULL.
   virtual bool keysBlockRename() const { return false; }
+  /// Rights given on the column alone that a rename would leave behind: each taken back before it and given again
+  /// under the new name after.
+  virtual std::vector<Obstacle> rightsOverRename(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                 const Name& /*from*/, const Name& /*to*/) const {
+    return {};
+  }
+  /// Whether an index over an expression of a column, or a column computed from it, keeps it from being renamed.
+  virtual bool expressionsBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
   /// Whether the views over a column must go while it is retyped in place.

@@ -1112,9 +1112,7 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRetypesSurvivesOrSto
 // 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. Rights given on the column alone must follow it, and an index
 // over an expression of it and a column computed from it must survive the rename or stop the release before its first
 // change, naming each with the statement that takes it away.
-// Disabled: on Firebird the rights stay under the old name, reaching no column; the index stops the release midway
-// without a statement, and the computed column midway as "referenced in RDB$n".
-TEST_P(CustomerObjects, DISABLED_RightsAndExpressionsOverAColumnThatAReleaseRenamesFollowItOrStopIt) {
+TEST_P(CustomerObjects, RightsAndExpressionsOverAColumnThatAReleaseRenamesFollowItOrStopIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.11.1 --without-tables");

@@ -34,6 +34,50 @@ Moment storable(Moment moment) {
   return std::chrono::floor<std::chrono::duration<std::int64_t, std::ratio<1, 10'000>>>(moment);
 }
 
+/// A right given on one column alone to another than the table's owner.
+struct ColumnRight {
+  std::string privilege;  ///< "update" or "references".
+  std::string grantee;    ///< As a grant writes it: "user "X"", "role "X"", "PUBLIC"...
+  bool handsOn = false;   ///< With grant option.
+  std::string table;
+
+  std::string grant(const Name& field) const {
+    return Format("grant %s (%s) on %s to %s%s", privilege, field, table, grantee, handsOn ? " with grant option" : "");
+  }
+  std::string revoke(const Name& field) const {
+    return Format("revoke %s (%s) on %s from %s", privilege, field, table, grantee);
+  }
+};
+
+std::vector<ColumnRight> rightsOnColumn(TnSQLConnection& connection, const Name& table, const Name& field) {
+  const auto to = [](std::int64_t kind) -> std::string {
+    switch (kind) {
+      case 1: return "view ";
+      case 2: return "trigger ";
+      case 5: return "procedure ";
+      case 13: return "role ";
+      case 15: return "function ";
+      case 18: return "package ";
+      default: return "user ";
+    }
+  };
+  std::vector<ColumnRight> rights;
+  for (const Registro& right : connection.Query(
+           FormatSQL("select trim(p.rdb$user) as WHO, p.rdb$user_type as KIND, p.rdb$privilege as PRIVILEGE, "
+                     "p.rdb$grant_option as HANDS_ON from rdb$user_privileges p join rdb$relations r on "
+                     "r.rdb$relation_name = p.rdb$relation_name where p.rdb$relation_name = %s and p.rdb$field_name = "
+                     "%s and p.rdb$object_type = 0 and p.rdb$privilege in ('U', 'R') and p.rdb$user <> "
+                     "r.rdb$owner_name",
+                     table, field))) {
+    const std::string who = right["WHO"].AsString();
+    const std::int64_t kind = right["KIND"].AsInteger();
+    rights.push_back({right["PRIVILEGE"].AsString() == "U" ? "update" : "references",
+                      kind == 8 && who == "PUBLIC" ? "PUBLIC" : to(kind) + '"' + StringReplace(who, "\"", "\"\"") + '"',
+                      !right["HANDS_ON"].IsNull() && right["HANDS_ON"].AsInteger() != 0, table});
+  }
+  return rights;
+}
+
 class FirebirdDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::Firebird; }
@@ -358,6 +402,18 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s
   }
 
   bool keysBlockRename() const override { return true; }
+
+  // The rights given on a column alone stay under its old name, where they reach nothing, and cannot be taken back
+  // once no column has that name.
+  std::vector<Obstacle> rightsOverRename(TnSQLConnection& connection, const Name& table, const Name& from,
+                                         const Name& to) const override {
+    std::vector<Obstacle> rights;
+    for (const ColumnRight& right : rightsOnColumn(connection, table, from))
+      rights.push_back({right.grantee, {right.revoke(from)}, {right.grant(to)}});
+    return rights;
+  }
+
+  bool expressionsBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
@@ -421,31 +477,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s
 
   Statements givenToColumn(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     Statements statements;
-    const auto to = [](std::int64_t kind) -> std::string {
-      switch (kind) {
-        case 1: return "view ";
-        case 2: return "trigger ";
-        case 5: return "procedure ";
-        case 13: return "role ";
-        case 15: return "function ";
-        case 18: return "package ";
-        default: return "user ";
-      }
-    };
-    for (const Registro& right : connection.Query(FormatSQL(
-             "select trim(p.rdb$user) as WHO, p.rdb$user_type as KIND, p.rdb$privilege as PRIVILEGE, "
-             "p.rdb$grant_option as HANDS_ON from rdb$user_privileges p join rdb$relations r on "
-             "r.rdb$relation_name = p.rdb$relation_name where p.rdb$relation_name = %s and p.rdb$field_name = "
-             "%s and p.rdb$object_type = 0 and p.rdb$privilege in ('U', 'R') and p.rdb$user <> "
-             "r.rdb$owner_name",
-             table, field))) {
-      const std::string who = right["WHO"].AsString();
-      const std::int64_t kind = right["KIND"].AsInteger();
-      statements.push_back(Format(
-          "grant %s (%s) on %s to %s%s", right["PRIVILEGE"].AsString() == "U" ? "update" : "references", field, table,
-          kind == 8 && who == "PUBLIC" ? "PUBLIC" : to(kind) + '"' + StringReplace(who, "\"", "\"\"") + '"',
-          !right["HANDS_ON"].IsNull() && right["HANDS_ON"].AsInteger() != 0 ? " with grant option" : ""));
-    }
+    for (const ColumnRight& right : rightsOnColumn(connection, table, field)) statements.push_back(right.grant(field));
     const Registro given =
         connection
             .Query(FormatSQL("select cast(rdb$description as varchar(8191)) as NOTE, "
