@@ -224,6 +224,20 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     lost.push_back(Format("renames the column %s.%s", table, column));
     renamed.push_back(column);
   }
+  // A column retyped by a copy of its values is dropped, and the copy takes its name: what the server keeps over the
+  // old one and the copy does not carry (its views and triggers) would keep it from going, midway through the
+  // release. One retyped in place keeps all but what the server will not retype under.
+  std::vector<Name> copied;
+  std::vector<Name> inPlace;
+  for (const auto& [column, type] : parts.retyped) {
+    const auto old = findNamed(columns, column);
+    if (!old) continue;
+    const auto target = retypeTarget(table, *old, type);
+    if (!target) continue;
+    const bool copiedOver = !dialect_.retypesInPlace(old->type, *target);
+    lost.push_back(Format("retypes the column %s.%s%s", table, old->name, copiedOver ? " through a copy of it" : ""));
+    (copiedOver ? copied : inPlace).push_back(old->name);
+  }
   if (lost.empty()) return theirs;
 
   // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
@@ -253,8 +267,9 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
            {row["DROP_STATEMENT"].AsString()});
     }
   };
-  // What uses a column by its name: triggers, views, checks and stored code.
-  const auto tellUsers = [&](const Name& column) {
+  // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
+  // triggers over it.
+  const auto tellUsers = [&](const Name& column, bool carried = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
         tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
@@ -268,6 +283,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
+      if (carried && (kind == "T" || kind == "V")) continue;
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
         tell(Format("the trigger %s of the table %s, whose code uses %s.%s", name, owner, table, column),
@@ -308,6 +324,20 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
         tell(Format("%s (of %s)", row["NAME"].AsString(), table), {row["UNDO"].AsString()});
     }
     tellUsers(column);
+  }
+  for (const Name& column : copied) {
+    tellExpressions(column);
+    tellUsers(column, true);
+  }
+  for (const Name& column : inPlace) {
+    const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
+    if (blockers.empty()) continue;
+    for (const Registro& row : connection_.Query(blockers)) {
+      const std::string kind = row["KIND"].AsString();
+      const Name name = row["NAME"].AsString();
+      if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
+      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
+    }
   }
   for (const Name& column : renamed) {
     tellUsers(column);

@@ -168,6 +168,13 @@ class Dialect {
                                            const std::string& /*written*/) const {
     return {};
   }
+  /// A query of NAME, KIND ("policy", "rule", "trigger" or "generated column") and DROP_STATEMENT: what keeps the
+  /// server from retyping the column `column` of `table` in place, and is not taken away and made again for it.
+  /// `written` is the table as a statement reaches it.
+  virtual std::string retypeBlockersQuery(const Name& /*table*/, const Name& /*column*/,
+                                          const std::string& /*written*/) const {
+    return {};
+  }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

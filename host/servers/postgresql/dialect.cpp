@@ -317,6 +317,31 @@ class PostgreSQLDialect final : public Dialect {
         relation(table), attribute, quoted(written));
   }
 
+  // The server records each of them over the column itself, and refuses to retype it while they are there. Views are
+  // taken away and made again; indices and checks the server makes again itself.
+  std::string retypeBlockersQuery(const Name& table, const Name& column, const std::string& written) const override {
+    const std::string attribute =
+        Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
+               relation(table), quoted(column));
+    return Format(
+        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, %2:s) as "
+        "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
+        "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+        "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass) "
+        "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass and "
+        "r.rulename <> '_RETURN' and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = "
+        "%1:s "
+        "union select upper(t.tgname), 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass) "
+        "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
+        "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+        "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', %2:s, "
+        "a.attname) from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
+        "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
+        "order by 2, 1",
+        relation(table), attribute, quoted(written));
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
