@@ -1192,8 +1192,7 @@ TEST_P(CustomerObjects, ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewS
 // On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is dropped for the change and made again. What
 // the customer gave the view is kept with it: its comments, its options (a security barrier, a check of what is written
 // through it), its owner, a default of its column, a trigger instead of an insert and a rule.
-// Disabled: the view comes back with none of them, without a word.
-TEST_P(CustomerObjects, DISABLED_AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
+TEST_P(CustomerObjects, AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");

@@ -581,7 +581,27 @@ order by 1, f.place)",
       if (findNamed(obstacles, view["NAME"].AsString())) continue;
       collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
       Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
-      // Others' rights on the view come back with it; its owner is whoever makes it again.
+      // What the customer gave the view comes back with it: its options (a security barrier, a check of what is
+      // written through it), its comments, its columns' defaults, its triggers and rules, others' rights on it, and its
+      // owner, last, who takes over the rights that the runner gives.
+      for (const Registro& given : connection.Query(Format(
+               "select 1 as N, format('alter view %%s set (%%s)', %1:s, array_to_string(reloptions, ', ')) as S from "
+               "pg_class where oid = %0:s::oid and reloptions is not null "
+               "union all select 2, format('comment on view %%s is %%L', %1:s, d.description) from pg_description d "
+               "where d.objoid = %0:s::oid and d.classoid = 'pg_class'::regclass and d.objsubid = 0 "
+               "union all select 3, format('comment on column %%s.%%I is %%L', %1:s, a.attname, d.description) from "
+               "pg_description d join pg_attribute a on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid "
+               "= %0:s::oid and d.classoid = 'pg_class'::regclass and d.objsubid > 0 "
+               "union all select 4, format('alter view %%s alter column %%I set default %%s', %1:s, a.attname, "
+               "pg_get_expr(f.adbin, f.adrelid)) from pg_attrdef f join pg_attribute a on a.attrelid = f.adrelid and "
+               "a.attnum = f.adnum where f.adrelid = %0:s::oid "
+               "union all select 5, pg_get_triggerdef(oid) from pg_trigger where tgrelid = %0:s::oid and not "
+               "tgisinternal "
+               "union all select 6, rtrim(pg_get_ruledef(oid), ';') from pg_rewrite where ev_class = %0:s::oid and "
+               "rulename <> '_RETURN' order by 1, 2",
+               view["ID"].AsString(), quoted(written)))) {
+        restore.push_back(given["S"].AsString());
+      }
       for (const Registro& grant : connection.Query(Format(
                "select a.privilege_type as PRIVILEGE, case when a.grantee = 0 then 'public' else "
                "quote_ident(r.rolname) end as GRANTEE, a.is_grantable::int as GRANTABLE "
@@ -592,6 +612,14 @@ order by 1, f.place)",
                                  grant["GRANTEE"].AsString(),
                                  grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
       }
+      const Registro owner = connection
+                                 .Query(Format("select quote_ident(pg_get_userbyid(relowner)) as OWNER, (relowner <> "
+                                               "(select oid from pg_roles where rolname = current_user))::int as OTHER "
+                                               "from pg_class where oid = %s::oid",
+                                               view["ID"].AsString()))
+                                 .First();
+      if (owner["OTHER"].AsInteger() != 0)
+        restore.push_back(Format("alter view %s owner to %s", written, owner["OWNER"].AsString()));
       obstacles.push_back({view["NAME"].AsString(), {"drop view " + written}, restore});
     }
   }
