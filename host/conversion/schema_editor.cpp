@@ -133,6 +133,24 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  Join(lost, " and "), Join(theirs, ", ")));
     }
   }
+  // A view that the release drops, to make it again, cannot go while another view reads it, and code that uses it
+  // would fail meanwhile. The release's other views that it drops go with it.
+  const auto views = drops::viewsDroppedByRunning();
+  for (const auto& [view, ours] : views) {
+    if (!catalog_.exists(ObjectKind::View, view)) continue;
+    std::vector<std::string> theirs;
+    for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
+      if (ours.contains(reader.name) || views.contains(reader.name)) continue;
+      theirs.push_back(reader.what);
+      mend.push_back(reader.drop);
+    }
+    if (!theirs.empty()) {
+      tables.push_back(
+          Format("this release drops the view %s and makes it again, and what the customer made over it "
+                 "would stop the release midway: %s",
+                 view, Join(theirs, ", ")));
+    }
+  }
   if (!tables.empty()) {
     throw Exception(
         Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
@@ -478,7 +496,9 @@ void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
 void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }
 
 void SchemaEditor::dropView(const Name& name) {
-  if (catalog_.exists(ObjectKind::View, name)) run({"drop view " + name});
+  if (!catalog_.exists(ObjectKind::View, name)) return;
+  drops::recordViewDropped(connection_, name);
+  run({"drop view " + name});
 }
 
 }  // namespace host

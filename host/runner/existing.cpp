@@ -466,6 +466,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       lost[table].keys.insert(name);
     }
   });
+  // The views that a release drops, with what of the application's reads each then.
+  std::map<Name, std::set<Name>> views;
+  drops::onViewDropped(
+      [&](const Name& view, const std::set<Name>& readers) { views[view].insert(readers.begin(), readers.end()); });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -499,12 +503,18 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
     }
+    for (const auto& [view, readers] : views) {
+      out << drops::line(release, view, 'X', view);
+      for (const Name& reader : readers) out << drops::line(release, view, 'x', reader);
+    }
+    views.clear();
     dropped.clear();
     beforeParts.clear();
     lost.clear();
     typed.clear();
   }
   drops::onDrop({});
+  drops::onViewDropped({});
   drops::onPartDropped({});
   drops::onPartLost({});
   notices::take();

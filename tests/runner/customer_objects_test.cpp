@@ -1256,9 +1256,7 @@ TEST_P(CustomerObjects, WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByNam
 
 // 21.7.0 drops the application's view FUNCIONARIO and makes it again with more columns. A view of the customer's over
 // it, and a procedure that reads it, survive, or the release stops before its first change naming each.
-// Disabled: the release stops midway at the drop of the view, on Firebird with "there are 1 dependencies" naming
-// neither, on PostgreSQL with the server's refusal and no statement.
-TEST_P(CustomerObjects, DISABLED_WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
+TEST_P(CustomerObjects, WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.6.2 --without-tables");

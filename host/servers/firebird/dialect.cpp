@@ -300,7 +300,7 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:
   }
 
   // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
-  // makes for it. Triggers of keys go with their keys.
+  // makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or a view (type 1).
   std::string usersQuery(const Name& table, const Name& column) const override {
     return Format(R"(select distinct trim(d.rdb$depended_on_name) as USED,
   case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T' else 'V' end as KIND,
@@ -313,7 +313,7 @@ left join rdb$relations v on v.rdb$view_blr is not null
 left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name
 left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name
 left join rdb$relation_constraints r on r.rdb$constraint_name = k.rdb$constraint_name and r.rdb$constraint_type = 'CHECK'
-where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%s%s
+where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting 'RDB$'%s%s
   and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
        (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
   and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
@@ -336,7 +336,7 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
                   quoted(table), quoted(column), quoted(written));
   }
 
-  // The server keeps what a procedure's or function's code uses, down to the column.
+  // The server keeps what a procedure's or function's code uses, down to the column, of a table or a view.
   // A package's routines are kept under the package, its header and body each with what they use: the package goes as
   // a whole.
   std::string routinesQuery(const Name& table, const Name& column) const override {
@@ -345,7 +345,7 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
   decode(d.rdb$dependent_type, 5, 'drop procedure "', 15, 'drop function "', 'drop package "') ||
     replace(trim(d.rdb$dependent_name), '"', '""') || '"' as DROP_STATEMENT
 from rdb$dependencies d
-where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s)",
+where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 1)%s%s)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 
