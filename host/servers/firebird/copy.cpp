@@ -38,12 +38,34 @@ struct CopyFiles {
   fs::path note;
 };
 
+/// The backup and the copy are named for the run that makes them: a server's service manager goes on with a restore
+/// whose runner was killed, holding the copy's name, and would keep the next run from making its own under it.
 CopyFiles copyFilesOf(const fs::path& database) {
   fs::path stem = database;
   stem.replace_extension();
   const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
-  return {database, stem.string() + ".dbmig-copy.fbk", stem.string() + ".dbmig-copy" + extension,
-          stem.string() + ".dbmig-copy.kept"};
+  const std::string made = Format("%s.dbmig-copy-%d", stem.string(), static_cast<int>(getpid()));
+  return {database, made + ".fbk", made + extension, stem.string() + ".dbmig-copy.kept"};
+}
+
+/// Whether `name` is of a backup or copy that a run made beside `database`, as `copyFilesOf` names them.
+bool madeByACopy(const fs::path& database, const std::string& name) {
+  fs::path stem = database.filename();
+  stem.replace_extension();
+  const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
+  const std::string prefix = stem.string() + ".dbmig-copy";
+  if (!name.starts_with(prefix)) return false;
+  std::string rest = name.substr(prefix.size());
+  if (rest.ends_with(".fbk")) {
+    rest.resize(rest.size() - 4);
+  } else if (rest.ends_with(extension)) {
+    rest.resize(rest.size() - extension.size());
+  } else {
+    return false;
+  }
+  // Without a number, as an earlier build named them.
+  return rest.empty() ||
+         (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
 }
 
 void writeNote(const fs::path& note, const fs::path& kept) {
@@ -354,17 +376,14 @@ std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
   std::string unreachable;
   const auto file = fileInReach(connection, unreachable);
   if (!file) return left;
-  const CopyFiles files = copyFilesOf(*file);
   std::error_code error;
-  for (const fs::path& made : {files.backup, files.copy}) {
-    if (fs::exists(made, error)) left.push_back(made);
-  }
   // A kill between keeping the original and putting the copy in its place leaves the original under both names.
   fs::path stem = *file;
   stem.replace_extension();
   const std::string kept = stem.filename().string() + ".before-copy-";
   for (const fs::directory_entry& entry : fs::directory_iterator(file->parent_path(), error)) {
-    if (entry.path().filename().string().starts_with(kept) && fs::equivalent(entry.path(), *file, error))
+    const std::string name = entry.path().filename().string();
+    if (madeByACopy(*file, name) || (name.starts_with(kept) && fs::equivalent(entry.path(), *file, error)))
       left.push_back(entry.path());
   }
   return left;
