@@ -67,6 +67,7 @@ class Dialect {
 
   /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
   virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
+  /// Ends the sessions in it, and is done where there is no such database.
   virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
   /// Marks a database made by `createDatabase` as the runner's own model, which the runner may drop when no one uses
   /// it; empty where nothing needs it.

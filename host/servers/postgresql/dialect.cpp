@@ -75,7 +75,9 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
-  std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+  std::string dropDatabase(const Name& name) const override {
+    return Format("drop database if exists %s with (force)", name);
+  }
   std::string markModel(const Name& name) const override {
     return Format("comment on database %s is '%s'", name, modelMark);
   }
