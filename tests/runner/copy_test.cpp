@@ -95,7 +95,7 @@ class CopyThroughBackup : public RunnerOnFirebird {
 
 // The copy keeps every object, row and setting of the customer's, and the database's owner, but for the table whose
 // drop it finishes. A server's service manager restores as the runner's user: there the runner says whose it was.
-// DISABLED: the restore takes the runner's user for the copy's owner, and nothing says so; the mend is in the host.
+// DISABLED: with pages of 16 KB the engine on a server is not yet killed in the middle of the drop by the fixture.
 TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTable) {
   makeCustomerDatabase();
   auto hollow = withAHollowTable("GRANDE", 400);

@@ -201,6 +201,25 @@ std::map<Name, std::string> contentsOf(TnSQLConnection& connection, const Names&
   return contents;
 }
 
+/// The database's owner.
+std::string ownerOf(TnSQLConnection& connection) {
+  return Trim(connection.Query("select mon$owner as OWNER from mon$database").First()["OWNER"].AsString());
+}
+
+/// What of the database's settings a copy must keep.
+std::string settingsOf(TnSQLConnection& connection) {
+  const Registro settings =
+      connection
+          .Query(
+              "select m.mon$page_size as PAGE_SIZE, m.mon$forced_writes as FORCED_WRITES, m.mon$sql_dialect as "
+              "DIALECT, m.mon$sweep_interval as SWEEP, trim(d.rdb$character_set_name) as CHARSET "
+              "from mon$database m cross join rdb$database d")
+          .First();
+  return Format("page size %s, forced writes %s, dialect %s, sweep interval %s, character set %s",
+                settings["PAGE_SIZE"].AsString(), settings["FORCED_WRITES"].AsString(), settings["DIALECT"].AsString(),
+                settings["SWEEP"].AsString(), settings["CHARSET"].AsString());
+}
+
 std::string differences(const std::map<Name, std::string>& expected, const std::map<Name, std::string>& found) {
   std::vector<std::string> lines;
   for (const auto& [table, contents] : expected) {
@@ -220,8 +239,9 @@ std::string differences(const std::map<Name, std::string>& expected, const std::
 
 /// The backup tool on the database's file, the embedded engine's in a process of its own, or the server's through
 /// its service manager. The password goes in the environment, never on a command line.
-void runBackupTool(const TnConnectionParams& params, std::vector<std::string> arguments, const fs::path& lockFolder) {
-  arguments.insert(arguments.begin(), {"-user", dialect().userName(params)});
+void runBackupTool(const TnConnectionParams& params, std::vector<std::string> arguments, const fs::path& lockFolder,
+                   const std::string& user = {}) {
+  arguments.insert(arguments.begin(), {"-user", user.empty() ? dialect().userName(params) : user});
   if (!params.host.empty()) {
     const std::string host = params.host.find(':') != std::string::npos && !params.host.starts_with('[')
                                  ? '[' + params.host + ']'
@@ -303,6 +323,9 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   if (const auto lack = lackOfRoom(*file)) throw cannot(*lack);
   const CopyFiles files = copyFilesOf(*file);
   const auto expected = contentsOf(connection, unfinishedDrops);
+  const std::string owner = ownerOf(connection);
+  const std::string settings = settingsOf(connection);
+  std::string ownedBy;
 
   std::cout << "Copying the database through gbak into " << files.copy.string() << ", to mend " << why << "..."
             << std::endl;
@@ -320,7 +343,9 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
     if (!unfinishedDrops.empty()) backup.insert(backup.end(), {"-skip_data", namesPattern(unfinishedDrops)});
     backup.insert(backup.end(), {files.database.string(), files.backup.string()});
     runBackupTool(params, backup, made.lockFolder);
-    runBackupTool(params, {"-c", files.backup.string(), files.copy.string()}, made.lockFolder);
+    // The embedded engine makes the copy its owner's; a server's service manager, the runner's user's.
+    runBackupTool(params, {"-c", files.backup.string(), files.copy.string()}, made.lockFolder,
+                  params.host.empty() ? owner : std::string());
     fs::remove(files.backup);
 
     TnSQLConnection copy(serverOf(TTipoCon::Firebird), ofCopy);
@@ -331,6 +356,14 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
     if (const auto id = orphanRelationId(copy)) throw Exception(Format("the copy has pages of relation id %d", *id));
     if (const std::string differ = differences(expected, contentsOf(copy, {})); !differ.empty())
       throw Exception("the copy differs from the database: " + differ);
+    if (const std::string copied = settingsOf(copy); copied != settings)
+      throw Exception(Format("the copy has %s, and the database %s", copied, settings));
+    if (const std::string copyOwner = ownerOf(copy); copyOwner != owner) {
+      ownedBy = Format(
+          " The copy is owned by %s instead of %s, who owned the database: a server restores a copy as the "
+          "user that makes it, and the rights that %s gave are now the owner's own.",
+          copyOwner, owner, copyOwner);
+    }
     copy.Close();
     syncFile(files.copy, !params.host.empty());
   } catch (const std::exception& error) {
@@ -368,7 +401,7 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   syncFile(files.database.parent_path());
   connection.Open();
   std::cout << "Copied the database through gbak to mend " << why << ", and put the copy in its place; the original "
-            << "is kept as " << kept.string() << '.' << std::endl;
+            << "is kept as " << kept.string() << '.' << ownedBy << std::endl;
 }
 
 std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
