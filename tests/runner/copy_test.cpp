@@ -95,8 +95,7 @@ class CopyThroughBackup : public RunnerOnFirebird {
 
 // The copy keeps every object, row and setting of the customer's, and the database's owner, but for the table whose
 // drop it finishes. A server's service manager restores as the runner's user: there the runner says whose it was.
-// DISABLED: with pages of 16 KB the engine on a server is not yet killed in the middle of the drop by the fixture.
-TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTable) {
+TEST_P(CopyThroughBackup, KeepsEverythingOfTheCustomersButTheDroppedTable) {
   makeCustomerDatabase();
   auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
