@@ -111,12 +111,14 @@ void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name&
     drops::recordBeforePartDropped(connection_, table);
     drops::recordPartLost(table, 'N', from);
   }
-  const auto keys = dialect_.keysBlockRename() ? keysOver(table, from, to) : std::vector<Obstacle>{};
+  auto obstacles = dialect_.keysBlockRename() ? keysOver(table, from, to) : std::vector<Obstacle>{};
   // Code that uses the old name makes the server refuse, which must not happen once the keys are gone.
-  if (const auto code = dialect_.codeUsing(connection_, table, from); !keys.empty() && !code.empty()) {
+  if (const auto code = dialect_.codeUsing(connection_, table, from); !obstacles.empty() && !code.empty()) {
     throw Exception(Format("%s.%s cannot be renamed while %s uses it", table, from, code.front().name));
   }
-  journal_.run(around(keys, {dialect_.renameColumn(table, column(table, columns, from).name, to)}), std::nullopt);
+  const Name field = column(table, columns, from).name;
+  std::ranges::copy(dialect_.rightsOverRename(connection_, table, field, to), std::back_inserter(obstacles));
+  journal_.run(around(obstacles, {dialect_.renameColumn(table, field, to)}), std::nullopt);
 }
 
 void SchemaEditor::moveColumn(const Name& table, const Name& field, int position) {

@@ -14,6 +14,8 @@ namespace {
 std::string runningRelease;
 std::map<std::pair<std::string, Name>, Expected> known;
 std::map<std::pair<std::string, Name>, Parts> knownParts;
+std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
+std::function<void(const Name&, const std::set<Name>&)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
@@ -62,7 +64,7 @@ void setRunning(const std::string& release) { runningRelease = release; }
 const std::string& running() { return runningRelease; }
 
 void load(const std::filesystem::path& file) {
-  known.clear();
+  unload();
   std::ifstream in(file);
   if (!in) return;
   for (std::string text; std::getline(in, text);) {
@@ -90,6 +92,11 @@ void load(const std::filesystem::path& file) {
       const TipoCampo type{static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]), std::stoi(parts[3])};
       (kind == 'A' ? knownParts[at].added : knownParts[at].retyped)[parts[0]] = type;
       continue;
+    } else if (kind == 'X') {
+      knownViews[at];
+      continue;
+    } else if (kind == 'x') {
+      member = &knownViews[at];
     } else if (kind >= 'a' && kind <= 'z') {
       member = memberOf(knownParts[at].has, kind);
     } else {
@@ -103,6 +110,7 @@ void load(const std::filesystem::path& file) {
 void unload() {
   known.clear();
   knownParts.clear();
+  knownViews.clear();
 }
 
 std::optional<Expected> expected(const Name& table) {
@@ -117,6 +125,53 @@ std::map<Name, Parts> partsDroppedByRunning() {
     if (at.first == runningRelease) parts.emplace(at.second, lost);
   }
   return parts;
+}
+
+std::map<Name, std::set<Name>> viewsDroppedByRunning() {
+  std::map<Name, std::set<Name>> views;
+  for (const auto& [at, readers] : knownViews) {
+    if (at.first == runningRelease) views.emplace(at.second, readers);
+  }
+  return views;
+}
+
+std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view) {
+  std::vector<Reader> readers;
+  const Dialect& dialect = connection.Dialect();
+  if (const std::string users = dialect.usersQuery(view, {}); !users.empty()) {
+    for (const Registro& user : connection.Query(users)) {
+      const std::string kind = user["KIND"].AsString();
+      const Name name = user["NAME"].AsString();
+      const Name owner = user["TABLE_NAME"].AsString();
+      if (kind == "V") {
+        readers.push_back(
+            {name, Format("the view %s, which reads it", name), "drop view " + dialect.reachable(connection, name)});
+      } else if (kind == "T") {
+        const Statements drop =
+            dialect.dropTrigger(dialect.reachable(connection, owner), dialect.reachableObject(connection, owner, name));
+        readers.push_back(
+            {name, Format("the trigger %s of the table %s, whose code uses it", name, owner), Join(drop, "; ")});
+      }
+    }
+  }
+  if (const std::string routines = dialect.routinesQuery(view, {}); !routines.empty()) {
+    for (const Registro& routine : connection.Query(routines)) {
+      readers.push_back(
+          {routine["NAME"].AsString(),
+           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()),
+           routine["DROP_STATEMENT"].AsString()});
+    }
+  }
+  return readers;
+}
+
+void onViewDropped(std::function<void(const Name&, const std::set<Name>&)> record) { viewRecorder = std::move(record); }
+
+void recordViewDropped(TnSQLConnection& connection, const Name& view) {
+  if (!viewRecorder) return;
+  std::set<Name> readers;
+  for (const Reader& reader : readersOf(connection, view)) readers.insert(reader.name);
+  viewRecorder(view, readers);
 }
 
 std::map<Name, Expected> droppedByRunning() {

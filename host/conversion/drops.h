@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/connection.h"
 #include "servers/schema.h"
@@ -61,6 +62,21 @@ std::map<Name, Expected> droppedByRunning();
 /// Each table that the running release takes a column or a key from, with what the release may find on it.
 std::map<Name, Parts> partsDroppedByRunning();
 
+/// What reads a view, and keeps it from being dropped or would fail without it: views, triggers and stored code.
+struct Reader {
+  Name name;
+  std::string what;  ///< "the view X, which reads it"
+  std::string drop;  ///< The statement that takes it away.
+};
+std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view);
+
+/// Each view that the running release drops, with what of the application's reads it then.
+std::map<Name, std::set<Name>> viewsDroppedByRunning();
+
+/// While a model is built: `record` gets each view that a release drops, with what reads it then.
+void onViewDropped(std::function<void(const Name& view, const std::set<Name>& readers)> record);
+void recordViewDropped(TnSQLConnection& connection, const Name& view);
+
 /// While a model of the chain is built: `record` gets each table that a release drops, with what it has then.
 void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
 bool recording();
@@ -77,10 +93,11 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 
-/// One line a name: release, table, kind and name, tab-separated. On a table that the release drops, the kinds are C,
-/// T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it renames, and t, i, k, r,
-/// v, h and u for what the application has there; A and W for what it adds and retypes there, by `typedName`; E and F
-/// for how it fills an added column and the columns it puts under a foreign key.
+/// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
+/// with its own name, and one of kind x for each of the application's objects that read it. On a table that the release
+/// drops, the kinds are C, T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it
+/// renames, and t, i, k, r, v, h and u for what the application has there; A and W for what it adds and retypes there,
+/// by `typedName`; E and F for how it fills an added column and the columns it puts under a foreign key.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -133,6 +133,24 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  Join(lost, " and "), Join(theirs, ", ")));
     }
   }
+  // A view that the release drops, to make it again, cannot go while another view reads it, and code that uses it
+  // would fail meanwhile. The release's other views that it drops go with it.
+  const auto views = drops::viewsDroppedByRunning();
+  for (const auto& [view, ours] : views) {
+    if (!catalog_.exists(ObjectKind::View, view)) continue;
+    std::vector<std::string> theirs;
+    for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
+      if (ours.contains(reader.name) || views.contains(reader.name)) continue;
+      theirs.push_back(reader.what);
+      mend.push_back(reader.drop);
+    }
+    if (!theirs.empty()) {
+      tables.push_back(
+          Format("this release drops the view %s and makes it again, and what the customer made over it "
+                 "would stop the release midway: %s",
+                 view, Join(theirs, ", ")));
+    }
+  }
   if (!tables.empty()) {
     throw Exception(
         Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
@@ -224,6 +242,20 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     lost.push_back(Format("renames the column %s.%s", table, column));
     renamed.push_back(column);
   }
+  // A column retyped by a copy of its values is dropped, and the copy takes its name: what the server keeps over the
+  // old one and the copy does not carry (its views and triggers) would keep it from going, midway through the
+  // release. One retyped in place keeps all but what the server will not retype under.
+  std::vector<Name> copied;
+  std::vector<Name> inPlace;
+  for (const auto& [column, type] : parts.retyped) {
+    const auto old = findNamed(columns, column);
+    if (!old) continue;
+    const auto target = retypeTarget(table, *old, type);
+    if (!target) continue;
+    const bool copiedOver = !dialect_.retypesInPlace(old->type, *target);
+    lost.push_back(Format("retypes the column %s.%s%s", table, old->name, copiedOver ? " through a copy of it" : ""));
+    (copiedOver ? copied : inPlace).push_back(old->name);
+  }
   if (lost.empty()) return theirs;
 
   // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
@@ -240,8 +272,22 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
                 Join(key.refFields, ", ")),
          {dialect_.dropKey(reachedKey(key))});
   }
-  // What uses a column by its name: triggers, views, checks and stored code.
-  const auto tellUsers = [&](const Name& column) {
+  // An index over an expression of the column, or a column computed from it.
+  const auto tellExpressions = [&](const Name& column) {
+    const std::string expressions = dialect_.expressionsOverQuery(table, column, reached);
+    if (expressions.empty()) return;
+    for (const Registro& row : connection_.Query(expressions)) {
+      const Name name = row["NAME"].AsString();
+      const bool index = row["KIND"].AsString() == "index";
+      if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
+      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name, table,
+                  column),
+           {row["DROP_STATEMENT"].AsString()});
+    }
+  };
+  // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
+  // triggers over it.
+  const auto tellUsers = [&](const Name& column, bool carried = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
         tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
@@ -255,6 +301,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
+      if (carried && (kind == "T" || kind == "V")) continue;
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
         tell(Format("the trigger %s of the table %s, whose code uses %s.%s", name, owner, table, column),
@@ -282,16 +329,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
     }
     // An expression that reads the column takes its index with it on one server and keeps it from going on another.
-    if (const std::string expressions = dialect_.expressionsOverQuery(table, column, reached); !expressions.empty()) {
-      for (const Registro& row : connection_.Query(expressions)) {
-        const Name name = row["NAME"].AsString();
-        const bool index = row["KIND"].AsString() == "index";
-        if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
-        tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name,
-                    table, column),
-             {row["DROP_STATEMENT"].AsString()});
-      }
-    }
+    tellExpressions(column);
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
       tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
@@ -305,7 +343,25 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     }
     tellUsers(column);
   }
-  for (const Name& column : renamed) tellUsers(column);
+  for (const Name& column : copied) {
+    tellExpressions(column);
+    tellUsers(column, true);
+  }
+  for (const Name& column : inPlace) {
+    const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
+    if (blockers.empty()) continue;
+    for (const Registro& row : connection_.Query(blockers)) {
+      const std::string kind = row["KIND"].AsString();
+      const Name name = row["NAME"].AsString();
+      if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
+      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
+    }
+  }
+  for (const Name& column : renamed) {
+    tellUsers(column);
+    // Firebird refuses the rename, saying neither what nor how to mend it.
+    if (dialect_.expressionsBlockRename()) tellExpressions(column);
+  }
   return theirs;
 }
 
@@ -440,7 +496,9 @@ void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
 void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }
 
 void SchemaEditor::dropView(const Name& name) {
-  if (catalog_.exists(ObjectKind::View, name)) run({"drop view " + name});
+  if (!catalog_.exists(ObjectKind::View, name)) return;
+  drops::recordViewDropped(connection_, name);
+  run({"drop view " + name});
 }
 
 }  // namespace host

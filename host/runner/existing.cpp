@@ -101,6 +101,8 @@ class ModelDatabase {
     try {
       const auto link = server_.connect(address.params);
       dropLeftOver(*link, prefix);
+      dropRecordedLeftOvers(*link, address.params);
+      record(address.params, name);
       link->execute(create, false);
       // Cut off between the two, the model stays unmarked and is left over: better than dropping a database that
       // may be the customer's.
@@ -125,12 +127,17 @@ class ModelDatabase {
   ModelDatabase& operator=(const ModelDatabase&) = delete;
   ~ModelDatabase() {
     try {
-      if (!drop_.empty()) server_.connect(dropFrom_)->execute(drop_, false);
+      if (!drop_.empty()) {
+        server_.connect(dropFrom_)->execute(drop_, false);
+        dropped_ = true;
+      }
     } catch (const std::exception& error) {
       std::cerr << "dbmig: the model database " << params_.database << " is left over: " << error.what() << '\n';
     }
     std::error_code ignored;
     if (!folder_.empty()) fs::remove_all(folder_, ignored);
+    // A model left on the server keeps its record, for the next run to drop it.
+    if (!record_.empty() && (drop_.empty() || dropped_)) fs::remove(record_, ignored);
     if (lock_ >= 0) close(lock_);
   }
 
@@ -145,6 +152,54 @@ class ModelDatabase {
         link.execute(server_.dialect->dropDatabase(model["NAME"].AsString()), false);
       } catch (const EDatabaseError&) {
       }
+    }
+  }
+
+  /// Where the model is on the server, and by which name, from before it is made until it is dropped: a run killed
+  /// in between, before the model was marked or while the server still held its session, leaves the record, and the
+  /// next run drops the model that it names. A record is held locked while its runner lives.
+  static constexpr std::string_view recordPrefix = "dbmig-model-on-server-";
+
+  static std::string serverText(const TnConnectionParams& params) {
+    return Format("%s\t%d", params.host, static_cast<int>(params.port));
+  }
+
+  void record(const TnConnectionParams& params, const std::string& name) {
+    record_ = fs::temp_directory_path() / Format("%s%d", recordPrefix, static_cast<int>(getpid()));
+    lock_ = open(record_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0 || flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+      throw Exception(Format("cannot make the record %s of the model: %s", record_.string(), std::strerror(errno)));
+    }
+    const std::string text = serverText(params) + '\t' + name + '\n';
+    if (write(lock_, text.data(), text.size()) != static_cast<ssize_t>(text.size()) || fsync(lock_) != 0)
+      throw Exception(Format("cannot write the record %s of the model: %s", record_.string(), std::strerror(errno)));
+  }
+
+  /// The models that the records of killed runs name on this server, whatever their mark and their sessions: the
+  /// runner that made them is gone. A record of a model on another server, or one that cannot be dropped, stays.
+  void dropRecordedLeftOvers(Driver& link, const TnConnectionParams& params) const {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), error)) {
+      if (!entry.path().filename().string().starts_with(recordPrefix)) continue;
+      const int lock = open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      if (lock < 0) continue;
+      if (flock(lock, LOCK_EX | LOCK_NB) == 0) {
+        std::ifstream in(entry.path());
+        std::string line;
+        std::getline(in, line);
+        const auto fields = Split(line, '\t');
+        bool gone = fields.size() != 3;
+        if (!gone && serverText(params) == fields[0] + '\t' + fields[1]) {
+          try {
+            link.execute(server_.dialect->dropDatabase(fields[2]), false);
+            gone = true;
+          } catch (const EDatabaseError&) {
+          }
+        }
+        std::error_code ignored;
+        if (gone) fs::remove(entry.path(), ignored);
+      }
+      close(lock);
     }
   }
 
@@ -172,6 +227,8 @@ class ModelDatabase {
   int lock_ = -1;
   fs::path folder_;
   std::string drop_;
+  bool dropped_ = false;
+  fs::path record_;
   TnConnectionParams dropFrom_;
 };
 
@@ -466,6 +523,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       lost[table].keys.insert(name);
     }
   });
+  // The views that a release drops, with what of the application's reads each then.
+  std::map<Name, std::set<Name>> views;
+  drops::onViewDropped(
+      [&](const Name& view, const std::set<Name>& readers) { views[view].insert(readers.begin(), readers.end()); });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -499,12 +560,18 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
     }
+    for (const auto& [view, readers] : views) {
+      out << drops::line(release, view, 'X', view);
+      for (const Name& reader : readers) out << drops::line(release, view, 'x', reader);
+    }
+    views.clear();
     dropped.clear();
     beforeParts.clear();
     lost.clear();
     typed.clear();
   }
   drops::onDrop({});
+  drops::onViewDropped({});
   drops::onPartDropped({});
   drops::onPartLost({});
   notices::take();

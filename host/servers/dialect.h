@@ -67,6 +67,7 @@ class Dialect {
 
   /// Creates and drops a database beside the one of the link, on the same server; empty where the link cannot.
   virtual std::string createDatabase(const Name& /*name*/) const { return {}; }
+  /// Ends the sessions in it, and is done where there is no such database.
   virtual std::string dropDatabase(const Name& /*name*/) const { return {}; }
   /// Marks a database made by `createDatabase` as the runner's own model, which the runner may drop when no one uses
   /// it; empty where nothing needs it.
@@ -168,6 +169,13 @@ class Dialect {
                                            const std::string& /*written*/) const {
     return {};
   }
+  /// A query of NAME, KIND ("policy", "rule", "trigger" or "generated column") and DROP_STATEMENT: what keeps the
+  /// server from retyping the column `column` of `table` in place, and is not taken away and made again for it.
+  /// `written` is the table as a statement reaches it.
+  virtual std::string retypeBlockersQuery(const Name& /*table*/, const Name& /*column*/,
+                                          const std::string& /*written*/) const {
+    return {};
+  }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }
@@ -191,6 +199,14 @@ class Dialect {
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
   /// Whether a column's keys and indices must go while it is renamed, retyped in place, or given or freed of NOT NULL.
   virtual bool keysBlockRename() const { return false; }
+  /// Rights given on the column alone that a rename would leave behind: each taken back before it and given again
+  /// under the new name after.
+  virtual std::vector<Obstacle> rightsOverRename(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                 const Name& /*from*/, const Name& /*to*/) const {
+    return {};
+  }
+  /// Whether an index over an expression of a column, or a column computed from it, keeps it from being renamed.
+  virtual bool expressionsBlockRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
   /// Whether the views over a column must go while it is retyped in place.

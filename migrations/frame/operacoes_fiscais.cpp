@@ -19,8 +19,9 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
-  // Ending an operation as a whole ends the customer's own lines on it too: they are told.
-  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, condicao.empty() && dataFinal != SemDataFinal);
+  // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
+  // application's to which the customer gave a later end.
+  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
 }
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,

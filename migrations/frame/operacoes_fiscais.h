@@ -14,8 +14,8 @@ struct FiltroAjuste {
   std::optional<int> kind;
 };
 
-/// Sets the end date of adjustment rows. `SemDataFinal` opens them again. The lines that an end of the whole operation
-/// ends are told, the customer's own among them.
+/// Sets the end date of adjustment rows. `SemDataFinal` opens them again. The lines that it ends earlier than they
+/// ended are told, the customer's own among them.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that

@@ -37,7 +37,8 @@ TEST_P(Release_22_1_0, MovesTheClosingAndExclusionEventsWithTheirExactCodes) {
       "903");
 }
 
-TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNames) {
+// The release ends line 1 of 1811 in 2019; the customer had given it a later end, which is told.
+TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNamesAndTellsAnEndItBringsForward) {
   for (int operation : {29748, 29875}) {
     CriarOperacaoFis(dm, operation, "Antiga", 58);
   }
@@ -53,6 +54,8 @@ TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNames) {
           "select CODIGOOPERACAOFIS, SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (1811, 29748, 29875) order by 1, 2"),
       (Rows{"1811|1|2019-12-31", "1811|2|2030-01-01", "1811|3|2100-12-31", "29748|1|2030-01-01", "29748|2|2021-10-31",
             "29875|1|2100-12-31", "29875|2|2100-12-31"}));
+  EXPECT_THAT(notices, Contains("OPERACAOFISAJUSTE: 1 registro(s) encerrado(s) em 31/12/2019 (CODIGOOPERACAOFIS, "
+                                "SEQ: (1811, 1))."));
 }
 
 // The refresh brings every error the catalogue knows up to date, also over a text of the customer's, and tells what

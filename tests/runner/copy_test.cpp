@@ -52,6 +52,16 @@ class CopyThroughBackup : public RunnerOnFirebird {
                   folder.empty() ? std::string() : "-P " + shellQuoted(folder.string()), calls, calls);
   }
 
+  /// Whether a run has begun to restore its copy beside the database's file.
+  bool copyBegun() const {
+    const fs::path file = database->file();
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with(file.stem().string() + ".dbmig-copy-") && name.ends_with(".fdb")) return true;
+    }
+    return false;
+  }
+
   /// The names beside the database's file that begin as its own.
   std::vector<fs::path> beside() const {
     const fs::path file = database->file();
@@ -85,8 +95,7 @@ class CopyThroughBackup : public RunnerOnFirebird {
 
 // The copy keeps every object, row and setting of the customer's, and the database's owner, but for the table whose
 // drop it finishes. A server's service manager restores as the runner's user: there the runner says whose it was.
-// DISABLED: the restore takes the runner's user for the copy's owner, and nothing says so; the mend is in the host.
-TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTable) {
+TEST_P(CopyThroughBackup, KeepsEverythingOfTheCustomersButTheDroppedTable) {
   makeCustomerDatabase();
   auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
@@ -117,9 +126,9 @@ TEST_P(CopyThroughBackup, DISABLED_KeepsEverythingOfTheCustomersButTheDroppedTab
 }
 
 // A kill of the runner while the copy is restored, as soon as the copy's file is there, leaves the original in its
-// place, and the run after it, at once, finishes the copy and the upgrade.
-// DISABLED: on a server the service manager goes on restoring after the kill, and the next run fails on its copy.
-TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes) {
+// place, and the run after it, at once, finishes the copy and the upgrade, though a server's service manager still
+// restores the copy of the killed run.
+TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheRestoreFinishes) {
   succeeds("init", "--sample");
   createLargeTable();
   createLargeTable("OUTRA");
@@ -130,11 +139,9 @@ TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheRestoreFinishes)
   succeeds("upgrade", target);
   const auto expected = contents();
   database = std::move(hollow);
-  const fs::path file = database->file();
-  const fs::path copy = file.parent_path() / (file.stem().string() + ".dbmig-copy.fdb");
 
   const int killed = runAnd("upgrade", target, "Copying the database", [&](pid_t process) {
-    while (!fs::exists(copy)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!copyBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     kill(process, SIGKILL);
   });
   EXPECT_TRUE(WIFSIGNALED(killed));
@@ -214,8 +221,7 @@ TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
 }
 
 // A kill just after the copy is put in place leaves the original beside it, and a run says where.
-// DISABLED: neither the killed run nor the next names the kept original; the mend is in the host.
-TEST_P(CopyThroughBackup, DISABLED_AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
+TEST_P(CopyThroughBackup, AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
   succeeds("init", "--sample");
   createLargeTable();
   database = withAHollowTable("GRANDE", 400);
@@ -248,11 +254,9 @@ TEST_P(CopyThroughBackup, AServerKilledDuringTheRestoreLeavesTheOriginal) {
   succeeds("upgrade", target);
   const auto expected = contents();
   database = std::move(hollow);
-  const fs::path file = database->file();
-  const fs::path copy = file.parent_path() / (file.stem().string() + ".dbmig-copy.fdb");
 
   runAnd("upgrade", target, "Copying the database", [&](pid_t) {
-    while (!fs::exists(copy)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!copyBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     FirebirdServer::instance().kill();
   });
   FirebirdServer::instance().restart();

@@ -211,6 +211,42 @@ TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {
   execute("drop database dbmig_modelo_copia2024");
 }
 
+// A comparison killed once its model is on the server, before it marked the model, leaves the model to the next
+// comparison, which drops it. The mark waits here on a lock that the test holds, and the killed session ends there.
+TEST_P(OnPostgreSQL, AComparisonKilledBeforeItMarksItsModelLeavesItToTheNext) {
+  succeeds("init");
+  execute("drop table DBMIG_VERSAO");
+  const auto count = [&](const std::string& sql) { return session()->Query(sql).First()["N"].AsInteger(); };
+  const std::string marking =
+      "from pg_stat_activity where wait_event_type = 'Lock' and query like 'comment on database dbmig_modelo_%'";
+  const fs::path temporary = scratchFolder() / "temporary-killed-model";
+  fs::create_directories(temporary);
+  setenv("TMPDIR", temporary.c_str(), 1);
+  // From another database: the comparison wants the customer's to itself.
+  TnConnectionParams elsewhere = params();
+  elsewhere.database = "postgres";
+  const auto holder = host::serverOf(GetParam()).connect(elsewhere);
+  holder->begin(false);
+  holder->execute("lock table pg_shdescription in exclusive mode", false);
+
+  const int killed = runAnd("init", "--existing 21.2.1", "Comparing the database", [&](pid_t process) {
+    while (count("select count(*) as N " + marking) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    kill(process, SIGKILL);
+  });
+  execute("select pg_terminate_backend(pid) " + marking);
+  while (count("select count(*) as N " + marking) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  holder->commit();
+  const std::string recorded = succeeds("init", "--existing 21.2.1");
+  unsetenv("TMPDIR");
+
+  EXPECT_TRUE(WIFSIGNALED(killed));
+  EXPECT_THAT(recorded, HasSubstr("Recorded the database as being at release 21.2.1."));
+  EXPECT_EQ(count("select count(*) as N from pg_database where starts_with(datname, 'dbmig_modelo_')"), 0);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(temporary)) left.push_back(entry.path().filename());
+  EXPECT_THAT(left, testing::IsEmpty());
+}
+
 TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   EXPECT_THAT(fails("init", "--existing 21.5.0"), HasSubstr("the database is empty"));
   succeeds("init", "--sample");

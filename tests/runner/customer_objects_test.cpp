@@ -1034,9 +1034,7 @@ TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAn
 // over the change: on Firebird, which copies the column, an index over an expression, a check, a computed column and a
 // procedure; on PostgreSQL a policy, a rule, and triggers with a condition or a list of columns. Each survives, or the
 // release stops before its first change naming it with the statement that takes it away.
-// Disabled: each stops the release midway, after its earlier changes, one at a time and without a statement; on
-// Firebird the check is named by its trigger (CHECK_n) and the computed column not at all ("there are 1 dependencies").
-TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRetypesSurvivesOrStopsItBeforeItsFirstChange) {
+TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRetypesSurvivesOrStopsItBeforeItsFirstChange) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");
@@ -1088,19 +1086,23 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRetypesSurvivesOrSto
     const auto before = contents();
     const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
     if (exitCode == 0) break;
-    const auto named = std::ranges::find_if(made, [&](const Made& object) {
-      return !stoppedAt.contains(object.name) && UpperCase(output).find(object.name) != std::string::npos;
-    });
-    if (named == made.end()) {
+    std::vector<const Made*> named;
+    for (const Made& object : made) {
+      if (!stoppedAt.contains(object.name) && UpperCase(output).find(object.name) != std::string::npos)
+        named.push_back(&object);
+    }
+    if (named.empty()) {
       ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
       break;
     }
-    stoppedAt.insert(named->name);
-    EXPECT_EQ(difference(before, contents()), "") << named->name << " stopped the release after its first change";
+    for (const Made* object : named) stoppedAt.insert(object->name);
+    EXPECT_EQ(difference(before, contents()), "") << named[0]->name << " stopped the release after its first change";
     const std::vector<std::string> commands = commandsOf(output);
-    if (commands.empty()) ADD_FAILURE() << "a stop that says not how to take " << named->name << " away";
+    if (commands.empty()) ADD_FAILURE() << "a stop that says not how to take " << named[0]->name << " away";
     for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-    if (commands.empty()) execute(named->drop);
+    if (commands.empty()) {
+      for (const Made* object : named) execute(object->drop);
+    }
   }
   EXPECT_EQ(release(), "21.9.1");
   for (const Made& object : made) {
@@ -1112,9 +1114,7 @@ TEST_P(CustomerObjects, DISABLED_WhatUsesAColumnThatAReleaseRetypesSurvivesOrSto
 // 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. Rights given on the column alone must follow it, and an index
 // over an expression of it and a column computed from it must survive the rename or stop the release before its first
 // change, naming each with the statement that takes it away.
-// Disabled: on Firebird the rights stay under the old name, reaching no column; the index stops the release midway
-// without a statement, and the computed column midway as "referenced in RDB$n".
-TEST_P(CustomerObjects, DISABLED_RightsAndExpressionsOverAColumnThatAReleaseRenamesFollowItOrStopIt) {
+TEST_P(CustomerObjects, RightsAndExpressionsOverAColumnThatAReleaseRenamesFollowItOrStopIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.11.1 --without-tables");
@@ -1192,8 +1192,7 @@ TEST_P(CustomerObjects, ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewS
 // On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is dropped for the change and made again. What
 // the customer gave the view is kept with it: its comments, its options (a security barrier, a check of what is written
 // through it), its owner, a default of its column, a trigger instead of an insert and a rule.
-// Disabled: the view comes back with none of them, without a word.
-TEST_P(CustomerObjects, DISABLED_AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
+TEST_P(CustomerObjects, AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");
@@ -1257,9 +1256,7 @@ TEST_P(CustomerObjects, WhatUsesADroppedColumnInAnExpressionStopsTheReleaseByNam
 
 // 21.7.0 drops the application's view FUNCIONARIO and makes it again with more columns. A view of the customer's over
 // it, and a procedure that reads it, survive, or the release stops before its first change naming each.
-// Disabled: the release stops midway at the drop of the view, on Firebird with "there are 1 dependencies" naming
-// neither, on PostgreSQL with the server's refusal and no statement.
-TEST_P(CustomerObjects, DISABLED_WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
+TEST_P(CustomerObjects, WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByName) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.6.2 --without-tables");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -28,17 +29,70 @@ namespace fs = std::filesystem;
 constexpr std::uintmax_t megabyte = std::uintmax_t{1024} * 1024;
 
 /// Where a copy is made, beside the database; a kill leaves them to the next run, which takes them away.
+/// The note holds the name under which the original is kept, from just before the copy takes its place until the run
+/// has said where it is: a kill in between leaves the saying to the next run.
 struct CopyFiles {
   fs::path database;
   fs::path backup;
   fs::path copy;
+  fs::path note;
 };
 
+/// The backup and the copy are named for the run that makes them: a server's service manager goes on with a restore
+/// whose runner was killed, holding the copy's name, and would keep the next run from making its own under it.
 CopyFiles copyFilesOf(const fs::path& database) {
   fs::path stem = database;
   stem.replace_extension();
   const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
-  return {database, stem.string() + ".dbmig-copy.fbk", stem.string() + ".dbmig-copy" + extension};
+  const std::string made = Format("%s.dbmig-copy-%d", stem.string(), static_cast<int>(getpid()));
+  return {database, made + ".fbk", made + extension, stem.string() + ".dbmig-copy.kept"};
+}
+
+/// Whether `name` is of a backup or copy that a run made beside `database`, as `copyFilesOf` names them.
+bool madeByACopy(const fs::path& database, const std::string& name) {
+  fs::path stem = database.filename();
+  stem.replace_extension();
+  const std::string extension = database.has_extension() ? database.extension().string() : ".fdb";
+  const std::string prefix = stem.string() + ".dbmig-copy";
+  if (!name.starts_with(prefix)) return false;
+  std::string rest = name.substr(prefix.size());
+  if (rest.ends_with(".fbk")) {
+    rest.resize(rest.size() - 4);
+  } else if (rest.ends_with(extension)) {
+    rest.resize(rest.size() - extension.size());
+  } else {
+    return false;
+  }
+  // Without a number, as an earlier build named them.
+  return rest.empty() ||
+         (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+void writeNote(const fs::path& note, const fs::path& kept) {
+  const int file = open(note.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const std::string text = kept.string() + '\n';
+  const bool written =
+      file >= 0 && write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && fsync(file) == 0;
+  const int error = errno;
+  if (file >= 0) close(file);
+  if (!written) throw Exception(Format("cannot write %s: %s", note.string(), std::strerror(error)));
+}
+
+/// The original that a run cut off after the copy took its place kept beside it, as its note names it.
+std::optional<fs::path> keptOriginal(const CopyFiles& files) {
+  std::ifstream note(files.note);
+  std::string kept;
+  if (!note || !std::getline(note, kept) || kept.empty()) return std::nullopt;
+  std::error_code error;
+  if (!fs::exists(kept, error) || fs::equivalent(kept, files.database, error)) return std::nullopt;
+  return fs::path(kept);
+}
+
+std::string keptText(const fs::path& kept) {
+  return Format(
+      "the database is a copy through gbak, which a run that was cut off put in its place; the original is "
+      "kept as %s",
+      kept.string());
 }
 
 /// The name the original keeps beside its copy, which says when it was put aside.
@@ -147,6 +201,25 @@ std::map<Name, std::string> contentsOf(TnSQLConnection& connection, const Names&
   return contents;
 }
 
+/// The database's owner.
+std::string ownerOf(TnSQLConnection& connection) {
+  return Trim(connection.Query("select mon$owner as OWNER from mon$database").First()["OWNER"].AsString());
+}
+
+/// What of the database's settings a copy must keep.
+std::string settingsOf(TnSQLConnection& connection) {
+  const Registro settings =
+      connection
+          .Query(
+              "select m.mon$page_size as PAGE_SIZE, m.mon$forced_writes as FORCED_WRITES, m.mon$sql_dialect as "
+              "DIALECT, m.mon$sweep_interval as SWEEP, trim(d.rdb$character_set_name) as CHARSET "
+              "from mon$database m cross join rdb$database d")
+          .First();
+  return Format("page size %s, forced writes %s, dialect %s, sweep interval %s, character set %s",
+                settings["PAGE_SIZE"].AsString(), settings["FORCED_WRITES"].AsString(), settings["DIALECT"].AsString(),
+                settings["SWEEP"].AsString(), settings["CHARSET"].AsString());
+}
+
 std::string differences(const std::map<Name, std::string>& expected, const std::map<Name, std::string>& found) {
   std::vector<std::string> lines;
   for (const auto& [table, contents] : expected) {
@@ -166,8 +239,9 @@ std::string differences(const std::map<Name, std::string>& expected, const std::
 
 /// The backup tool on the database's file, the embedded engine's in a process of its own, or the server's through
 /// its service manager. The password goes in the environment, never on a command line.
-void runBackupTool(const TnConnectionParams& params, std::vector<std::string> arguments, const fs::path& lockFolder) {
-  arguments.insert(arguments.begin(), {"-user", dialect().userName(params)});
+void runBackupTool(const TnConnectionParams& params, std::vector<std::string> arguments, const fs::path& lockFolder,
+                   const std::string& user = {}) {
+  arguments.insert(arguments.begin(), {"-user", user.empty() ? dialect().userName(params) : user});
   if (!params.host.empty()) {
     const std::string host = params.host.find(':') != std::string::npos && !params.host.starts_with('[')
                                  ? '[' + params.host + ']'
@@ -205,6 +279,7 @@ class MadeFiles {
   ~MadeFiles() {
     std::error_code ignored;
     fs::remove(files_.backup, ignored);
+    fs::remove(files_.note, ignored);
     if (!placed) fs::remove(files_.copy, ignored);
     if (!lockFolder.empty()) fs::remove_all(lockFolder, ignored);
   }
@@ -248,6 +323,9 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   if (const auto lack = lackOfRoom(*file)) throw cannot(*lack);
   const CopyFiles files = copyFilesOf(*file);
   const auto expected = contentsOf(connection, unfinishedDrops);
+  const std::string owner = ownerOf(connection);
+  const std::string settings = settingsOf(connection);
+  std::string ownedBy;
 
   std::cout << "Copying the database through gbak into " << files.copy.string() << ", to mend " << why << "..."
             << std::endl;
@@ -265,7 +343,9 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
     if (!unfinishedDrops.empty()) backup.insert(backup.end(), {"-skip_data", namesPattern(unfinishedDrops)});
     backup.insert(backup.end(), {files.database.string(), files.backup.string()});
     runBackupTool(params, backup, made.lockFolder);
-    runBackupTool(params, {"-c", files.backup.string(), files.copy.string()}, made.lockFolder);
+    // The embedded engine makes the copy its owner's; a server's service manager, the runner's user's.
+    runBackupTool(params, {"-c", files.backup.string(), files.copy.string()}, made.lockFolder,
+                  params.host.empty() ? owner : std::string());
     fs::remove(files.backup);
 
     TnSQLConnection copy(serverOf(TTipoCon::Firebird), ofCopy);
@@ -276,6 +356,14 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
     if (const auto id = orphanRelationId(copy)) throw Exception(Format("the copy has pages of relation id %d", *id));
     if (const std::string differ = differences(expected, contentsOf(copy, {})); !differ.empty())
       throw Exception("the copy differs from the database: " + differ);
+    if (const std::string copied = settingsOf(copy); copied != settings)
+      throw Exception(Format("the copy has %s, and the database %s", copied, settings));
+    if (const std::string copyOwner = ownerOf(copy); copyOwner != owner) {
+      ownedBy = Format(
+          " The copy is owned by %s instead of %s, who owned the database: a server restores a copy as the "
+          "user that makes it, and the rights that %s gave are now the owner's own.",
+          copyOwner, owner, copyOwner);
+    }
     copy.Close();
     syncFile(files.copy, !params.host.empty());
   } catch (const std::exception& error) {
@@ -292,6 +380,12 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   // The original stays under its own name until the copy takes it over in one rename: a kill leaves one or the
   // other in the database's place, never neither.
   const fs::path kept = keptName(files.database);
+  try {
+    writeNote(files.note, kept);
+  } catch (const std::exception& error) {
+    connection.Open();
+    throw cannot(error.what());
+  }
   if (link(files.database.c_str(), kept.c_str()) != 0) {
     const int error = errno;
     connection.Open();
@@ -307,7 +401,7 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   syncFile(files.database.parent_path());
   connection.Open();
   std::cout << "Copied the database through gbak to mend " << why << ", and put the copy in its place; the original "
-            << "is kept as " << kept.string() << '.' << std::endl;
+            << "is kept as " << kept.string() << '.' << ownedBy << std::endl;
 }
 
 std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
@@ -315,20 +409,26 @@ std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {
   std::string unreachable;
   const auto file = fileInReach(connection, unreachable);
   if (!file) return left;
-  const CopyFiles files = copyFilesOf(*file);
   std::error_code error;
-  for (const fs::path& made : {files.backup, files.copy}) {
-    if (fs::exists(made, error)) left.push_back(made);
-  }
   // A kill between keeping the original and putting the copy in its place leaves the original under both names.
   fs::path stem = *file;
   stem.replace_extension();
   const std::string kept = stem.filename().string() + ".before-copy-";
   for (const fs::directory_entry& entry : fs::directory_iterator(file->parent_path(), error)) {
-    if (entry.path().filename().string().starts_with(kept) && fs::equivalent(entry.path(), *file, error))
+    const std::string name = entry.path().filename().string();
+    if (madeByACopy(*file, name) || (name.starts_with(kept) && fs::equivalent(entry.path(), *file, error)))
       left.push_back(entry.path());
   }
   return left;
+}
+
+std::optional<std::string> copyCutOffAfterItsPlacing(TnSQLConnection& connection) {
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return std::nullopt;
+  const auto kept = keptOriginal(copyFilesOf(*file));
+  if (!kept) return std::nullopt;
+  return keptText(*kept);
 }
 
 std::vector<std::string> removeHalfMadeCopies(TnSQLConnection& connection) {
@@ -337,6 +437,13 @@ std::vector<std::string> removeHalfMadeCopies(TnSQLConnection& connection) {
     std::error_code error;
     if (fs::remove(left, error)) removed.push_back("took away " + left.string() + ", left by a copy that was cut off");
   }
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return removed;
+  const CopyFiles files = copyFilesOf(*file);
+  if (const auto kept = keptOriginal(files)) removed.push_back(keptText(*kept));
+  std::error_code error;
+  fs::remove(files.note, error);
   return removed;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
 
 /// What a copy that was cut off left beside the database: the copy, and the original's second name.
 std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection);
-/// Takes them away. Answers what it took away, one line each.
+/// Where a run was cut off after the copy took the database's place and before it said so: says where the original
+/// is kept.
+std::optional<std::string> copyCutOffAfterItsPlacing(TnSQLConnection& connection);
+/// Takes them away, and says where the original is kept of a copy that was cut off once in place. Answers what it took
+/// away, one line each.
 std::vector<std::string> removeHalfMadeCopies(TnSQLConnection& connection);
 
 }  // namespace host::firebird

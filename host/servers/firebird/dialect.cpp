@@ -34,6 +34,50 @@ Moment storable(Moment moment) {
   return std::chrono::floor<std::chrono::duration<std::int64_t, std::ratio<1, 10'000>>>(moment);
 }
 
+/// A right given on one column alone to another than the table's owner.
+struct ColumnRight {
+  std::string privilege;  ///< "update" or "references".
+  std::string grantee;    ///< As a grant writes it: "user "X"", "role "X"", "PUBLIC"...
+  bool handsOn = false;   ///< With grant option.
+  std::string table;
+
+  std::string grant(const Name& field) const {
+    return Format("grant %s (%s) on %s to %s%s", privilege, field, table, grantee, handsOn ? " with grant option" : "");
+  }
+  std::string revoke(const Name& field) const {
+    return Format("revoke %s (%s) on %s from %s", privilege, field, table, grantee);
+  }
+};
+
+std::vector<ColumnRight> rightsOnColumn(TnSQLConnection& connection, const Name& table, const Name& field) {
+  const auto to = [](std::int64_t kind) -> std::string {
+    switch (kind) {
+      case 1: return "view ";
+      case 2: return "trigger ";
+      case 5: return "procedure ";
+      case 13: return "role ";
+      case 15: return "function ";
+      case 18: return "package ";
+      default: return "user ";
+    }
+  };
+  std::vector<ColumnRight> rights;
+  for (const Registro& right : connection.Query(
+           FormatSQL("select trim(p.rdb$user) as WHO, p.rdb$user_type as KIND, p.rdb$privilege as PRIVILEGE, "
+                     "p.rdb$grant_option as HANDS_ON from rdb$user_privileges p join rdb$relations r on "
+                     "r.rdb$relation_name = p.rdb$relation_name where p.rdb$relation_name = %s and p.rdb$field_name = "
+                     "%s and p.rdb$object_type = 0 and p.rdb$privilege in ('U', 'R') and p.rdb$user <> "
+                     "r.rdb$owner_name",
+                     table, field))) {
+    const std::string who = right["WHO"].AsString();
+    const std::int64_t kind = right["KIND"].AsInteger();
+    rights.push_back({right["PRIVILEGE"].AsString() == "U" ? "update" : "references",
+                      kind == 8 && who == "PUBLIC" ? "PUBLIC" : to(kind) + '"' + StringReplace(who, "\"", "\"\"") + '"',
+                      !right["HANDS_ON"].IsNull() && right["HANDS_ON"].AsInteger() != 0, table});
+  }
+  return rights;
+}
+
 class FirebirdDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::Firebird; }
@@ -256,7 +300,7 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:
   }
 
   // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
-  // makes for it. Triggers of keys go with their keys.
+  // makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or a view (type 1).
   std::string usersQuery(const Name& table, const Name& column) const override {
     return Format(R"(select distinct trim(d.rdb$depended_on_name) as USED,
   case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T' else 'V' end as KIND,
@@ -269,7 +313,7 @@ left join rdb$relations v on v.rdb$view_blr is not null
 left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name
 left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name
 left join rdb$relation_constraints r on r.rdb$constraint_name = k.rdb$constraint_name and r.rdb$constraint_type = 'CHECK'
-where d.rdb$depended_on_type = 0 and d.rdb$depended_on_name not starting 'RDB$'%s%s
+where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting 'RDB$'%s%s
   and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
        (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
   and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
@@ -292,7 +336,7 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
                   quoted(table), quoted(column), quoted(written));
   }
 
-  // The server keeps what a procedure's or function's code uses, down to the column.
+  // The server keeps what a procedure's or function's code uses, down to the column, of a table or a view.
   // A package's routines are kept under the package, its header and body each with what they use: the package goes as
   // a whole.
   std::string routinesQuery(const Name& table, const Name& column) const override {
@@ -301,7 +345,7 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
   decode(d.rdb$dependent_type, 5, 'drop procedure "', 15, 'drop function "', 'drop package "') ||
     replace(trim(d.rdb$dependent_name), '"', '""') || '"' as DROP_STATEMENT
 from rdb$dependencies d
-where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s)",
+where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 1)%s%s)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
 
@@ -358,6 +402,18 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s
   }
 
   bool keysBlockRename() const override { return true; }
+
+  // The rights given on a column alone stay under its old name, where they reach nothing, and cannot be taken back
+  // once no column has that name.
+  std::vector<Obstacle> rightsOverRename(TnSQLConnection& connection, const Name& table, const Name& from,
+                                         const Name& to) const override {
+    std::vector<Obstacle> rights;
+    for (const ColumnRight& right : rightsOnColumn(connection, table, from))
+      rights.push_back({right.grantee, {right.revoke(from)}, {right.grant(to)}});
+    return rights;
+  }
+
+  bool expressionsBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
@@ -421,31 +477,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type = 0%s%s
 
   Statements givenToColumn(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     Statements statements;
-    const auto to = [](std::int64_t kind) -> std::string {
-      switch (kind) {
-        case 1: return "view ";
-        case 2: return "trigger ";
-        case 5: return "procedure ";
-        case 13: return "role ";
-        case 15: return "function ";
-        case 18: return "package ";
-        default: return "user ";
-      }
-    };
-    for (const Registro& right : connection.Query(FormatSQL(
-             "select trim(p.rdb$user) as WHO, p.rdb$user_type as KIND, p.rdb$privilege as PRIVILEGE, "
-             "p.rdb$grant_option as HANDS_ON from rdb$user_privileges p join rdb$relations r on "
-             "r.rdb$relation_name = p.rdb$relation_name where p.rdb$relation_name = %s and p.rdb$field_name = "
-             "%s and p.rdb$object_type = 0 and p.rdb$privilege in ('U', 'R') and p.rdb$user <> "
-             "r.rdb$owner_name",
-             table, field))) {
-      const std::string who = right["WHO"].AsString();
-      const std::int64_t kind = right["KIND"].AsInteger();
-      statements.push_back(Format(
-          "grant %s (%s) on %s to %s%s", right["PRIVILEGE"].AsString() == "U" ? "update" : "references", field, table,
-          kind == 8 && who == "PUBLIC" ? "PUBLIC" : to(kind) + '"' + StringReplace(who, "\"", "\"\"") + '"',
-          !right["HANDS_ON"].IsNull() && right["HANDS_ON"].AsInteger() != 0 ? " with grant option" : ""));
-    }
+    for (const ColumnRight& right : rightsOnColumn(connection, table, field)) statements.push_back(right.grant(field));
     const Registro given =
         connection
             .Query(FormatSQL("select cast(rdb$description as varchar(8191)) as NOTE, "

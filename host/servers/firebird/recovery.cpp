@@ -71,6 +71,7 @@ std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
     found.push_back(Format("relation id %d, which pages of a table never created hold", *id));
   for (const auto& left : halfMadeCopies(connection))
     found.push_back(Format("%s, left by a copy of the database that was cut off", left.string()));
+  if (const auto placed = copyCutOffAfterItsPlacing(connection)) found.push_back(*placed);
   return found;
 }
 

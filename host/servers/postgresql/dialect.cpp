@@ -75,7 +75,9 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
-  std::string dropDatabase(const Name& name) const override { return Format("drop database %s with (force)", name); }
+  std::string dropDatabase(const Name& name) const override {
+    return Format("drop database if exists %s with (force)", name);
+  }
   std::string markModel(const Name& name) const override {
     return Format("comment on database %s is '%s'", name, modelMark);
   }
@@ -314,6 +316,31 @@ class PostgreSQLDialect final : public Dialect {
         "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
         "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
         "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
+        relation(table), attribute, quoted(written));
+  }
+
+  // The server records each of them over the column itself, and refuses to retype it while they are there. Views are
+  // taken away and made again; indices and checks the server makes again itself.
+  std::string retypeBlockersQuery(const Name& table, const Name& column, const std::string& written) const override {
+    const std::string attribute =
+        Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
+               relation(table), quoted(column));
+    return Format(
+        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, %2:s) as "
+        "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
+        "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+        "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass) "
+        "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass and "
+        "r.rulename <> '_RETURN' and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = "
+        "%1:s "
+        "union select upper(t.tgname), 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass) "
+        "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
+        "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+        "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', %2:s, "
+        "a.attname) from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
+        "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
+        "order by 2, 1",
         relation(table), attribute, quoted(written));
   }
 
@@ -556,7 +583,27 @@ order by 1, f.place)",
       if (findNamed(obstacles, view["NAME"].AsString())) continue;
       collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
       Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
-      // Others' rights on the view come back with it; its owner is whoever makes it again.
+      // What the customer gave the view comes back with it: its options (a security barrier, a check of what is
+      // written through it), its comments, its columns' defaults, its triggers and rules, others' rights on it, and its
+      // owner, last, who takes over the rights that the runner gives.
+      for (const Registro& given : connection.Query(Format(
+               "select 1 as N, format('alter view %%s set (%%s)', %1:s, array_to_string(reloptions, ', ')) as S from "
+               "pg_class where oid = %0:s::oid and reloptions is not null "
+               "union all select 2, format('comment on view %%s is %%L', %1:s, d.description) from pg_description d "
+               "where d.objoid = %0:s::oid and d.classoid = 'pg_class'::regclass and d.objsubid = 0 "
+               "union all select 3, format('comment on column %%s.%%I is %%L', %1:s, a.attname, d.description) from "
+               "pg_description d join pg_attribute a on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid "
+               "= %0:s::oid and d.classoid = 'pg_class'::regclass and d.objsubid > 0 "
+               "union all select 4, format('alter view %%s alter column %%I set default %%s', %1:s, a.attname, "
+               "pg_get_expr(f.adbin, f.adrelid)) from pg_attrdef f join pg_attribute a on a.attrelid = f.adrelid and "
+               "a.attnum = f.adnum where f.adrelid = %0:s::oid "
+               "union all select 5, pg_get_triggerdef(oid) from pg_trigger where tgrelid = %0:s::oid and not "
+               "tgisinternal "
+               "union all select 6, rtrim(pg_get_ruledef(oid), ';') from pg_rewrite where ev_class = %0:s::oid and "
+               "rulename <> '_RETURN' order by 1, 2",
+               view["ID"].AsString(), quoted(written)))) {
+        restore.push_back(given["S"].AsString());
+      }
       for (const Registro& grant : connection.Query(Format(
                "select a.privilege_type as PRIVILEGE, case when a.grantee = 0 then 'public' else "
                "quote_ident(r.rolname) end as GRANTEE, a.is_grantable::int as GRANTABLE "
@@ -567,6 +614,14 @@ order by 1, f.place)",
                                  grant["GRANTEE"].AsString(),
                                  grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
       }
+      const Registro owner = connection
+                                 .Query(Format("select quote_ident(pg_get_userbyid(relowner)) as OWNER, (relowner <> "
+                                               "(select oid from pg_roles where rolname = current_user))::int as OTHER "
+                                               "from pg_class where oid = %s::oid",
+                                               view["ID"].AsString()))
+                                 .First();
+      if (owner["OTHER"].AsInteger() != 0)
+        restore.push_back(Format("alter view %s owner to %s", written, owner["OWNER"].AsString()));
       obstacles.push_back({view["NAME"].AsString(), {"drop view " + written}, restore});
     }
   }
