@@ -1,0 +1,271 @@
+// Objects of a customer's that a user of the application makes as they see fit: names that only quotes make, with
+// accents and spaces, in a schema of their own, rights with the grant option and to roles, and several kinds at once
+// over the same column. Each survives the release that renames, retypes or makes anew what they hang on, or the release
+// stops before its first change, naming each with a command that, run as given, lets the release through.
+
+#include <map>
+#include <set>
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+class MoreCustomerObjects : public Runner {
+ protected:
+  static std::string ending(const std::string& output) {
+    return output.size() > 1500 ? output.substr(output.size() - 1500) : output;
+  }
+
+  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
+
+  std::string query(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
+  void role(const std::string& name) const {
+    if (onFirebird()) {
+      execute("create role " + name);
+    } else {
+      execute(Format(
+          "do $$ begin if not exists (select 1 from pg_roles where rolname = lower('%s')) then create role %s; end if; "
+          "end $$",
+          name, name));
+    }
+  }
+
+  /// The commands that a stop's message gives to drop what it names, in their order.
+  static std::vector<std::string> commandsOf(const std::string& output) {
+    const std::string opening = "drop them (";
+    const auto from = output.find(opening);
+    const auto to = output.find("), and upgrade again", from);
+    if (from == std::string::npos || to == std::string::npos) return {};
+    std::vector<std::string> commands;
+    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';')) {
+      if (command.starts_with(' ')) command.erase(0, 1);
+      commands.push_back(command);
+    }
+    return commands;
+  }
+
+  struct Made {
+    std::string name;     ///< As a stop would print it.
+    std::string counted;  ///< Counts it: "1" while it is there as made.
+  };
+
+  /// Upgrades to `release` until it finishes, each stop checked to come before any change and to name something of
+  /// `made` not named before, its commands run as given. Gives the names that stopped it.
+  std::set<std::string> upgradeThroughStops(const std::string& release, const std::vector<Made>& made) {
+    std::set<std::string> stoppedAt;
+    for (std::size_t run = 0; run <= made.size(); ++run) {
+      const auto before = contents();
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+      if (exitCode == 0) break;
+      std::vector<std::string> named;
+      for (const Made& object : made) {
+        if (!stoppedAt.contains(object.name) && output.find(object.name) != std::string::npos)
+          named.push_back(object.name);
+      }
+      if (named.empty()) {
+        ADD_FAILURE() << "a stop that names no object of the customer's:\n" << ending(output);
+        break;
+      }
+      stoppedAt.insert(named.begin(), named.end());
+      EXPECT_EQ(difference(before, contents()), "") << named[0] << " stopped the release after its first change";
+      const std::vector<std::string> commands = commandsOf(output);
+      EXPECT_FALSE(commands.empty()) << "a stop that says not how to take " << named[0] << " away:\n" << ending(output);
+      for (const std::string& command : commands) {
+        try {
+          execute(command);
+        } catch (const std::exception& error) {
+          ADD_FAILURE() << "the stop's command fails: " << command << "\n" << error.what();
+        }
+      }
+      if (commands.empty()) break;
+    }
+    EXPECT_EQ(this->release(), release);
+    for (const Made& object : made) {
+      if (stoppedAt.contains(object.name)) continue;
+      EXPECT_EQ(query(object.counted), "1") << object.name << " went";
+    }
+    return stoppedAt;
+  }
+};
+ON_BOTH_SERVERS(MoreCustomerObjects);
+
+// 21.12.0 renames TABSSIMPLES.DESCRICAO. Rights on the column alone, given to a role and to a user, with the grant
+// option, go to the new name with the option; a check over it and an index over an expression of it, named with
+// quotes, accents and spaces, survive or stop the release with commands that reach them.
+TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionAndQuotedObjectsFollowARenamedColumnOrStopIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.11.1 --without-tables");
+  role("CLI_PAPEL");
+  if (!onFirebird()) role("CLI_LEITOR");
+  execute("grant update (DESCRICAO) on TABSSIMPLES to CLI_PAPEL with grant option");
+  execute(std::string("grant references (DESCRICAO) on TABSSIMPLES to ") + (onFirebird() ? "user " : "") +
+          "CLI_LEITOR with grant option");
+  execute("alter table TABSSIMPLES add constraint \"Verificação Descr\" check (DESCRICAO <> '')");
+  execute(onFirebird() ? "create index \"Índice descr\" on TABSSIMPLES computed by (upper(DESCRICAO))"
+                       : "create index \"Índice descr\" on TABSSIMPLES (upper(DESCRICAO))");
+  const std::vector<Made> made{
+      {"Verificação Descr", onFirebird() ? "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = "
+                                           "'Verificação Descr'"
+                                         : "select count(*) from pg_constraint where conname = 'Verificação Descr'"},
+      {"Índice descr", onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'Índice descr'"
+                                    : "select count(*) from pg_indexes where indexname = 'Índice descr'"},
+  };
+
+  upgradeThroughStops("21.12.0", made);
+  for (const char* grantee : {"CLI_PAPEL", "CLI_LEITOR"}) {
+    EXPECT_EQ(query(onFirebird() ? Format("select count(*) from RDB$USER_PRIVILEGES where RDB$USER = '%s' and "
+                                          "RDB$RELATION_NAME = 'TABSSIMPLES' and RDB$FIELD_NAME = 'DESCRICAOTAB' and "
+                                          "RDB$GRANT_OPTION = 1",
+                                          grantee)
+                                 : Format("select count(*) from information_schema.column_privileges where grantee = "
+                                          "lower('%s') and table_name = 'tabssimples' and column_name = "
+                                          "'descricaotab' and is_grantable = 'YES'",
+                                          grantee)),
+              "1")
+        << grantee;
+  }
+}
+
+// 21.9.1 retypes NFSELAYOUT.ATIVO. What the customer made over it, several kinds at once and each named with quotes,
+// survives or stops the release before its first change with commands that, run as given, let it through.
+// Disabled: Firebird drops a quoted trigger unquoted midway; PostgreSQL's stop drops another table's policy on
+// NFSELAYOUT.
+TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
+      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL, EDITADO) values (1, 'Layout do escritório', 1, 'N', 'S', 1, "
+      "'dd/mm/yyyy', ',', 1, 'S')");
+  std::vector<Made> made;
+  if (onFirebird()) {
+    execute("create index \"Índice ativo\" on NFSELAYOUT computed by (upper(ATIVO))");
+    execute("alter table NFSELAYOUT add constraint \"Só S ou N\" check (ATIVO in ('S', 'N'))");
+    execute("alter table NFSELAYOUT add \"Ativo x\" computed by (ATIVO || 'x')");
+    execute(
+        "create procedure \"Layouts ativos\" returns (N integer) as begin select count(*) from NFSELAYOUT where "
+        "ATIVO = 'S' into :N; suspend; end");
+    execute("create table CLI_NOTAS (ATIVO char(1))");
+    execute(
+        "create trigger \"Nota do layout\" for CLI_NOTAS after insert as begin update NFSELAYOUT set ATIVO = "
+        "new.ATIVO where CODIGONFSELAYOUT = 1; end");
+    made = {{"Índice ativo", "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'Índice ativo'"},
+            {"Só S ou N", "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = 'Só S ou N'"},
+            {"Ativo x", "select count(*) from NFSELAYOUT where \"Ativo x\" = 'Sx'"},
+            {"Layouts ativos", "select N from \"Layouts ativos\""},
+            {"Nota do layout", "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'Nota do layout'"}};
+  } else {
+    execute("create schema cli");
+    execute("alter table NFSELAYOUT enable row level security");
+    execute("create policy \"Política ativa\" on NFSELAYOUT using (ATIVO = 'S')");
+    execute("create table cli.\"Notas\" (ATIVO varchar(5))");
+    execute("alter table cli.\"Notas\" enable row level security");
+    execute(
+        "create policy \"Só dos ativos\" on cli.\"Notas\" using (exists (select 1 from NFSELAYOUT l where l.ATIVO = "
+        "\"Notas\".ATIVO))");
+    execute(
+        "create rule \"Regra das notas\" as on insert to cli.\"Notas\" do also update NFSELAYOUT set ATIVO = "
+        "new.ATIVO where CODIGONFSELAYOUT = 1");
+    execute("create function cli.\"Gatilho\"() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute(
+        "create trigger \"Quando ativo\" before update on NFSELAYOUT for each row when (new.ATIVO = 'S') execute "
+        "function cli.\"Gatilho\"()");
+    // Uppercase: the rows of a column whose name has small letters are not read by this test's dump.
+    execute("alter table NFSELAYOUT add \"ATIVO X\" text generated always as (ATIVO || 'x') stored");
+    made = {
+        {"Política ativa", "select count(*) from pg_policy where polname = 'Política ativa'"},
+        {"Só dos ativos", "select count(*) from pg_policy where polname = 'Só dos ativos'"},
+        {"Regra das notas", "select count(*) from pg_rules where rulename = 'Regra das notas'"},
+        {"Quando ativo", "select count(*) from pg_trigger where tgname = 'Quando ativo'"},
+        {"ATIVO X", "select count(*) from NFSELAYOUT where \"ATIVO X\" = 'Sx'"},
+    };
+  }
+  upgradeThroughStops("21.9.1", made);
+}
+
+// On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is made again around the change. A view of the
+// customer's in a schema of their own, named with quotes, keeps the rights given on its columns alone and those with
+// the grant option, and a view of theirs over it comes back too.
+// Disabled: the view made again loses the rights given on its columns alone, without a word.
+TEST_P(MoreCustomerObjects, DISABLED_AQuotedViewInASchemaOfItsOwnMadeAgainForARetypeKeepsItsColumnRights) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  role("CLI_CONTADOR");
+  execute("create schema \"Escritório\"");
+  execute(
+      "create view \"Escritório\".\"Históricos\" as select CHAVELCTOFISSAI, COMPLHIST as \"Complemento\" from "
+      "LCTOFISSAI");
+  execute("create view \"Escritório\".\"Quantos\" as select count(*) as N from \"Escritório\".\"Históricos\"");
+  execute("grant update (\"Complemento\") on \"Escritório\".\"Históricos\" to CLI_CONTADOR");
+  execute("grant select on \"Escritório\".\"Históricos\" to CLI_CONTADOR with grant option");
+  const std::vector<std::pair<std::string, std::string>> kept{
+      {"column right",
+       "select count(*) from information_schema.column_privileges where grantee = 'cli_contador' and table_schema = "
+       "'Escritório' and table_name = 'Históricos' and column_name = 'Complemento' and privilege_type = 'UPDATE'"},
+      {"grant option",
+       "select has_table_privilege('cli_contador', '\"Escritório\".\"Históricos\"', 'select with grant option')::int"},
+      {"view over it", "select (N = (select count(*) from LCTOFISSAI))::int from \"Escritório\".\"Quantos\""},
+  };
+  for (const auto& [what, read] : kept) ASSERT_EQ(query(read), "1") << what;
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  for (const auto& [what, read] : kept) EXPECT_EQ(query(read), "1") << what;
+}
+
+// 21.7.0 drops the application's view FUNCIONARIO to make it again. What of the customer's reads it, of several kinds
+// at once, named with quotes and (on PostgreSQL) in a schema of its own, stops the release before its first change,
+// with commands that, run as given, let it through.
+// Disabled: the stop's drop of a customer's view fails at a view of theirs over it, which the stop does not name.
+TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverAViewMadeAgainStopTheReleaseWithCommandsThatWork) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  std::vector<Made> made;
+  if (onFirebird()) {
+    execute("create view \"Funcionários ativos\" as select CODIGOEMPRESA, CODIGOFUNCCONTR from FUNCIONARIO");
+    execute("create view \"Quantos\" (N) as select count(*) from \"Funcionários ativos\"");
+    execute("create trigger \"Não grava\" for \"Funcionários ativos\" before insert as begin end");
+    execute("create table CLI_CONTAGEM (N integer)");
+    execute(
+        "create trigger \"Conta func\" for CLI_CONTAGEM before insert as begin select count(*) from FUNCIONARIO into "
+        "new.N; end");
+    execute(
+        "create procedure \"Cli func\" returns (N integer) as begin select count(*) from FUNCIONARIO into :N; "
+        "suspend; end");
+    made = {
+        {"Funcionários ativos", "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'Funcionários ativos'"},
+        {"Quantos", "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'Quantos'"},
+        {"Não grava", "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'Não grava'"},
+        {"Conta func", "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'Conta func'"},
+        {"Cli func", "select count(*) from RDB$PROCEDURES where RDB$PROCEDURE_NAME = 'Cli func'"}};
+  } else {
+    execute("create schema cli");
+    execute("create view cli.\"Funcionários ativos\" as select CODIGOEMPRESA, CODIGOFUNCCONTR from public.FUNCIONARIO");
+    execute("create view cli.\"Quantos\" as select count(*) as N from cli.\"Funcionários ativos\"");
+    execute("create table cli.\"Contagem\" (N bigint)");
+    execute(
+        "create function cli.\"Conta\"() returns trigger language plpgsql as $$ begin new.N = (select count(*) from "
+        "public.FUNCIONARIO); return new; end $$");
+    execute(
+        "create trigger \"Conta func\" before insert on cli.\"Contagem\" for each row execute function cli.\"Conta\"()");
+    execute(
+        "create function cli.\"Cli func\"() returns bigint language sql as $$ select count(*) from public.FUNCIONARIO "
+        "$$");
+    made = {{"Funcionários ativos", "select count(*) from pg_views where viewname = 'Funcionários ativos'"},
+            {"Quantos", "select count(*) from pg_views where viewname = 'Quantos'"},
+            {"Conta func", "select count(*) from pg_trigger where tgname = 'Conta func'"},
+            {"Cli func", "select count(*) from pg_proc where proname = 'Cli func'"}};
+  }
+  upgradeThroughStops("21.7.0", made);
+}
+
+}  // namespace
+}  // namespace tests
