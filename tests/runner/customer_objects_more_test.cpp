@@ -132,6 +132,23 @@ TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionAndQuotedObjectsFollowARenam
   }
 }
 
+// 21.9.1 retypes NFSELAYOUT.EDITADO, on Firebird through a copy of the column. Rights on it alone, to a role with the
+// grant option, stay with that option.
+TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionOnARetypedColumnKeepIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  role("CLI_PAPEL");
+  execute("grant update (EDITADO) on NFSELAYOUT to CLI_PAPEL with grant option");
+  const std::string granted =
+      onFirebird() ? "select count(*) from RDB$USER_PRIVILEGES where RDB$USER = 'CLI_PAPEL' and RDB$RELATION_NAME = "
+                     "'NFSELAYOUT' and RDB$FIELD_NAME = 'EDITADO' and RDB$PRIVILEGE = 'U' and RDB$GRANT_OPTION = 1"
+                   : "select count(*) from information_schema.column_privileges where grantee = 'cli_papel' and "
+                     "table_name = 'nfselayout' and column_name = 'editado' and is_grantable = 'YES'";
+  ASSERT_EQ(query(granted), "1");
+  upgradeThroughStops("21.9.1", {{"CLI_PAPEL", granted}});
+}
+
 // 21.9.1 retypes NFSELAYOUT.ATIVO. What the customer made over it, several kinds at once and each named with quotes,
 // survives or stops the release before its first change with commands that, run as given, let it through.
 // Disabled: Firebird drops a quoted trigger unquoted midway; PostgreSQL's stop drops another table's policy on
