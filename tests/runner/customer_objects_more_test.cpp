@@ -207,6 +207,38 @@ TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverARetypedColu
   upgradeThroughStops("21.9.1", made);
 }
 
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. A column of the customer's named with an accent and small letters, and an
+// index of theirs over it, stop the release before its first change with commands that reach them.
+TEST_P(MoreCustomerObjects, AQuotedColumnOnATableThatAReleaseMakesAnewStopsItWithCommandsThatReachIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add \"Responsável\" varchar(40)");
+  execute("create index \"Índice resp\" on FUNCPROCESSOTRABTRIB (\"Responsável\")");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_NE(exitCode, 0) << "went without a word:\n" << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(output, HasSubstr("Responsável")) << ending(output);
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+}
+
+// On Firebird a check of a customer's table may read NFSELAYOUT.ATIVO, which 21.9.1 retypes through a copy.
+TEST_P(MoreCustomerObjects, ACheckOfAnotherTableOverARetypedColumnSurvivesOrStopsIt) {
+  if (!onFirebird()) GTEST_SKIP() << "a check reads no other table on PostgreSQL";
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "create table CLI_USO (ATIVO char(1), constraint CLI_CKUSO check (exists (select 1 from NFSELAYOUT l where "
+      "l.ATIVO = CLI_USO.ATIVO)))");
+  upgradeThroughStops("21.9.1", {{"CLI_CKUSO",
+                                  "select count(*) from RDB$RELATION_CONSTRAINTS where "
+                                  "RDB$CONSTRAINT_NAME = 'CLI_CKUSO'"}});
+}
+
 // On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is made again around the change. A view of the
 // customer's in a schema of their own, named with quotes, keeps the rights given on its columns alone and those with
 // the grant option, and a view of theirs over it comes back too.
