@@ -269,6 +269,35 @@ TEST_P(MoreCustomerObjects, DISABLED_AQuotedViewInASchemaOfItsOwnMadeAgainForARe
   for (const auto& [what, read] : kept) EXPECT_EQ(query(read), "1") << what;
 }
 
+// On PostgreSQL what reads LCTOFISSAI.COMPLHIST, which 22.2.0 widens, besides a view: a rule of another table of the
+// customer's, or a function whose body the server keeps parsed. Each keeps the server from retyping the column.
+class MoreCustomerObjectsOverWidened : public MoreCustomerObjects {
+ protected:
+  void SetUp() override {
+    if (onFirebird()) GTEST_SKIP() << "Firebird widens the column in place";
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 22.1.1 --without-tables");
+  }
+};
+ON_BOTH_SERVERS(MoreCustomerObjectsOverWidened);
+
+TEST_P(MoreCustomerObjectsOverWidened, ARuleOfAnotherTableSurvivesOrStopsIt) {
+  execute("create table CLI_PEDIDOS (N integer)");
+  execute("create table CLI_COPIAS (TEXTO varchar(3000))");
+  execute(
+      "create rule CLI_RCOPIA as on insert to CLI_PEDIDOS do also insert into CLI_COPIAS select COMPLHIST from "
+      "LCTOFISSAI where CHAVELCTOFISSAI = new.N");
+  upgradeThroughStops("22.2.0", {{"CLI_RCOPIA", "select count(*) from pg_rules where rulename = 'cli_rcopia'"}});
+}
+
+// Disabled: the server refuses the retype at the function, and the stop names it with no command to take it away.
+TEST_P(MoreCustomerObjectsOverWidened, DISABLED_AFunctionWithAParsedBodySurvivesOrStopsIt) {
+  execute(
+      "create function CLI_FHIST(K integer) returns text language sql begin atomic select COMPLHIST from LCTOFISSAI "
+      "where CHAVELCTOFISSAI = K; end");
+  upgradeThroughStops("22.2.0", {{"CLI_FHIST", "select count(*) from pg_proc where proname = 'cli_fhist'"}});
+}
+
 // 21.7.0 drops the application's view FUNCIONARIO to make it again. What of the customer's reads it, of several kinds
 // at once, named with quotes and (on PostgreSQL) in a schema of its own, stops the release before its first change,
 // with commands that, run as given, let it through.
