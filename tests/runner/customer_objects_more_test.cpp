@@ -132,6 +132,32 @@ TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionAndQuotedObjectsFollowARenam
   }
 }
 
+// 21.12.0 renames TABSSIMPLES.DESCRICAO: a trigger and a view of the customer's over it, named with quotes.
+TEST_P(MoreCustomerObjects, QuotedCodeOverARenamedColumnStopsTheReleaseWithCommandsThatReachIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.11.1 --without-tables");
+  if (onFirebird()) {
+    execute(
+        "create trigger \"Maiúsculas\" for TABSSIMPLES before insert or update as begin new.DESCRICAO = "
+        "upper(new.DESCRICAO); end");
+  } else {
+    execute(
+        "create function \"Maiúsculas\"() returns trigger language plpgsql as $$ begin new.DESCRICAO = "
+        "upper(new.DESCRICAO); return new; end $$");
+    execute(
+        "create trigger \"Maiúsculas\" before insert or update on TABSSIMPLES for each row execute function "
+        "\"Maiúsculas\"()");
+  }
+  execute("create view \"Visão tabs\" as select DESCRICAO from TABSSIMPLES");
+  upgradeThroughStops(
+      "21.12.0",
+      {{"Maiúsculas", onFirebird() ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'Maiúsculas'"
+                                   : "select count(*) from pg_trigger where tgname = 'Maiúsculas'"},
+       {"Visão tabs", onFirebird() ? "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'Visão tabs'"
+                                   : "select count(*) from pg_views where viewname = 'Visão tabs'"}});
+}
+
 // 21.9.1 retypes NFSELAYOUT.EDITADO, on Firebird through a copy of the column. Rights on it alone, to a role with the
 // grant option, stay with that option.
 TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionOnARetypedColumnKeepIt) {
