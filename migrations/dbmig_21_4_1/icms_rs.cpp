@@ -38,7 +38,7 @@ void AlterarFimAjustesRS(TnDMConvBase& dm) {
   dm.IncProgresso("Alterando data fim de códigos de ajuste de Rio Grande do Sul...");
   EmTransacao(dm, [&] {
     for (const auto& [operacao, codigo, dataFinal] : ajustes) {
-      EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s", codigo), dataFinal);
+      EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s", codigo), dataFinal, true);
     }
   });
 }

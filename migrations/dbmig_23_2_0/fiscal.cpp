@@ -125,7 +125,7 @@ void SubstituirOutrosDebitosSTRS(TnDMConvBase& dm) {
   dm.IncProgresso("Inserindo/Atualizando Operações ICMS/RS - Operação 11482,18436 e 746210...");
   EmTransacao(dm, [&] {
     for (int operacao : {11482, 18436}) {
-      EncerrarLinhasAjuste(dm, operacao, "and SEQ in (1, 2)", 2022y / 12 / 31);
+      EncerrarLinhasAjuste(dm, operacao, "and SEQ in (1, 2)", 2022y / 12 / 31, true);
     }
     CriarOperacaoFis(
         dm, 746210,

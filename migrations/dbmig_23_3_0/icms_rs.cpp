@@ -98,7 +98,7 @@ void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes,
 /// Ends the lines on their dates, keeping an end that came earlier and the lines that start later.
 void EncerrarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
   for (const auto& [operacao, codigo, data] : ajustes) {
-    EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo), data);
+    EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo), data, true);
   }
 }
 

@@ -23,6 +23,18 @@ TEST_P(Release_23_2_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReop
   EXPECT_THAT(notices, Contains(HasSubstr("18436")));
 }
 
+// The customer gave line 1 of 18436 an end after the release's: the release brings it forward, and says so.
+TEST_P(Release_23_2_0, ClosingAnAdjustmentLineTellsALaterEndThatItBringsForward) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{18436, "RS", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{18436, 1, 1, 2019y / 1 / 1, 2024y / 6 / 30, "40009999", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18436 and SEQ = 1"), "2022-12-31");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("encerrado"), HasSubstr("(18436, 1)"))));
+}
+
 TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
   execute("create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null)");
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}});
