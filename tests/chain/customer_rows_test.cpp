@@ -365,6 +365,20 @@ const std::vector<Change> plainChanges{
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    // The start of eSocial pay-item natures moves earlier, told with the start that each had.
+    {"21.3.2", Overwrites, "ESOCIALEVENTO", "DATAINICIAL", "passaram a começar em"},
+    {"22.1.1", Overwrites, "ANEXORS", "DESCRANEXO", "ANEXORS.DESCRANEXO:"},
+    // Classifications of fiscal operations are official: one that the operation held otherwise is told.
+    {"22.1.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.4.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.4.2", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.8.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"23.3.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    // Each launch flag that an operation changes is told with the other.
+    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
+    {"22.11.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou a lançar outra operação"},
+    // Line 2 of 1528 gives way to an operation of its own for code 090126.
+    {"23.3.0", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFISAJUSTE: a linha 2 (tipo 5) da operação fiscal 1528"},
     // Leave reason 37 takes the text of the published table, which is the official one, told.
     {"21.5.1",
      Overwrites,
@@ -669,8 +683,10 @@ class CustomerRows : public DatabaseTest {
   /// shows that it still does so.
   /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
   /// that they name get the customer's ends and texts before the release.
-  void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used);
-  /// Both ways, each on a new database.
+  void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
+                         CopyOf copyOf = CopyOf::FirstRow);
+  /// Both ways, each on a new database, and with the customer's own values once more with the planted rows copied from
+  /// the fullest row of each table, whose values the releases then meet in the columns that they write.
   void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
   std::map<std::string, std::vector<std::string>> statementsOf;
   /// Fails on each entry due here that did not match.
@@ -678,7 +694,8 @@ class CustomerRows : public DatabaseTest {
 };
 ON_BOTH_SERVERS(CustomerRows);
 
-void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used) {
+void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
+                                     CopyOf copyOf) {
   host::notices::take();
   // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
   std::set<Name> asShipped;
@@ -718,7 +735,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
-        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits)) {
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf)) {
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
         }
         for (auto& [table, condition] : limits) atTheirLimits.push_back({std::move(table), std::move(condition)});
@@ -837,6 +854,8 @@ void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<
     use(databaseBefore(GetParam(), Sample::With, plugins().front()));
     checkEveryRelease(withPublishedTables, customersOwn, used);
   }
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  checkEveryRelease(withPublishedTables, true, used, CopyOf::FullestRow);
 }
 
 void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used) {
