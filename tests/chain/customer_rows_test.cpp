@@ -379,6 +379,17 @@ const std::vector<Change> plainChanges{
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou a lançar outra operação"},
     // Line 2 of 1528 gives way to an operation of its own for code 090126.
     {"23.3.0", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFISAJUSTE: a linha 2 (tipo 5) da operação fiscal 1528"},
+    // Rows that differ only in a company or establishment that leaves the key become one, told.
+    {"21.7.1", Deletes, "ESTABHISTORICOSOC", {}, "ESTABHISTORICOSOC: o histórico dos sócios"},
+    {"21.9.0", Deletes, "LAUDOMEDICOSSTEPI", {}, "LAUDOMEDICOSSTEPI: "},
+    {"21.9.0", Deletes, "LAUDOMEDICOSSTRESPONSAVEL", {}, "LAUDOMEDICOSSTRESPONSAVEL: "},
+    {"22.1.1", Deletes, "SIMPLESNACIONALFILATRANSMIT", {}, "SIMPLESNACIONALFILATRANSMIT: a fila"},
+    // The amounts of one payment's period are summed.
+    {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIBCOMPET", {}, "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRBCCP13", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF13", "FUNCPROCESSOTRABTRIB:"},
     // Leave reason 37 takes the text of the published table, which is the official one, told.
     {"21.5.1",
      Overwrites,
@@ -583,6 +594,36 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       if (n == 4) atTheirLimits.push_back({table, Join(key, " and ")});
     } catch (const EDatabaseError&) {
       // The table does not take it; the others still test it.
+    }
+  }
+
+  // And the same row under another company or establishment, where the key holds one: the rows that a release meets
+  // when it takes such a column out of the key.
+  std::optional<host::Key> parentKey;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind != host::Key::Kind::Foreign || (parentKey && key.fields.size() <= parentKey->fields.size())) continue;
+    if (std::ranges::all_of(key.fields, [&](const Name& field) { return host::contains(primary->fields, field); }))
+      parentKey = key;
+  }
+  if (!parentKey) return;
+  std::vector<std::string> same;
+  for (std::size_t i = 0; i < parentKey->fields.size(); ++i)
+    same.push_back(Format("%s = %s", parentKey->refFields[i], ValorParaSQL(original[at(parentKey->fields[i])])));
+  for (const Registro& parent :
+       ExecutarSQL(Format("select %0:s from %1:s where not (%2:s) order by %0:s {LIMIT(1)}",
+                          Join(parentKey->refFields, ", "), parentKey->refTable, Join(same, " and ")))) {
+    std::vector<Variant> copy;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      Variant value = original[i];
+      const auto field = std::ranges::find(parentKey->fields, columns[i].name);
+      if (field != parentKey->fields.end())
+        value = parent.Fields()[static_cast<std::size_t>(field - parentKey->fields.begin())];
+      copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
+    }
+    try {
+      ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+    } catch (const EDatabaseError&) {
+      // A row of the table under that parent that this one would need is not there.
     }
   }
 }
