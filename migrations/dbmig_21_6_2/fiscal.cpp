@@ -1,3 +1,4 @@
+#include "host/code_texts.h"
 #include "passos.h"
 
 namespace {
@@ -46,10 +47,13 @@ void CriarOperacao70100(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando Operacao Fiscal 70100 - Comunicação com Imunidade do ICMS...");
     CriarOperacaoFis(dm, 70100, "Comunicação com Imunidade do ICMS.", 27, {.lancaCfop = true, .reference = "3.03.06"});
+    // The items of the official list that the operations stand for: a classification they held otherwise is told.
     dm.IncProgresso("Alterando classificação da operação fiscal 2659...");
-    AtualizarOperacaoFis(dm, 2659, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", "3.03.07"));
+    const TextoDoCodigo de2659{2659, "3.03.07"};
+    AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"}, std::span(&de2659, 1));
     dm.IncProgresso("Alterando classificação da operação fiscal 2679...");
-    AtualizarOperacaoFis(dm, 2679, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", "3.03.08"));
+    const TextoDoCodigo de2679{2679, "3.03.08"};
+    AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"}, std::span(&de2679, 1));
   });
 }
 

@@ -24,12 +24,19 @@ void RefazerChaveHistoricoSocios(TnDMConvBase& dm) {
         "exists (select 1 from ESTABHISTORICOSOC H where H.CODIGOEMPRESA = ESTABHISTORICOSOC.CODIGOEMPRESA "
         "and H.CODIGOSOCIO = ESTABHISTORICOSOC.CODIGOSOCIO and H.DATAHISTORICO = ESTABHISTORICOSOC.DATAHISTORICO "
         "and H.CODIGOESTAB < ESTABHISTORICOSOC.CODIGOESTAB)";
-    if (const std::int64_t repetidas = nDMSQLDataSet.PegarQtdRegistro("ESTABHISTORICOSOC", "*", deOutroEstabelecimento);
-        repetidas > 0) {
+    Nomeados repetidas;
+    for (const Registro& linha :
+         ExecutarSQL(Format("select CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO, CODIGOESTAB from ESTABHISTORICOSOC "
+                            "where %s order by CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO, CODIGOESTAB",
+                            deOutroEstabelecimento))) {
+      repetidas.Incluir(Format("empresa %s, sócio %s, %s, estabelecimento %s", linha["CODIGOEMPRESA"],
+                               linha["CODIGOSOCIO"], DateToStr(linha["DATAHISTORICO"].AsDate()), linha["CODIGOESTAB"]));
+    }
+    if (!repetidas.Vazio()) {
       Avisar(
           Format("ESTABHISTORICOSOC: o histórico dos sócios deixa de ser por estabelecimento; %d linha(s) de um "
-                 "sócio e data já presentes em outro estabelecimento foram excluídas, ficando a do primeiro.",
-                 repetidas));
+                 "sócio e data já presentes em outro estabelecimento foram excluídas, ficando a do primeiro: %s.",
+                 repetidas.Quantidade(), repetidas.Texto("; ")));
     }
     ExecutarEmTransacao(dm, Format("delete from ESTABHISTORICOSOC where %s", deOutroEstabelecimento));
   }

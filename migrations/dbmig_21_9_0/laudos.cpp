@@ -134,7 +134,7 @@ TnClientDataSet LerRegistrosMantidos() {
 }
 
 /// Moves the lines of the report rows that will go to the row that stays, after its own. A line that says what that
-/// row has already is dropped.
+/// row has already is dropped, and a notice names it.
 void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const TabelaDeLinhas& tabela) {
   std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
@@ -149,6 +149,7 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
   std::vector<Variant> mantido;
   std::set<std::vector<Variant>> conteudos;
   std::int64_t ultima = 0;
+  Nomeados repetidas;
   for (const Registro& linha : linhas) {
     if (ValoresDe(linha, camposFatorDoLaudo) != fator) {
       fator = ValoresDe(linha, camposFatorDoLaudo);
@@ -170,9 +171,17 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
       if (!tabela.sequencia.empty()) destino += Format(", %s = %d", tabela.sequencia, ++ultima);
       dm.ExecutarSQL(Format("update %s set %s where %s", tabela.nome, destino, CondicaoDe(linha, chave)));
     } else {
+      std::vector<std::string> valores;
+      for (const Variant& valor : ValoresDe(linha, chave)) valores.push_back(valor.AsString());
+      repetidas.Incluir(Format("(%s)", Join(valores, ", ")));
       dm.ExecutarSQL(Format("delete from %s where %s", tabela.nome, CondicaoDe(linha, chave)));
     }
   }
+  if (repetidas.Vazio()) return;
+  Avisar(
+      Format("%s: %d linha(s) de um laudo reunido a outro foram excluídas por repetir o que a linha que fica já tem "
+             "(%s: %s).",
+             tabela.nome, repetidas.Quantidade(), chave, repetidas.Texto(", ")));
 }
 
 // Only environment and position tell whose a line is, so this comes before the first of those columns goes.

@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/code_texts.h"
 #include "passos.h"
 
 namespace {
@@ -231,8 +232,11 @@ void ClassificarCreditosPresumidos(TnDMConvBase& dm) {
     CriarOperacaoFisAjuste(dm, 74730,
                            {.seq = 1, .kind = 7, .start = 2022y / 1 / 1, .adjustmentCode = "030003", .state = "RS"});
     dm.IncProgresso("Alterando Classificação Fiscal 74700 - 74740...");
+    // The operations were created without a classification: one of the customer's that it replaces is told.
     for (int operacao : {74700, 74705, 74710, 74715, 74720, 74725, 74730, 74735, 74740, 74745, 74750}) {
-      AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", classificacao));
+      const TextoDoCodigo classificada{operacao, classificacao};
+      AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
+                                std::span(&classificada, 1));
     }
   });
 }

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "frame/fim_de_ajustes.h"
+#include "host/code_texts.h"
 #include "passos.h"
 
 namespace {
@@ -194,10 +195,17 @@ void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
 }
 
 void CriarSegundoAjusteOperacoesRS(TnDMConvBase& dm) {
+  // The classification is the line of the official form; the one that the operation was created with goes without a
+  // word, one of the customer's is told.
   const auto classificar = [&](std::initializer_list<int> operacoes, std::string_view classificacao) {
     for (int operacao : operacoes) {
       dm.IncProgresso(Format("Alterando Classificação do código de ajustes %d...", operacao));
-      AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", classificacao));
+      const auto criada = std::ranges::find(ajustesDeDocumento, operacao, &OperacaoDeAjuste::code);
+      std::vector<std::string_view> anteriores;
+      if (criada != std::ranges::end(ajustesDeDocumento)) anteriores.push_back(criada->reference);
+      const TextoDoCodigo classificada{operacao, classificacao, anteriores};
+      AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
+                                std::span(&classificada, 1));
     }
   };
 

@@ -4,6 +4,7 @@
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
 #include "frame/trigger_sequence.h"
+#include "host/code_texts.h"
 
 namespace {
 
@@ -181,7 +182,10 @@ void AlterarClassificacaoOperacoes(TnDMConvBase& dm) {
       if (std::string_view(coluna) == "DESCROPERACAOFIS") {
         descricoes.push_back({operacao, valor});
       } else {
-        AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", FormatSQL("%s = %s", Expressao{coluna}, valor));
+        // The item of the official list: a classification the operation held otherwise is told.
+        const TextoDoCodigo classificacao{operacao, valor};
+        AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
+                                  std::span(&classificacao, 1));
       }
     }
     AlterarDescricoesOperacaoFis(dm, descricoes);

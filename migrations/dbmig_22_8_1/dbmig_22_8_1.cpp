@@ -5,6 +5,7 @@
 #include "frame/impostos.h"
 #include "frame/operacoes_fiscais.h"
 #include "host/code_lists.h"
+#include "host/code_texts.h"
 #include "host/notices.h"
 
 namespace {
@@ -135,8 +136,12 @@ void InserirOperacoesFisTO(TnDMConvBase& dm) {
   EmTransacao(dm, [&] { CriarOperacoesApuracaoICMS(dm, 170001, 1701); });
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando o campo CLASSIFOPERACAOFIS da tabela OPERACAOFIS ICMS/AC...");
-  EmTransacao(
-      dm, [&] { AtualizarOperacaoFis(dm, 120017, "OPERACAOFIS", FormatSQL("CLASSIFOPERACAOFIS = %s", "ICMS 17")); });
+  // The line of the official ledger that the operation stands for: a classification of the customer's is told.
+  EmTransacao(dm, [&] {
+    const TextoDoCodigo classificacao{120017, "ICMS 17"};
+    AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
+                              std::span(&classificacao, 1));
+  });
 }
 
 void AtualizarDataFinalAjusteSC1897(TnDMConvBase& dm) {

@@ -1,6 +1,7 @@
 // Rio Grande do Sul: the operations of Normative Instruction 37/2021, and new entries of the GIA's annexes.
 
 #include "frame/operacoes_fiscais.h"
+#include "host/code_texts.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -73,9 +74,29 @@ void AlterarAjuste(TnDMConvBase& dm, std::int64_t operacao, std::string_view cod
                              FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo));
 }
 
-void DatarAjustes(TnDMConvBase& dm, const char* campo, std::span<const DataDeAjuste> ajustes) {
+/// Moves the start of the lines to their new dates. A line that ends before its new start, as the customer may have
+/// closed one, keeps its start, and a notice names it: a line never ends before it starts.
+void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
+  Nomeados mantidas;
   for (const auto& [operacao, codigo, data] : ajustes) {
-    AlterarAjuste(dm, operacao, codigo, FormatSQL("%s = %s", Expressao{campo}, data));
+    const std::string terminaAntes = FormatSQL("DATAFINAL < %s", data);
+    const std::string daLinha =
+        FormatSQL("CODIGOOPERACAOFIS = %s and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", operacao, codigo);
+    for (const Registro& linha :
+         ExecutarSQL(Format("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where %s and %s order by SEQ",
+                            daLinha, terminaAntes))) {
+      mantidas.Incluir(Format("operação %d, sequência %s (de %s a %s; novo início %s)", operacao, linha["SEQ"],
+                              DateToStr(linha["DATAINICIAL"].AsDate()), DateToStr(linha["DATAFINAL"].AsDate()),
+                              DateToStr(data)));
+    }
+    AtualizarOperacaoFisAjuste(
+        dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAINICIAL = %s", data),
+        FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS' and (DATAFINAL is null or DATAFINAL >= %s)", codigo,
+                  data));
+  }
+  if (!mantidas.Vazio()) {
+    Avisar(Format("OPERACAOFISAJUSTE: %d linha(s) de ajuste do RS terminam antes do novo início e mantêm o seu: %s.",
+                  mantidas.Quantidade(), mantidas.Texto("; ")));
   }
 }
 
@@ -292,7 +313,7 @@ void CorrigirOperacoesRegistro1200RS(TnDMConvBase& dm) {
                      {.reference = "Registro 1200"});
     CriarOperacaoFisAjuste(dm, 74832,
                            {.seq = 1, .kind = 5, .start = 2012y / 1 / 1, .adjustmentCode = "090126", .state = "RS"});
-    DatarAjustes(dm, "DATAINICIAL", inicios);
+    IniciarAjustes(dm, inicios);
   });
 }
 
@@ -306,15 +327,19 @@ void CorrigirInicioAjustesRS(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Códigos Operações Ajuste ICMS/RS...");
-  EmTransacao(dm, [&] { DatarAjustes(dm, "DATAINICIAL", inicios); });
+  EmTransacao(dm, [&] { IniciarAjustes(dm, inicios); });
 }
 
 void ReclassificarTransferenciasRS(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Corrigindo Clasificações das Operações ICMS - RS - Instrução Normativa 37/2021...");
   EmTransacao(dm, [&] {
+    // The official record that the transfers stand for; one notice names those that held a classification of the
+    // customer's, with what it was. "Registro 1200" is the one they were created with.
     for (const OperacaoDeAjuste& operacao : transferencias) {
-      AtualizarOperacaoFis(dm, operacao.code, "OPERACAOFIS", "CLASSIFOPERACAOFIS = 'Registro 1210'");
+      const TextoDoCodigo classificacao{operacao.code, "Registro 1210", {"Registro 1200"}};
+      AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
+                                std::span(&classificacao, 1));
       AlterarAjuste(dm, operacao.code, operacao.adjustmentCode, "TIPOAJUSTE = 10");
     }
   });

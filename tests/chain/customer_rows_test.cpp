@@ -365,6 +365,31 @@ const std::vector<Change> plainChanges{
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
+    // The start of eSocial pay-item natures moves earlier, told with the start that each had.
+    {"21.3.2", Overwrites, "ESOCIALEVENTO", "DATAINICIAL", "passaram a começar em"},
+    {"22.1.1", Overwrites, "ANEXORS", "DESCRANEXO", "ANEXORS.DESCRANEXO:"},
+    // Classifications of fiscal operations are official: one that the operation held otherwise is told.
+    {"22.1.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.4.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.4.2", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"22.8.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    {"23.3.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
+    // Each launch flag that an operation changes is told with the other.
+    {"22.9.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
+    {"22.11.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou a lançar outra operação"},
+    // Line 2 of 1528 gives way to an operation of its own for code 090126.
+    {"23.3.0", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFISAJUSTE: a linha 2 (tipo 5) da operação fiscal 1528"},
+    // Rows that differ only in a company or establishment that leaves the key become one, told.
+    {"21.7.1", Deletes, "ESTABHISTORICOSOC", {}, "ESTABHISTORICOSOC: o histórico dos sócios"},
+    {"21.9.0", Deletes, "LAUDOMEDICOSSTEPI", {}, "LAUDOMEDICOSSTEPI: "},
+    {"21.9.0", Deletes, "LAUDOMEDICOSSTRESPONSAVEL", {}, "LAUDOMEDICOSSTRESPONSAVEL: "},
+    {"22.1.1", Deletes, "SIMPLESNACIONALFILATRANSMIT", {}, "SIMPLESNACIONALFILATRANSMIT: a fila"},
+    // The amounts of one payment's period are summed.
+    {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIBCOMPET", {}, "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRBCCP13", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF", "FUNCPROCESSOTRABTRIB:"},
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF13", "FUNCPROCESSOTRABTRIB:"},
     // Leave reason 37 takes the text of the published table, which is the official one, told.
     {"21.5.1",
      Overwrites,
@@ -571,6 +596,36 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       // The table does not take it; the others still test it.
     }
   }
+
+  // And the same row under another company or establishment, where the key holds one: the rows that a release meets
+  // when it takes such a column out of the key.
+  std::optional<host::Key> parentKey;
+  for (const host::Key& key : catalog.keys(table)) {
+    if (key.kind != host::Key::Kind::Foreign || (parentKey && key.fields.size() <= parentKey->fields.size())) continue;
+    if (std::ranges::all_of(key.fields, [&](const Name& field) { return host::contains(primary->fields, field); }))
+      parentKey = key;
+  }
+  if (!parentKey) return;
+  std::vector<std::string> same;
+  for (std::size_t i = 0; i < parentKey->fields.size(); ++i)
+    same.push_back(Format("%s = %s", parentKey->refFields[i], ValorParaSQL(original[at(parentKey->fields[i])])));
+  for (const Registro& parent :
+       ExecutarSQL(Format("select %0:s from %1:s where not (%2:s) order by %0:s {LIMIT(1)}",
+                          Join(parentKey->refFields, ", "), parentKey->refTable, Join(same, " and ")))) {
+    std::vector<Variant> copy;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      Variant value = original[i];
+      const auto field = std::ranges::find(parentKey->fields, columns[i].name);
+      if (field != parentKey->fields.end())
+        value = parent.Fields()[static_cast<std::size_t>(field - parentKey->fields.begin())];
+      copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
+    }
+    try {
+      ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+    } catch (const EDatabaseError&) {
+      // A row of the table under that parent that this one would need is not there.
+    }
+  }
 }
 
 struct Found {
@@ -669,8 +724,10 @@ class CustomerRows : public DatabaseTest {
   /// shows that it still does so.
   /// The statements of each release go into `statementsOf` without `customersOwn`, and with it, the rows of the codes
   /// that they name get the customer's ends and texts before the release.
-  void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used);
-  /// Both ways, each on a new database.
+  void checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
+                         CopyOf copyOf = CopyOf::FirstRow);
+  /// Both ways, each on a new database, and with the customer's own values once more with the planted rows copied from
+  /// the fullest row of each table, whose values the releases then meet in the columns that they write.
   void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
   std::map<std::string, std::vector<std::string>> statementsOf;
   /// Fails on each entry due here that did not match.
@@ -678,7 +735,8 @@ class CustomerRows : public DatabaseTest {
 };
 ON_BOTH_SERVERS(CustomerRows);
 
-void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used) {
+void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
+                                     CopyOf copyOf) {
   host::notices::take();
   // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
   std::set<Name> asShipped;
@@ -718,7 +776,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
-        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits)) {
+        for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf)) {
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
         }
         for (auto& [table, condition] : limits) atTheirLimits.push_back({std::move(table), std::move(condition)});
@@ -837,6 +895,8 @@ void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<
     use(databaseBefore(GetParam(), Sample::With, plugins().front()));
     checkEveryRelease(withPublishedTables, customersOwn, used);
   }
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  checkEveryRelease(withPublishedTables, true, used, CopyOf::FullestRow);
 }
 
 void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used) {

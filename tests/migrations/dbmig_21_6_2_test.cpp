@@ -50,5 +50,19 @@ TEST_P(Release_21_6_2, TheBalanceCheckStaysOnOnlyWhileAVanIsConfigured) {
   EXPECT_EQ(row("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), "0");
 }
 
+// Operations 2659 and 2679 take the items of the official list; one that held another is told with it.
+TEST_P(Release_21_6_2, TheSimplesOperationsTakeTheirClassificationAndTellTheOneTheyHeld) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{2659, "Operação do cliente", 20, "3.03.05"}, {2679, "Operação do cliente", 20, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (2659, 2679) "
+                 "order by CODIGOOPERACAOFIS"),
+            (Rows{"3.03.07", "3.03.08"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("2659 (era \"3.03.05\")"))));
+}
+
 }  // namespace
 }  // namespace tests

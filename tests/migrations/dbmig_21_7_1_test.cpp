@@ -124,6 +124,8 @@ TEST_P(Release_21_7_1, ThePartnerHistoryKeepsEachDateOnceAlsoWhenCutOff) {
 
   EXPECT_EQ(rows("select * from ESTABHISTORICOSOC order by DATAHISTORICO"), (Rows{"1|1|2019-03-01", "1|1|2020-08-01"}));
   EXPECT_TRUE(dm.PRIMARYKEYExiste("ESTABHISTORICOSOC", "CODIGOEMPRESA, CODIGOSOCIO, DATAHISTORICO"));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESTABHISTORICOSOC: o histórico dos sócios"), HasSubstr("1 linha(s)"),
+                                      HasSubstr("sócio 1, "), HasSubstr(", estabelecimento 2."))));
 }
 
 TEST_P(Release_21_7_1, EachProfessionalUnitPeriodBecomesThreeBands) {

@@ -76,6 +76,9 @@ TEST_P(Release_21_9_0, AReportKeepsItsEnvironmentsPositionsAndLines) {
 
   upgrade();
 
+  // The glove of the second row of factor A is the first row's already: it goes, told.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPI: 1 linha(s) de um laudo reunido a outro"),
+                                      HasSubstr("(1, 2021-06-01, 1, A, 1, 91, 902, 2)"))));
   expectRestructuredReport();
 }
 

@@ -44,6 +44,38 @@ TEST_P(Release_22_10_1, RecordsEachChangedIncidenceOnceInTheHistory) {
             (Rows{"30001|3|11|2020-01-01", "30001|4|9|" + month, "30002|1|9|2020-01-01", "30003|1|9|" + month}));
 }
 
+// The pay items whose incidence changes are named with what they had; so are one that gets no new version because its
+// history held incidence 9 once, and a version dated ahead that keeps another incidence, which takes over on its day.
+TEST_P(Release_22_10_1, TellsEachChangedIncidenceAndTheVersionsAheadThatKeepAnother) {
+  constexpr const char* structure = "04.02.99.01";
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN",
+         {{30001, structure, 11, "0"}, {30002, structure, 11, "0"}, {30003, structure, 12, "0"}});
+  const TDate ahead = (DataAtual().year() + std::chrono::years(1)) / 1 / 1;
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TETOREMUN",
+         {{30002, 2020y / 1 / 1, 1, 9, "0"},
+          {30002, 2021y / 1 / 1, 2, 11, "0"},
+          {30003, 2020y / 1 / 1, 1, 12, "0"},
+          {30003, ahead, 2, 12, "0"}});
+
+  upgrade();
+
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("EVENTO: 3 evento(s) da estrutura 04.02.99.01 passaram à incidência 9"),
+                             HasSubstr("30001 (incidência 11); 30002 (incidência 11); 30003 (incidência 12)"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOHISTORICO: 1 evento(s)"), HasSubstr("sem nova versão"),
+                                      HasSubstr(": 30002."))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("EVENTOHISTORICO: 1 versão(ões)"),
+                             HasSubstr(Format("evento 30003, sequência 2, de %s (incidência 12)", DateToStr(ahead))))));
+  EXPECT_EQ(rows("select CODIGOEVENTO, SEQUENCIA, INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO > 30000 "
+                 "order by 1, 2"),
+            (Rows{"30001|1|9", "30002|1|9", "30002|2|11", "30003|1|12", "30003|2|12", "30003|3|9"}));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("incidência 9"))));
+}
+
 // The new history row is the pay item as it stands: each value in its own column, also among the many of one type.
 TEST_P(Release_22_10_1, TheHistoryRowHoldsEachValueOfThePayItemInItsOwnColumn) {
   insert("EVENTO",

@@ -88,5 +88,20 @@ TEST_P(Release_22_1_1, TheAnnexesOfTheRegulationTakeTheirNewTextsAndTellTheCusto
                                 "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\")."));
 }
 
+// The presumed credits of Rio Grande do Sul are classified as such also where the customer held one of them with
+// a classification of their own, which is told; those that the release creates without one are not.
+TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationAndTellTheCustomersOwn) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{74700, "Operação do cliente", 20, "Crédito do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74700, 74705) "
+                 "order by CODIGOOPERACAOFIS"),
+            (Rows{"Créditos Presumidos", "Créditos Presumidos"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("74700 (era \"Crédito do cliente\")"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -92,5 +92,20 @@ TEST_P(Release_22_4_0, TheMendedDescriptionsGoOverAnyTextAndTellTheCustomersOnes
   expectOperationWordings(operations);
 }
 
+// The transfers of Rio Grande do Sul take their classification over one of the customer's, which is told; those
+// that the release creates with the line of the form are not.
+TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationAndTellTheCustomersOwn) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{74771, "Operação do cliente", 20, "Transferência própria"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74771, 74772) "
+                 "order by CODIGOOPERACAOFIS"),
+            (Rows{"Créditos por Transferência", "Créditos por Transferência"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("74771 (era \"Transferência própria\")"))));
+}
+
 }  // namespace
 }  // namespace tests

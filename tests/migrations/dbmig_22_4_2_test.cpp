@@ -33,5 +33,19 @@ TEST_P(Release_22_4_2, TheSimplesExportsTakeTheirNewWordingOverAnyTextAndTellThe
   expectOperationWordings(operations);
 }
 
+// The export operations take the items of the official list; one that held another is told with it.
+TEST_P(Release_22_4_2, TheExportsTakeTheirClassificationAndTellTheOneTheyHeld) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{2640, "Operação do cliente", 20, "2.99"}, {2647, "Operação do cliente", 20, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (2640, 2647) "
+                 "order by CODIGOOPERACAOFIS"),
+            (Rows{"2.07", "3.05"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("2640 (era \"2.99\")"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -26,6 +26,22 @@ TEST_P(Release_22_8_1, RoraimasEntriesGoWithTheirOperationWhileTocantinssHoldOnT
   EXPECT_EQ(count("OUTRAOPERACAOICMSRR") + count("INFADICAPURACAOICMSRR"), 0);
 }
 
+// Acre's operation 120017 takes its line of the ledger over a classification of the customer's, which is told; one that
+// holds it already is not.
+TEST_P(Release_22_8_1, AcresDifferentialRateLineTakesItsClassificationAndTellsTheCustomersOwn) {
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'Linha do cliente' where CODIGOOPERACAOFIS = 120017");
+
+  upgrade();
+
+  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120017"), "ICMS 17");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("120017 (era \"Linha do cliente\")"))));
+
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("CLASSIFOPERACAOFIS"))));
+}
+
 TEST_P(Release_22_8_1, TocantinssTaxesHaveNoCurrency) {
   upgrade();
 

@@ -150,6 +150,25 @@ TEST_P(Release_22_9_0, TheFundTableKeepsCentsAndIsNotRecreatedOnceItHasRows) {
   EXPECT_FALSE(dm.TabelaCampoExiste("TOTALICMSSCQUADRO15"));
 }
 
+// Operations 1816 and 1830 launch a complementary operation and not another: the one where the customer had it launch
+// another is named, the one that was as it shipped is not.
+TEST_P(Release_22_9_0, TheLaunchFlagsOf1816And1830AreSetAndTheCustomersOtherChoiceIsTold) {
+  for (const int operation : {1816, 1830}) {
+    if (count("OPERACAOFIS", Format("CODIGOOPERACAOFIS = %d", operation)) == 0)
+      insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{operation, "Ajuste", 16}});
+  }
+  execute("update OPERACAOFIS set LANCAOUTRAOPE = '1', LANCAOPECOMPL = '1' where CODIGOOPERACAOFIS = 1816");
+  execute("update OPERACAOFIS set LANCAOUTRAOPE = '0', LANCAOPECOMPL = '1' where CODIGOOPERACAOFIS = 1830");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, LANCAOPECOMPL, LANCAOUTRAOPE from OPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (1816, 1830) order by 1"),
+            (Rows{"1816|1|0", "1830|1|0"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("Fiscal(is) 1816 (OPERACAOFIS)"),
+                                      HasSubstr("e não outra operação (LANCAOUTRAOPE)"))));
+}
+
 TEST_P(Release_22_9_0, Operation56150TakesItsDescriptionOverAnyTextAndTellsTheCustomersOne) {
   const OperationWording operations[]{
       {56150, "Saldo Credor do FUMDES para o Mês Seguinte", "Saldo Credor do FUMDES para o Mês Seguinte Coluna"}};

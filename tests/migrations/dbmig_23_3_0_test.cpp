@@ -120,6 +120,38 @@ TEST_P(Release_23_3_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReop
   EXPECT_THAT(notices, Contains(HasSubstr("18327")));
 }
 
+// A line of the customer's under a code whose start the release moves keeps its start where it ends before the new
+// one, and is named; an open line takes the new start.
+TEST_P(Release_23_3_0, MovingALinesStartNeverPutsItAfterTheLinesEnd) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{75022, "Débito do cliente", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{75022, 1, 2, 2021y / 5 / 1, 2021y / 12 / 31, "001519", "RS"},
+          {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 75022 "
+                 "order by SEQ"),
+            (Rows{"1|2021-05-01|2021-12-31", "2|2022-05-01|2100-12-31"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 1 linha(s) de ajuste do RS terminam antes"),
+                                      HasSubstr("operação 75022, sequência 1"))));
+}
+
+// The transfers of Rio Grande do Sul are classified as record 1210 also where the customer held one of them with a
+// classification of their own, which is told; those the release created under record 1200 are not.
+TEST_P(Release_23_3_0, TheTransfersTakeRecord1210AndTellTheCustomersOwnClassification) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{74835, "Transferência do cliente", 20, "Transf. própria"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74835, 74840) order by 1"),
+            (Rows{"Registro 1210", "Registro 1210"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("74835 (era \"Transf. própria\")"))));
+}
+
 TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
   upgrade();
 

@@ -78,6 +78,15 @@ bool describes(const host::Column& column) {
 
 std::string ownPrefix() { return Format("%s: ", ownText); }
 
+/// The order of a table's rows that puts the one to copy first: by the key, or the row with the most values first.
+std::string copiedFirst(const host::Name& table, const host::Names& keys, CopyOf copyOf) {
+  if (copyOf == CopyOf::FirstRow) return Join(keys, ", ");
+  std::vector<std::string> filled;
+  for (const host::Column& column : host::Catalog(nDMConexao.Conexao()).columns(table))
+    filled.push_back(Format("case when %s is null then 0 else 1 end", column.name));
+  return Format("%s desc, %s", Join(filled, " + "), Join(keys, ", "));
+}
+
 void tryToRun(const std::string& sql) {
   try {
     ExecutarSQLDireto(sql);
@@ -280,10 +289,10 @@ std::optional<std::string> otherKeyValue(const Variant& value, const host::Colum
 /// the key that the condition leaves free (another company or establishment where the column points to one), the
 /// first with NULLs, the second with long texts with accents and blanks at their ends, the third with blank texts and
 /// an end the day before a day that the release names, the fourth with amounts at their limits and an end a few days
-/// after it. Where no row holds the condition's value, the table's first row is copied with it. The copies go into
-/// `atTheirLimits`, since a copy of a row at its limits is one too.
+/// after it. Where no row holds the condition's value, the table's first row, or the one with the most values, is
+/// copied with it. The copies go into `atTheirLimits`, since a copy of a row at its limits is one too.
 void plantVariants(const host::Name& table, const Condition& condition, const std::set<TDate>& days, int& budget,
-                   std::vector<std::pair<host::Name, std::string>>& atTheirLimits) {
+                   std::vector<std::pair<host::Name, std::string>>& atTheirLimits, CopyOf copyOf) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -312,7 +321,8 @@ void plantVariants(const host::Name& table, const Condition& condition, const st
     bases.push_back(row.Fields());
   bool carried = false;
   if (bases.empty() && !host::contains(primary->fields, named)) {
-    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(1)}", keys, table)))
+    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(1)}", keys, table,
+                                                  copiedFirst(table, primary->fields, copyOf))))
       bases.push_back(row.Fields());
     carried = true;
   }
@@ -426,7 +436,8 @@ std::optional<Variant> largest(const TipoCampo& type) {
 }
 
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
-                                               std::vector<std::pair<host::Name, std::string>>& atTheirLimits) {
+                                               std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
+                                               CopyOf copyOf) {
   static const std::regex named(
       R"((\w+\s+)?(?:\w+\.)?(\w+)\s*(?:=\s*('[^']*'|-?\d+)\b|\s+in\s*\(([-\d\s,]+|'[^()]*')\)))", std::regex::icase);
   static const std::regex like(R"(\s(not\s+)?like\s+'([^']+)')", std::regex::icase);
@@ -516,10 +527,11 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     std::vector<std::string> rows;
     for (const auto& [column, code] : byCode) {
       const std::string row = Format("%s = %s", column, code);
-      // A code of the key that the table lacks gets a copy of its first row.
+      // A code of the key that the table lacks gets a copy of its first row, or of the one with the most values.
       if (host::contains(primary->fields, column) && !TnDMSQLDataSet::PegarTemRegistro(table, column, row)) {
         const std::string keys = Join(primary->fields, ", ");
-        for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %0:s {LIMIT(1)}", keys, table))) {
+        for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(1)}", keys, table,
+                                                        copiedFirst(table, primary->fields, copyOf)))) {
           std::vector<std::string> equal;
           for (std::size_t i = 0; i < primary->fields.size(); ++i)
             equal.push_back(Format("%s = %s", primary->fields[i], ValorParaSQL(first.Fields()[i])));
@@ -536,7 +548,7 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
     int budget = 48;
     for (const Condition& condition : byCode) {
       try {
-        plantVariants(table, condition, days[table], budget, atTheirLimits);
+        plantVariants(table, condition, days[table], budget, atTheirLimits, copyOf);
       } catch (const EDatabaseError&) {
         // A literal of another type than the column's: the release compares it on its own terms.
       }

@@ -28,15 +28,22 @@ std::optional<Variant> firstKeyItNames(const host::Name& table, const host::Name
 /// the system's own, such as the name of a currency that it looks for. Whether there were any.
 bool takeBackCustomersOwnTexts(const host::Name& table);
 
+/// Which row of a table its planted copies take their values from.
+enum class CopyOf {
+  FirstRow,    ///< The first in the key's order.
+  FullestRow,  ///< The one with the most values, so that the columns a release writes hold some before it.
+};
+
 /// Gives the rows that these statements of a release pick by a fixed value (`where CODE = 9209`, `in`, `when`, a
 /// `like` of a text) ends and texts of the customer's own as `giveCustomersOwnValues` does, and plants a copy of a
-/// table's first row under each code of its key that it lacks: the rows that the release's next run works on. Then
-/// plants the customer's own copies of those rows, under another company, establishment, code or earlier date of
-/// their key, with NULLs, long texts with accents, blanks, amounts at their limits and ends just before and after a
-/// day that the release names; those go into `atTheirLimits` (table and condition), since the rows they copy may be
-/// at their limits. The tables where it did.
+/// table's row (`copyOf`) under each code of its key that it lacks: the rows that the release's next run
+/// works on. Then plants the customer's own copies of those rows, under another company, establishment, code or earlier
+/// date of their key, with NULLs, long texts with accents, blanks, amounts at their limits and ends just before and
+/// after a day that the release names; those go into `atTheirLimits` (table and condition), since the rows they copy
+/// may be at their limits. The tables where it did.
 host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& statements,
-                                               std::vector<std::pair<host::Name, std::string>>& atTheirLimits);
+                                               std::vector<std::pair<host::Name, std::string>>& atTheirLimits,
+                                               CopyOf copyOf = CopyOf::FirstRow);
 
 /// A long text (of the whole column where it is short), with accents and a blank at each end. Not longer, since a
 /// release that narrows a column rightly stops at a text that does not fit.
