@@ -711,10 +711,11 @@ class ObjectAudit : public Runner {
 };
 ON_BOTH_SERVERS(ObjectAudit);
 
-// The kinds that every release keeps, or names in a stop before its first change, on both servers. Planted all at once:
-// a release that goes wrong with them is run again for each kind alone.
+// The kinds that every release keeps, or names in a stop before its first change, on both servers. Planted in two
+// groups: a release that goes wrong with a group is run again for each of its kinds alone.
 TEST_P(ObjectAudit, WhatACustomerMakesOverWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) {
-  expectNone({{Kind::View, Kind::Trigger, Kind::TableRight, Kind::Comment, Kind::PartialIndex}});
+  expectNone({{Kind::View, Kind::Trigger, Kind::TableRight, Kind::Comment, Kind::PartialIndex},
+              {Kind::ExpressionIndex, Kind::Check, Kind::Routine, Kind::ColumnRight}});
 }
 
 // Each kind below fails somewhere in the chain; the comment says where and how.
@@ -723,22 +724,9 @@ TEST_P(ObjectAudit, WhatACustomerMakesOverWhatAReleaseChangesSurvivesOrStopsItBe
 // (21.3.2, 22.2.0), and at 22.2.0 only a third stop what hangs on FERIASEVDCTO.COMPLEMENTAR.
 TEST_P(ObjectAudit, DISABLED_AnIndex) { expectNone({{Kind::Index}}); }
 
-// Disabled: on Firebird a retype by a copy of the column (21.4.0 to 22.10.0) and a rename (21.12.0, 22.4.0, 22.4.1,
-// 22.6.0, 22.10.0) stop midway with "cannot be rebuilt while CLI_IE_n uses it".
-TEST_P(ObjectAudit, DISABLED_AnExpressionIndex) { expectNone({{Kind::ExpressionIndex}}); }
-
-// Disabled: on Firebird a retype by a copy of the column stops midway, naming the server's trigger of the check.
-TEST_P(ObjectAudit, DISABLED_ACheck) { expectNone({{Kind::Check}}); }
-
-// Disabled: on Firebird a retype by a copy and a rename stop midway ("referenced in RDB$n"); on PostgreSQL a dropped
-// and a retyped column stop midway at the server's refusal.
+// Disabled: on PostgreSQL a column that a release drops stops it midway at the server's refusal, where a generated
+// column of the customer's is computed from it.
 TEST_P(ObjectAudit, DISABLED_AComputedColumn) { expectNone({{Kind::Computed}}); }
-
-// Disabled: on Firebird a retype by a copy of the column stops midway at "there are 1 dependencies".
-TEST_P(ObjectAudit, DISABLED_AProcedure) { expectNone({{Kind::Routine}}); }
-
-// Disabled: on Firebird the right given on a column that a release renames stays under the old name, reaching none.
-TEST_P(ObjectAudit, DISABLED_ARightOnAColumn) { expectNone({{Kind::ColumnRight}}); }
 
 // Disabled: on both servers the default of a column that a release drops goes without a word.
 TEST_P(ObjectAudit, DISABLED_ADefault) { expectNone({{Kind::Default}}); }
