@@ -177,9 +177,7 @@ TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionOnARetypedColumnKeepIt) {
 
 // 21.9.1 retypes NFSELAYOUT.ATIVO. What the customer made over it, several kinds at once and each named with quotes,
 // survives or stops the release before its first change with commands that, run as given, let it through.
-// Disabled: Firebird drops a quoted trigger unquoted midway; PostgreSQL's stop drops another table's policy on
-// NFSELAYOUT.
-TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
+TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");

@@ -326,7 +326,7 @@ class PostgreSQLDialect final : public Dialect {
         Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
                relation(table), quoted(column));
     return Format(
-        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, %2:s) as "
+        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
         "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
         "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass) "
