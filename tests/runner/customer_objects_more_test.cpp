@@ -266,8 +266,7 @@ TEST_P(MoreCustomerObjects, ACheckOfAnotherTableOverARetypedColumnSurvivesOrStop
 // On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is made again around the change. A view of the
 // customer's in a schema of their own, named with quotes, keeps the rights given on its columns alone and those with
 // the grant option, and a view of theirs over it comes back too.
-// Disabled: the view made again loses the rights given on its columns alone, without a word.
-TEST_P(MoreCustomerObjects, DISABLED_AQuotedViewInASchemaOfItsOwnMadeAgainForARetypeKeepsItsColumnRights) {
+TEST_P(MoreCustomerObjects, AQuotedViewInASchemaOfItsOwnMadeAgainForARetypeKeepsItsColumnRights) {
   if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");

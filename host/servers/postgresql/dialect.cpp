@@ -614,6 +614,16 @@ order by 1, f.place)",
                                  grant["GRANTEE"].AsString(),
                                  grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
       }
+      // Rights given on some of its columns alone are kept with the columns, not with the view.
+      for (const Registro& grant : connection.Query(Format(
+               "select format('grant %%s (%%I) on %%s to %%s%%s', g.privilege_type, a.attname, %1:s, case when "
+               "g.grantee = 0 then 'public' else quote_ident(r.rolname) end, case when g.is_grantable then ' with "
+               "grant option' else '' end) as S from pg_class c join pg_attribute a on a.attrelid = c.oid cross join "
+               "lateral aclexplode(a.attacl) g left join pg_roles r on r.oid = g.grantee where c.oid = %0:s::oid and "
+               "a.attnum > 0 and not a.attisdropped and g.grantee <> c.relowner order by a.attnum, 1",
+               view["ID"].AsString(), quoted(written)))) {
+        restore.push_back(grant["S"].AsString());
+      }
       const Registro owner = connection
                                  .Query(Format("select quote_ident(pg_get_userbyid(relowner)) as OWNER, (relowner <> "
                                                "(select oid from pg_roles where rolname = current_user))::int as OTHER "
