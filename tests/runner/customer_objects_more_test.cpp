@@ -313,8 +313,7 @@ TEST_P(MoreCustomerObjectsOverWidened, ARuleOfAnotherTableSurvivesOrStopsIt) {
   upgradeThroughStops("22.2.0", {{"CLI_RCOPIA", "select count(*) from pg_rules where rulename = 'cli_rcopia'"}});
 }
 
-// Disabled: the server refuses the retype at the function, and the stop names it with no command to take it away.
-TEST_P(MoreCustomerObjectsOverWidened, DISABLED_AFunctionWithAParsedBodySurvivesOrStopsIt) {
+TEST_P(MoreCustomerObjectsOverWidened, AFunctionWithAParsedBodySurvivesOrStopsIt) {
   execute(
       "create function CLI_FHIST(K integer) returns text language sql begin atomic select COMPLHIST from LCTOFISSAI "
       "where CHAVELCTOFISSAI = K; end");

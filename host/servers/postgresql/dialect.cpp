@@ -340,6 +340,9 @@ class PostgreSQLDialect final : public Dialect {
         "a.attname) from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
         "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
+        "union select upper(f.proname), 'function', format('drop %%s %%s', case f.prokind when 'p' then 'procedure' "
+        "else 'function' end, f.oid::regprocedure) from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
+        "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "order by 2, 1",
         relation(table), attribute, quoted(written));
   }
