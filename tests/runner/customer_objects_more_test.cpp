@@ -323,8 +323,7 @@ TEST_P(MoreCustomerObjectsOverWidened, AFunctionWithAParsedBodySurvivesOrStopsIt
 // 21.7.0 drops the application's view FUNCIONARIO to make it again. What of the customer's reads it, of several kinds
 // at once, named with quotes and (on PostgreSQL) in a schema of its own, stops the release before its first change,
 // with commands that, run as given, let it through.
-// Disabled: the stop's drop of a customer's view fails at a view of theirs over it, which the stop does not name.
-TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverAViewMadeAgainStopTheReleaseWithCommandsThatWork) {
+TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverAViewMadeAgainStopTheReleaseWithCommandsThatWork) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.6.2 --without-tables");

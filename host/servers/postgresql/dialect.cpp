@@ -563,7 +563,9 @@ order by 1, f.place)",
   static std::string word(const Name& name) {
     std::string escaped;
     for (const char c : name) {
-      if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') escaped += '\\';
+      // A letter outside ASCII is a sequence of bytes that a backslash would break.
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80 && std::isalnum(byte) == 0 && c != '_') escaped += '\\';
       escaped += c;
     }
     return quoted("\\m" + escaped + "\\M");
