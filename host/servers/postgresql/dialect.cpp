@@ -65,13 +65,17 @@ class PostgreSQLDialect final : public Dialect {
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
   bool claimUpgrade(Driver& driver) const override {
+    nameRunnerLink(driver);
+    return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
+  }
+
+  void nameRunnerLink(Driver& driver) const override {
     // A killed runner's statement goes on to its end, holding the claim and its locks, unless the server looks for the
     // client while it works; the oldest servers cannot.
     driver.execute(Format("select set_config('application_name', '%s', false)", upgradeLink()), false);
     driver.query(
         "select set_config('client_connection_check_interval', '1000', false) "
         "where current_setting('server_version_num')::int >= 140000");
-    return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
