@@ -320,6 +320,23 @@ TEST_P(MoreCustomerObjectsOverWidened, AFunctionWithAParsedBodySurvivesOrStopsIt
   upgradeThroughStops("22.2.0", {{"CLI_FHIST", "select count(*) from pg_proc where proname = 'cli_fhist'"}});
 }
 
+// On PostgreSQL a body that the server keeps parsed holds on to what it reads: 21.9.0 drops
+// JOBCONFIGSERVICO.EHXMLANTIGO and 21.10.0 the table ESTABHISTORICOSOC.
+TEST_P(MoreCustomerObjects, FunctionsWithAParsedBodyOverADroppedColumnOrTableStopTheReleaseWithCommandsThatWork) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird keeps no parsed body";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute(
+      "create function CLI_FJOB() returns bigint language sql begin atomic select count(EHXMLANTIGO) from "
+      "JOBCONFIGSERVICO; end");
+  execute(
+      "create function CLI_FESTAB() returns bigint language sql begin atomic select count(*) from ESTABHISTORICOSOC; "
+      "end");
+  upgradeThroughStops("21.9.0", {{"CLI_FJOB", "select count(*) from pg_proc where proname = 'cli_fjob'"}});
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  upgradeThroughStops("21.10.0", {{"CLI_FESTAB", "select count(*) from pg_proc where proname = 'cli_festab'"}});
+}
+
 // 21.7.0 drops the application's view FUNCIONARIO to make it again. What of the customer's reads it, of several kinds
 // at once, named with quotes and (on PostgreSQL) in a schema of its own, stops the release before its first change,
 // with commands that, run as given, let it through.

@@ -247,12 +247,17 @@ class PostgreSQLDialect final : public Dialect {
     if (table.empty()) return {};
     return Format(
         "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
-        "format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else 'function' end, p.proname, "
-        "pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
-        "where p.pronamespace = 'public'::regnamespace and p.prokind in ('f', 'p') and "
-        "p.prorettype <> 'trigger'::regtype and p.prosrc ~* %s%s and not exists (select 1 from pg_depend e where "
-        "e.classid = 'pg_proc'::regclass and e.objid = p.oid and e.deptype = 'e') order by 1",
-        word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)));
+        "format('drop %%s %%s', case p.prokind when 'p' then 'procedure' else 'function' end, p.oid::regprocedure) "
+        "as DROP_STATEMENT from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
+        "(p.pronamespace = 'public'::regnamespace and p.prosrc ~* %0:s%1:s or exists (select 1 from pg_depend u "
+        "where u.classid = 'pg_proc'::regclass and u.objid = p.oid and u.refclassid = 'pg_class'::regclass and "
+        "u.refobjid = %2:s%3:s)) and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass and "
+        "e.objid = p.oid and e.deptype = 'e') order by 1",
+        word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)), relation(table),
+        column.empty() ? ""
+                       : Format(" and u.refobjsubid = (select attnum from pg_attribute where attrelid = %s and "
+                                "upper(attname) = %s and not attisdropped)",
+                                relation(table), quoted(column)));
   }
 
   std::string columnDefaultsQuery(const Name& table) const override {
