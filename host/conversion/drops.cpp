@@ -135,18 +135,31 @@ std::map<Name, std::set<Name>> viewsDroppedByRunning() {
   return views;
 }
 
-std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view) {
-  std::vector<Reader> readers;
+namespace {
+
+// A view's own readers come before it, so that the drops work in the order given; each reader once.
+void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<Reader>& readers, std::set<Name>& seen) {
   const Dialect& dialect = connection.Dialect();
   if (const std::string users = dialect.usersQuery(view, {}); !users.empty()) {
     for (const Registro& user : connection.Query(users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
+      if ((kind != "V" && kind != "T") || !seen.insert(name).second) continue;
       if (kind == "V") {
+        collectReaders(connection, name, readers, seen);
+        // The view's own triggers go with it.
+        for (const Registro& trigger : connection.Query(dialect.triggersQuery(name))) {
+          const Name triggerName = trigger["NAME"].AsString();
+          if (!seen.insert(triggerName).second) continue;
+          const Statements drop = dialect.dropTrigger(dialect.reachable(connection, name),
+                                                      dialect.reachableObject(connection, name, triggerName));
+          readers.push_back(
+              {triggerName, Format("the trigger %s of the view %s", triggerName, name), Join(drop, "; ")});
+        }
         readers.push_back(
             {name, Format("the view %s, which reads it", name), "drop view " + dialect.reachable(connection, name)});
-      } else if (kind == "T") {
+      } else {
         const Statements drop =
             dialect.dropTrigger(dialect.reachable(connection, owner), dialect.reachableObject(connection, owner, name));
         readers.push_back(
@@ -156,12 +169,21 @@ std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view) {
   }
   if (const std::string routines = dialect.routinesQuery(view, {}); !routines.empty()) {
     for (const Registro& routine : connection.Query(routines)) {
+      if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
            Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()),
            routine["DROP_STATEMENT"].AsString()});
     }
   }
+}
+
+}  // namespace
+
+std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view) {
+  std::vector<Reader> readers;
+  std::set<Name> seen{view};
+  collectReaders(connection, view, readers, seen);
   return readers;
 }
 

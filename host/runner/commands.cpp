@@ -227,32 +227,41 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
 }
 
+Server claimingServer(TTipoCon kind) {
+  // The claim ends with the link, so each new link claims again.
+  const Server server = serverOf(kind);
+  return {server.dialect, [server](const TnConnectionParams& params) {
+            auto driver = server.connect(params);
+            // A server may notice that the runner of an upgrade was killed only once the statement that it ran has
+            // ended: the claim of a runner of this computer that is gone is waited for, for longer and saying so.
+            bool waited = false;
+            for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
+              const auto query = [&](const std::string& sql) { return driver->query(sql); };
+              if (!waited && !server.dialect->linksOfStoppedRunners(query).empty()) {
+                awaitStoppedRunners(*server.dialect, query);
+                waited = true;
+                attempt = 1;
+              } else if (attempt == 40) {
+                throw Exception(
+                    "another upgrade of this database is running, or the server still ends the last statement of one "
+                    "that was stopped; once it is gone, run again");
+              }
+              std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            }
+            return driver;
+          }};
+}
+
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
   if (!options.tables.empty()) published::load(options.tables);
   if (!options.drops.empty()) drops::load(options.drops);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
 
-  // The claim ends with the link, so each new link claims again.
   const Server server = serverOf(address.kind);
+  const Server claiming = claimingServer(address.kind);
   const auto connectAndClaim = [&](const TnConnectionParams& params) {
-    auto driver = server.connect(params);
-    // A server may notice that the runner of an upgrade was killed only once the statement that it ran has ended: the
-    // claim of a runner of this computer that is gone is waited for, for longer and saying so.
-    bool waited = false;
-    for (int attempt = 1; !server.dialect->claimUpgrade(*driver); ++attempt) {
-      const auto query = [&](const std::string& sql) { return driver->query(sql); };
-      if (!waited && !server.dialect->linksOfStoppedRunners(query).empty()) {
-        awaitStoppedRunners(*server.dialect, query);
-        waited = true;
-        attempt = 1;
-      } else if (attempt == 40) {
-        throw Exception(
-            "another upgrade of this database is running, or the server still ends the last statement of one that was "
-            "stopped; once it is gone, upgrade again");
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    }
+    auto driver = claiming.connect(params);
     server.dialect->relaxDurability(*driver);
     return driver;
   };

@@ -10,6 +10,7 @@
 #include "baseline/baseline.h"
 #include "runner/address.h"
 #include "runner/plugins.h"
+#include "servers/server.h"
 
 namespace host {
 
@@ -21,6 +22,10 @@ struct UpgradeOptions {
   /// What the application has on each table that a release drops, written by `writeDrops`.
   std::filesystem::path drops;
 };
+
+/// The server of that kind, whose every link claims the database for the runner, waiting for the link of a killed
+/// runner that still holds it. Raises where another run holds it.
+Server claimingServer(TTipoCon kind);
 
 void init(const Address& address, baseline::Sample sample);
 /// Records that a database which the application made is at `release`, once its tables and columns show that it is.

@@ -99,7 +99,9 @@ class ModelDatabase {
     const std::string create = server_.dialect->createDatabase(name);
     if (create.empty()) throw Exception("this kind of server cannot hold the model that the database is compared with");
     try {
+      // Named as the runner's, so that a run after a kill waits for the server to let a killed runner's link go.
       const auto link = server_.connect(address.params);
+      server_.dialect->nameRunnerLink(*link);
       dropLeftOver(*link, prefix);
       dropRecordedLeftOvers(*link, address.params);
       record(address.params, name);
@@ -128,7 +130,9 @@ class ModelDatabase {
   ~ModelDatabase() {
     try {
       if (!drop_.empty()) {
-        server_.connect(dropFrom_)->execute(drop_, false);
+        const auto link = server_.connect(dropFrom_);
+        server_.dialect->nameRunnerLink(*link);
+        link->execute(drop_, false);
         dropped_ = true;
       }
     } catch (const std::exception& error) {
@@ -585,7 +589,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   if (release != parseRelease(baseline::release) && std::ranges::find(chain, release, &Plugin::release) == chain.end())
     throw Exception(Format("there is no release %s", releaseText));
 
-  const CurrentConnection connection(serverOf(address.kind), address.params);
+  const CurrentConnection connection(claimingServer(address.kind), address.params);
   awaitStoppedRunners();
   // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
   checkBeforeUpgrade();

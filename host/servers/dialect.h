@@ -33,6 +33,9 @@ class Dialect {
 
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
+  /// Names a link of the runner as `claimUpgrade` does, without claiming: others find it by that name, and a server
+  /// lets it go soon after its runner is killed.
+  virtual void nameRunnerLink(Driver& /*driver*/) const {}
   /// Lets a claimed link commit without waiting for the disk where that is cheaper: a crash of the server may then
   /// lose the link's last commits, all after some moment, which the next upgrade does again. `makeDurable` ends it.
   virtual void relaxDurability(Driver& /*driver*/) const {}

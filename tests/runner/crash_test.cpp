@@ -209,8 +209,7 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
 // model waits for a lock on the database that it is made from, held a few seconds after the kill. The run at once
 // after the kill waits for the killed runner's link and finishes, where it would stop at that link as another session,
 // and no model is left on the server.
-// DISABLED: init --existing names none of its links, so the next run stops at a killed one's; the mend is in the host.
-TEST_P(PostgreSQLCrash, DISABLED_InitExistingRightAfterAKillWhileTheModelIsMadeWaitsForTheKilledLinkAndLeavesNoModel) {
+TEST_P(PostgreSQLCrash, InitExistingRightAfterAKillWhileTheModelIsMadeWaitsForTheKilledLinkAndLeavesNoModel) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
   const PostgreSQLServer& server = PostgreSQLServer::instance();

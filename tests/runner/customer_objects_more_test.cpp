@@ -177,9 +177,7 @@ TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionOnARetypedColumnKeepIt) {
 
 // 21.9.1 retypes NFSELAYOUT.ATIVO. What the customer made over it, several kinds at once and each named with quotes,
 // survives or stops the release before its first change with commands that, run as given, let it through.
-// Disabled: Firebird drops a quoted trigger unquoted midway; PostgreSQL's stop drops another table's policy on
-// NFSELAYOUT.
-TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
+TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.9.0 --without-tables");
@@ -268,8 +266,7 @@ TEST_P(MoreCustomerObjects, ACheckOfAnotherTableOverARetypedColumnSurvivesOrStop
 // On PostgreSQL a view over LCTOFISSAI.COMPLHIST, which 22.2.0 widens, is made again around the change. A view of the
 // customer's in a schema of their own, named with quotes, keeps the rights given on its columns alone and those with
 // the grant option, and a view of theirs over it comes back too.
-// Disabled: the view made again loses the rights given on its columns alone, without a word.
-TEST_P(MoreCustomerObjects, DISABLED_AQuotedViewInASchemaOfItsOwnMadeAgainForARetypeKeepsItsColumnRights) {
+TEST_P(MoreCustomerObjects, AQuotedViewInASchemaOfItsOwnMadeAgainForARetypeKeepsItsColumnRights) {
   if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");
@@ -316,19 +313,34 @@ TEST_P(MoreCustomerObjectsOverWidened, ARuleOfAnotherTableSurvivesOrStopsIt) {
   upgradeThroughStops("22.2.0", {{"CLI_RCOPIA", "select count(*) from pg_rules where rulename = 'cli_rcopia'"}});
 }
 
-// Disabled: the server refuses the retype at the function, and the stop names it with no command to take it away.
-TEST_P(MoreCustomerObjectsOverWidened, DISABLED_AFunctionWithAParsedBodySurvivesOrStopsIt) {
+TEST_P(MoreCustomerObjectsOverWidened, AFunctionWithAParsedBodySurvivesOrStopsIt) {
   execute(
       "create function CLI_FHIST(K integer) returns text language sql begin atomic select COMPLHIST from LCTOFISSAI "
       "where CHAVELCTOFISSAI = K; end");
   upgradeThroughStops("22.2.0", {{"CLI_FHIST", "select count(*) from pg_proc where proname = 'cli_fhist'"}});
 }
 
+// On PostgreSQL a body that the server keeps parsed holds on to what it reads: 21.9.0 drops
+// JOBCONFIGSERVICO.EHXMLANTIGO and 21.10.0 the table ESTABHISTORICOSOC.
+TEST_P(MoreCustomerObjects, FunctionsWithAParsedBodyOverADroppedColumnOrTableStopTheReleaseWithCommandsThatWork) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird keeps no parsed body";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute(
+      "create function CLI_FJOB() returns bigint language sql begin atomic select count(EHXMLANTIGO) from "
+      "JOBCONFIGSERVICO; end");
+  execute(
+      "create function CLI_FESTAB() returns bigint language sql begin atomic select count(*) from ESTABHISTORICOSOC; "
+      "end");
+  upgradeThroughStops("21.9.0", {{"CLI_FJOB", "select count(*) from pg_proc where proname = 'cli_fjob'"}});
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  upgradeThroughStops("21.10.0", {{"CLI_FESTAB", "select count(*) from pg_proc where proname = 'cli_festab'"}});
+}
+
 // 21.7.0 drops the application's view FUNCIONARIO to make it again. What of the customer's reads it, of several kinds
 // at once, named with quotes and (on PostgreSQL) in a schema of its own, stops the release before its first change,
 // with commands that, run as given, let it through.
-// Disabled: the stop's drop of a customer's view fails at a view of theirs over it, which the stop does not name.
-TEST_P(MoreCustomerObjects, DISABLED_QuotedObjectsOfSeveralKindsOverAViewMadeAgainStopTheReleaseWithCommandsThatWork) {
+TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverAViewMadeAgainStopTheReleaseWithCommandsThatWork) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.6.2 --without-tables");

@@ -99,10 +99,7 @@ class FirebirdDialect final : public Dialect {
   std::string oneRowSource() const override { return "rdb$database"; }
   // The catalogue keeps a name as it was made: in capitals unless quotes made it otherwise.
   std::string reachable(TnSQLConnection& /*connection*/, const Name& table, const Name& column) const override {
-    const Name& name = column.empty() ? table : column;
-    const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
-                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
-    return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+    return written(column.empty() ? table : column);
   }
   std::string reachableObject(TnSQLConnection& connection, const Name& /*table*/, const Name& name) const override {
     return reachable(connection, name, {});
@@ -531,6 +528,12 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
  private:
+  static std::string written(const Name& name) {
+    const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
+    return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+  }
+
   /// With an empty `field`, what uses any part of the table or view.
   static void collectCodeUsing(TnSQLConnection& connection, const Name& table, const Name& field,
                                std::vector<Obstacle>& obstacles) {
@@ -551,10 +554,11 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
       if (name == table || findNamed(obstacles, name)) continue;
       if (!user["VIEW_SOURCE"].IsNull()) {
         collectCodeUsing(connection, name, {}, obstacles);
-        obstacles.push_back({name, {"drop view " + name}, {viewStatement(connection, name, user["VIEW_SOURCE"])}});
+        obstacles.push_back(
+            {name, {"drop view " + written(name)}, {viewStatement(connection, name, user["VIEW_SOURCE"])}});
       } else if (!user["TRIGGER_SOURCE"].IsNull() && user["TRIGGER_TYPE"].AsInteger() < 128 &&
                  !name.starts_with("CHECK_")) {
-        obstacles.push_back({name, {"drop trigger " + name}, {triggerStatement(user)}});
+        obstacles.push_back({name, {"drop trigger " + written(name)}, {triggerStatement(user)}});
       } else {
         throw Exception(Format("%s.%s cannot be rebuilt while %s uses it", table, field, name));
       }
@@ -564,8 +568,8 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
   static std::string viewStatement(TnSQLConnection& connection, const Name& view, const Variant& source) {
     Names columns;
     for (const Registro& column : connection.Query(dialect().columnsQuery(view)))
-      columns.push_back(column["NAME"].AsString());
-    return Format("create view %s (%s) as %s", view, Join(columns, ", "), source);
+      columns.push_back(written(column["NAME"].AsString()));
+    return Format("create view %s (%s) as %s", written(view), Join(columns, ", "), source);
   }
 
   static std::string triggerStatement(const Registro& row) {
@@ -575,9 +579,9 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     for (unsigned events = bits >> 1U; events != 0; events >>= 2U) {
       trigger.events.push_back(static_cast<TVincularComando>((events & 3U) - 1));
     }
-    return Format("create trigger %s for %s %s %s position %d\n%s", row["NAME"], row["TRIGGER_TABLE"],
-                  row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active", triggerMoment(trigger),
-                  row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
+    return Format("create trigger %s for %s %s %s position %d\n%s", written(row["NAME"].AsString()),
+                  written(row["TRIGGER_TABLE"].AsString()), row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active",
+                  triggerMoment(trigger), row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
   }
 };
 

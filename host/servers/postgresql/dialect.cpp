@@ -65,13 +65,17 @@ class PostgreSQLDialect final : public Dialect {
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
   bool claimUpgrade(Driver& driver) const override {
+    nameRunnerLink(driver);
+    return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
+  }
+
+  void nameRunnerLink(Driver& driver) const override {
     // A killed runner's statement goes on to its end, holding the claim and its locks, unless the server looks for the
     // client while it works; the oldest servers cannot.
     driver.execute(Format("select set_config('application_name', '%s', false)", upgradeLink()), false);
     driver.query(
         "select set_config('client_connection_check_interval', '1000', false) "
         "where current_setting('server_version_num')::int >= 140000");
-    return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
 
   std::string createDatabase(const Name& name) const override { return Format("create database %s", name); }
@@ -243,12 +247,17 @@ class PostgreSQLDialect final : public Dialect {
     if (table.empty()) return {};
     return Format(
         "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
-        "format('drop %%s %%I(%%s)', case p.prokind when 'p' then 'procedure' else 'function' end, p.proname, "
-        "pg_get_function_identity_arguments(p.oid)) as DROP_STATEMENT from pg_proc p "
-        "where p.pronamespace = 'public'::regnamespace and p.prokind in ('f', 'p') and "
-        "p.prorettype <> 'trigger'::regtype and p.prosrc ~* %s%s and not exists (select 1 from pg_depend e where "
-        "e.classid = 'pg_proc'::regclass and e.objid = p.oid and e.deptype = 'e') order by 1",
-        word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)));
+        "format('drop %%s %%s', case p.prokind when 'p' then 'procedure' else 'function' end, p.oid::regprocedure) "
+        "as DROP_STATEMENT from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
+        "(p.pronamespace = 'public'::regnamespace and p.prosrc ~* %0:s%1:s or exists (select 1 from pg_depend u "
+        "where u.classid = 'pg_proc'::regclass and u.objid = p.oid and u.refclassid = 'pg_class'::regclass and "
+        "u.refobjid = %2:s%3:s)) and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass and "
+        "e.objid = p.oid and e.deptype = 'e') order by 1",
+        word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)), relation(table),
+        column.empty() ? ""
+                       : Format(" and u.refobjsubid = (select attnum from pg_attribute where attrelid = %s and "
+                                "upper(attname) = %s and not attisdropped)",
+                                relation(table), quoted(column)));
   }
 
   std::string columnDefaultsQuery(const Name& table) const override {
@@ -326,7 +335,7 @@ class PostgreSQLDialect final : public Dialect {
         Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
                relation(table), quoted(column));
     return Format(
-        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, %2:s) as "
+        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
         "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
         "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass) "
@@ -340,6 +349,9 @@ class PostgreSQLDialect final : public Dialect {
         "a.attname) from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
         "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
+        "union select upper(f.proname), 'function', format('drop %%s %%s', case f.prokind when 'p' then 'procedure' "
+        "else 'function' end, f.oid::regprocedure) from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
+        "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "order by 2, 1",
         relation(table), attribute, quoted(written));
   }
@@ -560,7 +572,9 @@ order by 1, f.place)",
   static std::string word(const Name& name) {
     std::string escaped;
     for (const char c : name) {
-      if (std::isalnum(static_cast<unsigned char>(c)) == 0 && c != '_') escaped += '\\';
+      // A letter outside ASCII is a sequence of bytes that a backslash would break.
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x80 && std::isalnum(byte) == 0 && c != '_') escaped += '\\';
       escaped += c;
     }
     return quoted("\\m" + escaped + "\\M");
@@ -613,6 +627,16 @@ order by 1, f.place)",
         restore.push_back(Format("grant %s on %s to %s%s", grant["PRIVILEGE"].AsString(), written,
                                  grant["GRANTEE"].AsString(),
                                  grant["GRANTABLE"].AsInteger() != 0 ? " with grant option" : ""));
+      }
+      // Rights given on some of its columns alone are kept with the columns, not with the view.
+      for (const Registro& grant : connection.Query(Format(
+               "select format('grant %%s (%%I) on %%s to %%s%%s', g.privilege_type, a.attname, %1:s, case when "
+               "g.grantee = 0 then 'public' else quote_ident(r.rolname) end, case when g.is_grantable then ' with "
+               "grant option' else '' end) as S from pg_class c join pg_attribute a on a.attrelid = c.oid cross join "
+               "lateral aclexplode(a.attacl) g left join pg_roles r on r.oid = g.grantee where c.oid = %0:s::oid and "
+               "a.attnum > 0 and not a.attisdropped and g.grantee <> c.relowner order by a.attnum, 1",
+               view["ID"].AsString(), quoted(written)))) {
+        restore.push_back(grant["S"].AsString());
       }
       const Registro owner = connection
                                  .Query(Format("select quote_ident(pg_get_userbyid(relowner)) as OWNER, (relowner <> "
