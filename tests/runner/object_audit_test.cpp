@@ -731,7 +731,7 @@ TEST_P(ObjectAudit, DISABLED_AComputedColumn) { expectNone({{Kind::Computed}}); 
 // Disabled: on both servers the default of a column that a release drops goes without a word.
 TEST_P(ObjectAudit, DISABLED_ADefault) { expectNone({{Kind::Default}}); }
 
-// Disabled: on PostgreSQL a dropped and a retyped column stop midway at the server's refusal, for each of the four.
+// Disabled: on PostgreSQL a column that a release drops stops it midway at the server's refusal, for each of the four.
 TEST_P(ObjectAudit, DISABLED_APolicyARuleAndTriggersWithAConditionOrAListOfColumns) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   expectNone({{Kind::Policy}, {Kind::Rule}, {Kind::TriggerWhen}, {Kind::TriggerOfColumn}});
