@@ -312,9 +312,7 @@ class PostgreSQLDialect final : public Dialect {
 
   // The server keeps what an expression uses, down to the column.
   std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
-    const std::string attribute =
-        Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
-               relation(table), quoted(column));
+    const std::string attribute = attributeNumber(table, column);
     return Format(
         "select upper(i.relname) as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT "
         "from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (x.indexprs is not null "
@@ -331,9 +329,7 @@ class PostgreSQLDialect final : public Dialect {
   // The server records each of them over the column itself, and refuses to retype it while they are there. Views are
   // taken away and made again; indices and checks the server makes again itself.
   std::string retypeBlockersQuery(const Name& table, const Name& column, const std::string& written) const override {
-    const std::string attribute =
-        Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
-               relation(table), quoted(column));
+    const std::string attribute = attributeNumber(table, column);
     return Format(
         "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
         "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
@@ -656,6 +652,12 @@ order by 1, f.place)",
                        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos &&
                        (name[0] < '0' || name[0] > '9');
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
+  }
+
+  /// The number of the table's column in the catalogue; null when there is no such column.
+  static std::string attributeNumber(const Name& table, const Name& column) {
+    return Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
+                  relation(table), quoted(column));
   }
 
   /// The table's identifier in the catalogue; null when there is no such table. A name with a schema before a dot is
