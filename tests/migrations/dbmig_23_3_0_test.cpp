@@ -171,6 +171,21 @@ TEST_P(Release_23_3_0, TheTransfersCustomersOwnLinesKeepTheirKind) {
                                       HasSubstr("(74835, 2) tipo 1; (74840, 1) tipo 6"))));
 }
 
+// 27115 and 27110 stop launching another operation; the one that launched it before is named.
+TEST_P(Release_23_3_0, TheOperationsThatStopLaunchingAnotherAreTold) {
+  for (const auto& [operacao, lanca] : {std::pair{27115, "1"}, std::pair{27110, "0"}}) {
+    if (count("OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", operacao)) == 0)
+      insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{operacao, "ES", 20}});
+    execute(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = %s where CODIGOOPERACAOFIS = %s", lanca, operacao));
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (27110, 27115)"), (Rows{"0", "0"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("A(s) Operação(ões) Fiscal(is) 27115 (OPERACAOFIS) deixou(aram) de lançar "
+                                          "outra operação")));
+}
+
 TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
   upgrade();
 
