@@ -34,8 +34,9 @@ ON_BOTH_SERVERS(FreshCustomerObjects);
 
 // Disabled: a release that widens a column which a later release than the first made narrows the customer's wider
 // text to the release's width (21.9.1 NFSELAYOUT.ATIVO, of 21.6.2's table; 21.10.0 CALCAUTOARQEDOC.NOMERELATORIO,
-// which 21.8.3 added): silently where the values fit, and where one does not 21.10.0 fails midway, after its first
-// changes and with the table's key already dropped, so that the stop names no row.
+// which 21.8.3 added; 23.1.0 PROCTRABOBSERVACOES.OBSERVACAO, of 22.12.0's table): silently where the values fit, and
+// where one does not 21.10.0 fails midway, after its first changes and with the table's key already dropped, so that
+// the stop names no row.
 TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKeepsTheCustomersWidth) {
   struct Case {
     const char* before;
@@ -47,6 +48,7 @@ TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKee
   const std::vector<Case> cases{
       {"21.9.0", "21.9.1", "NFSELAYOUT", "ATIVO", nullptr},
       {"21.9.1", "21.10.0", "CALCAUTOARQEDOC", "NOMERELATORIO", "ETAPA = (select min(ETAPA) from CALCAUTOARQEDOC)"},
+      {"22.12.1", "23.1.0", "PROCTRABOBSERVACOES", "OBSERVACAO", nullptr},
   };
   succeeds("init", "--sample");
   overServer();
@@ -83,6 +85,39 @@ TEST_P(FreshCustomerObjects, DISABLED_AStopNamesWhatQuotesNamedAsTheServerWrites
   const std::string output = fails("upgrade", "--to 22.12.0 --without-tables");
   EXPECT_THAT(output, testing::HasSubstr("the view Relatórios.Visão Proc, which reads it"));
   EXPECT_THAT(output, testing::HasSubstr("the column FUNCPROCESSOTRABTRIB.Responsável Cliente (0 rows with a value)"));
+}
+
+// Disabled: on PostgreSQL a table of the customer's whose name has a space, as quotes make it, makes `init --existing`
+// fail with the server's "invalid name syntax": the comparison reads its columns by its name without quotes.
+TEST_P(FreshCustomerObjects, DISABLED_ADatabaseWithATableNamedWithASpaceIsTakenIn) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("drop table DBMIG_VERSAO");
+  execute("create table \"Notas do Cliente\" (\"Código\" integer not null primary key, \"Situação\" varchar(10))");
+  execute("insert into \"Notas do Cliente\" values (1, 'aberta')");
+
+  EXPECT_THAT(succeeds("init", "--existing 22.1.1"),
+              testing::HasSubstr("Recorded the database as being at release 22.1.1."));
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select \"Situação\" from \"Notas do Cliente\" where \"Código\" = 1"), "aberta");
+}
+
+// Disabled: on PostgreSQL the statistics that a customer made over columns of FUNCPROCESSOTRABTRIB, which 22.12.0
+// makes anew, go with the table without a word, where its policy, trigger and generated column stop the release.
+TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverATableThatAReleaseMakesAnewStopItByName) {
+  if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create statistics \"Estatística Cli\" on CODIGOEMPRESA, SEQ from FUNCPROCESSOTRABTRIB");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  if (exitCode == 0) {
+    EXPECT_EQ(query("select count(*) from pg_statistic_ext where stxname = 'Estatística Cli'"), "1")
+        << "the statistics went without a word";
+  } else {
+    EXPECT_NE(output.find("Estatística Cli"), std::string::npos) << ending(output);
+  }
 }
 
 }  // namespace
