@@ -5,6 +5,7 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/trigger_sequence.h"
 #include "host/code_texts.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -61,9 +62,26 @@ void CriarOperacoesAjusteMG(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     CriarOperacoesAnunciandoAjustes(dm, serie, operacoes);
+    // The release ships none of these operations: their lines are the customer's, and each whose kind changes is told
+    // with the kind that it had.
+    Nomeados linhas;
+    for (const Registro& linha :
+         ExecutarSQL("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE "
+                     "where CODIGOOPERACAOFIS between 28540 and 28558 and (TIPOAJUSTE is null or TIPOAJUSTE <> 10) "
+                     "order by CODIGOOPERACAOFIS, SEQ")) {
+      linhas.Incluir(
+          Format("(%s, %s) era %s", linha["CODIGOOPERACAOFIS"], linha["SEQ"],
+                 linha["TIPOAJUSTE"].IsNull() ? std::string("sem tipo") : "tipo " + linha["TIPOAJUSTE"].AsString()));
+    }
     for (int operacao = 28540; operacao <= 28558; ++operacao) {
       dm.IncProgresso(Format("Alterando Tipo Ajuste do código de ajuste %d", operacao));
       AtualizarOperacaoFis(dm, operacao, "OPERACAOFISAJUSTE", "TIPOAJUSTE = 10");
+    }
+    if (!linhas.Vazio()) {
+      Avisar(
+          Format("OPERACAOFISAJUSTE: %d linha(s) de ajuste das operações fiscais 28540 a 28558 (ICMS/MG) passaram "
+                 "ao tipo de ajuste 10 (CODIGOOPERACAOFIS, SEQ: %s).",
+                 linhas.Quantidade(), linhas.Texto()));
     }
   });
 }

@@ -47,5 +47,25 @@ TEST_P(Release_22_4_2, TheExportsTakeTheirClassificationAndTellTheOneTheyHeld) {
                                       HasSubstr("2640 (era \"2.99\")"))));
 }
 
+// The operations of Minas Gerais whose lines become of kind 10 are not the release's: each line of the customer's that
+// changes is told with the kind it had, once.
+TEST_P(Release_22_4_2, TheCustomersLinesOfTheMinasGeraisOperationsThatBecomeOfKind10AreTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{28545, "Ajuste MG", 57}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{28545, 1, 5, 2019y / 1 / 1, 2100y / 12 / 31, "MG000001", "MG"},
+          {28545, 2, 10, 2019y / 1 / 1, 2100y / 12 / 31, "MG000002", "MG"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 28545 order by 1"),
+            (Rows{"1|10", "2|10"}));
+  EXPECT_EQ(
+      std::ranges::count_if(notices, [](const std::string& text) { return text.starts_with("OPERACAOFISAJUSTE:"); }),
+      1);
+  EXPECT_THAT(notices, Contains("OPERACAOFISAJUSTE: 1 linha(s) de ajuste das operações fiscais 28540 a 28558 (ICMS/MG) "
+                                "passaram ao tipo de ajuste 10 (CODIGOOPERACAOFIS, SEQ: (28545, 1) era tipo 5)."));
+}
+
 }  // namespace
 }  // namespace tests
