@@ -77,6 +77,9 @@ TEST_P(Chain, TheCatalogueCacheChangesNothingThatTheChainLeaves) {
     use(databaseBefore(GetParam(), Sample::With, plugins().front()));
     for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
     unsetenv("DBMIG_CATALOGUE_CACHE");
+    // The schema is read afresh: a cache that went wrong would describe what it believes, not what is there.
+    nDMConexao.Conexao().Close();
+    nDMConexao.Conexao().Open();
     return dump(host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Table));
   };
   const auto uncached = upgraded(false);

@@ -15,6 +15,9 @@ using testing::HasSubstr;
 /// through the backup tool mends.
 class CopyThroughBackup : public RunnerOnFirebird {
  protected:
+  /// An upgrade whose first release makes the runner copy the database, as it must to mend a hollow table.
+  const std::string target = "--to 21.3.1 --without-tables";
+
   /// The sample, with objects and rows of the customer's own, owned by DONO, in pages of 16 KB. GRANDE is made after
   /// the restore, by the engine: of the pages that the restore writes, no kill of the drop left the table hollow.
   void makeCustomerDatabase() {
@@ -52,14 +55,47 @@ class CopyThroughBackup : public RunnerOnFirebird {
                   folder.empty() ? std::string() : "-P " + shellQuoted(folder.string()), calls, calls);
   }
 
-  /// Whether a run has begun to restore its copy beside the database's file.
-  bool copyBegun() const {
+  /// Whether a run has begun to write a file of its copy beside the database's: `extension` is ".fbk" for the backup,
+  /// ".fdb" for the copy that is restored from it.
+  bool copyBegun(std::string_view extension) const {
     const fs::path file = database->file();
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-      const std::string name = entry.path().filename();
-      if (name.starts_with(file.stem().string() + ".dbmig-copy-") && name.ends_with(".fdb")) return true;
-    }
-    return false;
+    return std::ranges::any_of(beside(), [&](const fs::path& made) {
+      return made.filename().string().starts_with(file.stem().string() + ".dbmig-copy-") &&
+             made.extension() == extension;
+    });
+  }
+
+  /// A database whose table GRANDE a kill of the engine left listed without its pages, beside the large table OUTRA,
+  /// so that its copy through the backup tool takes a while. Gives the rows that the copy and the upgrade must leave.
+  std::vector<std::string> hollowDatabaseToCopy() {
+    succeeds("init", "--sample");
+    createLargeTable();
+    createLargeTable("OUTRA");
+    auto hollow = withAHollowTable("GRANDE", 400);
+    EXPECT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
+    if (!hollow) return {};
+    isql("drop table GRANDE;\ncommit;\n");
+    succeeds("upgrade", target);
+    auto expected = contents();
+    database = std::move(hollow);
+    return expected;
+  }
+
+  /// Kills the runner as soon as it has begun to write the file of its copy with `extension`, and checks that the
+  /// original is left in its place and that the run after it, at once, finishes the copy and the upgrade.
+  void aRunAtOnceAfterAKillFinishes(std::string_view extension) {
+    const auto expected = hollowDatabaseToCopy();
+    if (HasFailure()) return;
+
+    const int killed = runAnd("upgrade", target, "Copying the database", [&](pid_t process) {
+      while (!copyBegun(extension)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      kill(process, SIGKILL);
+    });
+    EXPECT_TRUE(WIFSIGNALED(killed));
+    EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
+
+    EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
+    EXPECT_EQ(difference(expected, contents()), "");
   }
 
   /// The names beside the database's file that begin as its own.
@@ -100,7 +136,6 @@ TEST_P(CopyThroughBackup, KeepsEverythingOfTheCustomersButTheDroppedTable) {
   auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
-  const std::string target = "--to 21.3.1 --without-tables";
   succeeds("upgrade", target);
   const std::string expected = everything();
   ASSERT_THAT(expected, HasSubstr("DONO"));
@@ -128,59 +163,13 @@ TEST_P(CopyThroughBackup, KeepsEverythingOfTheCustomersButTheDroppedTable) {
 // A kill of the runner while the copy is restored, as soon as the copy's file is there, leaves the original in its
 // place, and the run after it, at once, finishes the copy and the upgrade, though a server's service manager still
 // restores the copy of the killed run.
-TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheRestoreFinishes) {
-  succeeds("init", "--sample");
-  createLargeTable();
-  createLargeTable("OUTRA");
-  auto hollow = withAHollowTable("GRANDE", 400);
-  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
-  isql("drop table GRANDE;\ncommit;\n");
-  const std::string target = "--to 21.3.1 --without-tables";
-  succeeds("upgrade", target);
-  const auto expected = contents();
-  database = std::move(hollow);
-
-  const int killed = runAnd("upgrade", target, "Copying the database", [&](pid_t process) {
-    while (!copyBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(process, SIGKILL);
-  });
-  EXPECT_TRUE(WIFSIGNALED(killed));
-  EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
-
-  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
-  EXPECT_EQ(difference(expected, contents()), "");
-}
+TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheRestoreFinishes) { aRunAtOnceAfterAKillFinishes(".fdb"); }
 
 // A kill of the runner while the copy is backed up, as soon as the backup's file is there, leaves the original in its
 // place, and the run after it, at once, finishes the copy and the upgrade.
 // DISABLED: a server's service manager goes on backing up, and the next run stops at its link as at another session.
 TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheBackupFinishes) {
-  succeeds("init", "--sample");
-  createLargeTable();
-  createLargeTable("OUTRA");
-  auto hollow = withAHollowTable("GRANDE", 400);
-  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
-  isql("drop table GRANDE;\ncommit;\n");
-  const std::string target = "--to 21.3.1 --without-tables";
-  succeeds("upgrade", target);
-  const auto expected = contents();
-  database = std::move(hollow);
-  const auto backupBegun = [&] {
-    return std::ranges::any_of(beside(), [&](const fs::path& made) {
-      return made.filename().string().starts_with(fs::path(database->file()).stem().string() + ".dbmig-copy") &&
-             made.extension() == ".fbk";
-    });
-  };
-
-  const int killed = runAnd("upgrade", target, "Copying the database", [&](pid_t process) {
-    while (!backupBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    kill(process, SIGKILL);
-  });
-  EXPECT_TRUE(WIFSIGNALED(killed));
-  EXPECT_TRUE(isTrue(hollowQuery("GRANDE"), *database));
-
-  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("The database is at release 21.3.1."));
-  EXPECT_EQ(difference(expected, contents()), "");
+  aRunAtOnceAfterAKillFinishes(".fbk");
 }
 
 // A kill of the runner as it keeps the original under its second name, as it puts the copy in its place, and just
@@ -192,7 +181,6 @@ TEST_P(CopyThroughBackup, AKillAroundTheRenameLeavesTheOriginalOrTheCopy) {
   auto hollow = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
   isql("drop table GRANDE;\ncommit;\n");
-  const std::string target = "--to 21.3.1 --without-tables";
   succeeds("upgrade", target);
   const auto expected = contents();
 
@@ -226,7 +214,6 @@ TEST_P(CopyThroughBackup, AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
   createLargeTable();
   database = withAHollowTable("GRANDE", 400);
   ASSERT_TRUE(database) << "the engine was never killed in the middle of the drop";
-  const std::string target = "--to 21.3.1 --without-tables";
   const fs::path file = database->file();
 
   const auto [code, killedRun] = runShell(
@@ -244,19 +231,11 @@ TEST_P(CopyThroughBackup, AKillJustAfterTheRenameStillSaysWhereTheOriginalIs) {
 // finishes.
 TEST_P(CopyThroughBackup, AServerKilledDuringTheRestoreLeavesTheOriginal) {
   if (!database->address().starts_with("firebird://")) GTEST_SKIP() << "only a server restores the copy itself";
-  succeeds("init", "--sample");
-  createLargeTable();
-  createLargeTable("OUTRA");
-  auto hollow = withAHollowTable("GRANDE", 400);
-  ASSERT_TRUE(hollow) << "the engine was never killed in the middle of the drop";
-  isql("drop table GRANDE;\ncommit;\n");
-  const std::string target = "--to 21.3.1 --without-tables";
-  succeeds("upgrade", target);
-  const auto expected = contents();
-  database = std::move(hollow);
+  const auto expected = hollowDatabaseToCopy();
+  if (HasFailure()) return;
 
   runAnd("upgrade", target, "Copying the database", [&](pid_t) {
-    while (!copyBegun()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    while (!copyBegun(".fdb")) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     FirebirdServer::instance().kill();
   });
   FirebirdServer::instance().restart();

@@ -6,49 +6,13 @@
 #include <map>
 #include <set>
 
-#include "runner/runner_fixture.h"
+#include "runner/customer_objects_fixture.h"
 
 namespace tests {
 namespace {
 
-class MoreCustomerObjects : public Runner {
+class MoreCustomerObjects : public CustomerObjectsFixture {
  protected:
-  static std::string ending(const std::string& output) {
-    return output.size() > 1500 ? output.substr(output.size() - 1500) : output;
-  }
-
-  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
-
-  std::string query(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    return connection.Query(sql).First().Fields().front().AsString();
-  }
-
-  void role(const std::string& name) const {
-    if (onFirebird()) {
-      execute("create role " + name);
-    } else {
-      execute(Format(
-          "do $$ begin if not exists (select 1 from pg_roles where rolname = lower('%s')) then create role %s; end if; "
-          "end $$",
-          name, name));
-    }
-  }
-
-  /// The commands that a stop's message gives to drop what it names, in their order.
-  static std::vector<std::string> commandsOf(const std::string& output) {
-    const std::string opening = "drop them (";
-    const auto from = output.find(opening);
-    const auto to = output.find("), and upgrade again", from);
-    if (from == std::string::npos || to == std::string::npos) return {};
-    std::vector<std::string> commands;
-    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';')) {
-      if (command.starts_with(' ')) command.erase(0, 1);
-      commands.push_back(command);
-    }
-    return commands;
-  }
-
   struct Made {
     std::string name;     ///< As a stop would print it.
     std::string counted;  ///< Counts it: "1" while it is there as made.

@@ -5,43 +5,17 @@
 #include <map>
 #include <set>
 
-#include "runner/runner_fixture.h"
+#include "runner/customer_objects_fixture.h"
 
 namespace tests {
 namespace {
 
-class CustomerObjects : public Runner {
+class CustomerObjects : public CustomerObjectsFixture {
  protected:
-  /// The end of the runner's output, where it says how the run ended.
-  static std::string ending(const std::string& output) {
-    return output.size() > 1200 ? output.substr(output.size() - 1200) : output;
-  }
-
-  bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
-
-  std::string query(const std::string& sql) const {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    return connection.Query(sql).First().Fields().front().AsString();
-  }
-
   bool checkExists(const std::string& name) const {
     return query(onFirebird()
                      ? "select count(*) from RDB$RELATION_CONSTRAINTS where RDB$CONSTRAINT_NAME = '" + name + "'"
                      : "select count(*) from pg_constraint where conname = lower('" + name + "')") == "1";
-  }
-
-  /// The commands that a stop's message gives to drop what it names, in their order.
-  static std::vector<std::string> commandsOf(const std::string& output) {
-    const std::string opening = "drop them (";
-    const auto from = output.find(opening);
-    const auto to = output.find("), and upgrade again", from);
-    if (to == std::string::npos) return {};
-    std::vector<std::string> commands;
-    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';')) {
-      if (command.starts_with(' ')) command.erase(0, 1);
-      commands.push_back(command);
-    }
-    return commands;
   }
 
   bool viewExists(const std::string& name) const {
@@ -101,11 +75,7 @@ TEST_P(CustomerObjects, RightsAndACommentOnAColumnThatAReleaseDropsStopItByName)
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
-  if (!onFirebird()) {
-    execute(
-        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
-        "cli_leitor; end if; end $$");
-  }
+  if (!onFirebird()) role("CLI_LEITOR");
   const std::string grantee = std::string(onFirebird() ? "user " : "") + "CLI_LEITOR";
   execute("grant select on JOBCONFIGSERVICO to " + grantee);
   execute("grant update (EHXMLANTIGO), references (EHXMLANTIGO) on JOBCONFIGSERVICO to " + grantee);
@@ -265,9 +235,7 @@ TEST_P(CustomerObjects, AViewOverWhatAReleaseDropsOrRetypesSurvivesOrStopsItByNa
   // Made again on PostgreSQL, the view keeps what others may do with it, and pass on.
   if (!onFirebird()) {
     execute("grant select on CLI_VHISTORICO to public");
-    execute(
-        "do $$ begin if not exists (select from pg_roles where rolname = 'cli_contador') then create role "
-        "cli_contador; end if; end $$");
+    role("CLI_CONTADOR");
     execute("grant select, update on CLI_VHISTORICO to cli_contador with grant option");
   }
 
@@ -632,11 +600,7 @@ TEST_P(CustomerObjects, RightsAndACommentOnATableThatAReleaseMakesAnewStopItByNa
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
-  if (!onFirebird()) {
-    execute(
-        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
-        "cli_leitor; end if; end $$");
-  }
+  if (!onFirebird()) role("CLI_LEITOR");
   execute("grant select, insert on FUNCPROCESSOTRABTRIB to " + std::string(onFirebird() ? "user " : "") + "CLI_LEITOR");
   execute("comment on column FUNCPROCESSOTRABTRIB.OBS is 'Observação do escritório'");
   const auto rights = [&] {
@@ -993,11 +957,7 @@ TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAn
       "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL%s) values (%d, 'Layout do escritório', 1, 'N', 'S', 1, "
       "'dd/mm/yyyy', ',', 1%s)";
   execute(Format(layout, ", EDITADO", 1, ", 'S'"));
-  if (!onFirebird()) {
-    execute(
-        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
-        "cli_leitor; end if; end $$");
-  }
+  if (!onFirebird()) role("CLI_LEITOR");
   execute(std::string("grant update (EDITADO), references (ATIVO) on NFSELAYOUT to ") + (onFirebird() ? "user " : "") +
           "CLI_LEITOR");
   execute("comment on column NFSELAYOUT.EDITADO is 'Editado pelo escritório'");
@@ -1118,11 +1078,7 @@ TEST_P(CustomerObjects, RightsAndExpressionsOverAColumnThatAReleaseRenamesFollow
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.11.1 --without-tables");
-  if (!onFirebird()) {
-    execute(
-        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
-        "cli_leitor; end if; end $$");
-  }
+  if (!onFirebird()) role("CLI_LEITOR");
   execute(std::string("grant update (DESCRICAO) on TABSSIMPLES to ") + (onFirebird() ? "user " : "") + "CLI_LEITOR");
   const std::map<std::string, std::string> drops{
       {"CLI_IXDESCR", "drop index CLI_IXDESCR"},
@@ -1168,11 +1124,7 @@ TEST_P(CustomerObjects, ADefaultAndRightsOnAColumnOfATableThatAReleaseMakesAnewS
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.11.1 --without-tables");
-  if (!onFirebird()) {
-    execute(
-        "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_leitor') then create role "
-        "cli_leitor; end if; end $$");
-  }
+  if (!onFirebird()) role("CLI_LEITOR");
   for (const char* given : {"alter table FUNCPROCESSOTRABTRIB alter column OBS set default 'sem observação'",
                             "alter table FUNCPROCESSOTRABTRIB alter column OBS set not null",
                             onFirebird() ? "grant update (OBS) on FUNCPROCESSOTRABTRIB to user CLI_LEITOR"
@@ -1196,9 +1148,7 @@ TEST_P(CustomerObjects, AViewMadeAgainForARetypeKeepsWhatTheCustomerGaveIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird keeps the view over the change";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.1.1 --without-tables");
-  execute(
-      "do $$ begin if not exists (select 1 from pg_roles where rolname = 'cli_dono') then create role cli_dono; end "
-      "if; end $$");
+  role("CLI_DONO");
   execute(
       "create view CLI_VHIST with (security_barrier) as select CHAVELCTOFISSAI, COMPLHIST from LCTOFISSAI where "
       "CHAVELCTOFISSAI > 0 with check option");
