@@ -140,7 +140,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   }
   // A view that the release drops, to make it again, cannot go while another view reads it, and code that uses it
   // would fail meanwhile. The release's other views that it drops go with it.
-  const auto views = drops::viewsDroppedByRunning();
+  const auto views = drops::viewsDroppedByRunning(connection_.TipoCon() == TTipoCon::PostgreSQL);
   for (const auto& [view, ours] : views) {
     if (!catalog_.exists(ObjectKind::View, view)) continue;
     std::vector<std::string> theirs;
@@ -514,6 +514,10 @@ void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
 }
 
 void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }
+
+void SchemaEditor::viewDroppedOnPostgreSQLAlone(const Name& name) {
+  if (drops::recording()) drops::recordViewDropped(connection_, name, true);
+}
 
 void SchemaEditor::dropView(const Name& name) {
   if (!catalog_.exists(ObjectKind::View, name)) return;

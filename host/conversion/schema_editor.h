@@ -30,6 +30,9 @@ class SchemaEditor {
   void dropTrigger(const Name& table, const Name& name);
   void createView(const Name& name, std::string_view select);
   void dropView(const Name& name);
+  /// Where the running release drops the view on PostgreSQL alone: a model of the chain made on another server learns
+  /// of it here.
+  void viewDroppedOnPostgreSQLAlone(const Name& name);
 
   // columns.cpp
   void addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options);
