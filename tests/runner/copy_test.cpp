@@ -153,8 +153,7 @@ TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheRestoreFinishes) {
 
 // A kill of the runner while the copy is backed up, as soon as the backup's file is there, leaves the original in its
 // place, and the run after it, at once, finishes the copy and the upgrade.
-// DISABLED: a server's service manager goes on backing up, and the next run stops at its link as at another session.
-TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheBackupFinishes) {
+TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheBackupFinishes) {
   succeeds("init", "--sample");
   createLargeTable();
   createLargeTable("OUTRA");
