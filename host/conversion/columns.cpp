@@ -232,8 +232,10 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
              others > 0 ? Format(", and %d other %s that do not fit", others, key ? "rows" : "values") : ""));
 }
 
-void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {
-  if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return;
+std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Name& table, const Column& column,
+                                                                       TipoCampo type) const {
+  std::vector<Misfit> misfits;
+  if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return misfits;
   // Keys are indices too, and are made again as well.
   std::vector<std::pair<Index, std::string>> indices;
   for (const Index& index : catalog_.indices(table)) indices.emplace_back(index, dialect_.dropIndex(index));
@@ -242,13 +244,29 @@ void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, Tipo
   for (const auto& [index, drop] : indices) {
     if (!contains(index.fields, column.name)) continue;
     if (!dialect_.indexFitsAfterRetype(connection_, table, index.fields, column.name, type)) {
-      throw Exception(Format(
-          "the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would be too long for the "
-          "server. Nothing of the change was made; drop it (%s), or make it over a shorter part of the text, and "
-          "upgrade again",
-          index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type), drop));
+      misfits.push_back(
+          {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
+                  "be too long for the server",
+                  index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type)),
+           drop});
     }
   }
+  return misfits;
+}
+
+void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {
+  const std::vector<Misfit> misfits = indicesThatWouldNotFit(table, column, type);
+  if (misfits.empty()) return;
+  std::vector<std::string> told;
+  Statements drops;
+  for (const Misfit& misfit : misfits) {
+    told.push_back(misfit.what);
+    drops.push_back(misfit.drop);
+  }
+  throw Exception(Format(
+      "%s. Nothing of the change was made; drop %s (%s), or make %s over a shorter part of the "
+      "text, and upgrade again",
+      Join(told, ".\n"), misfits.size() == 1 ? "it" : "them", Join(drops, "; "), misfits.size() == 1 ? "it" : "them"));
 }
 
 void SchemaEditor::checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const {

@@ -228,3 +228,5 @@ void TnDMConvBase::DesfazerEstruturaHistoricoRestante() {
 void TnDMConvBase::CriarVisao(Text name, Text select) { Editor().createView(objectName(name), select); }
 
 void TnDMConvBase::DeletarVisao(Text name) { Editor().dropView(objectName(name)); }
+
+void TnDMConvBase::VisaoDeletadaNoPostgreSQL(Text name) { Editor().viewDroppedOnPostgreSQLAlone(objectName(name)); }

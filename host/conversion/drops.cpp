@@ -15,7 +15,8 @@ std::string runningRelease;
 std::map<std::pair<std::string, Name>, Expected> known;
 std::map<std::pair<std::string, Name>, Parts> knownParts;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
-std::function<void(const Name&, const std::set<Name>&)> viewRecorder;
+std::map<std::pair<std::string, Name>, std::set<Name>> knownPostgreSQLViews;  ///< Dropped on PostgreSQL alone.
+std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
@@ -97,6 +98,11 @@ void load(const std::filesystem::path& file) {
       continue;
     } else if (kind == 'x') {
       member = &knownViews[at];
+    } else if (kind == 'Y') {
+      knownPostgreSQLViews[at];
+      continue;
+    } else if (kind == 'y') {
+      member = &knownPostgreSQLViews[at];
     } else if (kind >= 'a' && kind <= 'z') {
       member = memberOf(knownParts[at].has, kind);
     } else {
@@ -111,6 +117,7 @@ void unload() {
   known.clear();
   knownParts.clear();
   knownViews.clear();
+  knownPostgreSQLViews.clear();
 }
 
 std::optional<Expected> expected(const Name& table) {
@@ -127,10 +134,14 @@ std::map<Name, Parts> partsDroppedByRunning() {
   return parts;
 }
 
-std::map<Name, std::set<Name>> viewsDroppedByRunning() {
+std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL) {
   std::map<Name, std::set<Name>> views;
   for (const auto& [at, readers] : knownViews) {
     if (at.first == runningRelease) views.emplace(at.second, readers);
+  }
+  if (!onPostgreSQL) return views;
+  for (const auto& [at, readers] : knownPostgreSQLViews) {
+    if (at.first == runningRelease) views[at.second].insert(readers.begin(), readers.end());
   }
   return views;
 }
@@ -187,13 +198,17 @@ std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view) {
   return readers;
 }
 
-void onViewDropped(std::function<void(const Name&, const std::set<Name>&)> record) { viewRecorder = std::move(record); }
+void onViewDropped(std::function<void(const Name&, const std::set<Name>&, bool)> record) {
+  viewRecorder = std::move(record);
+}
 
-void recordViewDropped(TnSQLConnection& connection, const Name& view) {
+void recordViewDropped(TnSQLConnection& connection, const Name& view, bool postgresqlAlone) {
   if (!viewRecorder) return;
   std::set<Name> readers;
-  for (const Reader& reader : readersOf(connection, view)) readers.insert(reader.name);
-  viewRecorder(view, readers);
+  if (Catalog(connection).exists(ObjectKind::View, view)) {
+    for (const Reader& reader : readersOf(connection, view)) readers.insert(reader.name);
+  }
+  viewRecorder(view, readers, postgresqlAlone);
 }
 
 std::map<Name, Expected> droppedByRunning() {

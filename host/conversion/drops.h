@@ -70,12 +70,14 @@ struct Reader {
 };
 std::vector<Reader> readersOf(TnSQLConnection& connection, const Name& view);
 
-/// Each view that the running release drops, with what of the application's reads it then.
-std::map<Name, std::set<Name>> viewsDroppedByRunning();
+/// Each view that the running release drops, with what of the application's reads it then; `onPostgreSQL`, also those
+/// that it drops there alone.
+std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL);
 
-/// While a model is built: `record` gets each view that a release drops, with what reads it then.
-void onViewDropped(std::function<void(const Name& view, const std::set<Name>& readers)> record);
-void recordViewDropped(TnSQLConnection& connection, const Name& view);
+/// While a model is built: `record` gets each view that a release drops, with what reads it then, and whether the
+/// release drops it on PostgreSQL alone (the model is made on another server, where the view may not even be).
+void onViewDropped(std::function<void(const Name& view, const std::set<Name>& readers, bool postgresqlAlone)> record);
+void recordViewDropped(TnSQLConnection& connection, const Name& view, bool postgresqlAlone = false);
 
 /// While a model of the chain is built: `record` gets each table that a release drops, with what it has then.
 void onDrop(std::function<void(const std::string& release, const Name& table, const Expected& has)> record);
@@ -94,7 +96,8 @@ void onPartLost(std::function<void(const Name& table, char kind, const std::stri
 void recordPartLost(const Name& table, char kind, const std::string& name);
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
-/// with its own name, and one of kind x for each of the application's objects that read it. On a table that the release
+/// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
+/// drops on PostgreSQL alone. On a table that the release
 /// drops, the kinds are C, T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it
 /// renames, and t, i, k, r, v, h and u for what the application has there; A and W for what it adds and retypes there,
 /// by `typedName`; E and F for how it fills an added column and the columns it puts under a foreign key.

@@ -61,7 +61,12 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!old) continue;
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
-      checkIndicesFit(table, *old, *target);
+      // Each is named at once, with all else that would stop the release.
+      for (Misfit& misfit : indicesThatWouldNotFit(table, *old, *target)) {
+        if (contains(mend, misfit.drop)) continue;
+        tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
+        mend.push_back(std::move(misfit.drop));
+      }
       // A decimal of the customer's beyond what a width can keep (more than eighteen digits, or none given) is
       // narrowed to the release's: a value that does not fit is told now, not after the release's first changes.
       if (old->type.type == TFieldType::Numeric && (old->type.size == 0 || old->type.size > 18)) {
@@ -135,7 +140,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   }
   // A view that the release drops, to make it again, cannot go while another view reads it, and code that uses it
   // would fail meanwhile. The release's other views that it drops go with it.
-  const auto views = drops::viewsDroppedByRunning();
+  const auto views = drops::viewsDroppedByRunning(connection_.TipoCon() == TTipoCon::PostgreSQL);
   for (const auto& [view, ours] : views) {
     if (!catalog_.exists(ObjectKind::View, view)) continue;
     std::vector<std::string> theirs;
@@ -319,6 +324,24 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       }
     }
   };
+  // What the server records over the column itself, and will not drop it under, nor retype it: policies, rules,
+  // triggers with a condition on it or for updates of it, and columns generated from it.
+  const auto tellBlockers = [&](const Name& column) {
+    const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
+    if (blockers.empty()) return;
+    for (const Registro& row : connection_.Query(blockers)) {
+      const std::string kind = row["KIND"].AsString();
+      const Name name = row["NAME"].AsString();
+      if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
+      if (kind == "generated column" && parts.columns.contains(name)) continue;
+      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
+    }
+  };
+  // A default that the application does not give the column is the customer's, and goes with it.
+  std::set<Name> defaults;
+  if (const std::string query = dialect_.columnDefaultsQuery(table); !query.empty() && !parts.columns.empty()) {
+    for (const Registro& row : connection_.Query(query)) defaults.insert(row["NAME"].AsString());
+  }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
     for (const Index& index : catalog_.indices(table)) {
@@ -341,22 +364,19 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       for (const Registro& row : connection_.Query(given))
         tell(Format("%s (of %s)", row["NAME"].AsString(), table), {row["UNDO"].AsString()});
     }
+    if (defaults.contains(column) && !parts.has.defaults.contains(column)) {
+      tell(Format("the default of its column %s (of %s)", column, table),
+           {Format("alter table %s alter column %s drop default", reached,
+                   dialect_.reachable(connection_, table, column))});
+    }
     tellUsers(column);
+    tellBlockers(column);
   }
   for (const Name& column : copied) {
     tellExpressions(column);
     tellUsers(column, true);
   }
-  for (const Name& column : inPlace) {
-    const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
-    if (blockers.empty()) continue;
-    for (const Registro& row : connection_.Query(blockers)) {
-      const std::string kind = row["KIND"].AsString();
-      const Name name = row["NAME"].AsString();
-      if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
-      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
-    }
-  }
+  for (const Name& column : inPlace) tellBlockers(column);
   for (const Name& column : renamed) {
     tellUsers(column);
     // Firebird refuses the rename, saying neither what nor how to mend it.
@@ -494,6 +514,10 @@ void SchemaEditor::dropTrigger(const Name& table, const Name& name) {
 }
 
 void SchemaEditor::createView(const Name& name, std::string_view select) { run(dialect_.createView(name, select)); }
+
+void SchemaEditor::viewDroppedOnPostgreSQLAlone(const Name& name) {
+  if (drops::recording()) drops::recordViewDropped(connection_, name, true);
+}
 
 void SchemaEditor::dropView(const Name& name) {
   if (!catalog_.exists(ObjectKind::View, name)) return;

@@ -30,6 +30,9 @@ class SchemaEditor {
   void dropTrigger(const Name& table, const Name& name);
   void createView(const Name& name, std::string_view select);
   void dropView(const Name& name);
+  /// Where the running release drops the view on PostgreSQL alone: a model of the chain made on another server learns
+  /// of it here.
+  void viewDroppedOnPostgreSQLAlone(const Name& name);
 
   // columns.cpp
   void addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options);
@@ -78,7 +81,14 @@ class SchemaEditor {
   std::string someRows(const Name& table, const std::string& where, const std::string& shown) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
-  /// Raises, naming the index, where one over the column could not be made again at the new width.
+  /// An index that could not be made again at a new width, and the statement that drops it.
+  struct Misfit {
+    std::string what;
+    std::string drop;
+  };
+  /// Each index over the column that could not be made again at the new width.
+  std::vector<Misfit> indicesThatWouldNotFit(const Name& table, const Column& column, TipoCampo type) const;
+  /// Raises, naming each index, where one over the column could not be made again at the new width.
   void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
   Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "host/dataset.h"
 #include "host/notices.h"
+#include "host/text.h"
 
 namespace host::notices {
 namespace {
@@ -29,6 +31,12 @@ void Avisar(std::string_view texto) {
   auto& notices = host::notices::theNotices();
   notices.given.emplace_back(texto);
   if (notices.handler) notices.handler(texto);
+}
+
+std::string ValoresDaLinha(const Registro& linha) {
+  std::vector<std::string> valores;
+  for (const Variant& valor : linha.Fields()) valores.push_back(valor.AsString());
+  return "(" + Join(valores, ", ") + ")";
 }
 
 void Nomeados::Incluir(std::string nome) {

@@ -529,8 +529,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   });
   // The views that a release drops, with what of the application's reads each then.
   std::map<Name, std::set<Name>> views;
-  drops::onViewDropped(
-      [&](const Name& view, const std::set<Name>& readers) { views[view].insert(readers.begin(), readers.end()); });
+  std::map<Name, std::set<Name>> postgresqlViews;  // dropped on PostgreSQL alone
+  drops::onViewDropped([&](const Name& view, const std::set<Name>& readers, bool postgresqlAlone) {
+    (postgresqlAlone ? postgresqlViews : views)[view].insert(readers.begin(), readers.end());
+  });
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -568,7 +570,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       out << drops::line(release, view, 'X', view);
       for (const Name& reader : readers) out << drops::line(release, view, 'x', reader);
     }
+    for (const auto& [view, readers] : postgresqlViews) {
+      out << drops::line(release, view, 'Y', view);
+      for (const Name& reader : readers) out << drops::line(release, view, 'y', reader);
+    }
     views.clear();
+    postgresqlViews.clear();
     dropped.clear();
     beforeParts.clear();
     lost.clear();

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "host/text.h"
+#include "servers/firebird/copy.h"
 
 namespace host {
 namespace {
@@ -84,6 +85,7 @@ void awaitStoppedRunners(const Dialect& dialect, const std::function<TnClientDat
 void awaitStoppedRunners() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   awaitStoppedRunners(connection.Dialect(), [&](const std::string& sql) { return connection.Query(sql); });
+  if (connection.TipoCon() == TTipoCon::Firebird) firebird::awaitBackupsOfCutOffCopies(connection);
 }
 
 std::vector<std::string> otherSessions() {

@@ -22,9 +22,7 @@ void RecusarLinhasRepetidas(const Exposicao& exposicao) {
   for (const Registro& linha :
        ExecutarSQL(Format("SELECT %0:s FROM %1:s GROUP BY %0:s HAVING COUNT(*) > 1 ORDER BY %0:s", exposicao.chave,
                           exposicao.tabela))) {
-    std::vector<std::string> valores;
-    for (const Variant& valor : linha.Fields()) valores.push_back(valor.AsString());
-    repetidas.push_back(Format("(%s)", Join(valores, ", ")));
+    repetidas.push_back(ValoresDaLinha(linha));
   }
   if (repetidas.empty()) return;
   throw Exception(Format("A tabela %s tem mais de um registro com a mesma chave (%s): %s", exposicao.tabela,

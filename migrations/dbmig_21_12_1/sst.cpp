@@ -49,9 +49,7 @@ void AvisarExposicoesExcluidas(const std::string& condicao) {
       exposicoes.Contar();
       continue;
     }
-    std::vector<std::string> valores;
-    for (const Variant& valor : exposicao.Fields()) valores.push_back(valor.AsString());
-    exposicoes.Incluir(Format("(%s)", Join(valores, ", ")));
+    exposicoes.Incluir(ValoresDaLinha(exposicao));
   }
   if (exposicoes.Vazio()) return;
   Avisar(

@@ -133,9 +133,7 @@ void RecusarSomasQueNaoCabem() {
          ExecutarSQL(Format("select %s from FUNCPROCESSOTRABTRIB T join %s V on %s group by %0:s having %3:s "
                             "order by %0:s",
                             grupo, tabela, juncao, Join(condicoes, " or ")))) {
-      std::vector<std::string> valores;
-      for (const Variant& valor : linha.Fields()) valores.push_back(valor.AsString());
-      linhas.push_back(Format("(%s)", Join(valores, ", ")));
+      linhas.push_back(ValoresDaLinha(linha));
     }
     if (linhas.empty()) return;
     throw Exception(

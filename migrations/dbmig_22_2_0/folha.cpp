@@ -53,9 +53,7 @@ void RecusarDescontosSemRecibo() {
       descontos.Contar();
       continue;
     }
-    std::vector<std::string> valores;
-    for (const Variant& valor : desconto.Fields()) valores.push_back(valor.AsString());
-    descontos.Incluir(Format("(%s)", Join(valores, ", ")));
+    descontos.Incluir(ValoresDaLinha(desconto));
   }
   if (descontos.Vazio()) return;
   throw Exception(

@@ -133,16 +133,14 @@ void ConverterCampoNumerico(TnDMConvBase& dm, const Registro& campo, std::size_t
                     Numeric(static_cast<int>(campo["esc"].AsInteger()), static_cast<int>(campo["pre"].AsInteger())));
 }
 
-}  // namespace
+struct Visao {
+  std::string_view nome;
+  std::string select;
+};
 
-void ConverterCamposNumericosPostgreSQL(TnDMConvBase& dm) {
-  if (PegarTipoCon() != TTipoCon::PostgreSQL) return;
-
-  struct Visao {
-    std::string_view nome;
-    std::string select;
-  };
-  const Visao visoes[]{
+/// The views that the change of the decimal columns takes away and makes again.
+std::vector<Visao> Visoes() {
+  return {
       {"FPRCONTARECEBER", contasAReceber},
       {"FPRCONTARECEBERBAIXA", baixasDeContasAReceber},
       {"DEBITOFEDERALDARF", debitosEmDarf},
@@ -151,6 +149,16 @@ void ConverterCamposNumericosPostgreSQL(TnDMConvBase& dm) {
       {"FUNCIONARIO", VisaoFuncionario_21_7_1().Select()},
       {"PATBEMDOCUMENTOFISCALCOMP", documentosDosBens},
   };
+}
+
+}  // namespace
+
+void ConverterCamposNumericosPostgreSQL(TnDMConvBase& dm) {
+  const std::vector<Visao> visoes = Visoes();
+  if (PegarTipoCon() != TTipoCon::PostgreSQL) {
+    for (const Visao& visao : visoes) dm.VisaoDeletadaNoPostgreSQL(visao.nome);
+    return;
+  }
 
   const TnClientDataSet campos = ExecutarSQL(camposDecimais);
   if (campos.IsEmpty() || campos.Last()["esc"].AsInteger() < 16) {

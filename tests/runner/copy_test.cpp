@@ -167,10 +167,7 @@ TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheRestoreFinishes) { aRunAt
 
 // A kill of the runner while the copy is backed up, as soon as the backup's file is there, leaves the original in its
 // place, and the run after it, at once, finishes the copy and the upgrade.
-// DISABLED: a server's service manager goes on backing up, and the next run stops at its link as at another session.
-TEST_P(CopyThroughBackup, DISABLED_ARunAtOnceAfterAKillDuringTheBackupFinishes) {
-  aRunAtOnceAfterAKillFinishes(".fbk");
-}
+TEST_P(CopyThroughBackup, ARunAtOnceAfterAKillDuringTheBackupFinishes) { aRunAtOnceAfterAKillFinishes(".fbk"); }
 
 // A kill of the runner as it keeps the original under its second name, as it puts the copy in its place, and just
 // after, leaves under the database's name the original or the finished copy; the next run finishes, and the original

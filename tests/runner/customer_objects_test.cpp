@@ -1234,5 +1234,31 @@ TEST_P(CustomerObjects, WhatReadsAViewThatAReleaseMakesAgainSurvivesOrStopsItByN
   succeeds("upgrade", "--to 21.7.0 --without-tables");
 }
 
+// 22.5.0 drops FUNCIONARIO and its other views on PostgreSQL alone, to change the decimal columns under them, and makes
+// them again. A view of the customer's over one stops the release before its first change, naming it, with a command
+// that lets it through; on Firebird the release leaves the view alone.
+TEST_P(CustomerObjects, AViewOverOneThatAReleaseMakesAgainOnOneServerOnlyStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.4.2 --without-tables");
+  execute("create view CLI_VFUNC as select CODIGOEMPRESA, CODIGOFUNCCONTR from FUNCIONARIO");
+  const std::string employees = query("select count(*) from CLI_VFUNC");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.5.0 --without-tables"));
+  if (onFirebird()) {
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(query("select count(*) from CLI_VFUNC"), employees);
+    return;
+  }
+  ASSERT_NE(exitCode, 0) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the release stopped after its first change";
+  EXPECT_THAT(output, HasSubstr("this release drops the view FUNCIONARIO and makes it again, and what the customer "
+                                "made over it would stop the release midway: the view CLI_VFUNC, which reads it"));
+  const std::vector<std::string> commands = commandsOf(output);
+  ASSERT_FALSE(commands.empty()) << ending(output);
+  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  succeeds("upgrade", "--to 22.5.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests

@@ -718,21 +718,18 @@ TEST_P(ObjectAudit, WhatACustomerMakesOverWhatAReleaseChangesSurvivesOrStopsItBe
               {Kind::ExpressionIndex, Kind::Check, Kind::Routine, Kind::ColumnRight}});
 }
 
-// Each kind below fails somewhere in the chain; the comment says where and how.
+// An index of the customer's over a text that a release widens: where it could not be made again at the new width, the
+// first stop names every such index, with all else that would stop the release.
+TEST_P(ObjectAudit, AnIndex) { expectNone({{Kind::Index}}); }
 
-// Disabled: on Firebird a stop names one index that a retype cannot make again, and only the next stop another
-// (21.3.2, 22.2.0), and at 22.2.0 only a third stop what hangs on FERIASEVDCTO.COMPLEMENTAR.
-TEST_P(ObjectAudit, DISABLED_AnIndex) { expectNone({{Kind::Index}}); }
+// A column of the customer's generated from one that a release drops, or retypes.
+TEST_P(ObjectAudit, AComputedColumn) { expectNone({{Kind::Computed}}); }
 
-// Disabled: on PostgreSQL a column that a release drops stops it midway at the server's refusal, where a generated
-// column of the customer's is computed from it.
-TEST_P(ObjectAudit, DISABLED_AComputedColumn) { expectNone({{Kind::Computed}}); }
+// The customer's default on a column that a release drops, where the application gives it none.
+TEST_P(ObjectAudit, ADefault) { expectNone({{Kind::Default}}); }
 
-// Disabled: on both servers the default of a column that a release drops goes without a word.
-TEST_P(ObjectAudit, DISABLED_ADefault) { expectNone({{Kind::Default}}); }
-
-// Disabled: on PostgreSQL a column that a release drops stops it midway at the server's refusal, for each of the four.
-TEST_P(ObjectAudit, DISABLED_APolicyARuleAndTriggersWithAConditionOrAListOfColumns) {
+// What PostgreSQL records over a column itself, and keeps a release from dropping or retyping it under.
+TEST_P(ObjectAudit, APolicyARuleAndTriggersWithAConditionOrAListOfColumns) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   expectNone({{Kind::Policy}, {Kind::Rule}, {Kind::TriggerWhen}, {Kind::TriggerOfColumn}});
 }

@@ -143,6 +143,9 @@ class TnDMConvBase {
   /// Creates the view, in place of one of that name.
   void CriarVisao(Text name, Text select);
   void DeletarVisao(Text name);
+  /// Where the release drops the view on PostgreSQL alone, its steps on another server say so here: what of the
+  /// customer's reads the view then stops the release before its first change on PostgreSQL.
+  void VisaoDeletadaNoPostgreSQL(Text name);
 
  private:
   /// Both first finish what an earlier call left half done.

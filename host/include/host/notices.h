@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class Registro;
+
 /// Gives the user a notice about the customer's rows. Name the table and the key or the count.
 void Avisar(std::string_view texto);
 
@@ -21,6 +23,9 @@ void Avisar(std::string_view texto);
 ///       Avisar(Format("PERIODOAQUIS: %d período(s): %s.", periodos.Quantidade(), periodos.Texto("; ")));
 ///
 /// gives "a; b; ...; j; ..." for more than ten.
+/// A row's values as a notice or a stop names the row: "(1, 2021-03-01, 40)".
+std::string ValoresDaLinha(const Registro& linha);
+
 class Nomeados {
  public:
   /// How many a notice names, unless it says otherwise.

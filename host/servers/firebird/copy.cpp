@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "host/process.h"
 #include "host/text.h"
@@ -66,6 +69,16 @@ bool madeByACopy(const fs::path& database, const std::string& name) {
   // Without a number, as an earlier build named them.
   return rest.empty() ||
          (rest.size() > 1 && rest[0] == '-' && rest.find_first_not_of("0123456789", 1) == std::string::npos);
+}
+
+/// The run that made a backup beside `database`, by its name; none for another file, or one named without it.
+std::optional<pid_t> runOfBackup(const fs::path& database, const std::string& name) {
+  if (!madeByACopy(database, name) || !name.ends_with(".fbk")) return std::nullopt;
+  fs::path stem = database.filename();
+  stem.replace_extension();
+  const std::string number = name.substr(0, name.size() - 4).substr(stem.string().size() + std::strlen(".dbmig-copy"));
+  if (number.size() < 2) return std::nullopt;
+  return static_cast<pid_t>(std::stol(number.substr(1)));
 }
 
 void writeNote(const fs::path& note, const fs::path& kept) {
@@ -402,6 +415,39 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
   connection.Open();
   std::cout << "Copied the database through gbak to mend " << why << ", and put the copy in its place; the original "
             << "is kept as " << kept.string() << '.' << ownedBy << std::endl;
+}
+
+void awaitBackupsOfCutOffCopies(TnSQLConnection& connection) {
+  constexpr auto longest = std::chrono::minutes(3);
+  if (connection.Settings().host.empty()) return;
+  std::string unreachable;
+  const auto file = fileInReach(connection, unreachable);
+  if (!file) return;
+  std::vector<std::string> backups;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(file->parent_path(), error)) {
+    const auto run = runOfBackup(*file, entry.path().filename().string());
+    if (run && kill(*run, 0) != 0 && errno == ESRCH) backups.push_back(entry.path().string());
+  }
+  if (backups.empty()) return;
+  // The service's session names neither a process nor a program.
+  const auto backingUp = [&] {
+    return !connection
+                .Query(
+                    "select 1 from mon$attachments where mon$system_flag = 0 and mon$attachment_id <> "
+                    "current_connection and mon$remote_pid is null and mon$remote_process is null")
+                .IsEmpty();
+  };
+  if (!backingUp()) return;
+  std::cout << "The server's service manager still backs up the database for a copy that a run which was cut off "
+               "began ("
+            << Join(backups, ", ") << "); waiting for it to end..." << std::endl;
+  for (const auto until = std::chrono::steady_clock::now() + longest; backingUp();) {
+    // Past that, the check of other sessions names it, and says what to do.
+    if (std::chrono::steady_clock::now() > until) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  std::cout << "The backup ended." << std::endl;
 }
 
 std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection) {

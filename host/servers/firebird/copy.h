@@ -21,6 +21,10 @@ std::string backupAndRestore(const TnConnectionParams& params, const Names& unfi
 /// the file is out of reach or there is no room for the copy.
 void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, const std::string& why);
 
+/// A server's service manager goes on with a backup whose runner was killed, attached to the database as a session
+/// of its own, which would keep this run from the database: waits for it, for a few minutes at most, saying so.
+void awaitBackupsOfCutOffCopies(TnSQLConnection& connection);
+
 /// What a copy that was cut off left beside the database: the copy, and the original's second name.
 std::vector<std::filesystem::path> halfMadeCopies(TnSQLConnection& connection);
 /// Where a run was cut off after the copy took the database's place and before it said so: says where the original

@@ -1,8 +1,10 @@
 #include <ibase.h>
 
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <unordered_map>
 
 #include "data/statement.h"
@@ -223,8 +225,15 @@ class FirebirdDriver final : public Driver {
   explicit FirebirdDriver(const TnConnectionParams& params) {
     const Attachment attachment(params);
     Status status;
-    isc_attach_database(status.get(), 0, attachment.path.c_str(), &database_,
-                        static_cast<short>(attachment.block.size()), attachment.block.data());
+    // An engine of a process that is being killed, such as the backup tool of a runner that was, holds the file for a
+    // moment more.
+    for (int attempt = 0;; ++attempt) {
+      status = Status();
+      isc_attach_database(status.get(), 0, attachment.path.c_str(), &database_,
+                          static_cast<short>(attachment.block.size()), attachment.block.data());
+      if (!status.has(isc_already_opened) || attempt == 40) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     if (status.has(isc_already_opened)) {
       throw EDatabaseError(Format("%s is in use by another program, perhaps another upgrade", attachment.path));
     }
