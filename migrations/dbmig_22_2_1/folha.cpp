@@ -43,15 +43,24 @@ Expressao EventosSemIncidenciaIRRF() {
   return {"(" + condicao + ")"};
 }
 
+// Of the versions of a pay item that start on one day, the one in force is the last; those before it are the history
+// of the customer's changes that day, and keep what they hold.
+Expressao UltimaDoDia(TDate dia) {
+  return {
+      FormatSQL("SEQUENCIA = (SELECT MAX(D.SEQUENCIA) FROM EVENTOHISTORICO D "
+                "WHERE D.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND D.DATAINICIAL = %s)",
+                dia)};
+}
+
 std::string AtualizarVersaoDoEvento(const Registro& evento, TDate inicio) {
   return FormatSQL(
       "UPDATE EVENTOHISTORICO SET DESCREVENTO = %s, TIPOEVENTO = %s, CODIGOEVENTOESOCIAL = %s, INCIDESOCIALCP = %s, "
       "INCIDESOCIALIRRF = 9, INCIDESOCIALFGTS = %s, INCIDESOCIALCONTRSIND = %s, TIPOALTERACAOESOCIAL = 2, "
       "CODIGOEVENTOESOCIALDOMESTMEI = %s, DATAHORALCTO = %s, CODIGOUSUARIO = %s, EVENTOMOTIVOALTERACAO = '3', "
-      "ALTERACAOESOCIAL = '7' WHERE CODIGOEVENTO = %s AND DATAINICIAL = %s",
+      "ALTERACAOESOCIAL = '7' WHERE CODIGOEVENTO = %s AND DATAINICIAL = %s AND %s",
       evento["DESCREVENTO"], evento["TIPOEVENTO"], evento["CODIGOEVENTOESOCIAL"], evento["INCIDESOCIALCP"],
       evento["INCIDESOCIALFGTS"], evento["INCIDESOCIALCONTRSIND"], evento["CODIGOEVENTOESOCIALDOMESTMEI"],
-      evento["DATAHORALCTO"], evento["CODIGOUSUARIO"], evento["CODIGOEVENTO"], inicio);
+      evento["DATAHORALCTO"], evento["CODIGOUSUARIO"], evento["CODIGOEVENTO"], inicio, UltimaDoDia(inicio));
 }
 
 }  // namespace
@@ -188,13 +197,13 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
         "CODIGOEVENTOESOCIALDOMESTMEI, DATAHORALCTO, CODIGOUSUARIO, '3', '7', TETOREMUN "
         "FROM EVENTO WHERE %s AND NOT %s AND NOT %s",
         inicio, doGrupo, temVersao, temVersaoAdiante));
-    // Every version from this month on has the new incidence, also one at this month that the update above did not
-    // reach because the item's current values start on another day.
-    lote.AddCommand(
-        FormatSQL("UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE DATAINICIAL >= %s "
-                  "AND (INCIDESOCIALIRRF IS NULL OR INCIDESOCIALIRRF <> 9) "
-                  "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND %s)",
-                  inicio, doGrupo));
+    // Every version in force from this month on has the new incidence, also one at this month that the update above did
+    // not reach because the item's current values start on another day.
+    lote.AddCommand(FormatSQL(
+        "UPDATE EVENTOHISTORICO SET INCIDESOCIALIRRF = 9 WHERE (DATAINICIAL > %s OR (DATAINICIAL = %s AND %s)) "
+        "AND (INCIDESOCIALIRRF IS NULL OR INCIDESOCIALIRRF <> 9) "
+        "AND EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO AND %s)",
+        inicio, inicio, UltimaDoDia(inicio), doGrupo));
     // Last, because the old incidence is what puts some items in the group. An item whose current values start
     // ahead keeps that start.
     lote.AddCommand(FormatSQL(

@@ -57,5 +57,27 @@ TEST_P(CustomerRows_22_2_1, AVersionThatTheCustomerDatedAheadKeepsTheIncidenceOr
             1);
 }
 
+// A pay item that the customer changed twice on the first of this month has two versions of that day: the last, in
+// force, takes the item's values and incidence 9; the one before keeps what it held.
+TEST_P(CustomerRows_22_2_1, OnlyTheLastVersionOfTheMonthsFirstDayTakesThePayItemsValues) {
+  const TDate today = DataAtual();
+  const TDate month = today.year() / today.month() / 1;
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = null");
+  insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, INCIDESOCIALCP, DATAINICIAL, TETOREMUN",
+         {{9001, "Da tarde", "03.01.01", 11, 12, month, "0"}});
+  insert("EVENTOHISTORICO",
+         "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALCP, TETOREMUN",
+         {{9001, 2020y / 1 / 1, 1, "Antiga", 11, 11, "0"},
+          {9001, month, 2, "Da manhã", 11, 25, "0"},
+          {9001, month, 3, "Da tarde", 11, 12, "0"}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, INCIDESOCIALCP from EVENTOHISTORICO "
+                 "where CODIGOEVENTO = 9001 order by SEQUENCIA"),
+            (Rows{"1|Antiga|11|11", "2|Da manhã|11|25", "3|Da tarde|9|12"}));
+}
+
 }  // namespace
 }  // namespace tests
