@@ -801,24 +801,27 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           return text.find(row.table + ".") != std::string::npos || text.starts_with(row.table + ":");
         };
         std::vector<Name> retold;
-        for (const auto& [table, rows] : snapshot) {
-          if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
-            retold.push_back(table);
-            asShipped.insert(table);
+        // A refusal that opens with the table and names the rows it refuses by their key, as the planted copies of
+        // the customer's may be (a discount of a receipt that is gone, an operation under a code that the release
+        // takes): those rows go, and the table keeps the customer's texts.
+        const auto refused = rowsNamedBy(text);
+        std::int64_t gone = 0;
+        if (refused && snapshot.contains(refused->first)) {
+          for (const std::string& condition : refused->second) gone += count(refused->first, condition);
+          if (gone > 0) {
+            for (const std::string& condition : refused->second)
+              ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
+            retold.push_back(refused->first);
           }
         }
-        if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) {
-          // Or it opens with the table and names the rows that it refuses by their key, as the planted copies of the
-          // customer's may be, such as a discount of a receipt that is gone: they go.
-          const auto refused = rowsNamedBy(text);
-          if (!refused || !snapshot.contains(refused->first)) throw;
-          std::int64_t gone = 0;
-          for (const std::string& condition : refused->second) {
-            gone += count(refused->first, condition);
-            ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
+        if (gone == 0) {
+          for (const auto& [table, rows] : snapshot) {
+            if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
+              retold.push_back(table);
+              asShipped.insert(table);
+            }
           }
-          if (gone == 0) throw;
-          retold.push_back(refused->first);
+          if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
         }
         for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
           ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
