@@ -68,8 +68,23 @@ void InserirOperacoesFisRR(TnDMConvBase& dm) {
   EmTransacao(dm, [&] { CriarOperacoesApuracaoICMS(dm, 140001, 1401); });
 }
 
+// Acre's operation 120021 becomes 120034. An operation of the customer's under 120034 would take the other's rows, or
+// stop the release with the server's duplicate key: it is named before anything changes.
+void RecusarOperacaoDoClienteEm120034() {
+  if (!nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", "CODIGOOPERACAOFIS = 120021")) return;
+  for (const Registro& operacao :
+       ExecutarSQL("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120034")) {
+    throw Exception(Format(
+        "OPERACAOFIS: a operação fiscal 120021 do ICMS/AC passa a ter o código 120034, que já é de outra operação, "
+        "\"%s\" (CODIGOOPERACAOFIS: (120034)). Passe essa operação, com os seus lançamentos, para um código livre e "
+        "converta novamente.",
+        Trim(operacao.Fields()[0].AsString())));
+  }
+}
+
 void AtualizarCodigoOperacaoFis120021(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  RecusarOperacaoDoClienteEm120034();
   dm.IncProgresso("Atualizando Operação Fiscal 120021 para 120034 ICMS / AC...");
   EmTransacao(dm,
               [&] { AtualizarOperacaoFis(dm, 120021, "OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", 120034)); });

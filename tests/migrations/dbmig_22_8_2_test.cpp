@@ -37,7 +37,9 @@ TEST_P(Release_22_8_2, WhatRefersToTheRenumberedOperationFollowsIt) {
 TEST_P(Release_22_8_2, ACustomersOwnOperation120034StopsTheReleaseAndIsNotMergedInto) {
   CriarOperacaoFis(dm, 120034, "Do cliente", 1201);
 
-  EXPECT_THROW(upgrade(), EDatabaseError);
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(AllOf(HasSubstr("OPERACAOFIS: a operação fiscal 120021 do ICMS/AC"),
+                                                      HasSubstr("\"Do cliente\" (CODIGOOPERACAOFIS: (120034))"))));
 
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 120021"), 1);
   EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "Do cliente");
