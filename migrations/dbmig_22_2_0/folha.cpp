@@ -91,6 +91,18 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Ajustando SEQ do Cálculo...");
   EmTransacao(dm, [&] {
+    // A period whose employees were paid on different days takes the number of the latest for all: those are told.
+    Nomeados misturados;
+    for (
+        const Registro& periodo : ExecutarSQL(FormatSQL(
+            "select P.CodigoEmpresa, P.CodigoPerCalculo from PeriodoCalculo P join FuncPerCalculo FPC "
+            "on FPC.CodigoEmpresa = P.CodigoEmpresa and FPC.CodigoPerCalculo = P.CodigoPerCalculo where P.Compet >= %s "
+            "group by P.CodigoEmpresa, P.CodigoPerCalculo having count(distinct FPC.DataPGTOFolha) > 1 "
+            "order by P.CodigoEmpresa, P.CodigoPerCalculo",
+            2016y / 1 / 1))) {
+      misturados.Incluir(
+          Format("(%s, %s)", periodo["CodigoEmpresa"].AsString(), periodo["CodigoPerCalculo"].AsString()));
+    }
     // The host sends a batch 500 statements at a time: sent as each 500 are ready, it holds no more than those.
     TConvBlockCommand lote;
     for (const Registro& periodo : ExecutarSQL(periodos)) {
@@ -101,6 +113,13 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
       lote.ExecutarSeTiver(500);
     }
     lote.ExecutarCommands();
+    if (!misturados.Vazio()) {
+      Avisar(
+          Format("FUNCPERCALCULO: em %d período(s) de cálculo os colaboradores têm datas de pagamento diferentes; a "
+                 "sequência do cálculo (SEQCALCULO) de todos segue a data mais recente (CODIGOEMPRESA, "
+                 "CODIGOPERCALCULO): %s.",
+                 misturados.Quantidade(), misturados.Texto()));
+    }
   });
 }
 

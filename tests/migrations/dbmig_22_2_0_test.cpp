@@ -29,6 +29,9 @@ TEST_P(Release_22_2_0, NumbersTheCalculationsSince2016ByTheirPayDate) {
       rows(
           "select SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO between 901 and 904 order by CODIGOPERCALCULO"),
       (Rows{"7", "44567", "44578", "44578", "3"}));
+  // The employees of 903 were paid on other days: told, as the number follows only the later.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCPERCALCULO: em 1 período(s) de cálculo"),
+                                      HasSubstr("CODIGOPERCALCULO): (1, 903)."))));
 }
 
 TEST_P(Release_22_2_0, NumbersManyCalculationsInOneCommitThatACutLeavesUntouched) {
