@@ -177,13 +177,26 @@ void AlterarDatasFaseamento(TnDMConvBase& dm) {
       {4, 2023y / 1 / 1, 2023y / 1 / 1},
   };
 
+  const auto dia = [](const Variant& valor) {
+    return valor.IsNull() ? std::string("nenhuma") : DateToStr(valor.AsDate());
+  };
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Datas de Faseamento...");
   TConvBlockCommand bloco;
   EmTransacao(dm, [&] {
+    // The dates are the calendar's, but a customer may have set others: those that move are told with what they held.
+    Nomeados movidas;
     for (int grupo : {4, 6, 7}) {
       const int faseamento = TneSocialFaseamentoEnum::EnumToValue(TneSocialFaseamento{grupo});
       for (const auto& [tipoEvento, dataEnvio, data] : fases) {
+        for (const Registro& fase : ExecutarSQL(FormatSQL(
+                 "SELECT DATAENVIO, DATA FROM ESOCIALFASEAMENTO WHERE TIPOAMBIENTE = 1 AND CODIGOFASEAMENTO = %s "
+                 "AND TIPOEVENTO = %s AND (DATAENVIO IS NULL OR DATA IS NULL OR DATAENVIO <> %s OR DATA <> %s)",
+                 faseamento, tipoEvento, dataEnvio, data))) {
+          movidas.Incluir(Format("faseamento %d, evento %d: envio %s e data %s", faseamento, tipoEvento,
+                                 dia(fase["DATAENVIO"]), dia(fase["DATA"])));
+        }
         bloco.AddCommand(
             FormatSQL("UPDATE ESOCIALFASEAMENTO SET DATAENVIO = %s, DATA = %s "
                       "WHERE TIPOAMBIENTE = 1 AND CODIGOFASEAMENTO = %s AND TIPOEVENTO = %s",
@@ -191,6 +204,12 @@ void AlterarDatasFaseamento(TnDMConvBase& dm) {
       }
     }
     bloco.ExecutarCommands();
+    if (!movidas.Vazio()) {
+      Avisar(
+          Format("ESOCIALFASEAMENTO: %d data(s) de faseamento do eSocial em produção passaram às do calendário "
+                 "atual; tinham: %s.",
+                 movidas.Quantidade(), movidas.Texto("; ")));
+    }
   });
 }
 

@@ -70,6 +70,10 @@ TEST_P(Release_22_8_1, MovesThePhaseInDatesOfProductionAndCreatesNone) {
 
   EXPECT_EQ(rows("select DATAENVIO, DATA from ESOCIALFASEAMENTO order by TIPOAMBIENTE, CODIGOFASEAMENTO"),
             (Rows{"2022-08-22|2022-08-01", "2021-07-01|2021-07-01", "2023-01-01|2023-01-01", "2021-07-01|2021-07-01"}));
+  // The dates that moved are told with what they held; those of other phases or of the test environment are not.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALFASEAMENTO: 2 data(s) de faseamento"),
+                                      HasSubstr("faseamento 4, evento 3: envio 01/07/2021 e data 01/07/2021"),
+                                      HasSubstr("faseamento 7, evento 4: envio 01/07/2021"))));
 }
 
 }  // namespace
