@@ -3,6 +3,7 @@
 #include <set>
 #include <tuple>
 
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -31,6 +32,34 @@ using ChaveOpcao = std::tuple<std::int64_t, std::int64_t, std::chrono::sys_days>
 ChaveOpcao ChaveDe(const Registro& opcao) {
   return {opcao["CODIGOEMPRESA"].AsInteger(), opcao["CODIGOESTAB"].AsInteger(),
           std::chrono::sys_days(opcao["DATASSIMPLESFEDERAL"].AsDate())};
+}
+
+constexpr const char* colunasDeTabela[]{"CODTABSSREDICMS", "CODTABSSMAJICMS", "CODTABSSMAJISSQN", "CODTABSSREDISSQN"};
+
+// Each period refers to its table, and the server would refuse one of a table that is no longer there without naming
+// the option: such options are named here, before the periods are rebuilt.
+void RecusarOpcoesSemTabela() {
+  Nomeados opcoes;
+  for (const char* coluna : colunasDeTabela) {
+    for (const Registro& opcao : ExecutarSQL(Format(
+             "select O.CODIGOEMPRESA, O.CODIGOESTAB, O.DATASSIMPLESFEDERAL, O.%0:s from OPCAOSSIMPLESFEDERALRED O "
+             "where O.%0:s is not null and not exists (select 1 from TABSSIMPLES T where T.CODIGO = O.%0:s) "
+             "order by O.CODIGOEMPRESA, O.CODIGOESTAB, O.DATASSIMPLESFEDERAL",
+             coluna))) {
+      if (!opcoes.Nomeia()) {
+        opcoes.Contar();
+        continue;
+      }
+      opcoes.Incluir(Format("empresa %s, estabelecimento %s, opção de %s: %s %s", opcao["CODIGOEMPRESA"],
+                            opcao["CODIGOESTAB"], opcao["DATASSIMPLESFEDERAL"], coluna, opcao[coluna]));
+    }
+  }
+  if (opcoes.Vazio()) return;
+  throw Exception(
+      Format("OPCAOSSIMPLESFEDERALRED: as tabelas do Simples Nacional passam a ter vigência por estabelecimento, mas "
+             "%d opção(ões) de redução ou majoração citam uma tabela que não existe em TABSSIMPLES (%s). Corrija a "
+             "tabela dessas opções, ou cadastre-a, e converta novamente.",
+             opcoes.Quantidade(), opcoes.Texto("; ")));
 }
 
 }  // namespace
@@ -119,6 +148,7 @@ void PreencherVigenciasTabelasSimples(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Dados de relacionamento TABSSIMPLES e TABSSIMPLESEMPRESA...");
+  RecusarOpcoesSemTabela();
   EmTransacao(dm, [&] {
     if (!ExecutarSQL("SELECT CODIGO FROM TABSSIMPLESEMPRESA").IsEmpty()) {
       dm.ExecutarSQL("DELETE FROM TABSSIMPLESEMPRESA", {neKeyViolation});
@@ -143,7 +173,7 @@ void PreencherVigenciasTabelasSimples(TnDMConvBase& dm) {
       const ChaveOpcao chave = ChaveDe(opcao);
       if (chave != chaveAnterior) tabelasDoDia.clear();
       chaveAnterior = chave;
-      for (const char* campo : {"CODTABSSREDICMS", "CODTABSSMAJICMS", "CODTABSSMAJISSQN", "CODTABSSREDISSQN"}) {
+      for (const char* campo : colunasDeTabela) {
         if (opcao[campo].AsString().empty()) continue;
         if (!tabelasDoDia.insert(opcao[campo].AsInteger()).second) continue;
         lote.AddCommand(MontarInsert("TABSSIMPLESEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, CODIGO, DATAINICIAL, DATAFINAL",

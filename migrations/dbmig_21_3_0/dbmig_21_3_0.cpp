@@ -7,6 +7,31 @@
 
 namespace {
 
+// The ECF lines of an operation in every version and competence take a value of the release's. The line that the
+// application shipped, with what it shipped, is the release's to change; any other that held something else is the
+// customer's, and is told with what it held.
+void AvisarLinhasECFReescritas(std::string_view coluna, std::string_view operacoes, std::string_view remessa,
+                               std::string_view novo, std::string_view oQue) {
+  constexpr std::size_t mostrados = 40;
+  Nomeados linhas;
+  for (
+      const Registro& linha : ExecutarSQL(Format(
+          "select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, %0:s from ECFOPERACAOFIS where CODIGOOPERACAOFIS in "
+          "(%1:s) and not (%2:s) and %3:s order by CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR",
+          coluna, operacoes, remessa, novo))) {
+    std::string era = "vazio";
+    if (!linha[coluna].IsNull()) {
+      const std::string texto = linha[coluna].AsString();
+      era = "era \"" + LeftChars(texto, mostrados) + (CharLength(texto) > mostrados ? "...\"" : "\"");
+    }
+    linhas.Incluir(
+        Format("(%s, %s, %s) %s", linha["CODIGOOPERACAOFIS"], linha["COMPETENCIA"], linha["VERSAOVALIDADOR"], era));
+  }
+  if (linhas.Vazio()) return;
+  Avisar(Format("ECFOPERACAOFIS.%s: %d linha(s) do ECF %s (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR: %s).",
+                coluna, linhas.Quantidade(), oQue, linhas.Texto("; ")));
+}
+
 void CorrigirOperacoesECF2015(TnDMConvBase& dm) {
   constexpr std::string_view formulaP200 =
       "SE (((P200(2) + P200(3))*0,016) + ((P200(4) + P200(5))*0,08) + ((P200(6) + P200(7))*0,16) + "
@@ -69,6 +94,12 @@ void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
       dm.IncProgresso(Format("Alterando descrição da operação fiscal %s...", operacao.codigo.Texto()));
       AlterarDescricoesOperacaoFis(dm, {&operacao, 1});
     }
+    AvisarLinhasECFReescritas(
+        "CODIGOLANCAMENTO", "43555, 44361",
+        FormatSQL("CODIGOOPERACAOFIS = 43555 and COMPETENCIA = %s and VERSAOVALIDADOR = %s and CODIGOLANCAMENTO = %s",
+                  2015y / 1 / 1, "ECFv0.08.008_Beta", "134"),
+        FormatSQL("(CODIGOLANCAMENTO is null or CODIGOLANCAMENTO <> %s)", "134.01"),
+        "das operações de arrendamento 43555 e 44361 passaram ao código de lançamento 134.01");
     for (int codigo : {43555, 44361}) {
       dm.IncProgresso(Format("Alterando código de lançamento da operação fiscal %d...", codigo));
       AtualizarOperacaoFis(dm, codigo, "ECFOPERACAOFIS", FormatSQL("CODIGOLANCAMENTO = %s", "134.01"));
@@ -80,6 +111,10 @@ void LimparFormulaOperacao42902(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando fórmula da operação fiscal 42902...");
+    AvisarLinhasECFReescritas("FORMULA", "42902",
+                              FormatSQL("COMPETENCIA = %s and VERSAOVALIDADOR = %s and FORMULA = %s", 2015y / 1 / 1,
+                                        "ECFv0.08.008_Beta", "SOMA(P200(1))"),
+                              "FORMULA is not null", "da operação fiscal 42902 ficaram sem fórmula");
     AtualizarOperacaoFis(dm, 42902, "ECFOPERACAOFIS", FormatSQL("FORMULA = %s", Null));
   });
 }

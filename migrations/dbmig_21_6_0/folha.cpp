@@ -1,5 +1,37 @@
 #include "frame/visao_funcionario.h"
+#include "host/notices.h"
 #include "passos.h"
+
+namespace {
+
+// A contract change without a start takes the date of its transaction. One whose transaction has no date, or that has
+// no transaction, would keep no start, and the server would refuse the column's NOT NULL without naming it: such
+// changes are named here, before anything of the table changes.
+void RecusarAlteracoesSemData() {
+  Nomeados alteracoes;
+  for (const Registro& alteracao :
+       ExecutarSQL("select D.CODIGOEMPRESA, D.CODIGOESOCIALTRANSACAO, D.CODIGOFUNCCONTR from ESOCIALDADOSS2206 D "
+                   "where D.DATAINICIAL is null and not exists (select 1 from ESOCIALTRANSACAO T "
+                   "where T.CODIGOEMPRESA = D.CODIGOEMPRESA and T.CODIGOESOCIALTRANSACAO = D.CODIGOESOCIALTRANSACAO "
+                   "and T.DATA is not null) "
+                   "order by D.CODIGOEMPRESA, D.CODIGOESOCIALTRANSACAO, D.CODIGOFUNCCONTR")) {
+    if (!alteracoes.Nomeia()) {
+      alteracoes.Contar();
+      continue;
+    }
+    alteracoes.Incluir(Format("(%s, %s, %s)", alteracao["CODIGOEMPRESA"], alteracao["CODIGOESOCIALTRANSACAO"],
+                              alteracao["CODIGOFUNCCONTR"]));
+  }
+  if (alteracoes.Vazio()) return;
+  throw Exception(
+      Format("ESOCIALDADOSS2206: a data inicial (DATAINICIAL) passa a ser obrigatória e a das alterações contratuais "
+             "sem ela vem da data da sua transação (ESOCIALTRANSACAO.DATA), mas %d alteração(ões) não têm uma "
+             "transação com data (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CODIGOFUNCCONTR: %s). Informe a DATAINICIAL "
+             "dessas alterações, ou a DATA das suas transações, e converta novamente.",
+             alteracoes.Quantidade(), alteracoes.Texto()));
+}
+
+}  // namespace
 
 void CriarTabelaEPI(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
@@ -22,6 +54,7 @@ void CriarCampoEstabAcidente(TnDMConvBase& dm) {
 }
 
 void RefazerChaveDadosS2206(TnDMConvBase& dm) {
+  RecusarAlteracoesSemData();
   dm.IncProgresso("Removendo Índice IDXESOCIALDADOSS2206EMPFUDATA da Tabela ESOCIALDADOSS2206...");
   dm.DeletarIndice("IDXESOCIALDADOSS2206EMPFUDATA", "ESOCIALDADOSS2206");
   dm.IncProgresso("Alterando Campo ESOCIALDADOSS2206.DATAINICIAL para NOT NULL...");

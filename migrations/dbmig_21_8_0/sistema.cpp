@@ -1,5 +1,6 @@
 #include "frame/jobs.h"
 #include "host/code_lists.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void RegistrarJobImpostosEstaduais(TnDMConvBase& dm) {
@@ -33,11 +34,28 @@ void RemoverOpcaoDescricaoCotas(TnDMConvBase& dm) {
   dm.DeletarCampo("OPCAOSISTEMA", "DESCRICAODARFCOTAS");
 }
 
+// Every job service leaves the old XML; the user is told of those that the customer had set to it.
 void DesligarXMLAntigoJobs(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   if (!dm.TabelaCampoExiste("JOBCONFIGSERVICO", "EHXMLANTIGO")) return;
   dm.IncProgresso("Alterando tipo de execução do Jobs...");
-  ExecutarEmTransacao(
-      dm, FormatSQL("UPDATE JOBCONFIGSERVICO SET EHXMLANTIGO = %s", TnDicSimNaoHelper::AsString(TnNaoSim::Nao)),
-      {neKeyViolation});
+  const std::string nao = TnDicSimNaoHelper::AsString(TnNaoSim::Nao);
+  EmTransacao(dm, [&] {
+    Nomeados servicos;
+    for (const Registro& servico :
+         ExecutarSQL(FormatSQL("select CODIGOJOBCONFIGSERVICO, EHXMLANTIGO from JOBCONFIGSERVICO "
+                               "where EHXMLANTIGO is null or EHXMLANTIGO <> %s order by CODIGOJOBCONFIGSERVICO",
+                               nao))) {
+      servicos.Incluir(
+          Format("%s (era %s)", servico["CODIGOJOBCONFIGSERVICO"].AsString(),
+                 servico["EHXMLANTIGO"].IsNull() ? "vazio" : Format("\"%s\"", servico["EHXMLANTIGO"].AsString())));
+    }
+    dm.ExecutarSQL(FormatSQL("UPDATE JOBCONFIGSERVICO SET EHXMLANTIGO = %s", nao), {neKeyViolation});
+    if (!servicos.Vazio()) {
+      Avisar(
+          Format("JOBCONFIGSERVICO: %d serviço(s) de jobs passaram a EHXMLANTIGO \"%s\", que deixa de ser usado "
+                 "(CODIGOJOBCONFIGSERVICO: %s).",
+                 servicos.Quantidade(), nao, servicos.Texto("; ")));
+    }
+  });
 }

@@ -127,14 +127,21 @@ std::string CondicaoDe(const Registro& linha, std::string_view campos) {
   return Join(termos, " and ");
 }
 
+/// `linha`'s values of these fields, as a notice names them.
+std::string ChaveDe(const Registro& linha, std::string_view campos) {
+  std::vector<std::string> valores;
+  for (const Variant& valor : ValoresDe(linha, campos)) valores.push_back(valor.AsString());
+  return Format("(%s)", Join(valores, ", "));
+}
+
 /// The row that stays for each risk factor of a report, in the order of the risk factors.
 TnClientDataSet LerRegistrosMantidos() {
   return ExecutarSQL(Format("select %0:s, %1:s from LAUDOMEDICOSST M where not %2:s order by %0:s", camposFatorDoLaudo,
                             camposDesempate, RepeteFator("M")));
 }
 
-/// Moves the lines of the report rows that will go to the row that stays, after its own. A line that says what that
-/// row has already is dropped, and a notice names it.
+/// Moves the lines of the report rows that will go to the row that stays, after its own, and a notice names them with
+/// the row they came from. A line that says what that row has already is dropped, and a notice names it.
 void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const TabelaDeLinhas& tabela) {
   std::string chave = Format("%s, %s", camposFatorDoLaudo, camposDesempate);
   if (!tabela.sequencia.empty()) chave += Format(", %s", tabela.sequencia);
@@ -149,6 +156,7 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
   std::vector<Variant> mantido;
   std::set<std::vector<Variant>> conteudos;
   std::int64_t ultima = 0;
+  Nomeados movidas;
   Nomeados repetidas;
   for (const Registro& linha : linhas) {
     if (ValoresDe(linha, camposFatorDoLaudo) != fator) {
@@ -168,14 +176,25 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
     } else if (inedita) {
       std::string destino =
           FormatSQL("SEQ = %s, CODIGOAMBIENTETRAB = %s, CODIGOCARGO = %s", mantido[0], mantido[1], mantido[2]);
-      if (!tabela.sequencia.empty()) destino += Format(", %s = %d", tabela.sequencia, ++ultima);
+      std::string para =
+          Format("SEQ %s, ambiente %s, cargo %s", mantido[0].AsString(), mantido[1].AsString(), mantido[2].AsString());
+      if (!tabela.sequencia.empty()) {
+        destino += Format(", %s = %d", tabela.sequencia, ++ultima);
+        para += Format(", %s %d", tabela.sequencia, ultima);
+      }
+      if (movidas.Nomeia())
+        movidas.Incluir(Format("%s para %s", ChaveDe(linha, chave), para));
+      else
+        movidas.Contar();
       dm.ExecutarSQL(Format("update %s set %s where %s", tabela.nome, destino, CondicaoDe(linha, chave)));
     } else {
-      std::vector<std::string> valores;
-      for (const Variant& valor : ValoresDe(linha, chave)) valores.push_back(valor.AsString());
-      repetidas.Incluir(Format("(%s)", Join(valores, ", ")));
+      repetidas.Incluir(ChaveDe(linha, chave));
       dm.ExecutarSQL(Format("delete from %s where %s", tabela.nome, CondicaoDe(linha, chave)));
     }
+  }
+  if (!movidas.Vazio()) {
+    Avisar(Format("%s: %d linha(s) de um laudo reunido a outro passaram à linha que fica, depois das suas (%s: %s).",
+                  tabela.nome, movidas.Quantidade(), chave, movidas.Texto("; ")));
   }
   if (repetidas.Vazio()) return;
   Avisar(

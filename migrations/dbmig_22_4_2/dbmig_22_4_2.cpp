@@ -5,6 +5,7 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/trigger_sequence.h"
 #include "host/code_texts.h"
+#include "host/notices.h"
 
 namespace {
 
@@ -61,9 +62,23 @@ void CriarOperacoesAjusteMG(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     CriarOperacoesAnunciandoAjustes(dm, serie, operacoes);
+    // Every line of these operations becomes kind 10; a notice names those that held another kind.
+    Nomeados mudadas;
+    for (const Registro& linha :
+         ExecutarSQL("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS "
+                     "between 28540 and 28558 and (TIPOAJUSTE is null or TIPOAJUSTE <> 10) order by 1, 2")) {
+      mudadas.Incluir(Format("(%s, %s) tipo %s", linha["CODIGOOPERACAOFIS"].AsString(), linha["SEQ"].AsString(),
+                             linha["TIPOAJUSTE"].IsNull() ? "nenhum" : linha["TIPOAJUSTE"].AsString()));
+    }
     for (int operacao = 28540; operacao <= 28558; ++operacao) {
       dm.IncProgresso(Format("Alterando Tipo Ajuste do código de ajuste %d", operacao));
       AtualizarOperacaoFis(dm, operacao, "OPERACAOFISAJUSTE", "TIPOAJUSTE = 10");
+    }
+    if (!mudadas.Vazio()) {
+      Avisar(
+          Format("OPERACAOFISAJUSTE: %d linha(s) das operações 28540 a 28558 do MG passaram ao tipo de ajuste 10 "
+                 "(operação, sequência, tipo que tinham): %s.",
+                 mudadas.Quantidade(), mudadas.Texto("; ")));
     }
   });
 }

@@ -96,20 +96,24 @@ void CriarCampoUSARMONITORTRANSMISSAOEVENTO(TnDMConvBase& dm) {
                          "USARMONITORTRANSMISSAOEVENTO is null"});
 }
 
+// The log lines of another layout go with their table, told. A table of this layout is a run's of this release, and
+// keeps the lines that the utilities wrote since.
 void RecriarTabelaLOGMONITORTRANSMISSAOEVEDET(TnDMConvBase& dm) {
+  const std::vector<Coluna> colunas{
+      {"CODIGOEMPRESA", Smallint, NotNull},   {"ESCRITURACAO", Smallint, NotNull},
+      {"CODIGOUTILITARIO", Integer, NotNull}, {"SEQ", Integer, NotNull},
+      {"DATAHORA", Timestamp, NotNull},       {"MENSAGEM", Varchar(500)},
+  };
+
   dm.Reconectar(10, false);
-  dm.IncProgresso("Removendo Tabela LOGMONITORTRANSMISSAOEVEDET...");
-  dm.DeletarTabela("LOGMONITORTRANSMISSAOEVEDET");
+  if (!TabelaRecriada(dm, "LOGMONITORTRANSMISSAOEVEDET", colunas)) {
+    dm.IncProgresso("Removendo Tabela LOGMONITORTRANSMISSAOEVEDET...");
+    AvisarExclusao(dm, "LOGMONITORTRANSMISSAOEVEDET",
+                   "o log do monitor de transmissão de eventos passa a ter um novo leiaute");
+    dm.DeletarTabela("LOGMONITORTRANSMISSAOEVEDET");
+  }
   dm.IncProgresso("Criando tabela LOGMONITORTRANSMISSAOEVEDET...");
-  CriarTabela(dm, "LOGMONITORTRANSMISSAOEVEDET", "CODIGOEMPRESA, ESCRITURACAO, CODIGOUTILITARIO, SEQ",
-              {
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"ESCRITURACAO", Smallint, NotNull},
-                  {"CODIGOUTILITARIO", Integer, NotNull},
-                  {"SEQ", Integer, NotNull},
-                  {"DATAHORA", Timestamp, NotNull},
-                  {"MENSAGEM", Varchar(500)},
-              });
+  CriarTabela(dm, "LOGMONITORTRANSMISSAOEVEDET", "CODIGOEMPRESA, ESCRITURACAO, CODIGOUTILITARIO, SEQ", colunas);
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando FK FKLOGMONITORTRANSMISSAOEVEDET...");
   CriarChaveEstrangeira(dm, "LOGMONITORTRANSMISSAOEVEDET", "FKLOGMONITORTRANSMISSAOEVEDET", "CODIGOUTILITARIO",

@@ -34,32 +34,32 @@ void CriarCampoCADASTRARPF(TnDMConvBase& dm) {
 }
 
 // The old rows do not say whose invoice a product came on, which the new key needs, so they cannot be kept: the user
-// is told how many there were.
+// is told how many there were, before they go. A table of the new layout is a run's of this release, and may hold the
+// links entered since: it stays.
 void RecriarTabelaMATRINAC(TnDMConvBase& dm) {
+  const std::vector<Coluna> colunas{
+      {"CODIGOEMPRESA", Smallint, NotNull},    {"CODIGOESTAB", Smallint, NotNull},
+      {"CODIGOPESSOA", Integer, NotNull},      {"CODIGOPRODUTONFE", Varchar(200), NotNull},
+      {"CODIGOPRODUTO", Numeric(15), NotNull}, {"CODTIPOTRIBUTACAO", Varchar(30)},
+      {"INDCODGERALPRODUTO", Smallint},        {"VALORMULTIPLICADOR", Numeric(14, 2)},
+      {"PRODUTOACABADO", Varchar(60)},
+  };
+
   dm.Reconectar(10, false);
-  dm.IncProgresso("Removendo tabela MATRINAC");
-  const std::int64_t linhas =
-      dm.TabelaCampoExiste("MATRINAC") ? nDMSQLDataSet.PegarQtdRegistro("MATRINAC", "CODIGOEMPRESA") : 0;
-  dm.DeletarTabela("MATRINAC");
-  if (linhas > 0) {
-    Avisar(
-        Format("MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas não têm, e as suas %d "
-               "linha(s) foram descartadas; cadastre de novo esses vínculos de produtos.",
-               linhas));
+  if (!TabelaRecriada(dm, "MATRINAC", colunas)) {
+    dm.IncProgresso("Removendo tabela MATRINAC");
+    const std::int64_t linhas =
+        dm.TabelaCampoExiste("MATRINAC") ? nDMSQLDataSet.PegarQtdRegistro("MATRINAC", "CODIGOEMPRESA") : 0;
+    if (linhas > 0) {
+      Avisar(Format(
+          "MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas não têm, e as suas %d "
+          "linha(s) foram descartadas; cadastre de novo esses vínculos de produtos.",
+          linhas));
+    }
+    dm.DeletarTabela("MATRINAC");
   }
   dm.IncProgresso("Criando tabela MATRINAC");
-  CriarTabela(dm, "MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPESSOA, CODIGOPRODUTONFE",
-              {
-                  {"CODIGOEMPRESA", Smallint, NotNull},
-                  {"CODIGOESTAB", Smallint, NotNull},
-                  {"CODIGOPESSOA", Integer, NotNull},
-                  {"CODIGOPRODUTONFE", Varchar(200), NotNull},
-                  {"CODIGOPRODUTO", Numeric(15), NotNull},
-                  {"CODTIPOTRIBUTACAO", Varchar(30)},
-                  {"INDCODGERALPRODUTO", Smallint},
-                  {"VALORMULTIPLICADOR", Numeric(14, 2)},
-                  {"PRODUTOACABADO", Varchar(60)},
-              });
+  CriarTabela(dm, "MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPESSOA, CODIGOPRODUTONFE", colunas);
   dm.IncProgresso("Criando FK FKMATRINACESTAB");
   CriarChaveEstrangeira(dm, "MATRINAC", "FKMATRINACESTAB", "CODIGOEMPRESA, CODIGOESTAB", "ESTAB");
   dm.IncProgresso("Criando FK FKMATRINACPRODUTO");

@@ -1,19 +1,40 @@
+#include "host/notices.h"
 #include "passos.h"
 
+// A company whose head office recorded one of the company events 3 to 9 is blocked, on every run. Where the column
+// was there before the run, its values are the customer's: those that the block writes over are told.
 void CriarCampoBloqueioESocial(TnDMConvBase& dm) {
+  constexpr std::string_view bloqueadas =
+      "CODIGOEMPRESA IN (SELECT H.CODIGOEMPRESA FROM HISTORICOEMPRESA H JOIN ESOCIALCFG E ON E.CODIGOEMPRESA = "
+      "H.CODIGOEMPRESA WHERE H.CODIGOESTAB = 1 AND H.TIPOEVENTO IN (3,4,5,6,7,8,9) AND H.DATAEVENTO IS NOT NULL)";
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo BLOQUEIOESOCIAL na tabela ESOCIALCFG...");
+  const bool doCliente = dm.TabelaCampoExiste("ESOCIALCFG", "BLOQUEIOESOCIAL");
   dm.CriarCampo("ESOCIALCFG", "BLOQUEIOESOCIAL", Char(1),
                 {.position = 36,
                  .notNull = true,
                  .fill = "update ESOCIALCFG set BLOQUEIOESOCIAL = '1' where BLOQUEIOESOCIAL is null"});
   dm.IncProgresso("Atualizando valor do campo BLOQUEIOESOCIAL da tabela ESOCIALCFG...");
-  ExecutarEmTransacao(
-      dm,
-      "UPDATE ESOCIALCFG SET BLOQUEIOESOCIAL = '2' WHERE CODIGOEMPRESA IN ("
-      "SELECT H.CODIGOEMPRESA FROM HISTORICOEMPRESA H JOIN ESOCIALCFG E ON E.CODIGOEMPRESA = H.CODIGOEMPRESA "
-      "WHERE H.CODIGOESTAB = 1 AND H.TIPOEVENTO IN (3,4,5,6,7,8,9) AND H.DATAEVENTO IS NOT NULL)",
-      {neKeyViolation});
+  EmTransacao(dm, [&] {
+    Nomeados trocadas;
+    if (doCliente) {
+      for (const Registro& cfg :
+           ExecutarSQL(Format("select CODIGOEMPRESA, DATAINICIAL, BLOQUEIOESOCIAL from ESOCIALCFG where %s and "
+                              "coalesce(BLOQUEIOESOCIAL, ' ') <> '2' order by CODIGOEMPRESA, DATAINICIAL",
+                              bloqueadas))) {
+        trocadas.Incluir(Format("empresa %s de %s (era \"%s\")", cfg["CODIGOEMPRESA"].AsString(),
+                                DateToStr(cfg["DATAINICIAL"].AsDate()), Trim(cfg["BLOQUEIOESOCIAL"].AsString())));
+      }
+    }
+    dm.ExecutarSQL(Format("UPDATE ESOCIALCFG SET BLOQUEIOESOCIAL = '2' WHERE %s", bloqueadas), {neKeyViolation});
+    if (!trocadas.Vazio()) {
+      Avisar(
+          Format("ESOCIALCFG: %d configuração(ões) do eSocial de empresa com evento da matriz passaram a ter "
+                 "BLOQUEIOESOCIAL \"2\" sobre o valor que tinham: %s.",
+                 trocadas.Quantidade(), trocadas.Texto("; ")));
+    }
+  });
 }
 
 void RefazerChavesRefeicaoETransporte(TnDMConvBase& dm) {

@@ -69,9 +69,9 @@ struct DataDeAjuste {
   TDate data;
 };
 
-void AlterarAjuste(TnDMConvBase& dm, std::int64_t operacao, std::string_view codigo, std::string_view atribuicao) {
-  AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", atribuicao,
-                             FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo));
+/// The operation's RS lines of `codigo`, or those of them that `outras` (beginning with "and") picks.
+std::string LinhasDoCodigo(std::string_view codigo, std::string_view outras = {}) {
+  return FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo) + std::string(outras);
 }
 
 /// Moves the start of the lines to their new dates. A line that ends before its new start, as the customer may have
@@ -331,16 +331,36 @@ void CorrigirInicioAjustesRS(TnDMConvBase& dm) {
 }
 
 void ReclassificarTransferenciasRS(TnDMConvBase& dm) {
+  // The line that the transfer was created with: the first, of kind 5. Another one not yet of kind 10 is named.
+  constexpr std::string_view criada = "SEQ = 1 and TIPOAJUSTE = 5";
+  constexpr std::string_view outra = "not (SEQ = 1 and TIPOAJUSTE = 5) and coalesce(TIPOAJUSTE, 0) <> 10";
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Corrigindo Clasificações das Operações ICMS - RS - Instrução Normativa 37/2021...");
   EmTransacao(dm, [&] {
     // The official record that the transfers stand for; one notice names those that held a classification of the
     // customer's, with what it was. "Registro 1200" is the one they were created with.
+    Nomeados mantidas;
     for (const OperacaoDeAjuste& operacao : transferencias) {
       const TextoDoCodigo classificacao{operacao.code, "Registro 1210", {"Registro 1200"}};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificacao, 1));
-      AlterarAjuste(dm, operacao.code, operacao.adjustmentCode, "TIPOAJUSTE = 10");
+      // Only the release's own line becomes kind 10: a line that the customer added with the same code, or one that
+      // stood in the first line's place before the release, keeps its kind.
+      for (const Registro& linha : ExecutarSQL(
+               Format("select SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d %s order by SEQ",
+                      operacao.code, LinhasDoCodigo(operacao.adjustmentCode, Format(" and %s", outra))))) {
+        mantidas.Incluir(Format("(%d, %s) tipo %s", operacao.code, linha["SEQ"].AsString(),
+                                linha["TIPOAJUSTE"].IsNull() ? "nenhum" : linha["TIPOAJUSTE"].AsString()));
+      }
+      AtualizarOperacaoFisAjuste(dm, operacao.code, "OPERACAOFISAJUSTE", "TIPOAJUSTE = 10",
+                                 LinhasDoCodigo(operacao.adjustmentCode, Format(" and %s", criada)));
+    }
+    if (!mantidas.Vazio()) {
+      Avisar(Format(
+          "OPERACAOFISAJUSTE: %d linha(s) de transferência do RS que não são as criadas pela versão mantêm o seu tipo "
+          "de ajuste, sem passar ao tipo 10 (operação, sequência): %s.",
+          mantidas.Quantidade(), mantidas.Texto("; ")));
     }
   });
 }

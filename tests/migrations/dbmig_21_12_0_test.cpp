@@ -109,6 +109,27 @@ TEST_P(Release_21_12_0, SimplesTablesGetTheirTaxAndTheirPeriods) {
   }
 }
 
+// A period refers to its table: an option of a table that is no longer there stops the release, named, until it is
+// mended.
+TEST_P(Release_21_12_0, AnOptionOfATableThatIsGoneStopsTheReleaseNamingIt) {
+  execute("delete from OPCAOSSIMPLESFEDERALRED");
+  insert("TABSSIMPLES", "CODIGO, DESCRICAO", {{901, "ICMS"}});
+  insert("OPCAOSSIMPLESFEDERALRED",
+         "CODIGOEMPRESA, CODIGOESTAB, DATASSIMPLESFEDERAL, CODTABSSREDICMS, CODTABSSMAJISSQN",
+         {{1, 1, 2020y / 1 / 1, 901, Null}, {1, 2, 2021y / 7 / 1, 901, 987654}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(failure, HasSubstr("OPCAOSSIMPLESFEDERALRED: "));
+  EXPECT_THAT(failure, HasSubstr("1 opção(ões) de redução ou majoração citam uma tabela que não existe em TABSSIMPLES "
+                                 "(empresa 1, estabelecimento 2, opção de 2021-07-01: CODTABSSMAJISSQN 987654)"));
+
+  execute("update OPCAOSSIMPLESFEDERALRED set CODTABSSMAJISSQN = null");
+  upgrade();
+  EXPECT_EQ(rows("select CODIGOESTAB, CODIGO, DATAINICIAL from TABSSIMPLESEMPRESA order by 1"),
+            (Rows{"1|901|2020-01-01", "2|901|2021-07-01"}));
+}
+
 // More tables than one batch takes: each of them gets its tax, those of the batch that was sent first as well.
 TEST_P(Release_21_12_0, EverySimplesTableGetsItsTaxAlsoBeyondABatch) {
   constexpr const char* descriptions[]{"Anexo I ICMS", "Anexo III ISS", "Anexo V"};

@@ -15,6 +15,32 @@ TEST_P(Release_21_3_0, CorrectsOnlyTheEcfLinesItMeans) {
                   "45045|2015-01-01|9|NULL"}));
 }
 
+// The lines of other versions are the customer's: what the release writes over in them is told, once; the shipped line
+// changes without a word.
+TEST_P(Release_21_3_0, TheCustomersEcfLinesThatTheReleaseWritesOverAreTold) {
+  insert("ECFOPERACAOFIS", "CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO, FORMULA",
+         {{42902, 2021y / 1 / 1, "ECFv0.10", "1", "SOMA(P200(1)) + SOMA(P200(2)) + SOMA(P200(3)) + SOMA(P200(4))"},
+          {42902, 2022y / 1 / 1, "ECFv0.11", "1", Null},
+          {43555, 2021y / 1 / 1, "ECFv0.10", "135", Null}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, COMPETENCIA, CODIGOLANCAMENTO, FORMULA from ECFOPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (42902, 43555) order by 1, 2"),
+            (Rows{"42902|2015-01-01|1|NULL", "42902|2021-01-01|1|NULL", "42902|2022-01-01|1|NULL",
+                  "43555|2015-01-01|134.01|NULL", "43555|2021-01-01|134.01|NULL"}));
+  Rows told;
+  std::ranges::copy_if(notices, std::back_inserter(told),
+                       [](const std::string& text) { return text.starts_with("ECFOPERACAOFIS."); });
+  EXPECT_EQ(told, (Rows{"ECFOPERACAOFIS.CODIGOLANCAMENTO: 1 linha(s) do ECF das operações de arrendamento 43555 e "
+                        "44361 passaram ao código de lançamento 134.01 (CODIGOOPERACAOFIS, COMPETENCIA, "
+                        "VERSAOVALIDADOR: (43555, 2021-01-01, ECFv0.10) era \"135\").",
+                        "ECFOPERACAOFIS.FORMULA: 1 linha(s) do ECF da operação fiscal 42902 ficaram sem fórmula "
+                        "(CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR: (42902, 2021-01-01, ECFv0.10) era "
+                        "\"SOMA(P200(1)) + SOMA(P200(2)) + SOMA(P20...\")."}));
+}
+
 TEST_P(Release_21_3_0, VacationEventsWithoutALessonTypeSurviveTheNewKeys) {
   upgrade();
 

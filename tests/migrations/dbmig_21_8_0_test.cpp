@@ -109,5 +109,19 @@ TEST_P(Release_21_8_0, NewColumnsAndTheBranchSequenceStartFromWhatIsThere) {
   EXPECT_EQ(row(FormatSQL("select %s from OPCAOSISTEMA", GetGenCommand("GEN_AGENCIA_CODIGOAGENCIABANC"))), "701");
 }
 
+// Every job service leaves the old XML, on every run; those that had another value are named.
+TEST_P(Release_21_8_0, JobServicesLeaveTheOldXmlAndThoseThatUsedItAreTold) {
+  insert("JOBCONFIGSERVICO", "CODIGOJOBCONFIGSERVICO, IMPRELAC, EHXMLANTIGO", {{91, "0", "1"}, {92, "0", "0"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select EHXMLANTIGO from JOBCONFIGSERVICO where CODIGOJOBCONFIGSERVICO > 90"), (Rows{"0", "0"}));
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("JOBCONFIGSERVICO: "), HasSubstr("91 (era \"1\")"),
+                                      Not(HasSubstr("92 (era")))));
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("JOBCONFIGSERVICO:"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -76,9 +76,21 @@ TEST_P(Release_21_9_0, AReportKeepsItsEnvironmentsPositionsAndLines) {
 
   upgrade();
 
-  // The glove of the second row of factor A is the first row's already: it goes, told.
+  // The glove of the second row of factor A is the first row's already: it goes, told. The lines that move to the
+  // first row are named with the row they came from; those that were the first row's are not.
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPI: 1 linha(s) de um laudo reunido a outro"),
                                       HasSubstr("(1, 2021-06-01, 1, A, 1, 91, 902, 2)"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPI: 2 linha(s) de um laudo reunido a outro passaram "
+                                                "à linha que fica"),
+                                      HasSubstr("(1, 2021-06-01, 1, A, 1, 91, 902, 1) para SEQ 1, ambiente 91, cargo "
+                                                "901, SEQEPI 2; (1, 2021-06-01, 1, A, 2, 92, 901, 1) para SEQ 1, "
+                                                "ambiente 91, cargo 901, SEQEPI 3"))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPICOMPL: 1 linha(s) de um laudo reunido a outro "
+                                       "passaram"),
+                             HasSubstr("(1, 2021-06-01, 1, A, 1, 91, 902) para SEQ 1, ambiente 91, cargo 901"))));
+  EXPECT_THAT(notices,
+              Contains(HasSubstr("LAUDOMEDICOSSTRESPONSAVEL: 2 linha(s) de um laudo reunido a outro passaram")));
   expectRestructuredReport();
 }
 
@@ -131,6 +143,8 @@ TEST_P(Release_21_9_0, TheLinesOfManyReportsGoToTheRowThatStays) {
 
   EXPECT_EQ(count("LAUDOMEDICOSST"), 600);
   EXPECT_EQ(rows("select DATALAUDO, SEQ, SEQEPI, CODIGOEPI from LAUDOMEDICOSSTEPI order by DATALAUDO, SEQEPI"), moved);
+  // Only the lines of the rows that went are counted as moved.
+  EXPECT_THAT(notices, Contains(HasSubstr("LAUDOMEDICOSSTEPI: 480 linha(s) de um laudo reunido a outro passaram")));
 }
 
 TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {

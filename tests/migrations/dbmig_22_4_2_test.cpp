@@ -47,5 +47,25 @@ TEST_P(Release_22_4_2, TheExportsTakeTheirClassificationAndTellTheOneTheyHeld) {
                                       HasSubstr("2640 (era \"2.99\")"))));
 }
 
+// Minas Gerais' operations 28540 to 28558 take kind 10 on every line; the lines that held another kind are named.
+TEST_P(Release_22_4_2, TheMinasGeraisLinesOfKind10TellTheKindTheyHeld) {
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 28541");
+  if (count("OPERACAOFIS", "CODIGOOPERACAOFIS = 28541") == 0)
+    insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{28541, "MG", 57}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{28541, 1, 5, 2020y / 1 / 1, 2100y / 12 / 31, "090001", "MG"},
+          {28541, 2, 10, 2020y / 1 / 1, 2100y / 12 / 31, "090002", "MG"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select TIPOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 28541 order by SEQ"),
+            (Rows{"10", "10"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: "), HasSubstr("(28541, 1) tipo 5"),
+                                      Not(HasSubstr("(28541, 2)")))));
+  notices.clear();
+  upgrade();
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("28541"))));
+}
+
 }  // namespace
 }  // namespace tests

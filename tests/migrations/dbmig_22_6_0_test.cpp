@@ -105,6 +105,25 @@ TEST_P(Release_22_6_0, TheUserIsToldOfTheFactorsBeforeTheyGoForGood) {
   EXPECT_EQ(noticesOf("INCENTIVOFATORAM:").size(), 1);
 }
 
+// A log of another layout goes with its table, told; the one made anew keeps what the utilities wrote in it.
+TEST_P(Release_22_6_0, TheTransmissionLogOfAnotherLayoutIsToldWhenItGoesAndTheNewOneStays) {
+  execute("create table LOGMONITORTRANSMISSAOEVEDET (CODIGOEMPRESA smallint not null, MENSAGEM varchar(100))");
+  insert("LOGMONITORTRANSMISSAOEVEDET", "CODIGOEMPRESA, MENSAGEM", {{1, "Lote enviado"}});
+
+  upgrade();
+
+  EXPECT_EQ(noticesOf("LOGMONITORTRANSMISSAOEVEDET:"),
+            (Rows{"LOGMONITORTRANSMISSAOEVEDET: 1 registro(s) excluído(s) com a tabela: o log do monitor de "
+                  "transmissão de eventos passa a ter um novo leiaute."}));
+  execute(
+      "insert into LOGMONITORTRANSMISSAOEVEDET (CODIGOEMPRESA, ESCRITURACAO, CODIGOUTILITARIO, SEQ, DATAHORA, MENSAGEM) "
+      "values (1, 1, 1, 1, '2022-06-01 10:00:00', 'Evento transmitido')");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row("select MENSAGEM from LOGMONITORTRANSMISSAOEVEDET"), "Evento transmitido");
+  EXPECT_EQ(noticesOf("LOGMONITORTRANSMISSAOEVEDET:"), Rows{});
+}
+
 TEST_P(Release_22_6_0, TheCrossReferenceGetsAProductKeyOfItsOwn) {
   upgrade();
 

@@ -55,5 +55,25 @@ TEST_P(Release_22_7_1, TheUserIsToldHowManyProductLinksWentWithTheOldTable) {
                                           "antigas não têm, e as suas 2 linha(s) foram descartadas")));
 }
 
+// A run killed right after the drop would find nothing left to tell; and the table made anew, with what was entered in
+// it since, is not dropped by another run.
+TEST_P(Release_22_7_1, TheProductLinksAreToldBeforeTheOldTableGoesAndTheNewOneStays) {
+  insert("PRODUTO", "CODIGOEMPRESA, CODIGOPRODUTO", {{1, 901}});
+  insert("MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPRODUTO, CODPRODINTERNOMATRINAC", {{1, 1, 901, "A-1"}});
+
+  const std::vector<std::string> untilNotice = upgradeUntilNotice();
+
+  EXPECT_FALSE(std::ranges::any_of(untilNotice, [](const std::string& sql) {
+    const std::string statement = UpperCase(sql);
+    return statement.starts_with("DROP TABLE") && statement.find("MATRINAC") != std::string::npos;
+  }));
+  insert("MATRINAC", "CODIGOEMPRESA, CODIGOESTAB, CODIGOPESSOA, CODIGOPRODUTONFE, CODIGOPRODUTO",
+         {{1, 1, 1, "NFE-7", 901}});
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row("select CODIGOPRODUTONFE from MATRINAC"), "NFE-7");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("MATRINAC:"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -175,5 +175,17 @@ TEST_P(Release_22_9_0, Operation56150TakesItsDescriptionOverAnyTextAndTellsTheCu
   expectOperationWordings(operations);
 }
 
+// Disabled until creating an operation with its adjustment lines leaves a customer's operation under that code alone.
+TEST_P(Release_22_9_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{100100, "Minha operação", 20}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 100100"), "Minha operação");
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 100100"), 0);
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 100105"), 1);
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 100100 já existia")));
+}
+
 }  // namespace
 }  // namespace tests

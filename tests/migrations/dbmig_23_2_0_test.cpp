@@ -66,6 +66,27 @@ TEST_P(Release_23_2_0, BlocksOnlyCompaniesWhoseHeadOfficeHasADatedEvent) {
             (Rows{"2", "1", "1", "1"}));
 }
 
+// The block is written on every run. On the first the column is new and nothing is told; on a later one a value of
+// the customer's that it writes over is named, and one that holds the block already is not.
+TEST_P(Release_23_2_0, ABlockWrittenOverTheCustomersValueIsTold) {
+  for (int company : {901, 902, 903}) {
+    insert("EMPRESA", "CODIGOEMPRESA", {{company}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, INDTRIBFOLHAPIS", {{company, 2020y / 1 / 1, "0"}});
+    insert("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
+           {{company, 1, 1, company == 903 ? 2 : 5, 2022y / 5 / 1}});
+  }
+
+  upgrade();
+  EXPECT_THAT(std::exchange(notices, {}), Not(Contains(HasSubstr("ESOCIALCFG"))));
+  execute("update ESOCIALCFG set BLOQUEIOESOCIAL = '1' where CODIGOEMPRESA in (901, 903)");
+  upgrade();
+
+  EXPECT_EQ(rows("select BLOQUEIOESOCIAL from ESOCIALCFG where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
+            (Rows{"2", "2", "1"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALCFG: 1 configuração(ões)"),
+                                      HasSubstr(": empresa 901 de 01/01/2020 (era \"1\")."))));
+}
+
 TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
   const auto totals = [] {
     return rows(

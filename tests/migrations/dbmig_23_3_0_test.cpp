@@ -152,6 +152,40 @@ TEST_P(Release_23_3_0, TheTransfersTakeRecord1210AndTellTheCustomersOwnClassific
                                       HasSubstr("74835 (era \"Transf. própria\")"))));
 }
 
+// Only the line that a transfer was created with becomes kind 10: the customer's own lines under the same code, one
+// added after it and one that held the first line's place before the release, keep their kind and are named.
+TEST_P(Release_23_3_0, TheTransfersCustomersOwnLinesKeepTheirKind) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{74835, "Transferência do cliente", 20}, {74840, "Transferência do cliente", 20}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{74835, 2, 1, 2020y / 1 / 1, 2100y / 12 / 31, "01", "RS"},
+          {74835, 3, 10, 2020y / 1 / 1, 2100y / 12 / 31, "01", "RS"},
+          {74840, 1, 6, 2020y / 1 / 1, 2100y / 12 / 31, "02", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS in (74835, 74840, 74845) order by 1, 2"),
+            (Rows{"74835|1|10", "74835|2|1", "74835|3|10", "74840|1|6", "74845|1|10"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 2 linha(s) de transferência do RS"),
+                                      HasSubstr("(74835, 2) tipo 1; (74840, 1) tipo 6"))));
+}
+
+// 27115 and 27110 stop launching another operation; the one that launched it before is named.
+TEST_P(Release_23_3_0, TheOperationsThatStopLaunchingAnotherAreTold) {
+  for (const auto& [operacao, lanca] : {std::pair{27115, "1"}, std::pair{27110, "0"}}) {
+    if (count("OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", operacao)) == 0)
+      insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{operacao, "ES", 20}});
+    execute(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = %s where CODIGOOPERACAOFIS = %s", lanca, operacao));
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (27110, 27115)"), (Rows{"0", "0"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("A(s) Operação(ões) Fiscal(is) 27115 (OPERACAOFIS) deixou(aram) de lançar "
+                                          "outra operação")));
+}
+
 TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
   upgrade();
 
