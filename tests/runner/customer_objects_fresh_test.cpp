@@ -32,12 +32,11 @@ class FreshCustomerObjects : public Runner {
 };
 ON_BOTH_SERVERS(FreshCustomerObjects);
 
-// Disabled: a release that widens a column which a later release than the first made narrows the customer's wider
-// text to the release's width (21.9.1 NFSELAYOUT.ATIVO, of 21.6.2's table; 21.10.0 CALCAUTOARQEDOC.NOMERELATORIO,
-// which 21.8.3 added; 23.1.0 PROCTRABOBSERVACOES.OBSERVACAO, of 22.12.0's table): silently where the values fit, and
-// where one does not 21.10.0 fails midway, after its first changes and with the table's key already dropped, so that
-// the stop names no row.
-TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKeepsTheCustomersWidth) {
+// A release that widens a column which a later release than the first made keeps the customer's wider text (21.9.1
+// NFSELAYOUT.ATIVO, of 21.6.2's table; 21.10.0 CALCAUTOARQEDOC.NOMERELATORIO, which 21.8.3 added; 23.1.0
+// PROCTRABOBSERVACOES.OBSERVACAO, of 22.12.0's table), also where a value is longer than the release's width. The
+// customer's width is wider than each release's.
+TEST_P(FreshCustomerObjects, AWideningOfAColumnThatALaterReleaseMadeKeepsTheCustomersWidth) {
   struct Case {
     const char* before;
     const char* release;
@@ -56,14 +55,14 @@ TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKee
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
-    execute(Format("alter table %s alter %s type varchar(200)", c.table, c.column));
+    execute(Format("alter table %s alter %s type varchar(300)", c.table, c.column));
     if (c.row) execute(Format("update %s set %s = '%s' where %s", c.table, c.column, value, c.row));
     const std::string rows = query(Format("select count(*) from %s", c.table));
 
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
     EXPECT_EQ(exitCode, 0) << ending(output);
     if (exitCode != 0) return;
-    EXPECT_EQ(widthOf(c.table, c.column), "200");
+    EXPECT_EQ(widthOf(c.table, c.column), "300");
     EXPECT_EQ(query(Format("select count(*) from %s", c.table)), rows);
     if (c.row) {
       EXPECT_EQ(query(Format("select count(*) from %s where %s = '%s'", c.table, c.column, value)), "1");
