@@ -102,9 +102,9 @@ TEST_P(FreshCustomerObjects, DISABLED_ADatabaseWithATableNamedWithASpaceIsTakenI
   EXPECT_EQ(query("select \"Situação\" from \"Notas do Cliente\" where \"Código\" = 1"), "aberta");
 }
 
-// Disabled: on PostgreSQL the statistics that a customer made over columns of FUNCPROCESSOTRABTRIB, which 22.12.0
-// makes anew, go with the table without a word, where its policy, trigger and generated column stop the release.
-TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverATableThatAReleaseMakesAnewStopItByName) {
+// On PostgreSQL the statistics that a customer made over columns of FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew,
+// do not go with the table without a word.
+TEST_P(FreshCustomerObjects, StatisticsOverATableThatAReleaseMakesAnewStopItByName) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");

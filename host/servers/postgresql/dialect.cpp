@@ -291,7 +291,10 @@ class PostgreSQLDialect final : public Dialect {
         "union all select 'the policy ' || upper(polname), format('drop policy %%I on %%s', polname, %1:s) from "
         "pg_policy where polrelid = %0:s "
         "union all select 'the rule ' || upper(rulename), format('drop rule %%I on %%s', rulename, %1:s) from "
-        "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' order by 1",
+        "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' "
+        "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
+        "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from "
+        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s order by 1",
         relation(table), quoted(written));
   }
 
