@@ -86,9 +86,8 @@ TEST_P(FreshCustomerObjects, DISABLED_AStopNamesWhatQuotesNamedAsTheServerWrites
   EXPECT_THAT(output, testing::HasSubstr("the column FUNCPROCESSOTRABTRIB.Responsável Cliente (0 rows with a value)"));
 }
 
-// Disabled: on PostgreSQL a table of the customer's whose name has a space, as quotes make it, makes `init --existing`
-// fail with the server's "invalid name syntax": the comparison reads its columns by its name without quotes.
-TEST_P(FreshCustomerObjects, DISABLED_ADatabaseWithATableNamedWithASpaceIsTakenIn) {
+// A table of the customer's whose name has a space, as quotes make it, is taken in with its columns.
+TEST_P(FreshCustomerObjects, ADatabaseWithATableNamedWithASpaceIsTakenIn) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.1.1 --without-tables");

@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -667,7 +668,20 @@ order by 1, f.place)",
   /// of a relation in a schema of the customer's, which the catalogue names in capitals.
   static std::string relation(const Name& table) {
     const auto dot = table.find('.');
-    if (dot == std::string::npos) return Format("to_regclass(%s)", quoted("public." + table));
+    if (dot == std::string::npos) {
+      // A name made with quotes is found by its capitals, as one in another schema is: to_regclass refuses one with
+      // a space, and finds one in small letters alone.
+      const std::string search = Format(
+          "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
+          "order by c.relname <> lower(%0:s) limit 1)",
+          quoted(table));
+      const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
+                         std::ranges::all_of(table, [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+                         });
+      if (!plain) return search;
+      return Format("coalesce(to_regclass(%s)::oid, %s)", quoted("public." + table), search);
+    }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
         "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(%0:s), c.relname <> "
