@@ -290,4 +290,8 @@ class Dialect {
   static std::string triggerEvents(const TriggerDefinition& trigger, std::string_view separator);
 };
 
+/// A name as `reachable` or `reachableObject` writes it, without its quotes: as the server's catalogue and the
+/// customer's tools show it ("Relatórios.Visão Proc").
+std::string shownName(std::string_view written);
+
 }  // namespace host

@@ -70,10 +70,9 @@ TEST_P(FreshCustomerObjects, AWideningOfAColumnThatALaterReleaseMadeKeepsTheCust
   }
 }
 
-// Disabled: on PostgreSQL a stop describes what quotes named by its name folded to capitals, accents left small
-// ("the view RELATóRIOS.VISãO PROC", "the column FUNCPROCESSOTRABTRIB.RESPONSáVEL CLIENTE"), a name that no catalogue
-// or tool of the customer's shows; its commands reach them as written.
-TEST_P(FreshCustomerObjects, DISABLED_AStopNamesWhatQuotesNamedAsTheServerWritesIt) {
+// On PostgreSQL a stop names what quotes named as the catalogue holds it, not folded to capitals ("RELATóRIOS.VISãO
+// PROC"), a name that no tool of the customer's shows.
+TEST_P(FreshCustomerObjects, AStopNamesWhatQuotesNamedAsTheServerWritesIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's catalogue keeps the names as they are written";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
