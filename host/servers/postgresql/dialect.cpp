@@ -671,7 +671,7 @@ order by 1, f.place)",
     if (dot == std::string::npos) {
       // A name made with quotes is found by its capitals, as one in another schema is: to_regclass refuses one with
       // a space, and finds one in small letters alone.
-      const std::string search = Format(
+      std::string search = Format(
           "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
           "order by c.relname <> lower(%0:s) limit 1)",
           quoted(table));
