@@ -133,6 +133,7 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   const auto columns = catalog_.columns(table);
   const Column old = column(table, columns, field);
   drops::recordPartLost(table, 'W', drops::typedName(field, type));
+  drops::recordPartLost(table, 'B', drops::typedName(field, old.type));
   const auto target = retypeTarget(table, old, type);
   if (!target) return;
   type = *target;
@@ -168,12 +169,15 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
 }
 
 std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Column& old, TipoCampo type) const {
+  // The application's type just before the release, as the model of the chain knows it; a column of the baseline's
+  // is known without one.
+  const auto before = drops::typeBeforeRetype(table, old.name);
+  const auto original = before ? before : baseline::columnType(table, old.name);
   // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
   // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart. A text
   // without a bound (a text blob, or PostgreSQL's `text` and `varchar` without a length) is wider than any.
   const bool unbounded = old.type.type == TFieldType::Clob || (isText(old.type) && old.type.size == 0);
   if (isText(type) && (unbounded || (isText(old.type) && old.type.size > type.size))) {
-    const auto original = baseline::columnType(table, old.name);
     if (original && isText(*original) && original->size <= type.size) {
       if (unbounded) return std::nullopt;
       type.size = old.type.size;
@@ -184,7 +188,6 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
   if (type.type == TFieldType::Numeric && old.type.type == TFieldType::Numeric && old.type.size > 0) {
     const int whole = std::max(old.type.size - old.type.scale, type.size - type.scale);
     const int places = std::max(old.type.scale, type.scale);
-    const auto original = baseline::columnType(table, old.name);
     const bool theirs = original && original->type == TFieldType::Numeric &&
                         original->size - original->scale <= type.size - type.scale && original->scale <= type.scale;
     if (theirs && whole + places > type.size && whole + places <= 18) type = Numeric(whole + places, places);

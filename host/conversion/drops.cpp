@@ -87,11 +87,12 @@ void load(const std::filesystem::path& file) {
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownParts[at].filled[fields[3].substr(0, space)] = fields[3].substr(space + 1);
       continue;
-    } else if (kind == 'A' || kind == 'W') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'B') {
       const auto parts = Split(fields[3], ' ');
       if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));
       const TipoCampo type{static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]), std::stoi(parts[3])};
-      (kind == 'A' ? knownParts[at].added : knownParts[at].retyped)[parts[0]] = type;
+      Parts& lost = knownParts[at];
+      (kind == 'A' ? lost.added : kind == 'W' ? lost.retyped : lost.before)[parts[0]] = type;
       continue;
     } else if (kind == 'X') {
       knownViews[at];
@@ -132,6 +133,14 @@ std::map<Name, Parts> partsDroppedByRunning() {
     if (at.first == runningRelease) parts.emplace(at.second, lost);
   }
   return parts;
+}
+
+std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column) {
+  const auto found = knownParts.find({runningRelease, table});
+  if (found == knownParts.end()) return std::nullopt;
+  const auto type = found->second.before.find(column);
+  if (type == found->second.before.end()) return std::nullopt;
+  return type->second;
 }
 
 std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL) {

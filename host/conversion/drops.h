@@ -36,6 +36,7 @@ struct Parts {
   std::set<Name> renamed;              ///< Columns that the release gives another name.
   std::map<Name, TipoCampo> added;     ///< Columns that the release adds, with their type.
   std::map<Name, TipoCampo> retyped;   ///< Columns that the release gives another type, with that type.
+  std::map<Name, TipoCampo> before;    ///< The same columns, with the application's type just before the release.
   std::map<Name, std::string> filled;  ///< Added columns that the release fills where null, with the value it gives.
   std::set<Name> referencing;          ///< Columns that the release puts under a foreign key of the table.
   Expected has;                        ///< What the application has on the table meanwhile.
@@ -61,6 +62,10 @@ std::map<Name, Expected> droppedByRunning();
 
 /// Each table that the running release takes a column or a key from, with what the release may find on it.
 std::map<Name, Parts> partsDroppedByRunning();
+
+/// The application's type of a column that the running release retypes, as it is just before the release: a column
+/// that a release after the baseline made has no other record of its width. Empty when it is not known.
+std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column);
 
 /// What reads a view, and keeps it from being dropped or would fail without it: views, triggers and stored code.
 struct Reader {
@@ -90,8 +95,9 @@ void onPartDropped(std::function<void(const Name& table, const Expected& has)> r
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// While a model is built: `record` gets each column ('D') and each key ('P', by its fields) that a release takes
 /// from a table, each column that it renames ('N', by its old name), and each column that it adds ('A') or retypes
-/// ('W'), by `typedName`; the value with which it fills a column that it adds ('E', the column, a space and the
-/// expression), and each column that it puts under a foreign key ('F').
+/// ('W'), by `typedName`, and each retyped column with its type just before the retype ('B'); the value with which it
+/// fills a column that it adds ('E', the column, a space and the expression), and each column that it puts under a
+/// foreign key ('F').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 
@@ -100,7 +106,8 @@ void recordPartLost(const Name& table, char kind, const std::string& name);
 /// drops on PostgreSQL alone. On a table that the release
 /// drops, the kinds are C, T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it
 /// renames, and t, i, k, r, v, h and u for what the application has there; A and W for what it adds and retypes there,
-/// by `typedName`; E and F for how it fills an added column and the columns it puts under a foreign key.
+/// by `typedName`, and B for the type a retyped column had before; E and F for how it fills an added column and the
+/// columns it puts under a foreign key.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -397,19 +397,23 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   };
   // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
   // neither the key nor its table.
+  // Each is named by `shownName`, as the server's catalogue holds it, which is what the customer's tools show.
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table) continue;
     if (!everyReferringKey && (!expected || expected->referring.contains(key.name))) continue;
-    theirs.push_back(Format("the key %s of the table %s, which refers to it", key.name, key.table));
-    mend.push_back(dialect_.dropKey(reachedKey(key)));
+    const Key reached = reachedKey(key);
+    theirs.push_back(
+        Format("the key %s of the table %s, which refers to it", shownName(reached.name), shownName(reached.table)));
+    mend.push_back(dialect_.dropKey(reached));
   }
   if (!expected) return theirs;
   // Views go first: they may use the columns below.
   const drops::Expected has = drops::presentOn(connection_, table);
   for (const Name& view : has.views) {
     if (expected->views.contains(view)) continue;
-    theirs.push_back(Format("the view %s, which reads it", view));
-    mend.push_back("drop view " + dialect_.reachable(connection_, view));
+    const std::string written = dialect_.reachable(connection_, view);
+    theirs.push_back(Format("the view %s, which reads it", shownName(written)));
+    mend.push_back("drop view " + written);
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL
@@ -420,13 +424,15 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
-    theirs.push_back(Format("the column %s.%s (%s rows with a value)", table, column, filled.First()["N"]));
+    theirs.push_back(
+        Format("the column %s.%s (%s rows with a value)", shownName(reached), shownName(field), filled.First()["N"]));
     columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
     if (expected->triggers.contains(trigger)) continue;
-    theirs.push_back(Format("the trigger %s", trigger));
-    append(mend, dialect_.dropTrigger(reached, dialect_.reachableObject(connection_, table, trigger)));
+    const std::string written = dialect_.reachableObject(connection_, table, trigger);
+    theirs.push_back(Format("the trigger %s", shownName(written)));
+    append(mend, dialect_.dropTrigger(reached, written));
   }
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
@@ -441,40 +447,43 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
-      theirs.push_back(Format("the trigger %s of the table %s, whose code uses it", name, owner));
-      append(mend, dialect_.dropTrigger(dialect_.reachable(connection_, owner),
-                                        dialect_.reachableObject(connection_, owner, name)));
+      const std::string writtenOwner = dialect_.reachable(connection_, owner);
+      const std::string written = dialect_.reachableObject(connection_, owner, name);
+      theirs.push_back(
+          Format("the trigger %s of the table %s, whose code uses it", shownName(written), shownName(writtenOwner)));
+      append(mend, dialect_.dropTrigger(writtenOwner, written));
     }
   }
   for (const Index& index : catalog_.indices(table)) {
     if (expected->indices.contains(index.name)) continue;
-    theirs.push_back(Format("the index %s", index.name));
     Index written = index;
     written.name = dialect_.reachableObject(connection_, table, index.name);
     written.table = reached;
+    theirs.push_back(Format("the index %s", shownName(written.name)));
     mend.push_back(dialect_.dropIndex(written));
   }
   for (const Key& key : catalog_.keys(table)) {
     if (expected->keys.contains(key.name)) continue;
-    theirs.push_back(Format("the key %s", key.name));
-    mend.push_back(dialect_.dropKey(reachedKey(key)));
+    const Key reachedOne = reachedKey(key);
+    theirs.push_back(Format("the key %s", shownName(reachedOne.name)));
+    mend.push_back(dialect_.dropKey(reachedOne));
   }
   for (const Name& check : has.checks) {
     if (expected->checks.contains(check)) continue;
-    theirs.push_back(Format("the check %s", check));
-    mend.push_back(
-        Format("alter table %s drop constraint %s", reached, dialect_.reachableObject(connection_, table, check)));
+    const std::string written = dialect_.reachableObject(connection_, table, check);
+    theirs.push_back(Format("the check %s", shownName(written)));
+    mend.push_back(Format("alter table %s drop constraint %s", reached, written));
   }
   // Made anew, the table gives the application's columns only what the application gives them.
   for (const Name& column : has.columns) {
     if (!expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     if (has.defaults.contains(column) && !expected->defaults.contains(column)) {
-      theirs.push_back(Format("the default of its column %s", column));
+      theirs.push_back(Format("the default of its column %s", shownName(field)));
       mend.push_back(Format("alter table %s alter column %s drop default", reached, field));
     }
     if (has.notNull.contains(column) && !expected->notNull.contains(column)) {
-      theirs.push_back(Format("the not null of its column %s", column));
+      theirs.push_back(Format("the not null of its column %s", shownName(field)));
       mend.push_back(dialect_.setNotNull(reached, {field, {}}, false));
     }
   }

@@ -521,6 +521,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       lost[table].columns.insert(name);
     } else if (kind == 'N') {
       lost[table].renamed.insert(name);
+    } else if (kind == 'B') {
+      // The type before the first retype of the column in the release.
+      std::set<std::string>& before = typed[{kind, table}];
+      const std::string column = name.substr(0, name.find(' ') + 1);
+      if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
+        before.insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F') {
       typed[{kind, table}].insert(name);
     } else {

@@ -48,6 +48,22 @@ std::string Dialect::typeName(TipoCampo type) const {
 
 std::string Dialect::textLiteral(std::string_view text) const { return quoted(text); }
 
+std::string shownName(std::string_view written) {
+  std::string name;
+  bool inQuotes = false;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] != '"') {
+      name += written[i];
+    } else if (inQuotes && i + 1 < written.size() && written[i + 1] == '"') {
+      name += '"';
+      ++i;
+    } else {
+      inQuotes = !inQuotes;
+    }
+  }
+  return name;
+}
+
 std::string Dialect::bytesLiteral(std::string_view bytes) const { return Format("x'%s'", hexText(bytes)); }
 
 std::string Dialect::dateLiteral(TDate date) const { return Format("date '%s'", date); }

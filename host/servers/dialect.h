@@ -155,8 +155,8 @@ class Dialect {
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
-  /// the server has them, row-level security, its policies and rules. The application gives none, so each is the
-  /// customer's. `written` is the table as a statement reaches it.
+  /// the server has them, row-level security, its policies, rules and extended statistics. The application gives
+  /// none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
   /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, and its
   /// comment.
@@ -289,5 +289,9 @@ class Dialect {
   static std::string triggerMoment(const TriggerDefinition& trigger);
   static std::string triggerEvents(const TriggerDefinition& trigger, std::string_view separator);
 };
+
+/// A name as `reachable` or `reachableObject` writes it, without its quotes: as the server's catalogue and the
+/// customer's tools show it ("Relatórios.Visão Proc").
+std::string shownName(std::string_view written);
 
 }  // namespace host

@@ -1,6 +1,31 @@
 #include "frame/operacoes_fiscais.h"
 
+#include "host/notices.h"
+
 namespace {
+
+/// Whether the code holds an operation of the customer's: its description is not the release's, and it has no
+/// adjustment line of the series' state and code, which a run of this release would have written under it.
+bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+  const TnClientDataSet existente =
+      ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
+  if (existente.IsEmpty() || Trim(existente.First()["DESCROPERACAOFIS"].AsString()) == Trim(operacao.description))
+    return false;
+  return ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                               "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
+                               operacao.code, serie.state, operacao.adjustmentCode))
+      .IsEmpty();
+}
+
+/// A customer's operation under the code keeps what it has; the adjustment lines are not put under it.
+bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+  if (!OperacaoDoCliente(serie, operacao)) return false;
+  Avisar(
+      Format("OPERACAOFIS: a operação fiscal %d já existia com outra descrição e foi mantida como estava; a "
+             "operação de ajuste do ICMS/%s %s não foi incluída.",
+             operacao.code, serie.state, operacao.adjustmentCode));
+  return true;
+}
 
 void CriarAjuste(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao,
                  std::size_t indice) {
@@ -35,6 +60,7 @@ void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodig
 }
 
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+  if (MantidaDoCliente(serie, operacao)) return;
   CriarOperacaoDaSerie(dm, serie, operacao);
   CriarAjustesDaSerie(dm, serie, operacao);
 }
@@ -52,9 +78,11 @@ void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const 
 void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,
                                      std::span<const OperacaoDeAjuste> operacoes) {
   for (const OperacaoDeAjuste& operacao : operacoes) {
+    const bool doCliente = MantidaDoCliente(serie, operacao);
     for (std::size_t i = 0; i < serie.kinds.size(); ++i) {
       dm.IncProgresso(
           Format("Criando nova operação fiscal de ajustes ICMS %s%s...", serie.state, operacao.adjustmentCode));
+      if (doCliente) continue;
       CriarOperacaoDaSerie(dm, serie, operacao);
       CriarAjuste(dm, serie, operacao, i);
     }

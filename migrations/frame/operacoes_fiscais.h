@@ -48,6 +48,9 @@ struct OperacaoDeAjuste {
   TDate end = SemDataFinal;
 };
 
+/// Creates the operation with one adjustment line of each kind of the series. An operation of the customer's under the
+/// code (another description, and no line of the series' state and adjustment code) is kept as it is, without the
+/// lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
 /// Its two halves, for a step that announces them apart.

@@ -175,8 +175,8 @@ TEST_P(Release_22_9_0, Operation56150TakesItsDescriptionOverAnyTextAndTellsTheCu
   expectOperationWordings(operations);
 }
 
-// Disabled until creating an operation with its adjustment lines leaves a customer's operation under that code alone.
-TEST_P(Release_22_9_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+// A customer's operation under a code that the release creates keeps what it has, without the release's lines.
+TEST_P(Release_22_9_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{100100, "Minha operação", 20}});
 
   upgrade();

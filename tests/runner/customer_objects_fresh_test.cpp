@@ -32,12 +32,11 @@ class FreshCustomerObjects : public Runner {
 };
 ON_BOTH_SERVERS(FreshCustomerObjects);
 
-// Disabled: a release that widens a column which a later release than the first made narrows the customer's wider
-// text to the release's width (21.9.1 NFSELAYOUT.ATIVO, of 21.6.2's table; 21.10.0 CALCAUTOARQEDOC.NOMERELATORIO,
-// which 21.8.3 added; 23.1.0 PROCTRABOBSERVACOES.OBSERVACAO, of 22.12.0's table): silently where the values fit, and
-// where one does not 21.10.0 fails midway, after its first changes and with the table's key already dropped, so that
-// the stop names no row.
-TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKeepsTheCustomersWidth) {
+// A release that widens a column which a later release than the first made keeps the customer's wider text (21.9.1
+// NFSELAYOUT.ATIVO, of 21.6.2's table; 21.10.0 CALCAUTOARQEDOC.NOMERELATORIO, which 21.8.3 added; 23.1.0
+// PROCTRABOBSERVACOES.OBSERVACAO, of 22.12.0's table), also where a value is longer than the release's width. The
+// customer's width is wider than each release's.
+TEST_P(FreshCustomerObjects, AWideningOfAColumnThatALaterReleaseMadeKeepsTheCustomersWidth) {
   struct Case {
     const char* before;
     const char* release;
@@ -56,14 +55,14 @@ TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKee
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
-    execute(Format("alter table %s alter %s type varchar(200)", c.table, c.column));
+    execute(Format("alter table %s alter %s type varchar(300)", c.table, c.column));
     if (c.row) execute(Format("update %s set %s = '%s' where %s", c.table, c.column, value, c.row));
     const std::string rows = query(Format("select count(*) from %s", c.table));
 
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
     EXPECT_EQ(exitCode, 0) << ending(output);
     if (exitCode != 0) return;
-    EXPECT_EQ(widthOf(c.table, c.column), "200");
+    EXPECT_EQ(widthOf(c.table, c.column), "300");
     EXPECT_EQ(query(Format("select count(*) from %s", c.table)), rows);
     if (c.row) {
       EXPECT_EQ(query(Format("select count(*) from %s where %s = '%s'", c.table, c.column, value)), "1");
@@ -71,10 +70,9 @@ TEST_P(FreshCustomerObjects, DISABLED_AWideningOfAColumnThatALaterReleaseMadeKee
   }
 }
 
-// Disabled: on PostgreSQL a stop describes what quotes named by its name folded to capitals, accents left small
-// ("the view RELATóRIOS.VISãO PROC", "the column FUNCPROCESSOTRABTRIB.RESPONSáVEL CLIENTE"), a name that no catalogue
-// or tool of the customer's shows; its commands reach them as written.
-TEST_P(FreshCustomerObjects, DISABLED_AStopNamesWhatQuotesNamedAsTheServerWritesIt) {
+// On PostgreSQL a stop names what quotes named as the catalogue holds it, not folded to capitals ("RELATóRIOS.VISãO
+// PROC"), a name that no tool of the customer's shows.
+TEST_P(FreshCustomerObjects, AStopNamesWhatQuotesNamedAsTheServerWritesIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's catalogue keeps the names as they are written";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");
@@ -87,9 +85,8 @@ TEST_P(FreshCustomerObjects, DISABLED_AStopNamesWhatQuotesNamedAsTheServerWrites
   EXPECT_THAT(output, testing::HasSubstr("the column FUNCPROCESSOTRABTRIB.Responsável Cliente (0 rows with a value)"));
 }
 
-// Disabled: on PostgreSQL a table of the customer's whose name has a space, as quotes make it, makes `init --existing`
-// fail with the server's "invalid name syntax": the comparison reads its columns by its name without quotes.
-TEST_P(FreshCustomerObjects, DISABLED_ADatabaseWithATableNamedWithASpaceIsTakenIn) {
+// A table of the customer's whose name has a space, as quotes make it, is taken in with its columns.
+TEST_P(FreshCustomerObjects, ADatabaseWithATableNamedWithASpaceIsTakenIn) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.1.1 --without-tables");
@@ -103,9 +100,9 @@ TEST_P(FreshCustomerObjects, DISABLED_ADatabaseWithATableNamedWithASpaceIsTakenI
   EXPECT_EQ(query("select \"Situação\" from \"Notas do Cliente\" where \"Código\" = 1"), "aberta");
 }
 
-// Disabled: on PostgreSQL the statistics that a customer made over columns of FUNCPROCESSOTRABTRIB, which 22.12.0
-// makes anew, go with the table without a word, where its policy, trigger and generated column stop the release.
-TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverATableThatAReleaseMakesAnewStopItByName) {
+// On PostgreSQL the statistics that a customer made over columns of FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew,
+// do not go with the table without a word.
+TEST_P(FreshCustomerObjects, StatisticsOverATableThatAReleaseMakesAnewStopItByName) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.11.1 --without-tables");

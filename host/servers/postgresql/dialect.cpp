@@ -1,6 +1,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
@@ -271,40 +272,43 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
-        "select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on it (' || string_agg(distinct "
+        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct "
         "a.privilege_type, ', ') || ')' as NAME, format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 "
         "then 'public' else quote_ident(r.rolname) end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) "
         "a left join pg_roles r on r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner "
         "group by a.grantee, r.rolname "
-        "union all select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on its column ' || "
-        "upper(c.attname) || ' (' || string_agg(distinct a.privilege_type, ', ') || ')', format('revoke all (%%I) on "
+        "union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
+        "(case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || ' (' || string_agg(distinct a.privilege_type, ', ') || ')', format('revoke all (%%I) on "
         "%%s from %%s', c.attname, %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) from "
         "pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee where "
         "c.attrelid = %0:s and c.attnum > 0 and not c.attisdropped and a.grantee <> (select relowner from pg_class "
         "where oid = c.attrelid) group by a.grantee, r.rolname, c.attname "
         "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
-        "upper(a.attname) end, case when d.objsubid = 0 then format('comment on table %%s is null', %1:s) else "
+        "(case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when d.objsubid = 0 then format('comment on table %%s is null', %1:s) else "
         "format('comment on column %%s.%%I is null', %1:s, a.attname) end from pg_description d left join pg_attribute a "
         "on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass "
         "union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
         "level security', %1:s) from pg_class where oid = %0:s and (relrowsecurity or relforcerowsecurity) "
-        "union all select 'the policy ' || upper(polname), format('drop policy %%I on %%s', polname, %1:s) from "
+        "union all select 'the policy ' || (case when quote_ident(polname) = polname then upper(polname) else polname end), format('drop policy %%I on %%s', polname, %1:s) from "
         "pg_policy where polrelid = %0:s "
-        "union all select 'the rule ' || upper(rulename), format('drop rule %%I on %%s', rulename, %1:s) from "
-        "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' order by 1",
+        "union all select 'the rule ' || (case when quote_ident(rulename) = rulename then upper(rulename) else rulename end), format('drop rule %%I on %%s', rulename, %1:s) from "
+        "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' "
+        "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
+        "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from "
+        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s order by 1",
         relation(table), quoted(written));
   }
 
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
                                         const std::string& written) const override {
     return Format(
-        "select 'the rights of ' || coalesce(upper(r.rolname), 'PUBLIC') || ' on its column ' || upper(c.attname) || "
+        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || "
         "' (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, format('revoke all (%%I) on %%s from %%s', "
         "c.attname, %2:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) as UNDO "
         "from pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee "
         "where c.attrelid = %0:s and upper(c.attname) = %1:s and a.grantee <> (select relowner from pg_class where oid "
         "= c.attrelid) group by a.grantee, r.rolname, c.attname "
-        "union all select 'the comment on its column ' || upper(c.attname), format('comment on column %%s.%%I is null', "
+        "union all select 'the comment on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end), format('comment on column %%s.%%I is null', "
         "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
         "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s order by 1",
         relation(table), quoted(column), quoted(written));
@@ -664,7 +668,20 @@ order by 1, f.place)",
   /// of a relation in a schema of the customer's, which the catalogue names in capitals.
   static std::string relation(const Name& table) {
     const auto dot = table.find('.');
-    if (dot == std::string::npos) return Format("to_regclass(%s)", quoted("public." + table));
+    if (dot == std::string::npos) {
+      // A name made with quotes is found by its capitals, as one in another schema is: to_regclass refuses one with
+      // a space, and finds one in small letters alone.
+      std::string search = Format(
+          "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
+          "order by c.relname <> lower(%0:s) limit 1)",
+          quoted(table));
+      const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
+                         std::ranges::all_of(table, [](char c) {
+                           return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+                         });
+      if (!plain) return search;
+      return Format("coalesce(to_regclass(%s)::oid, %s)", quoted("public." + table), search);
+    }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
         "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(%0:s), c.relname <> "
