@@ -204,6 +204,37 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
 }
 
+class FirebirdServerCrash : public RunnerOnFirebird {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdServerCrash, testing::Values(TTipoCon::Firebird), serverName);
+
+// A Firebird server killed while the runner works in it: the failure says that the server closed the connection
+// before it shows the statement, and once the server is back the next run finishes the release.
+TEST_P(FirebirdServerCrash, AServerThatGoesAwayIsToldBeforeTheStatement) {
+  succeeds("init", "--sample");
+  overServer();
+  bool killed = false;
+  std::string output;
+  const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
+    output += text;
+    if (killed || !text.starts_with("21.3.2: Deletando visão FUNCIONARIO")) return;
+    kill(runner, SIGSTOP);
+    FirebirdServer::instance().kill();
+    killed = true;
+    kill(runner, SIGCONT);
+  });
+  ASSERT_TRUE(killed) << output;
+  FirebirdServer::instance().restart();
+  overServer();
+  EXPECT_NE(status, 0) << output;
+  const std::size_t closed = output.find("\n  error: the server closed the connection\n");
+  const std::size_t statement = output.find("\n  statement: ");
+  ASSERT_NE(closed, std::string::npos) << output;
+  ASSERT_NE(statement, std::string::npos) << output;
+  EXPECT_LT(closed, statement) << output;
+
+  EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
+}
+
 // A runner killed while its `init --existing` makes its model, a database beside the customer's, leaves the server
 // making it for a link that no one holds: the server lets that link go only once the statement has ended. Here the
 // model waits for a lock on the database that it is made from, held a few seconds after the kill. The run at once

@@ -36,7 +36,10 @@ class Status {
 
   void check(const std::string& sql = {}) const {
     if (!failed()) return;
-    const std::string message = text();
+    std::string message = text();
+    // A server that went away is told in the client's words about its link: say first what they mean.
+    if (has(isc_net_read_err) || has(isc_net_write_err) || has(isc_lost_db_connection) || has(isc_att_shutdown))
+      message = "the server closed the connection\n" + message;
     throw EDatabaseError(message, sql, kind(sql, message));
   }
 
