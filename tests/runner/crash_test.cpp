@@ -176,14 +176,17 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
   std::string output;
   const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
     output += text;
-    // Once the release has dropped the view over FUNCPESSOA, and before it makes the view again, which then waits
-    // for the table. The line comes before the drop, so that the runner, which goes on until it is stopped, is not
-    // already making the view and holding the table.
-    if (!other && text.starts_with("21.3.2: Deletando visão FUNCIONARIO")) {
+    // The view that 21.3.2 makes again over FUNCPESSOA waits for FUNCCONTRATO, which nothing before it touches. The
+    // runner goes on until it is stopped, as much as a page of output past the line at hand: the table is taken at the
+    // first line, well before the view.
+    if (!other && text.starts_with("21.3.0: ")) {
       kill(runner, SIGSTOP);
+      if (host::findNamed(host::Catalog(*session()).columns("FUNCPESSOA"), "TMPRESID")) {
+        ADD_FAILURE() << "the upgrade went past FUNCPESSOA before it could be stopped";
+      }
       other = session();
       other->StartTransaction();
-      other->ExecuteDirect("lock table FUNCPESSOA in access exclusive mode");
+      other->ExecuteDirect("lock table FUNCCONTRATO in access exclusive mode");
       kill(runner, SIGCONT);
     }
     if (other && !stopped && text.starts_with("The upgrade is waiting for a lock")) {

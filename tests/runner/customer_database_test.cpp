@@ -69,7 +69,8 @@ TEST_P(CustomerDatabase, OtherSessionsKeepTheUpgradeFromStartingAndAreNamed) {
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.0"), HasSubstr("The database is at release 21.3.0."));
 }
 
-// A session that arrives after the check, and reads a table that a later release changes.
+// A session that arrives after the check, and reads the view FUNCIONARIO over FUNCPESSOA, both of which a later
+// release changes.
 TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
   succeeds("init", "--sample");
   overServer();
@@ -87,7 +88,7 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
     if (host::findNamed(host::Catalog(*session()).columns("FUNCPESSOA"), "TMPRESID")) {
       ADD_FAILURE() << "the upgrade went past FUNCPESSOA before it could be stopped";
     }
-    other = workstation("FUNCPESSOA");
+    other = workstation("FUNCIONARIO");
     line = named(*other);
     kill(runner, SIGCONT);
   });
@@ -101,8 +102,10 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
     EXPECT_THAT(output, *line);
     EXPECT_EQ(status, 0) << output;
   } else {
-    // Firebird gives up on a lock after a few seconds, and the report names who was there. The test's server keeps
-    // the usual garbage collection.
+    // Firebird lets the table change under a reader, but not the view be dropped: it gives up on that lock after a
+    // few seconds, and the report names who was there. A session that began before 21.3.0 had updated FERIASEVDCTO
+    // makes that release's new key fail first, on the old rows it keeps in sight, and is named the same way. The
+    // test's server keeps the usual garbage collection.
     EXPECT_NE(status, 0) << output;
     EXPECT_THAT(output, HasSubstr("Warning: the server collects garbage in the background"));
     EXPECT_THAT(output, HasSubstr("Other sessions are connected"));
