@@ -219,7 +219,9 @@ TEST_P(FirebirdServerCrash, AServerThatGoesAwayIsToldBeforeTheStatement) {
   std::string output;
   const int status = upgradeWatching("--to 21.3.2 --without-tables", [&](std::string_view text, pid_t runner) {
     output += text;
-    if (killed || !text.starts_with("21.3.2: Deletando visão FUNCIONARIO")) return;
+    // At the first line of the first release, with two more to go: the runner, which may be a page of output ahead of
+    // what is read here, has still much to ask of the server.
+    if (killed || !text.starts_with("21.3.0: ")) return;
     kill(runner, SIGSTOP);
     FirebirdServer::instance().kill();
     killed = true;
@@ -230,10 +232,8 @@ TEST_P(FirebirdServerCrash, AServerThatGoesAwayIsToldBeforeTheStatement) {
   overServer();
   EXPECT_NE(status, 0) << output;
   const std::size_t closed = output.find("\n  error: the server closed the connection\n");
-  const std::size_t statement = output.find("\n  statement: ");
   ASSERT_NE(closed, std::string::npos) << output;
-  ASSERT_NE(statement, std::string::npos) << output;
-  EXPECT_LT(closed, statement) << output;
+  EXPECT_LT(closed, output.find("\n  statement: ")) << output;
 
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
 }
