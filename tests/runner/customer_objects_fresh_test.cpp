@@ -298,6 +298,71 @@ TEST_P(FreshCustomerObjects, ARetiredTableStopsTheReleaseNamingWhatQuotesNamedAn
   EXPECT_EQ(query("select count(*) from \"Ref Hist\""), "1");
 }
 
+// 22.5.0 drops FUNCIONARIO and DEBITOFEDERALDARF on PostgreSQL alone and makes them again. Views of
+// the customer's over them in a schema of their own, named with quotes, and one over another of theirs: the first stop
+// names each as the catalogue holds it, its commands run in their order let the release through; on Firebird the
+// release leaves them alone.
+TEST_P(FreshCustomerObjects, ViewsInASchemaOfTheirOwnOverViewsThatAReleaseMakesAgainOnOneServerStopItOnce) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.4.2 --without-tables");
+  const std::string schema = onFirebird() ? "" : "\"Relatórios\".";
+  if (!onFirebird()) execute("create schema \"Relatórios\"");
+  execute(Format("create view %s\"Visão func\" as select CODIGOEMPRESA, CODIGOFUNCCONTR from FUNCIONARIO", schema));
+  execute(Format("create view %s\"Visão de visão\" as select CODIGOEMPRESA from %s\"Visão func\"", schema, schema));
+  execute(Format("create view %s\"Débitos darf\" as select * from DEBITOFEDERALDARF", schema));
+  const std::string employees = query(Format("select count(*) from %s\"Visão de visão\"", schema));
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.5.0 --without-tables"));
+  if (onFirebird()) {
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    EXPECT_EQ(query(Format("select count(*) from %s\"Visão de visão\"", schema)), employees);
+    return;
+  }
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.4.2");
+  for (const char* name : {"Visão func", "Visão de visão", "Débitos darf"})
+    EXPECT_THAT(output, HasSubstr(name)) << ending(output);
+  runCommandsOf(output);
+  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.5.0 --without-tables"));
+  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  EXPECT_EQ(release(), "22.5.0");
+}
+
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. A column of the customer's with a default, a trigger, an index and a check,
+// each named with quotes in small letters: the first stop names each as the catalogue holds it, and its commands let
+// the release through with the table's rows.
+TEST_P(FreshCustomerObjects, WhatQuotesNamedOnATableThatAReleaseMakesAnewIsNamedAsTheCatalogueHoldsIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table FUNCPROCESSOTRABTRIB add \"Resp cliente\" varchar(40) default 'escritório'");
+  execute("create index \"Índice resp\" on FUNCPROCESSOTRABTRIB (\"Resp cliente\")");
+  execute("alter table FUNCPROCESSOTRABTRIB add constraint \"Verif resp\" check (\"Resp cliente\" <> '')");
+  if (onFirebird()) {
+    execute(
+        "create trigger \"Gatilho resp\" for FUNCPROCESSOTRABTRIB before insert as begin new.\"Resp cliente\" = "
+        "coalesce(new.\"Resp cliente\", 'x'); end");
+  } else {
+    execute("create function CLI_TRESP() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute(
+        "create trigger \"Gatilho resp\" before insert on FUNCPROCESSOTRABTRIB for each row execute function "
+        "CLI_TRESP()");
+  }
+  const std::string rows = query("select count(*) from FUNCPROCESSOTRABTRIB");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.11.1");
+  for (const char* name : {"Resp cliente", "Índice resp", "Verif resp", "Gatilho resp"})
+    EXPECT_THAT(output, HasSubstr(name)) << ending(output);
+  runCommandsOf(output);
+  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
+  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  EXPECT_EQ(release(), "22.12.0");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB"), rows);
+}
+
 // Statistics of the customer's over FUNCPROCESSOTRABTRIB, which 22.12.0 makes anew: one in a schema of their own named
 // with quotes, one over an expression. The first stop names both; its commands reach them and let the release through.
 TEST_P(FreshCustomerObjects, StatisticsInASchemaOfTheirOwnOverATableThatAReleaseMakesAnewStopItWithCommandsThatWork) {
