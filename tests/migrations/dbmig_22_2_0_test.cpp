@@ -144,5 +144,11 @@ TEST_P(Release_22_2_0, Operation911TakesItsNewWordingOverAnyTextAndTellsTheOneIt
   expectOperationWordings(operations);
 }
 
+// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
+TEST_P(Release_22_2_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{74617, 20}, {57076, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests
