@@ -263,5 +263,11 @@ TEST_P(Release_22_12_0, TheParanaOperationsArePrefixedOverAnyTextAndTellTheCusto
   expectOperationWordings(operations);
 }
 
+// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
+TEST_P(Release_22_12_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{73105, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

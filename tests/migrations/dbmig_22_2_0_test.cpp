@@ -34,6 +34,20 @@ TEST_P(Release_22_2_0, NumbersTheCalculationsSince2016ByTheirPayDate) {
                                       HasSubstr("CODIGOPERCALCULO): (1, 903)."))));
 }
 
+// Disabled: an employee without a pay date takes a paid one's number in the period untold (count distinct skips NULL).
+TEST_P(Release_22_2_0, DISABLED_APeriodWhereOnlySomeEmployeesHaveAPayDateIsTold) {
+  insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, COMPET, SEQ", {{1, 905, 2022y / 3 / 1, 1}});
+  insert("FUNCPERCALCULO",
+         "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO, SEQCALCULO, DATAPGTOFOLHA",
+         {{1, 905, 1, 1, 7, Null}, {1, 905, 2, 1, 7, 2022y / 3 / 5}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQCALCULO from FUNCPERCALCULO where CODIGOPERCALCULO = 905"), (Rows{"44626", "44626"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCPERCALCULO: em 1 período(s) de cálculo"),
+                                      HasSubstr("CODIGOPERCALCULO): (1, 905)."))));
+}
+
 TEST_P(Release_22_2_0, NumbersManyCalculationsInOneCommitThatACutLeavesUntouched) {
   // More periods than the host sends at once, so that some reach the server before the cut.
   constexpr TDate month = 2022y / 1 / 1;
@@ -142,6 +156,12 @@ TEST_P(Release_22_2_0, GivesTheSimplesNacionalJobItsNewClass) {
 TEST_P(Release_22_2_0, Operation911TakesItsNewWordingOverAnyTextAndTellsTheOneItReplaced) {
   const OperationWording operations[]{{911, "Imposto retido e recolhido com regime especial de apuração mensal"}};
   expectOperationWordings(operations);
+}
+
+// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
+TEST_P(Release_22_2_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{74617, 20}, {57076, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
 }
 
 }  // namespace

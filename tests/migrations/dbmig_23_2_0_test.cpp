@@ -87,6 +87,23 @@ TEST_P(Release_23_2_0, ABlockWrittenOverTheCustomersValueIsTold) {
                                       HasSubstr(": empresa 901 de 01/01/2020 (era \"1\")."))));
 }
 
+// Disabled: a run cut off between the column's fill and the block tells the fill's '1' on the next as the customer's.
+TEST_P(Release_23_2_0, DISABLED_ARunAfterOneCutOffBeforeTheBlockTellsNothingOfItsOwnFill) {
+  for (int company : {901, 902}) {
+    insert("EMPRESA", "CODIGOEMPRESA", {{company}});
+    insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, INDTRIBFOLHAPIS", {{company, 2020y / 1 / 1, "0"}});
+    insert("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
+           {{company, 1, 1, company == 901 ? 5 : 2, 2022y / 5 / 1}});
+  }
+
+  upgradeUntil("set BLOQUEIOESOCIAL = '2'");
+  upgrade();
+
+  EXPECT_EQ(rows("select BLOQUEIOESOCIAL from ESOCIALCFG where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
+            (Rows{"2", "1"}));
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("ESOCIALCFG"))));
+}
+
 TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
   const auto totals = [] {
     return rows(

@@ -108,4 +108,21 @@ void ReleaseTest::expectOperationWordings(std::span<const OperationWording> oper
   }
 }
 
+void ReleaseTest::expectCustomersOperationsKeptWithoutLines(std::span<const CustomersOperation> operations) {
+  const auto ofOperation = [](std::int64_t code) { return FormatSQL("CODIGOOPERACAOFIS = %s", code); };
+  for (const auto& [code, group] : operations) {
+    insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+           {{code, "Minha operação", group}});
+  }
+
+  upgrade();
+  upgrade();
+
+  for (const auto& [code, group] : operations) {
+    EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where " + ofOperation(code)), "Minha operação") << code;
+    EXPECT_EQ(count("OPERACAOFISAJUSTE", ofOperation(code)), 0) << code;
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("OPERACAOFIS: a operação fiscal %d já existia", code)))) << code;
+  }
+}
+
 }  // namespace tests

@@ -43,6 +43,16 @@ class ReleaseTest : public DatabaseTest {
   /// each holds a text of the customer's, and gets its wording all the same, with one notice that counts them and
   /// names each with the text it had.
   void expectOperationWordings(std::span<const OperationWording> operations);
+
+  /// An operation of the customer's under a code that the release creates, in the group that the release files it
+  /// under.
+  struct CustomersOperation {
+    std::int64_t code;
+    int group;
+  };
+  /// Runs the release twice and expects each operation as the customer left it, without adjustment lines, and a
+  /// notice that names it.
+  void expectCustomersOperationsKeptWithoutLines(std::span<const CustomersOperation> operations);
 };
 
 }  // namespace tests
