@@ -11,10 +11,14 @@ void CriarCampoBloqueioESocial(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo BLOQUEIOESOCIAL na tabela ESOCIALCFG...");
   const bool doCliente = dm.TabelaCampoExiste("ESOCIALCFG", "BLOQUEIOESOCIAL");
+  // The fill writes the block itself: a run cut off before the update below leaves no value the release did not
+  // mean, so one other than "2" that a later run finds on a blocked company is the customer's.
   dm.CriarCampo("ESOCIALCFG", "BLOQUEIOESOCIAL", Char(1),
                 {.position = 36,
                  .notNull = true,
-                 .fill = "update ESOCIALCFG set BLOQUEIOESOCIAL = '1' where BLOQUEIOESOCIAL is null"});
+                 .fill = Format("update ESOCIALCFG set BLOQUEIOESOCIAL = case when %s then '2' else '1' end where "
+                                "BLOQUEIOESOCIAL is null",
+                                bloqueadas)});
   dm.IncProgresso("Atualizando valor do campo BLOQUEIOESOCIAL da tabela ESOCIALCFG...");
   EmTransacao(dm, [&] {
     Nomeados trocadas;

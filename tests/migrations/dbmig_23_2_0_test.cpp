@@ -87,8 +87,9 @@ TEST_P(Release_23_2_0, ABlockWrittenOverTheCustomersValueIsTold) {
                                       HasSubstr(": empresa 901 de 01/01/2020 (era \"1\")."))));
 }
 
-// Disabled: a run cut off between the column's fill and the block tells the fill's '1' on the next as the customer's.
-TEST_P(Release_23_2_0, DISABLED_ARunAfterOneCutOffBeforeTheBlockTellsNothingOfItsOwnFill) {
+// The new column holds the block from its fill on, so a run after one cut off before the block finds nothing of the
+// customer's in it.
+TEST_P(Release_23_2_0, ARunAfterOneCutOffBeforeTheBlockTellsNothingOfItsOwnFill) {
   for (int company : {901, 902}) {
     insert("EMPRESA", "CODIGOEMPRESA", {{company}});
     insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, INDTRIBFOLHAPIS", {{company, 2020y / 1 / 1, "0"}});
