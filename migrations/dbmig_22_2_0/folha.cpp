@@ -91,13 +91,15 @@ void RenumerarSequenciaCalculo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Ajustando SEQ do Cálculo...");
   EmTransacao(dm, [&] {
-    // A period whose employees were paid on different days takes the number of the latest for all: those are told.
+    // A period whose employees were paid on different days, or only some of them on any, takes the number of the
+    // latest for all: those are told.
     Nomeados misturados;
     for (
         const Registro& periodo : ExecutarSQL(FormatSQL(
             "select P.CodigoEmpresa, P.CodigoPerCalculo from PeriodoCalculo P join FuncPerCalculo FPC "
             "on FPC.CodigoEmpresa = P.CodigoEmpresa and FPC.CodigoPerCalculo = P.CodigoPerCalculo where P.Compet >= %s "
             "group by P.CodigoEmpresa, P.CodigoPerCalculo having count(distinct FPC.DataPGTOFolha) > 1 "
+            "or (count(FPC.DataPGTOFolha) > 0 and count(FPC.DataPGTOFolha) < count(*)) "
             "order by P.CodigoEmpresa, P.CodigoPerCalculo",
             2016y / 1 / 1))) {
       misturados.Incluir(

@@ -34,8 +34,8 @@ TEST_P(Release_22_2_0, NumbersTheCalculationsSince2016ByTheirPayDate) {
                                       HasSubstr("CODIGOPERCALCULO): (1, 903)."))));
 }
 
-// Disabled: an employee without a pay date takes a paid one's number in the period untold (count distinct skips NULL).
-TEST_P(Release_22_2_0, DISABLED_APeriodWhereOnlySomeEmployeesHaveAPayDateIsTold) {
+// An employee without a pay date takes the number of one paid in the same period; the period is named.
+TEST_P(Release_22_2_0, APeriodWhereOnlySomeEmployeesHaveAPayDateIsTold) {
   insert("PERIODOCALCULO", "CODIGOEMPRESA, CODIGOPERCALCULO, COMPET, SEQ", {{1, 905, 2022y / 3 / 1, 1}});
   insert("FUNCPERCALCULO",
          "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO, SEQCALCULO, DATAPGTOFOLHA",
