@@ -41,16 +41,17 @@ void CriarCampoOrigemDadoES(TnDMConvBase& dm) {
 void DesligarLancaOutraOperacao(TnDMConvBase& dm) {
   dm.IncProgresso("Alterando o campo LANCAOUTRAOPE da tabela OPERACAOFIS das operaçoes 27115 e 27110...");
   EmTransacao(dm, [&] {
-    // The user is told which of them launched another before, so that a choice of theirs is not lost unseen.
+    // The user is told which of them launched another before, so that a choice of theirs is not lost unseen. A blank
+    // flag launched nothing.
     std::vector<std::string> mudadas;
     for (const Registro& operacao :
          ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (27115, 27110) and "
-                     "coalesce(LANCAOUTRAOPE, '0') <> '0' order by CODIGOOPERACAOFIS desc"))
+                     "coalesce(LANCAOUTRAOPE, ' ') not in ('0', ' ') order by CODIGOOPERACAOFIS desc"))
       mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
     for (int operacao : {27115, 27110}) AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", "LANCAOUTRAOPE = '0'");
     if (!mudadas.empty()) {
       Avisar(
-          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) deixou(aram) de lançar outra operação "
+          Format("OPERACAOFIS: a(s) operação(ões) fiscal(is) %s deixou(aram) de lançar outra operação "
                  "(LANCAOUTRAOPE), como o ajuste pede; antes lançava(m).",
                  Join(mudadas, ", ")));
     }

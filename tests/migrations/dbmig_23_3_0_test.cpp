@@ -171,19 +171,46 @@ TEST_P(Release_23_3_0, TheTransfersCustomersOwnLinesKeepTheirKind) {
                                       HasSubstr("(74835, 2) tipo 1; (74840, 1) tipo 6"))));
 }
 
-// 27115 and 27110 stop launching another operation; the one that launched it before is named.
+// 27115 and 27110 stop launching another operation on every run; one that launched it before is named, and one whose
+// flag is blank launched nothing.
 TEST_P(Release_23_3_0, TheOperationsThatStopLaunchingAnotherAreTold) {
-  for (const auto& [operacao, lanca] : {std::pair{27115, "1"}, std::pair{27110, "0"}}) {
+  struct Case {
+    const char* lanca27115;
+    const char* lanca27110;
+    const char* told;  ///< The operations named, or none.
+  };
+  constexpr Case cases[]{
+      {"'1'", "'0'", "27115"},
+      {"' '", "'1'", "27110"},
+      {"'1'", "'1'", "27115, 27110"},
+      {"null", "' '", nullptr},
+  };
+  for (int operacao : {27115, 27110}) {
     if (count("OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", operacao)) == 0)
       insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{operacao, "ES", 20}});
-    execute(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = %s where CODIGOOPERACAOFIS = %s", lanca, operacao));
   }
 
-  upgrade();
+  for (const Case& c : cases) {
+    execute(Format("update OPERACAOFIS set LANCAOUTRAOPE = %s where CODIGOOPERACAOFIS = 27115", c.lanca27115));
+    execute(Format("update OPERACAOFIS set LANCAOUTRAOPE = %s where CODIGOOPERACAOFIS = 27110", c.lanca27110));
+    notices.clear();
 
-  EXPECT_EQ(rows("select LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (27110, 27115)"), (Rows{"0", "0"}));
-  EXPECT_THAT(notices, Contains(HasSubstr("A(s) Operação(ões) Fiscal(is) 27115 (OPERACAOFIS) deixou(aram) de lançar "
-                                          "outra operação")));
+    upgrade();
+
+    EXPECT_EQ(rows("select LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (27110, 27115)"),
+              (Rows{"0", "0"}));
+    std::vector<std::string> told;
+    std::ranges::copy_if(notices, std::back_inserter(told),
+                         [](const std::string& notice) { return notice.find("LANCAOUTRAOPE") != std::string::npos; });
+    std::vector<std::string> expected;
+    if (c.told != nullptr) {
+      expected.push_back(
+          Format("OPERACAOFIS: a(s) operação(ões) fiscal(is) %s deixou(aram) de lançar outra operação "
+                 "(LANCAOUTRAOPE), como o ajuste pede; antes lançava(m).",
+                 c.told));
+    }
+    EXPECT_EQ(told, expected) << c.lanca27115 << ", " << c.lanca27110;
+  }
 }
 
 TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
