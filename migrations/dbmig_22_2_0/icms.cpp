@@ -44,6 +44,8 @@ void AtualizarOperacoesPE(TnDMConvBase& dm) {
       {35780, "048080", 2022y / 1 / 1, "Dedução: comércio atacadista - sistemática especial da Lei Nº 14.721/2012",
        "Dedução"},
   };
+  const SerieDeOperacoes deducaoFecep{.state = "PE", .group = 64, .options = {.lancaOutraOpe = true}, .kinds = {3}};
+  constexpr OperacaoDeAjuste operacao35785{35785, "149980", 2018y / 9 / 1, descricao35785, "Dedução"};
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
@@ -56,26 +58,28 @@ void AtualizarOperacoesPE(TnDMConvBase& dm) {
     EncerrarAjuste(dm, 35330, {.seq = 3}, 2018y / 9 / 30);
 
     for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, atacadista, operacao);
-    CriarOperacaoFis(dm, 35785, descricao35785, 64, {.lancaOutraOpe = true, .reference = "Dedução"});
+    CriarOperacaoDaSerie(dm, deducaoFecep, operacao35785);
     for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, atacadista, operacao);
-    CriarOperacaoFisAjuste(dm, 35785,
-                           {.seq = 1, .kind = 3, .start = 2018y / 9 / 1, .adjustmentCode = "149980", .state = "PE"});
+    CriarAjustesDaSerie(dm, deducaoFecep, operacao35785);
   });
 }
 
 void SubstituirCreditoVendaDiretaSC(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{
+      .state = "SC", .group = 16, .options = {.lancaOpeCompl = true, .lancaOutraOpe = true}, .kinds = {1}};
+  constexpr OperacaoDeAjuste operacao{
+      57076, "10000066", 2021y / 7 / 1,
+      "Operações Interestaduais de Venda Direta a Consumidor Realizada por Internet ou Telemarketing - Exige "
+      "Comunicação – An2. Art. 21, XV",
+      "DCIP T3 123"};
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando data fim do código de ajuste 57075...");
     EncerrarAjuste(dm, 57075, {.seq = 1}, 2021y / 6 / 30);
     dm.IncProgresso("Criando nova Operação de Ajuste Fiscal da Tabela 3 do DCIP...");
-    CriarOperacaoFis(dm, 57076,
-                     "Operações Interestaduais de Venda Direta a Consumidor Realizada por Internet ou Telemarketing "
-                     "- Exige Comunicação – An2. Art. 21, XV",
-                     16, {.lancaOpeCompl = true, .lancaOutraOpe = true, .reference = "DCIP T3 123"});
     dm.IncProgresso("Inserindo nova sequência de ajuste de operação fiscal - SC10000066...");
-    CriarOperacaoFisAjuste(dm, 57076,
-                           {.seq = 1, .kind = 1, .start = 2021y / 7 / 1, .adjustmentCode = "10000066", .state = "SC"});
+    CriarOperacaoComAjustes(dm, serie, operacao);
   });
 }
 
