@@ -63,27 +63,6 @@ TEST_P(Release_23_3_0, TheLastCorrectionHoldsOnEveryRun) {
   }
 }
 
-TEST_P(Release_23_3_0, DatesOnlyTheAdjustmentRowOfThatCodeStateAndSequence) {
-  constexpr TDate start = 2018y / 1 / 1;
-  constexpr TDate end = 2030y / 1 / 1;
-  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{1870, "SC", 16}, {18144, "RS", 20}});
-  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
-         {{1870, 1, 2, start, end, "029999", "SC"},
-          {1870, 2, 1, start, end, "10000043", "SC"},
-          {1870, 3, 2, start, end, "029999", "SC"},
-          {18144, 1, 7, start, end, "051408", "RS"},
-          {18144, 2, 7, start, end, "051408", "PR"},
-          {18144, 3, 7, start, end, "051409", "RS"}});
-
-  upgrade();
-
-  EXPECT_EQ(
-      rows(
-          "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (1870, 18144) order by CODIGOOPERACAOFIS, SEQ"),
-      (Rows{"2022-12-31", "2100-12-31", "2030-01-01", "2024-04-30", "2030-01-01", "2030-01-01"}));
-}
-
 // Operation 1528 loses its line 2 of kind 5 to operation 74832: one of the customer's own code goes, told.
 TEST_P(Release_23_3_0, ACustomersLine2Of1528GoesTold) {
   if (count("OPERACAOFIS", "CODIGOOPERACAOFIS = 1528") == 0)
@@ -104,36 +83,54 @@ TEST_P(Release_23_3_0, ACustomersLine2Of1528GoesTold) {
             1);
 }
 
-// 052128 ends on 2021-03-31, before the customer's line starts; 052421 ends on 2022-09-30, after the customer ended it.
-TEST_P(Release_23_3_0, ClosingAnAdjustmentLineNeitherEndsItBeforeItStartsNorReopensIt) {
+// The dates that the release gives lines of the customer's under the codes whose lines it closes or starts anew:
+// - only the line of that code, state and sequence is closed (1870 and 18144);
+// - a close neither ends a line before it starts (18327: 052128 ends on 2021-03-31) nor after the customer ended it
+//   (18356: 052421 ends on 2022-09-30);
+// - a new start goes only to a line still open after it (75022: 001519 starts on 2022-05-01).
+// A line left as it was is named.
+TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
+  struct Line {
+    std::int64_t operation;
+    int seq;
+    int kind;
+    TDate start;
+    TDate end;
+    const char* code;
+    const char* state;
+    const char* after;  ///< Its start and end after the release.
+  };
+  constexpr TDate start = 2018y / 1 / 1;
+  constexpr TDate end = 2030y / 1 / 1;
+  constexpr Line lines[]{
+      {1870, 1, 2, start, end, "029999", "SC", "2018-01-01|2022-12-31"},
+      {1870, 2, 1, start, end, "10000043", "SC", "2018-01-01|2100-12-31"},
+      {1870, 3, 2, start, end, "029999", "SC", "2018-01-01|2030-01-01"},
+      {18144, 1, 7, start, end, "051408", "RS", "2018-01-01|2024-04-30"},
+      {18144, 2, 7, start, end, "051408", "PR", "2018-01-01|2030-01-01"},
+      {18144, 3, 7, start, end, "051409", "RS", "2018-01-01|2030-01-01"},
+      {18327, 1, 7, 2021y / 6 / 1, 2100y / 12 / 31, "052128", "RS", "2021-06-01|2100-12-31"},
+      {18356, 1, 7, 2020y / 1 / 1, 2021y / 12 / 31, "052421", "RS", "2020-01-01|2021-12-31"},
+      {75022, 1, 2, 2021y / 5 / 1, 2021y / 12 / 31, "001519", "RS", "2021-05-01|2021-12-31"},
+      {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS", "2022-05-01|2100-12-31"},
+  };
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{18327, "RS", 20}, {18356, "RS", 20}});
-  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
-         {{18327, 1, 7, 2021y / 6 / 1, 2100y / 12 / 31, "052128", "RS"},
-          {18356, 1, 7, 2020y / 1 / 1, 2021y / 12 / 31, "052421", "RS"}});
+         {{1870, "SC", 16}, {18144, "RS", 20}, {18327, "RS", 20}, {18356, "RS", 20}, {75022, "Débito do cliente", 20}});
+  for (const Line& line : lines) {
+    insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+           {{line.operation, line.seq, line.kind, line.start, line.end, line.code, line.state}});
+  }
 
   upgrade();
 
-  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE "
-                 "where CODIGOOPERACAOFIS in (18327, 18356) and SEQ = 1 order by 1"),
-            (Rows{"18327|2021-06-01|2100-12-31", "18356|2020-01-01|2021-12-31"}));
+  for (const Line& line : lines) {
+    EXPECT_EQ(row(FormatSQL("select DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                            "SEQ = %s",
+                            line.operation, line.seq)),
+              line.after)
+        << line.operation << " " << line.seq;
+  }
   EXPECT_THAT(notices, Contains(HasSubstr("18327")));
-}
-
-// A line of the customer's under a code whose start the release moves keeps its start where it ends before the new
-// one, and is named; an open line takes the new start.
-TEST_P(Release_23_3_0, MovingALinesStartNeverPutsItAfterTheLinesEnd) {
-  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{75022, "Débito do cliente", 20}});
-  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
-         {{75022, 1, 2, 2021y / 5 / 1, 2021y / 12 / 31, "001519", "RS"},
-          {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS"}});
-
-  upgrade();
-
-  EXPECT_EQ(rows("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 75022 "
-                 "order by SEQ"),
-            (Rows{"1|2021-05-01|2021-12-31", "2|2022-05-01|2100-12-31"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 1 linha(s) de ajuste do RS terminam antes"),
                                       HasSubstr("operação 75022, sequência 1"))));
 }
