@@ -153,8 +153,11 @@ void CriarOperacoesPR(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo Operações ICMS/PR - Códigos de ajustes da tabela 5.1.1...");
   EmTransacao(dm, [&] {
-    for (const OperacaoDeAjuste& operacao : operacoesPR) {
-      CriarOperacaoFis(dm, operacao.code, Descricao(operacao), serie.group, serie.options);
+    for (OperacaoDeAjuste operacao : operacoesPR) {
+      // The lines are kept off a customer's operation under the code, which is told from the description written.
+      const std::string descricao = Descricao(operacao);
+      operacao.description = descricao;
+      CriarOperacaoFis(dm, operacao.code, descricao, serie.group, serie.options);
       CriarAjustesDaSerie(dm, serie, operacao);
     }
   });

@@ -2,10 +2,6 @@
 
 #include "host/notices.h"
 
-namespace {
-
-/// Whether the code holds an operation of the customer's: its description is not the release's, and it has no
-/// adjustment line of the series' state and code, which a run of this release would have written under it.
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   const TnClientDataSet existente =
       ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
@@ -16,6 +12,8 @@ bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& op
                                operacao.code, serie.state, operacao.adjustmentCode))
       .IsEmpty();
 }
+
+namespace {
 
 /// A customer's operation under the code keeps what it has; the adjustment lines are not put under it.
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
@@ -60,7 +58,6 @@ void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodig
 }
 
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
-  if (MantidaDoCliente(serie, operacao)) return;
   CriarOperacaoDaSerie(dm, serie, operacao);
   CriarAjustesDaSerie(dm, serie, operacao);
 }
@@ -72,6 +69,8 @@ void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const
 }
 
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+  // The operation is only ever inserted where the code is free, so a customer's is still told by its description.
+  if (MantidaDoCliente(serie, operacao)) return;
   for (std::size_t i = 0; i < serie.kinds.size(); ++i) CriarAjuste(dm, serie, operacao, i);
 }
 

@@ -48,12 +48,16 @@ struct OperacaoDeAjuste {
   TDate end = SemDataFinal;
 };
 
+/// Whether the code holds an operation of the customer's: its description is not the operation's, and it has no
+/// adjustment line of the series' state and adjustment code, which a run of the release would have written under it.
+bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
+
 /// Creates the operation with one adjustment line of each kind of the series. An operation of the customer's under the
-/// code (another description, and no line of the series' state and adjustment code) is kept as it is, without the
-/// lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.
+/// code is kept as it is, without the lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
-/// Its two halves, for a step that announces them apart.
+/// Its two halves, for a step that announces them apart. The operation is inserted only where the code is free; the
+/// lines keep off a customer's operation under the code, and a notice says so, as in `CriarOperacaoComAjustes`.
 void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 

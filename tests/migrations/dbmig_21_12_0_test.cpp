@@ -191,8 +191,7 @@ TEST_P(Release_21_12_0, APreAdmissionMayNowBeIncomplete) {
   EXPECT_NO_THROW(add());
 }
 
-// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
-TEST_P(Release_21_12_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_21_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{57336, 16}, {15242, 41}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

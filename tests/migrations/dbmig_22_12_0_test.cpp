@@ -62,6 +62,14 @@ TEST_P(Release_22_12_0, ClosingAnAdjustmentLineNeverEndsItBeforeItStarts) {
                                          "foi(ram) encerrado(s) nessa data (CODIGOOPERACAOFIS, SEQ: (66000, 1))."));
 }
 
+// Most of Parana's new operations get a description that the release makes up; it is the release's own text, not a
+// customer's, and each operation gets its line.
+TEST_P(Release_22_12_0, EachOfParanasNewOperationsGetsItsAdjustmentLine) {
+  upgrade();
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS between 66603 and 66699 and SIGLAESTADO = 'PR'"), 97);
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("OPERACAOFIS: a operação fiscal"))));
+}
+
 TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   insertLawsuitTaxes();
 
@@ -263,8 +271,7 @@ TEST_P(Release_22_12_0, TheParanaOperationsArePrefixedOverAnyTextAndTellTheCusto
   expectOperationWordings(operations);
 }
 
-// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
-TEST_P(Release_22_12_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_22_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{73105, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

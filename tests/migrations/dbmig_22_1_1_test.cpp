@@ -103,8 +103,7 @@ TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationAndTellTheCustom
                                       HasSubstr("74700 (era \"Crédito do cliente\")"))));
 }
 
-// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
-TEST_P(Release_22_1_1, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{746185, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

@@ -92,8 +92,7 @@ TEST_P(Release_22_8_2, OfficialTextsGoOverTheCustomersAndTheNoticesKeepTheOldOne
               Contains(AllOf(testing::StartsWith("OPERACAOFIS"), HasSubstr("1964"), HasSubstr("Bares (nosso)"))));
 }
 
-// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
-TEST_P(Release_22_8_2, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_22_8_2, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{100086, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
