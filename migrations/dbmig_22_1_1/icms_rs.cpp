@@ -28,6 +28,8 @@ void CriarOperacoesComAnexos(TnDMConvBase& dm, std::string_view tabela, const Se
     for (const auto& item : itens) InserirAnexo(dm, item.tipoAnexo, item.codigoAnexo, item.descricaoAnexo);
     dm.IncProgresso(Format("Criando anexos das operações fiscais da Tabela %s - ICMS/RS...", tabela));
     for (const auto& item : itens) {
+      // A customer's operation under the code was kept as it is, without the release's lines: nor is it linked.
+      if (OperacaoDoCliente(serie, item.operacao)) continue;
       dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
                                   {item.tipoAnexo, item.codigoAnexo, item.operacao.code}),
                      {neKeyViolation});

@@ -103,9 +103,15 @@ TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationAndTellTheCustom
                                       HasSubstr("74700 (era \"Crédito do cliente\")"))));
 }
 
+// A customer's operation under a code that the release creates gets neither its adjustment line nor its annex link;
+// the release's own operation of the other annex gets its link.
 TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{746185, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOANEXO, CODIGOANEXO from ANEXORSOPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (746185, 746190)"),
+            (Rows{"746190|504|7"}));
 }
 
 }  // namespace
