@@ -60,7 +60,8 @@ void AtualizarOperacoesPE(TnDMConvBase& dm) {
     for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, atacadista, operacao);
     CriarOperacaoDaSerie(dm, deducaoFecep, operacao35785);
     for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, atacadista, operacao);
-    CriarAjustesDaSerie(dm, deducaoFecep, operacao35785);
+    // A customer's 35785 gets no line, without a word here: the release removes it with its own, and tells it then.
+    if (!OperacaoDoCliente(deducaoFecep, operacao35785)) CriarAjustesDaSerie(dm, deducaoFecep, operacao35785);
   });
 }
 
@@ -113,7 +114,13 @@ void RemoverOperacao35785(TnDMConvBase& dm) {
       doCliente = Trim(operacao["DESCROPERACAOFIS"].AsString());
     // The adjustment row goes only with its operation: one that an entry refers to must keep it.
     ExcluirOperacaoFis(dm, 35785);
-    if (doCliente && !nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", "CODIGOOPERACAOFIS = 35785")) {
+    if (!doCliente) return;
+    if (nDMSQLDataSet.PegarTemRegistro("OPERACAOFIS", "CODIGOOPERACAOFIS", "CODIGOOPERACAOFIS = 35785")) {
+      Avisar(
+          Format("OPERACAOFIS: a operação fiscal 35785, que já existia com outra descrição (\"%s\"), não foi "
+                 "removida, porque há registros que a usam; foi mantida como estava.",
+                 *doCliente));
+    } else {
       Avisar(
           Format("OPERACAOFIS: a operação fiscal 35785, que já existia com outra descrição (\"%s\"), foi removida "
                  "com os seus ajustes.",

@@ -105,14 +105,38 @@ TEST_P(Release_22_2_0, AddsTheImportJobAndScheduleOnlyWhereNoSpellingOfThemExist
   EXPECT_EQ(count("ESCALA", "CODIGOESCALA > 901"), 0);
 }
 
+// The release withdraws 35785 again: where an entry refers to the operation it stays. The release's own keeps its
+// adjustment row; a customer's keeps what it had, without the release's row, and is told.
 TEST_P(Release_22_2_0, AWithdrawnOperationThatIsInUseKeepsItsAdjustmentRow) {
-  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{35785, "FECEP", 64}});
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{35785,
+           "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição tributária, "
+           "nas saídas internas",
+           64}});
   execute("create table USO (CODIGO numeric(10) references OPERACAOFIS (CODIGOOPERACAOFIS))");
   insert("USO", "CODIGO", {{35785}});
 
   upgrade();
 
   EXPECT_EQ(row("select CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 35785"), "149980");
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("35785"))));
+}
+
+TEST_P(Release_22_2_0, ACustomersOperation35785InUseStaysAsItWasTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{35785, "FECEP da loja", 64}});
+  execute("create table USO (CODIGO numeric(10) references OPERACAOFIS (CODIGOOPERACAOFIS))");
+  insert("USO", "CODIGO", {{35785}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 35785"), "FECEP da loja");
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 35785"), 0);
+  std::vector<std::string> told;
+  std::ranges::copy_if(notices, std::back_inserter(told),
+                       [](const std::string& notice) { return notice.find("35785") != std::string::npos; });
+  EXPECT_THAT(told, testing::ElementsAre(HasSubstr("OPERACAOFIS: a operação fiscal 35785, que já existia com outra "
+                                                   "descrição (\"FECEP da loja\"), não foi removida, porque há "
+                                                   "registros que a usam; foi mantida como estava.")));
 }
 
 // The customer's own operation 35785 goes as the release's does, and its text is told; the release's own goes unsaid.
@@ -158,8 +182,7 @@ TEST_P(Release_22_2_0, Operation911TakesItsNewWordingOverAnyTextAndTellsTheOneIt
   expectOperationWordings(operations);
 }
 
-// Disabled: CriarAjustesDaSerie puts the release's lines under a customer's operation of the code without a word.
-TEST_P(Release_22_2_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_22_2_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{74617, 20}, {57076, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
