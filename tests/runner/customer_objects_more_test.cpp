@@ -176,7 +176,7 @@ TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverARetypedColumnSurvive
     execute(
         "create trigger \"Quando ativo\" before update on NFSELAYOUT for each row when (new.ATIVO = 'S') execute "
         "function cli.\"Gatilho\"()");
-    // Uppercase: the rows of a column whose name has small letters are not read by this test's dump.
+    // In capitals: the catalogue's dump reads a column by its name in capitals, and misses one in small letters.
     execute("alter table NFSELAYOUT add \"ATIVO X\" text generated always as (ATIVO || 'x') stored");
     made = {
         {"Política ativa", "select count(*) from pg_policy where polname = 'Política ativa'"},

@@ -734,11 +734,8 @@ TEST_P(CustomerObjects, ADecimalBeyondWhatAWideningKeepsStopsTheReleaseBeforeIts
     succeeds("init", "--sample");
     succeeds("upgrade", "--to 22.1.0 --without-tables");
     const std::string firstRetyped =
-        onFirebird() ? "select F.RDB$FIELD_PRECISION || ',' || F.RDB$FIELD_SCALE from RDB$RELATION_FIELDS R join "
-                       "RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = "
-                       "'CFGESCRITORIO' and R.RDB$FIELD_NAME = 'ALIQISS'"
-                     : "select numeric_precision || ',' || numeric_scale from information_schema.columns where "
-                       "table_name = 'cfgescritorio' and column_name = 'aliqiss'";
+        "select numeric_precision || ',' || numeric_scale from information_schema.columns where table_name = "
+        "'cfgescritorio' and column_name = 'aliqiss'";
     const std::string before = query(firstRetyped);
     execute("alter table EXCECAOISS alter column ALIQISS type " + width);
     const std::string rows = query("select count(*) from EXCECAOISS");
