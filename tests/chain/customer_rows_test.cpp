@@ -410,6 +410,17 @@ struct TableRows {
   host::Names keyFields;
   std::map<std::string, std::map<Name, std::string>> rows;
   host::Names columns = {};
+  std::map<std::string, int> alike = {};  ///< How many rows each key has been given.
+
+  /// Files a row under the values of its key fields. Alike rows, as a table without a key may hold, are told apart by
+  /// their order.
+  void add(std::map<Name, std::string> values) {
+    std::vector<std::string> key;
+    for (const Name& field : keyFields) key.push_back(values.at(field));
+    std::string text = Join(key, "|");
+    if (const int seen = ++alike[text]; seen > 1) text += Format(" #%d", seen);
+    rows.emplace(std::move(text), std::move(values));
+  }
 };
 
 using Snapshot = std::map<Name, TableRows>;
@@ -438,16 +449,10 @@ TableRows read(const Name& table, const host::Names& keyFields = {}) {
     if (host::contains(fields, field)) kept.push_back(field);
   }
   if (!kept.empty()) found.keyFields = kept;
-  std::map<std::string, int> repeated;
   for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(fields, ", "), table))) {
     std::map<Name, std::string> values;
     for (std::size_t i = 0; i < fields.size(); ++i) values[fields[i]] = comparable(row.Fields()[i]);
-    std::vector<std::string> key;
-    for (const Name& field : found.keyFields) key.push_back(values[field]);
-    std::string text = Join(key, "|");
-    // Without a key, alike rows are told apart by their order.
-    if (const int seen = ++repeated[text]; seen > 1) text += Format(" #%d", seen);
-    found.rows.emplace(std::move(text), std::move(values));
+    found.add(std::move(values));
   }
   return found;
 }
@@ -644,14 +649,7 @@ TableRows keyedBy(const TableRows& rows, const host::Names& keyFields) {
   };
   if (rows.keyFields == keyFields || !std::ranges::all_of(rows.rows, hasAll)) return rows;
   TableRows keyed{keyFields};
-  std::map<std::string, int> repeated;
-  for (const auto& [oldKey, values] : rows.rows) {
-    std::vector<std::string> key;
-    for (const Name& field : keyFields) key.push_back(values.at(field));
-    std::string text = Join(key, "|");
-    if (const int seen = ++repeated[text]; seen > 1) text += Format(" #%d", seen);
-    keyed.rows.emplace(std::move(text), values);
-  }
+  for (const auto& [oldKey, values] : rows.rows) keyed.add(values);
   return keyed;
 }
 

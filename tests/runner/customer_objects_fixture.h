@@ -34,6 +34,57 @@ class CustomerObjectsFixture : public Runner {
     }
   }
 
+  /// A database reached through a server at 21.9.0, the release before the one that retypes NFSELAYOUT.ATIVO and
+  /// EDITADO, with the customer's layout 1 there, active and edited.
+  void atACustomersLayoutBeforeItsRetype() {
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
+    addLayout(1, "S");
+  }
+
+  /// A layout of the customer's in NFSELAYOUT, active, and edited as `edited` says or, where it is empty, as the
+  /// column's default has it.
+  void addLayout(int code, const std::string& edited = {}) const {
+    execute(Format(
+        "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
+        "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL%s) values (%d, 'Layout do escritório', 1, 'N', 'S', 1, "
+        "'dd/mm/yyyy', ',', 1%s)",
+        edited.empty() ? "" : ", EDITADO", code, edited.empty() ? "" : ", '" + edited + "'"));
+  }
+
+  /// How a stop must write the names of what it names.
+  enum class Spelling {
+    AsGiven,    ///< As the catalogue holds them, which is what the customer's tools show.
+    InAnyCase,  ///< In capitals or in small letters, as for a name made without quotes.
+  };
+
+  /// Upgrades to `target`. The run must stop before its first change, the database still at the release it was,
+  /// naming each of `names`; the stop's commands, run as given, must then let the next run through.
+  void stopsNamingEachThenGoesThrough(const std::string& target, const std::vector<std::string>& names,
+                                      Spelling spelling = Spelling::AsGiven) const {
+    const std::string at = release();
+    const std::string options = "--to " + target + " --without-tables";
+    const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+    ASSERT_GT(exitCode, 0) << ending(output);
+    EXPECT_EQ(release(), at);
+    const auto spelt = [&](const std::string& text) {
+      return spelling == Spelling::InAnyCase ? UpperCase(text) : text;
+    };
+    for (const std::string& name : names) EXPECT_THAT(spelt(output), HasSubstr(spelt(name))) << ending(output);
+    runCommandsOf(output);
+    const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", options));
+    EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+    EXPECT_EQ(release(), target);
+  }
+
+  /// Runs the commands that a stop gives, as the customer would paste them.
+  void runCommandsOf(const std::string& output) const {
+    const std::vector<std::string> commands = commandsOf(output);
+    EXPECT_FALSE(commands.empty()) << "a stop that says not what to do:\n" << ending(output);
+    for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
+  }
+
   /// The commands that a stop's message gives to drop what it names, in their order.
   static std::vector<std::string> commandsOf(const std::string& output) {
     const std::string opening = "drop them (";

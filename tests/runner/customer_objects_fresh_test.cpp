@@ -9,13 +9,6 @@ namespace {
 
 class FreshCustomerObjects : public CustomerObjectsFixture {
  protected:
-  /// Runs the commands that a stop gives, as the customer would paste them.
-  void runCommandsOf(const std::string& output) const {
-    const std::vector<std::string> commands = commandsOf(output);
-    EXPECT_FALSE(commands.empty()) << "a stop that says not what to do:\n" << ending(output);
-    for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-  }
-
   std::string widthOf(const std::string& table, const std::string& column) const {
     return query(onFirebird() ? Format("select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F on "
                                        "F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = '%s' and "
@@ -285,23 +278,14 @@ TEST_P(FreshCustomerObjects, ARetiredTableStopsTheReleaseNamingWhatQuotesNamedAn
         "CLI_THIST()");
   }
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
-  ASSERT_GT(exitCode, 0) << ending(output);
-  EXPECT_EQ(release(), "21.9.1");
-  for (const char* name : {"Nota Cliente", "Visão hist", "Chave hist", "Gatilho hist"})
-    EXPECT_THAT(output, HasSubstr(name)) << ending(output);
-  runCommandsOf(output);
-
-  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
-  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
-  EXPECT_EQ(release(), "21.10.0");
+  stopsNamingEachThenGoesThrough("21.10.0", {"Nota Cliente", "Visão hist", "Chave hist", "Gatilho hist"});
   EXPECT_EQ(query("select count(*) from \"Ref Hist\""), "1");
 }
 
-// 22.5.0 drops FUNCIONARIO and DEBITOFEDERALDARF on PostgreSQL alone and makes them again. Views of
-// the customer's over them in a schema of their own, named with quotes, and one over another of theirs: the first stop
-// names each as the catalogue holds it, its commands run in their order let the release through; on Firebird the
-// release leaves them alone.
+// 22.5.0 drops FUNCIONARIO and DEBITOFEDERALDARF on PostgreSQL alone and makes them again. Views of the customer's
+// over them in a schema of their own, named with quotes, and one over another of theirs: the first stop names each as
+// the catalogue holds it, its commands run in their order let the release through; on Firebird the release leaves them
+// alone.
 TEST_P(FreshCustomerObjects, ViewsInASchemaOfTheirOwnOverViewsThatAReleaseMakesAgainOnOneServerStopItOnce) {
   succeeds("init", "--sample");
   overServer();
@@ -351,15 +335,7 @@ TEST_P(FreshCustomerObjects, WhatQuotesNamedOnATableThatAReleaseMakesAnewIsNamed
   }
   const std::string rows = query("select count(*) from FUNCPROCESSOTRABTRIB");
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  ASSERT_GT(exitCode, 0) << ending(output);
-  EXPECT_EQ(release(), "22.11.1");
-  for (const char* name : {"Resp cliente", "Índice resp", "Verif resp", "Gatilho resp"})
-    EXPECT_THAT(output, HasSubstr(name)) << ending(output);
-  runCommandsOf(output);
-  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
-  EXPECT_EQ(release(), "22.12.0");
+  stopsNamingEachThenGoesThrough("22.12.0", {"Resp cliente", "Índice resp", "Verif resp", "Gatilho resp"});
   EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB"), rows);
 }
 

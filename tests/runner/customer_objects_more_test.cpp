@@ -142,13 +142,7 @@ TEST_P(MoreCustomerObjects, RightsWithTheGrantOptionOnARetypedColumnKeepIt) {
 // 21.9.1 retypes NFSELAYOUT.ATIVO. What the customer made over it, several kinds at once and each named with quotes,
 // survives or stops the release before its first change with commands that, run as given, let it through.
 TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverARetypedColumnSurviveOrStopIt) {
-  succeeds("init", "--sample");
-  overServer();
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  execute(
-      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
-      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL, EDITADO) values (1, 'Layout do escritório', 1, 'N', 'S', 1, "
-      "'dd/mm/yyyy', ',', 1, 'S')");
+  atACustomersLayoutBeforeItsRetype();
   std::vector<Made> made;
   if (onFirebird()) {
     execute("create index \"Índice ativo\" on NFSELAYOUT computed by (upper(ATIVO))");
@@ -182,7 +176,7 @@ TEST_P(MoreCustomerObjects, QuotedObjectsOfSeveralKindsOverARetypedColumnSurvive
     execute(
         "create trigger \"Quando ativo\" before update on NFSELAYOUT for each row when (new.ATIVO = 'S') execute "
         "function cli.\"Gatilho\"()");
-    // Uppercase: the rows of a column whose name has small letters are not read by this test's dump.
+    // In capitals: the catalogue's dump reads a column by its name in capitals, and misses one in small letters.
     execute("alter table NFSELAYOUT add \"ATIVO X\" text generated always as (ATIVO || 'x') stored");
     made = {
         {"Política ativa", "select count(*) from pg_policy where polname = 'Política ativa'"},
@@ -203,14 +197,7 @@ TEST_P(MoreCustomerObjects, AQuotedColumnOnATableThatAReleaseMakesAnewStopsItWit
   succeeds("upgrade", "--to 22.11.1 --without-tables");
   execute("alter table FUNCPROCESSOTRABTRIB add \"Responsável\" varchar(40)");
   execute("create index \"Índice resp\" on FUNCPROCESSOTRABTRIB (\"Responsável\")");
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  ASSERT_NE(exitCode, 0) << "went without a word:\n" << ending(output);
-  EXPECT_EQ(release(), "22.11.1");
-  EXPECT_THAT(output, HasSubstr("Responsável")) << ending(output);
-  const std::vector<std::string> commands = commandsOf(output);
-  ASSERT_FALSE(commands.empty()) << ending(output);
-  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  stopsNamingEachThenGoesThrough("22.12.0", {"Responsável"});
 }
 
 // On Firebird a check of a customer's table may read NFSELAYOUT.ATIVO, which 21.9.1 retypes through a copy.

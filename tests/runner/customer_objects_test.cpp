@@ -154,11 +154,7 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachObjectsNamedWithQuotes) {
       "\"FkCliSit\" foreign key (\"Situacao\") references CATSITGERADORADOENCA (CODIGOSITUACAO))");
   execute("create index \"IxCliData\" on CATSITGERADORADOENCA (DATAINICIAL)");
 
-  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
-  const std::vector<std::string> commands = commandsOf(output);
-  ASSERT_FALSE(commands.empty()) << ending(output);
-  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  stopsNamingEachThenGoesThrough("21.9.1", {"FkCliSit", "IxCliData"});
 }
 
 // Everything that a customer may hang on a column that 21.9.0 drops (JOBCONFIGSERVICO.EHXMLANTIGO): a view, a check
@@ -190,16 +186,8 @@ TEST_P(CustomerObjects, AStopNamesAllThatHangsOnADroppedColumnAndItsCommandsLetT
     execute("create trigger CLI_TJOBMIN before update on JOBCONFIGSERVICO for each row execute function CLI_TJOBMIN()");
   }
 
-  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
-  EXPECT_EQ(release(), "21.8.3");
-  for (const char* object : {"CLI_VJOB", "CLI_CKJOB", "CLI_UXJOB", "CLI_UQJOB", "CLI_FKJOB", "CLI_TJOBMIN"})
-    EXPECT_THAT(UpperCase(output), HasSubstr(object)) << ending(output);
-  const std::vector<std::string> commands = commandsOf(output);
-  ASSERT_FALSE(commands.empty()) << ending(output);
-  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  EXPECT_EQ(release(), "21.9.0");
+  stopsNamingEachThenGoesThrough(
+      "21.9.0", {"CLI_VJOB", "CLI_CKJOB", "CLI_UXJOB", "CLI_UQJOB", "CLI_FKJOB", "CLI_TJOBMIN"}, Spelling::InAnyCase);
   EXPECT_EQ(query("select count(*) from CLI_JOBREF where CODIGO = 1 and XML = 'N'"), "1");
 }
 
@@ -746,11 +734,8 @@ TEST_P(CustomerObjects, ADecimalBeyondWhatAWideningKeepsStopsTheReleaseBeforeIts
     succeeds("init", "--sample");
     succeeds("upgrade", "--to 22.1.0 --without-tables");
     const std::string firstRetyped =
-        onFirebird() ? "select F.RDB$FIELD_PRECISION || ',' || F.RDB$FIELD_SCALE from RDB$RELATION_FIELDS R join "
-                       "RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = "
-                       "'CFGESCRITORIO' and R.RDB$FIELD_NAME = 'ALIQISS'"
-                     : "select numeric_precision || ',' || numeric_scale from information_schema.columns where "
-                       "table_name = 'cfgescritorio' and column_name = 'aliqiss'";
+        "select numeric_precision || ',' || numeric_scale from information_schema.columns where table_name = "
+        "'cfgescritorio' and column_name = 'aliqiss'";
     const std::string before = query(firstRetyped);
     execute("alter table EXCECAOISS alter column ALIQISS type " + width);
     const std::string rows = query("select count(*) from EXCECAOISS");
@@ -785,15 +770,7 @@ TEST_P(CustomerObjects, WhatTheCustomerKeepsInASchemaOfTheirOwnStopsAReleaseWith
       "smallint, NOTA text, constraint CLI_FKNOTA foreign key (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ) references "
       "public.FUNCPROCESSOTRABTRIB)");
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  ASSERT_NE(exitCode, 0) << ending(output);
-  EXPECT_EQ(release(), "22.11.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_VPROC")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FKNOTA")) << ending(output);
-  const std::vector<std::string> commands = commandsOf(output);
-  ASSERT_FALSE(commands.empty()) << ending(output);
-  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  stopsNamingEachThenGoesThrough("22.12.0", {"CLI_VPROC", "CLI_FKNOTA"}, Spelling::InAnyCase);
   EXPECT_EQ(query("select count(*) from relatorio.CLI_NOTA"), "0");
 }
 
@@ -870,14 +847,7 @@ TEST_P(CustomerObjects, APackageThatUsesATableThatAReleaseDropsStopsItByName) {
       "create package body CLI_PROC as begin function TOTAL returns integer as begin return (select count(*) from "
       "FUNCPROCESSOTRABTRIB); end end");
 
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.12.0 --without-tables"));
-  ASSERT_NE(exitCode, 0) << ending(output);
-  EXPECT_EQ(release(), "22.11.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_PROC")) << ending(output);
-  const std::vector<std::string> commands = commandsOf(output);
-  ASSERT_FALSE(commands.empty()) << ending(output);
-  for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
-  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  stopsNamingEachThenGoesThrough("22.12.0", {"CLI_PROC"}, Spelling::InAnyCase);
 }
 
 // A column of the customer's computed from LCTOFISSAI.COMPLHIST, which 22.2.0 widens.
@@ -949,14 +919,7 @@ TEST_P(CustomerObjects, TheCommandsOfAStopReachAColumnNamedWithAnAccent) {
 // column in place and copies it into a new one: the rights given on the old column alone, its comment and its default
 // must come over to the new one, or the release must stop before its first change naming them.
 TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAndDefault) {
-  succeeds("init", "--sample");
-  overServer();
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  const std::string layout =
-      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
-      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL%s) values (%d, 'Layout do escritório', 1, 'N', 'S', 1, "
-      "'dd/mm/yyyy', ',', 1%s)";
-  execute(Format(layout, ", EDITADO", 1, ", 'S'"));
+  atACustomersLayoutBeforeItsRetype();
   if (!onFirebird()) role("CLI_LEITOR");
   execute(std::string("grant update (EDITADO), references (ATIVO) on NFSELAYOUT to ") + (onFirebird() ? "user " : "") +
           "CLI_LEITOR");
@@ -985,7 +948,7 @@ TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAn
                                : "select coalesce(col_description('nfselayout'::regclass, attnum), '') from "
                                  "pg_attribute where attrelid = 'nfselayout'::regclass and attname = 'editado'"),
             "Editado pelo escritório");
-  execute(Format(layout, "", 2, ""));
+  addLayout(2);
   EXPECT_EQ(query("select coalesce(EDITADO, 'null') from NFSELAYOUT where CODIGONFSELAYOUT = 2"), "N");
   EXPECT_EQ(query("select EDITADO || ATIVO from NFSELAYOUT where CODIGONFSELAYOUT = 1"), "SS");
 }
@@ -995,13 +958,7 @@ TEST_P(CustomerObjects, AColumnThatAReleaseRetypesByACopyKeepsItsRightsCommentAn
 // procedure; on PostgreSQL a policy, a rule, and triggers with a condition or a list of columns. Each survives, or the
 // release stops before its first change naming it with the statement that takes it away.
 TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRetypesSurvivesOrStopsItBeforeItsFirstChange) {
-  succeeds("init", "--sample");
-  overServer();
-  succeeds("upgrade", "--to 21.9.0 --without-tables");
-  execute(
-      "insert into NFSELAYOUT (CODIGONFSELAYOUT, DESCRNFSELAYOUT, TIPOARQUIVO, EHTARVENI, ATIVO, CONVERSAO, "
-      "FORMATODATA, SEPARADORCASASDEC, FORMATOPERCENTUAL, EDITADO) values (1, 'Layout do escritório', 1, 'N', 'S', 1, "
-      "'dd/mm/yyyy', ',', 1, 'S')");
+  atACustomersLayoutBeforeItsRetype();
   // Each object, with a query that counts it and the statement that takes it away.
   struct Made {
     std::string name, counted, drop;

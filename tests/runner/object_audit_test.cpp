@@ -720,22 +720,29 @@ TEST_P(ObjectAudit, WhatACustomerMakesOverWhatAReleaseChangesSurvivesOrStopsItBe
 
 // An index of the customer's over a text that a release widens: where it could not be made again at the new width, the
 // first stop names every such index, with all else that would stop the release.
-TEST_P(ObjectAudit, AnIndex) { expectNone({{Kind::Index}}); }
+TEST_P(ObjectAudit, AnIndexOverWhatAReleaseChangesSurvivesOrIsNamedInTheFirstStop) { expectNone({{Kind::Index}}); }
 
 // A column of the customer's generated from one that a release drops, or retypes.
-TEST_P(ObjectAudit, AComputedColumn) { expectNone({{Kind::Computed}}); }
+TEST_P(ObjectAudit, AComputedColumnOverWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) {
+  expectNone({{Kind::Computed}});
+}
 
 // The customer's default on a column that a release drops, where the application gives it none.
-TEST_P(ObjectAudit, ADefault) { expectNone({{Kind::Default}}); }
+TEST_P(ObjectAudit, ADefaultOnWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) {
+  expectNone({{Kind::Default}});
+}
 
 // What PostgreSQL records over a column itself, and keeps a release from dropping or retyping it under.
-TEST_P(ObjectAudit, APolicyARuleAndTriggersWithAConditionOrAListOfColumns) {
+TEST_P(ObjectAudit, APolicyARuleAndTriggersOverAColumnThatAReleaseChangesSurviveOrStopItBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   expectNone({{Kind::Policy}, {Kind::Rule}, {Kind::TriggerWhen}, {Kind::TriggerOfColumn}});
 }
 
-// Every kind, in groups, each group that goes wrong again one kind at a time: the list of what fails anywhere.
-TEST_P(ObjectAudit, DISABLED_EveryKind) { expectNone(kindGroups); }
+// Every kind, in groups, each group that goes wrong again one kind at a time: the list of what fails anywhere, run by
+// hand (--gtest_also_run_disabled_tests).
+TEST_P(ObjectAudit, DISABLED_EveryKindOverWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) {
+  expectNone(kindGroups);
+}
 
 }  // namespace
 }  // namespace tests
