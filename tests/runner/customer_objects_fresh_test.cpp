@@ -173,11 +173,11 @@ TEST_P(FreshCustomerObjects, TheFirstStopNamesAllThatHangsOnADroppedColumnAndIts
 }
 
 // 22.2.0 widens LCTOFISENT.COMPLHIST and LCTOFISSAI.COMPLHIST to varchar(2000). Indices of the customer's over both,
-// one over two columns and one named with quotes in small letters, whose keys Firebird cannot make at that width: one
-// stop before any change names every one, and nothing is left for a later run to finish; once they are gone the
-// release goes through. Where the server can make them again, they stay.
-// Disabled: on Firebird the stop's command for an index named with quotes is written without them, and fails.
-TEST_P(FreshCustomerObjects, DISABLED_EveryIndexThatAWideningCannotMakeAgainIsNamedInOneStop) {
+// one over two columns, one named with quotes in small letters and a unique key named with quotes, whose keys Firebird
+// cannot make at that width: one stop before any change names every one, its commands reach them, and nothing is left
+// for a later run to finish; once they are gone the release goes through. Where the server can make them again, they
+// stay.
+TEST_P(FreshCustomerObjects, EveryIndexThatAWideningCannotMakeAgainIsNamedInOneStop) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.1.1 --without-tables");
@@ -185,19 +185,20 @@ TEST_P(FreshCustomerObjects, DISABLED_EveryIndexThatAWideningCannotMakeAgainIsNa
   execute("create index CLI_IXENT2 on LCTOFISENT (CODIGOEMPRESA, COMPLHIST)");
   execute(onFirebird() ? "create descending index CLI_IXSAI on LCTOFISSAI (COMPLHIST)"
                        : "create index CLI_IXSAI on LCTOFISSAI (COMPLHIST desc)");
+  execute("alter table LCTOFISSAI add constraint \"Única compl\" unique (CODIGOEMPRESA, CHAVELCTOFISSAI, COMPLHIST)");
   const std::vector<std::string> names{"Índice compl", onFirebird() ? "CLI_IXENT2" : "cli_ixent2",
-                                       onFirebird() ? "CLI_IXSAI" : "cli_ixsai"};
+                                       onFirebird() ? "CLI_IXSAI" : "cli_ixsai", "Única compl"};
   const auto indices = [&] {
     return query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('Índice compl', "
-                                "'CLI_IXENT2', 'CLI_IXSAI')"
+                                "'CLI_IXENT2', 'CLI_IXSAI', 'Única compl')"
                               : "select count(*) from pg_indexes where indexname in ('Índice compl', 'cli_ixent2', "
-                                "'cli_ixsai')");
+                                "'cli_ixsai', 'Única compl')");
   };
   const auto before = contents();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
   if (exitCode == 0) {
-    EXPECT_EQ(indices(), "3") << "an index went without a word";
+    EXPECT_EQ(indices(), "4") << "an index went without a word";
   } else {
     EXPECT_EQ(release(), "22.1.1");
     EXPECT_EQ(difference(before, contents()), "");
