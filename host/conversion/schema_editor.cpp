@@ -273,9 +273,10 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     if (key.table == table || parts.has.referring.contains(key.name)) continue;
     if (std::ranges::find(goneKeys, std::set<Name>(key.refFields.begin(), key.refFields.end())) == goneKeys.end())
       continue;
-    tell(Format("the key %s of the table %s, which refers to %s (%s)", key.name, key.table, table,
-                Join(key.refFields, ", ")),
-         {dialect_.dropKey(reachedKey(key))});
+    const Key reachedOne = reachedKey(key);
+    tell(Format("the key %s of the table %s, which refers to %s (%s)", shownName(reachedOne.name),
+                shownName(reachedOne.table), table, Join(key.refFields, ", ")),
+         {dialect_.dropKey(reachedOne)});
   }
   // An index over an expression of the column, or a column computed from it.
   const auto tellExpressions = [&](const Name& column) {
@@ -285,8 +286,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = row["NAME"].AsString();
       const bool index = row["KIND"].AsString() == "index";
       if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
-      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name, table,
-                  column),
+      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s",
+                  row["SHOWN"].AsString(), table, column),
            {row["DROP_STATEMENT"].AsString()});
     }
   };
@@ -334,7 +335,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = row["NAME"].AsString();
       if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
       if (kind == "generated column" && parts.columns.contains(name)) continue;
-      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
+      tell(Format("the %s %s, over %s.%s", kind, row["SHOWN"].AsString(), table, column),
+           {row["DROP_STATEMENT"].AsString()});
     }
   };
   // A default that the application does not give the column is the customer's, and goes with it.
@@ -349,13 +351,14 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       Index written = index;
       written.name = dialect_.reachableObject(connection_, table, index.name);
       written.table = reached;
-      tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
+      tell(Format("the index %s over %s.%s", shownName(written.name), table, column), {dialect_.dropIndex(written)});
     }
     // An expression that reads the column takes its index with it on one server and keeps it from going on another.
     tellExpressions(column);
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
-      tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
+      const Key reachedOne = reachedKey(key);
+      tell(Format("the key %s over %s.%s", shownName(reachedOne.name), table, column), {dialect_.dropKey(reachedOne)});
     }
     // Rights given on the column alone, and its comment, would go with it without a word.
     if (const std::string given =

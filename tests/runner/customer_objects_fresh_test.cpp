@@ -214,8 +214,7 @@ TEST_P(FreshCustomerObjects, EveryIndexThatAWideningCannotMakeAgainIsNamedInOneS
 
 // On PostgreSQL, what hangs on JOBCONFIGSERVICO.EHXMLANTIGO, which 21.9.0 drops, named with quotes in mixed case: the
 // stop names each as the catalogue holds it, and not in capitals that no tool of the customer's shows.
-// Disabled: the generated column, policy, rule and triggers are named in capitals ("POLíTICA XML").
-TEST_P(FreshCustomerObjects, DISABLED_AStopAtADroppedColumnNamesWhatQuotesNamedAsTheCatalogueHoldsIt) {
+TEST_P(FreshCustomerObjects, AStopAtADroppedColumnNamesWhatQuotesNamedAsTheCatalogueHoldsIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's catalogue keeps the names as they are written";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.8.3 --without-tables");
