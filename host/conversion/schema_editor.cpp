@@ -360,7 +360,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Key reachedOne = reachedKey(key);
       tell(Format("the key %s over %s.%s", shownName(reachedOne.name), table, column), {dialect_.dropKey(reachedOne)});
     }
-    // Rights given on the column alone, and its comment, would go with it without a word.
+    // Rights given on the column alone, its comment and statistics over it would go with it without a word.
     if (const std::string given =
             dialect_.columnGrantsAndNotesQuery(table, column, dialect_.reachable(connection_, table));
         !given.empty()) {

@@ -158,8 +158,8 @@ class Dialect {
   /// the server has them, row-level security, its policies, rules and extended statistics. The application gives
   /// none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
-  /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, and its
-  /// comment.
+  /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, its comment,
+  /// and where the server has them, the extended statistics over it.
   virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,
                                                 const std::string& /*written*/) const {
     return {};

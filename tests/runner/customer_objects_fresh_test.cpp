@@ -235,9 +235,9 @@ TEST_P(FreshCustomerObjects, AStopAtADroppedColumnNamesWhatQuotesNamedAsTheCatal
 }
 
 // On PostgreSQL, statistics of the customer's over JOBCONFIGSERVICO.EHXMLANTIGO and another column: dropping the column
-// takes them with it. The release stops before its first change naming them, or they stay.
-// Disabled: the statistics go with the column without a word.
-TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverADroppedColumnDoNotGoWithoutAWord) {
+// takes them with it. The release stops before its first change naming them, or they stay; the stop's command lets
+// the next run through.
+TEST_P(FreshCustomerObjects, StatisticsOverADroppedColumnDoNotGoWithoutAWord) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.8.3 --without-tables");
@@ -250,7 +250,9 @@ TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverADroppedColumnDoNotGoWithout
         << "the statistics went without a word";
   } else {
     EXPECT_EQ(release(), "21.8.3");
-    EXPECT_THAT(output, HasSubstr("Estatística Xml")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("the statistics Relatórios.Estatística Xml")) << ending(output);
+    runCommandsOf(output);
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
   }
 }
 

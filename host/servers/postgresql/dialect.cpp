@@ -310,7 +310,12 @@ class PostgreSQLDialect final : public Dialect {
         "= c.attrelid) group by a.grantee, r.rolname, c.attname "
         "union all select 'the comment on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end), format('comment on column %%s.%%I is null', "
         "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
-        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s order by 1",
+        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s "
+        "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
+        "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from pg_depend d "
+        "join pg_statistic_ext s on s.oid = d.objid join pg_namespace n on n.oid = s.stxnamespace join pg_attribute c "
+        "on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_statistic_ext'::regclass and "
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and upper(c.attname) = %1:s order by 1",
         relation(table), quoted(column), quoted(written));
   }
 
