@@ -738,11 +738,8 @@ TEST_P(ObjectAudit, APolicyARuleAndTriggersOverAColumnThatAReleaseChangesSurvive
   expectNone({{Kind::Policy}, {Kind::Rule}, {Kind::TriggerWhen}, {Kind::TriggerOfColumn}});
 }
 
-// Every kind, in groups, each group that goes wrong again one kind at a time: the list of what fails anywhere, run by
-// hand (--gtest_also_run_disabled_tests).
-TEST_P(ObjectAudit, DISABLED_EveryKindOverWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) {
-  expectNone(kindGroups);
-}
+// Every kind, in groups, each group that goes wrong again one kind at a time: the list of what fails anywhere.
+TEST_P(ObjectAudit, EveryKindOverWhatAReleaseChangesSurvivesOrStopsItBeforeItsFirstChange) { expectNone(kindGroups); }
 
 }  // namespace
 }  // namespace tests
