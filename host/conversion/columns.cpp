@@ -321,6 +321,8 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
     if (!options.fill.empty()) statements.push_back(options.fill);
     if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
+    } else if (options.fill.empty()) {
+      checkNoNulls(table, field);
     }
   }
   append(statements, changeNotNull(table, current, !options.allowNull));
@@ -333,6 +335,15 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
   kept.columns[table] = std::move(learned);
   run(statements);
   catalog_.putBack(std::move(kept), {});
+}
+
+void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
+  if (rows.empty()) return;
+  throw Exception(
+      Format("%s.%s cannot be made NOT NULL: it is null in %s. Nothing of the change was made; give it a "
+             "value there, or delete those rows, and upgrade again",
+             table, field, rows));
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

@@ -180,6 +180,37 @@ std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table
       someRows(table, where, Format("%s, (%s)", field, derived)));
 }
 
+std::string SchemaEditor::firstRows(const Name& table, const std::string& where, const Names& shown) const {
+  constexpr int named = 3;
+  const auto key = catalog_.primaryKey(table);
+  const Names keyFields = key ? key->fields : Names{};
+  Names told = keyFields;
+  for (const Name& field : shown) {
+    if (!contains(told, field)) told.push_back(field);
+  }
+  Names selected;
+  for (const Name& field : told) selected.push_back(dialect_.reachable(connection_, table, field));
+  std::string select = Format("select %s from %s where %s", selected.empty() ? "1 as N" : Join(selected, ", "),
+                              dialect_.reachable(connection_, table), where);
+  if (key) select += " order by " + Join(Names(selected.begin(), selected.begin() + std::ssize(keyFields)), ", ");
+  // One more than are named tells that there are others.
+  const auto rows = connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)));
+  std::vector<std::string> rowsTold;
+  int count = 0;
+  for (const Registro& row : rows) {
+    if (++count > named) break;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      const Variant& value = row.Fields()[i];
+      parts.push_back(Format("%s = %s", told[i], value.IsNull() ? std::string("null") : value.AsString()));
+    }
+    rowsTold.push_back(Format("(%s)", Join(parts, ", ")));
+  }
+  if (count == 0) return {};
+  if (told.empty()) return count > named ? Format("more than %d rows", named) : Format("%d row(s)", count);
+  return Join(rowsTold, ", ") + (count > named ? " and others" : "");
+}
+
 std::string SchemaEditor::someRows(const Name& table, const std::string& where, const std::string& shown) const {
   constexpr int named = 3;
   const std::string reached = dialect_.reachable(connection_, table);
