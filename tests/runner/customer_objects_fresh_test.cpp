@@ -579,9 +579,9 @@ TEST_P(FreshCustomerObjects, WhatHangsOnARenamedColumnIsKeptOrNamedAsTheCatalogu
 
 // Firebird takes the indices over a column away to rename or retype it, and makes them again. An index of the
 // customer's named with quotes, over a column that 22.4.0 renames (JOBCONFIGURACAO.LOGDESATIVACAO) or 21.9.1 retypes to
-// a width that it still fits (NFSELAYOUT.ATIVO): the release goes through, and the index is there again by its name.
-// Firebird: the drop and the re-creation are written without the quotes, which the server refuses midway through.
-TEST_P(FreshCustomerObjects, DISABLED_AnIndexNamedWithQuotesOverARenamedOrRetypedColumnIsMadeAgain) {
+// a width that it still fits (NFSELAYOUT.ATIVO), and over a column of the customer's named with quotes too: the release
+// goes through, and the index is there again by its name.
+TEST_P(FreshCustomerObjects, AnIndexNamedWithQuotesOverARenamedOrRetypedColumnIsMadeAgain) {
   struct Case {
     const char* before;
     const char* release;
@@ -597,14 +597,18 @@ TEST_P(FreshCustomerObjects, DISABLED_AnIndexNamedWithQuotesOverARenamedOrRetype
   for (const Case& c : cases) {
     SCOPED_TRACE(c.release);
     succeeds("upgrade", Format("--to %s --without-tables", c.before));
-    execute(Format("create index \"Índ \"\"%s\"\"\" on %s (%s)", c.table, c.table, c.column));
+    execute(Format("alter table %s add \"Cód \"\"c\"\"\" integer", c.table));
+    execute(Format("create index \"Índ \"\"%s\"\"\" on %s (%s, \"Cód \"\"c\"\"\")", c.table, c.table, c.column));
     const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
     EXPECT_EQ(exitCode, 0) << ending(output);
     if (exitCode != 0) return;
     const std::string name = Format("Índ \"%s\"", c.table);
-    EXPECT_EQ(query(onFirebird() ? Format("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%s'", name)
-                                 : Format("select count(*) from pg_indexes where indexname = '%s'", name)),
-              "1");
+    // Over both columns again.
+    EXPECT_EQ(query(onFirebird() ? Format("select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = '%s'", name)
+                                 : Format("select i.indnatts from pg_index i join pg_class c on c.oid = i.indexrelid "
+                                          "where c.relname = '%s'",
+                                          name)),
+              "2");
   }
 }
 
