@@ -348,8 +348,9 @@ void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
   if (rows.empty()) return;
   throw Exception(
-      Format("%s.%s cannot be made NOT NULL: it is null in %s. Nothing of the change was made; give it a "
-             "value there, or delete those rows, and upgrade again",
+      Format("%s.%s cannot be made NOT NULL: it is null in %s. This step changed nothing; what the release did before "
+             "it stays, and the next upgrade goes on from here. Give it a value there, or delete those rows, and "
+             "upgrade again",
              table, field, rows));
 }
 

@@ -107,8 +107,9 @@ void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, c
   }
   if (told.empty()) return;
   throw Exception(
-      Format("%s cannot get the primary key %s over %s: it holds %s%s. Nothing of the change was made; "
-             "give each row a key of its own, with a value in every part of it, and upgrade again",
+      Format("%s cannot get the primary key %s over %s: it holds %s%s. This step changed nothing; what the release "
+             "did before it stays, and the next upgrade goes on from here. Give each row a key of its own, with a "
+             "value in every part of it, and upgrade again",
              table, name, Join(fields, ", "), Join(told, ", "),
              count > named ? ", and other keys repeated or missing a part" : ""));
 }
@@ -130,9 +131,9 @@ void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
                                      key.fields);
   if (rows.empty()) return;
   throw Exception(
-      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. Nothing "
-             "of the change was made; give them a parent there or another value, or delete them, and "
-             "upgrade again",
+      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. This "
+             "step changed nothing; what the release did before it stays, and the next upgrade goes on from here. "
+             "Give them a parent there or another value, or delete them, and upgrade again",
              key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows));
 }
 
