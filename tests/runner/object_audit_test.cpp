@@ -735,7 +735,7 @@ TEST_P(ObjectAudit, APolicyARuleAndTriggersWithAConditionOrAListOfColumns) {
 }
 
 // Every kind, in groups, each group that goes wrong again one kind at a time: the list of what fails anywhere.
-TEST_P(ObjectAudit, DISABLED_EveryKind) { expectNone(kindGroups); }
+TEST_P(ObjectAudit, EveryKind) { expectNone(kindGroups); }
 
 }  // namespace
 }  // namespace tests
