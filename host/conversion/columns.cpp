@@ -86,13 +86,20 @@ void SchemaEditor::dropColumn(const Name& table, const Name& field) {
     // One server would refuse, and another quietly leave the table without a key.
     if (key.kind == Key::Kind::Primary)
       throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
-    statements.push_back(dialect_.dropKey(key));
+    // Written from the names as a statement reaches them, which a customer's tool may have made with quotes.
+    Key reached = key;
+    reached.name = dialect_.reachableObject(connection_, table, key.name);
+    reached.table = dialect_.reachable(connection_, table);
+    statements.push_back(dialect_.dropKey(reached));
     dropped.push_back(key.name);
     kept.dropKey(key);
   }
   for (const Index& index : indices) {
     if (!contains(index.fields, field)) continue;
-    statements.push_back(dialect_.dropIndex(index));
+    Index reached = index;
+    reached.name = dialect_.reachableObject(connection_, table, index.name);
+    reached.table = dialect_.reachable(connection_, table);
+    statements.push_back(dialect_.dropIndex(reached));
     dropped.push_back(index.name);
   }
   statements.push_back(dialect_.dropColumn(table, field));
@@ -341,8 +348,9 @@ void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
   if (rows.empty()) return;
   throw Exception(
-      Format("%s.%s cannot be made NOT NULL: it is null in %s. Nothing of the change was made; give it a "
-             "value there, or delete those rows, and upgrade again",
+      Format("%s.%s cannot be made NOT NULL: it is null in %s. This step changed nothing; what the release did before "
+             "it stays, and the next upgrade goes on from here. Give it a value there, or delete those rows, and "
+             "upgrade again",
              table, field, rows));
 }
 

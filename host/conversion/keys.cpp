@@ -107,8 +107,9 @@ void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, c
   }
   if (told.empty()) return;
   throw Exception(
-      Format("%s cannot get the primary key %s over %s: it holds %s%s. Nothing of the change was made; "
-             "give each row a key of its own, with a value in every part of it, and upgrade again",
+      Format("%s cannot get the primary key %s over %s: it holds %s%s. This step changed nothing; what the release "
+             "did before it stays, and the next upgrade goes on from here. Give each row a key of its own, with a "
+             "value in every part of it, and upgrade again",
              table, name, Join(fields, ", "), Join(told, ", "),
              count > named ? ", and other keys repeated or missing a part" : ""));
 }
@@ -130,9 +131,9 @@ void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
                                      key.fields);
   if (rows.empty()) return;
   throw Exception(
-      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. Nothing "
-             "of the change was made; give them a parent there or another value, or delete them, and "
-             "upgrade again",
+      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. This "
+             "step changed nothing; what the release did before it stays, and the next upgrade goes on from here. "
+             "Give them a parent there or another value, or delete them, and upgrade again",
              key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows));
 }
 
@@ -200,22 +201,32 @@ void SchemaEditor::dropIndex(const Name& table, const Name& name) {
 
 std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& field, const Name& restoredAs,
                                              bool turnsNullable) const {
-  const auto renamed = [&](Names fields) {
-    std::ranges::replace(fields, field, restoredAs);
-    return fields;
-  };
   const auto nullableThen = [&](const Names& fields) {
     Names nullable = nullableAmong(table, fields);
     if (turnsNullable) nullable.push_back(field);
-    return renamed(nullable);
+    return nullable;
+  };
+  // The drop and the re-creation are written from the names as a statement reaches them: a customer's tool may have
+  // made an index, a key or a column with quotes. Each obstacle keeps the catalogue's name, by which it is told apart.
+  const auto reachedFields = [&](const Name& owner, Names fields) {
+    for (Name& name : fields)
+      name = owner == table && name == field ? restoredAs : dialect_.reachable(connection_, owner, name);
+    return fields;
   };
   std::vector<Obstacle> obstacles;
-  const auto addKey = [&](Key key) {
+  const auto addKey = [&](const Key& key) {
     if (findNamed(obstacles, key.name)) return;
-    const Names nullable = key.kind == Key::Kind::Unique ? nullableThen(key.fields) : Names{};
-    if (key.table == table) key.fields = renamed(key.fields);
-    if (key.refTable == table) key.refFields = renamed(key.refFields);
-    obstacles.push_back({key.name, {dialect_.dropKey(key)}, {dialect_.addKey(key, nullable)}});
+    const Names nullable = key.kind == Key::Kind::Unique ? reachedFields(table, nullableThen(key.fields)) : Names{};
+    Key dropped = key;
+    dropped.name = dialect_.reachableObject(connection_, key.table, key.name);
+    dropped.table = dialect_.reachable(connection_, key.table);
+    Key made = dropped;
+    made.fields = reachedFields(key.table, key.fields);
+    if (!key.refTable.empty()) {
+      made.refTable = dialect_.reachable(connection_, key.refTable);
+      made.refFields = reachedFields(key.refTable, key.refFields);
+    }
+    obstacles.push_back({key.name, {dialect_.dropKey(dropped)}, {dialect_.addKey(made, nullable)}});
   };
 
   for (const Key& key : catalog_.referringKeys(table)) {
@@ -224,11 +235,15 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
   for (const Key& key : catalog_.keys(table)) {
     if (contains(key.fields, field)) addKey(key);
   }
-  for (Index index : catalog_.indices(table)) {
+  for (const Index& index : catalog_.indices(table)) {
     if (!contains(index.fields, field)) continue;
-    const Names nullable = nullableThen(index.fields);
-    index.fields = renamed(index.fields);
-    obstacles.push_back({index.name, {dialect_.dropIndex(index)}, {dialect_.createIndex(index, nullable)}});
+    Index dropped = index;
+    dropped.name = dialect_.reachableObject(connection_, table, index.name);
+    dropped.table = dialect_.reachable(connection_, table);
+    Index made = dropped;
+    made.fields = reachedFields(table, index.fields);
+    const Names nullable = reachedFields(table, nullableThen(index.fields));
+    obstacles.push_back({index.name, {dialect_.dropIndex(dropped)}, {dialect_.createIndex(made, nullable)}});
   }
   return obstacles;
 }

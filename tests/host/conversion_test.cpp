@@ -220,16 +220,17 @@ TEST_P(Conversion, ANullADuplicateOrARowWithoutAParentStopsTheChangeNamingTheRow
   };
   const std::vector<Case> cases{
       {"not null", [&] { dm.MudarNotNullCampo("LINHA", "SEQ", {}); },
-       "LINHA.SEQ cannot be made NOT NULL: it is null in (ID = 2), (ID = 4), (ID = 5) and others. Nothing of the "
-       "change was made",
+       "LINHA.SEQ cannot be made NOT NULL: it is null in (ID = 2), (ID = 4), (ID = 5) and others. This step "
+       "changed nothing; what the release did before it stays",
        "update LINHA set SEQ = ID where SEQ is null"},
       {"primary key", [&] { dm.CriarPRIMARYKEY("SEMCHAVE", "A, B"); },
        "SEMCHAVE cannot get the primary key PKSEMCHAVE over A, B: it holds (A = 1, B = 1) in 2 rows, (A = 2, B = "
-       "null) in 1 row. Nothing of the change was made",
+       "null) in 1 row. This step changed nothing; what the release did before it stays",
        "delete from SEMCHAVE where B is null or B = 1 and A = 1"},
       {"foreign key", [&] { dm.CriarCONSTRAINTS("LINHA", "FKLINHAPAI", "IDPAI", "PAI", "ID"); },
        "LINHA cannot get the foreign key FKLINHAPAI over IDPAI: these rows have no parent in PAI (ID): (ID = 2, IDPAI "
-       "= 9), (ID = 4, IDPAI = 8), (ID = 6, IDPAI = 7) and others. Nothing of the change was made",
+       "= 9), (ID = 4, IDPAI = 8), (ID = 6, IDPAI = 7) and others. This step changed nothing; what the release did "
+       "before it stays",
        "update LINHA set IDPAI = null where IDPAI > 2"},
   };
   for (const Case& change : cases) {

@@ -387,5 +387,249 @@ TEST_P(FreshCustomerObjects, TablesNamedWithASpaceAndAnApostropheAreTakenInAndKe
   }
 }
 
+// 22.2.0 widens LCTOFISENT.COMPLHIST and LCTOFISSAI.COMPLHIST. Indices and a unique key of the customer's whose names
+// hold a double quote or only small letters, as their tools write them: the stop's commands, pasted as printed while
+// another of the customer's sessions is open, reach each; the release then goes through, and so does the next.
+TEST_P(FreshCustomerObjects, DropsOfIndicesNamedWithAQuoteInsideReachThemAsPrinted) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("create index \"Índ \"\"aspas\"\"\" on LCTOFISENT (COMPLHIST)");
+  execute("create index \"cli_minusc\" on LCTOFISSAI (COMPLHIST)");
+  execute(
+      "alter table LCTOFISENT add constraint \"Única \"\"q\"\"\" unique (CODIGOEMPRESA, CHAVELCTOFISENT, COMPLHIST)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.1.1");
+    for (const char* name : {"Índ \"aspas\"", "cli_minusc", "Única \"q\""})
+      EXPECT_THAT(output, HasSubstr(name)) << ending(output);
+    {
+      const auto other = session();
+      runCommandsOf(output);
+    }
+    const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+    EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  }
+  EXPECT_EQ(release(), "22.2.0");
+  EXPECT_EQ(widthOf("LCTOFISENT", "COMPLHIST"), "2000");
+  succeeds("upgrade", "--to 22.3.0 --without-tables");
+}
+
+// On PostgreSQL, 22.2.0 retypes LCTOFISENT.COMPLHIST, which the server refuses while a policy, a rule, a trigger of a
+// column list or a generated column reads it. Named with quotes inside: the stop names each as the catalogue holds it,
+// its commands run as printed, and the release goes through keeping statistics of the customer's over the column.
+TEST_P(FreshCustomerObjects, AStopAtARetypedColumnNamesWhatQuotesNamedAndItsCommandsLetItThrough) {
+  if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("create schema \"Rel \"\"x\"\"\"");
+  execute("create table \"Rel \"\"x\"\"\".\"Log\" (\"C\" text)");
+  execute("alter table LCTOFISENT enable row level security");
+  execute("create policy \"Pol \"\"q\"\" compl\" on LCTOFISENT using (COMPLHIST <> 'x')");
+  execute(
+      "create rule \"Regra \"\"q\"\"\" as on update to LCTOFISENT do also insert into \"Rel \"\"x\"\"\".\"Log\" "
+      "values (new.COMPLHIST)");
+  execute("create function \"Rel \"\"x\"\"\".\"Fn\"() returns trigger language plpgsql as $$ begin return new; end $$");
+  execute(
+      "create trigger \"Gat \"\"q\"\"\" after update of COMPLHIST on LCTOFISENT for each row execute function "
+      "\"Rel \"\"x\"\"\".\"Fn\"()");
+  execute("alter table LCTOFISENT add \"Ger \"\"q\"\"\" text generated always as (COMPLHIST || 'x') stored");
+  execute("create statistics \"Rel \"\"x\"\"\".\"Est \"\"q\"\"\" on CODIGOEMPRESA, COMPLHIST from LCTOFISENT");
+  const std::string rows = query("select count(*) from LCTOFISENT");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.1.1");
+  for (const char* name : {"Pol \"q\" compl", "Regra \"q\"", "Gat \"q\"", "Ger \"q\""})
+    EXPECT_THAT(output, HasSubstr(name)) << ending(output);
+  runCommandsOf(output);
+  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  EXPECT_EQ(release(), "22.2.0");
+  EXPECT_EQ(widthOf("LCTOFISENT", "COMPLHIST"), "2000");
+  EXPECT_EQ(query("select count(*) from LCTOFISENT"), rows);
+  EXPECT_EQ(query("select count(*) from pg_statistic_ext where stxname = 'Est \"q\"'"), "1");
+}
+
+// On PostgreSQL, statistics of the customer's over JOBCONFIGSERVICO.EHXMLANTIGO, which 21.9.0 drops: one over an
+// expression of it alone in a schema whose name holds a quote, one in the public schema over it and another column.
+// The stop names both; its commands, run as printed, let the release through.
+TEST_P(FreshCustomerObjects, EveryStatisticsOverADroppedColumnIsNamedWithACommandThatReachesIt) {
+  if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute("create schema \"Rel \"\"x\"\"\"");
+  execute("create statistics \"Rel \"\"x\"\"\".\"Est \"\"q\"\"\" on (upper(EHXMLANTIGO)) from JOBCONFIGSERVICO");
+  execute("create statistics cli_estxml on EHXMLANTIGO, ATIVO from JOBCONFIGSERVICO");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.8.3");
+  EXPECT_THAT(output, HasSubstr("Est \"q\"")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ESTXML")) << ending(output);
+  runCommandsOf(output);
+  const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  EXPECT_EQ(release(), "21.9.0");
+}
+
+// 22.10.0 makes the keys of EFDAJUSTEPISCOFINS and EFDAJUSTEPISCOFINSDET again. A customer who took them away to load
+// rows left an adjustment twice and details without their adjustment: the release names those rows before it changes
+// anything, and once the customer has mended them, goes through with every row.
+// The rows are asked for at the step that makes the key, after the release's first changes.
+TEST_P(FreshCustomerObjects, DISABLED_RowsThatANewKeyWouldRefuseAreNamedBeforeTheReleaseChangesAnything) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.9.1 --without-tables");
+  execute("alter table EFDAJUSTEPISCOFINSDET drop constraint FKEFDAJDETEFDAJUSTE");
+  const std::string primaryKey =
+      query(onFirebird() ? "select trim(RDB$CONSTRAINT_NAME) from RDB$RELATION_CONSTRAINTS where RDB$RELATION_NAME = "
+                           "'EFDAJUSTEPISCOFINS' and RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+                         : "select conname from pg_constraint where conrelid = 'efdajustepiscofins'::regclass and "
+                           "contype = 'p'");
+  execute(Format("alter table EFDAJUSTEPISCOFINS drop constraint %s", primaryKey));
+  execute("insert into EFDAJUSTEPISCOFINS (CODIGOEMPRESA, CODIGOESTAB, SEQ, VALORAJUSTE) values (1, 1, 1, 7)");
+  execute(
+      "insert into EFDAJUSTEPISCOFINSDET (CODIGOEMPRESA, CODIGOESTAB, SEQAJUSTE, SEQ, VALORAJUSTE) values (1, 1, 9, 1, "
+      "5)");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.10.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "22.9.1");
+  EXPECT_THAT(output, HasSubstr("SEQ = 1) in 2 rows")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the release changed the tables before it stopped:\n"
+                                                << ending(output);
+
+  execute("update EFDAJUSTEPISCOFINS set SEQ = 2 where VALORAJUSTE = 7");
+  const auto [exitNext, outputNext] = runShell(commandLine("upgrade", "--to 22.10.0 --without-tables"));
+  if (exitNext != 0) {
+    EXPECT_THAT(outputNext, HasSubstr("SEQAJUSTE = 9")) << ending(outputNext);
+    execute("insert into EFDAJUSTEPISCOFINS (CODIGOEMPRESA, CODIGOESTAB, SEQ, VALORAJUSTE) values (1, 1, 9, 0)");
+    succeeds("upgrade", "--to 22.10.0 --without-tables");
+  }
+  EXPECT_EQ(release(), "22.10.0");
+  EXPECT_EQ(query("select count(*) from EFDAJUSTEPISCOFINSDET"), "3");
+}
+
+// 22.4.0 renames JOBCONFIGURACAO.LOGDESATIVACAO to LOGUSUARIO. What the customer hung on it, named with quotes inside:
+// on PostgreSQL it is kept over the new name; on Firebird, where a trigger's code would stop the rename, the stop names
+// it as the catalogue holds it and its command lets the release through.
+TEST_P(FreshCustomerObjects, WhatHangsOnARenamedColumnIsKeptOrNamedAsTheCatalogueHoldsIt) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.3.1 --without-tables");
+  std::vector<std::string> names;
+  if (onFirebird()) {
+    execute(
+        "create trigger \"Gat \"\"log\"\"\" for JOBCONFIGURACAO before update as begin if (new.LOGDESATIVACAO is "
+        "null) then new.LOGDESATIVACAO = 'x'; end");
+    names.emplace_back("Gat \"log\"");
+  } else {
+    execute("alter table JOBCONFIGURACAO enable row level security");
+    execute("create policy \"Pol \"\"log\"\"\" on JOBCONFIGURACAO using (LOGDESATIVACAO is not null or true)");
+    execute(
+        "alter table JOBCONFIGURACAO add \"Ger \"\"log\"\"\" text generated always as (LOGDESATIVACAO || 'x') stored");
+    execute("create function CLI_TLOG() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute(
+        "create trigger \"Gat \"\"log\"\"\" after update of LOGDESATIVACAO on JOBCONFIGURACAO for each row execute "
+        "function CLI_TLOG()");
+    names.insert(names.end(), {"Pol \"log\"", "Ger \"log\"", "Gat \"log\""});
+  }
+  const std::string rows = query("select count(*) from JOBCONFIGURACAO");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.4.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.3.1");
+    for (const std::string& name : names) EXPECT_THAT(output, HasSubstr(name)) << ending(output);
+    runCommandsOf(output);
+    const auto [exitAfter, outputAfter] = runShell(commandLine("upgrade", "--to 22.4.0 --without-tables"));
+    EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+  } else {
+    EXPECT_EQ(query("select count(*) from pg_trigger where tgname = 'Gat \"log\"'"), "1");
+  }
+  EXPECT_EQ(release(), "22.4.0");
+  EXPECT_EQ(query("select count(*) from JOBCONFIGURACAO"), rows);
+}
+
+// Firebird takes the indices over a column away to rename or retype it, and makes them again. An index of the
+// customer's named with quotes, over a column that 22.4.0 renames (JOBCONFIGURACAO.LOGDESATIVACAO) or 21.9.1 retypes to
+// a width that it still fits (NFSELAYOUT.ATIVO), and over a column of the customer's named with quotes too: the release
+// goes through, and the index is there again by its name.
+TEST_P(FreshCustomerObjects, AnIndexNamedWithQuotesOverARenamedOrRetypedColumnIsMadeAgain) {
+  struct Case {
+    const char* before;
+    const char* release;
+    const char* table;
+    const char* column;
+  };
+  const std::vector<Case> cases{
+      {"21.9.0", "21.9.1", "NFSELAYOUT", "ATIVO"},
+      {"22.3.1", "22.4.0", "JOBCONFIGURACAO", "LOGDESATIVACAO"},
+  };
+  succeeds("init", "--sample");
+  overServer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    execute(Format("alter table %s add \"Cód \"\"c\"\"\" integer", c.table));
+    execute(Format("create index \"Índ \"\"%s\"\"\" on %s (%s, \"Cód \"\"c\"\"\")", c.table, c.table, c.column));
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    EXPECT_EQ(exitCode, 0) << ending(output);
+    if (exitCode != 0) return;
+    const std::string name = Format("Índ \"%s\"", c.table);
+    // Over both columns again.
+    EXPECT_EQ(query(onFirebird() ? Format("select count(*) from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = '%s'", name)
+                                 : Format("select i.indnatts from pg_index i join pg_class c on c.oid = i.indexrelid "
+                                          "where c.relname = '%s'",
+                                          name)),
+              "2");
+  }
+}
+
+// 21.9.1 drops CATSITGERADORADOENCA and 21.10.0 retires ESTABHISTORICOSOC. Tables of the customer's that refer to
+// them by keys named with quotes inside (on PostgreSQL the tables in a schema of their own): each stop names the key
+// and its table as the catalogue holds them, its commands run as printed, and the release goes through with the
+// customer's rows.
+TEST_P(FreshCustomerObjects, KeysNamedWithQuotesThatReferToADroppedTableAreNamedWithCommandsThatReachThem) {
+  struct Case {
+    const char* before;
+    const char* release;
+    const char* columns;
+    const char* table;
+  };
+  const std::vector<Case> cases{
+      {"21.9.0", "21.9.1", "A integer", "CATSITGERADORADOENCA"},
+      {"21.9.1", "21.10.0", "A smallint, B smallint, C date", "ESTABHISTORICOSOC"},
+  };
+  succeeds("init", "--sample");
+  overServer();
+  const std::string schema = onFirebird() ? "" : "\"Rel \"\"x\"\"\".";
+  if (!onFirebird()) execute("create schema \"Rel \"\"x\"\"\"");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.release);
+    succeeds("upgrade", Format("--to %s --without-tables", c.before));
+    const std::string referring = Format("%s\"Ref \"\"%s\"\"\"", schema, c.table);
+    const std::string fields = c.columns[2] == 'i' ? "A" : "A, B, C";
+    execute(
+        Format("create table %s (\"Nº\" integer not null primary key, %s, constraint \"Chave \"\"%s\"\"\" foreign "
+               "key (%s) references %s)",
+               referring, c.columns, c.table, fields, c.table));
+    execute(Format("insert into %s (\"Nº\") values (1)", referring));
+
+    const auto [exitCode, output] = runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    ASSERT_GT(exitCode, 0) << ending(output);
+    EXPECT_EQ(release(), c.before);
+    EXPECT_THAT(output, HasSubstr(Format("Chave \"%s\"", c.table))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("Ref \"%s\"", c.table))) << ending(output);
+    runCommandsOf(output);
+    const auto [exitAfter, outputAfter] =
+        runShell(commandLine("upgrade", Format("--to %s --without-tables", c.release)));
+    EXPECT_EQ(exitAfter, 0) << ending(outputAfter);
+    EXPECT_EQ(query(Format("select count(*) from %s", referring)), "1");
+  }
+}
+
 }  // namespace
 }  // namespace tests
