@@ -96,5 +96,12 @@ TEST_P(Release_21_3_0, TheLeasingOperationsTakeTheirOfficialTextsAndTheNoticeKee
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (43076, 43932, 44361)"), 0);
 }
 
+// Disabled: CriarCreditoArmazemGeralSC creates 74678 and its lines directly, so a customer's operation under the code
+// gets them.
+TEST_P(Release_21_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{74678, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -276,5 +276,11 @@ TEST_P(Release_22_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndI
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled: CriarCreditoAntecipacaoPE creates 35785 and its PE028062 line directly, so a customer's 35785 gets it.
+TEST_P(Release_22_12_0, DISABLED_AnOperationMadeWithItsLinesKeepsACustomersOperationUnderTheCodeWithoutThem) {
+  constexpr CustomersOperation operations[]{{35785, 64}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

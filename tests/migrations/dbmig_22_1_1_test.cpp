@@ -114,5 +114,11 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
             (Rows{"746190|504|7"}));
 }
 
+// Disabled: 74730 is created with its line directly, so a customer's operation under the code gets it.
+TEST_P(Release_22_1_1, DISABLED_ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoAdjustmentLine) {
+  constexpr CustomersOperation operations[]{{74730, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests
