@@ -103,5 +103,26 @@ TEST_P(Release_21_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustment
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled: the lesson type leaves the key of FERIASEVDCTO after the old key is dropped, and two discounts that differ
+// only by it stop the release at the server's duplicate key, leaving the table without a primary key.
+TEST_P(Release_21_3_0, DISABLED_VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheReleaseBeforeTheKeyChanges) {
+  execute(
+      "insert into FERIASEVDCTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
+      "SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ, VALOREVENTO) select CODIGOEMPRESA, CODIGOPERCALCULO, "
+      "CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, 7, SEQ, 99 from FERIASEVDCTO "
+      "where SEQ = 2");
+
+  try {
+    upgrade();
+    ADD_FAILURE() << "the release went through";
+  } catch (const std::exception& error) {
+    EXPECT_THAT(error.what(), AllOf(testing::StartsWith("FERIASEVDCTO: "), HasSubstr("(1, 1, 1, 2019-02-01, "),
+                                    Not(HasSubstr("PRIMARY or UNIQUE KEY")), Not(HasSubstr("is duplicated"))));
+  }
+  EXPECT_EQ(dm.CamposPRIMARYKEY("FERIASEVDCTO").size(), 9);
+  EXPECT_EQ(rows("select SEQ, CODIGOPROFTIPOAULA, VALOREVENTO from FERIASEVDCTO order by 1, 2"),
+            (Rows{"1|0|3450.75", "2|1|120", "2|7|99"}));
+}
+
 }  // namespace
 }  // namespace tests
