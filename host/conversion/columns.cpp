@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <iterator>
 
 #include "baseline/baseline.h"
@@ -239,20 +240,33 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
                                                                        TipoCampo type) const {
   std::vector<Misfit> misfits;
   if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return misfits;
-  // Keys are indices too, and are made again as well.
-  std::vector<std::pair<Index, std::string>> indices;
-  for (const Index& index : catalog_.indices(table)) indices.emplace_back(index, dialect_.dropIndex(index));
-  for (const Key& key : catalog_.keys(table))
-    indices.emplace_back(Index{table, key.name, key.fields}, dialect_.dropKey(key));
-  for (const auto& [index, drop] : indices) {
-    if (!contains(index.fields, column.name)) continue;
-    if (!dialect_.indexFitsAfterRetype(connection_, table, index.fields, column.name, type)) {
-      misfits.push_back(
-          {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
-                  "be too long for the server",
-                  index.name, table, Join(index.fields, ", "), table, column.name, dialect_.typeName(type)),
-           drop});
-    }
+  // Keys are indices too, and are made again as well. The drop is run by hand on the name as the customer's tool made
+  // it, which only quotes may reach, and the name is shown as the catalogue holds it.
+  const auto misfit = [&](const Name& name, const Names& fields, const std::function<std::string(const Name&)>& drop) {
+    if (!contains(fields, column.name)) return;
+    if (dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type)) return;
+    const std::string written = dialect_.reachableObject(connection_, table, name);
+    misfits.push_back(
+        {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
+                "be too long for the server",
+                shownName(written), table, Join(fields, ", "), table, column.name, dialect_.typeName(type)),
+         drop(written)});
+  };
+  for (const Index& index : catalog_.indices(table)) {
+    misfit(index.name, index.fields, [&](const Name& written) {
+      Index writtenIndex = index;
+      writtenIndex.name = written;
+      writtenIndex.table = dialect_.reachable(connection_, table);
+      return dialect_.dropIndex(writtenIndex);
+    });
+  }
+  for (const Key& key : catalog_.keys(table)) {
+    misfit(key.name, key.fields, [&](const Name& written) {
+      Key writtenKey = key;
+      writtenKey.name = written;
+      writtenKey.table = dialect_.reachable(connection_, table);
+      return dialect_.dropKey(writtenKey);
+    });
   }
   return misfits;
 }
@@ -307,6 +321,8 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
     if (!options.fill.empty()) statements.push_back(options.fill);
     if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
+    } else if (options.fill.empty()) {
+      checkNoNulls(table, field);
     }
   }
   append(statements, changeNotNull(table, current, !options.allowNull));
@@ -319,6 +335,15 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
   kept.columns[table] = std::move(learned);
   run(statements);
   catalog_.putBack(std::move(kept), {});
+}
+
+void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
+  if (rows.empty()) return;
+  throw Exception(
+      Format("%s.%s cannot be made NOT NULL: it is null in %s. Nothing of the change was made; give it a "
+             "value there, or delete those rows, and upgrade again",
+             table, field, rows));
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

@@ -47,6 +47,7 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
     freed = true;
   }
   const Key key = primaryKeyOf(table, fields);
+  checkPrimaryKeyFits(table, fields, key.name);
   statements.push_back(dialect_.addKey(key, {}));
   // Where keys over a column are taken away to make it NOT NULL and made again, they are read again too.
   auto kept = freed && dialect_.keysBlockNotNull() ? Catalog::Kept{} : catalog_.keep({table});
@@ -67,6 +68,7 @@ void SchemaEditor::addForeignKey(Key key) {
 
   for (const Name& field : key.fields) drops::recordPartLost(key.table, 'F', field);
   const auto existing = catalog_.key(key.table, key.name);
+  if (!existing || *existing != key) checkEveryRowHasAParent(key);
   if (!existing) {
     // A foreign key changes neither table, nor those that point at them, but for itself.
     auto kept = catalog_.keep({key.table, key.refTable});
@@ -78,6 +80,60 @@ void SchemaEditor::addForeignKey(Key key) {
   if (*existing != key) {
     journal_.run({dialect_.dropKey(*existing), dialect_.addKey(key, {})}, Statements{dialect_.addKey(*existing, {})});
   }
+}
+
+void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
+  Names reached;
+  Names nulls;
+  for (const Name& field : fields) {
+    reached.push_back(dialect_.reachable(connection_, table, field));
+    nulls.push_back(reached.back() + " is null");
+  }
+  constexpr int named = 3;
+  const std::string select =
+      Format("select %0:s, count(*) as N from %1:s group by %0:s having count(*) > 1 or %2:s order by %0:s",
+             Join(reached, ", "), dialect_.reachable(connection_, table), Join(nulls, " or "));
+  std::vector<std::string> told;
+  int count = 0;
+  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
+    if (++count > named) break;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const Variant& value = row.Fields()[i];
+      parts.push_back(Format("%s = %s", fields[i], value.IsNull() ? std::string("null") : value.AsString()));
+    }
+    const std::string rows = row["N"].AsString();
+    told.push_back(Format("(%s) in %s row%s", Join(parts, ", "), rows, rows == "1" ? "" : "s"));
+  }
+  if (told.empty()) return;
+  throw Exception(
+      Format("%s cannot get the primary key %s over %s: it holds %s%s. Nothing of the change was made; "
+             "give each row a key of its own, with a value in every part of it, and upgrade again",
+             table, name, Join(fields, ", "), Join(told, ", "),
+             count > named ? ", and other keys repeated or missing a part" : ""));
+}
+
+void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
+  const std::string child = dialect_.reachable(connection_, key.table);
+  std::vector<std::string> filled;
+  std::vector<std::string> join;
+  for (std::size_t i = 0; i < key.fields.size(); ++i) {
+    const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+    // A row with a part of the key left null refers to nothing, and the server takes it.
+    filled.push_back(Format("%s.%s is not null", child, field));
+    join.push_back(
+        Format("P.%s = %s.%s", dialect_.reachable(connection_, key.refTable, key.refFields[i]), child, field));
+  }
+  const std::string rows = firstRows(key.table,
+                                     Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
+                                            dialect_.reachable(connection_, key.refTable), Join(join, " and ")),
+                                     key.fields);
+  if (rows.empty()) return;
+  throw Exception(
+      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. Nothing "
+             "of the change was made; give them a parent there or another value, or delete them, and "
+             "upgrade again",
+             key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows));
 }
 
 bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) const {

@@ -180,6 +180,37 @@ std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table
       someRows(table, where, Format("%s, (%s)", field, derived)));
 }
 
+std::string SchemaEditor::firstRows(const Name& table, const std::string& where, const Names& shown) const {
+  constexpr int named = 3;
+  const auto key = catalog_.primaryKey(table);
+  const Names keyFields = key ? key->fields : Names{};
+  Names told = keyFields;
+  for (const Name& field : shown) {
+    if (!contains(told, field)) told.push_back(field);
+  }
+  Names selected;
+  for (const Name& field : told) selected.push_back(dialect_.reachable(connection_, table, field));
+  std::string select = Format("select %s from %s where %s", selected.empty() ? "1 as N" : Join(selected, ", "),
+                              dialect_.reachable(connection_, table), where);
+  if (key) select += " order by " + Join(Names(selected.begin(), selected.begin() + std::ssize(keyFields)), ", ");
+  // One more than are named tells that there are others.
+  const auto rows = connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)));
+  std::vector<std::string> rowsTold;
+  int count = 0;
+  for (const Registro& row : rows) {
+    if (++count > named) break;
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < told.size(); ++i) {
+      const Variant& value = row.Fields()[i];
+      parts.push_back(Format("%s = %s", told[i], value.IsNull() ? std::string("null") : value.AsString()));
+    }
+    rowsTold.push_back(Format("(%s)", Join(parts, ", ")));
+  }
+  if (count == 0) return {};
+  if (told.empty()) return count > named ? Format("more than %d rows", named) : Format("%d row(s)", count);
+  return Join(rowsTold, ", ") + (count > named ? " and others" : "");
+}
+
 std::string SchemaEditor::someRows(const Name& table, const std::string& where, const std::string& shown) const {
   constexpr int named = 3;
   const std::string reached = dialect_.reachable(connection_, table);
@@ -273,9 +304,10 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     if (key.table == table || parts.has.referring.contains(key.name)) continue;
     if (std::ranges::find(goneKeys, std::set<Name>(key.refFields.begin(), key.refFields.end())) == goneKeys.end())
       continue;
-    tell(Format("the key %s of the table %s, which refers to %s (%s)", key.name, key.table, table,
-                Join(key.refFields, ", ")),
-         {dialect_.dropKey(reachedKey(key))});
+    const Key reachedOne = reachedKey(key);
+    tell(Format("the key %s of the table %s, which refers to %s (%s)", shownName(reachedOne.name),
+                shownName(reachedOne.table), table, Join(key.refFields, ", ")),
+         {dialect_.dropKey(reachedOne)});
   }
   // An index over an expression of the column, or a column computed from it.
   const auto tellExpressions = [&](const Name& column) {
@@ -285,8 +317,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = row["NAME"].AsString();
       const bool index = row["KIND"].AsString() == "index";
       if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
-      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s", name, table,
-                  column),
+      tell(Format(index ? "the index %s over an expression of %s.%s" : "the column %s computed from %s.%s",
+                  row["SHOWN"].AsString(), table, column),
            {row["DROP_STATEMENT"].AsString()});
     }
   };
@@ -334,7 +366,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = row["NAME"].AsString();
       if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
       if (kind == "generated column" && parts.columns.contains(name)) continue;
-      tell(Format("the %s %s, over %s.%s", kind, name, table, column), {row["DROP_STATEMENT"].AsString()});
+      tell(Format("the %s %s, over %s.%s", kind, row["SHOWN"].AsString(), table, column),
+           {row["DROP_STATEMENT"].AsString()});
     }
   };
   // A default that the application does not give the column is the customer's, and goes with it.
@@ -349,15 +382,16 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       Index written = index;
       written.name = dialect_.reachableObject(connection_, table, index.name);
       written.table = reached;
-      tell(Format("the index %s over %s.%s", index.name, table, column), {dialect_.dropIndex(written)});
+      tell(Format("the index %s over %s.%s", shownName(written.name), table, column), {dialect_.dropIndex(written)});
     }
     // An expression that reads the column takes its index with it on one server and keeps it from going on another.
     tellExpressions(column);
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
-      tell(Format("the key %s over %s.%s", key.name, table, column), {dialect_.dropKey(reachedKey(key))});
+      const Key reachedOne = reachedKey(key);
+      tell(Format("the key %s over %s.%s", shownName(reachedOne.name), table, column), {dialect_.dropKey(reachedOne)});
     }
-    // Rights given on the column alone, and its comment, would go with it without a word.
+    // Rights given on the column alone, its comment and statistics over it would go with it without a word.
     if (const std::string given =
             dialect_.columnGrantsAndNotesQuery(table, column, dialect_.reachable(connection_, table));
         !given.empty()) {

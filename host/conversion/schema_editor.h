@@ -79,6 +79,16 @@ class SchemaEditor {
                                                    const std::string& derived) const;
   /// A few of the rows of `table` that `where` picks, each by its key and with the values of `shown`.
   std::string someRows(const Name& table, const std::string& where, const std::string& shown) const;
+  /// The first three rows of `table` that `where` picks, by the table's key, each with its key and the fields `shown`
+  /// ("(K = 1, F = null), ... and others"), or their count where there is neither; empty where it picks none. One
+  /// query, which reads no more than four rows.
+  std::string firstRows(const Name& table, const std::string& where, const Names& shown = {}) const;
+  /// Each raises before the change, naming the rows that the server would refuse it for, and what to do: a column
+  /// made NOT NULL without a fill over rows where it is null; a primary key over rows that repeat it or lack part of
+  /// it; a foreign key over rows without a parent. Firebird says only that the metadata update failed.
+  void checkNoNulls(const Name& table, const Name& field) const;
+  void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
+  void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// An index that could not be made again at a new width, and the statement that drops it.

@@ -158,23 +158,24 @@ class Dialect {
   /// the server has them, row-level security, its policies, rules and extended statistics. The application gives
   /// none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
-  /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, and its
-  /// comment.
+  /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, its comment,
+  /// and where the server has them, the extended statistics over it.
   virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,
                                                 const std::string& /*written*/) const {
     return {};
   }
-  /// A query of NAME, KIND ("index" or "column") and DROP_STATEMENT: what uses the column `column` of `table` only
-  /// inside an expression of the table itself, and goes with the column or keeps it from going: indices over an
-  /// expression of it or with a condition that reads it, and columns computed from it. Those over it as a column of
-  /// their own are not among them. `written` is the table as a statement reaches it.
+  /// A query of NAME, KIND ("index" or "column"), DROP_STATEMENT and SHOWN, the name as the catalogue holds it
+  /// (`shownName`): what uses the column `column` of `table` only inside an expression of the table itself, and goes
+  /// with the column or keeps it from going: indices over an expression of it or with a condition that reads it, and
+  /// columns computed from it. Those over it as a column of their own are not among them. `written` is the table as a
+  /// statement reaches it.
   virtual std::string expressionsOverQuery(const Name& /*table*/, const Name& /*column*/,
                                            const std::string& /*written*/) const {
     return {};
   }
-  /// A query of NAME, KIND ("policy", "rule", "trigger" or "generated column") and DROP_STATEMENT: what keeps the
-  /// server from retyping the column `column` of `table` in place, and is not taken away and made again for it.
-  /// `written` is the table as a statement reaches it.
+  /// A query of NAME, KIND ("policy", "rule", "trigger" or "generated column"), DROP_STATEMENT and SHOWN, the name as
+  /// the catalogue holds it (`shownName`): what keeps the server from retyping the column `column` of `table` in
+  /// place, and is not taken away and made again for it. `written` is the table as a statement reaches it.
   virtual std::string retypeBlockersQuery(const Name& /*table*/, const Name& /*column*/,
                                           const std::string& /*written*/) const {
     return {};

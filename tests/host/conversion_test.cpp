@@ -203,6 +203,48 @@ TEST_P(Conversion, AMemoTooLongForTheNewColumnIsNamedByItsRowsKey) {
   EXPECT_THAT(refusal, HasSubstr("... (35000 characters)\" in the row CHAVE = 20"));
 }
 
+// Rows that a column made NOT NULL without a fill, a primary key or a foreign key would be refused for: the change
+// stops before it is begun, naming the first rows by their key and what to do, and goes through once they are mended.
+TEST_P(Conversion, ANullADuplicateOrARowWithoutAParentStopsTheChangeNamingTheRows) {
+  table("LINHA", "ID", {{"ID", Integer}, {"SEQ", Integer}, {"IDPAI", Integer}});
+  insert("LINHA", "ID, SEQ, IDPAI",
+         {{1, 1, 1}, {2, Null, 9}, {3, 2, Null}, {4, Null, 8}, {5, Null, 2}, {6, Null, 7}, {7, 3, 6}});
+  table("SEMCHAVE", "", {{"A", Integer}, {"B", Integer}});
+  insert("SEMCHAVE", "A, B", {{1, 1}, {1, 1}, {2, Null}, {3, 1}});
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    const char* refusal;
+    const char* mend;
+  };
+  const std::vector<Case> cases{
+      {"not null", [&] { dm.MudarNotNullCampo("LINHA", "SEQ", {}); },
+       "LINHA.SEQ cannot be made NOT NULL: it is null in (ID = 2), (ID = 4), (ID = 5) and others. Nothing of the "
+       "change was made",
+       "update LINHA set SEQ = ID where SEQ is null"},
+      {"primary key", [&] { dm.CriarPRIMARYKEY("SEMCHAVE", "A, B"); },
+       "SEMCHAVE cannot get the primary key PKSEMCHAVE over A, B: it holds (A = 1, B = 1) in 2 rows, (A = 2, B = "
+       "null) in 1 row. Nothing of the change was made",
+       "delete from SEMCHAVE where B is null or B = 1 and A = 1"},
+      {"foreign key", [&] { dm.CriarCONSTRAINTS("LINHA", "FKLINHAPAI", "IDPAI", "PAI", "ID"); },
+       "LINHA cannot get the foreign key FKLINHAPAI over IDPAI: these rows have no parent in PAI (ID): (ID = 2, IDPAI "
+       "= 9), (ID = 4, IDPAI = 8), (ID = 6, IDPAI = 7) and others. Nothing of the change was made",
+       "update LINHA set IDPAI = null where IDPAI > 2"},
+  };
+  for (const Case& change : cases) {
+    SCOPED_TRACE(change.name);
+    const auto before = dump({"LINHA", "SEMCHAVE", "PAI"});
+    EXPECT_THAT(failureOf(change.change), HasSubstr(change.refusal));
+    EXPECT_EQ(difference(before, dump({"LINHA", "SEMCHAVE", "PAI"})), "");
+    execute(change.mend);
+    EXPECT_NO_THROW(change.change());
+  }
+  EXPECT_TRUE(catalog().columns("LINHA")[1].notNull);
+  EXPECT_EQ(catalog().primaryKey("SEMCHAVE")->fields, (host::Names{"A", "B"}));
+  EXPECT_TRUE(catalog().key("LINHA", "FKLINHAPAI"));
+}
+
 TEST_P(Conversion, ARebuiltColumnKeepsTheCodeThatUsesIt) {
   dm.CriarTRIGGER("PAIBI", "PAI", TTipoEventoTrigger::Before, {TVincularComando::Insert, TVincularComando::Update},
                   onFirebird() ? "AS BEGIN NEW.VALOR = 7; END" : "BEGIN NEW.VALOR = 7; RETURN NEW; END;");

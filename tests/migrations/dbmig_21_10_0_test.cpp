@@ -151,7 +151,10 @@ TEST_P(Release_21_10_0, ForeignKeysAreStillMadeAfterWhatTheyReplaceHasGone) {
   insert("SPEDFISK300", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD", {{1, 1, day, day}});
   insert("SPEDFISK301", "CODIGOEMPRESA, CODIGOESTAB, DATALCTOFIS, DATARECONHECPROD, SEQ", {{1, 1, day, day, 901}});
 
-  EXPECT_THROW(upgrade(), EDatabaseError);
+  EXPECT_THAT(
+      failureOf([&] { upgrade(); }),
+      HasSubstr("IMPPORTALESOCIALS1020 cannot get the foreign key FKIMPPORTALESOCIALS1020EMP over CODIGOEMPRESA: "
+                "these rows have no parent in EMPRESA (CODIGOEMPRESA): (CODIGOEMPRESA = 999, SEQ = 1)"));
   execute("delete from IMPPORTALESOCIALS1020");
   upgradeUntil("add constraint FKSPEDFISK301300");
   upgrade();

@@ -222,7 +222,9 @@ TEST_P(Release_23_3_0, NumbersTheEcfLinesOfEachPart) {
 TEST_P(Release_23_3_0, ARowOfAMissingCompanyStopsTheReleaseAndIsKept) {
   insert("FUNCPLANOSAUDEDESPESAMASTER", "CODIGOEMPRESA, CODIGOOUTEMP, COMPET", {{901, 1, 2023y / 1 / 1}});
 
-  EXPECT_THROW(upgrade(), EDatabaseError);
+  EXPECT_THAT(failureOf([&] { upgrade(); }),
+              HasSubstr("these rows have no parent in EMPRESA (CODIGOEMPRESA): (CODIGOEMPRESA = 901, CODIGOOUTEMP = 1, "
+                        "COMPET = 2023-01-01)"));
 
   insert("EMPRESA", "CODIGOEMPRESA", {{901}});
   upgrade();

@@ -173,11 +173,11 @@ TEST_P(FreshCustomerObjects, TheFirstStopNamesAllThatHangsOnADroppedColumnAndIts
 }
 
 // 22.2.0 widens LCTOFISENT.COMPLHIST and LCTOFISSAI.COMPLHIST to varchar(2000). Indices of the customer's over both,
-// one over two columns and one named with quotes in small letters, whose keys Firebird cannot make at that width: one
-// stop before any change names every one, and nothing is left for a later run to finish; once they are gone the
-// release goes through. Where the server can make them again, they stay.
-// Disabled: on Firebird the stop's command for an index named with quotes is written without them, and fails.
-TEST_P(FreshCustomerObjects, DISABLED_EveryIndexThatAWideningCannotMakeAgainIsNamedInOneStop) {
+// one over two columns, one named with quotes in small letters and a unique key named with quotes, whose keys Firebird
+// cannot make at that width: one stop before any change names every one, its commands reach them, and nothing is left
+// for a later run to finish; once they are gone the release goes through. Where the server can make them again, they
+// stay.
+TEST_P(FreshCustomerObjects, EveryIndexThatAWideningCannotMakeAgainIsNamedInOneStop) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.1.1 --without-tables");
@@ -185,19 +185,20 @@ TEST_P(FreshCustomerObjects, DISABLED_EveryIndexThatAWideningCannotMakeAgainIsNa
   execute("create index CLI_IXENT2 on LCTOFISENT (CODIGOEMPRESA, COMPLHIST)");
   execute(onFirebird() ? "create descending index CLI_IXSAI on LCTOFISSAI (COMPLHIST)"
                        : "create index CLI_IXSAI on LCTOFISSAI (COMPLHIST desc)");
+  execute("alter table LCTOFISSAI add constraint \"Única compl\" unique (CODIGOEMPRESA, CHAVELCTOFISSAI, COMPLHIST)");
   const std::vector<std::string> names{"Índice compl", onFirebird() ? "CLI_IXENT2" : "cli_ixent2",
-                                       onFirebird() ? "CLI_IXSAI" : "cli_ixsai"};
+                                       onFirebird() ? "CLI_IXSAI" : "cli_ixsai", "Única compl"};
   const auto indices = [&] {
     return query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('Índice compl', "
-                                "'CLI_IXENT2', 'CLI_IXSAI')"
+                                "'CLI_IXENT2', 'CLI_IXSAI', 'Única compl')"
                               : "select count(*) from pg_indexes where indexname in ('Índice compl', 'cli_ixent2', "
-                                "'cli_ixsai')");
+                                "'cli_ixsai', 'Única compl')");
   };
   const auto before = contents();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
   if (exitCode == 0) {
-    EXPECT_EQ(indices(), "3") << "an index went without a word";
+    EXPECT_EQ(indices(), "4") << "an index went without a word";
   } else {
     EXPECT_EQ(release(), "22.1.1");
     EXPECT_EQ(difference(before, contents()), "");
@@ -213,8 +214,7 @@ TEST_P(FreshCustomerObjects, DISABLED_EveryIndexThatAWideningCannotMakeAgainIsNa
 
 // On PostgreSQL, what hangs on JOBCONFIGSERVICO.EHXMLANTIGO, which 21.9.0 drops, named with quotes in mixed case: the
 // stop names each as the catalogue holds it, and not in capitals that no tool of the customer's shows.
-// Disabled: the generated column, policy, rule and triggers are named in capitals ("POLíTICA XML").
-TEST_P(FreshCustomerObjects, DISABLED_AStopAtADroppedColumnNamesWhatQuotesNamedAsTheCatalogueHoldsIt) {
+TEST_P(FreshCustomerObjects, AStopAtADroppedColumnNamesWhatQuotesNamedAsTheCatalogueHoldsIt) {
   if (onFirebird()) GTEST_SKIP() << "Firebird's catalogue keeps the names as they are written";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.8.3 --without-tables");
@@ -235,9 +235,9 @@ TEST_P(FreshCustomerObjects, DISABLED_AStopAtADroppedColumnNamesWhatQuotesNamedA
 }
 
 // On PostgreSQL, statistics of the customer's over JOBCONFIGSERVICO.EHXMLANTIGO and another column: dropping the column
-// takes them with it. The release stops before its first change naming them, or they stay.
-// Disabled: the statistics go with the column without a word.
-TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverADroppedColumnDoNotGoWithoutAWord) {
+// takes them with it. The release stops before its first change naming them, or they stay; the stop's command lets
+// the next run through.
+TEST_P(FreshCustomerObjects, StatisticsOverADroppedColumnDoNotGoWithoutAWord) {
   if (onFirebird()) GTEST_SKIP() << "PostgreSQL's own";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.8.3 --without-tables");
@@ -250,7 +250,9 @@ TEST_P(FreshCustomerObjects, DISABLED_StatisticsOverADroppedColumnDoNotGoWithout
         << "the statistics went without a word";
   } else {
     EXPECT_EQ(release(), "21.8.3");
-    EXPECT_THAT(output, HasSubstr("Estatística Xml")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("the statistics Relatórios.Estatística Xml")) << ending(output);
+    runCommandsOf(output);
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
   }
 }
 

@@ -320,12 +320,14 @@ where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting '
   // An index over an expression is listed by its own name; a computed column, under its generated domain.
   std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
     return Format(R"(select trim(i.rdb$index_name) as NAME, cast('index' as varchar(6)) as KIND,
-  'drop index "' || replace(trim(i.rdb$index_name), '"', '""') || '"' as DROP_STATEMENT
+  'drop index "' || replace(trim(i.rdb$index_name), '"', '""') || '"' as DROP_STATEMENT,
+  trim(i.rdb$index_name) as SHOWN
 from rdb$dependencies d join rdb$indices i on i.rdb$index_name = d.rdb$dependent_name
 where d.rdb$dependent_type = 6 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %0:s
   and d.rdb$field_name = %1:s
 union select trim(c.rdb$field_name), 'column',
-  'alter table ' || %2:s || ' drop "' || replace(trim(c.rdb$field_name), '"', '""') || '"'
+  'alter table ' || %2:s || ' drop "' || replace(trim(c.rdb$field_name), '"', '""') || '"',
+  trim(c.rdb$field_name)
 from rdb$dependencies d join rdb$relation_fields c on c.rdb$field_source = d.rdb$dependent_name
   and c.rdb$relation_name = d.rdb$depended_on_name
 where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended_on_name = %0:s

@@ -310,7 +310,12 @@ class PostgreSQLDialect final : public Dialect {
         "= c.attrelid) group by a.grantee, r.rolname, c.attname "
         "union all select 'the comment on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end), format('comment on column %%s.%%I is null', "
         "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
-        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s order by 1",
+        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s "
+        "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
+        "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from pg_depend d "
+        "join pg_statistic_ext s on s.oid = d.objid join pg_namespace n on n.oid = s.stxnamespace join pg_attribute c "
+        "on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_statistic_ext'::regclass and "
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and upper(c.attname) = %1:s order by 1",
         relation(table), quoted(column), quoted(written));
   }
 
@@ -318,12 +323,14 @@ class PostgreSQLDialect final : public Dialect {
   std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
     const std::string attribute = attributeNumber(table, column);
     return Format(
-        "select upper(i.relname) as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT "
+        "select upper(i.relname) as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT, "
+        "case when quote_ident(i.relname) = i.relname then upper(i.relname) else i.relname end as SHOWN "
         "from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (x.indexprs is not null "
         "or x.indpred is not null) and not %1:s = any(x.indkey::int2[]) and exists (select 1 from pg_depend d where "
         "d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and "
         "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
-        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', %2:s, a.attname) from "
+        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', %2:s, a.attname), "
+        "case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end from "
         "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
         "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
         "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
@@ -336,21 +343,26 @@ class PostgreSQLDialect final : public Dialect {
     const std::string attribute = attributeNumber(table, column);
     return Format(
         "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
-        "DROP_STATEMENT from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
+        "DROP_STATEMENT, case when quote_ident(p.polname) = p.polname then upper(p.polname) else p.polname end as "
+        "SHOWN from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
         "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
-        "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass) "
+        "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass), "
+        "case when quote_ident(r.rulename) = r.rulename then upper(r.rulename) else r.rulename end "
         "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass and "
         "r.rulename <> '_RETURN' and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = "
         "%1:s "
-        "union select upper(t.tgname), 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass) "
+        "union select upper(t.tgname), 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass), "
+        "case when quote_ident(t.tgname) = t.tgname then upper(t.tgname) else t.tgname end "
         "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
         "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', %2:s, "
-        "a.attname) from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
+        "a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
+        "from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
         "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
         "union select upper(f.proname), 'function', format('drop %%s %%s', case f.prokind when 'p' then 'procedure' "
-        "else 'function' end, f.oid::regprocedure) from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
+        "else 'function' end, f.oid::regprocedure), case when quote_ident(f.proname) = f.proname then "
+        "upper(f.proname) else f.proname end from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
         "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
         "order by 2, 1",
         relation(table), attribute, quoted(written));
