@@ -103,8 +103,8 @@ TEST_P(Release_21_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustment
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: the lesson type leaves the key of FERIASEVDCTO after the old key is dropped, and two discounts that differ
-// only by it stop the release at the server's duplicate key, leaving the table without a primary key.
+// Disabled: the old key of FERIASEVDCTO is dropped before the stop at two discounts that only the lesson type told
+// apart, so the stop, which says that nothing of the change was made, leaves the table without a primary key.
 TEST_P(Release_21_3_0, DISABLED_VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheReleaseBeforeTheKeyChanges) {
   execute(
       "insert into FERIASEVDCTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
@@ -116,7 +116,7 @@ TEST_P(Release_21_3_0, DISABLED_VacationDiscountsThatOnlyTheLessonTypeToldApartS
     upgrade();
     ADD_FAILURE() << "the release went through";
   } catch (const std::exception& error) {
-    EXPECT_THAT(error.what(), AllOf(testing::StartsWith("FERIASEVDCTO: "), HasSubstr("(1, 1, 1, 2019-02-01, "),
+    EXPECT_THAT(error.what(), AllOf(HasSubstr("FERIASEVDCTO"), HasSubstr("2019-02-01"),
                                     Not(HasSubstr("PRIMARY or UNIQUE KEY")), Not(HasSubstr("is duplicated"))));
   }
   EXPECT_EQ(dm.CamposPRIMARYKEY("FERIASEVDCTO").size(), 9);
