@@ -4,6 +4,7 @@
 
 #include "chain/planted_rows.h"
 #include "data/catalog.h"
+#include "platform/notices.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 
@@ -117,6 +118,21 @@ TEST_P(Chain, ConvertsTheRowsEnteredAfterEachReleaseAndKeepsThemInASecondRun) {
   // A release named wrongly would leave its rows unplanted or its rows unchecked.
   EXPECT_EQ(plantings, plantedRows.size());
   EXPECT_EQ(checks, 2 * expectedRows.size());
+}
+
+// The application's own operations are told from a customer's by their texts: on the sample, which holds none of the
+// customer's, no release takes one of its own or of an earlier release's for a customer's and leaves it without lines.
+TEST_P(Chain, OnTheSampleNoReleaseTakesTheApplicationsOperationForACustomers) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  host::notices::take();
+  for (const host::Plugin& plugin : plugins()) {
+    convert(plugin, dm);
+    tolerated.clear();
+    for (const std::string& notice : host::notices::take()) {
+      EXPECT_THAT(notice, testing::Not(HasSubstr("já existia com outra descrição")))
+          << "in " << host::releaseText(plugin.release());
+    }
+  }
 }
 
 }  // namespace

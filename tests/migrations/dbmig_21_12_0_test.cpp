@@ -196,5 +196,19 @@ TEST_P(Release_21_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndI
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled: the new CLASSIFORGAN is made NOT NULL after its fill, which finds no workplace for an employee without one,
+// and the server's refusal names no row ("unsuccessful metadata update" on Firebird).
+TEST_P(Release_21_12_0, DISABLED_AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNamed) {
+  addEmployees();
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, DATAADM", {{1, 903, 1, 2021y / 3 / 10}});
+  expose(903, 901);
+
+  const std::string failure = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC"), HasSubstr("903"), HasSubstr("CLASSIFORGAN"),
+                             Not(HasSubstr("metadata update")), Not(HasSubstr("contains null values"))));
+  EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "CLASSIFORGAN"));
+}
+
 }  // namespace
 }  // namespace tests

@@ -96,5 +96,33 @@ TEST_P(Release_21_3_0, TheLeasingOperationsTakeTheirOfficialTextsAndTheNoticeKee
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (43076, 43932, 44361)"), 0);
 }
 
+// Disabled: CriarCreditoArmazemGeralSC creates 74678 and its lines directly, so a customer's operation under the code
+// gets them.
+TEST_P(Release_21_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{74678, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
+// Disabled: the old key of FERIASEVDCTO is dropped before the stop at two discounts that only the lesson type told
+// apart, so the stop, which says that nothing of the change was made, leaves the table without a primary key.
+TEST_P(Release_21_3_0, DISABLED_VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheReleaseBeforeTheKeyChanges) {
+  execute(
+      "insert into FERIASEVDCTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
+      "SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ, VALOREVENTO) select CODIGOEMPRESA, CODIGOPERCALCULO, "
+      "CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, 7, SEQ, 99 from FERIASEVDCTO "
+      "where SEQ = 2");
+
+  try {
+    upgrade();
+    ADD_FAILURE() << "the release went through";
+  } catch (const std::exception& error) {
+    EXPECT_THAT(error.what(), AllOf(HasSubstr("FERIASEVDCTO"), HasSubstr("2019-02-01"),
+                                    Not(HasSubstr("PRIMARY or UNIQUE KEY")), Not(HasSubstr("is duplicated"))));
+  }
+  EXPECT_EQ(dm.CamposPRIMARYKEY("FERIASEVDCTO").size(), 9);
+  EXPECT_EQ(rows("select SEQ, CODIGOPROFTIPOAULA, VALOREVENTO from FERIASEVDCTO order by 1, 2"),
+            (Rows{"1|0|3450.75", "2|1|120", "2|7|99"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -276,5 +276,27 @@ TEST_P(Release_22_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndI
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled: CriarCreditoAntecipacaoPE creates 35785 and its PE028062 line directly, so a customer's 35785 gets it.
+TEST_P(Release_22_12_0, DISABLED_AnOperationMadeWithItsLinesKeepsACustomersOperationUnderTheCodeWithoutThem) {
+  constexpr CustomersOperation operations[]{{35785, 64}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
+// Disabled: the release takes lines 3 and 4 of 17318 away by their number and kind alone, so the customer's own go
+// without a word where only the release's SP10090718 are meant.
+TEST_P(Release_22_12_0, DISABLED_TheCustomersOwnLines3And4Of17318AreKept) {
+  ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 17318"), 1);
+  CriarOperacaoFisAjuste(dm, 17318,
+                         {.seq = 3, .kind = 8, .start = 2022y / 1 / 1, .adjustmentCode = "10099999", .state = "SP"});
+  CriarOperacaoFisAjuste(dm, 17318,
+                         {.seq = 4, .kind = 9, .start = 2022y / 1 / 1, .adjustmentCode = "10099999", .state = "SP"});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 17318 "
+                 "and SEQ in (3, 4) order by 1"),
+            (Rows{"3|8|10099999", "4|9|10099999"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -1,3 +1,4 @@
+#include "host/fiscal_operations.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -112,6 +113,26 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOANEXO, CODIGOANEXO from ANEXORSOPERACAOFIS "
                  "where CODIGOOPERACAOFIS in (746185, 746190)"),
             (Rows{"746190|504|7"}));
+}
+
+// Disabled: 74730 is created with its line directly, so a customer's operation under the code gets it.
+TEST_P(Release_22_1_1, DISABLED_ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoAdjustmentLine) {
+  constexpr CustomersOperation operations[]{{74730, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
+// Disabled: the release takes line 2 of 74614 away by its number and kind alone, so a line 2 of the customer's goes
+// without a word where only the release's RS030003 is meant.
+TEST_P(Release_22_1_1, DISABLED_ACustomersLine2Of74614IsKept) {
+  CriarOperacaoFisAjuste(dm, 74614,
+                         {.seq = 2, .kind = 7, .start = 2021y / 1 / 1, .adjustmentCode = "099999", .state = "RS"});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE, SIGLAESTADO from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS = 74614"),
+            (Rows{"2|7|099999|RS"}));
 }
 
 }  // namespace

@@ -107,5 +107,12 @@ TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationAndTellTheCus
                                       HasSubstr("74771 (era \"Transferência própria\")"))));
 }
 
+// Disabled: the second line of the transfer credits is put directly under a customer's operation kept without the
+// first, and a second run, which then takes the operation for the release's, puts the first there too.
+TEST_P(Release_22_4_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{74771, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -63,5 +63,11 @@ TEST_P(Release_22_5_0, ACustomersOwnDecimalColumnsWithQuotedNamesDoNotStopIt) {
   EXPECT_EQ(row(R"(select VALOR from "Planilha")"), "12.34");
 }
 
+// Disabled: 104820 is created with its line directly, so a customer's operation under the code gets it.
+TEST_P(Release_22_5_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{104820, 68}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -105,6 +105,29 @@ TEST_P(Release_23_2_0, ARunAfterOneCutOffBeforeTheBlockTellsNothingOfItsOwnFill)
   EXPECT_THAT(notices, Not(Contains(HasSubstr("ESOCIALCFG"))));
 }
 
+// A run cut off before the new column is filled, or before it is made NOT NULL, leaves the next one each company's
+// block and nothing to tell: what the column holds then is the release's.
+TEST_P(Release_23_2_0, ARunAfterOneCutOffBeforeTheColumnIsFilledOrMadeNotNullTellsNothing) {
+  for (const char* cut : {"BLOQUEIOESOCIAL = case", "BLOQUEIOESOCIAL set not null"}) {
+    startWithoutSample();
+    for (int company : {901, 902}) {
+      insert("EMPRESA", "CODIGOEMPRESA", {{company}});
+      insert("ESOCIALCFG", "CODIGOEMPRESA, DATAINICIAL, INDTRIBFOLHAPIS", {{company, 2020y / 1 / 1, "0"}});
+      insert("HISTORICOEMPRESA", "CODIGOEMPRESA, CODIGOESTAB, SEQ, TIPOEVENTO, DATAEVENTO",
+             {{company, 1, 1, company == 901 ? 5 : 2, 2022y / 5 / 1}});
+    }
+    notices.clear();
+
+    upgradeUntil(cut);
+    upgrade();
+
+    EXPECT_EQ(rows("select BLOQUEIOESOCIAL from ESOCIALCFG where CODIGOEMPRESA > 900 order by CODIGOEMPRESA"),
+              (Rows{"2", "1"}))
+        << cut;
+    EXPECT_THAT(notices, Not(Contains(HasSubstr("ESOCIALCFG")))) << cut;
+  }
+}
+
 TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
   const auto totals = [] {
     return rows(
@@ -133,6 +156,12 @@ TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
   execute("update ECFMOVCONTAPARTEB set VLRCREDPARTEA = 5 where CODIGOCONTAB = 901");
   execute("delete from ECFLCTOPARTEBSEMREFLEXO where SEQ > 90");
   EXPECT_EQ(totals(), (Rows{"901|0|0"}));
+}
+
+// Disabled: these four are created with their lines directly, so a customer's operation under a code gets them.
+TEST_P(Release_23_2_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+  constexpr CustomersOperation operations[]{{105286, 43}, {4681, 43}, {746210, 6}, {746211, 69}};
+  expectCustomersOperationsKeptWithoutLines(operations);
 }
 
 }  // namespace
