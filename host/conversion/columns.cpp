@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 #include <iterator>
 
 #include "baseline/baseline.h"
@@ -87,19 +86,13 @@ void SchemaEditor::dropColumn(const Name& table, const Name& field) {
     if (key.kind == Key::Kind::Primary)
       throw Exception(Format("%s.%s cannot be dropped: it is part of %s", table, field, key.name));
     // Written from the names as a statement reaches them, which a customer's tool may have made with quotes.
-    Key reached = key;
-    reached.name = dialect_.reachableObject(connection_, table, key.name);
-    reached.table = dialect_.reachable(connection_, table);
-    statements.push_back(dialect_.dropKey(reached));
+    statements.push_back(dialect_.dropKey(reachedKey(key, table)));
     dropped.push_back(key.name);
     kept.dropKey(key);
   }
   for (const Index& index : indices) {
     if (!contains(index.fields, field)) continue;
-    Index reached = index;
-    reached.name = dialect_.reachableObject(connection_, table, index.name);
-    reached.table = dialect_.reachable(connection_, table);
-    statements.push_back(dialect_.dropIndex(reached));
+    statements.push_back(dialect_.dropIndex(reachedIndex(index, table)));
     dropped.push_back(index.name);
   }
   statements.push_back(dialect_.dropColumn(table, field));
@@ -249,31 +242,26 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
   if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return misfits;
   // Keys are indices too, and are made again as well. The drop is run by hand on the name as the customer's tool made
   // it, which only quotes may reach, and the name is shown as the catalogue holds it.
-  const auto misfit = [&](const Name& name, const Names& fields, const std::function<std::string(const Name&)>& drop) {
-    if (!contains(fields, column.name)) return;
-    if (dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type)) return;
-    const std::string written = dialect_.reachableObject(connection_, table, name);
+  const auto wouldNotFit = [&](const Names& fields) {
+    return contains(fields, column.name) &&
+           !dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type);
+  };
+  const auto misfit = [&](const Name& written, const Names& fields, std::string drop) {
     misfits.push_back(
         {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
                 "be too long for the server",
                 shownName(written), table, Join(fields, ", "), table, column.name, dialect_.typeName(type)),
-         drop(written)});
+         std::move(drop)});
   };
   for (const Index& index : catalog_.indices(table)) {
-    misfit(index.name, index.fields, [&](const Name& written) {
-      Index writtenIndex = index;
-      writtenIndex.name = written;
-      writtenIndex.table = dialect_.reachable(connection_, table);
-      return dialect_.dropIndex(writtenIndex);
-    });
+    if (!wouldNotFit(index.fields)) continue;
+    const Index written = reachedIndex(index, table);
+    misfit(written.name, index.fields, dialect_.dropIndex(written));
   }
   for (const Key& key : catalog_.keys(table)) {
-    misfit(key.name, key.fields, [&](const Name& written) {
-      Key writtenKey = key;
-      writtenKey.name = written;
-      writtenKey.table = dialect_.reachable(connection_, table);
-      return dialect_.dropKey(writtenKey);
-    });
+    if (!wouldNotFit(key.fields)) continue;
+    const Key written = reachedKey(key, table);
+    misfit(written.name, key.fields, dialect_.dropKey(written));
   }
   return misfits;
 }

@@ -217,9 +217,7 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
   const auto addKey = [&](const Key& key) {
     if (findNamed(obstacles, key.name)) return;
     const Names nullable = key.kind == Key::Kind::Unique ? reachedFields(table, nullableThen(key.fields)) : Names{};
-    Key dropped = key;
-    dropped.name = dialect_.reachableObject(connection_, key.table, key.name);
-    dropped.table = dialect_.reachable(connection_, key.table);
+    const Key dropped = reachedKey(key, key.table);
     Key made = dropped;
     made.fields = reachedFields(key.table, key.fields);
     if (!key.refTable.empty()) {
@@ -237,9 +235,7 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
   }
   for (const Index& index : catalog_.indices(table)) {
     if (!contains(index.fields, field)) continue;
-    Index dropped = index;
-    dropped.name = dialect_.reachableObject(connection_, table, index.name);
-    dropped.table = dialect_.reachable(connection_, table);
+    const Index dropped = reachedIndex(index, table);
     Index made = dropped;
     made.fields = reachedFields(table, index.fields);
     const Names nullable = reachedFields(table, nullableThen(index.fields));

@@ -180,6 +180,19 @@ std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table
       someRows(table, where, Format("%s, (%s)", field, derived)));
 }
 
+// The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
+Key SchemaEditor::reachedKey(Key key, const Name& table) const {
+  key.name = dialect_.reachableObject(connection_, table, key.name);
+  key.table = dialect_.reachable(connection_, table);
+  return key;
+}
+
+Index SchemaEditor::reachedIndex(Index index, const Name& table) const {
+  index.name = dialect_.reachableObject(connection_, table, index.name);
+  index.table = dialect_.reachable(connection_, table);
+  return index;
+}
+
 std::string SchemaEditor::firstRows(const Name& table, const std::string& where, const Names& shown) const {
   constexpr int named = 3;
   const auto key = catalog_.primaryKey(table);
@@ -294,17 +307,11 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   }
   if (lost.empty()) return theirs;
 
-  // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
-  const auto reachedKey = [&](Key key) {
-    key.name = dialect_.reachableObject(connection_, key.table, key.name);
-    key.table = dialect_.reachable(connection_, key.table);
-    return key;
-  };
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table || parts.has.referring.contains(key.name)) continue;
     if (std::ranges::find(goneKeys, std::set<Name>(key.refFields.begin(), key.refFields.end())) == goneKeys.end())
       continue;
-    const Key reachedOne = reachedKey(key);
+    const Key reachedOne = reachedKey(key, key.table);
     tell(Format("the key %s of the table %s, which refers to %s (%s)", shownName(reachedOne.name),
                 shownName(reachedOne.table), table, Join(key.refFields, ", ")),
          {dialect_.dropKey(reachedOne)});
@@ -388,7 +395,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     tellExpressions(column);
     for (const Key& key : keys) {
       if (!contains(key.fields, column) || parts.has.keys.contains(key.name)) continue;
-      const Key reachedOne = reachedKey(key);
+      const Key reachedOne = reachedKey(key, key.table);
       tell(Format("the key %s over %s.%s", shownName(reachedOne.name), table, column), {dialect_.dropKey(reachedOne)});
     }
     // Rights given on the column alone, its comment and statistics over it would go with it without a word.
@@ -423,22 +430,16 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
                                                         const std::optional<drops::Expected>& expected,
                                                         Statements& mend, bool everyReferringKey) const {
   std::vector<std::string> theirs;
-  // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.
-  const auto reachedKey = [&](Key key) {
-    key.name = dialect_.reachableObject(connection_, key.table, key.name);
-    key.table = dialect_.reachable(connection_, key.table);
-    return key;
-  };
   // A key that a release does not drop first is the customer's, and the drop would fail on it; Firebird's refusal names
   // neither the key nor its table.
   // Each is named by `shownName`, as the server's catalogue holds it, which is what the customer's tools show.
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table) continue;
     if (!everyReferringKey && (!expected || expected->referring.contains(key.name))) continue;
-    const Key reached = reachedKey(key);
-    theirs.push_back(
-        Format("the key %s of the table %s, which refers to it", shownName(reached.name), shownName(reached.table)));
-    mend.push_back(dialect_.dropKey(reached));
+    const Key reachedOne = reachedKey(key, key.table);
+    theirs.push_back(Format("the key %s of the table %s, which refers to it", shownName(reachedOne.name),
+                            shownName(reachedOne.table)));
+    mend.push_back(dialect_.dropKey(reachedOne));
   }
   if (!expected) return theirs;
   // Views go first: they may use the columns below.
@@ -498,7 +499,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   for (const Key& key : catalog_.keys(table)) {
     if (expected->keys.contains(key.name)) continue;
-    const Key reachedOne = reachedKey(key);
+    const Key reachedOne = reachedKey(key, key.table);
     theirs.push_back(Format("the key %s", shownName(reachedOne.name)));
     mend.push_back(dialect_.dropKey(reachedOne));
   }

@@ -59,6 +59,10 @@ class SchemaEditor {
  private:
   /// Both raise when there is no such column.
   Column column(const Name& table, const Name& field) const;
+  /// A key or index of `table` with its name and table as a statement reaches them: a customer's tool may have made
+  /// them with quotes. Its fields are left as the catalogue holds them.
+  Key reachedKey(Key key, const Name& table) const;
+  Index reachedIndex(Index index, const Name& table) const;
   static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
 
   /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
