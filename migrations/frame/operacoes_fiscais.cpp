@@ -13,9 +13,6 @@ bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& op
       .IsEmpty();
 }
 
-namespace {
-
-/// A customer's operation under the code keeps what it has; the adjustment lines are not put under it.
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   if (!OperacaoDoCliente(serie, operacao)) return false;
   Avisar(
@@ -24,6 +21,8 @@ bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& ope
              operacao.code, serie.state, operacao.adjustmentCode));
   return true;
 }
+
+namespace {
 
 void CriarAjuste(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao,
                  std::size_t indice) {

@@ -52,6 +52,10 @@ struct OperacaoDeAjuste {
 /// adjustment line of the series' state and adjustment code, which a run of the release would have written under it.
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
+/// The same, and where it is the customer's, a notice says that the operation was kept and that the adjustment line of
+/// the series' state and code was not included. For a step that writes the lines itself.
+bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
+
 /// Creates the operation with one adjustment line of each kind of the series. An operation of the customer's under the
 /// code is kept as it is, without the lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
