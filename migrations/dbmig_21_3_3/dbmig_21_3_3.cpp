@@ -1,6 +1,7 @@
 // Release 21.3.3: the unspecified partial deferral of Rio Grande do Sul's annex V.B.
 
 #include "frame/frame.h"
+#include "frame/operacoes_fiscais.h"
 
 namespace {
 
@@ -17,14 +18,18 @@ void InserirAnexoDiferimentoParcial(TnDMConvBase& dm) {
 }
 
 void CriarOperacaoDiferimentoParcial(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.reference = "ANEXO 502 158"}, .kinds = {7}};
+  constexpr OperacaoDeAjuste operacao{74683, "052158", 2021y / 4 / 1, descricao};
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando operação fiscal 74683");
-    CriarOperacaoFis(dm, 74683, descricao, 20, {.reference = "ANEXO 502 158"});
+    CriarOperacaoDaSerie(dm, serie, operacao);
     dm.IncProgresso("Criando ajuste RS052158 para a operação fiscal 74683");
-    CriarOperacaoFisAjuste(dm, 74683,
-                           {.seq = 1, .kind = 7, .start = 2021y / 4 / 1, .adjustmentCode = "052158", .state = "RS"});
+    CriarAjustesDaSerie(dm, serie, operacao);
     dm.IncProgresso("Inserindo registro em ANEXORSOPERACAOFIS para a operação fiscal 74683");
+    // A customer's operation under the code was kept as it is, without the release's line: nor is it linked.
+    if (OperacaoDoCliente(serie, operacao)) return;
     dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
                                 {tipoAnexo, codigoAnexo, 74683}),
                    {neKeyViolation});

@@ -1,3 +1,4 @@
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void AlterarFimAjustesRS(TnDMConvBase& dm) {
@@ -72,19 +73,28 @@ void CriarOperacoesTabela52RS(TnDMConvBase& dm) {
       {74696, 502, 904, "052904", "Anexo V.B - AJUSTE SINIEF 13-2017 PETROBRAS E TRANSPETRO", 2020y / 11 / 27},
   };
 
+  const SerieDeOperacoes serie{.state = "RS", .group = 20, .kinds = {7}};
+  std::vector<std::string> referencias;
+  for (const Operacao& operacao : operacoes) {
+    referencias.push_back(Format("ANEXO %d %d", operacao.tipoAnexo, operacao.anexo));
+  }
+  std::vector<OperacaoDeAjuste> series;
+  for (std::size_t i = 0; i < std::size(operacoes); ++i) {
+    const Operacao& operacao = operacoes[i];
+    series.push_back({.code = operacao.codigo,
+                      .adjustmentCode = operacao.ajuste,
+                      .start = operacao.inicio,
+                      .description = operacao.descricao,
+                      .reference = referencias[i],
+                      .end = operacao.fim});
+  }
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando Operações Fiscais da Tabela 5.2 - ICMS/RS...");
-    for (const Operacao& operacao : operacoes) {
-      CriarOperacaoFis(dm, operacao.codigo, operacao.descricao, 20,
-                       {.reference = Format("ANEXO %d %d", operacao.tipoAnexo, operacao.anexo)});
-    }
+    for (const OperacaoDeAjuste& operacao : series) CriarOperacaoDaSerie(dm, serie, operacao);
     dm.IncProgresso("Criando Ajustes Fiscais da Tabela 5.2 - ICMS/RS...");
-    for (const Operacao& operacao : operacoes) {
-      CriarOperacaoFisAjuste(
-          dm, operacao.codigo,
-          {.kind = 7, .start = operacao.inicio, .end = operacao.fim, .adjustmentCode = operacao.ajuste, .state = "RS"});
-    }
+    for (const OperacaoDeAjuste& operacao : series) CriarAjustesDaSerie(dm, serie, operacao);
     dm.IncProgresso("Criando anexos da Tabela 5.2 - ICMS/RS...");
     for (const Operacao& operacao : operacoes) {
       dm.ExecutarSQL(MontarInsert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO",
@@ -92,7 +102,10 @@ void CriarOperacoesTabela52RS(TnDMConvBase& dm) {
                      {neKeyViolation});
     }
     dm.IncProgresso("Criando anexos das operações fiscais da Tabela 5.2 - ICMS/RS...");
-    for (const Operacao& operacao : operacoes) {
+    for (std::size_t i = 0; i < std::size(operacoes); ++i) {
+      // A customer's operation under the code was kept as it is, without the release's line: nor is it linked.
+      if (OperacaoDoCliente(serie, series[i])) continue;
+      const Operacao& operacao = operacoes[i];
       dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
                                   {operacao.tipoAnexo, operacao.anexo, operacao.codigo}),
                      {neKeyViolation});

@@ -29,13 +29,32 @@ void CriarTabelaImpostosSimplesCFOP(TnDMConvBase& dm) {
 }
 
 void CriarCreditoAntecipacaoPE(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{
+      .state = "PE", .group = 64, .options = {.lancaOutraOpe = true, .reference = "Outro Crédito"}, .kinds = {2}};
+  constexpr OperacaoDeAjuste operacao{35785, "028062", 2022y / 1 / 1,
+                                      "Outros créditos: antecipação tributária atacadista"};
+  // Release 22.2.0 keeps its own 35785, with this text and its line PE149980, where entries use it: that one is the
+  // application's, and stays as the release has always left it.
+  constexpr std::string_view descricaoDe2220 =
+      "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição tributária, nas "
+      "saídas internas";
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo Operação ICMS/PE - Código de Ajuste - PE028062...");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 35785, "Outros créditos: antecipação tributária atacadista", 64,
-                     {.lancaOutraOpe = true, .reference = "Outro Crédito"});
-    CriarOperacaoFisAjuste(dm, 35785,
-                           {.seq = 1, .kind = 2, .start = 2022y / 1 / 1, .adjustmentCode = "028062", .state = "PE"});
+    CriarOperacaoDaSerie(dm, serie, operacao);
+    if (!nDMSQLDataSet.PegarTemRegistro(
+            "OPERACAOFIS", "CODIGOOPERACAOFIS",
+            FormatSQL("CODIGOOPERACAOFIS = 35785 and DESCROPERACAOFIS = %s", descricaoDe2220))) {
+      CriarAjustesDaSerie(dm, serie, operacao);
+      return;
+    }
+    CriarOperacaoFisAjuste(dm, operacao.code,
+                           {.seq = 1,
+                            .kind = 2,
+                            .start = operacao.start,
+                            .adjustmentCode = operacao.adjustmentCode,
+                            .state = serie.state});
   });
 }
 

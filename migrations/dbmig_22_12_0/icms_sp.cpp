@@ -32,12 +32,36 @@ void CriarAjustesC857C897SP(TnDMConvBase& dm) {
   });
 }
 
+namespace {
+
+// Only a line of code SP10090718, as the release put there, goes; a line of the customer's under the number stays,
+// and is told.
+void ExcluirLinhaDe17318(TnDMConvBase& dm, int seq, int tipo) {
+  const TnClientDataSet linha =
+      ExecutarSQL(FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 17318 "
+                            "and SEQ = %s and TIPOAJUSTE = %s",
+                            seq, tipo));
+  if (linha.IsEmpty()) return;
+  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+  if (estado == "SP" && codigo == "10090718") {
+    ExcluirOperacaoFisAjuste(dm, 17318, seq, tipo);
+    return;
+  }
+  Avisar(
+      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal 17318, com o ajuste %s%s, não é a do ajuste "
+             "SP10090718 que passa à operação 17315, e foi mantida como estava.",
+             seq, tipo, estado, codigo));
+}
+
+}  // namespace
+
 // Its code belongs to operation 17315.
 void ExcluirAjustesOperacao17318(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo ajuste 17318 para operação C857/C897...");
   EmTransacao(dm, [&] {
-    ExcluirOperacaoFisAjuste(dm, 17318, 3, 8);
-    ExcluirOperacaoFisAjuste(dm, 17318, 4, 9);
+    ExcluirLinhaDe17318(dm, 3, 8);
+    ExcluirLinhaDe17318(dm, 4, 9);
   });
 }

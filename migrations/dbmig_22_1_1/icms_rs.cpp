@@ -216,23 +216,47 @@ void AtualizarAnexosCreditoPresumido(TnDMConvBase& dm) {
   });
 }
 
+namespace {
+
+// Only the line of code RS030003 that the release put there goes; a line 2 of the customer's stays, and is told.
+void ExcluirLinha2De74614(TnDMConvBase& dm) {
+  const TnClientDataSet linha = ExecutarSQL(
+      "select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74614 and SEQ = 2 and "
+      "TIPOAJUSTE = 7");
+  if (linha.IsEmpty()) return;
+  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+  if (estado == "RS" && codigo == "030003") {
+    ExcluirOperacaoFisAjuste(dm, 74614, 2, 7);
+    return;
+  }
+  Avisar(
+      Format("OPERACAOFISAJUSTE: a linha 2 (tipo 7) da operação fiscal 74614, com o ajuste %s%s, não é a do ajuste "
+             "RS030003 que passa à operação 74730, e foi mantida como estava.",
+             estado, codigo));
+}
+
+}  // namespace
+
 // Adjustment code 030003 moves from operation 74614 to an operation of its own.
 void ClassificarCreditosPresumidos(TnDMConvBase& dm) {
   constexpr std::string_view classificacao = "Créditos Presumidos";
+  const SerieDeOperacoes serie{
+      .state = "RS", .group = 20, .options = {.lancaOutraOpe = true, .reference = classificacao}, .kinds = {7}};
+  constexpr OperacaoDeAjuste diferido{
+      74730, "030003", 2022y / 1 / 1,
+      "Para registro de crédito presumido originado na competência atual da EFD, mas com adjudicação em competência "
+      "futura (extemporaneamente), por meio de registro E111 contendo o código RS020302. IN 45/98, cap. LI, 4.4.4, "
+      "\"v\""};
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Excluindo sequencia 2 OperacaoFisAjuste 74614...");
-    ExcluirOperacaoFisAjuste(dm, 74614, 2, 7);
+    ExcluirLinha2De74614(dm);
     dm.IncProgresso("Criando Operação Fiscal 74730...");
-    CriarOperacaoFis(dm, 74730,
-                     "Para registro de crédito presumido originado na competência atual da EFD, mas com adjudicação "
-                     "em competência futura (extemporaneamente), por meio de registro E111 contendo o código "
-                     "RS020302. IN 45/98, cap. LI, 4.4.4, \"v\"",
-                     20, {.lancaOutraOpe = true, .reference = classificacao});
+    CriarOperacaoDaSerie(dm, serie, diferido);
     dm.IncProgresso("Criando Operação Fiscal de ajuste 74730...");
-    CriarOperacaoFisAjuste(dm, 74730,
-                           {.seq = 1, .kind = 7, .start = 2022y / 1 / 1, .adjustmentCode = "030003", .state = "RS"});
+    CriarAjustesDaSerie(dm, serie, diferido);
     dm.IncProgresso("Alterando Classificação Fiscal 74700 - 74740...");
     // The operations were created without a classification: one of the customer's that it replaces is told.
     for (int operacao : {74700, 74705, 74710, 74715, 74720, 74725, 74730, 74735, 74740, 74745, 74750}) {

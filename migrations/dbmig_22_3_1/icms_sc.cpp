@@ -134,6 +134,26 @@ void CriarAjuste(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, in
       {.seq = seq, .kind = tipo, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "SC"});
 }
 
+// Line `seq` of kind `tipo` goes only where it is the release's, of the operation's own code; a line of the
+// customer's under that number stays, and a notice names it.
+void ExcluirAjusteDaVersao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, int tipo) {
+  const TnClientDataSet linha = ExecutarSQL(
+      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s "
+                "and TIPOAJUSTE = %s",
+                operacao.code, seq, tipo));
+  if (linha.IsEmpty()) return;
+  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+  if (estado == "SC" && codigo == operacao.adjustmentCode) {
+    ExcluirOperacaoFisAjuste(dm, operacao.code, seq, tipo);
+    return;
+  }
+  Avisar(
+      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s, não é a do ajuste "
+             "SC%s que a versão troca, e foi mantida como estava.",
+             seq, tipo, operacao.code, estado, codigo, operacao.adjustmentCode));
+}
+
 }  // namespace
 
 void CriarAjustesApuracaoSC(TnDMConvBase& dm) {
@@ -153,10 +173,9 @@ void CriarAjustesDocumentoSC(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     for (const auto& [grupo, operacao] : ajustesDeDocumento) {
       AnunciarCriacao(dm, operacao);
-      CriarOperacaoComAjustes(dm, {.state = "SC", .group = grupo, .options = {.lancaOpeCompl = true}, .kinds = {1}},
-                              operacao);
       AnunciarCriacao(dm, operacao);
-      CriarAjuste(dm, operacao, 2, 7);
+      CriarOperacaoComAjustes(dm, {.state = "SC", .group = grupo, .options = {.lancaOpeCompl = true}, .kinds = {1, 7}},
+                              operacao);
     }
   });
 }
@@ -164,13 +183,20 @@ void CriarAjustesDocumentoSC(TnDMConvBase& dm) {
 void TrocarTipoAjustesDocumentoSC(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
+    // A customer's operation under a code was kept without the release's lines, and told when they were made.
+    std::vector<bool> doCliente;
     for (const auto& [grupo, operacao] : ajustesDeDocumento) {
-      dm.IncProgresso(Format("Excluindo operação fiscal de ajustes ICMS SC%s Tipo 7...", operacao.adjustmentCode));
-      ExcluirOperacaoFisAjuste(dm, operacao.code, 2, 7);
+      doCliente.push_back(OperacaoDoCliente({.state = "SC"}, operacao));
     }
-    for (const auto& [grupo, operacao] : ajustesDeDocumento) {
+    for (std::size_t i = 0; i < std::size(ajustesDeDocumento); ++i) {
+      const OperacaoDeAjuste& operacao = ajustesDeDocumento[i].operacao;
+      dm.IncProgresso(Format("Excluindo operação fiscal de ajustes ICMS SC%s Tipo 7...", operacao.adjustmentCode));
+      if (!doCliente[i]) ExcluirAjusteDaVersao(dm, operacao, 2, 7);
+    }
+    for (std::size_t i = 0; i < std::size(ajustesDeDocumento); ++i) {
+      const OperacaoDeAjuste& operacao = ajustesDeDocumento[i].operacao;
       AnunciarCriacao(dm, operacao);
-      CriarAjuste(dm, operacao, 2, 6);
+      if (!doCliente[i]) CriarAjuste(dm, operacao, 2, 6);
     }
   });
 }

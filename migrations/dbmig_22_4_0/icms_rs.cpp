@@ -213,6 +213,8 @@ void CriarSegundoAjusteOperacoesRS(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     for (const OperacaoDeAjuste& operacao : ajustesDeDocumento) {
       dm.IncProgresso(Format("Criando nova operação fiscal de ajustes ICMS RS%s...", operacao.adjustmentCode));
+      // A customer's operation under the code was kept without the first line, and told: nor does it get the second.
+      if (OperacaoDoCliente({.state = "RS"}, operacao)) continue;
       CriarOperacaoFisAjuste(
           dm, operacao.code,
           {.seq = 2, .kind = 6, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "RS"});

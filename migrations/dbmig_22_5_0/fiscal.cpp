@@ -1,4 +1,5 @@
 #include "frame/fim_de_ajustes.h"
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void CriarCampoIDAPURACAO(TnDMConvBase& dm) {
@@ -61,13 +62,18 @@ void CriarOperacoesE115DF(TnDMConvBase& dm) {
                                   104225, 104455, 104580, 104705, 104340, 104230, 104460, 104585, 104710, 104345,
                                   104295, 104570, 104650, 104775, 104410, 104310, 104665, 104790, 104425};
 
+  // 104820 is new; its only line is the second, as in the operations beside it.
+  const SerieDeOperacoes serie{.state = "DF", .group = 68, .options = {.reference = "Lei 5.005 ICMS"}};
+  constexpr OperacaoDeAjuste vtb{104820, "000041", 2021y / 7 / 1, "Valor de VTB = (VTB1 + VTB2 + VTB3 + VTB4 + VTB5)"};
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inclusão de código de operação fiscal - Lei 5005 ICMS do DF - Registros E115");
-    CriarOperacaoFis(dm, 104820, "Valor de VTB = (VTB1 + VTB2 + VTB3 + VTB4 + VTB5)", 68,
-                     {.reference = "Lei 5.005 ICMS"});
+    CriarOperacaoDaSerie(dm, serie, vtb);
     dm.IncProgresso("Inclusão de novos códigos de ajustes - Lei 5005 do DF - Registros E115");
+    const bool vtbDoCliente = MantidaDoCliente(serie, vtb);
     for (const auto& [operacao, codigo] : novos) {
+      if (operacao == vtb.code && vtbDoCliente) continue;
       CriarOperacaoFisAjuste(dm, operacao,
                              {.seq = 2, .kind = 7, .start = 2021y / 7 / 1, .adjustmentCode = codigo, .state = "DF"});
     }

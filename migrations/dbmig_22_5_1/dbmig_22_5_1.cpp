@@ -14,13 +14,14 @@ void ConverterTriggersDAVO(TnDMConvBase& dm) {
 }
 
 void IncluirOperacaoMSRegistroE111(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{
+      .state = "MS", .group = 75, .options = {.lancaOutraOpe = true, .reference = "Outros Créditos"}, .kinds = {2}};
+  constexpr OperacaoDeAjuste operacao{53289, "020035", 2022y / 3 / 1,
+                                      "Restituição/Ressarcimento de ICMS sujeito a Homologação Posterior"};
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Inclusão de código de operação fiscal - MS - Inclusão da 5.1.1 - Registros do E111");
-  EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 53289, "Restituição/Ressarcimento de ICMS sujeito a Homologação Posterior", 75,
-                     {.lancaOutraOpe = true, .reference = "Outros Créditos"});
-    CriarOperacaoFisAjuste(dm, 53289, {.kind = 2, .start = 2022y / 3 / 1, .adjustmentCode = "020035", .state = "MS"});
-  });
+  EmTransacao(dm, [&] { CriarOperacaoComAjustes(dm, serie, operacao); });
 }
 
 void AlterarDataFimAjustesProdepePE(TnDMConvBase& dm) {

@@ -77,17 +77,21 @@ void AtualizarOperacoesRS(TnDMConvBase& dm) {
        "Outros débitos de ICMS ST - Valor total de outros débitos de responsabilidade por ST, decorrentes das hipóteses previstas no RICMS, Livro III: art. 9°, VI, nota 06; e arts. 53-A e 53-C; e arts. 181-B, parágrafo único, e 182, parágrafo único"},
   };
 
+  const SerieDeOperacoes serie{
+      .state = "RS", .group = 20, .options = {.lancaOutraOpe = true, .reference = "Outros Débitos"}, .kinds = {2}};
+  constexpr OperacaoDeAjuste antecipacao{
+      73011, "001503", 2023y / 1 / 1,
+      "Outros Débitos - valores informados no código 03 do anexo XV da GIA - Antecipação do imposto para o momento da entrada no território deste Estado - Livro I, art. 46, § 4º"};
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo/Atualizando Operações Fiscais...");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(
-        dm, 73011,
-        "Outros Débitos - valores informados no código 03 do anexo XV da GIA - Antecipação do imposto para o momento da entrada no território deste Estado - Livro I, art. 46, § 4º",
-        20, {.lancaOutraOpe = true, .reference = "Outros Débitos"});
-    CriarOperacaoFisAjuste(dm, 73011,
-                           {.seq = 1, .kind = 2, .start = 2023y / 1 / 1, .adjustmentCode = "001503", .state = "RS"});
-    dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {15, 2, 73011}),
-                   {neKeyViolation});
+    CriarOperacaoComAjustes(dm, serie, antecipacao);
+    // A customer's operation under the code was kept as it is, without the release's line: nor is it linked.
+    if (!OperacaoDoCliente(serie, antecipacao)) {
+      dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {15, 2, 73011}),
+                     {neKeyViolation});
+    }
     AlterarDescricoesOperacaoFis(dm, operacoes);
   });
   InserirMotivosRessarcimento(dm);

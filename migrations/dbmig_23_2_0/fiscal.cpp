@@ -15,13 +15,14 @@ void CriarDebitoTransportePA(TnDMConvBase& dm) {
   dm.IncProgresso(
       "Criando Operação 105286 - Débito Especial - Prestação de Serviço de Transporte - Substituição Tributária");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 105286,
-                     "PA71001002 - Débito Especial - Prestação de Serviço de Transporte - Substituição Tributária", 43,
-                     {.lancaOpeCompl = true, .reference = "Débito Especial"});
-    CriarOperacaoFisAjuste(dm, 105286,
-                           {.seq = 1, .kind = 1, .start = 2022y / 7 / 1, .adjustmentCode = "71001002", .state = "PA"});
-    CriarOperacaoFisAjuste(dm, 105286,
-                           {.seq = 2, .kind = 6, .start = 2022y / 7 / 1, .adjustmentCode = "71001002", .state = "PA"});
+    CriarOperacaoComAjustes(
+        dm,
+        {.state = "PA",
+         .group = 43,
+         .options = {.lancaOpeCompl = true, .reference = "Débito Especial"},
+         .kinds = {1, 6}},
+        {105286, "71001002", 2022y / 7 / 1,
+         "PA71001002 - Débito Especial - Prestação de Serviço de Transporte - Substituição Tributária"});
   });
 }
 
@@ -30,12 +31,11 @@ void CriarCreditoTransferidoPA(TnDMConvBase& dm) {
   dm.IncProgresso(
       "Criando Operação Fiscal - 4681 - PA020012 - Outros créditos - Saldo credor recebido em transferência para recolhimento único do mesmo grupo (Art. 95, 97 e 98, do RICMS");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(
-        dm, 4681,
-        "PA020012 - Outros créditos - Saldo credor recebido em transferência para recolhimento único do mesmo grupo (Art. 95, 97 e 98, do RICMS)",
-        43, {.lancaOutraOpe = true, .reference = "Outros Créditos"});
-    CriarOperacaoFisAjuste(dm, 4681,
-                           {.seq = 1, .kind = 2, .start = 2022y / 5 / 1, .adjustmentCode = "020012", .state = "PA"});
+    CriarOperacaoComAjustes(
+        dm,
+        {.state = "PA", .group = 43, .options = {.lancaOutraOpe = true, .reference = "Outros Créditos"}, .kinds = {2}},
+        {4681, "020012", 2022y / 5 / 1,
+         "PA020012 - Outros créditos - Saldo credor recebido em transferência para recolhimento único do mesmo grupo (Art. 95, 97 e 98, do RICMS)"});
   });
 }
 
@@ -127,14 +127,10 @@ void SubstituirOutrosDebitosSTRS(TnDMConvBase& dm) {
     for (int operacao : {11482, 18436}) {
       EncerrarLinhasAjuste(dm, operacao, "and SEQ in (1, 2)", 2022y / 12 / 31, true);
     }
-    CriarOperacaoFis(
-        dm, 746210,
-        "Outros débitos do ICMS ST, vinculados à hipótese de emissão de NF, especificando brevemente, no campo 03 (DESCR_COMPL_AJ), a descrição para o débito",
-        6);
-    CriarOperacaoFisAjuste(dm, 746210,
-                           {.seq = 1, .kind = 1, .start = 2023y / 1 / 1, .adjustmentCode = "41009705", .state = "RS"});
-    CriarOperacaoFisAjuste(dm, 746210,
-                           {.seq = 2, .kind = 6, .start = 2023y / 1 / 1, .adjustmentCode = "41009705", .state = "RS"});
+    CriarOperacaoComAjustes(
+        dm, {.state = "RS", .group = 6, .kinds = {1, 6}},
+        {746210, "41009705", 2023y / 1 / 1,
+         "Outros débitos do ICMS ST, vinculados à hipótese de emissão de NF, especificando brevemente, no campo 03 (DESCR_COMPL_AJ), a descrição para o débito"});
   });
 }
 
@@ -158,11 +154,9 @@ void AtualizarOperacoesGO(TnDMConvBase& dm) {
         dm, 39861,
         "GO090056 - Antecipação de ICMS de imposto apropriado em decorrência de pagamento antecipado pela futura operação interna. § único do Art. 59-F do Anexo VIII do RCTE");
     for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
-    CriarOperacaoFis(
-        dm, 746211,
-        "GO090020 - Cr. out. p/ o ind de veíc aut. e fab. de extintores benef. do PRODUZIR ou PROGOIÁS, equiv. ao % sd. dev. do imposto corresp. à saída de mercadorias não abrang. p/ produzir ou PROGOIÁS. -RCTE - Art. 11, LVII, a, Anexo IX e IN 1498/2021-GSF",
-        69, {.lancaOutraOpe = true, .reference = "Crédito 1200"});
-    CriarOperacaoFisAjuste(dm, 746211,
-                           {.seq = 1, .kind = 5, .start = 2021y / 7 / 1, .adjustmentCode = "090020", .state = "GO"});
+    CriarOperacaoComAjustes(
+        dm, {.state = "GO", .group = 69, .options = {.lancaOutraOpe = true, .reference = "Crédito 1200"}, .kinds = {5}},
+        {746211, "090020", 2021y / 7 / 1,
+         "GO090020 - Cr. out. p/ o ind de veíc aut. e fab. de extintores benef. do PRODUZIR ou PROGOIÁS, equiv. ao % sd. dev. do imposto corresp. à saída de mercadorias não abrang. p/ produzir ou PROGOIÁS. -RCTE - Art. 11, LVII, a, Anexo IX e IN 1498/2021-GSF"});
   });
 }

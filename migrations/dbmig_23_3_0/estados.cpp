@@ -70,9 +70,8 @@ void CriarOperacoesAP(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Operações ICMS - AP - Tabela 5.1.1 e 5.3 ...");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 12220, "Outros créditos - Ativo imobilizado 1/48", 42, {.lancaOutraOpe = true});
-    CriarOperacaoFisAjuste(dm, 12220,
-                           {.seq = 1, .kind = 2, .start = 2017y / 5 / 1, .adjustmentCode = "020004", .state = "AP"});
+    CriarOperacaoComAjustes(dm, {.state = "AP", .group = 42, .options = {.lancaOutraOpe = true}, .kinds = {2}},
+                            {12220, "020004", 2017y / 5 / 1, "Outros créditos - Ativo imobilizado 1/48"});
     for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
   });
 }

@@ -175,12 +175,11 @@ void CriarDebitosECreditosRS(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
     for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
-    CriarOperacaoFis(
-        dm, 75024,
-        "Outros débitos de ICMS ST - outros débitos de responsabilidade por Substituição Tributária (exceto diferimento), não previstos nos códigos RS100705 e RS101705, especificando brevemente, no campo 03 (DESCR_COMPL_AJ), a descrição para o débito",
-        6, {.lancaOutraOpe = true, .reference = "Outros débitos ST"});
-    CriarOperacaoFisAjuste(dm, 75024,
-                           {.seq = 1, .kind = 3, .start = 2023y / 1 / 1, .adjustmentCode = "102705", .state = "RS"});
+    CriarOperacaoComAjustes(
+        dm,
+        {.state = "RS", .group = 6, .options = {.lancaOutraOpe = true, .reference = "Outros débitos ST"}, .kinds = {3}},
+        {75024, "102705", 2023y / 1 / 1,
+         "Outros débitos de ICMS ST - outros débitos de responsabilidade por Substituição Tributária (exceto diferimento), não previstos nos códigos RS100705 e RS101705, especificando brevemente, no campo 03 (DESCR_COMPL_AJ), a descrição para o débito"});
   });
 }
 
@@ -308,11 +307,10 @@ void CorrigirOperacoesRegistro1200RS(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     // Code 090126 gets an operation of its own.
     ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
-    CriarOperacaoFis(dm, 74832,
-                     "Créditos extra-apuração (registro 1200) - Outros créditos não disponíveis para a utilização", 20,
-                     {.reference = "Registro 1200"});
-    CriarOperacaoFisAjuste(dm, 74832,
-                           {.seq = 1, .kind = 5, .start = 2012y / 1 / 1, .adjustmentCode = "090126", .state = "RS"});
+    CriarOperacaoComAjustes(
+        dm, {.state = "RS", .group = 20, .options = {.reference = "Registro 1200"}, .kinds = {5}},
+        {74832, "090126", 2012y / 1 / 1,
+         "Créditos extra-apuração (registro 1200) - Outros créditos não disponíveis para a utilização"});
     IniciarAjustes(dm, inicios);
   });
 }

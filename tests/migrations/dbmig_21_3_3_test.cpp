@@ -6,8 +6,7 @@ namespace {
 using Release_21_3_3 = ReleaseTest;
 ON_BOTH_SERVERS(Release_21_3_3);
 
-// Disabled: 74683 is created with its line and annex link directly, so a customer's operation under the code gets both.
-TEST_P(Release_21_3_3, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
+TEST_P(Release_21_3_3, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
   constexpr CustomersOperation operations[]{{74683, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS = 74683"), 0);

@@ -90,9 +90,7 @@ TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnlyAndThatIsTold) {
   }
 }
 
-// Disabled: the operations of the RS annex V are created with their lines and annex links directly, so a customer's
-// operation under a code gets both.
-TEST_P(Release_21_4_1, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
+TEST_P(Release_21_4_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
   constexpr CustomersOperation operations[]{{74684, 20}, {74696, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS in (74684, 74696)"), 0);

@@ -276,15 +276,13 @@ TEST_P(Release_22_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndI
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: CriarCreditoAntecipacaoPE creates 35785 and its PE028062 line directly, so a customer's 35785 gets it.
-TEST_P(Release_22_12_0, DISABLED_AnOperationMadeWithItsLinesKeepsACustomersOperationUnderTheCodeWithoutThem) {
+TEST_P(Release_22_12_0, AnOperationMadeWithItsLinesKeepsACustomersOperationUnderTheCodeWithoutThem) {
   constexpr CustomersOperation operations[]{{35785, 64}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: the release takes lines 3 and 4 of 17318 away by their number and kind alone, so the customer's own go
-// without a word where only the release's SP10090718 are meant.
-TEST_P(Release_22_12_0, DISABLED_TheCustomersOwnLines3And4Of17318AreKept) {
+// Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.
+TEST_P(Release_22_12_0, TheCustomersOwnLines3And4Of17318AreKept) {
   ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 17318"), 1);
   CriarOperacaoFisAjuste(dm, 17318,
                          {.seq = 3, .kind = 8, .start = 2022y / 1 / 1, .adjustmentCode = "10099999", .state = "SP"});
@@ -296,6 +294,28 @@ TEST_P(Release_22_12_0, DISABLED_TheCustomersOwnLines3And4Of17318AreKept) {
   EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 17318 "
                  "and SEQ in (3, 4) order by 1"),
             (Rows{"3|8|10099999", "4|9|10099999"}));
+  for (const char* line : {"linha 3 (tipo 8) da operação fiscal 17318", "linha 4 (tipo 9) da operação fiscal 17318"}) {
+    EXPECT_THAT(notices, Contains(AllOf(HasSubstr(line), HasSubstr("SP10099999"), HasSubstr("mantida"))));
+  }
+}
+
+// The 35785 that release 22.2.0 kept where entries used it is the application's: it keeps its line, and nothing is
+// told of it.
+TEST_P(Release_22_12_0, The35785ThatAnEarlierReleaseKeptIsNotTakenForTheCustomers) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{35785,
+           "Dedução: parcela do Fundo de Combate e Erradicação da Pobreza (FECEP) no ICMS da substituição tributária, "
+           "nas saídas internas",
+           64}});
+  CriarOperacaoFisAjuste(dm, 35785,
+                         {.seq = 1, .kind = 3, .start = 2018y / 9 / 1, .adjustmentCode = "149980", .state = "PE"});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE "
+                 "where CODIGOOPERACAOFIS = 35785"),
+            (Rows{"1|3|PE|149980"}));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("35785"))));
 }
 
 }  // namespace

@@ -115,15 +115,13 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
             (Rows{"746190|504|7"}));
 }
 
-// Disabled: 74730 is created with its line directly, so a customer's operation under the code gets it.
-TEST_P(Release_22_1_1, DISABLED_ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoAdjustmentLine) {
+TEST_P(Release_22_1_1, ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoAdjustmentLine) {
   constexpr CustomersOperation operations[]{{74730, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: the release takes line 2 of 74614 away by its number and kind alone, so a line 2 of the customer's goes
-// without a word where only the release's RS030003 is meant.
-TEST_P(Release_22_1_1, DISABLED_ACustomersLine2Of74614IsKept) {
+// Only the release's RS030003 leaves 74614: a line 2 of the customer's stays, and is told.
+TEST_P(Release_22_1_1, ACustomersLine2Of74614IsKept) {
   CriarOperacaoFisAjuste(dm, 74614,
                          {.seq = 2, .kind = 7, .start = 2021y / 1 / 1, .adjustmentCode = "099999", .state = "RS"});
 
@@ -133,6 +131,8 @@ TEST_P(Release_22_1_1, DISABLED_ACustomersLine2Of74614IsKept) {
   EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE, SIGLAESTADO from OPERACAOFISAJUSTE "
                  "where CODIGOOPERACAOFIS = 74614"),
             (Rows{"2|7|099999|RS"}));
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("OPERACAOFISAJUSTE"), HasSubstr("74614"),
+                                      HasSubstr("RS099999"), HasSubstr("mantida"))));
 }
 
 }  // namespace

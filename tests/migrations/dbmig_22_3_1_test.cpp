@@ -30,9 +30,8 @@ TEST_P(Release_22_3_1, TheNewDocumentAdjustmentsEndWithKind6OnEveryRun) {
   }
 }
 
-// Disabled: the second line of a document adjustment is put directly under a customer's operation kept without the
-// first, and a second run, which then takes the operation for the release's, puts the first there too.
-TEST_P(Release_22_3_1, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+// The second line of a document adjustment keeps off a customer's operation kept without the first, on every run.
+TEST_P(Release_22_3_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{100046, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

@@ -107,9 +107,8 @@ TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationAndTellTheCus
                                       HasSubstr("74771 (era \"Transferência própria\")"))));
 }
 
-// Disabled: the second line of the transfer credits is put directly under a customer's operation kept without the
-// first, and a second run, which then takes the operation for the release's, puts the first there too.
-TEST_P(Release_22_4_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+// The second line of the transfer credits keeps off a customer's operation kept without the first, on every run.
+TEST_P(Release_22_4_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{74771, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

@@ -63,8 +63,8 @@ TEST_P(Release_22_5_0, ACustomersOwnDecimalColumnsWithQuotedNamesDoNotStopIt) {
   EXPECT_EQ(row(R"(select VALOR from "Planilha")"), "12.34");
 }
 
-// Disabled: 104820 is created with its line directly, so a customer's operation under the code gets it.
-TEST_P(Release_22_5_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+// 104820's only line is its second.
+TEST_P(Release_22_5_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{104820, 68}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

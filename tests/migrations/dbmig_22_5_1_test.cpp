@@ -20,9 +20,7 @@ TEST_P(Release_22_5_1, ARoutineThatCannotBeScheduledIsUndoneAndExplained) {
   EXPECT_EQ(count("DAVOMAESTRODET", "CODIGOROTINA = 6"), 1);
 }
 
-// Disabled: IncluirOperacaoMSRegistroE111 creates 53289 and its line directly, so a customer's operation under the code
-// gets it.
-TEST_P(Release_22_5_1, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_22_5_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{53289, 75}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

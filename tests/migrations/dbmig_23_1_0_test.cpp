@@ -129,8 +129,7 @@ TEST_P(Release_23_1_0, TheIssValuesTakeTheCodesAfterTheHighestWhereverTheSequenc
             Format("%d|%d", highest + 1, highest + 10));
 }
 
-// Disabled: 73011 is created with its line and annex link directly, so a customer's operation under the code gets both.
-TEST_P(Release_23_1_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
+TEST_P(Release_23_1_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
   constexpr CustomersOperation operations[]{{73011, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS = 73011"), 0);

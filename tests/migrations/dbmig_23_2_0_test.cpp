@@ -158,8 +158,7 @@ TEST_P(Release_23_2_0, OnPostgreSQLThePartBTotalsFollowTheirEntries) {
   EXPECT_EQ(totals(), (Rows{"901|0|0"}));
 }
 
-// Disabled: these four are created with their lines directly, so a customer's operation under a code gets them.
-TEST_P(Release_23_2_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_23_2_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{105286, 43}, {4681, 43}, {746210, 6}, {746211, 69}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }

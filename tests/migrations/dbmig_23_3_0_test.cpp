@@ -231,8 +231,7 @@ TEST_P(Release_23_3_0, ARowOfAMissingCompanyStopsTheReleaseAndIsKept) {
   EXPECT_EQ(count("FUNCPLANOSAUDEDESPESAMASTER", "CODIGOEMPRESA = 901"), 1);
 }
 
-// Disabled: these three are created with their lines directly, so a customer's operation under a code gets them.
-TEST_P(Release_23_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_23_3_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{12220, 42}, {75024, 6}, {74832, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
