@@ -120,18 +120,19 @@ void LimparFormulaOperacao42902(TnDMConvBase& dm) {
 }
 
 void CriarCreditoArmazemGeralSC(TnDMConvBase& dm) {
+  const SerieDeOperacoes serie{
+      .state = "SC", .group = 16, .options = {.lancaOpeCompl = true, .reference = "DCIP T2 89"}, .kinds = {6, 1}};
+  constexpr OperacaoDeAjuste operacao{
+      74678, "00000002", 2021y / 1 / 1,
+      "Crédito do ICMS de mercadoria recebida do armazém-geral, por conta e ordem do estabelecimento depositante "
+      "situado em outra unidade da Federação."};
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando anexos da Tabela 5.3 - ICMS/SC...");
-    CriarOperacaoFis(dm, 74678,
-                     "Crédito do ICMS de mercadoria recebida do armazém-geral, por conta e ordem do estabelecimento "
-                     "depositante situado em outra unidade da Federação.",
-                     16, {.lancaOpeCompl = true, .reference = "DCIP T2 89"});
+    CriarOperacaoDaSerie(dm, serie, operacao);
     dm.IncProgresso("Criando ajustes da operação fiscal 74678 da Tabela 5.3 - ICMS/SC...");
-    CriarOperacaoFisAjuste(dm, 74678,
-                           {.seq = 1, .kind = 6, .start = 2021y / 1 / 1, .adjustmentCode = "00000002", .state = "SC"});
-    CriarOperacaoFisAjuste(dm, 74678,
-                           {.seq = 2, .kind = 1, .start = 2021y / 1 / 1, .adjustmentCode = "00000002", .state = "SC"});
+    CriarAjustesDaSerie(dm, serie, operacao);
   });
 }
 
@@ -149,14 +150,43 @@ void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
 }
 
 // The lesson type leaves the key, so that "none" can be null instead of a 0 that no PROFTIPOAULA row has.
+constexpr std::string_view chaveFeriasEvDcto =
+    "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, SEQRECIBOFERIAS, CODIGOEVENTO, "
+    "SEQ";
+
+// Discounts that only the lesson type told apart would repeat the new key: which of them is right is the customer's
+// to say, so the release stops before the old key goes.
+void RecusarDescontosRepetidosNaNovaChave() {
+  Nomeados grupos;
+  // The count comes last, after the key's values.
+  for (const Registro& grupo :
+       ExecutarSQL(Format("select %0:s, count(*) as VEZES from FERIASEVDCTO group by %0:s having count(*) > 1 "
+                          "order by %0:s",
+                          chaveFeriasEvDcto))) {
+    if (!grupos.Nomeia()) {
+      grupos.Contar();
+      continue;
+    }
+    std::vector<std::string> valores;
+    for (const Variant& valor : grupo.Fields()) valores.push_back(valor.AsString());
+    valores.pop_back();
+    grupos.Incluir(Format("(%s) %s vezes", Join(valores, ", "), grupo["VEZES"].AsString()));
+  }
+  if (grupos.Vazio()) return;
+  throw Exception(
+      Format("FERIASEVDCTO: %d grupo(s) de descontos de férias diferem só pelo tipo de aula (CODIGOPROFTIPOAULA), "
+             "que deixa a chave primária, e a repetiriam (%s: %s). Deixe um só desconto de cada grupo, ou dê a cada "
+             "um a sua sequência (SEQ), e converta novamente.",
+             grupos.Quantidade(), chaveFeriasEvDcto, grupos.Texto("; ")));
+}
+
 void RefazerChavesFeriasEvDcto(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  RecusarDescontosRepetidosNaNovaChave();
   dm.IncProgresso("Deletando chave Primária FKFERIASEVDCTO na tabela FERIASEVDCTO...");
   dm.DeletarPRIMARYKEY("FERIASEVDCTO");
   dm.IncProgresso("Criando chave Primária PKFERIASEVDCTO na tabela FERIASEVDCTO...");
-  dm.CriarPRIMARYKEY("FERIASEVDCTO",
-                     "CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
-                     "SEQRECIBOFERIAS, CODIGOEVENTO, SEQ");
+  dm.CriarPRIMARYKEY("FERIASEVDCTO", chaveFeriasEvDcto);
   dm.IncProgresso("Alterando o Campo CODIGOPROFTIPOAULA da Tabela FERIASEVDCTO permitir nulo...");
   dm.MudarNotNullCampo("FERIASEVDCTO", "CODIGOPROFTIPOAULA", {.allowNull = true});
   EmTransacao(dm, [&] {

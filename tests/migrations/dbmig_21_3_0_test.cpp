@@ -96,16 +96,13 @@ TEST_P(Release_21_3_0, TheLeasingOperationsTakeTheirOfficialTextsAndTheNoticeKee
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (43076, 43932, 44361)"), 0);
 }
 
-// Disabled: CriarCreditoArmazemGeralSC creates 74678 and its lines directly, so a customer's operation under the code
-// gets them.
-TEST_P(Release_21_3_0, DISABLED_ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
+TEST_P(Release_21_3_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{74678, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: the old key of FERIASEVDCTO is dropped before the stop at two discounts that only the lesson type told
-// apart, so the stop, which says that nothing of the change was made, leaves the table without a primary key.
-TEST_P(Release_21_3_0, DISABLED_VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheReleaseBeforeTheKeyChanges) {
+// Two discounts that only the lesson type told apart stop the release while the old key is still there.
+TEST_P(Release_21_3_0, VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheReleaseBeforeTheKeyChanges) {
   execute(
       "insert into FERIASEVDCTO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, DATAINICIAL, DATAINICIALFERIAS, "
       "SEQRECIBOFERIAS, CODIGOEVENTO, CODIGOPROFTIPOAULA, SEQ, VALOREVENTO) select CODIGOEMPRESA, CODIGOPERCALCULO, "
