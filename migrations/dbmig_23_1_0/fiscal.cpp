@@ -1,6 +1,20 @@
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 namespace {
+
+// The special debits of ICMS ST, created in one step and given their line of Roraima in the next.
+SerieDeOperacoes DebitosEspeciaisST() {
+  return {.state = "RR",
+          .group = 6,
+          .options = {.lancaOpeCompl = true, .lancaOutraOpe = true, .reference = "Débito Especial ST"},
+          .kinds = {3}};
+}
+constexpr OperacaoDeAjuste debitosEspeciais[]{
+    {11700, "159999", 2009y / 1 / 1, "Débito Especial de ICMS ST - Entrada Comércio Atacadista - Imposto 4025"},
+    {11701, "159999", 2009y / 1 / 1, "Débito Especial de ICMS ST - Entrada Comércio Varejista - Imposto 5025"},
+    {11702, "159999", 2009y / 1 / 1, "Débito Especial de ICMS ST - Indústria - Imposto 3025"},
+};
 
 void CriarAjusteST(TnDMConvBase& dm, int operacao, int seq, std::string_view codigo, std::string_view estado) {
   CriarOperacaoFisAjuste(dm, operacao,
@@ -48,14 +62,10 @@ void CriarAjusteRR129999(TnDMConvBase& dm) {
 }
 
 void CriarDebitosEspeciaisST(TnDMConvBase& dm) {
-  constexpr OpcoesOperacaoFis opcoes{.lancaOpeCompl = true, .lancaOutraOpe = true, .reference = "Débito Especial ST"};
-
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Operacações 11700, 11701, 11702");
   EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 11700, "Débito Especial de ICMS ST - Entrada Comércio Atacadista - Imposto 4025", 6, opcoes);
-    CriarOperacaoFis(dm, 11701, "Débito Especial de ICMS ST - Entrada Comércio Varejista - Imposto 5025", 6, opcoes);
-    CriarOperacaoFis(dm, 11702, "Débito Especial de ICMS ST - Indústria - Imposto 3025", 6, opcoes);
+    for (const OperacaoDeAjuste& operacao : debitosEspeciais) CriarOperacaoDaSerie(dm, DebitosEspeciaisST(), operacao);
   });
 }
 
@@ -63,7 +73,8 @@ void CriarAjusteRR159999(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando ajuste RR159999 para as operações fiscal 11700, 11701, 11702");
   EmTransacao(dm, [&] {
-    for (int operacao : {11700, 11701, 11702}) CriarAjusteST(dm, operacao, 1, "159999", "RR");
+    // A customer's operation under one of the codes gets no line, and is told.
+    for (const OperacaoDeAjuste& operacao : debitosEspeciais) CriarAjustesDaSerie(dm, DebitosEspeciaisST(), operacao);
   });
 }
 

@@ -130,7 +130,7 @@ TEST_P(Release_23_1_0, TheIssValuesTakeTheCodesAfterTheHighestWhereverTheSequenc
 }
 
 TEST_P(Release_23_1_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAnnexLink) {
-  constexpr CustomersOperation operations[]{{73011, 20}};
+  constexpr CustomersOperation operations[]{{73011, 20}, {11701, 6}};
   expectCustomersOperationsKeptWithoutLines(operations);
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS = 73011"), 0);
 }
