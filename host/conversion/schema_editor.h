@@ -91,6 +91,9 @@ class SchemaEditor {
   /// made NOT NULL without a fill over rows where it is null; a primary key over rows that repeat it or lack part of
   /// it; a foreign key over rows without a parent. Firebird says only that the metadata update failed.
   void checkNoNulls(const Name& table, const Name& field) const;
+  /// The same for a column that the release fills with the expression `derived` where it is null, before it is made
+  /// NOT NULL: the rows for which the expression gives no value either. `exists` says whether the column is there yet.
+  void checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists, const std::string& derived) const;
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
