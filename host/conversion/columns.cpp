@@ -325,10 +325,15 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 
   Statements statements;
   if (!options.allowNull) {
-    if (!options.fill.empty()) statements.push_back(options.fill);
+    if (!options.fill.empty()) {
+      statements.push_back(options.fill);
+      drops::recordPartLost(table, 'w', current.name);
+    }
     if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
+      drops::recordPartLost(table, 'M', current.name + " " + value);
     } else if (options.fill.empty()) {
+      drops::recordPartLost(table, 'M', current.name);
       checkNoNulls(table, field);
     } else if (const auto derived = fillExpression(table, field, options.fill)) {
       checkFillLeavesNoNulls(table, current.name, true, *derived);
@@ -347,13 +352,14 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 }
 
 void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  refuseAtTheStep(rowsWithNull(table, field));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithNull(const Name& table, const Name& field) const {
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
-  if (rows.empty()) return;
-  throw Exception(
-      Format("%s.%s cannot be made NOT NULL: it is null in %s. This step changed nothing; what the release did before "
-             "it stays, and the next upgrade goes on from here. Give it a value there, or delete those rows, and "
-             "upgrade again",
-             table, field, rows));
+  if (rows.empty()) return std::nullopt;
+  return RowsRefused{Format("%s.%s cannot be made NOT NULL: it is null in %s", table, field, rows),
+                     "Give it a value there, or delete those rows"};
 }
 
 void SchemaEditor::checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists,

@@ -156,12 +156,68 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  view, Join(theirs, ", ")));
     }
   }
-  if (!tables.empty()) {
-    throw Exception(
-        Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
-               Join(tables, ".\n"), Join(mend, "; ")));
+  // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
+  const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
+  if (!tables.empty() || !refused.empty()) {
+    std::vector<std::string> told = tables;
+    for (const RowsRefused& rows : refused) told.push_back(Format("%s. %s", rows.what, rows.todo));
+    std::string todo = tables.empty()
+                           ? std::string()
+                           : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));
+    if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
+    throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {
+  std::vector<RowsRefused> refused;
+  const auto dropped = drops::droppedByRunning();
+  const auto add = [&](std::optional<RowsRefused> rows) {
+    if (rows) refused.push_back(std::move(*rows));
+  };
+  const auto hasAll = [&](const Name& table, const Names& fields) {
+    const auto columns = catalog_.columns(table);
+    return std::ranges::all_of(fields, [&](const Name& field) { return findNamed(columns, field).has_value(); });
+  };
+  const auto sameFields = [](const Names& one, const Names& other) {
+    return std::set<Name>(one.begin(), one.end()) == std::set<Name>(other.begin(), other.end());
+  };
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    // A table that the release makes, or drops and makes anew, holds no rows of the customer's by then.
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    std::map<Name, std::string> nullsBecome;
+    for (const auto& [column, value] : parts.notNullMade) {
+      if (!value.empty()) nullsBecome.emplace(column, value);
+    }
+    for (const Key& key : parts.keysMade) {
+      if (!hasAll(table, key.fields)) continue;
+      if (key.kind == Key::Kind::Primary) {
+        // The server holds the rows to a key over the same fields already.
+        if (const auto existing = catalog_.primaryKey(table); existing && sameFields(existing->fields, key.fields))
+          continue;
+        add(rowsRefusingPrimaryKey(table, key.fields, key.name, nullsBecome));
+        continue;
+      }
+      if (dropped.contains(key.refTable) || !catalog_.exists(ObjectKind::Table, key.refTable) ||
+          !hasAll(key.refTable, key.refFields))
+        continue;
+      const auto keys = catalog_.keys(table);
+      if (std::ranges::any_of(keys, [&](const Key& existing) {
+            return existing.kind == Key::Kind::Foreign && existing.refTable == key.refTable &&
+                   sameFields(existing.fields, key.fields);
+          }))
+        continue;
+      add(rowsWithoutAParent(key, nullsBecome));
+    }
+    for (const auto& [column, value] : parts.notNullMade) {
+      if (!value.empty()) continue;
+      const auto columns = catalog_.columns(table);
+      if (const auto found = findNamed(columns, column); found && !found->notNull)
+        add(rowsWithNull(table, found->name));
+    }
+  }
+  return refused;
 }
 
 std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table, const Column& column,
