@@ -192,18 +192,21 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
         for (const Registro& trigger : connection.Query(dialect.triggersQuery(name))) {
           const Name triggerName = trigger["NAME"].AsString();
           if (!seen.insert(triggerName).second) continue;
-          const Statements drop = dialect.dropTrigger(dialect.reachable(connection, name),
-                                                      dialect.reachableObject(connection, name, triggerName));
-          readers.push_back(
-              {triggerName, Format("the trigger %s of the view %s", triggerName, name), Join(drop, "; ")});
+          const std::string writtenView = dialect.reachable(connection, name);
+          const std::string written = dialect.reachableObject(connection, name, triggerName);
+          readers.push_back({triggerName,
+                             Format("the trigger %s of the view %s", shownName(written), shownName(writtenView)),
+                             Join(dialect.dropTrigger(writtenView, written), "; ")});
         }
-        readers.push_back(
-            {name, Format("the view %s, which reads it", name), "drop view " + dialect.reachable(connection, name)});
+        const std::string written = dialect.reachable(connection, name);
+        readers.push_back({name, Format("the view %s, which reads it", shownName(written)), "drop view " + written});
       } else {
-        const Statements drop =
-            dialect.dropTrigger(dialect.reachable(connection, owner), dialect.reachableObject(connection, owner, name));
+        const std::string writtenOwner = dialect.reachable(connection, owner);
+        const std::string written = dialect.reachableObject(connection, owner, name);
         readers.push_back(
-            {name, Format("the trigger %s of the table %s, whose code uses it", name, owner), Join(drop, "; ")});
+            {name,
+             Format("the trigger %s of the table %s, whose code uses it", shownName(written), shownName(writtenOwner)),
+             Join(dialect.dropTrigger(writtenOwner, written), "; ")});
       }
     }
   }
@@ -212,7 +215,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
-           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()),
+           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()),
            routine["DROP_STATEMENT"].AsString()});
     }
   }

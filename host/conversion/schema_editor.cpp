@@ -390,7 +390,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellUsers = [&](const Name& column, bool carried = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
-        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
+        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["SHOWN"].AsString(), table,
                     column),
              {routine["DROP_STATEMENT"].AsString()});
       }
@@ -402,20 +402,25 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (carried && (kind == "T" || kind == "V")) continue;
+      // Each is named as the catalogue holds it, and reached as a statement does.
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
-        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", name, owner, table, column),
-             dialect_.dropTrigger(dialect_.reachable(connection_, owner),
-                                  dialect_.reachableObject(connection_, owner, name)));
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachableObject(connection_, owner, name);
+        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", shownName(written),
+                    shownName(writtenOwner), table, column),
+             dialect_.dropTrigger(writtenOwner, written));
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
-        tell(Format("the view %s, which reads %s.%s", name, table, column),
-             {"drop view " + dialect_.reachable(connection_, name)});
+        const std::string written = dialect_.reachable(connection_, name);
+        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column), {"drop view " + written});
       } else {
         if (parts.has.checks.contains(name)) continue;
-        tell(Format("the check %s of the table %s, over %s.%s", name, owner, table, column),
-             {Format("alter table %s drop constraint %s", dialect_.reachable(connection_, owner),
-                     dialect_.reachableObject(connection_, owner, name))});
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachableObject(connection_, owner, name);
+        tell(Format("the check %s of the table %s, over %s.%s", shownName(written), shownName(writtenOwner), table,
+                    column),
+             {Format("alter table %s drop constraint %s", writtenOwner, written)});
       }
     }
   };
@@ -528,7 +533,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
     for (const Registro& routine : connection_.Query(routines)) {
-      theirs.push_back(Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()));
+      theirs.push_back(
+          Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
     }
   }
