@@ -514,8 +514,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
   // What a release takes from a table that it keeps, and what the application has there meanwhile.
   std::map<Name, drops::Parts> lost;
-  std::map<std::pair<char, Name>, std::set<std::string>>
-      typed;  ///< Added and retyped columns, fills and referencing columns.
+  /// Added and retyped columns, fills and referencing columns, and the keys and NOT NULLs made.
+  std::map<std::pair<char, Name>, std::set<std::string>> typed;
   // The columns whose rows the release has changed so far, "*" for any: a key or NOT NULL made over them afterwards
   // is only asked at its step.
   std::map<Name, std::set<Name>> changed;
@@ -556,7 +556,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   });
   // The views that a release drops, with what of the application's reads each then.
   std::map<Name, std::set<Name>> views;
-  std::map<Name, std::set<Name>> postgresqlViews;  // dropped on PostgreSQL alone
+  /// Those that it drops on PostgreSQL alone.
+  std::map<Name, std::set<Name>> postgresqlViews;
   drops::onViewDropped([&](const Name& view, const std::set<Name>& readers, bool postgresqlAlone) {
     (postgresqlAlone ? postgresqlViews : views)[view].insert(readers.begin(), readers.end());
   });
