@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <iterator>
+#include <regex>
 
 #include "baseline/baseline.h"
 #include "conversion/fit.h"
@@ -24,6 +25,20 @@ int positionOf(const std::vector<Column>& columns, const Name& field) {
   return static_cast<int>(std::ranges::find(columns, field, &Column::name) - columns.begin()) + 1;
 }
 
+/// The expression of a fill of the usual form, "update T set F = <expression> where F is null", in capitals or not,
+/// with its line breaks made spaces; none for a fill of another form.
+std::optional<std::string> fillExpression(const Name& table, const Name& field, const std::string& fill) {
+  const std::string start = UpperCase(Format("update %s set %s = ", table, field));
+  const std::string end = UpperCase(Format(" where %s is null", field));
+  const std::string upper = UpperCase(fill);
+  if (upper.size() <= start.size() + end.size() || !upper.starts_with(start) || !upper.ends_with(end))
+    return std::nullopt;
+  std::string value = fill.substr(start.size(), fill.size() - start.size() - end.size());
+  std::ranges::replace_if(
+      value, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  return value;
+}
+
 }  // namespace
 
 Column SchemaEditor::column(const Name& table, const Name& field) const {
@@ -44,15 +59,12 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
 
   drops::recordPartLost(table, 'A', drops::typedName(field, type));
   // A fill of the usual form says what the release derives for each row; one of the customer's values is then compared
-  // with it before the release begins.
-  const std::string fillStart = Format("update %s set %s = ", table, field);
-  const std::string fillEnd = Format(" where %s is null", field);
-  if (options.fill.size() > fillStart.size() + fillEnd.size() && options.fill.starts_with(fillStart) &&
-      options.fill.ends_with(fillEnd)) {
-    std::string value = options.fill.substr(fillStart.size(), options.fill.size() - fillStart.size() - fillEnd.size());
-    std::ranges::replace_if(
-        value, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-    drops::recordPartLost(table, 'E', field + " " + value);
+  // with it before the release begins. Where the column takes no null, the rows for which it derives none are named
+  // before the column is made: the server's refusal names none.
+  const auto derived = fillExpression(table, field, options.fill);
+  if (derived) {
+    drops::recordPartLost(table, 'E', field + " " + *derived);
+    if (options.notNull) checkFillLeavesNoNulls(table, field, false, *derived);
   }
   Statements statements{dialect_.addColumn(table, field, type)};
   if (!options.fill.empty()) statements.push_back(options.fill);
@@ -313,11 +325,18 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 
   Statements statements;
   if (!options.allowNull) {
-    if (!options.fill.empty()) statements.push_back(options.fill);
+    if (!options.fill.empty()) {
+      statements.push_back(options.fill);
+      drops::recordPartLost(table, 'w', current.name);
+    }
     if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
+      drops::recordPartLost(table, 'M', current.name + " " + value);
     } else if (options.fill.empty()) {
+      drops::recordPartLost(table, 'M', current.name);
       checkNoNulls(table, field);
+    } else if (const auto derived = fillExpression(table, field, options.fill)) {
+      checkFillLeavesNoNulls(table, current.name, true, *derived);
     }
   }
   append(statements, changeNotNull(table, current, !options.allowNull));
@@ -333,13 +352,37 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 }
 
 void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  refuseAtTheStep(rowsWithNull(table, field));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithNull(const Name& table, const Name& field) const {
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
+  if (rows.empty()) return std::nullopt;
+  return RowsRefused{Format("%s.%s cannot be made NOT NULL: it is null in %s", table, field, rows),
+                     "Give it a value there, or delete those rows"};
+}
+
+void SchemaEditor::checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists,
+                                          const std::string& derived) const {
+  const std::string stillNull = Format("(%s) is null", derived);
+  // The columns of the row that the fill reads tell it apart where the table has no key meanwhile, and show what the
+  // release looked for.
+  Names read;
+  const std::regex column("\\b" + table + "\\.(\\w+)", std::regex::icase);
+  for (auto found = std::sregex_iterator(derived.begin(), derived.end(), column); found != std::sregex_iterator();
+       ++found) {
+    const Name name = UpperCase((*found)[1].str());
+    if (!contains(read, name)) read.push_back(name);
+  }
+  const std::string rows = firstRows(
+      table, exists ? Format("%s is null and %s", dialect_.reachable(connection_, table, field), stillNull) : stillNull,
+      read);
   if (rows.empty()) return;
   throw Exception(
-      Format("%s.%s cannot be made NOT NULL: it is null in %s. This step changed nothing; what the release did before "
-             "it stays, and the next upgrade goes on from here. Give it a value there, or delete those rows, and "
-             "upgrade again",
-             table, field, rows));
+      Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s. This step changed nothing; "
+             "what the release did before it stays, and the next upgrade goes on from here. Give those rows what the "
+             "release reads there, or delete them, and upgrade again",
+             table, field, Trim(derived), rows));
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

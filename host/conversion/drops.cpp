@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "data/catalog.h"
 #include "host/dataset.h"
@@ -20,6 +21,7 @@ std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
+int editorAtWork = 0;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
 std::set<Name>* memberOf(Expected& has, char kind) {
@@ -93,6 +95,24 @@ void load(const std::filesystem::path& file) {
       const TipoCampo type{static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]), std::stoi(parts[3])};
       Parts& lost = knownParts[at];
       (kind == 'A' ? lost.added : kind == 'W' ? lost.retyped : lost.before)[parts[0]] = type;
+      continue;
+    } else if (kind == 'Q' || kind == 'G') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != (kind == 'Q' ? 2U : 4U)) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      Key key{kind == 'Q' ? Key::Kind::Primary : Key::Kind::Foreign, fields[1], parts[0], Split(parts[1], ',')};
+      if (kind == 'G') {
+        key.refTable = parts[2];
+        key.refFields = Split(parts[3], ',');
+      }
+      knownParts[at].keysMade.push_back(std::move(key));
+      continue;
+    } else if (kind == 'M') {
+      const auto space = fields[3].find(' ');
+      knownParts[at].notNullMade[fields[3].substr(0, space)] =
+          space == std::string::npos ? std::string() : fields[3].substr(space + 1);
+      continue;
+    } else if (kind == 'q' || kind == 'g' || kind == 'm') {
+      knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
     } else if (kind == 'X') {
       knownViews[at];
@@ -172,18 +192,21 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
         for (const Registro& trigger : connection.Query(dialect.triggersQuery(name))) {
           const Name triggerName = trigger["NAME"].AsString();
           if (!seen.insert(triggerName).second) continue;
-          const Statements drop = dialect.dropTrigger(dialect.reachable(connection, name),
-                                                      dialect.reachableObject(connection, name, triggerName));
-          readers.push_back(
-              {triggerName, Format("the trigger %s of the view %s", triggerName, name), Join(drop, "; ")});
+          const std::string writtenView = dialect.reachable(connection, name);
+          const std::string written = dialect.reachableObject(connection, name, triggerName);
+          readers.push_back({triggerName,
+                             Format("the trigger %s of the view %s", shownName(written), shownName(writtenView)),
+                             Join(dialect.dropTrigger(writtenView, written), "; ")});
         }
-        readers.push_back(
-            {name, Format("the view %s, which reads it", name), "drop view " + dialect.reachable(connection, name)});
+        const std::string written = dialect.reachable(connection, name);
+        readers.push_back({name, Format("the view %s, which reads it", shownName(written)), "drop view " + written});
       } else {
-        const Statements drop =
-            dialect.dropTrigger(dialect.reachable(connection, owner), dialect.reachableObject(connection, owner, name));
+        const std::string writtenOwner = dialect.reachable(connection, owner);
+        const std::string written = dialect.reachableObject(connection, owner, name);
         readers.push_back(
-            {name, Format("the trigger %s of the table %s, whose code uses it", name, owner), Join(drop, "; ")});
+            {name,
+             Format("the trigger %s of the table %s, whose code uses it", shownName(written), shownName(writtenOwner)),
+             Join(dialect.dropTrigger(writtenOwner, written), "; ")});
       }
     }
   }
@@ -192,7 +215,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
-           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()),
+           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()),
            routine["DROP_STATEMENT"].AsString()});
     }
   }
@@ -318,6 +341,23 @@ void onPartLost(std::function<void(const Name& table, char kind, const std::stri
 void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
 }
+
+void recordStatement(std::string_view sql) {
+  if (!lossRecorder || editorAtWork > 0) return;
+  // Every table that the statement writes, also within a block of code: what is taken for a change of rows is only
+  // asked at its step.
+  static const std::regex writes(R"(\b(?:update|delete\s+from|insert\s+into|merge\s+into)\s+"?([A-Za-z0-9_$]+))",
+                                 std::regex::icase);
+  const std::string text(sql);
+  for (auto found = std::sregex_iterator(text.begin(), text.end(), writes); found != std::sregex_iterator(); ++found) {
+    const Name table = UpperCase((*found)[1].str());
+    // The runner's own tables are no rows of the application's.
+    if (!table.starts_with("DBMIG_")) lossRecorder(table, 'w', "*");
+  }
+}
+
+EditorAtWork::EditorAtWork() { ++editorAtWork; }
+EditorAtWork::~EditorAtWork() { --editorAtWork; }
 
 std::string typedName(const Name& column, TipoCampo type) {
   return Format("%s %d %d %d", column, static_cast<int>(type.type), type.size, type.scale);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/connection.h"
@@ -40,6 +41,15 @@ struct Parts {
   std::map<Name, std::string> filled;  ///< Added columns that the release fills where null, with the value it gives.
   std::set<Name> referencing;          ///< Columns that the release puts under a foreign key of the table.
   Expected has;                        ///< What the application has on the table meanwhile.
+  /// The primary and foreign keys that the release makes on the table while its rows are still those the release
+  /// found: what the customer's rows hold now would refuse them, and is asked before the release's first change.
+  std::vector<Key> keysMade;
+  /// The columns that the release makes NOT NULL, with the value that it gives a null first; a column without one is
+  /// asked for nulls before the release, as the keys are. A key over a column with a value reads its nulls as that.
+  std::map<Name, std::string> notNullMade;
+  /// The keys and NOT NULLs that the release makes after it has changed the table's rows or added a column of the key:
+  /// only the step itself can ask for the rows that would refuse them.
+  std::set<std::string> madeAfterChanges;
 };
 
 /// What the table has in the database of `connection` now.
@@ -98,16 +108,31 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// ('W'), by `typedName`, and each retyped column with its type just before the retype ('B'); the value with which it
 /// fills a column that it adds ('E', the column, a space and the expression), and each column that it puts under a
 /// foreign key ('F').
+/// The same callback gets each primary key ('Q', "NAME FIELD,FIELD") and foreign key ('G', "NAME FIELD,FIELD
+/// REFTABLE FIELD,FIELD") that a release makes, each column that it makes NOT NULL ('M', the column, and where it gives
+/// a null a value first, a space and the value), and each column whose rows it changes ('w', the column, or "*" for
+/// any, told by `recordStatement`).
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
+/// While a model is built: the tables whose rows a statement of the release's writes, as 'w' of any column. What the
+/// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
+void recordStatement(std::string_view sql);
+class EditorAtWork {
+ public:
+  EditorAtWork();
+  ~EditorAtWork();
+  EditorAtWork(const EditorAtWork&) = delete;
+  EditorAtWork& operator=(const EditorAtWork&) = delete;
+};
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
-/// drops on PostgreSQL alone. On a table that the release
-/// drops, the kinds are C, T, I, K, R, V, H and U; on one that it keeps, D and P for what it takes away, N for what it
-/// renames, and t, i, k, r, v, h and u for what the application has there; A and W for what it adds and retypes there,
-/// by `typedName`, and B for the type a retyped column had before; E and F for how it fills an added column and the
-/// columns it puts under a foreign key.
+/// drops on PostgreSQL alone. On a table that the release drops, the kinds are C, T, I, K, R, V, H and U. On one that
+/// it keeps: D and P for what it takes away, N for what it renames, and t, i, k, r, v, h and u for what the application
+/// has there; A and W for what it adds and retypes there, by `typedName`, and B for the type a retyped column had
+/// before; E and F for how it fills an added column and the columns it puts under a foreign key; Q, G and M for the
+/// primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and q, g and m for those it makes
+/// after changing them.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

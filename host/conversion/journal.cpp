@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "conversion/drops.h"
 #include "data/transaction.h"
 #include "host/text.h"
 
@@ -11,6 +12,8 @@ using SchemaChanges = Dialect::SchemaChanges;
 
 void Journal::run(const Statements& statements, const std::optional<Statements>& undo) {
   if (statements.empty()) return;
+  // A change of the schema, with what it copies or fills on the way: no change of the rows of the release's own.
+  const drops::EditorAtWork editing;
   if (statements.size() == 1) return connection_.ExecuteDirect(statements.front());
 
   if (dialect_.schemaChanges() == SchemaChanges::Transactional) {

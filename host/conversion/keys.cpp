@@ -38,6 +38,8 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
     throw Exception(
         Format("%s has the primary key %s over %s already", table, existing->name, Join(existing->fields, ", ")));
   }
+  const Key key = primaryKeyOf(table, fields);
+  drops::recordPartLost(table, 'Q', key.name + " " + Join(fields, ","));
   Statements statements;
   const auto columns = catalog_.columns(table);
   bool freed = false;
@@ -46,7 +48,6 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
     append(statements, changeNotNull(table, column, true));
     freed = true;
   }
-  const Key key = primaryKeyOf(table, fields);
   checkPrimaryKeyFits(table, fields, key.name);
   statements.push_back(dialect_.addKey(key, {}));
   // Where keys over a column are taken away to make it NOT NULL and made again, they are read again too.
@@ -68,7 +69,11 @@ void SchemaEditor::addForeignKey(Key key) {
 
   for (const Name& field : key.fields) drops::recordPartLost(key.table, 'F', field);
   const auto existing = catalog_.key(key.table, key.name);
-  if (!existing || *existing != key) checkEveryRowHasAParent(key);
+  if (!existing || *existing != key) {
+    drops::recordPartLost(
+        key.table, 'G', Format("%s %s %s %s", key.name, Join(key.fields, ","), key.refTable, Join(key.refFields, ",")));
+    checkEveryRowHasAParent(key);
+  }
   if (!existing) {
     // A foreign key changes neither table, nor those that point at them, but for itself.
     auto kept = catalog_.keep({key.table, key.refTable});
@@ -82,11 +87,34 @@ void SchemaEditor::addForeignKey(Key key) {
   }
 }
 
+namespace {
+
+/// A field as a statement reads it: where the release gives a null a value first, a null reads as that.
+std::string readAs(const std::string& reached, const Name& field, const std::map<Name, std::string>& nullsBecome) {
+  const auto value = nullsBecome.find(field);
+  return value == nullsBecome.end() ? reached : Format("coalesce(%s, %s)", reached, value->second);
+}
+
+}  // namespace
+
+void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
+  if (!refused) return;
+  throw Exception(
+      Format("%s. This step changed nothing; what the release did before it stays, and the next upgrade "
+             "goes on from here. %s, and upgrade again",
+             refused->what, refused->todo));
+}
+
 void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
+  refuseAtTheStep(rowsRefusingPrimaryKey(table, fields, name, {}));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
+    const Name& table, const Names& fields, const Name& name, const std::map<Name, std::string>& nullsBecome) const {
   Names reached;
   Names nulls;
   for (const Name& field : fields) {
-    reached.push_back(dialect_.reachable(connection_, table, field));
+    reached.push_back(readAs(dialect_.reachable(connection_, table, field), field, nullsBecome));
     nulls.push_back(reached.back() + " is null");
   }
   constexpr int named = 3;
@@ -105,36 +133,34 @@ void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, c
     const std::string rows = row["N"].AsString();
     told.push_back(Format("(%s) in %s row%s", Join(parts, ", "), rows, rows == "1" ? "" : "s"));
   }
-  if (told.empty()) return;
-  throw Exception(
-      Format("%s cannot get the primary key %s over %s: it holds %s%s. This step changed nothing; what the release "
-             "did before it stays, and the next upgrade goes on from here. Give each row a key of its own, with a "
-             "value in every part of it, and upgrade again",
-             table, name, Join(fields, ", "), Join(told, ", "),
-             count > named ? ", and other keys repeated or missing a part" : ""));
+  if (told.empty()) return std::nullopt;
+  return RowsRefused{Format("%s cannot get the primary key %s over %s: it holds %s%s", table, name, Join(fields, ", "),
+                            Join(told, ", "), count > named ? ", and other keys repeated or missing a part" : ""),
+                     "Give each row a key of its own, with a value in every part of it"};
 }
 
-void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
+void SchemaEditor::checkEveryRowHasAParent(const Key& key) const { refuseAtTheStep(rowsWithoutAParent(key, {})); }
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
+    const Key& key, const std::map<Name, std::string>& nullsBecome) const {
   const std::string child = dialect_.reachable(connection_, key.table);
   std::vector<std::string> filled;
   std::vector<std::string> join;
   for (std::size_t i = 0; i < key.fields.size(); ++i) {
-    const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+    const std::string field =
+        readAs(child + "." + dialect_.reachable(connection_, key.table, key.fields[i]), key.fields[i], nullsBecome);
     // A row with a part of the key left null refers to nothing, and the server takes it.
-    filled.push_back(Format("%s.%s is not null", child, field));
-    join.push_back(
-        Format("P.%s = %s.%s", dialect_.reachable(connection_, key.refTable, key.refFields[i]), child, field));
+    filled.push_back(Format("%s is not null", field));
+    join.push_back(Format("P.%s = %s", dialect_.reachable(connection_, key.refTable, key.refFields[i]), field));
   }
   const std::string rows = firstRows(key.table,
                                      Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
                                             dialect_.reachable(connection_, key.refTable), Join(join, " and ")),
                                      key.fields);
-  if (rows.empty()) return;
-  throw Exception(
-      Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s. This "
-             "step changed nothing; what the release did before it stays, and the next upgrade goes on from here. "
-             "Give them a parent there or another value, or delete them, and upgrade again",
-             key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows));
+  if (rows.empty()) return std::nullopt;
+  return RowsRefused{Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s",
+                            key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows),
+                     "Give them a parent there or another value, or delete them"};
 }
 
 bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) const {

@@ -156,12 +156,68 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  view, Join(theirs, ", ")));
     }
   }
-  if (!tables.empty()) {
-    throw Exception(
-        Format("%s.\nNothing was changed: keep elsewhere what you need of them, drop them (%s), and upgrade again",
-               Join(tables, ".\n"), Join(mend, "; ")));
+  // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
+  const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
+  if (!tables.empty() || !refused.empty()) {
+    std::vector<std::string> told = tables;
+    for (const RowsRefused& rows : refused) told.push_back(Format("%s. %s", rows.what, rows.todo));
+    std::string todo = tables.empty()
+                           ? std::string()
+                           : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));
+    if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
+    throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {
+  std::vector<RowsRefused> refused;
+  const auto dropped = drops::droppedByRunning();
+  const auto add = [&](std::optional<RowsRefused> rows) {
+    if (rows) refused.push_back(std::move(*rows));
+  };
+  const auto hasAll = [&](const Name& table, const Names& fields) {
+    const auto columns = catalog_.columns(table);
+    return std::ranges::all_of(fields, [&](const Name& field) { return findNamed(columns, field).has_value(); });
+  };
+  const auto sameFields = [](const Names& one, const Names& other) {
+    return std::set<Name>(one.begin(), one.end()) == std::set<Name>(other.begin(), other.end());
+  };
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    // A table that the release makes, or drops and makes anew, holds no rows of the customer's by then.
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    std::map<Name, std::string> nullsBecome;
+    for (const auto& [column, value] : parts.notNullMade) {
+      if (!value.empty()) nullsBecome.emplace(column, value);
+    }
+    for (const Key& key : parts.keysMade) {
+      if (!hasAll(table, key.fields)) continue;
+      if (key.kind == Key::Kind::Primary) {
+        // The server holds the rows to a key over the same fields already.
+        if (const auto existing = catalog_.primaryKey(table); existing && sameFields(existing->fields, key.fields))
+          continue;
+        add(rowsRefusingPrimaryKey(table, key.fields, key.name, nullsBecome));
+        continue;
+      }
+      if (dropped.contains(key.refTable) || !catalog_.exists(ObjectKind::Table, key.refTable) ||
+          !hasAll(key.refTable, key.refFields))
+        continue;
+      const auto keys = catalog_.keys(table);
+      if (std::ranges::any_of(keys, [&](const Key& existing) {
+            return existing.kind == Key::Kind::Foreign && existing.refTable == key.refTable &&
+                   sameFields(existing.fields, key.fields);
+          }))
+        continue;
+      add(rowsWithoutAParent(key, nullsBecome));
+    }
+    for (const auto& [column, value] : parts.notNullMade) {
+      if (!value.empty()) continue;
+      const auto columns = catalog_.columns(table);
+      if (const auto found = findNamed(columns, column); found && !found->notNull)
+        add(rowsWithNull(table, found->name));
+    }
+  }
+  return refused;
 }
 
 std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table, const Column& column,
@@ -334,7 +390,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellUsers = [&](const Name& column, bool carried = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
       for (const Registro& routine : connection_.Query(routines)) {
-        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["NAME"].AsString(), table,
+        tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["SHOWN"].AsString(), table,
                     column),
              {routine["DROP_STATEMENT"].AsString()});
       }
@@ -346,20 +402,25 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (carried && (kind == "T" || kind == "V")) continue;
+      // Each is named as the catalogue holds it, and reached as a statement does.
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
-        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", name, owner, table, column),
-             dialect_.dropTrigger(dialect_.reachable(connection_, owner),
-                                  dialect_.reachableObject(connection_, owner, name)));
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachableObject(connection_, owner, name);
+        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", shownName(written),
+                    shownName(writtenOwner), table, column),
+             dialect_.dropTrigger(writtenOwner, written));
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
-        tell(Format("the view %s, which reads %s.%s", name, table, column),
-             {"drop view " + dialect_.reachable(connection_, name)});
+        const std::string written = dialect_.reachable(connection_, name);
+        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column), {"drop view " + written});
       } else {
         if (parts.has.checks.contains(name)) continue;
-        tell(Format("the check %s of the table %s, over %s.%s", name, owner, table, column),
-             {Format("alter table %s drop constraint %s", dialect_.reachable(connection_, owner),
-                     dialect_.reachableObject(connection_, owner, name))});
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachableObject(connection_, owner, name);
+        tell(Format("the check %s of the table %s, over %s.%s", shownName(written), shownName(writtenOwner), table,
+                    column),
+             {Format("alter table %s drop constraint %s", writtenOwner, written)});
       }
     }
   };
@@ -472,7 +533,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
     for (const Registro& routine : connection_.Query(routines)) {
-      theirs.push_back(Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["NAME"].AsString()));
+      theirs.push_back(
+          Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
     }
   }

@@ -91,6 +91,25 @@ class SchemaEditor {
   /// made NOT NULL without a fill over rows where it is null; a primary key over rows that repeat it or lack part of
   /// it; a foreign key over rows without a parent. Firebird says only that the metadata update failed.
   void checkNoNulls(const Name& table, const Name& field) const;
+  /// What the server would refuse a change for: the rows, and what to do with them.
+  struct RowsRefused {
+    std::string what;
+    std::string todo;
+  };
+  /// The rows that would refuse the change, each as the checks name them, or none; a null in a column of
+  /// `nullsBecome` reads as the value it gives. Asked before the release, they say nothing of a step.
+  std::optional<RowsRefused> rowsWithNull(const Name& table, const Name& field) const;
+  std::optional<RowsRefused> rowsRefusingPrimaryKey(const Name& table, const Names& fields, const Name& name,
+                                                    const std::map<Name, std::string>& nullsBecome) const;
+  std::optional<RowsRefused> rowsWithoutAParent(const Key& key, const std::map<Name, std::string>& nullsBecome) const;
+  /// Raises at the step, where something would refuse it: nothing of the step was made.
+  static void refuseAtTheStep(const std::optional<RowsRefused>& refused);
+  /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
+  /// rows there now would refuse.
+  std::vector<RowsRefused> rowsRefusingTheRelease() const;
+  /// The same for a column that the release fills with the expression `derived` where it is null, before it is made
+  /// NOT NULL: the rows for which the expression gives no value either. `exists` says whether the column is there yet.
+  void checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists, const std::string& derived) const;
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;

@@ -514,10 +514,31 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onPartDropped([&](const Name& table, const drops::Expected& has) { add(beforeParts[table], has); });
   // What a release takes from a table that it keeps, and what the application has there meanwhile.
   std::map<Name, drops::Parts> lost;
-  std::map<std::pair<char, Name>, std::set<std::string>>
-      typed;  ///< Added and retyped columns, fills and referencing columns.
+  /// Added and retyped columns, fills and referencing columns, and the keys and NOT NULLs made.
+  std::map<std::pair<char, Name>, std::set<std::string>> typed;
+  // The columns whose rows the release has changed so far, "*" for any: a key or NOT NULL made over them afterwards
+  // is only asked at its step.
+  std::map<Name, std::set<Name>> changed;
+  const auto unchanged = [&](const Name& table, const Names& fields) {
+    if (!atStart.contains(table)) return false;
+    const std::set<Name>& columns = changed[table];
+    return !columns.contains("*") &&
+           std::ranges::none_of(fields, [&](const Name& field) { return columns.contains(field); });
+  };
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
-    if (kind == 'D') {
+    if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
+    if (kind == 'w') {
+      changed[table].insert(name);
+    } else if (kind == 'Q' || kind == 'G') {
+      const auto parts = Split(name, ' ');
+      bool asked = parts.size() >= 2 && unchanged(table, Split(parts[1], ','));
+      if (kind == 'G') asked = asked && parts.size() == 4 && unchanged(parts[2], Split(parts[3], ','));
+      typed[{asked ? kind : static_cast<char>(kind - 'A' + 'a'), table}].insert(name);
+    } else if (kind == 'M') {
+      const Name column = name.substr(0, name.find(' '));
+      const bool asked = name.find(' ') != std::string::npos || unchanged(table, {column});
+      typed[{asked ? 'M' : 'm', table}].insert(name);
+    } else if (kind == 'D') {
       lost[table].columns.insert(name);
     } else if (kind == 'N') {
       lost[table].renamed.insert(name);
@@ -535,7 +556,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   });
   // The views that a release drops, with what of the application's reads each then.
   std::map<Name, std::set<Name>> views;
-  std::map<Name, std::set<Name>> postgresqlViews;  // dropped on PostgreSQL alone
+  /// Those that it drops on PostgreSQL alone.
+  std::map<Name, std::set<Name>> postgresqlViews;
   drops::onViewDropped([&](const Name& view, const std::set<Name>& readers, bool postgresqlAlone) {
     (postgresqlAlone ? postgresqlViews : views)[view].insert(readers.begin(), readers.end());
   });
@@ -548,9 +570,16 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     const std::string release = releaseText(plugin.release());
     atStart = drops::presentOn(nDMConexao.Conexao());
     {
+      // The statements of the release's own, by which it changes rows.
+      const auto announced = nDMConexao.Conexao().OnStatement;
+      nDMConexao.Conexao().OnStatement = [announced](std::string_view sql) {
+        drops::recordStatement(sql);
+        if (announced) announced(sql);
+      };
       const RunningRelease running(release);
       TnDMConvBase dm;
       plugin.convert(dm);
+      nDMConexao.Conexao().OnStatement = announced;
     }
     const Catalog catalog(nDMConexao.Conexao());
     for (auto& [table, has] : dropped) {
@@ -586,6 +615,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     beforeParts.clear();
     lost.clear();
     typed.clear();
+    changed.clear();
   }
   drops::onDrop({});
   drops::onViewDropped({});

@@ -196,18 +196,30 @@ TEST_P(Release_21_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndI
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled: the new CLASSIFORGAN is made NOT NULL after its fill, which finds no workplace for an employee without one,
-// and the server's refusal names no row ("unsuccessful metadata update" on Firebird).
-TEST_P(Release_21_12_0, DISABLED_AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNamed) {
+// The new CLASSIFORGAN takes no null, and an exposure of an employee without a workplace gets none: the release names
+// the row before it makes the column, which the server's refusal does not. Once the employee has a workplace, the
+// next run goes through with every row.
+TEST_P(Release_21_12_0, AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNamed) {
   addEmployees();
   insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, DATAADM", {{1, 903, 1, 2021y / 3 / 10}});
+  expose(901, 901);
   expose(903, 901);
 
   const std::string failure = failureOf([&] { upgrade(); });
 
-  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC"), HasSubstr("903"), HasSubstr("CLASSIFORGAN"),
-                             Not(HasSubstr("metadata update")), Not(HasSubstr("contains null values"))));
+  EXPECT_THAT(failure, AllOf(HasSubstr("LAUDOMEDICOSSTFUNC.CLASSIFORGAN"), HasSubstr("CODIGOFUNCCONTR = 903"),
+                             HasSubstr("changed nothing"), Not(HasSubstr("metadata update")),
+                             Not(HasSubstr("contains null values"))));
   EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSSTFUNC", "CLASSIFORGAN"));
+
+  insert("FUNCLOCAL", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATATRANSF, CLASSIFORGAN", {{1, 903, 2021y / 3 / 10, "3.01"}});
+  upgrade();
+  for (const char* table : {"ESOCIALDADOSS2240", "LAUDOMEDICOSSTFUNC"}) {
+    EXPECT_EQ(
+        rows(Format("select CODIGOFUNCCONTR, CLASSIFORGAN from %s where CODIGOFUNCCONTR > 900 order by 1", table)),
+        (Rows{"901|1.02", "903|3.01"}))
+        << table;
+  }
 }
 
 }  // namespace

@@ -477,8 +477,7 @@ TEST_P(FreshCustomerObjects, EveryStatisticsOverADroppedColumnIsNamedWithAComman
 // 22.10.0 makes the keys of EFDAJUSTEPISCOFINS and EFDAJUSTEPISCOFINSDET again. A customer who took them away to load
 // rows left an adjustment twice and details without their adjustment: the release names those rows before it changes
 // anything, and once the customer has mended them, goes through with every row.
-// The rows are asked for at the step that makes the key, after the release's first changes.
-TEST_P(FreshCustomerObjects, DISABLED_RowsThatANewKeyWouldRefuseAreNamedBeforeTheReleaseChangesAnything) {
+TEST_P(FreshCustomerObjects, RowsThatANewKeyWouldRefuseAreNamedBeforeTheReleaseChangesAnything) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.9.1 --without-tables");

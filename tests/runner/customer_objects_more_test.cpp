@@ -36,6 +36,18 @@ class MoreCustomerObjects : public CustomerObjectsFixture {
         break;
       }
       stoppedAt.insert(named.begin(), named.end());
+      // Named as the catalogue holds it, as the customer's tools show it, and never folded to capitals.
+      const auto occurrences = [](const std::string& text, const std::string& part) {
+        int count = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+        return count;
+      };
+      for (const std::string& name : named) {
+        if (UpperCase(name) == name) continue;
+        EXPECT_EQ(occurrences(UpperCase(output), UpperCase(name)), occurrences(output, name))
+            << name << " is named otherwise than the catalogue holds it:\n"
+            << ending(output);
+      }
       EXPECT_EQ(difference(before, contents()), "") << named[0] << " stopped the release after its first change";
       const std::vector<std::string> commands = commandsOf(output);
       EXPECT_FALSE(commands.empty()) << "a stop that says not how to take " << named[0] << " away:\n" << ending(output);

@@ -342,7 +342,8 @@ where d.rdb$dependent_type = 3 and d.rdb$depended_on_type = 0 and d.rdb$depended
     return Format(R"(select distinct trim(d.rdb$dependent_name) as NAME,
   decode(d.rdb$dependent_type, 5, 'procedure', 15, 'function', 'package') as KIND,
   decode(d.rdb$dependent_type, 5, 'drop procedure "', 15, 'drop function "', 'drop package "') ||
-    replace(trim(d.rdb$dependent_name), '"', '""') || '"' as DROP_STATEMENT
+    replace(trim(d.rdb$dependent_name), '"', '""') || '"' as DROP_STATEMENT,
+  trim(d.rdb$dependent_name) as SHOWN
 from rdb$dependencies d
 where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 1)%s%s)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));

@@ -249,7 +249,10 @@ class PostgreSQLDialect final : public Dialect {
     return Format(
         "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
         "format('drop %%s %%s', case p.prokind when 'p' then 'procedure' else 'function' end, p.oid::regprocedure) "
-        "as DROP_STATEMENT from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
+        "as DROP_STATEMENT, case when p.pronamespace = 'public'::regnamespace then '' else (select case when "
+        "quote_ident(nspname) = nspname then upper(nspname) else nspname end from pg_namespace where oid = "
+        "p.pronamespace) || '.' end || case when quote_ident(p.proname) = p.proname then upper(p.proname) else "
+        "p.proname end as SHOWN from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
         "(p.pronamespace = 'public'::regnamespace and p.prosrc ~* %0:s%1:s or exists (select 1 from pg_depend u "
         "where u.classid = 'pg_proc'::regclass and u.objid = p.oid and u.refclassid = 'pg_class'::regclass and "
         "u.refobjid = %2:s%3:s)) and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass and "

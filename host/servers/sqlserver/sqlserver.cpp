@@ -204,7 +204,8 @@ order by i.name, c.key_ordinal)",
     return Format("drop index %s on %s", index.name, index.table);
   }
 
-  // A sequence never drawn from reports its start as current, so the test leaves one that starts just above alone.
+  // A sequence never drawn from reports its start as current, so the statement's condition leaves one that starts
+  // just above alone.
   std::string advanceSequence(const Name& name, std::int64_t value) const override {
     return Format(
         "if not exists (select 1 from sys.sequences where name = '%0:s' and cast(current_value as bigint) > %1:d) "
