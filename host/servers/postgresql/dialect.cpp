@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <thread>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
@@ -129,18 +127,15 @@ class PostgreSQLDialect final : public Dialect {
   void relaxDurability(Driver& driver) const override {
     driver.execute("select set_config('synchronous_commit', 'off', false)", false);
   }
-  // The server writes its log in order, and through to the disk within a few rounds of its writer: once it has written
-  // it through up to where the log has reached now, every commit of the link is on the disk.
+  // The server writes its log in order: a commit that waits for the disk has all that came before it written too. A
+  // commit waits only where its transaction wrote to the log, so this one writes a message for logical decoding there,
+  // which nothing reads. The wait ends with that one write, where watching the log's writer waits for its next round.
   void makeDurable(TnSQLConnection& connection) const override {
-    const std::string written =
-        connection.Query("select pg_current_wal_insert_lsn()::text as LSN").First()["LSN"].AsString();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (
-        connection.Query(Format("select 1 as X where pg_current_wal_flush_lsn() >= '%s'::pg_lsn", written)).IsEmpty()) {
-      if (std::chrono::steady_clock::now() > until)
-        throw Exception("the server has not written the upgrade's last changes to its disk within a minute");
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    connection.StartTransaction();
+    connection.Query(
+        "select set_config('synchronous_commit', 'on', true) as S, pg_logical_emit_message(true, 'dbmig', "
+        "'durable')::text as LSN");
+    connection.Commit();
   }
 
   void markLockWatch(Driver& driver) const override {
