@@ -129,6 +129,48 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
 
 void CatalogCache::clear() { *this = {}; }
 
+bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {
+  bool named = false;
+  StatementScan(words).forEachWord([&](const std::string& word) {
+    const auto known = words_.find(word);
+    named = named || (known != words_.end() && known->second.namedBy > answer.readAfter);
+  });
+  return named;
+}
+
+const std::string* CatalogCache::reached(const Name& table, const Name& name, bool object) const {
+  if (!enabled()) return nullptr;
+  const auto answers = reached_.find(table);
+  if (answers == reached_.end()) return nullptr;
+  const auto found = answers->second.find(name.empty() ? std::string() : (object ? "%" : "#") + name);
+  if (found == answers->second.end() || outdated(table, found->second) || (object && outdated(name, found->second)))
+    return nullptr;
+  return &found->second.text;
+}
+
+void CatalogCache::noteReached(const Name& table, const Name& name, bool object, std::string answer) {
+  if (enabled())
+    reached_[table][name.empty() ? std::string() : (object ? "%" : "#") + name] = {std::move(answer), statements_};
+}
+
+const std::string* CatalogCache::answered(const std::string& words) const {
+  if (!enabled()) return nullptr;
+  const auto found = answers_.find(words);
+  return found == answers_.end() || outdated(words, found->second) ? nullptr : &found->second.text;
+}
+
+void CatalogCache::noteAnswer(const std::string& words, std::string answer) {
+  if (enabled()) answers_[words] = {std::move(answer), statements_};
+}
+
+bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
+  if (probe.query.empty()) return true;
+  if (const std::string* kept = connection.KnownSchema().answered(probe.words)) return *kept == "1";
+  const bool any = !connection.QueryCatalog(probe.query).IsEmpty();
+  connection.KnownSchema().noteAnswer(probe.words, any ? "1" : "0");
+  return any;
+}
+
 CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   if (const auto found = cache_.objects_.find(kind); found != cache_.objects_.end()) return &found->second;
   const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
@@ -391,6 +433,13 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
         for (const Name& name : owned->second) kept.objects[kind].emplace(name, table);
       }
     }
+    if (auto answers = cache_.reached_.extract(table)) {
+      for (auto& [name, answer] : answers.mapped()) {
+        const bool object = name.starts_with('%');
+        if (!cache_.outdated(table, answer) && !(object && cache_.outdated(std::string_view(name).substr(1), answer)))
+          kept.reached[table].emplace(name, std::move(answer.text));
+      }
+    }
   }
   return kept;
 }
@@ -438,6 +487,21 @@ void Catalog::putBack(Kept&& kept, const Names& changed) const {
       if (contains(changed, name) || !stillThere(name, table)) continue;
       cache_.addObject(objects->second, name, table);
       cache_.makeSure(objects->second, name);
+    }
+  }
+  // No change that keeps a table renames it. A column or an object is reached as before unless the change made or
+  // dropped it, or it is no longer among the table's columns, keys, indices or triggers as they are kept.
+  for (auto& [table, answers] : kept.reached) {
+    const auto has = [&](const auto& known, const Name& name) {
+      const auto found = known.find(table);
+      return found != known.end() && findNamed(found->second, name).has_value();
+    };
+    for (auto& [key, answer] : answers) {
+      const Name name = key.empty() ? Name() : key.substr(1);
+      const bool there = key.empty() || (key.front() == '#' ? !kept.columns.contains(table) || has(kept.columns, name)
+                                                            : has(kept.keys, name) || has(kept.indices, name) ||
+                                                                  has(kept.triggers, name));
+      if (there && !contains(changed, name)) cache_.reached_[table][key] = {std::move(answer), cache_.statements_};
     }
   }
   // An index that a server keeps for a key may take the key's name or another, so only the key is known.

@@ -27,6 +27,13 @@ class CatalogCache {
   void clear();
   /// Whether the cache keeps what it read past statements, and what the schema editor tells it.
   static bool enabled();
+  /// How a statement reaches a table (`name` empty), one of its columns (`object` false) or an object of it, as last
+  /// asked: kept until a statement names the table, or the object.
+  const std::string* reached(const Name& table, const Name& name, bool object) const;
+  void noteReached(const Name& table, const Name& name, bool object, std::string answer);
+  /// What a question about the whole database was last answered, unless a statement has named one of `words` since.
+  const std::string* answered(const std::string& words) const;
+  void noteAnswer(const std::string& words, std::string answer);
 
  private:
   friend class Catalog;
@@ -65,7 +72,17 @@ class CatalogCache {
   bool unsure(const Objects& objects, const Name& name) const;
   void makeSure(Objects& objects, const Name& name) const { objects.askedAfter[name] = statements_; }
 
+  struct Answer {
+    std::string text;
+    std::uint64_t readAfter = 0;
+  };
+  /// Whether a statement has named a word of `words` since the answer was read.
+  bool outdated(std::string_view words, const Answer& answer) const;
+
   std::unordered_map<Name, Word> words_;
+  /// By table: under "" how it is reached, under "#" and a column's name how that is, and under "%" and an object's.
+  std::unordered_map<Name, std::unordered_map<std::string, Answer>> reached_;
+  std::unordered_map<std::string, Answer> answers_;
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -85,6 +102,10 @@ class CatalogCache {
   bool allKeysRead_ = false;
   bool allIndicesRead_ = false;
 };
+
+/// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
+/// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
+bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,
 /// indices or triggers.
@@ -128,6 +149,9 @@ class Catalog {
     std::unordered_map<ObjectKind, std::unordered_map<Name, Name>> objects;
     /// The keys that the change made, with their tables, and those it dropped, with none.
     std::unordered_map<Name, std::optional<Name>> constraints;
+    /// How statements reach the tables, their columns and objects, as `CatalogCache::reached` keeps them. Put back
+    /// for the columns and objects that are still there as far as the kept ones tell.
+    std::unordered_map<Name, std::unordered_map<std::string, std::string>> reached;
 
     /// The table's keys with one more, where the order the catalogue gives them in is known; otherwise they are read
     /// again.

@@ -56,6 +56,17 @@ class KnownSchema : public DatabaseTest {
     }
     for (const char* name : {"PAI", "FILHO"})
       text += Format("table %s: %d\n", name, catalog.exists(ObjectKind::Table, name));
+    // How a statement reaches each name, which a customer's quotes may have made another.
+    TnSQLConnection& connection = nDMConexao.Conexao();
+    const host::Dialect& dialect = connection.Dialect();
+    for (const char* table : {"PAI", "FILHO", "NOVA", "SOLTA"}) {
+      text += Format("%s reached as %s\n", table, dialect.reachable(connection, table));
+      for (const char* column : {"ID", "CODIGO", "TOQUES", "NOME", "CODIGOPAI", "CODIGOMAE", "SIGLA", "APELIDO", "NOVO",
+                                 "VALOR", "DATA", "QUANDO"})
+        text += Format("  %s reached as %s\n", column, dialect.reachable(connection, table, column));
+      for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "FKFILHOID", "IXPAI", "IXPAINOME", "PAIBU", "FILHOBI"})
+        text += Format("  %s reached as %s\n", name, dialect.reachableObject(connection, table, name));
+    }
     return text;
   }
 
@@ -90,6 +101,13 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
       // Neither names the table that the key points at.
       {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
+      {"a column and a trigger renamed or made again with quotes, as a customer's tool may",
+       {onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
+                     : "alter table PAI rename column NOME to \"Nome\"",
+        onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI",
+        onFirebird()
+            ? "create trigger \"PaiBU\" for PAI before update as begin end"
+            : "create trigger \"PAIBU\" before update on PAI for each row execute function pg_catalog.suppress_redundant_updates_trigger()"}},
   };
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
@@ -196,6 +214,13 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
        [&] {
          EXPECT_ANY_THROW(dm.CriarCampo("PAI", "RUIM", ::Integer, {.fill = "update PAI set RUIM = 'x'"}));
          EXPECT_ANY_THROW(dm.MudarNotNullCampo("PAI", "TOQUES", {}));
+       }},
+      {"a foreign key added to a table with a column that a customer's tool renamed with quotes",
+       [&] {
+         execute(onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
+                              : "alter table PAI rename column NOME to \"Nome\"");
+         answers();
+         dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {});
        }},
       {"a foreign key refused for a row without its parent, and a key that others point at refused",
        [&] {
