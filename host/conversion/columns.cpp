@@ -352,6 +352,7 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 }
 
 void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  if (catalog_.holdsNoRows(table)) return;
   refuseAtTheStep(rowsWithNull(table, field));
 }
 

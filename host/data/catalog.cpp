@@ -51,6 +51,7 @@ bool CatalogCache::enabled() {
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
   const StatementScan statement(sql);
+  if (!empty_.empty()) forgetEmpty(statement, sql);
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
@@ -62,6 +63,21 @@ void CatalogCache::forget(std::string_view sql) {
   });
   // Its own SQL could name anything.
   if (executes && !statement.definesCodeOnly()) clear();
+}
+
+void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view sql) {
+  // Any statement but a change of the schema could put rows into a table, whether it names it or not, and so could
+  // one of several.
+  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) return empty_.clear();
+  // A table made or renamed may take another's rows; a change of one in place adds none.
+  Names named;
+  bool inPlace = true;
+  statement.forEachWord([&](const Name& word) {
+    inPlace = inPlace && (named.empty() ? word == "ALTER" : word != "RENAME");
+    named.push_back(word);
+  });
+  if (inPlace) return;
+  for (const Name& word : named) empty_.erase(word);
 }
 
 void CatalogCache::forgetWord(const Name& word) {
@@ -381,6 +397,7 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
   if (!CatalogCache::enabled()) return;
   learnColumns(table, std::move(columns));
   cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
+  cache_.empty_.insert(table);
   // Nothing points at it yet, and it has neither indices nor triggers of its own.
   cache_.referringKeys_[table] = {};
   cache_.indices_[table] = {};
@@ -390,6 +407,8 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
     cache_.makeSure(found->second, table);
   }
 }
+
+bool Catalog::holdsNoRows(const Name& table) const { return CatalogCache::enabled() && cache_.empty_.contains(table); }
 
 void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
   constraints[key.name] = key.table;

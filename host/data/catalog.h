@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/statement.h"
 #include "host/connection.h"
 #include "servers/dialect.h"
 
@@ -54,6 +55,7 @@ class CatalogCache {
   };
 
   void forgetWord(const Name& word);
+  void forgetEmpty(const StatementScan& statement, std::string_view sql);
   void noteReferring(const Name& table, const std::vector<Key>& keys);
   /// Every word that something is kept under goes through here, so that the many words of a statement that name
   /// nothing kept cost one look each.
@@ -83,6 +85,8 @@ class CatalogCache {
   /// By table: under "" how it is reached, under "#" and a column's name how that is, and under "%" and an object's.
   std::unordered_map<Name, std::unordered_map<std::string, Answer>> reached_;
   std::unordered_map<std::string, Answer> answers_;
+  /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
+  std::unordered_set<Name> empty_;
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -134,6 +138,9 @@ class Catalog {
   void learnColumns(const Name& table, std::vector<Column> columns) const;
   /// A table just created, with its columns as the server stores them and its primary key, if any.
   void learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const;
+  /// Whether the table is known to hold no rows: made by the schema editor, with nothing since but changes of the
+  /// schema. Where it is not known, it may hold any.
+  bool holdsNoRows(const Name& table) const;
 
   /// What is known of some tables: their columns, keys, indices, triggers and the keys that point at them, with those
   /// of the tables that point at them, and which of their constraints and indices exist. A change that leaves these

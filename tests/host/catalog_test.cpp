@@ -66,6 +66,10 @@ class KnownSchema : public DatabaseTest {
         text += Format("  %s reached as %s\n", column, dialect.reachable(connection, table, column));
       for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "FKFILHOID", "IXPAI", "IXPAINOME", "PAIBU", "FILHOBI"})
         text += Format("  %s reached as %s\n", name, dialect.reachableObject(connection, table, name));
+      // A table told to hold no rows is asked no questions about them.
+      if (catalog.holdsNoRows(table) &&
+          connection.Query(Format("select count(*) as N from %s", table)).First()["N"] != 0)
+        text += Format("%s holds rows\n", table);
     }
     return text;
   }
@@ -137,7 +141,7 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
     const char* what;
     std::function<void()> change;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"columns added, at the end, not null with a fill, and at a place",
        [&] {
          dm.CriarCampo("PAI", "DATA", ::Date);
@@ -222,6 +226,18 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          answers();
          dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {});
        }},
+      {"a table created, and rows put into it by another table's trigger",
+       [&] {
+         ASSERT_TRUE(dm.CTIniciar("NOVA"));
+         dm.CTCampo("ID", ::Integer, true);
+         dm.CTFinalizar("ID");
+         dm.CriarTRIGGER("FILHOBI", "FILHO", TTipoEventoTrigger::Before, {TVincularComando::Insert},
+                         onFirebird() ? "AS BEGIN INSERT INTO NOVA (ID) VALUES (NEW.ID); END"
+                                      : "BEGIN INSERT INTO NOVA (ID) VALUES (NEW.ID); RETURN NEW; END;");
+         execute("insert into FILHO (ID, CODIGOPAI) values (7, null)");
+         EXPECT_THAT(failureOf([&] { dm.CriarCONSTRAINTS("NOVA", "FKNOVA", "ID", "PAI", "ID", {}); }),
+                     testing::HasSubstr("these rows have no parent in PAI (ID): (ID = 7)"));
+       }},
       {"a foreign key refused for a row without its parent, and a key that others point at refused",
        [&] {
          execute("insert into FILHO (ID, CODIGOPAI) values (2, null)");
@@ -229,6 +245,16 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          EXPECT_ANY_THROW(dm.DeletarCONSTRAINTSUnico("UNQPAI", "PAI"));
        }},
   };
+  // Firebird renames no table.
+  if (onPostgreSQL()) {
+    cases.push_back({"a table created and dropped, and one with rows renamed to its name", [&] {
+                       ASSERT_TRUE(dm.CTIniciar("NOVA"));
+                       dm.CTCampo("ID", ::Integer, true);
+                       dm.CTFinalizar("ID");
+                       execute("drop table NOVA");
+                       execute("alter table FILHO rename to NOVA");
+                     }});
+  }
   execute("insert into PAI (ID, CODIGO, TOQUES) values (1, 'A', null)");
   execute("insert into FILHO (ID, CODIGOPAI) values (1, null)");
   nDMConexao.Conexao().Close();
