@@ -80,7 +80,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   auto kept = catalog_.keep({table});
   kept.columns[table] = std::move(learned);
   journal_.run(statements, Statements{dialect_.dropColumn(table, field)});
-  catalog_.putBack(std::move(kept), {});
+  catalog_.putBack(std::move(kept), {field});
 }
 
 void SchemaEditor::dropColumn(const Name& table, const Name& field) {
@@ -352,6 +352,7 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 }
 
 void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
+  if (catalog_.holdsNoRows(table)) return;
   refuseAtTheStep(rowsWithNull(table, field));
 }
 

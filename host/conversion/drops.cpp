@@ -53,7 +53,7 @@ std::set<Name>* memberOf(Expected& has, char kind) {
 void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Expected>& all) {
   const std::string query = connection.Dialect().usersQuery(table, {});
   if (query.empty()) return;
-  for (const Registro& row : connection.Query(query)) {
+  for (const Registro& row : connection.QueryCatalog(query)) {
     const Name used = row["USED"].AsString();
     const auto found = all.find(used);
     if (found != all.end() && row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != used)
@@ -181,7 +181,7 @@ namespace {
 void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<Reader>& readers, std::set<Name>& seen) {
   const Dialect& dialect = connection.Dialect();
   if (const std::string users = dialect.usersQuery(view, {}); !users.empty()) {
-    for (const Registro& user : connection.Query(users)) {
+    for (const Registro& user : connection.QueryCatalog(users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
@@ -189,7 +189,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       if (kind == "V") {
         collectReaders(connection, name, readers, seen);
         // The view's own triggers go with it.
-        for (const Registro& trigger : connection.Query(dialect.triggersQuery(name))) {
+        for (const Registro& trigger : connection.QueryCatalog(dialect.triggersQuery(name))) {
           const Name triggerName = trigger["NAME"].AsString();
           if (!seen.insert(triggerName).second) continue;
           const std::string writtenView = dialect.reachable(connection, name);
@@ -210,8 +210,9 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       }
     }
   }
-  if (const std::string routines = dialect.routinesQuery(view, {}); !routines.empty()) {
-    for (const Registro& routine : connection.Query(routines)) {
+  if (const std::string routines = dialect.routinesQuery(view, {});
+      !routines.empty() && mayHold(connection, dialect.routinesProbe())) {
+    for (const Registro& routine : connection.QueryCatalog(routines)) {
       if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
@@ -259,7 +260,7 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
     if (column.notNull) has.notNull.insert(column.name);
   }
   if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
-    for (const Registro& row : connection.Query(defaults)) has.defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : connection.QueryCatalog(defaults)) has.defaults.insert(row["NAME"].AsString());
   }
   for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
@@ -269,7 +270,7 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   }
   const std::string query = connection.Dialect().viewsAndChecksQuery(table);
   if (!query.empty()) {
-    for (const Registro& row : connection.Query(query)) {
+    for (const Registro& row : connection.QueryCatalog(query)) {
       (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
     }
   }
@@ -299,14 +300,14 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
     }
   }
   if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !defaults.empty()) {
-    for (const Registro& row : connection.Query(defaults)) {
+    for (const Registro& row : connection.QueryCatalog(defaults)) {
       if (const auto found = all.find(row["TABLE_NAME"].AsString()); found != all.end())
         found->second.defaults.insert(row["NAME"].AsString());
     }
   }
   const std::string query = connection.Dialect().viewsAndChecksQuery({});
   if (!query.empty()) {
-    for (const Registro& row : connection.Query(query)) {
+    for (const Registro& row : connection.QueryCatalog(query)) {
       const auto found = all.find(row["TABLE_NAME"].AsString());
       if (found == all.end()) continue;
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());

@@ -106,6 +106,7 @@ void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
 }
 
 void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
+  if (catalog_.holdsNoRows(table)) return;
   refuseAtTheStep(rowsRefusingPrimaryKey(table, fields, name, {}));
 }
 
@@ -139,7 +140,10 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
                      "Give each row a key of its own, with a value in every part of it"};
 }
 
-void SchemaEditor::checkEveryRowHasAParent(const Key& key) const { refuseAtTheStep(rowsWithoutAParent(key, {})); }
+void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
+  if (catalog_.holdsNoRows(key.table)) return;
+  refuseAtTheStep(rowsWithoutAParent(key, {}));
+}
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
     const Key& key, const std::map<Name, std::string>& nullsBecome) const {

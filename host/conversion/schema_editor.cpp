@@ -376,7 +376,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellExpressions = [&](const Name& column) {
     const std::string expressions = dialect_.expressionsOverQuery(table, column, reached);
     if (expressions.empty()) return;
-    for (const Registro& row : connection_.Query(expressions)) {
+    for (const Registro& row : connection_.QueryCatalog(expressions)) {
       const Name name = row["NAME"].AsString();
       const bool index = row["KIND"].AsString() == "index";
       if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
@@ -388,8 +388,9 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
   // triggers over it.
   const auto tellUsers = [&](const Name& column, bool carried = false) {
-    if (const std::string routines = dialect_.routinesQuery(table, column); !routines.empty()) {
-      for (const Registro& routine : connection_.Query(routines)) {
+    if (const std::string routines = dialect_.routinesQuery(table, column);
+        !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
+      for (const Registro& routine : connection_.QueryCatalog(routines)) {
         tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["SHOWN"].AsString(), table,
                     column),
              {routine["DROP_STATEMENT"].AsString()});
@@ -397,7 +398,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     }
     const std::string users = dialect_.usersQuery(table, column);
     if (users.empty()) return;
-    for (const Registro& user : connection_.Query(users)) {
+    for (const Registro& user : connection_.QueryCatalog(users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
@@ -428,8 +429,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // triggers with a condition on it or for updates of it, and columns generated from it.
   const auto tellBlockers = [&](const Name& column) {
     const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
-    if (blockers.empty()) return;
-    for (const Registro& row : connection_.Query(blockers)) {
+    if (blockers.empty() || !mayHold(connection_, dialect_.retypeBlockersProbe())) return;
+    for (const Registro& row : connection_.QueryCatalog(blockers)) {
       const std::string kind = row["KIND"].AsString();
       const Name name = row["NAME"].AsString();
       if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
@@ -441,7 +442,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // A default that the application does not give the column is the customer's, and goes with it.
   std::set<Name> defaults;
   if (const std::string query = dialect_.columnDefaultsQuery(table); !query.empty() && !parts.columns.empty()) {
-    for (const Registro& row : connection_.Query(query)) defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : connection_.QueryCatalog(query)) defaults.insert(row["NAME"].AsString());
   }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
@@ -462,8 +463,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     // Rights given on the column alone, its comment and statistics over it would go with it without a word.
     if (const std::string given =
             dialect_.columnGrantsAndNotesQuery(table, column, dialect_.reachable(connection_, table));
-        !given.empty()) {
-      for (const Registro& row : connection_.Query(given))
+        !given.empty() && mayHold(connection_, dialect_.grantsAndNotesProbe())) {
+      for (const Registro& row : connection_.QueryCatalog(given))
         tell(Format("%s (of %s)", row["NAME"].AsString(), table), {row["UNDO"].AsString()});
     }
     if (defaults.contains(column) && !parts.has.defaults.contains(column)) {
@@ -531,8 +532,9 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     append(mend, dialect_.dropTrigger(reached, written));
   }
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
-  if (const std::string routines = dialect_.routinesQuery(table, {}); !routines.empty()) {
-    for (const Registro& routine : connection_.Query(routines)) {
+  if (const std::string routines = dialect_.routinesQuery(table, {});
+      !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
+    for (const Registro& routine : connection_.QueryCatalog(routines)) {
       theirs.push_back(
           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
@@ -540,7 +542,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // A trigger elsewhere would fail, or keep the table from going, once it is gone.
   if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
-    for (const Registro& user : connection_.Query(users)) {
+    for (const Registro& user : connection_.QueryCatalog(users)) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
@@ -585,8 +587,9 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     }
   }
   // Made anew, the table would have none of them: rights that others lose, a comment, a policy that hides rows.
-  if (const std::string given = dialect_.grantsAndNotesQuery(table, reached); !given.empty()) {
-    for (const Registro& row : connection_.Query(given)) {
+  if (const std::string given = dialect_.grantsAndNotesQuery(table, reached);
+      !given.empty() && mayHold(connection_, dialect_.grantsAndNotesProbe())) {
+    for (const Registro& row : connection_.QueryCatalog(given)) {
       theirs.push_back(row["NAME"].AsString());
       mend.push_back(row["UNDO"].AsString());
     }

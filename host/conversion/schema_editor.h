@@ -89,7 +89,8 @@ class SchemaEditor {
   std::string firstRows(const Name& table, const std::string& where, const Names& shown = {}) const;
   /// Each raises before the change, naming the rows that the server would refuse it for, and what to do: a column
   /// made NOT NULL without a fill over rows where it is null; a primary key over rows that repeat it or lack part of
-  /// it; a foreign key over rows without a parent. Firebird says only that the metadata update failed.
+  /// it; a foreign key over rows without a parent. Firebird says only that the metadata update failed. A table that
+  /// the catalogue knows to hold no rows, as one just made, is not asked.
   void checkNoNulls(const Name& table, const Name& field) const;
   /// What the server would refuse a change for: the rows, and what to do with them.
   struct RowsRefused {

@@ -51,6 +51,7 @@ bool CatalogCache::enabled() {
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
   const StatementScan statement(sql);
+  if (!empty_.empty()) forgetEmpty(statement, sql);
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
@@ -62,6 +63,21 @@ void CatalogCache::forget(std::string_view sql) {
   });
   // Its own SQL could name anything.
   if (executes && !statement.definesCodeOnly()) clear();
+}
+
+void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view sql) {
+  // Any statement but a change of the schema could put rows into a table, whether it names it or not, and so could
+  // one of several.
+  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) return empty_.clear();
+  // A table made or renamed may take another's rows; a change of one in place adds none.
+  Names named;
+  bool inPlace = true;
+  statement.forEachWord([&](const Name& word) {
+    inPlace = inPlace && (named.empty() ? word == "ALTER" : word != "RENAME");
+    named.push_back(word);
+  });
+  if (inPlace) return;
+  for (const Name& word : named) empty_.erase(word);
 }
 
 void CatalogCache::forgetWord(const Name& word) {
@@ -128,6 +144,48 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
 }
 
 void CatalogCache::clear() { *this = {}; }
+
+bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {
+  bool named = false;
+  StatementScan(words).forEachWord([&](const std::string& word) {
+    const auto known = words_.find(word);
+    named = named || (known != words_.end() && known->second.namedBy > answer.readAfter);
+  });
+  return named;
+}
+
+const std::string* CatalogCache::reached(const Name& table, const Name& name, bool object) const {
+  if (!enabled()) return nullptr;
+  const auto answers = reached_.find(table);
+  if (answers == reached_.end()) return nullptr;
+  const auto found = answers->second.find(name.empty() ? std::string() : (object ? "%" : "#") + name);
+  if (found == answers->second.end() || outdated(table, found->second) || (object && outdated(name, found->second)))
+    return nullptr;
+  return &found->second.text;
+}
+
+void CatalogCache::noteReached(const Name& table, const Name& name, bool object, std::string answer) {
+  if (enabled())
+    reached_[table][name.empty() ? std::string() : (object ? "%" : "#") + name] = {std::move(answer), statements_};
+}
+
+const std::string* CatalogCache::answered(const std::string& words) const {
+  if (!enabled()) return nullptr;
+  const auto found = answers_.find(words);
+  return found == answers_.end() || outdated(words, found->second) ? nullptr : &found->second.text;
+}
+
+void CatalogCache::noteAnswer(const std::string& words, std::string answer) {
+  if (enabled()) answers_[words] = {std::move(answer), statements_};
+}
+
+bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
+  if (probe.query.empty()) return true;
+  if (const std::string* kept = connection.KnownSchema().answered(probe.words)) return *kept == "1";
+  const bool any = !connection.QueryCatalog(probe.query).IsEmpty();
+  connection.KnownSchema().noteAnswer(probe.words, any ? "1" : "0");
+  return any;
+}
 
 CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   if (const auto found = cache_.objects_.find(kind); found != cache_.objects_.end()) return &found->second;
@@ -339,6 +397,7 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
   if (!CatalogCache::enabled()) return;
   learnColumns(table, std::move(columns));
   cache_.keys_[table] = primaryKey ? std::vector<Key>{*primaryKey} : std::vector<Key>{};
+  cache_.empty_.insert(table);
   // Nothing points at it yet, and it has neither indices nor triggers of its own.
   cache_.referringKeys_[table] = {};
   cache_.indices_[table] = {};
@@ -348,6 +407,8 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
     cache_.makeSure(found->second, table);
   }
 }
+
+bool Catalog::holdsNoRows(const Name& table) const { return CatalogCache::enabled() && cache_.empty_.contains(table); }
 
 void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
   constraints[key.name] = key.table;
@@ -389,6 +450,13 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
     for (const auto& [kind, objects] : cache_.objects_) {
       if (const auto owned = objects.owned.find(table); owned != objects.owned.end()) {
         for (const Name& name : owned->second) kept.objects[kind].emplace(name, table);
+      }
+    }
+    if (auto answers = cache_.reached_.extract(table)) {
+      for (auto& [name, answer] : answers.mapped()) {
+        const bool object = name.starts_with('%');
+        if (!cache_.outdated(table, answer) && !(object && cache_.outdated(std::string_view(name).substr(1), answer)))
+          kept.reached[table].emplace(name, std::move(answer.text));
       }
     }
   }
@@ -438,6 +506,21 @@ void Catalog::putBack(Kept&& kept, const Names& changed) const {
       if (contains(changed, name) || !stillThere(name, table)) continue;
       cache_.addObject(objects->second, name, table);
       cache_.makeSure(objects->second, name);
+    }
+  }
+  // No change that keeps a table renames it. A column or an object is reached as before unless the change made or
+  // dropped it, or it is no longer among the table's columns, keys, indices or triggers as they are kept.
+  for (auto& [table, answers] : kept.reached) {
+    const auto has = [&](const auto& known, const Name& name) {
+      const auto found = known.find(table);
+      return found != known.end() && findNamed(found->second, name).has_value();
+    };
+    for (auto& [key, answer] : answers) {
+      const Name name = key.empty() ? Name() : key.substr(1);
+      const bool there = key.empty() || (key.front() == '#' ? !kept.columns.contains(table) || has(kept.columns, name)
+                                                            : has(kept.keys, name) || has(kept.indices, name) ||
+                                                                  has(kept.triggers, name));
+      if (there && !contains(changed, name)) cache_.reached_[table][key] = {std::move(answer), cache_.statements_};
     }
   }
   // An index that a server keeps for a key may take the key's name or another, so only the key is known.

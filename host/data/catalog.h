@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "data/statement.h"
 #include "host/connection.h"
 #include "servers/dialect.h"
 
@@ -27,6 +28,13 @@ class CatalogCache {
   void clear();
   /// Whether the cache keeps what it read past statements, and what the schema editor tells it.
   static bool enabled();
+  /// How a statement reaches a table (`name` empty), one of its columns (`object` false) or an object of it, as last
+  /// asked: kept until a statement names the table, or the object.
+  const std::string* reached(const Name& table, const Name& name, bool object) const;
+  void noteReached(const Name& table, const Name& name, bool object, std::string answer);
+  /// What a question about the whole database was last answered, unless a statement has named one of `words` since.
+  const std::string* answered(const std::string& words) const;
+  void noteAnswer(const std::string& words, std::string answer);
 
  private:
   friend class Catalog;
@@ -47,6 +55,7 @@ class CatalogCache {
   };
 
   void forgetWord(const Name& word);
+  void forgetEmpty(const StatementScan& statement, std::string_view sql);
   void noteReferring(const Name& table, const std::vector<Key>& keys);
   /// Every word that something is kept under goes through here, so that the many words of a statement that name
   /// nothing kept cost one look each.
@@ -65,7 +74,19 @@ class CatalogCache {
   bool unsure(const Objects& objects, const Name& name) const;
   void makeSure(Objects& objects, const Name& name) const { objects.askedAfter[name] = statements_; }
 
+  struct Answer {
+    std::string text;
+    std::uint64_t readAfter = 0;
+  };
+  /// Whether a statement has named a word of `words` since the answer was read.
+  bool outdated(std::string_view words, const Answer& answer) const;
+
   std::unordered_map<Name, Word> words_;
+  /// By table: under "" how it is reached, under "#" and a column's name how that is, and under "%" and an object's.
+  std::unordered_map<Name, std::unordered_map<std::string, Answer>> reached_;
+  std::unordered_map<std::string, Answer> answers_;
+  /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
+  std::unordered_set<Name> empty_;
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -85,6 +106,10 @@ class CatalogCache {
   bool allKeysRead_ = false;
   bool allIndicesRead_ = false;
 };
+
+/// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
+/// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
+bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);
 
 /// Reads what a database holds, through the connection's cache. A table that does not exist has no columns, keys,
 /// indices or triggers.
@@ -113,6 +138,9 @@ class Catalog {
   void learnColumns(const Name& table, std::vector<Column> columns) const;
   /// A table just created, with its columns as the server stores them and its primary key, if any.
   void learnTable(const Name& table, std::vector<Column> columns, const std::optional<Key>& primaryKey) const;
+  /// Whether the table is known to hold no rows: made by the schema editor, with nothing since but changes of the
+  /// schema. Where it is not known, it may hold any.
+  bool holdsNoRows(const Name& table) const;
 
   /// What is known of some tables: their columns, keys, indices, triggers and the keys that point at them, with those
   /// of the tables that point at them, and which of their constraints and indices exist. A change that leaves these
@@ -128,6 +156,9 @@ class Catalog {
     std::unordered_map<ObjectKind, std::unordered_map<Name, Name>> objects;
     /// The keys that the change made, with their tables, and those it dropped, with none.
     std::unordered_map<Name, std::optional<Name>> constraints;
+    /// How statements reach the tables, their columns and objects, as `CatalogCache::reached` keeps them. Put back
+    /// for the columns and objects that are still there as far as the kept ones tell.
+    std::unordered_map<Name, std::unordered_map<std::string, std::string>> reached;
 
     /// The table's keys with one more, where the order the catalogue gives them in is known; otherwise they are read
     /// again.

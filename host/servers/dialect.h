@@ -180,6 +180,18 @@ class Dialect {
                                           const std::string& /*written*/) const {
     return {};
   }
+  /// Queries that give a row wherever `grantsAndNotesQuery` and `columnGrantsAndNotesQuery`, or `retypeBlockersQuery`,
+  /// could give one for some table: most databases hold none of these, and then the questions of each table need not
+  /// be asked. Each comes with the words of the statements that could make such a thing, after which it is asked
+  /// again. Empty where each table is to be asked.
+  struct Probe {
+    std::string query;
+    std::string words;
+  };
+  virtual Probe grantsAndNotesProbe() const { return {}; }
+  virtual Probe retypeBlockersProbe() const { return {}; }
+  /// The same for `routinesQuery`.
+  virtual Probe routinesProbe() const { return {}; }
   /// The form of a name by which `keysQuery` gives the keys in order, compared byte by byte; nothing where that is
   /// not known.
   virtual std::optional<std::string> catalogueOrder(const Name& /*name*/) const { return std::nullopt; }

@@ -56,6 +56,21 @@ class KnownSchema : public DatabaseTest {
     }
     for (const char* name : {"PAI", "FILHO"})
       text += Format("table %s: %d\n", name, catalog.exists(ObjectKind::Table, name));
+    // How a statement reaches each name, which a customer's quotes may have made another.
+    TnSQLConnection& connection = nDMConexao.Conexao();
+    const host::Dialect& dialect = connection.Dialect();
+    for (const char* table : {"PAI", "FILHO", "NOVA", "SOLTA"}) {
+      text += Format("%s reached as %s\n", table, dialect.reachable(connection, table));
+      for (const char* column : {"ID", "CODIGO", "TOQUES", "NOME", "CODIGOPAI", "CODIGOMAE", "SIGLA", "APELIDO", "NOVO",
+                                 "VALOR", "DATA", "QUANDO"})
+        text += Format("  %s reached as %s\n", column, dialect.reachable(connection, table, column));
+      for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "FKFILHOID", "IXPAI", "IXPAINOME", "PAIBU", "FILHOBI"})
+        text += Format("  %s reached as %s\n", name, dialect.reachableObject(connection, table, name));
+      // A table told to hold no rows is asked no questions about them.
+      if (catalog.holdsNoRows(table) &&
+          connection.Query(Format("select count(*) as N from %s", table)).First()["N"] != 0)
+        text += Format("%s holds rows\n", table);
+    }
     return text;
   }
 
@@ -90,6 +105,13 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
       // Neither names the table that the key points at.
       {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
+      {"a column and a trigger renamed or made again with quotes, as a customer's tool may",
+       {onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
+                     : "alter table PAI rename column NOME to \"Nome\"",
+        onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI",
+        onFirebird()
+            ? "create trigger \"PaiBU\" for PAI before update as begin end"
+            : "create trigger \"PAIBU\" before update on PAI for each row execute function pg_catalog.suppress_redundant_updates_trigger()"}},
   };
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
@@ -119,7 +141,7 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
     const char* what;
     std::function<void()> change;
   };
-  const std::vector<Case> cases{
+  std::vector<Case> cases{
       {"columns added, at the end, not null with a fill, and at a place",
        [&] {
          dm.CriarCampo("PAI", "DATA", ::Date);
@@ -197,6 +219,25 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          EXPECT_ANY_THROW(dm.CriarCampo("PAI", "RUIM", ::Integer, {.fill = "update PAI set RUIM = 'x'"}));
          EXPECT_ANY_THROW(dm.MudarNotNullCampo("PAI", "TOQUES", {}));
        }},
+      {"a foreign key added to a table with a column that a customer's tool renamed with quotes",
+       [&] {
+         execute(onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
+                              : "alter table PAI rename column NOME to \"Nome\"");
+         answers();
+         dm.CriarCONSTRAINTS("FILHO", "FKFILHOID", "ID", "PAI", "ID", {});
+       }},
+      {"a table created, and rows put into it by another table's trigger",
+       [&] {
+         ASSERT_TRUE(dm.CTIniciar("NOVA"));
+         dm.CTCampo("ID", ::Integer, true);
+         dm.CTFinalizar("ID");
+         dm.CriarTRIGGER("FILHOBI", "FILHO", TTipoEventoTrigger::Before, {TVincularComando::Insert},
+                         onFirebird() ? "AS BEGIN INSERT INTO NOVA (ID) VALUES (NEW.ID); END"
+                                      : "BEGIN INSERT INTO NOVA (ID) VALUES (NEW.ID); RETURN NEW; END;");
+         execute("insert into FILHO (ID, CODIGOPAI) values (7, null)");
+         EXPECT_THAT(failureOf([&] { dm.CriarCONSTRAINTS("NOVA", "FKNOVA", "ID", "PAI", "ID", {}); }),
+                     testing::HasSubstr("these rows have no parent in PAI (ID): (ID = 7)"));
+       }},
       {"a foreign key refused for a row without its parent, and a key that others point at refused",
        [&] {
          execute("insert into FILHO (ID, CODIGOPAI) values (2, null)");
@@ -204,6 +245,16 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          EXPECT_ANY_THROW(dm.DeletarCONSTRAINTSUnico("UNQPAI", "PAI"));
        }},
   };
+  // Firebird renames no table.
+  if (onPostgreSQL()) {
+    cases.push_back({"a table created and dropped, and one with rows renamed to its name", [&] {
+                       ASSERT_TRUE(dm.CTIniciar("NOVA"));
+                       dm.CTCampo("ID", ::Integer, true);
+                       dm.CTFinalizar("ID");
+                       execute("drop table NOVA");
+                       execute("alter table FILHO rename to NOVA");
+                     }});
+  }
   execute("insert into PAI (ID, CODIGO, TOQUES) values (1, 'A', null)");
   execute("insert into FILHO (ID, CODIGOPAI) values (1, null)");
   nDMConexao.Conexao().Close();

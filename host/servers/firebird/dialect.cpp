@@ -276,6 +276,30 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is n
                   quoted(table), quoted(written));
   }
 
+  // A trigger of the database, or of its statements, could give a new table any of them without a word in the
+  // statement.
+  static constexpr const char* madeUnseen = "select 1 from rdb$triggers where rdb$trigger_type >= 8192";
+
+  Probe grantsAndNotesProbe() const override {
+    return {Format(R"(select first 1 1 as X from (%s
+union all select 1 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
+where p.rdb$object_type = 0 and p.rdb$user_type in (8, 13) and p.rdb$user <> r.rdb$owner_name
+  and coalesce(r.rdb$system_flag, 0) = 0
+union all select 1 from rdb$relations where rdb$description is not null and coalesce(rdb$system_flag, 0) = 0
+union all select 1 from rdb$relation_fields f join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name
+where f.rdb$description is not null and coalesce(r.rdb$system_flag, 0) = 0) as t (N))",
+                   madeUnseen),
+            "GRANT REVOKE COMMENT OWNER"};
+  }
+
+  Probe routinesProbe() const override {
+    return {Format(R"(select first 1 1 as X from (%s
+union all select 1 from rdb$dependencies where rdb$dependent_type in (5, 15, 18, 19)
+  and rdb$depended_on_type in (0, 1)) as t (N))",
+                   madeUnseen),
+            "PROCEDURE FUNCTION PACKAGE"};
+  }
+
   // Only updates and references are given on a column alone.
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
                                         const std::string& written) const override {

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <chrono>
-#include <thread>
+#include <functional>
+#include <map>
 
+#include "data/catalog.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 #include "servers/postgresql/postgresql.h"
@@ -129,18 +130,15 @@ class PostgreSQLDialect final : public Dialect {
   void relaxDurability(Driver& driver) const override {
     driver.execute("select set_config('synchronous_commit', 'off', false)", false);
   }
-  // The server writes its log in order, and through to the disk within a few rounds of its writer: once it has written
-  // it through up to where the log has reached now, every commit of the link is on the disk.
+  // The server writes its log in order: a commit that waits for the disk has all that came before it written too. A
+  // commit waits only where its transaction wrote to the log, so this one writes a message for logical decoding there,
+  // which nothing reads. The wait ends with that one write, where watching the log's writer waits for its next round.
   void makeDurable(TnSQLConnection& connection) const override {
-    const std::string written =
-        connection.Query("select pg_current_wal_insert_lsn()::text as LSN").First()["LSN"].AsString();
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (
-        connection.Query(Format("select 1 as X where pg_current_wal_flush_lsn() >= '%s'::pg_lsn", written)).IsEmpty()) {
-      if (std::chrono::steady_clock::now() > until)
-        throw Exception("the server has not written the upgrade's last changes to its disk within a minute");
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    connection.StartTransaction();
+    connection.Query(
+        "select set_config('synchronous_commit', 'on', true) as S, pg_logical_emit_message(true, 'dbmig', "
+        "'durable')::text as LSN");
+    connection.Commit();
   }
 
   void markLockWatch(Driver& driver) const override {
@@ -371,6 +369,51 @@ class PostgreSQLDialect final : public Dialect {
         relation(table), attribute, quoted(written));
   }
 
+  // Event triggers and default rights could give a new table any of them without a word in the statement.
+  static constexpr const char* madeUnseen = "select 1 from pg_event_trigger union all select 1 from pg_default_acl";
+  // Outside the server's own schemas, which give rights to all on their tables and keep rules of their own.
+  static constexpr const char* customers =
+      "not in ('pg_catalog'::regnamespace, 'information_schema'::regnamespace, 'pg_toast'::regnamespace)";
+
+  Probe grantsAndNotesProbe() const override {
+    return {Format("select 1 as X from (%1:s union all "
+                   "select 1 from pg_class c cross join lateral aclexplode(c.relacl) a where c.relnamespace %0:s and "
+                   "a.grantee <> c.relowner union all "
+                   "select 1 from pg_attribute t join pg_class c on c.oid = t.attrelid cross join lateral "
+                   "aclexplode(t.attacl) a where c.relnamespace %0:s and a.grantee <> c.relowner union all "
+                   "select 1 from pg_description d join pg_class c on c.oid = d.objoid where d.classoid = "
+                   "'pg_class'::regclass and c.relnamespace %0:s union all "
+                   "select 1 from pg_class where (relrowsecurity or relforcerowsecurity) union all "
+                   "select 1 from pg_policy union all "
+                   "select 1 from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.rulename <> '_RETURN' and "
+                   "c.relnamespace %0:s union all "
+                   "select 1 from pg_statistic_ext) as t limit 1",
+                   customers, madeUnseen),
+            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER"};
+  }
+
+  Probe retypeBlockersProbe() const override {
+    return {Format("select 1 as X from (%1:s union all "
+                   "select 1 from pg_depend where refclassid = 'pg_class'::regclass and refobjsubid > 0 and classid in "
+                   "('pg_policy'::regclass, 'pg_trigger'::regclass, 'pg_proc'::regclass) union all "
+                   "select 1 from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class c on c.oid = "
+                   "r.ev_class where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and "
+                   "d.refobjsubid > 0 and r.rulename <> '_RETURN' and c.relnamespace %0:s union all "
+                   "select 1 from pg_attribute where attgenerated <> '') as t limit 1",
+                   customers, madeUnseen),
+            "POLICY RULE TRIGGER GENERATED FUNCTION PROCEDURE"};
+  }
+
+  Probe routinesProbe() const override {
+    return {Format("select 1 as X from (%s union all "
+                   "select 1 from pg_proc where prokind in ('f', 'p') and prorettype <> 'trigger'::regtype and "
+                   "pronamespace = 'public'::regnamespace union all "
+                   "select 1 from pg_depend where classid = 'pg_proc'::regclass and refclassid = 'pg_class'::regclass) "
+                   "as t limit 1",
+                   madeUnseen),
+            "FUNCTION PROCEDURE EXTENSION"};
+  }
+
   bool viewsBlockRetype() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
@@ -525,9 +568,13 @@ order by 1, f.place)",
 
   // The catalogue gives every name in capitals; the server's own tells which one was made with quotes.
   static std::string asWritten(const TnClientDataSet& names, const Name& name) {
+    std::vector<std::string> written;
+    for (const Registro& row : names) written.push_back(row["NAME"].AsString());
+    return asWritten(written, name);
+  }
+  static std::string asWritten(const std::vector<std::string>& names, const Name& name) {
     std::string found;
-    for (const Registro& row : names) {
-      const std::string written = row["NAME"].AsString();
+    for (const std::string& written : names) {
       // Ours, written without quotes, is the one that the name reaches.
       if (written == LowerCase(name)) return name;
       found = written;
@@ -538,20 +585,59 @@ order by 1, f.place)",
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     const auto [reachedTable, owner] = reachedRelation(connection, table);
     if (column.empty()) return reachedTable;
-    return asWritten(connection.Query(Format("select attname as NAME from pg_attribute where attrelid = %s "
-                                             "and upper(attname) = %s and attnum > 0 and not attisdropped",
-                                             owner, quoted(column))),
-                     column);
+    CatalogCache& cache = connection.KnownSchema();
+    if (const std::string* kept = cache.reached(table, column, false)) return *kept;
+    // One question answers for every column of the table: the checks of a key ask for each of its columns, and for
+    // the table's key.
+    std::map<Name, std::vector<std::string>> written;
+    for (const Registro& row :
+         connection.QueryCatalog(Format("select attname as NAME, upper(attname) as SAME from pg_attribute where "
+                                        "attrelid = %s and attnum > 0 and not attisdropped order by attnum",
+                                        owner))) {
+      written[row["SAME"].AsString()].push_back(row["NAME"].AsString());
+    }
+    for (const auto& [same, names] : written) cache.noteReached(table, same, false, asWritten(names, same));
+    const auto found = written.find(column);
+    std::string answer = found == written.end() ? column : asWritten(found->second, column);
+    cache.noteReached(table, column, false, answer);
+    return answer;
+  }
+
+  /// How a statement reaches a table, a column or an object of it, which the catalogue cache keeps until a
+  /// statement names the table or the object: the checks of a release ask it of each table for every column, key and
+  /// kind of object.
+  static std::string known(TnSQLConnection& connection, const Name& table, const Name& name, bool object,
+                           const std::function<std::string()>& ask) {
+    if (const std::string* kept = connection.KnownSchema().reached(table, name, object)) return *kept;
+    std::string answer = ask();
+    connection.KnownSchema().noteReached(table, name, object, answer);
+    return answer;
   }
 
   /// The relation as a command reaches it, and the expression of its oid. A name with a schema before a dot is of a
   /// relation outside ours, where no other of ours has that name.
   static std::pair<std::string, std::string> reachedRelation(TnSQLConnection& connection, const Name& table) {
-    const std::string relations = Format("select relname as NAME from pg_class where %s and upper(relname) = %s",
-                                         ourRelations("'r', 'p', 'v'"), quoted(table));
-    const auto ours = connection.Query(relations);
+    // Kept as the name, and after a NUL, which no name holds, the expression of its oid.
+    const std::string kept = known(connection, table, {}, false, [&] {
+      const auto [written, owner] = askRelation(connection, table);
+      return written + '\0' + owner;
+    });
+    const std::size_t end = kept.find('\0');
+    return {kept.substr(0, end), kept.substr(end + 1)};
+  }
+
+  static std::pair<std::string, std::string> askRelation(TnSQLConnection& connection, const Name& table) {
+    // The name as written without quotes, or in capitals with them, is found by the catalogue's index; only where
+    // neither is there are all relations compared case-blind.
+    const std::string exactly =
+        Format("%s and relname in (%s, %s)", ourRelations("'r', 'p', 'v'"), quoted(LowerCase(table)), quoted(table));
+    const std::string relations = Format(
+        "select relname as NAME from pg_class where %0:s union all select relname from pg_class where %1:s and "
+        "upper(relname) = %2:s and not exists (select 1 from pg_class where %0:s)",
+        exactly, ourRelations("'r', 'p', 'v'"), quoted(table));
+    const auto ours = connection.QueryCatalog(relations);
     if (const auto dot = table.find('.'); ours.IsEmpty() && dot != std::string::npos) {
-      const auto theirs = connection.Query(Format(
+      const auto theirs = connection.QueryCatalog(Format(
           "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
           "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
           quoted(table.substr(0, dot)), quoted(table.substr(dot + 1))));
@@ -574,13 +660,15 @@ order by 1, f.place)",
 
   std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
     const std::string owner = reachedRelation(connection, table).second;
-    return asWritten(
-        connection.Query(
-            Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
-                   "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
-                   "select relname from pg_class where %s and upper(relname) = %s",
-                   owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
-        name);
+    return known(connection, table, name, true, [&] {
+      return asWritten(
+          connection.QueryCatalog(
+              Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
+                     "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
+                     "select relname from pg_class where %s and upper(relname) = %s",
+                     owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
+          name);
+    });
   }
 
   /// A name as a whole word of a text, for a case-blind regular expression.
