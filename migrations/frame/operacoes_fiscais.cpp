@@ -48,34 +48,51 @@ std::string Linhas(const std::vector<std::string>& linhas) {
   return texto;
 }
 
-}  // namespace
+// The lines that a release adds under one operation. A line of the customer's under the number of one of them keeps
+// it off, and one notice names them all.
+class LinhasDaOperacao {
+ public:
+  explicit LinhasDaOperacao(std::int64_t code) : code_(code) {}
 
-void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
-  std::vector<std::string> mantidas;
-  std::vector<std::string> recusadas;
-  for (const AjusteOperacaoFis& ajuste : ajustes) {
+  void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) {
     const TnClientDataSet linha =
         ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
                               "CODIGOOPERACAOFIS = %s and SEQ = %s",
-                              code, ajuste.seq));
+                              code_, ajuste.seq));
     if (linha.IsEmpty()) {
-      CriarOperacaoFisAjuste(dm, code, ajuste);
-      continue;
+      CriarOperacaoFisAjuste(dm, code_, ajuste);
+      return;
     }
     const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
     const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
     // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
     // gave it.
-    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) continue;
+    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) return;
     const auto tipo = static_cast<int>(linha.First()["TIPOAJUSTE"].AsInteger());
-    mantidas.push_back(DescreverLinha(ajuste.seq, tipo, estado, codigo));
-    recusadas.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
+    mantidas_.push_back(DescreverLinha(ajuste.seq, tipo, estado, codigo));
+    recusadas_.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
   }
-  if (mantidas.empty()) return;
-  const bool uma = mantidas.size() == 1;
-  Avisar(Format("OPERACAOFISAJUSTE: a operação fiscal %d já tinha %s, %s; %s da versão não %s.", code, Linhas(mantidas),
-                uma ? "que foi mantida como estava" : "que foram mantidas como estavam", Linhas(recusadas),
-                uma ? "foi incluída" : "foram incluídas"));
+
+  void AvisarMantidas() const {
+    if (mantidas_.empty()) return;
+    const bool uma = mantidas_.size() == 1;
+    Avisar(Format("OPERACAOFISAJUSTE: a operação fiscal %d já tinha %s, %s; %s da versão não %s.", code_,
+                  Linhas(mantidas_), uma ? "que foi mantida como estava" : "que foram mantidas como estavam",
+                  Linhas(recusadas_), uma ? "foi incluída" : "foram incluídas"));
+  }
+
+ private:
+  std::int64_t code_;
+  std::vector<std::string> mantidas_;
+  std::vector<std::string> recusadas_;
+};
+
+}  // namespace
+
+void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
+  LinhasDaOperacao linhas(code);
+  for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
+  linhas.AvisarMantidas();
 }
 
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
@@ -139,12 +156,14 @@ void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& s
                                      std::span<const OperacaoDeAjuste> operacoes) {
   for (const OperacaoDeAjuste& operacao : operacoes) {
     const bool doCliente = MantidaDoCliente(serie, operacao);
+    LinhasDaOperacao linhas(operacao.code);
     for (std::size_t i = 0; i < serie.kinds.size(); ++i) {
       dm.IncProgresso(
           Format("Criando nova operação fiscal de ajustes ICMS %s%s...", serie.state, operacao.adjustmentCode));
       if (doCliente) continue;
       CriarOperacaoDaSerie(dm, serie, operacao);
-      CriarAjustesNaOperacao(dm, operacao.code, {AjusteDaSerie(serie, operacao, i)});
+      linhas.Criar(dm, AjusteDaSerie(serie, operacao, i));
     }
+    linhas.AvisarMantidas();
   }
 }
