@@ -634,7 +634,7 @@ TEST_P(FreshCustomerObjects, KeysNamedWithQuotesThatReferToADroppedTableAreNamed
 // environments becomes one row, and the protective equipment of the other moves under it, numbered after its own. The
 // lines of both rows, numbered alike, would repeat the new keys only before the release merges them.
 // Fails: the model saw no report rows, so the new keys of the lines are asked before the release merges them.
-TEST_P(FreshCustomerObjects, DISABLED_AReportWhoseRowsTheReleaseMergesGoesThroughWithItsLines) {
+TEST_P(FreshCustomerObjects, AReportWhoseRowsTheReleaseMergesGoesThroughWithItsLines) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 21.8.3 --without-tables");
