@@ -2,9 +2,9 @@
 
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/dataset.h"
 #include "host/error.h"
 #include "host/text.h"
@@ -345,16 +345,13 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
 
 void recordStatement(std::string_view sql) {
   if (!lossRecorder || editorAtWork > 0) return;
-  // Every table that the statement writes, also within a block of code: what is taken for a change of rows is only
-  // asked at its step.
-  static const std::regex writes(R"(\b(?:update|delete\s+from|insert\s+into|merge\s+into)\s+"?([A-Za-z0-9_$]+))",
-                                 std::regex::icase);
-  const std::string text(sql);
-  for (auto found = std::sregex_iterator(text.begin(), text.end(), writes); found != std::sregex_iterator(); ++found) {
-    const Name table = UpperCase((*found)[1].str());
+  // Every table that a statement of the release's own reads or writes, also within a block of code: the model holds
+  // no rows, so a release that reads a table's rows and writes them one by one sends no write here. What is taken for
+  // a change of rows is only asked at its step.
+  StatementScan(sql).forEachNameUsed([](const std::string& word) {
     // The runner's own tables are no rows of the application's.
-    if (!table.starts_with("DBMIG_")) lossRecorder(table, 'w', "*");
-  }
+    if (!word.starts_with("DBMIG_")) lossRecorder(word, 'w', "*");
+  });
 }
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }

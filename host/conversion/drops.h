@@ -114,7 +114,7 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// any, told by `recordStatement`).
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
-/// While a model is built: the tables whose rows a statement of the release's writes, as 'w' of any column. What the
+/// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
 /// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
 void recordStatement(std::string_view sql);
 class EditorAtWork {

@@ -132,4 +132,20 @@ void StatementScan::forEachWord(const std::function<void(const std::string&)>& t
   }
 }
 
+void StatementScan::forEachNameUsed(const std::function<void(const std::string&)>& take) const {
+  std::string names(sql_);
+  for (std::size_t open = names.find('\''); open != std::string::npos;) {
+    std::size_t close = open + 1;
+    // Two quotes within a text stand for one.
+    while ((close = names.find('\'', close)) != std::string::npos && close + 1 < names.size() &&
+           names[close + 1] == '\'')
+      close += 2;
+    if (close == std::string::npos) break;
+    const std::string_view text = std::string_view(names).substr(open + 1, close - open - 1);
+    if (text.find_first_of(blanks) == std::string_view::npos) names.replace(open + 1, text.size(), text.size(), ' ');
+    open = names.find('\'', close + 1);
+  }
+  StatementScan(names).forEachWord(take);
+}
+
 }  // namespace host

@@ -27,6 +27,9 @@ class StatementScan {
   /// Calls `take` with each word in upper case: every name that it could create, change or drop, the words of its
   /// texts among them. The word is written over the last, which saves a text for each.
   void forEachWord(const std::function<void(const std::string&)>& take) const;
+  /// The same without the words of a text that holds one word alone: the names that it reads or writes, in a block of
+  /// code too, but not a name that it only compares a value with (a catalogue's `RDB$RELATION_NAME = 'TABLE'`).
+  void forEachNameUsed(const std::function<void(const std::string&)>& take) const;
 
  private:
   std::string_view sql_;

@@ -630,5 +630,36 @@ TEST_P(FreshCustomerObjects, KeysNamedWithQuotesThatReferToADroppedTableAreNamed
   }
 }
 
+// 21.9.0 keeps one row of a report for each risk factor: a factor that the customer's report measured in two
+// environments becomes one row, and the protective equipment of the other moves under it, numbered after its own. The
+// lines of both rows, numbered alike, would repeat the new keys only before the release merges them.
+// Fails: the model saw no report rows, so the new keys of the lines are asked before the release merges them.
+TEST_P(FreshCustomerObjects, AReportWhoseRowsTheReleaseMergesGoesThroughWithItsLines) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute("insert into CARGO (CODIGOCARGO) values (901)");
+  execute("insert into CADASTROEPI (CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI) values (1, 71, 'Luva')");
+  execute("insert into CADASTROEPI (CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI) values (1, 72, 'Avental')");
+  const std::string key =
+      "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, CODIGOFATORRISCO, SEQ";
+  for (const int environment : {1, 2}) {
+    const std::string row = Format("1, '2021-06-01', 1, %d, 901, '01.01.018', 1", environment);
+    execute(
+        Format("insert into LAUDOMEDICOSST (%s, OBSREGAMB, TIPOAVALIACAO, UTILIZAEPI, MEDIDAPROTECAOEPC) values "
+               "(%s, 'ambiente %d', 1, 1, 1)",
+               key, row, environment));
+    execute(Format("insert into LAUDOMEDICOSSTEPI (%s, SEQEPI, CODIGOEPI, EPIEFICAZ) values (%s, 1, %d, '1')", key, row,
+                   70 + environment));
+    execute(Format("insert into LAUDOMEDICOSSTEPICOMPL (%s, HIGIENIZACAO) values (%s, '1')", key, row));
+  }
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query("select count(*) from LAUDOMEDICOSST"), "1");
+  EXPECT_EQ(query("select CODIGOEPI from LAUDOMEDICOSSTEPI where SEQEPI = 2"), "72");
+  EXPECT_EQ(query("select count(*) from LAUDOMEDICOSSTEPICOMPL"), "1");
+}
+
 }  // namespace
 }  // namespace tests
