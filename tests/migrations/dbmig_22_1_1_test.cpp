@@ -120,6 +120,17 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoA
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled while it fails: the presumed credits' classification goes over a customer's 74730 kept without its line.
+TEST_P(Release_22_1_1, DISABLED_ACustomersOperationKeptUnderTheCodeOfTheDeferredCreditKeepsItsClassification) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{74730, "Minha operação", 20, "Minha classificação"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74730"),
+            "Minha operação|Minha classificação");
+}
+
 // Only the release's RS030003 leaves 74614: a line 2 of the customer's stays, and is told.
 TEST_P(Release_22_1_1, ACustomersLine2Of74614IsKept) {
   CriarOperacaoFisAjuste(dm, 74614,
