@@ -281,6 +281,12 @@ TEST_P(Release_22_12_0, AnOperationMadeWithItsLinesKeepsACustomersOperationUnder
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled while it fails: the prefix of Paraná's operations is written over a customer's operation kept under 66604.
+TEST_P(Release_22_12_0, DISABLED_ACustomersParanaOperationKeepsItsOwnDescriptionWithoutThePrefix) {
+  constexpr CustomersOperation operations[]{{66604, 78}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 // Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.
 TEST_P(Release_22_12_0, TheCustomersOwnLines3And4Of17318AreKept) {
   ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 17318"), 1);

@@ -54,6 +54,18 @@ TEST_P(Release_22_1_1, ServiceTaxRatesKeepTheirValuesAndTakeFourDecimals) {
   EXPECT_EQ(row(rates), "2.79|2.0125");
 }
 
+// Disabled while it fails: Firebird holds a rate beyond NUMERIC(5,2), which NUMERIC(7,4) leaves unreadable after
+// "success".
+TEST_P(Release_22_1_1, DISABLED_ARateBeyondItsPrecisionOnFirebirdStopsTheReleaseNamingItsRow) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL holds no value beyond a column's precision";
+  execute("update CFGESCRITORIO set ALIQISS = 300000.25");
+
+  const std::string failure = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(failure, AllOf(HasSubstr("CFGESCRITORIO.ALIQISS"), HasSubstr("300000.25")));
+  EXPECT_EQ(row("select ALIQISS from CFGESCRITORIO"), "300000.25");
+}
+
 TEST_P(Release_22_1_1, Code030003EndsUpWithOperation74730AloneEvenAfterASecondRun) {
   insert("ANEXORS", "TIPOANEXO, CODIGOANEXO, DESCRANEXO",
          {{3, 166, "Antigo"}, {3, 167, "Do cliente"}, {4, 166, "Outro tipo"}});
@@ -118,6 +130,17 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
 TEST_P(Release_22_1_1, ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoAdjustmentLine) {
   constexpr CustomersOperation operations[]{{74730, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
+}
+
+// Disabled while it fails: the presumed credits' classification goes over a customer's 74730 kept without its line.
+TEST_P(Release_22_1_1, DISABLED_ACustomersOperationKeptUnderTheCodeOfTheDeferredCreditKeepsItsClassification) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
+         {{74730, "Minha operação", 20, "Minha classificação"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74730"),
+            "Minha operação|Minha classificação");
 }
 
 // Only the release's RS030003 leaves 74614: a line 2 of the customer's stays, and is told.

@@ -113,5 +113,12 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled while it fails: the corrected texts and the classification go over a customer's operations kept there.
+TEST_P(Release_22_4_0, DISABLED_ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassification) {
+  constexpr CustomersOperation operations[]{{74771, 20}, {74787, 20}, {74792, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74771"), "NULL");
+}
+
 }  // namespace
 }  // namespace tests

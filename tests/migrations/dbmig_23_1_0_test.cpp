@@ -155,5 +155,15 @@ TEST_P(Release_23_1_0, ACustomersLineAndOperationKeepTheReleasesRowsOffAndAreTol
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("65095"), HasSubstr("ordem 96"))));
 }
 
+// Disabled while it fails: the official text goes over a customer's 74787 that 22.4.0 kept without its line.
+TEST_P(Release_23_1_0, DISABLED_ACustomersOperationThatAnEarlierReleaseKeptKeepsItsText) {
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74787");
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Minha operação' where CODIGOOPERACAOFIS = 74787");
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74787"), "Minha operação");
+}
+
 }  // namespace
 }  // namespace tests
