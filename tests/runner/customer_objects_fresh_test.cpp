@@ -661,5 +661,29 @@ TEST_P(FreshCustomerObjects, DISABLED_AReportWhoseRowsTheReleaseMergesGoesThroug
   EXPECT_EQ(query("select count(*) from LAUDOMEDICOSSTEPICOMPL"), "1");
 }
 
+// 22.7.0 turns the supervisor of an intern from a person's code into the person's latest contract, and only then makes
+// the key to the contracts. A customer's intern supervised by a person whose code is no contract's goes through with
+// the contract.
+// Fails: the model's sample has no supervisor, so the new key is asked before the release turns the codes.
+TEST_P(FreshCustomerObjects, DISABLED_ASupervisorGivenByThePersonsCodeTakesTheContractInsteadOfStoppingTheRelease) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.6.1 --without-tables");
+  execute("insert into FUNCPESSOA (CODIGOFUNCPESSOA, NOMEFUNC) values (801, 'Supervisora')");
+  execute("insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA) values (1, 901, 801)");
+  execute(
+      "insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO) values (1, "
+      "911, 1, 801)");
+  execute(
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO) values (1, "
+      "911, 801)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.7.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query("select CODIGOSUPERVISORESTAGIO from FUNCCONTRATO where CODIGOFUNCCONTR = 911"), "901");
+  EXPECT_EQ(query("select CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR = 911"),
+            "901");
+}
+
 }  // namespace
 }  // namespace tests
