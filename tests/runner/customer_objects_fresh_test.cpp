@@ -685,5 +685,56 @@ TEST_P(FreshCustomerObjects, DISABLED_ASupervisorGivenByThePersonsCodeTakesTheCo
             "901");
 }
 
+// The sample's rows copied under other keys, as a customer's second set of the same records, at the start of the
+// chain and again before the releases that rework keys: each table with a key gets its rows again with the last number
+// of its key moved on. The whole chain goes through on them.
+TEST_P(FreshCustomerObjects, RowsCopiedUnderOtherKeysGoThroughTheWholeChain) {
+  const auto copyUnderOtherKeys = [&](int offset) {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    const host::Catalog catalog(connection);
+    int copied = 0;
+    for (const host::Name& table : catalog.all(host::ObjectKind::Table)) {
+      const auto key = catalog.primaryKey(table);
+      if (table.starts_with("DBMIG_") || !key) continue;
+      const auto columns = catalog.columns(table);
+      std::string moved;
+      for (const host::Name& field : key->fields) {
+        const auto found = std::ranges::find(columns, field, &host::Column::name);
+        if (found != columns.end() &&
+            (found->type.type == TFieldType::Integer || found->type.type == TFieldType::Smallint ||
+             found->type.type == TFieldType::Bigint))
+          moved = field;
+      }
+      if (moved.empty() ||
+          connection.Query(Format("select count(*) from %s", table)).First().Fields().front().AsString() == "0")
+        continue;
+      std::vector<std::string> names;
+      std::vector<std::string> values;
+      for (const host::Column& column : columns) {
+        names.push_back(column.name);
+        values.push_back(column.name == moved ? Format("%s + %d", column.name, offset) : column.name);
+      }
+      // A copy that a unique index or a key to another table refuses is left out.
+      try {
+        connection.ExecuteDirect(
+            Format("insert into %s (%s) select %s from %s", table, Join(names, ", "), Join(values, ", "), table));
+        ++copied;
+      } catch (const std::exception&) {
+      }
+    }
+    return copied;
+  };
+  succeeds("init", "--sample");
+  overServer();
+  EXPECT_GT(copyUnderOtherKeys(700), 100);
+  for (const auto& [release, offset] : {std::pair{"21.8.3", 1500}, {"22.6.1", 3100}}) {
+    SCOPED_TRACE(release);
+    succeeds("upgrade", Format("--to %s --without-tables", release));
+    EXPECT_GT(copyUnderOtherKeys(offset), 100);
+  }
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
