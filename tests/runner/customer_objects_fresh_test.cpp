@@ -661,5 +661,80 @@ TEST_P(FreshCustomerObjects, AReportWhoseRowsTheReleaseMergesGoesThroughWithItsL
   EXPECT_EQ(query("select count(*) from LAUDOMEDICOSSTEPICOMPL"), "1");
 }
 
+// 22.7.0 turns the supervisor of an intern from a person's code into the person's latest contract, and only then makes
+// the key to the contracts. A customer's intern supervised by a person whose code is no contract's goes through with
+// the contract.
+// Fails: the model's sample has no supervisor, so the new key is asked before the release turns the codes.
+TEST_P(FreshCustomerObjects, DISABLED_ASupervisorGivenByThePersonsCodeTakesTheContractInsteadOfStoppingTheRelease) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.6.1 --without-tables");
+  execute("insert into FUNCPESSOA (CODIGOFUNCPESSOA, NOMEFUNC) values (801, 'Supervisora')");
+  execute("insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA) values (1, 901, 801)");
+  execute(
+      "insert into FUNCCONTRATO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO) values (1, "
+      "911, 1, 801)");
+  execute(
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO) values (1, "
+      "911, 801)");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.7.0 --without-tables"));
+  ASSERT_EQ(exitCode, 0) << ending(output);
+  EXPECT_EQ(query("select CODIGOSUPERVISORESTAGIO from FUNCCONTRATO where CODIGOFUNCCONTR = 911"), "901");
+  EXPECT_EQ(query("select CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR = 911"),
+            "901");
+}
+
+// The sample's rows copied under other keys, as a customer's second set of the same records, at the start of the
+// chain and again before the releases that rework keys: each table with a key gets its rows again with the last number
+// of its key moved on. The whole chain goes through on them.
+TEST_P(FreshCustomerObjects, RowsCopiedUnderOtherKeysGoThroughTheWholeChain) {
+  const auto copyUnderOtherKeys = [&](int offset) {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    const host::Catalog catalog(connection);
+    int copied = 0;
+    for (const host::Name& table : catalog.all(host::ObjectKind::Table)) {
+      const auto key = catalog.primaryKey(table);
+      if (table.starts_with("DBMIG_") || !key) continue;
+      const auto columns = catalog.columns(table);
+      std::string moved;
+      for (const host::Name& field : key->fields) {
+        const auto found = std::ranges::find(columns, field, &host::Column::name);
+        if (found != columns.end() &&
+            (found->type.type == TFieldType::Integer || found->type.type == TFieldType::Smallint ||
+             found->type.type == TFieldType::Bigint))
+          moved = field;
+      }
+      if (moved.empty() ||
+          connection.Query(Format("select count(*) from %s", table)).First().Fields().front().AsString() == "0")
+        continue;
+      std::vector<std::string> names;
+      std::vector<std::string> values;
+      for (const host::Column& column : columns) {
+        names.push_back(column.name);
+        values.push_back(column.name == moved ? Format("%s + %d", column.name, offset) : column.name);
+      }
+      // A copy that a unique index or a key to another table refuses is left out.
+      try {
+        connection.ExecuteDirect(
+            Format("insert into %s (%s) select %s from %s", table, Join(names, ", "), Join(values, ", "), table));
+        ++copied;
+      } catch (const std::exception&) {
+      }
+    }
+    return copied;
+  };
+  succeeds("init", "--sample");
+  overServer();
+  EXPECT_GT(copyUnderOtherKeys(700), 100);
+  for (const auto& [release, offset] : {std::pair{"21.8.3", 1500}, {"22.6.1", 3100}}) {
+    SCOPED_TRACE(release);
+    succeeds("upgrade", Format("--to %s --without-tables", release));
+    EXPECT_GT(copyUnderOtherKeys(offset), 100);
+  }
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--without-tables"));
+  EXPECT_EQ(exitCode, 0) << ending(output);
+}
+
 }  // namespace
 }  // namespace tests
