@@ -633,7 +633,6 @@ TEST_P(FreshCustomerObjects, KeysNamedWithQuotesThatReferToADroppedTableAreNamed
 // 21.9.0 keeps one row of a report for each risk factor: a factor that the customer's report measured in two
 // environments becomes one row, and the protective equipment of the other moves under it, numbered after its own. The
 // lines of both rows, numbered alike, would repeat the new keys only before the release merges them.
-// Fails: the model saw no report rows, so the new keys of the lines are asked before the release merges them.
 TEST_P(FreshCustomerObjects, AReportWhoseRowsTheReleaseMergesGoesThroughWithItsLines) {
   succeeds("init", "--sample");
   overServer();
@@ -664,8 +663,7 @@ TEST_P(FreshCustomerObjects, AReportWhoseRowsTheReleaseMergesGoesThroughWithItsL
 // 22.7.0 turns the supervisor of an intern from a person's code into the person's latest contract, and only then makes
 // the key to the contracts. A customer's intern supervised by a person whose code is no contract's goes through with
 // the contract.
-// Fails: the model's sample has no supervisor, so the new key is asked before the release turns the codes.
-TEST_P(FreshCustomerObjects, DISABLED_ASupervisorGivenByThePersonsCodeTakesTheContractInsteadOfStoppingTheRelease) {
+TEST_P(FreshCustomerObjects, ASupervisorGivenByThePersonsCodeTakesTheContractInsteadOfStoppingTheRelease) {
   succeeds("init", "--sample");
   overServer();
   succeeds("upgrade", "--to 22.6.1 --without-tables");
