@@ -210,7 +210,7 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
 }
 
 void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
-  if (alwaysFits(column.type, type)) return;
+  if (alwaysFits(dialect_.heldType(column.type), type)) return;
   // A few are named, each by its row's key, so that it can be found; the value itself may be pages long, longer than
   // a literal that the server takes, so the key is read with it rather than looked up by it.
   const auto key = catalog_.primaryKey(table);

@@ -92,6 +92,9 @@ class Dialect {
   virtual std::string typeName(TipoCampo type) const;
   /// The type that the catalogue reports for a column created with `type`.
   virtual TipoCampo storedType(TipoCampo type) const { return normalized(type); }
+  /// The widest type whose values a column of `declared` can hold, where the server does not refuse a value wider than
+  /// the column's declaration.
+  virtual TipoCampo heldType(TipoCampo declared) const { return declared; }
   virtual std::string textLiteral(std::string_view text) const;
   virtual std::string bytesLiteral(std::string_view bytes) const;
   virtual std::string dateLiteral(TDate date) const;

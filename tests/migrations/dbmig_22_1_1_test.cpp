@@ -54,9 +54,8 @@ TEST_P(Release_22_1_1, ServiceTaxRatesKeepTheirValuesAndTakeFourDecimals) {
   EXPECT_EQ(row(rates), "2.79|2.0125");
 }
 
-// Disabled while it fails: Firebird holds a rate beyond NUMERIC(5,2), which NUMERIC(7,4) leaves unreadable after
-// "success".
-TEST_P(Release_22_1_1, DISABLED_ARateBeyondItsPrecisionOnFirebirdStopsTheReleaseNamingItsRow) {
+// Firebird holds a rate beyond NUMERIC(5,2), which NUMERIC(7,4) would leave unreadable.
+TEST_P(Release_22_1_1, ARateBeyondItsPrecisionOnFirebirdStopsTheReleaseNamingItsRow) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL holds no value beyond a column's precision";
   execute("update CFGESCRITORIO set ALIQISS = 300000.25");
 

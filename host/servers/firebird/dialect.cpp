@@ -162,6 +162,12 @@ class FirebirdDialect final : public Dialect {
   std::string typeName(TipoCampo type) const override {
     return type == Clob ? "blob sub_type text" : Dialect::typeName(type);
   }
+  // A decimal is kept in the integer of its storage, which refuses only what does not fit it: NUMERIC(5,2) can hold
+  // 300000.25, and a retype to fewer whole digits leaves such a row unreadable.
+  TipoCampo heldType(TipoCampo declared) const override {
+    if (declared.type != TFieldType::Numeric || declared.size <= 0) return declared;
+    return Numeric(declared.size <= 9 ? 10 : 19, declared.scale);
+  }
   std::string timeLiteral(TTime time) const override { return Dialect::timeLiteral(storable(time)); }
   std::string timestampLiteral(TDateTime moment) const override { return Dialect::timestampLiteral(storable(moment)); }
 
