@@ -510,7 +510,8 @@ void Catalog::putBack(Kept&& kept, const Names& changed) const {
   }
   // No change that keeps a table renames it. A column or an object is reached as before unless the change made or
   // dropped it, or it is no longer among the table's columns, keys, indices or triggers as they are kept.
-  for (auto& [table, answers] : kept.reached) {
+  for (auto& [reachedTable, answers] : kept.reached) {
+    const Name& table = reachedTable;
     const auto has = [&](const auto& known, const Name& name) {
       const auto found = known.find(table);
       return found != known.end() && findNamed(found->second, name).has_value();
