@@ -1,3 +1,6 @@
+#include <set>
+
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void CriarAjustesC857C897SP(TnDMConvBase& dm) {
@@ -23,11 +26,13 @@ void CriarAjustesC857C897SP(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo novos códigos de ajuste para registros C857/C897...");
   EmTransacao(dm, [&] {
+    std::set<int> feitas;
     for (const auto& [operacao, codigo, seq] : ajustes) {
-      CriarOperacaoFisAjuste(dm, operacao,
-                             {.seq = seq, .kind = 8, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"});
-      CriarOperacaoFisAjuste(
-          dm, operacao, {.seq = seq + 1, .kind = 9, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"});
+      if (!feitas.insert(operacao).second) continue;
+      CriarAjustesNaOperacao(
+          dm, operacao,
+          {{.seq = seq, .kind = 8, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"},
+           {.seq = seq + 1, .kind = 9, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"}});
     }
   });
 }
@@ -37,21 +42,7 @@ namespace {
 // Only a line of code SP10090718, as the release put there, goes; a line of the customer's under the number stays,
 // and is told.
 void ExcluirLinhaDe17318(TnDMConvBase& dm, int seq, int tipo) {
-  const TnClientDataSet linha =
-      ExecutarSQL(FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 17318 "
-                            "and SEQ = %s and TIPOAJUSTE = %s",
-                            seq, tipo));
-  if (linha.IsEmpty()) return;
-  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
-  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-  if (estado == "SP" && codigo == "10090718") {
-    ExcluirOperacaoFisAjuste(dm, 17318, seq, tipo);
-    return;
-  }
-  Avisar(
-      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal 17318, com o ajuste %s%s, não é a do ajuste "
-             "SP10090718 que passa à operação 17315, e foi mantida como estava.",
-             seq, tipo, estado, codigo));
+  ExcluirAjusteDaSerie(dm, 17318, seq, tipo, "SP", "10090718", "que passa à operação 17315");
 }
 
 }  // namespace

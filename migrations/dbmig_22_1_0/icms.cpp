@@ -5,8 +5,8 @@ namespace {
 
 // Santa Catarina's operations get a row of kind 6 beside the rows they have.
 void CriarAjusteTipo6SC(TnDMConvBase& dm, int operacao, int seq, std::string_view codigoAjuste) {
-  CriarOperacaoFisAjuste(
-      dm, operacao, {.seq = seq, .kind = 6, .start = 2020y / 1 / 1, .adjustmentCode = codigoAjuste, .state = "SC"});
+  CriarAjustesNaOperacao(
+      dm, operacao, {{.seq = seq, .kind = 6, .start = 2020y / 1 / 1, .adjustmentCode = codigoAjuste, .state = "SC"}});
 }
 
 }  // namespace

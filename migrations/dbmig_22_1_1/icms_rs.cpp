@@ -220,20 +220,7 @@ namespace {
 
 // Only the line of code RS030003 that the release put there goes; a line 2 of the customer's stays, and is told.
 void ExcluirLinha2De74614(TnDMConvBase& dm) {
-  const TnClientDataSet linha = ExecutarSQL(
-      "select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74614 and SEQ = 2 and "
-      "TIPOAJUSTE = 7");
-  if (linha.IsEmpty()) return;
-  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
-  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-  if (estado == "RS" && codigo == "030003") {
-    ExcluirOperacaoFisAjuste(dm, 74614, 2, 7);
-    return;
-  }
-  Avisar(
-      Format("OPERACAOFISAJUSTE: a linha 2 (tipo 7) da operação fiscal 74614, com o ajuste %s%s, não é a do ajuste "
-             "RS030003 que passa à operação 74730, e foi mantida como estava.",
-             estado, codigo));
+  ExcluirAjusteDaSerie(dm, 74614, 2, 7, "RS", "030003", "que passa à operação 74730");
 }
 
 }  // namespace

@@ -128,30 +128,17 @@ void AnunciarCriacao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao) {
   dm.IncProgresso(Format("Criando nova operação fiscal de ajustes ICMS SC%s...", operacao.adjustmentCode));
 }
 
+// A line of the customer's left under the number keeps the release's off, and is told.
 void CriarAjuste(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, int tipo) {
-  CriarOperacaoFisAjuste(
+  CriarAjustesNaOperacao(
       dm, operacao.code,
-      {.seq = seq, .kind = tipo, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "SC"});
+      {{.seq = seq, .kind = tipo, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "SC"}});
 }
 
 // Line `seq` of kind `tipo` goes only where it is the release's, of the operation's own code; a line of the
 // customer's under that number stays, and a notice names it.
 void ExcluirAjusteDaVersao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, int tipo) {
-  const TnClientDataSet linha = ExecutarSQL(
-      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s "
-                "and TIPOAJUSTE = %s",
-                operacao.code, seq, tipo));
-  if (linha.IsEmpty()) return;
-  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
-  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-  if (estado == "SC" && codigo == operacao.adjustmentCode) {
-    ExcluirOperacaoFisAjuste(dm, operacao.code, seq, tipo);
-    return;
-  }
-  Avisar(
-      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s, não é a do ajuste "
-             "SC%s que a versão troca, e foi mantida como estava.",
-             seq, tipo, operacao.code, estado, codigo, operacao.adjustmentCode));
+  ExcluirAjusteDaSerie(dm, operacao.code, seq, tipo, "SC", operacao.adjustmentCode, "que a versão troca");
 }
 
 }  // namespace

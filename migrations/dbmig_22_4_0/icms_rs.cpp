@@ -215,9 +215,9 @@ void CriarSegundoAjusteOperacoesRS(TnDMConvBase& dm) {
       dm.IncProgresso(Format("Criando nova operação fiscal de ajustes ICMS RS%s...", operacao.adjustmentCode));
       // A customer's operation under the code was kept without the first line, and told: nor does it get the second.
       if (OperacaoDoCliente({.state = "RS"}, operacao)) continue;
-      CriarOperacaoFisAjuste(
+      CriarAjustesNaOperacao(
           dm, operacao.code,
-          {.seq = 2, .kind = 6, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "RS"});
+          {{.seq = 2, .kind = 6, .start = operacao.start, .adjustmentCode = operacao.adjustmentCode, .state = "RS"}});
     }
     classificar({74771, 74772, 74773, 74774, 74775}, "Créditos por Transferência");
     classificar({74779, 74780, 74781, 74782, 74783}, "Débitos por Transf. Saldo Cred");

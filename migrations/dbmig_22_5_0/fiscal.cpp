@@ -74,8 +74,8 @@ void CriarOperacoesE115DF(TnDMConvBase& dm) {
     const bool vtbDoCliente = MantidaDoCliente(serie, vtb);
     for (const auto& [operacao, codigo] : novos) {
       if (operacao == vtb.code && vtbDoCliente) continue;
-      CriarOperacaoFisAjuste(dm, operacao,
-                             {.seq = 2, .kind = 7, .start = 2021y / 7 / 1, .adjustmentCode = codigo, .state = "DF"});
+      CriarAjustesNaOperacao(dm, operacao,
+                             {{.seq = 2, .kind = 7, .start = 2021y / 7 / 1, .adjustmentCode = codigo, .state = "DF"}});
     }
     dm.IncProgresso("Alterando data fim de códigos de ajustes antigos do E115 - Lei 5005 do DF - Registros E115");
     for (int operacao : encerrados) EncerrarAjuste(dm, operacao, {.seq = 1, .kind = 7}, 2021y / 6 / 30);

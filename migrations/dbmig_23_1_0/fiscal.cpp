@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -10,6 +11,8 @@ SerieDeOperacoes DebitosEspeciaisST() {
           .options = {.lancaOpeCompl = true, .lancaOutraOpe = true, .reference = "Débito Especial ST"},
           .kinds = {3}};
 }
+constexpr std::string_view descricao65095 = "Débito Especial ICMS Substituição Tributária";
+
 constexpr OperacaoDeAjuste debitosEspeciais[]{
     {11700, "159999", 2009y / 1 / 1, "Débito Especial de ICMS ST - Entrada Comércio Atacadista - Imposto 4025"},
     {11701, "159999", 2009y / 1 / 1, "Débito Especial de ICMS ST - Entrada Comércio Varejista - Imposto 5025"},
@@ -17,8 +20,8 @@ constexpr OperacaoDeAjuste debitosEspeciais[]{
 };
 
 void CriarAjusteST(TnDMConvBase& dm, int operacao, int seq, std::string_view codigo, std::string_view estado) {
-  CriarOperacaoFisAjuste(dm, operacao,
-                         {.seq = seq, .kind = 3, .start = 2009y / 1 / 1, .adjustmentCode = codigo, .state = estado});
+  CriarAjustesNaOperacao(dm, operacao,
+                         {{.seq = seq, .kind = 3, .start = 2009y / 1 / 1, .adjustmentCode = codigo, .state = estado}});
 }
 
 }  // namespace
@@ -96,16 +99,22 @@ void CriarAjustesSTMG(TnDMConvBase& dm) {
 void CriarOperacao65095(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando operação Débito Especial ST 65095...");
-  EmTransacao(dm, [&] {
-    CriarOperacaoFis(dm, 65095, "Débito Especial ICMS Substituição Tributária", 17,
-                     {.reference = "Débito Especial ST"});
-  });
+  EmTransacao(dm, [&] { CriarOperacaoFis(dm, 65095, descricao65095, 17, {.reference = "Débito Especial ST"}); });
 }
 
 void OrdenarOperacao65095(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando ordem para operação fiscal 65095...");
-  EmTransacao(dm, [&] { CriarOperacaoFisOrdem(dm, 65095, 1900y / 1 / 1, "SubstituicaoTributaria", 96); });
+  EmTransacao(dm, [&] {
+    // A customer's operation under the code was kept as it was, and keeps off the release's place in the list too.
+    if (OperacaoDoCliente({}, {.code = 65095, .description = descricao65095})) {
+      Avisar(
+          "OPERACAOFIS: a operação fiscal 65095 já existia com outra descrição e foi mantida como estava; a ordem 96 "
+          "da versão SubstituicaoTributaria do validador não foi incluída.");
+      return;
+    }
+    CriarOperacaoFisOrdem(dm, 65095, 1900y / 1 / 1, "SubstituicaoTributaria", 96);
+  });
 }
 
 void CriarCampoCreditoTransportesRJ(TnDMConvBase& dm) {

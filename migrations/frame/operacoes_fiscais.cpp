@@ -24,18 +24,95 @@ bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& ope
 
 namespace {
 
-void CriarAjuste(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao,
-                 std::size_t indice) {
-  CriarOperacaoFisAjuste(dm, operacao.code,
-                         {.seq = static_cast<int>(indice) + 1,
-                          .kind = serie.kinds[indice],
-                          .start = operacao.start,
-                          .end = operacao.end,
-                          .adjustmentCode = operacao.adjustmentCode,
-                          .state = serie.state});
+AjusteOperacaoFis AjusteDaSerie(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao, std::size_t indice) {
+  return {.seq = static_cast<int>(indice) + 1,
+          .kind = serie.kinds[indice],
+          .start = operacao.start,
+          .end = operacao.end,
+          .adjustmentCode = operacao.adjustmentCode,
+          .state = serie.state};
 }
 
+// "3 (tipo 8, ajuste SP10090718)"
+std::string DescreverLinha(int seq, int tipo, std::string_view estado, std::string_view codigo) {
+  return Format("%d (tipo %d, ajuste %s%s)", seq, tipo, estado, codigo);
+}
+
+// "a linha 3 (...)", "as linhas 3 (...) e 4 (...)"
+std::string Linhas(const std::vector<std::string>& linhas) {
+  std::string texto = linhas.size() == 1 ? "a linha " : "as linhas ";
+  for (std::size_t i = 0; i < linhas.size(); ++i) {
+    if (i > 0) texto += i + 1 == linhas.size() ? " e " : ", ";
+    texto += linhas[i];
+  }
+  return texto;
+}
+
+// The lines that a release adds under one operation. A line of the customer's under the number of one of them keeps
+// it off, and one notice names them all.
+class LinhasDaOperacao {
+ public:
+  explicit LinhasDaOperacao(std::int64_t code) : code_(code) {}
+
+  void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) {
+    const TnClientDataSet linha =
+        ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
+                              "CODIGOOPERACAOFIS = %s and SEQ = %s",
+                              code_, ajuste.seq));
+    if (linha.IsEmpty()) {
+      CriarOperacaoFisAjuste(dm, code_, ajuste);
+      return;
+    }
+    const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+    const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+    // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
+    // gave it.
+    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) return;
+    const auto tipo = static_cast<int>(linha.First()["TIPOAJUSTE"].AsInteger());
+    mantidas_.push_back(DescreverLinha(ajuste.seq, tipo, estado, codigo));
+    recusadas_.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
+  }
+
+  void AvisarMantidas() const {
+    if (mantidas_.empty()) return;
+    const bool uma = mantidas_.size() == 1;
+    Avisar(Format("OPERACAOFISAJUSTE: a operação fiscal %d já tinha %s, %s; %s da versão não %s.", code_,
+                  Linhas(mantidas_), uma ? "que foi mantida como estava" : "que foram mantidas como estavam",
+                  Linhas(recusadas_), uma ? "foi incluída" : "foram incluídas"));
+  }
+
+ private:
+  std::int64_t code_;
+  std::vector<std::string> mantidas_;
+  std::vector<std::string> recusadas_;
+};
+
 }  // namespace
+
+void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
+  LinhasDaOperacao linhas(code);
+  for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
+  linhas.AvisarMantidas();
+}
+
+void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
+                          std::string_view adjustmentCode, std::string_view motivo) {
+  const TnClientDataSet linha = ExecutarSQL(
+      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s "
+                "and TIPOAJUSTE = %s",
+                code, seq, kind));
+  if (linha.IsEmpty()) return;
+  const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+  const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+  if (estado == state && codigo == adjustmentCode) {
+    ExcluirOperacaoFisAjuste(dm, code, seq, kind);
+    return;
+  }
+  Avisar(
+      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s, não é a do ajuste "
+             "%s%s %s, e foi mantida como estava.",
+             seq, kind, code, estado, codigo, state, adjustmentCode, motivo));
+}
 
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
   std::string condicao;
@@ -70,19 +147,23 @@ void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   // The operation is only ever inserted where the code is free, so a customer's is still told by its description.
   if (MantidaDoCliente(serie, operacao)) return;
-  for (std::size_t i = 0; i < serie.kinds.size(); ++i) CriarAjuste(dm, serie, operacao, i);
+  std::vector<AjusteOperacaoFis> ajustes;
+  for (std::size_t i = 0; i < serie.kinds.size(); ++i) ajustes.push_back(AjusteDaSerie(serie, operacao, i));
+  CriarAjustesNaOperacao(dm, operacao.code, ajustes);
 }
 
 void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,
                                      std::span<const OperacaoDeAjuste> operacoes) {
   for (const OperacaoDeAjuste& operacao : operacoes) {
     const bool doCliente = MantidaDoCliente(serie, operacao);
+    LinhasDaOperacao linhas(operacao.code);
     for (std::size_t i = 0; i < serie.kinds.size(); ++i) {
       dm.IncProgresso(
           Format("Criando nova operação fiscal de ajustes ICMS %s%s...", serie.state, operacao.adjustmentCode));
       if (doCliente) continue;
       CriarOperacaoDaSerie(dm, serie, operacao);
-      CriarAjuste(dm, serie, operacao, i);
+      linhas.Criar(dm, AjusteDaSerie(serie, operacao, i));
     }
+    linhas.AvisarMantidas();
   }
 }

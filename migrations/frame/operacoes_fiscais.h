@@ -56,6 +56,18 @@ bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& op
 /// the series' state and code was not included. For a step that writes the lines itself.
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
+/// Adds adjustment lines under an operation that may hold lines already. Where a line's SEQ holds a line of another
+/// state or adjustment code, that line stays as it is and the release's is not written; one notice for the operation
+/// names them both. A line of the same state and code is passed over without a word, whatever its kind.
+void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
+
+/// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode`, as the release
+/// wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another state or
+/// code is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's code, as in
+/// "que passa à operação 74730".
+void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
+                          std::string_view adjustmentCode, std::string_view motivo);
+
 /// Creates the operation with one adjustment line of each kind of the series. An operation of the customer's under the
 /// code is kept as it is, without the lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);

@@ -1,3 +1,4 @@
+#include "host/fiscal_operations.h"
 #include "host/query.h"
 #include "support/chain.h"
 #include "support/published_tables.h"
@@ -143,6 +144,25 @@ TEST_P(Release_23_1_0, DISABLED_ACustomersOperationThatAnEarlierReleaseKeptKeeps
   upgrade();
 
   EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74787"), "Minha operação");
+}
+
+// A customer's line under the number of Roraima's new line stays, and is told; a customer's 65095 keeps off the
+// release's place in the validator's list, and is told.
+TEST_P(Release_23_1_0, ACustomersLineAndOperationKeepTheReleasesRowsOffAndAreTold) {
+  ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 11535"), 1);
+  CriarOperacaoFisAjuste(dm, 11535,
+                         {.seq = 2, .kind = 3, .start = 2015y / 1 / 1, .adjustmentCode = "100001", .state = "RR"});
+  CriarOperacaoFis(dm, 65095, "Débito do cliente", 17);
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 11535 and SEQ = 2"),
+            (Rows{"2|100001"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("11535 já tinha a linha 2 (tipo 3, ajuste RR100001)"),
+                                      HasSubstr("2 (tipo 3, ajuste RR109999) da versão não foi incluída"))));
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 65095"), "Débito do cliente");
+  EXPECT_EQ(count("OPERACAOFISORDEM", "CODIGOOPERACAOFIS = 65095"), 0);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("65095"), HasSubstr("ordem 96"))));
 }
 
 }  // namespace
