@@ -2,15 +2,29 @@
 
 #include "host/notices.h"
 
+namespace {
+
+bool TemAjusteDaSerie(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
+  return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                                "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
+                                code, state, adjustmentCode))
+              .IsEmpty();
+}
+
+}  // namespace
+
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   const TnClientDataSet existente =
       ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
   if (existente.IsEmpty() || Trim(existente.First()["DESCROPERACAOFIS"].AsString()) == Trim(operacao.description))
     return false;
-  return ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
-                               "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
-                               operacao.code, serie.state, operacao.adjustmentCode))
-      .IsEmpty();
+  return !TemAjusteDaSerie(operacao.code, serie.state, operacao.adjustmentCode);
+}
+
+bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
+  if (ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code)).IsEmpty())
+    return false;
+  return !TemAjusteDaSerie(code, state, adjustmentCode);
 }
 
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {

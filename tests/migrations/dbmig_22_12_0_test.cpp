@@ -281,10 +281,17 @@ TEST_P(Release_22_12_0, AnOperationMadeWithItsLinesKeepsACustomersOperationUnder
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the prefix of Paraná's operations is written over a customer's operation kept under 66604.
-TEST_P(Release_22_12_0, DISABLED_ACustomersParanaOperationKeepsItsOwnDescriptionWithoutThePrefix) {
+// A customer's operation kept under a code of Paraná's table keeps its own description, or its blank one, without the
+// prefix; it is told as kept, and only so.
+TEST_P(Release_22_12_0, ACustomersParanaOperationKeepsItsOwnDescriptionWithoutThePrefix) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{66605, " ", 78}});
   constexpr CustomersOperation operations[]{{66604, 78}};
   expectCustomersOperationsKeptWithoutLines(operations);
+
+  EXPECT_EQ(row("select trim(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 66605"), "");
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 66605"), 0);
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 66605 já existia")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
 // Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.
