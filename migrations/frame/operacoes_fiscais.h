@@ -67,6 +67,11 @@ bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& ope
 /// names them both. A line of the same state and code is passed over without a word, whatever its kind.
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
 
+/// The same for lines that stand only together, as the pair of records of one adjustment in a form: where the number
+/// of one of them holds a line of another state or code, none of the release's is written, and the notice names them
+/// all.
+void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
+
 /// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode`, as the release
 /// wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another state or
 /// code is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's code, as in
