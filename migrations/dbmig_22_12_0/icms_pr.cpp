@@ -179,8 +179,9 @@ void EncerrarAjustesPR(TnDMConvBase& dm) {
   });
 }
 
-// Every operation takes the prefixed description. One that reads as the step above wrote it goes without a word; a
-// description that the customer gave it goes too, and the notice keeps it.
+// Every operation of the release's takes the prefixed description. One that reads as the step above wrote it goes
+// without a word; a description that the customer gave it goes too, and the notice keeps it. A customer's operation
+// that the step above kept in place of the release's keeps its own.
 void PrefixarDescricoesPR(TnDMConvBase& dm) {
   std::vector<std::string> criadas;
   std::vector<std::string> prefixadas;
@@ -188,11 +189,16 @@ void PrefixarDescricoesPR(TnDMConvBase& dm) {
     criadas.push_back(Descricao(operacao));
     prefixadas.push_back(Format("PR%s - %s", operacao.adjustmentCode, criadas.back()));
   }
-  std::vector<TextoDoCodigo> descricoes;
-  for (std::size_t i = 0; i < std::size(operacoesPR); ++i)
-    descricoes.push_back({operacoesPR[i].code, prefixadas[i], {criadas[i]}});
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Descrição Outras Operações ICMS/PR...");
-  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes); });
+  EmTransacao(dm, [&] {
+    std::vector<TextoDoCodigo> descricoes;
+    for (std::size_t i = 0; i < std::size(operacoesPR); ++i) {
+      const OperacaoDeAjuste& operacao = operacoesPR[i];
+      if (MantidaComoDoCliente(operacao.code, "PR", operacao.adjustmentCode)) continue;
+      descricoes.push_back({operacao.code, prefixadas[i], {criadas[i]}});
+    }
+    AlterarDescricoesOperacaoFis(dm, descricoes);
+  });
 }

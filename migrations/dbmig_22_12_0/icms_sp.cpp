@@ -29,7 +29,8 @@ void CriarAjustesC857C897SP(TnDMConvBase& dm) {
     std::set<int> feitas;
     for (const auto& [operacao, codigo, seq] : ajustes) {
       if (!feitas.insert(operacao).second) continue;
-      CriarAjustesNaOperacao(
+      // The C857 line and its C897 go together, or not at all.
+      CriarAjustesJuntosNaOperacao(
           dm, operacao,
           {{.seq = seq, .kind = 8, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"},
            {.seq = seq + 1, .kind = 9, .start = 2023y / 1 / 1, .adjustmentCode = codigo, .state = "SP"}});

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/operacoes_fiscais.h"
 #include "host/code_texts.h"
 #include "passos.h"
@@ -9,6 +11,49 @@ struct OperacaoComAnexo {
   int tipoAnexo;
   int codigoAnexo;
   std::string_view descricaoAnexo;
+};
+
+// The presumed credits of tables 5.3 and 5.2.
+constexpr OperacaoDeAjuste creditosPresumidos53[]{
+    {74700, "99980000", 2022y / 1 / 1,
+     "Créditos presumidos - para identificar operação/prestação de entrada beneficiada por crédito presumido. "
+     "IN 45/98, cap. LI, 4.4.2, \"s\", 2 e 4.4.2.12"},
+    {74705, "99980001", 2022y / 1 / 1,
+     "Créditos presumidos - para identificar operação/prestação de saída beneficiada por crédito presumido. IN"
+     " 45/98, cap. LI, 4.4.2, \"s\", 1 e 4.4.2.12"},
+    {74710, "99980002", 2022y / 1 / 1,
+     "Créditos presumidos - para identificar saída em devolução de operação de entrada ou anulação de valor "
+     "relativo à prestação de serviço, originalmente beneficiada por crédito fiscal presumido. IN 45/98, "
+     "cap.LI, 4.4.2, \"s\", 4 e 4.4.2.12"},
+    {74715, "99980003", 2022y / 1 / 1,
+     " Créditos presumidos – para identificar entrada em devolução de operação de saída ou anulação de valor "
+     "relativo à prestação de serviço, originalmente beneficiados por crédito fiscal presumido. IN 45/98, "
+     "cap.LI, 4.4.2, \"s\", 3 e 4.4.2.12"},
+};
+
+constexpr OperacaoDeAjuste creditosPresumidos52[]{
+    {74720, "030001", 2022y / 1 / 1,
+     "Para registro de crédito presumido originado por operações/prestações escrituradas pelo informante da "
+     "EFD e adjudicado por estabelecimento diverso. IN 45/98, cap. LI, 4.4.4, \"s\" e 4.4.4.9"},
+    {74725, "030002", 2022y / 1 / 1,
+     "Para registro de crédito presumido a ser adjudicado pelo informante da EFD, quando as "
+     "operações/prestações objeto do benefício fiscal foram escrituradas por outro estabelecimento IN 45/98, "
+     "cap. LI, 4.4.4, \"t\" e 4.4.4.10"},
+    {74735, "030010", 2022y / 1 / 1,
+     "Para registro do valor do crédito fiscal presumido apurado pelo estabelecimento, antes da aplicação do "
+     "Fator de Ajuste de Fruição – FAF e do limite previsto no RICMS, Livro I, art. 32, nota 02. IN 45/98, "
+     "cap. LI, 4.4.4, \"w\" e 4.4.4.13"},
+    {74740, "030020", 2022y / 1 / 1,
+     "Para registro do Fator de Ajuste de Fruição – FAF adotado, em percentual, multiplicando-se por 100 (cem)"
+     " o valor obtido conforme previsto no RICMS, Livro I, art. 32, § 2º, nota 01. IN 45/98, cap. LI, 4.4.4, "
+     "\"x\""},
+    {74745, "030021", 2022y / 1 / 1,
+     "Para registro do Fator de Ajuste de Fruição – FAF calculado, em percentual, multiplicando-se por 100 "
+     "(cem) o valor obtido conforme previsto no RICMS, Livro I, art. 32, § 2º, nota 01, \"b\". IN 45/98, cap. "
+     "LI, 4.4.4, \"y\""},
+    {74750, "030030", 2022y / 1 / 1,
+     "Para registro do valor de crédito presumido estornado em razão do limite estabelecido no RICMS, Livro I,"
+     " art. 32, NOTA 02. IN 45/98, cap. LI, 4.4.4, \"z\""},
 };
 
 void InserirAnexo(TnDMConvBase& dm, int tipo, int codigo, std::string_view descricao) {
@@ -72,67 +117,27 @@ void CriarOperacoesAnexo502(TnDMConvBase& dm) {
 
 void CriarCreditosPresumidosTabela53(TnDMConvBase& dm) {
   const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOpeCompl = true}, .kinds = {1, 6}};
-  constexpr OperacaoDeAjuste operacoes[]{
-      {74700, "99980000", 2022y / 1 / 1,
-       "Créditos presumidos - para identificar operação/prestação de entrada beneficiada por crédito presumido. "
-       "IN 45/98, cap. LI, 4.4.2, \"s\", 2 e 4.4.2.12"},
-      {74705, "99980001", 2022y / 1 / 1,
-       "Créditos presumidos - para identificar operação/prestação de saída beneficiada por crédito presumido. IN"
-       " 45/98, cap. LI, 4.4.2, \"s\", 1 e 4.4.2.12"},
-      {74710, "99980002", 2022y / 1 / 1,
-       "Créditos presumidos - para identificar saída em devolução de operação de entrada ou anulação de valor "
-       "relativo à prestação de serviço, originalmente beneficiada por crédito fiscal presumido. IN 45/98, "
-       "cap.LI, 4.4.2, \"s\", 4 e 4.4.2.12"},
-      {74715, "99980003", 2022y / 1 / 1,
-       " Créditos presumidos – para identificar entrada em devolução de operação de saída ou anulação de valor "
-       "relativo à prestação de serviço, originalmente beneficiados por crédito fiscal presumido. IN 45/98, "
-       "cap.LI, 4.4.2, \"s\", 3 e 4.4.2.12"},
-  };
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inserindo novas operações fiscais - Tabela 5.3...");
-    for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, serie, operacao);
+    for (const auto& operacao : creditosPresumidos53) CriarOperacaoDaSerie(dm, serie, operacao);
     dm.IncProgresso("Inserindo novos ajustes operações fiscais - Tabela 5.3...");
-    for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, serie, operacao);
+    for (const auto& operacao : creditosPresumidos53) CriarAjustesDaSerie(dm, serie, operacao);
   });
 }
 
 void CriarCreditosPresumidosTabela52(TnDMConvBase& dm) {
   const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOutraOpe = true}, .kinds = {7}};
-  constexpr OperacaoDeAjuste operacoes[]{
-      {74720, "030001", 2022y / 1 / 1,
-       "Para registro de crédito presumido originado por operações/prestações escrituradas pelo informante da "
-       "EFD e adjudicado por estabelecimento diverso. IN 45/98, cap. LI, 4.4.4, \"s\" e 4.4.4.9"},
-      {74725, "030002", 2022y / 1 / 1,
-       "Para registro de crédito presumido a ser adjudicado pelo informante da EFD, quando as "
-       "operações/prestações objeto do benefício fiscal foram escrituradas por outro estabelecimento IN 45/98, "
-       "cap. LI, 4.4.4, \"t\" e 4.4.4.10"},
-      {74735, "030010", 2022y / 1 / 1,
-       "Para registro do valor do crédito fiscal presumido apurado pelo estabelecimento, antes da aplicação do "
-       "Fator de Ajuste de Fruição – FAF e do limite previsto no RICMS, Livro I, art. 32, nota 02. IN 45/98, "
-       "cap. LI, 4.4.4, \"w\" e 4.4.4.13"},
-      {74740, "030020", 2022y / 1 / 1,
-       "Para registro do Fator de Ajuste de Fruição – FAF adotado, em percentual, multiplicando-se por 100 (cem)"
-       " o valor obtido conforme previsto no RICMS, Livro I, art. 32, § 2º, nota 01. IN 45/98, cap. LI, 4.4.4, "
-       "\"x\""},
-      {74745, "030021", 2022y / 1 / 1,
-       "Para registro do Fator de Ajuste de Fruição – FAF calculado, em percentual, multiplicando-se por 100 "
-       "(cem) o valor obtido conforme previsto no RICMS, Livro I, art. 32, § 2º, nota 01, \"b\". IN 45/98, cap. "
-       "LI, 4.4.4, \"y\""},
-      {74750, "030030", 2022y / 1 / 1,
-       "Para registro do valor de crédito presumido estornado em razão do limite estabelecido no RICMS, Livro I,"
-       " art. 32, NOTA 02. IN 45/98, cap. LI, 4.4.4, \"z\""},
-  };
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inserindo novas operações fiscais - Tabela 5.2...");
-    for (const auto& operacao : operacoes) CriarOperacaoDaSerie(dm, serie, operacao);
+    for (const auto& operacao : creditosPresumidos52) CriarOperacaoDaSerie(dm, serie, operacao);
     dm.IncProgresso("Inserindo novos ajustes operações fiscais - Tabela 5.2...");
     CriarOperacaoFisAjuste(dm, 74614,
                            {.seq = 2, .kind = 7, .start = 2022y / 1 / 1, .adjustmentCode = "030003", .state = "RS"});
-    for (const auto& operacao : operacoes) CriarAjustesDaSerie(dm, serie, operacao);
+    for (const auto& operacao : creditosPresumidos52) CriarAjustesDaSerie(dm, serie, operacao);
   });
 }
 
@@ -245,9 +250,15 @@ void ClassificarCreditosPresumidos(TnDMConvBase& dm) {
     dm.IncProgresso("Criando Operação Fiscal de ajuste 74730...");
     CriarAjustesDaSerie(dm, serie, diferido);
     dm.IncProgresso("Alterando Classificação Fiscal 74700 - 74740...");
-    // The operations were created without a classification: one of the customer's that it replaces is told.
-    for (int operacao : {74700, 74705, 74710, 74715, 74720, 74725, 74730, 74735, 74740, 74745, 74750}) {
-      const TextoDoCodigo classificada{operacao, classificacao};
+    // The operations were created without a classification: one of the customer's that it replaces is told. A
+    // customer's operation kept under the code keeps its own.
+    std::vector<OperacaoDeAjuste> classificadas(std::begin(creditosPresumidos53), std::end(creditosPresumidos53));
+    classificadas.insert(classificadas.end(), std::begin(creditosPresumidos52), std::end(creditosPresumidos52));
+    classificadas.push_back(diferido);
+    std::ranges::sort(classificadas, {}, &OperacaoDeAjuste::code);
+    for (const OperacaoDeAjuste& operacao : classificadas) {
+      if (MantidaComoDoCliente(operacao.code, serie.state, operacao.adjustmentCode)) continue;
+      const TextoDoCodigo classificada{operacao.code, classificacao};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificada, 1));
     }

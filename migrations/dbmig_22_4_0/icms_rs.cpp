@@ -167,43 +167,50 @@ void AtualizarDataFinalAjustesRS(TnDMConvBase& dm) {
   EncerrarAjustes(dm, ajustes);
 }
 
+namespace {
+
+const OperacaoDeAjuste& DeDocumento(std::int64_t codigo) {
+  return *std::ranges::find(ajustesDeDocumento, codigo, &OperacaoDeAjuste::code);
+}
+
+// A customer's operation that the release kept under one of its codes, without the release's line.
+bool MantidaDoClienteRS(std::int64_t codigo) {
+  return MantidaComoDoCliente(codigo, "RS", DeDocumento(codigo).adjustmentCode);
+}
+
+}  // namespace
+
 // Two of the texts above came with a letter too many: both are written anew. Where one still reads as it came, it goes
-// without a word; a text that the customer wrote goes too, and the notice keeps it.
+// without a word; a text that the customer wrote goes too, and the notice keeps it. A customer's operation kept under
+// the code keeps its own.
 void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
-  const auto comoCriada = [](std::int64_t codigo) {
-    return std::ranges::find(ajustesDeDocumento, codigo, &OperacaoDeAjuste::code)->description;
+  const auto alterar = [&](std::int64_t codigo, std::string_view descricao) {
+    dm.IncProgresso(Format("Alterando Descrição do código de ajustes %d...", codigo));
+    if (MantidaDoClienteRS(codigo)) return;
+    const TextoDoCodigo texto{codigo, descricao, {DeDocumento(codigo).description}};
+    AlterarDescricoesOperacaoFis(dm, std::span(&texto, 1));
   };
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
-    dm.IncProgresso("Alterando Descrição do código de ajustes 74787...");
-    const TextoDoCodigo de74787[]{{74787,
-                                   "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. "
-                                   "nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território "
-                                   "deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
-                                   {comoCriada(74787)}}};
-    AlterarDescricoesOperacaoFis(dm, de74787);
-    dm.IncProgresso("Alterando Descrição do código de ajustes 74792...");
-    const TextoDoCodigo de74792[]{{74792,
-                                   "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra "
-                                   "UF,se a retenção inicial real. pelo remet. devolução (Livro III,art.53-A,junto "
-                                   "NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
-                                   "Ajuste-ST(RICMS,Livro III,art.25-B)",
-                                   {comoCriada(74792)}}};
-    AlterarDescricoesOperacaoFis(dm, de74792);
+    alterar(74787,
+            "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando "
+            "o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento");
+    alterar(74792,
+            "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. "
+            "pelo remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo "
+            "contribuinte Ajuste-ST(RICMS,Livro III,art.25-B)");
   });
 }
 
 void CriarSegundoAjusteOperacoesRS(TnDMConvBase& dm) {
   // The classification is the line of the official form; the one that the operation was created with goes without a
-  // word, one of the customer's is told.
+  // word, one of the customer's is told. A customer's operation kept under the code keeps its own.
   const auto classificar = [&](std::initializer_list<int> operacoes, std::string_view classificacao) {
     for (int operacao : operacoes) {
       dm.IncProgresso(Format("Alterando Classificação do código de ajustes %d...", operacao));
-      const auto criada = std::ranges::find(ajustesDeDocumento, operacao, &OperacaoDeAjuste::code);
-      std::vector<std::string_view> anteriores;
-      if (criada != std::ranges::end(ajustesDeDocumento)) anteriores.push_back(criada->reference);
-      const TextoDoCodigo classificada{operacao, classificacao, anteriores};
+      if (MantidaDoClienteRS(operacao)) continue;
+      const TextoDoCodigo classificada{operacao, classificacao, {DeDocumento(operacao).reference}};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificada, 1));
     }

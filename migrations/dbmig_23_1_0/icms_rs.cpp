@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
@@ -49,6 +51,15 @@ void InserirMotivosRessarcimento(TnDMConvBase& dm) {
   });
 }
 
+// The entries that 22.4.0 created, each with a line of its adjustment code.
+struct AjusteDeDocumento {
+  std::int64_t code;
+  std::string_view adjustmentCode;
+};
+constexpr AjusteDeDocumento criadasEm2240[]{
+    {74787, "99993005"}, {74788, "99993006"}, {74789, "99993007"}, {74790, "99993008"}, {74791, "99993009"},
+};
+
 }  // namespace
 
 void AtualizarOperacoesRS(TnDMConvBase& dm) {
@@ -92,7 +103,16 @@ void AtualizarOperacoesRS(TnDMConvBase& dm) {
       dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {15, 2, 73011}),
                      {neKeyViolation});
     }
-    AlterarDescricoesOperacaoFis(dm, operacoes);
+    // The operations of the entries of 22.4.0 that it kept as the customer's, without its line, keep their texts.
+    std::vector<TextoDoCodigo> descricoes;
+    for (const TextoDoCodigo& operacao : operacoes) {
+      const auto codigo = operacao.codigo.Valores().front().AsInteger();
+      const auto criada = std::ranges::find(criadasEm2240, codigo, &AjusteDeDocumento::code);
+      if (criada != std::ranges::end(criadasEm2240) && MantidaComoDoCliente(codigo, "RS", criada->adjustmentCode))
+        continue;
+      descricoes.push_back(operacao);
+    }
+    AlterarDescricoesOperacaoFis(dm, descricoes);
   });
   InserirMotivosRessarcimento(dm);
 }

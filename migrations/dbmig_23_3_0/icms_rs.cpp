@@ -337,9 +337,11 @@ void ReclassificarTransferenciasRS(TnDMConvBase& dm) {
   dm.IncProgresso("Corrigindo Clasificações das Operações ICMS - RS - Instrução Normativa 37/2021...");
   EmTransacao(dm, [&] {
     // The official record that the transfers stand for; one notice names those that held a classification of the
-    // customer's, with what it was. "Registro 1200" is the one they were created with.
+    // customer's, with what it was. "Registro 1200" is the one they were created with. A customer's operation kept
+    // under the code, without the release's line, keeps its own.
     Nomeados mantidas;
     for (const OperacaoDeAjuste& operacao : transferencias) {
+      if (MantidaComoDoCliente(operacao.code, "RS", operacao.adjustmentCode)) continue;
       const TextoDoCodigo classificacao{operacao.code, "Registro 1210", {"Registro 1200"}};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificacao, 1));

@@ -1,16 +1,32 @@
 #include "frame/operacoes_fiscais.h"
 
+#include <algorithm>
+
 #include "host/notices.h"
+
+namespace {
+
+bool TemAjusteDaSerie(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
+  return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                                "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
+                                code, state, adjustmentCode))
+              .IsEmpty();
+}
+
+}  // namespace
 
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   const TnClientDataSet existente =
       ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
   if (existente.IsEmpty() || Trim(existente.First()["DESCROPERACAOFIS"].AsString()) == Trim(operacao.description))
     return false;
-  return ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
-                               "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
-                               operacao.code, serie.state, operacao.adjustmentCode))
-      .IsEmpty();
+  return !TemAjusteDaSerie(operacao.code, serie.state, operacao.adjustmentCode);
+}
+
+bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
+  if (ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code)).IsEmpty())
+    return false;
+  return !TemAjusteDaSerie(code, state, adjustmentCode);
 }
 
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
@@ -54,23 +70,23 @@ class LinhasDaOperacao {
  public:
   explicit LinhasDaOperacao(std::int64_t code) : code_(code) {}
 
-  void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) {
-    const TnClientDataSet linha =
-        ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
-                              "CODIGOOPERACAOFIS = %s and SEQ = %s",
-                              code_, ajuste.seq));
-    if (linha.IsEmpty()) {
-      CriarOperacaoFisAjuste(dm, code_, ajuste);
-      return;
+  void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) { CriarJuntas(dm, {ajuste}); }
+
+  // Lines that stand together: where the number of one holds a line of the customer's, none of them is written.
+  void CriarJuntas(TnDMConvBase& dm, const std::vector<AjusteOperacaoFis>& ajustes) {
+    std::vector<Lugar> lugares;
+    for (const AjusteOperacaoFis& ajuste : ajustes) lugares.push_back(Ver(ajuste));
+    const bool ocupado = std::ranges::any_of(lugares, [](const Lugar& lugar) { return !lugar.linha.empty(); });
+    for (std::size_t i = 0; i < ajustes.size(); ++i) {
+      const AjusteOperacaoFis& ajuste = ajustes[i];
+      if (lugares[i].daVersao) continue;
+      if (!ocupado) {
+        CriarOperacaoFisAjuste(dm, code_, ajuste);
+        continue;
+      }
+      if (!lugares[i].linha.empty()) mantidas_.push_back(lugares[i].linha);
+      recusadas_.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
     }
-    const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
-    const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-    // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
-    // gave it.
-    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) return;
-    const auto tipo = static_cast<int>(linha.First()["TIPOAJUSTE"].AsInteger());
-    mantidas_.push_back(DescreverLinha(ajuste.seq, tipo, estado, codigo));
-    recusadas_.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
   }
 
   void AvisarMantidas() const {
@@ -78,10 +94,31 @@ class LinhasDaOperacao {
     const bool uma = mantidas_.size() == 1;
     Avisar(Format("OPERACAOFISAJUSTE: a operação fiscal %d já tinha %s, %s; %s da versão não %s.", code_,
                   Linhas(mantidas_), uma ? "que foi mantida como estava" : "que foram mantidas como estavam",
-                  Linhas(recusadas_), uma ? "foi incluída" : "foram incluídas"));
+                  Linhas(recusadas_), recusadas_.size() == 1 ? "foi incluída" : "foram incluídas"));
   }
 
  private:
+  // What the number of a line holds: nothing, the release's own line (`daVersao`) or another line (`linha`).
+  struct Lugar {
+    bool daVersao = false;
+    std::string linha;
+  };
+
+  Lugar Ver(const AjusteOperacaoFis& ajuste) const {
+    const TnClientDataSet linha =
+        ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
+                              "CODIGOOPERACAOFIS = %s and SEQ = %s",
+                              code_, ajuste.seq));
+    if (linha.IsEmpty()) return {};
+    const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
+    const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+    // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
+    // gave it.
+    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) return {.daVersao = true};
+    const auto tipo = static_cast<int>(linha.First()["TIPOAJUSTE"].AsInteger());
+    return {.linha = DescreverLinha(ajuste.seq, tipo, estado, codigo)};
+  }
+
   std::int64_t code_;
   std::vector<std::string> mantidas_;
   std::vector<std::string> recusadas_;
@@ -92,6 +129,12 @@ class LinhasDaOperacao {
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
   LinhasDaOperacao linhas(code);
   for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
+  linhas.AvisarMantidas();
+}
+
+void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
+  LinhasDaOperacao linhas(code);
+  linhas.CriarJuntas(dm, ajustes);
   linhas.AvisarMantidas();
 }
 

@@ -52,6 +52,12 @@ struct OperacaoDeAjuste {
 /// adjustment line of the series' state and adjustment code, which a run of the release would have written under it.
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
+/// Whether the code holds an operation that a release kept as the customer's in place of its own: one without an
+/// adjustment line of the state and adjustment code that the release writes under its own operation. Every later step
+/// and release leaves the text and classification of such an operation as they are, and says nothing of it: the
+/// release that kept it has told so.
+bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode);
+
 /// The same, and where it is the customer's, a notice says that the operation was kept and that the adjustment line of
 /// the series' state and code was not included. For a step that writes the lines itself.
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
@@ -60,6 +66,11 @@ bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& ope
 /// state or adjustment code, that line stays as it is and the release's is not written; one notice for the operation
 /// names them both. A line of the same state and code is passed over without a word, whatever its kind.
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
+
+/// The same for lines that stand only together, as the pair of records of one adjustment in a form: where the number
+/// of one of them holds a line of another state or code, none of the release's is written, and the notice names them
+/// all.
+void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
 
 /// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode`, as the release
 /// wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another state or

@@ -281,10 +281,17 @@ TEST_P(Release_22_12_0, AnOperationMadeWithItsLinesKeepsACustomersOperationUnder
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the prefix of Paraná's operations is written over a customer's operation kept under 66604.
-TEST_P(Release_22_12_0, DISABLED_ACustomersParanaOperationKeepsItsOwnDescriptionWithoutThePrefix) {
+// A customer's operation kept under a code of Paraná's table keeps its own description, or its blank one, without the
+// prefix; it is told as kept, and only so.
+TEST_P(Release_22_12_0, ACustomersParanaOperationKeepsItsOwnDescriptionWithoutThePrefix) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{66605, " ", 78}});
   constexpr CustomersOperation operations[]{{66604, 78}};
   expectCustomersOperationsKeptWithoutLines(operations);
+
+  EXPECT_EQ(row("select trim(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 66605"), "");
+  EXPECT_EQ(count("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS = 66605"), 0);
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 66605 já existia")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
 // Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.
@@ -305,8 +312,8 @@ TEST_P(Release_22_12_0, TheCustomersOwnLines3And4Of17318AreKept) {
   }
 }
 
-// A line of the customer's under a number that the release fills keeps the release's line off, and one notice for
-// each operation names them; the release's line under a free number beside it is written all the same.
+// A line of the customer's under a number that the release fills keeps the release's pair of lines off, the line
+// under a free number beside it too, and one notice for each operation names them.
 TEST_P(Release_22_12_0, ACustomersLineUnderANumberOfTheC857LinesKeepsTheReleasesOffAndIsTold) {
   ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (17226, 17780)"), 2);
   CriarOperacaoFisAjuste(dm, 17780,
@@ -320,14 +327,16 @@ TEST_P(Release_22_12_0, ACustomersLineUnderANumberOfTheC857LinesKeepsTheReleases
 
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, CODIGOAJUSTE from OPERACAOFISAJUSTE "
                  "where CODIGOOPERACAOFIS in (17226, 17780) and SEQ > 2 order by 1, 2"),
-            (Rows{"17226|3|1|M", "17226|4|1|M", "17780|3|8|50099999", "17780|4|9|50090301"}));
+            (Rows{"17226|3|1|M", "17226|4|1|M", "17780|3|8|50099999"}));
   const auto of = [&](std::string_view operacao) {
     return std::ranges::count_if(notices, [&](const std::string& n) { return n.find(operacao) != n.npos; });
   };
   EXPECT_EQ(of("operação fiscal 17780"), 1);
   EXPECT_EQ(of("operação fiscal 17226"), 1);
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("17780 já tinha a linha 3 (tipo 8, ajuste SP50099999)"),
-                                      HasSubstr("a linha 3 (tipo 8, ajuste SP50090301) da versão não foi incluída"))));
+                                      HasSubstr("que foi mantida como estava; as linhas 3 (tipo 8, ajuste "
+                                                "SP50090301) e 4 (tipo 9, ajuste SP50090301) da versão não foram "
+                                                "incluídas"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("as linhas 3 (tipo 1, ajuste SPM) e 4 (tipo 1, ajuste SPM)"),
                                       HasSubstr("3 (tipo 8, ajuste SP40090228) e 4 (tipo 9, ajuste SP40090228)"))));
 }

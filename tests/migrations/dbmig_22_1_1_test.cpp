@@ -100,11 +100,14 @@ TEST_P(Release_22_1_1, TheAnnexesOfTheRegulationTakeTheirNewTextsAndTellTheCusto
                                 "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\")."));
 }
 
-// The presumed credits of Rio Grande do Sul are classified as such also where the customer held one of them with
-// a classification of their own, which is told; those that the release creates without one are not.
+// The presumed credits of Rio Grande do Sul are classified as such also where the customer held one of them, with
+// the release's line, under a classification of their own, which is told; those that the release creates without one
+// are not.
 TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationAndTellTheCustomersOwn) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
          {{74700, "Operação do cliente", 20, "Crédito do cliente"}});
+  CriarOperacaoFisAjuste(dm, 74700,
+                         {.seq = 1, .kind = 1, .start = 2022y / 1 / 1, .adjustmentCode = "99980000", .state = "RS"});
 
   upgrade();
 
@@ -131,15 +134,23 @@ TEST_P(Release_22_1_1, ACustomersOperationUnderTheCodeOfTheDeferredCreditGetsNoA
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the presumed credits' classification goes over a customer's 74730 kept without its line.
-TEST_P(Release_22_1_1, DISABLED_ACustomersOperationKeptUnderTheCodeOfTheDeferredCreditKeepsItsClassification) {
+// A customer's operation kept without its line under a code of the presumed credits, of either table or of the
+// deferred credit, keeps its classification; it is told as kept, and only so.
+TEST_P(Release_22_1_1, ACustomersOperationKeptUnderACodeOfThePresumedCreditsKeepsItsClassification) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
-         {{74730, "Minha operação", 20, "Minha classificação"}});
+         {{74700, "Minha operação", 20, "Minha classificação"},
+          {74720, "Minha operação", 20, "Minha classificação"},
+          {74730, "Minha operação", 20, "Minha classificação"}});
 
   upgrade();
 
-  EXPECT_EQ(row("select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74730"),
-            "Minha operação|Minha classificação");
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (74700, 74720, 74730) order by 1"),
+            (Rows{"74700|Minha operação|Minha classificação", "74720|Minha operação|Minha classificação",
+                  "74730|Minha operação|Minha classificação"}));
+  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74705"), "Créditos Presumidos");
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 74730 já existia")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("CLASSIFOPERACAOFIS"))));
 }
 
 // Only the release's RS030003 leaves 74614: a line 2 of the customer's stays, and is told.

@@ -1,3 +1,4 @@
+#include "host/fiscal_operations.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -92,11 +93,13 @@ TEST_P(Release_22_4_0, TheMendedDescriptionsGoOverAnyTextAndTellTheCustomersOnes
   expectOperationWordings(operations);
 }
 
-// The transfers of Rio Grande do Sul take their classification over one of the customer's, which is told; those
-// that the release creates with the line of the form are not.
+// The transfers of Rio Grande do Sul take their classification over one of the customer's on an operation that holds
+// the release's line, which is told; those that the release creates with the line of the form are not.
 TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationAndTellTheCustomersOwn) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
          {{74771, "Operação do cliente", 20, "Transferência própria"}});
+  CriarOperacaoFisAjuste(dm, 74771,
+                         {.seq = 1, .kind = 1, .start = 2021y / 5 / 1, .adjustmentCode = "10009062", .state = "RS"});
 
   upgrade();
 
@@ -113,11 +116,14 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the corrected texts and the classification go over a customer's operations kept there.
-TEST_P(Release_22_4_0, DISABLED_ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassification) {
+// A customer's operation kept under a new code gets neither the corrected text nor the classification, and is told
+// only as kept.
+TEST_P(Release_22_4_0, ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassification) {
   constexpr CustomersOperation operations[]{{74771, 20}, {74787, 20}, {74792, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
   EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74771"), "NULL");
+  EXPECT_THAT(notices,
+              testing::Not(Contains(testing::AnyOf(HasSubstr("DESCROPERACAOFIS"), HasSubstr("CLASSIFOPERACAOFIS")))));
 }
 
 }  // namespace

@@ -136,6 +136,21 @@ TEST_P(Release_23_1_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAn
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS = 73011"), 0);
 }
 
+// A customer's operation that 22.4.0 kept under 74787 without its line keeps its text, without a word; the release's
+// own 74788 takes the official text over one of the customer's, told.
+TEST_P(Release_23_1_0, ACustomersOperationThatAnEarlierReleaseKeptKeepsItsText) {
+  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74787");
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Minha operação' where CODIGOOPERACAOFIS in (74787, 74788)");
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74787"), "Minha operação");
+  EXPECT_THAT(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74788"),
+              testing::StartsWith("PF-EFD - entrada no RS - RICMS, Livro I"));
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("74788 (era \"Minha operação\")"))));
+}
+
 // A customer's line under the number of Roraima's new line stays, and is told; a customer's 65095 keeps off the
 // release's place in the validator's list, and is told.
 TEST_P(Release_23_1_0, ACustomersLineAndOperationKeepTheReleasesRowsOffAndAreTold) {
@@ -153,16 +168,6 @@ TEST_P(Release_23_1_0, ACustomersLineAndOperationKeepTheReleasesRowsOffAndAreTol
   EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 65095"), "Débito do cliente");
   EXPECT_EQ(count("OPERACAOFISORDEM", "CODIGOOPERACAOFIS = 65095"), 0);
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("65095"), HasSubstr("ordem 96"))));
-}
-
-// Disabled while it fails: the official text goes over a customer's 74787 that 22.4.0 kept without its line.
-TEST_P(Release_23_1_0, DISABLED_ACustomersOperationThatAnEarlierReleaseKeptKeepsItsText) {
-  execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74787");
-  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Minha operação' where CODIGOOPERACAOFIS = 74787");
-
-  upgrade();
-
-  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74787"), "Minha operação");
 }
 
 }  // namespace

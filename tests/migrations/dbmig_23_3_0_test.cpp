@@ -135,18 +135,24 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
                                       HasSubstr("operação 75022, sequência 1"))));
 }
 
-// The transfers of Rio Grande do Sul are classified as record 1210 also where the customer held one of them with a
-// classification of their own, which is told; those the release created under record 1200 are not.
+// The transfers of Rio Grande do Sul are classified as record 1210 also where the customer held one of them, with the
+// release's line, under a classification of their own, which is told; those the release created under record 1200
+// are not. A customer's operation kept under the code without the line keeps its own, without a word.
 TEST_P(Release_23_3_0, TheTransfersTakeRecord1210AndTellTheCustomersOwnClassification) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
-         {{74835, "Transferência do cliente", 20, "Transf. própria"}});
+         {{74835, "Transferência do cliente", 20, "Transf. própria"},
+          {74840, "Transferência do cliente", 20, "Transf. própria"}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{74835, 1, 5, 2012y / 1 / 2, 2100y / 12 / 31, "01", "RS"}});
 
   upgrade();
 
-  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74835, 74840) order by 1"),
-            (Rows{"Registro 1210", "Registro 1210"}));
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (74835, 74840, 74845) order by 1"),
+            (Rows{"74835|Registro 1210", "74840|Transf. própria", "74845|Registro 1210"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
                                       HasSubstr("74835 (era \"Transf. própria\")"))));
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 74840 já existia")));
 }
 
 // Only the line that a transfer was created with becomes kind 10: the customer's own lines under the same code, one
