@@ -379,11 +379,9 @@ void SchemaEditor::checkFillLeavesNoNulls(const Name& table, const Name& field, 
       table, exists ? Format("%s is null and %s", dialect_.reachable(connection_, table, field), stillNull) : stillNull,
       read);
   if (rows.empty()) return;
-  throw Exception(
-      Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s. This step changed nothing; "
-             "what the release did before it stays, and the next upgrade goes on from here. Give those rows what the "
-             "release reads there, or delete them, and upgrade again",
-             table, field, Trim(derived), rows));
+  refuseAtTheStep(RowsRefused{Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s",
+                                     table, field, Trim(derived), rows),
+                              "Give those rows what the release reads there, or delete them"});
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {
