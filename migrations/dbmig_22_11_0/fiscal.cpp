@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/operacoes_fiscais.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -91,16 +93,28 @@ void CriarTabelaCONTROLEDARESTSSP(TnDMConvBase& dm) {
 }
 
 void AtualizarOperacoesDIME16OutrasOperacoes(TnDMConvBase& dm) {
+  // As 22.9.0 created them. One that holds neither its text nor its classification is the customer's, that 22.9.0 kept.
+  const OperacaoSemAjustes operacoes[]{
+      {56140, "Saldo Credor do FUMDES Apurado no Mês Anterior", 13, {.reference = "DIME Q16(R37).020"}},
+      {56165, "Saldo Credor do FUNDO SOCIAL Apurado no Mês Anterior", 13, {.reference = "DIME Q16(R37).120"}},
+  };
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação Quadros DIME 16 para lançamento outras operações ...");
   EmTransacao(dm, [&] {
+    const std::vector<std::int64_t> doCliente =
+        MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
     // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
     std::vector<std::string> mudadas;
-    for (const Registro& operacao :
-         ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (56140, 56165) and "
-                     "coalesce(LANCAOUTRAOPE, '0') <> '1' order by CODIGOOPERACAOFIS"))
-      mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
-    for (int operacao : {56140, 56165}) AtualizarOperacaoFis(dm, operacao, "OPERACAOFIS", "LANCAOUTRAOPE = '1'");
+    for (const OperacaoSemAjustes& operacao : operacoes) {
+      if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
+      if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
+                                 "coalesce(LANCAOUTRAOPE, '0') <> '1'",
+                                 operacao.code))
+               .IsEmpty())
+        mudadas.push_back(Format("%d", operacao.code));
+      AtualizarOperacaoFis(dm, operacao.code, "OPERACAOFIS", "LANCAOUTRAOPE = '1'");
+    }
     if (!mudadas.empty()) {
       Avisar(
           Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação "

@@ -145,6 +145,11 @@ std::string Descricao(const OperacaoDeAjuste& operacao) {
                 operacao.adjustmentCode);
 }
 
+// The description as the step that prefixes them writes it.
+std::string Prefixada(const OperacaoDeAjuste& operacao) {
+  return Format("PR%s - %s", operacao.adjustmentCode, Descricao(operacao));
+}
+
 }  // namespace
 
 void CriarOperacoesPR(TnDMConvBase& dm) {
@@ -154,9 +159,13 @@ void CriarOperacoesPR(TnDMConvBase& dm) {
   dm.IncProgresso("Inserindo Operações ICMS/PR - Códigos de ajustes da tabela 5.1.1...");
   EmTransacao(dm, [&] {
     for (OperacaoDeAjuste operacao : operacoesPR) {
-      // The lines are kept off a customer's operation under the code, which is told from the description written.
+      // The lines are kept off a customer's operation under the code, which is told from the descriptions that the
+      // release gives it: as written here, and as a run cut off after the step that prefixes them left it.
       const std::string descricao = Descricao(operacao);
+      const std::string prefixada = Prefixada(operacao);
+      const std::string_view outras[]{prefixada};
       operacao.description = descricao;
+      operacao.otherDescriptions = outras;
       CriarOperacaoFis(dm, operacao.code, descricao, serie.group, serie.options);
       CriarAjustesDaSerie(dm, serie, operacao);
     }
@@ -187,7 +196,7 @@ void PrefixarDescricoesPR(TnDMConvBase& dm) {
   std::vector<std::string> prefixadas;
   for (const OperacaoDeAjuste& operacao : operacoesPR) {
     criadas.push_back(Descricao(operacao));
-    prefixadas.push_back(Format("PR%s - %s", operacao.adjustmentCode, criadas.back()));
+    prefixadas.push_back(Prefixada(operacao));
   }
 
   dm.Reconectar(10, false);
@@ -195,8 +204,11 @@ void PrefixarDescricoesPR(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     std::vector<TextoDoCodigo> descricoes;
     for (std::size_t i = 0; i < std::size(operacoesPR); ++i) {
-      const OperacaoDeAjuste& operacao = operacoesPR[i];
-      if (MantidaComoDoCliente(operacao.code, "PR", operacao.adjustmentCode)) continue;
+      OperacaoDeAjuste operacao = operacoesPR[i];
+      const std::string_view outras[]{prefixadas[i]};
+      operacao.description = criadas[i];
+      operacao.otherDescriptions = outras;
+      if (OperacaoDoCliente({.state = "PR"}, operacao)) continue;
       descricoes.push_back({operacao.code, prefixadas[i], {criadas[i]}});
     }
     AlterarDescricoesOperacaoFis(dm, descricoes);

@@ -257,7 +257,7 @@ void ClassificarCreditosPresumidos(TnDMConvBase& dm) {
     classificadas.push_back(diferido);
     std::ranges::sort(classificadas, {}, &OperacaoDeAjuste::code);
     for (const OperacaoDeAjuste& operacao : classificadas) {
-      if (MantidaComoDoCliente(operacao.code, serie.state, operacao.adjustmentCode)) continue;
+      if (OperacaoDoCliente(serie, operacao)) continue;
       const TextoDoCodigo classificada{operacao.code, classificacao};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificada, 1));

@@ -141,6 +141,14 @@ void ExcluirAjusteDaVersao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, i
   ExcluirAjusteDaSerie(dm, operacao.code, seq, tipo, "SC", operacao.adjustmentCode, "que a versão troca");
 }
 
+// Whether line 2 of the operation is of another state or code than the operation's own adjustment.
+bool SegundaLinhaDoCliente(const OperacaoDeAjuste& operacao) {
+  return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = 2 and "
+                                "(coalesce(SIGLAESTADO, ' ') <> 'SC' or coalesce(CODIGOAJUSTE, ' ') <> %s)",
+                                operacao.code, operacao.adjustmentCode))
+              .IsEmpty();
+}
+
 }  // namespace
 
 void CriarAjustesApuracaoSC(TnDMConvBase& dm) {
@@ -170,10 +178,11 @@ void CriarAjustesDocumentoSC(TnDMConvBase& dm) {
 void TrocarTipoAjustesDocumentoSC(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
-    // A customer's operation under a code was kept without the release's lines, and told when they were made.
+    // A customer's operation under a code was kept without the release's lines, and a customer's line under the
+    // second number kept the release's off: both were told when the lines were made, and stay as they are.
     std::vector<bool> doCliente;
     for (const auto& [grupo, operacao] : ajustesDeDocumento) {
-      doCliente.push_back(OperacaoDoCliente({.state = "SC"}, operacao));
+      doCliente.push_back(OperacaoDoCliente({.state = "SC"}, operacao) || SegundaLinhaDoCliente(operacao));
     }
     for (std::size_t i = 0; i < std::size(ajustesDeDocumento); ++i) {
       const OperacaoDeAjuste& operacao = ajustesDeDocumento[i].operacao;

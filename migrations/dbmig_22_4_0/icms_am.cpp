@@ -1,5 +1,6 @@
 #include "frame/apuracao_icms.h"
 #include "frame/impostos.h"
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void CriarTabelasOUTRAOPERACAOICMSAM(TnDMConvBase& dm) {
@@ -74,13 +75,19 @@ void CriarOperacoesICMSAM(TnDMConvBase& dm) {
   };
   constexpr std::size_t larguraDescricao = 71;
 
+  std::vector<std::string> descricoes;
+  for (const auto& [codigo, descricao, opcoes] : operacoes) {
+    descricoes.push_back(Format("%s%s", descricao, std::string(larguraDescricao - CharLength(descricao), ' ')));
+  }
+  std::vector<OperacaoSemAjustes> criadas;
+  for (std::size_t i = 0; i < std::size(operacoes); ++i) {
+    criadas.push_back({operacoes[i].codigo, descricoes[i], 1301, operacoes[i].opcoes});
+  }
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando Operações ICMS - AM...");
-    for (const auto& [codigo, descricao, opcoes] : operacoes) {
-      const std::string brancos(larguraDescricao - CharLength(descricao), ' ');
-      CriarOperacaoFis(dm, codigo, Format("%s%s", descricao, brancos), 1301, opcoes);
-    }
+    CriarOperacoesSemAjustes(dm, criadas);
   });
 }
 

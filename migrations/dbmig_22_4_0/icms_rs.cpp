@@ -44,6 +44,15 @@ constexpr OperacaoDeAjuste valoresDeclaratorios[]{
     {74770, "052160", 2021y / 5 / 1, "Anexo V.B - L.III,ART.1-L.MERC.SOB ST IMP.ABRIGO L.I,ART.53,VI", "ANEXO 502 160"},
 };
 
+// The texts of 74787 and 74792 as a later step corrects them: each came with a letter too many.
+constexpr std::string_view corrigida74787[]{
+    "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto "
+    "pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento"};
+constexpr std::string_view corrigida74792[]{
+    "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. pelo "
+    "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
+    "Ajuste-ST(RICMS,Livro III,art.25-B)"};
+
 constexpr OperacaoDeAjuste ajustesDeDocumento[]{
     {74771, "10009062", 2021y / 5 / 1, "Créditos por Transferência - ART.25-D, I, RICMS", "Quadro A 03"},
     {74772, "10009063", 2021y / 5 / 1, "Créditos por Transferência - ART.25-D, II, RICMS", "Quadro A 03"},
@@ -71,8 +80,13 @@ constexpr OperacaoDeAjuste ajustesDeDocumento[]{
      "Operação documentada por NFC-e (modelo 65) que tenha sido emitida, em contingência ou não, e que ainda não tenha sido transmitida à Receita Estadual, e que corresponda à operação que aconteceu"},
     {74786, "99993004", 2020y / 8 / 1,
      "Operação documentada por NFC-e (modelo 65) que foi rejeitada, e que corresponda a operação que aconteceu, e que ainda não foi substituída por outra NFC-e com autorização de uso"},
-    {74787, "99993005", 2021y / 11 / 1,
-     "PF-EFD-entrada no RS-contribb não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento"},
+    {74787,
+     "99993005",
+     2021y / 11 / 1,
+     "PF-EFD-entrada no RS-contribb não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
+     {},
+     SemDataFinal,
+     corrigida74787},
     {74788, "99993006", 2021y / 11 / 1,
      "PF-EFD - entrada no RS - por contribuinte que não possui a dispensa do pagamento nota-à-nota (RICMS, Livro III, art. 53-E, I) - quando o pagamento (nota-à-nota) pela entrada no território deste Estado ocorreu no mesmo mês da entrada no estabelecimento"},
     {74789, "99993007", 2021y / 11 / 1,
@@ -81,8 +95,13 @@ constexpr OperacaoDeAjuste ajustesDeDocumento[]{
      "PF-EFD - importação de mercadoria - quando o desembaraço aduaneiro ocorreu no mesmo mês da entrada no estabelecimento"},
     {74791, "99993009", 2021y / 11 / 1,
      "PF-EFD - entrada no RS - por contribuinte que possui a dispensa do pagamento nota-à-nota (RICMS, Livro III, art. 53-E, I) e também no caso do RICMS, Livro III, arts. 181-B, § único, e 182, § único"},
-    {74792, "99993025", 2021y / 1 / 1,
-     "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornecc de outra UF,se a retenção inicial real. pelo remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte Ajuste-ST(RICMS,Livro III,art.25-B)"},
+    {74792,
+     "99993025",
+     2021y / 1 / 1,
+     "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornecc de outra UF,se a retenção inicial real. pelo remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte Ajuste-ST(RICMS,Livro III,art.25-B)",
+     {},
+     SemDataFinal,
+     corrigida74792},
 };
 
 struct Anexo {
@@ -108,6 +127,16 @@ constexpr Anexo anexos[]{
     {502, 160, "L.III,ART.1-L.MERC.SOB ST IMP.ABRIGO L.I,ART.53,VI", 74770},
 };
 
+// The operation of table 5.2 under a code, if the release creates one there.
+const OperacaoDeAjuste* DaTabela52(std::int64_t codigo) {
+  for (const std::span<const OperacaoDeAjuste> tabela :
+       {std::span(ajustesDaApuracao), std::span(valoresDeclaratorios), std::span(ajustesDeDocumento)}) {
+    const auto operacao = std::ranges::find(tabela, codigo, &OperacaoDeAjuste::code);
+    if (operacao != tabela.end()) return &*operacao;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void CriarOperacoesAjusteRSTabela52(TnDMConvBase& dm) {
@@ -131,6 +160,10 @@ void CriarOperacoesAjusteRSTabela52(TnDMConvBase& dm) {
     }
     dm.IncProgresso("Criando anexos das operações fiscais da Tabela 5.2 - ICMS/RS...");
     for (const Anexo& anexo : anexos) {
+      // A customer's operation under the code was kept as it is, and told: nor is it linked.
+      if (const OperacaoDeAjuste* operacao = DaTabela52(anexo.operacao);
+          operacao != nullptr && OperacaoDoCliente({.state = "RS"}, *operacao))
+        continue;
       dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS",
                                   {anexo.tipo, anexo.codigo, anexo.operacao}),
                      {neKeyViolation});
@@ -173,10 +206,8 @@ const OperacaoDeAjuste& DeDocumento(std::int64_t codigo) {
   return *std::ranges::find(ajustesDeDocumento, codigo, &OperacaoDeAjuste::code);
 }
 
-// A customer's operation that the release kept under one of its codes, without the release's line.
-bool MantidaDoClienteRS(std::int64_t codigo) {
-  return MantidaComoDoCliente(codigo, "RS", DeDocumento(codigo).adjustmentCode);
-}
+// A customer's operation that the release kept under one of its codes.
+bool MantidaDoClienteRS(std::int64_t codigo) { return OperacaoDoCliente({.state = "RS"}, DeDocumento(codigo)); }
 
 }  // namespace
 
@@ -193,13 +224,8 @@ void AlterarDescricaoAjustesRS(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
-    alterar(74787,
-            "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando "
-            "o pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento");
-    alterar(74792,
-            "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. "
-            "pelo remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo "
-            "contribuinte Ajuste-ST(RICMS,Livro III,art.25-B)");
+    alterar(74787, corrigida74787[0]);
+    alterar(74792, corrigida74792[0]);
   });
 }
 

@@ -1,4 +1,7 @@
+#include <vector>
+
 #include "frame/apuracao_icms.h"
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void CriarOperacoesSubApuracaoAM(TnDMConvBase& dm) {
@@ -31,10 +34,13 @@ void CriarOperacoesSubApuracaoAM(TnDMConvBase& dm) {
       {130033, "Débitos Especiais - Sub-Apuração", {.lancaOutraOpe = true, .reference = "ICMS 33"}},
   };
 
+  std::vector<OperacaoSemAjustes> criadas;
+  for (const auto& [codigo, descricao, opcoes] : operacoes) criadas.push_back({codigo, descricao, 1301, opcoes});
+
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando Operações ICMS - AM...");
-    for (const auto& [codigo, descricao, opcoes] : operacoes) CriarOperacaoFis(dm, codigo, descricao, 1301, opcoes);
+    CriarOperacoesSemAjustes(dm, criadas);
   });
 }
 
@@ -90,7 +96,10 @@ void CriarOperacao1925AM(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Criando Operações ICMS - AM...");
-    CriarOperacaoFis(dm, 130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925", 1301,
-                     {.lancaOutraOpe = true, .reference = "1925"});
+    const OperacaoSemAjustes operacao[]{{130035,
+                                         "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925",
+                                         1301,
+                                         {.lancaOutraOpe = true, .reference = "1925"}}};
+    CriarOperacoesSemAjustes(dm, operacao);
   });
 }

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <vector>
+
+#include "frame/operacoes_fiscais.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -132,18 +136,30 @@ void RecriarTabelaINCENTIVOFATORAM(TnDMConvBase& dm) {
 }
 
 void AtualizarLANCAOUTRAOPEOperacoesAM(TnDMConvBase& dm) {
+  // As 22.4.0 and 22.5.0 created them. One that holds neither its text nor its classification is the customer's, that
+  // those releases kept.
+  const OperacaoSemAjustes operacoes[]{
+      {130014, "(-) Deducoes do Valor do Imposto Apurado", 1301, {.reference = "ICMS 14"}},
+      {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração", 1301, {.reference = "ICMS 30"}},
+  };
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterado OPERACAOFIS...");
   EmTransacao(dm, [&] {
+    const std::vector<std::int64_t> doCliente =
+        MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
     // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
     std::vector<std::string> mudadas;
-    for (const Registro& operacao :
-         ExecutarSQL("select CODIGOOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (130014, 130030) and "
-                     "coalesce(LANCAOUTRAOPE, '0') <> '1' order by CODIGOOPERACAOFIS"))
-      mudadas.push_back(operacao["CODIGOOPERACAOFIS"].AsString());
-    for (const char* operacao : {"130014", "130030"}) {
-      dm.ExecutarSQL(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", operacao),
-                     {neKeyViolation, neForeignKey});
+    for (const OperacaoSemAjustes& operacao : operacoes) {
+      if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
+      if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
+                                 "coalesce(LANCAOUTRAOPE, '0') <> '1'",
+                                 operacao.code))
+               .IsEmpty())
+        mudadas.push_back(Format("%d", operacao.code));
+      dm.ExecutarSQL(
+          FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", operacao.code),
+          {neKeyViolation, neForeignKey});
     }
     if (!mudadas.empty()) {
       Avisar(

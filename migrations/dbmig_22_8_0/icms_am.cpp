@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/apuracao_icms.h"
 #include "frame/operacoes_fiscais.h"
 #include "host/notices.h"
@@ -132,7 +134,33 @@ void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
   }
   descricoes.insert(descricoes.end(), std::begin(demais), std::end(demais));
 
+  // The operations as 22.4.0 and 22.5.0 created them, with the classification of their line of the assessment: one
+  // that holds neither a text that the application gave it nor that classification is the customer's, which those
+  // releases kept.
+  std::vector<std::string> classificacoes;
+  for (std::size_t i = 0; i < descricoes.size(); ++i) {
+    const std::int64_t codigo = 130001 + static_cast<std::int64_t>(i);
+    classificacoes.push_back(codigo == 130034   ? std::string("E115")
+                             : codigo == 130035 ? std::string("1925")
+                                                : (i < 9 ? "ICMS 0" : "ICMS ") + std::to_string(i + 1));
+  }
+  std::vector<OperacaoSemAjustes> criadasEmVersoesAnteriores;
+  for (std::size_t i = 0; i < descricoes.size(); ++i) {
+    criadasEmVersoesAnteriores.push_back({.code = 130001 + static_cast<std::int64_t>(i),
+                                          .description = descricoes[i].texto,
+                                          .group = 1301,
+                                          .options = {.reference = classificacoes[i]},
+                                          .otherDescriptions = descricoes[i].anteriores});
+  }
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Operações Fiscais de Ajuste do ICMS - AM...");
-  EmTransacao(dm, [&] { AlterarDescricoesOperacaoFis(dm, descricoes); });
+  EmTransacao(dm, [&] {
+    const std::vector<std::int64_t> doCliente =
+        MantidasDoCliente(criadasEmVersoesAnteriores, "sem receber a descrição da versão");
+    std::erase_if(descricoes, [&](const TextoDoCodigo& texto) {
+      return std::ranges::find(doCliente, texto.codigo.Valores().front().AsInteger()) != doCliente.end();
+    });
+    AlterarDescricoesOperacaoFis(dm, descricoes);
+  });
 }

@@ -82,8 +82,25 @@ void RecusarOperacaoDoClienteEm120034() {
   }
 }
 
+// Acre's operation 120021 as 22.8.0 created it. One that holds neither its text nor its classification is the
+// customer's, which 22.8.0 kept: it keeps its code, with the entries that use it.
+const OperacaoSemAjustes e115AC[]{{120021,
+                                   "Informações Adicionais - Valores Declaratórios - E115",
+                                   1201,
+                                   {.lancaOutraOpe = true, .reference = "E115"}}};
+
 void AtualizarCodigoOperacaoFis120021(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  if (OperacaoSemAjustesDoCliente(e115AC[0])) {
+    // The release's operation goes under its new code itself, where that is free.
+    OperacaoSemAjustes e115[]{e115AC[0]};
+    e115[0].code = 120034;
+    EmTransacao(dm, [&] {
+      MantidasDoCliente(e115AC, "sem passar para o código 120034");
+      CriarOperacoesSemAjustes(dm, e115);
+    });
+    return;
+  }
   RecusarOperacaoDoClienteEm120034();
   dm.IncProgresso("Atualizando Operação Fiscal 120021 para 120034 ICMS / AC...");
   EmTransacao(dm,

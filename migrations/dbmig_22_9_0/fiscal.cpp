@@ -1,4 +1,5 @@
 #include "frame/apuracao_icms.h"
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void CriarTabelaAUDITORPRODUTO(TnDMConvBase& dm) {
@@ -101,10 +102,19 @@ void RemoverTabelasCONFIGDOCUMENTOFISCAL(TnDMConvBase& dm) {
   }
 }
 
+// What 22.8.2 left under 120021, which it renumbers to 120034. An operation there that holds neither the text nor the
+// classification that 22.8.0 gave it is the customer's, which those releases kept: it stays.
 void ExcluirOperacaoFis120021(TnDMConvBase& dm) {
+  const OperacaoSemAjustes e115AC[]{{120021,
+                                     "Informações Adicionais - Valores Declaratórios - E115",
+                                     1201,
+                                     {.lancaOutraOpe = true, .reference = "E115"}}};
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo Operação Fiscal 120021 do ICMS / AC...");
-  EmTransacao(dm, [&] { ExcluirOperacaoFis(dm, 120021); });
+  EmTransacao(dm, [&] {
+    if (MantidasDoCliente(e115AC, "sem ser excluída").empty()) ExcluirOperacaoFis(dm, 120021);
+  });
 }
 
 void CriarTabelaFILACAPTURAPGTOECAC(TnDMConvBase& dm) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "frame/operacoes_fiscais.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -36,6 +39,56 @@ void CriarTabelaICMSSCFUMDESFUNDOSOCIAL(TnDMConvBase& dm, TipoCampo valor) {
                         "CFGESTABFIS");
 }
 
+struct Linha {
+  int operacao;
+  std::string_view referencia;
+  std::string_view descricao;
+};
+constexpr Linha quadrosDIME[]{
+    {56065, "DIME Q15(R36).03", "Sequência"},
+    {56070, "DIME Q15(R36).04", "Código do Benefício TTD"},
+    {56075, "DIME Q15(R36).05", "Número da Concessão TTD"},
+    {56080, "DIME Q15(R36).06", "Subtipo DCIP “Tipo 3 - Crédito Presumido” sem exigência de TTD"},
+    {56085, "DIME Q15(R36).07",
+     "Valor da Base de Cálculo do ICMS da Operação ou Prestação Relativo para cada Número de Concessão"},
+    {56090, "DIME Q15(R36).08", "Valor do ICMS Exonerado Relativo a cada Número de Concessão"},
+    {56095, "DIME Q15(R36).09", "Código Cálculo FUMDES"},
+    {56100, "DIME Q15(R36).10", "Valor do FUMDES"},
+    {56105, "DIME Q15(R36).11", "Código do Cálculo FUNDO SOCIAL"},
+    {56110, "DIME Q15(R36).12", "Valor do FUNDO SOCIAL"},
+    {56115, "DIME Q15(R36).13",
+     "Valor Base de Cálculo do ICMS na NF-e de Devolução Relativo a cada Número de Concessão"},
+    {56120, "DIME Q15(R36).14", "Valor ICMS Exonerado Correspondente a Devolução Relativo a cada Número de Concessão"},
+    {56125, "DIME Q15(R36).15", "Valor do FUMDES Relativo à Devolução"},
+    {56130, "DIME Q15(R36).16", "Valor do FUNDO SOCIAL Relativo à Devolução"},
+    {56135, "DIME Q16(R37).010", "Soma Valor do FUMDES"},
+    {56140, "DIME Q16(R37).020", "Saldo Credor do FUMDES Apurado no Mês Anterior"},
+    {56145, "DIME Q16(R37).030", "Soma “Valor FUMDES Relativo à Devolução”"},
+    {56150, "DIME Q16(R37).098", descricaoCriada56150},
+    {56155, "DIME Q16(R37).099", "FUMDES a Recolher"},
+    {56160, "DIME Q16(R37).110", "Soma Valor do FUNDO SOCIAL"},
+    {56165, "DIME Q16(R37).120", "Saldo Credor do FUNDO SOCIAL Apurado no Mês Anterior"},
+    {56170, "DIME Q16(R37).130", "Soma “Valor FUNDO SOCIAL Relativo a Devolução”"},
+    {56175, "DIME Q16(R37).198", "Saldo Credor do FUNDO SOCIAL para o Mês Seguinte"},
+    {56180, "DIME Q16(R37).199", "FUNDO SOCIAL a Recolher"},
+    {56185, "DIME Q85(R85).501", "Valor do IRPJ devido no exercício anterior"},
+    {56190, "DIME Q85(R85).511", "Contribuição para o FIA por meio de DARE destinado ao Fundo Estadual"},
+    {56195, "DIME Q85(R85).512", "Transferência ou contribuição para o FIA direcionados à Fundos Municipais"},
+    {56200, "DIME Q85(R85).519", "Total das contribuições ou transferências ao FIA"},
+    {56205, "DIME Q85(R85).521", "Contribuição para o FEI por meio de DARE destinado ao Fundo Estadual"},
+    {56210, "DIME Q85(R85).522", "Transferência ou contribuição para o FEI direcionados à Fundos Municipais"},
+    {56215, "DIME Q85(R85).529", "Total das contribuições ou transferências ao FEI"},
+};
+
+/// The description that the step after the creation gives operation 56150.
+constexpr std::string_view descricao56150 = "Saldo Credor do FUMDES para o Mês Seguinte";
+
+OperacaoSemAjustes OperacaoDIME(const Linha& linha) {
+  OperacaoSemAjustes operacao{linha.operacao, linha.descricao, 13, {.reference = linha.referencia}};
+  if (linha.operacao == 56150) operacao.otherDescriptions = {descricao56150};
+  return operacao;
+}
+
 }  // namespace
 
 void CriarCamposFundoSocialOPCAOICMSSC(TnDMConvBase& dm) {
@@ -58,64 +111,23 @@ void CriarCamposFundoSocialOPCAOICMSSC(TnDMConvBase& dm) {
 }
 
 void CriarOperacoesFisDIMEQuadros(TnDMConvBase& dm) {
-  struct Linha {
-    int operacao;
-    std::string_view referencia;
-    std::string_view descricao;
-  };
-  constexpr Linha linhas[]{
-      {56065, "DIME Q15(R36).03", "Sequência"},
-      {56070, "DIME Q15(R36).04", "Código do Benefício TTD"},
-      {56075, "DIME Q15(R36).05", "Número da Concessão TTD"},
-      {56080, "DIME Q15(R36).06", "Subtipo DCIP “Tipo 3 - Crédito Presumido” sem exigência de TTD"},
-      {56085, "DIME Q15(R36).07",
-       "Valor da Base de Cálculo do ICMS da Operação ou Prestação Relativo para cada Número de Concessão"},
-      {56090, "DIME Q15(R36).08", "Valor do ICMS Exonerado Relativo a cada Número de Concessão"},
-      {56095, "DIME Q15(R36).09", "Código Cálculo FUMDES"},
-      {56100, "DIME Q15(R36).10", "Valor do FUMDES"},
-      {56105, "DIME Q15(R36).11", "Código do Cálculo FUNDO SOCIAL"},
-      {56110, "DIME Q15(R36).12", "Valor do FUNDO SOCIAL"},
-      {56115, "DIME Q15(R36).13",
-       "Valor Base de Cálculo do ICMS na NF-e de Devolução Relativo a cada Número de Concessão"},
-      {56120, "DIME Q15(R36).14",
-       "Valor ICMS Exonerado Correspondente a Devolução Relativo a cada Número de Concessão"},
-      {56125, "DIME Q15(R36).15", "Valor do FUMDES Relativo à Devolução"},
-      {56130, "DIME Q15(R36).16", "Valor do FUNDO SOCIAL Relativo à Devolução"},
-      {56135, "DIME Q16(R37).010", "Soma Valor do FUMDES"},
-      {56140, "DIME Q16(R37).020", "Saldo Credor do FUMDES Apurado no Mês Anterior"},
-      {56145, "DIME Q16(R37).030", "Soma “Valor FUMDES Relativo à Devolução”"},
-      {56150, "DIME Q16(R37).098", descricaoCriada56150},
-      {56155, "DIME Q16(R37).099", "FUMDES a Recolher"},
-      {56160, "DIME Q16(R37).110", "Soma Valor do FUNDO SOCIAL"},
-      {56165, "DIME Q16(R37).120", "Saldo Credor do FUNDO SOCIAL Apurado no Mês Anterior"},
-      {56170, "DIME Q16(R37).130", "Soma “Valor FUNDO SOCIAL Relativo a Devolução”"},
-      {56175, "DIME Q16(R37).198", "Saldo Credor do FUNDO SOCIAL para o Mês Seguinte"},
-      {56180, "DIME Q16(R37).199", "FUNDO SOCIAL a Recolher"},
-      {56185, "DIME Q85(R85).501", "Valor do IRPJ devido no exercício anterior"},
-      {56190, "DIME Q85(R85).511", "Contribuição para o FIA por meio de DARE destinado ao Fundo Estadual"},
-      {56195, "DIME Q85(R85).512", "Transferência ou contribuição para o FIA direcionados à Fundos Municipais"},
-      {56200, "DIME Q85(R85).519", "Total das contribuições ou transferências ao FIA"},
-      {56205, "DIME Q85(R85).521", "Contribuição para o FEI por meio de DARE destinado ao Fundo Estadual"},
-      {56210, "DIME Q85(R85).522", "Transferência ou contribuição para o FEI direcionados à Fundos Municipais"},
-      {56215, "DIME Q85(R85).529", "Total das contribuições ou transferências ao FEI"},
-  };
+  std::vector<OperacaoSemAjustes> operacoes;
+  for (const Linha& linha : quadrosDIME) operacoes.push_back(OperacaoDIME(linha));
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Operações ICMS - SC - Novos Quadros da DIME - Quadro 15, 16 e 85...");
-  EmTransacao(dm, [&] {
-    for (const auto& [operacao, referencia, descricao] : linhas) {
-      CriarOperacaoFis(dm, operacao, descricao, 13, {.reference = referencia});
-    }
-  });
+  EmTransacao(dm, [&] { CriarOperacoesSemAjustes(dm, operacoes); });
 }
 
 void AtualizarDescricaoOperacaoFis56150(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS - SC - Novos Quadros da DIME - Quadro 15, 16 e 85...");
-  // The operation takes this description even where it was there already with another: the notice keeps one that the
-  // customer gave it.
+  // The operation takes this description even where the customer gave the release's another: the notice keeps the
+  // customer's text. An operation of the customer's that the step before kept, and told, stays as it is.
   EmTransacao(dm, [&] {
-    const TextoDoCodigo operacao[]{{56150, "Saldo Credor do FUMDES para o Mês Seguinte", {descricaoCriada56150}}};
+    const auto linha = std::ranges::find(quadrosDIME, 56150, &Linha::operacao);
+    if (OperacaoSemAjustesDoCliente(OperacaoDIME(*linha))) return;
+    const TextoDoCodigo operacao[]{{56150, descricao56150, {descricaoCriada56150}}};
     AlterarDescricoesOperacaoFis(dm, operacao);
   });
 }

@@ -122,8 +122,17 @@ void CriarDeducoesPerse(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo novos códigos ECF - IRPJ/CSLL...");
   EmTransacao(dm, [&] {
+    // A customer's operation under a code is kept as it is, told, and gets neither the order nor the line of the ECF.
+    std::vector<OperacaoSemAjustes> criadas;
     for (const auto& [codigo, registro, ordem, lancamento] : operacoes) {
-      CriarOperacaoFis(dm, codigo, descricao, 71, {.lancaOutraOpe = true, .reference = registro});
+      criadas.push_back({codigo, descricao, 71, {.lancaOutraOpe = true, .reference = registro}});
+    }
+    std::vector<bool> doCliente;
+    for (const OperacaoSemAjustes& operacao : criadas) doCliente.push_back(OperacaoSemAjustesDoCliente(operacao));
+    CriarOperacoesSemAjustes(dm, criadas);
+    for (std::size_t i = 0; i < std::size(operacoes); ++i) {
+      if (doCliente[i]) continue;
+      const auto& [codigo, registro, ordem, lancamento] = operacoes[i];
       CriarOperacaoFisOrdem(dm, codigo, competencia, versao, ordem);
       CriarECFOperacaoFis(dm, competencia, versao, codigo,
                           {.entryCode = lancamento, .lineType = "E", .entryType = "E"});

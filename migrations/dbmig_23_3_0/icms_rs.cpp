@@ -265,6 +265,8 @@ void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
     for (const OperacaoDeAjuste& operacao : informativas) CriarOperacaoComAjustes(dm, serieInformativa, operacao);
     for (const OperacaoDeAjuste& operacao : dosAnexos) CriarOperacaoComAjustes(dm, serieDosAnexos, operacao);
     for (const auto& [tipo, codigo, operacao] : vinculos) {
+      // A customer's operation under the code was kept as it is, and told: nor is it linked.
+      if (OperacaoDoCliente(serieDosAnexos, *std::ranges::find(dosAnexos, operacao, &OperacaoDeAjuste::code))) continue;
       dm.ExecutarSQL(
           MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {tipo, codigo, operacao}),
           {neKeyViolation});
@@ -338,10 +340,10 @@ void ReclassificarTransferenciasRS(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     // The official record that the transfers stand for; one notice names those that held a classification of the
     // customer's, with what it was. "Registro 1200" is the one they were created with. A customer's operation kept
-    // under the code, without the release's line, keeps its own.
+    // under the code keeps its own.
     Nomeados mantidas;
     for (const OperacaoDeAjuste& operacao : transferencias) {
-      if (MantidaComoDoCliente(operacao.code, "RS", operacao.adjustmentCode)) continue;
+      if (OperacaoDoCliente({.state = "RS"}, operacao)) continue;
       const TextoDoCodigo classificacao{operacao.code, "Registro 1210", {"Registro 1200"}};
       AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "CLASSIFOPERACAOFIS"},
                                 std::span(&classificacao, 1));

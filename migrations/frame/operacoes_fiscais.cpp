@@ -15,12 +15,14 @@ bool TemAjusteDaSerie(std::int64_t code, std::string_view state, std::string_vie
 
 }  // namespace
 
-bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+bool OperacaoDoCliente(const SerieDeOperacoes& /*serie*/, const OperacaoDeAjuste& operacao) {
   const TnClientDataSet existente =
       ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
-  if (existente.IsEmpty() || Trim(existente.First()["DESCROPERACAOFIS"].AsString()) == Trim(operacao.description))
-    return false;
-  return !TemAjusteDaSerie(operacao.code, serie.state, operacao.adjustmentCode);
+  if (existente.IsEmpty()) return false;
+  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
+  if (descricao == Trim(operacao.description)) return false;
+  return std::ranges::none_of(operacao.otherDescriptions,
+                              [&](std::string_view outra) { return descricao == Trim(outra); });
 }
 
 bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
@@ -68,12 +70,16 @@ std::string Linhas(const std::vector<std::string>& linhas) {
 // it off, and one notice names them all.
 class LinhasDaOperacao {
  public:
-  explicit LinhasDaOperacao(std::int64_t code) : code_(code) {}
+  /// `seqs` are the numbers of every line that the release writes under the operation, in this call or the next.
+  explicit LinhasDaOperacao(std::int64_t code, std::vector<int> seqs = {}) : code_(code), seqs_(std::move(seqs)) {}
 
   void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) { CriarJuntas(dm, {ajuste}); }
 
   // Lines that stand together: where the number of one holds a line of the customer's, none of them is written.
   void CriarJuntas(TnDMConvBase& dm, const std::vector<AjusteOperacaoFis>& ajustes) {
+    for (const AjusteOperacaoFis& ajuste : ajustes) {
+      if (std::ranges::find(seqs_, ajuste.seq) == seqs_.end()) seqs_.push_back(ajuste.seq);
+    }
     std::vector<Lugar> lugares;
     for (const AjusteOperacaoFis& ajuste : ajustes) lugares.push_back(Ver(ajuste));
     const bool ocupado = std::ranges::any_of(lugares, [](const Lugar& lugar) { return !lugar.linha.empty(); });
@@ -84,7 +90,8 @@ class LinhasDaOperacao {
         CriarOperacaoFisAjuste(dm, code_, ajuste);
         continue;
       }
-      if (!lugares[i].linha.empty()) mantidas_.push_back(lugares[i].linha);
+      if (!lugares[i].linha.empty() && std::ranges::find(mantidas_, lugares[i].linha) == mantidas_.end())
+        mantidas_.push_back(lugares[i].linha);
       recusadas_.push_back(DescreverLinha(ajuste.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode));
     }
   }
@@ -98,7 +105,8 @@ class LinhasDaOperacao {
   }
 
  private:
-  // What the number of a line holds: nothing, the release's own line (`daVersao`) or another line (`linha`).
+  // What keeps a line of the release's off: nothing, the release's own line under its number (`daVersao`) or a line of
+  // the customer's (`linha`).
   struct Lugar {
     bool daVersao = false;
     std::string linha;
@@ -109,7 +117,7 @@ class LinhasDaOperacao {
         ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
                               "CODIGOOPERACAOFIS = %s and SEQ = %s",
                               code_, ajuste.seq));
-    if (linha.IsEmpty()) return {};
+    if (linha.IsEmpty()) return Repetida(ajuste);
     const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
     const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
     // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
@@ -119,7 +127,24 @@ class LinhasDaOperacao {
     return {.linha = DescreverLinha(ajuste.seq, tipo, estado, codigo)};
   }
 
+  // A line of the customer's under a number that the release does not use, of the same state, code and kind, whose
+  // period meets the release's line's: the release's would be a second of the same adjustment.
+  Lugar Repetida(const AjusteOperacaoFis& ajuste) const {
+    std::string outras;
+    for (const int seq : seqs_) outras += FormatSQL(" and SEQ <> %s", seq);
+    const TnClientDataSet linha = ExecutarSQL(
+        FormatSQL("select SEQ from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SIGLAESTADO = %s and "
+                  "CODIGOAJUSTE = %s and TIPOAJUSTE = %s and (DATAINICIAL is null or DATAINICIAL <= %s) and "
+                  "(DATAFINAL is null or DATAFINAL >= %s)",
+                  code_, ajuste.state, ajuste.adjustmentCode, ajuste.kind, ajuste.end, ajuste.start) +
+        outras + " order by SEQ");
+    if (linha.IsEmpty()) return {};
+    const auto seq = static_cast<int>(linha.First()["SEQ"].AsInteger());
+    return {.linha = DescreverLinha(seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode)};
+  }
+
   std::int64_t code_;
+  std::vector<int> seqs_;
   std::vector<std::string> mantidas_;
   std::vector<std::string> recusadas_;
 };
@@ -127,7 +152,9 @@ class LinhasDaOperacao {
 }  // namespace
 
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
-  LinhasDaOperacao linhas(code);
+  std::vector<int> seqs;
+  for (const AjusteOperacaoFis& ajuste : ajustes) seqs.push_back(ajuste.seq);
+  LinhasDaOperacao linhas(code, seqs);
   for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
   linhas.AvisarMantidas();
 }
@@ -176,6 +203,61 @@ void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodig
   AtualizarTextosDosCodigos(dm, {"OPERACAOFIS", "CODIGOOPERACAOFIS", "DESCROPERACAOFIS"}, operacoes, autoria);
 }
 
+bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao) {
+  const TnClientDataSet existente = ExecutarSQL(FormatSQL(
+      "select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", operacao.code));
+  if (existente.IsEmpty()) return false;
+  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
+  if (descricao == Trim(operacao.description)) return false;
+  if (std::ranges::any_of(operacao.otherDescriptions, [&](std::string_view outra) { return descricao == Trim(outra); }))
+    return false;
+  const std::string referencia = Trim(operacao.options.reference);
+  return referencia.empty() || Trim(existente.First()["CLASSIFOPERACAOFIS"].AsString()) != referencia;
+}
+
+namespace {
+
+// "56140", "56140 e 56150", "56140, 56145 e 56150"
+std::string Codigos(const std::vector<std::int64_t>& codigos) {
+  std::string texto;
+  for (std::size_t i = 0; i < codigos.size(); ++i) {
+    if (i > 0) texto += i + 1 == codigos.size() ? " e " : ", ";
+    texto += Format("%d", codigos[i]);
+  }
+  return texto;
+}
+
+}  // namespace
+
+std::vector<std::int64_t> MantidasDoCliente(std::span<const OperacaoSemAjustes> operacoes, std::string_view mudanca) {
+  std::vector<std::int64_t> mantidas;
+  for (const OperacaoSemAjustes& operacao : operacoes) {
+    if (OperacaoSemAjustesDoCliente(operacao)) mantidas.push_back(operacao.code);
+  }
+  if (mantidas.empty()) return mantidas;
+  const bool uma = mantidas.size() == 1;
+  Avisar(Format("OPERACAOFIS: %s %s, com outra descrição e outra classificação, %s do cliente e %s como %s, %s.",
+                uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "é" : "são",
+                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam", mudanca));
+  return mantidas;
+}
+
+void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes) {
+  std::vector<std::int64_t> mantidas;
+  for (const OperacaoSemAjustes& operacao : operacoes) {
+    if (OperacaoSemAjustesDoCliente(operacao)) {
+      mantidas.push_back(operacao.code);
+      continue;
+    }
+    CriarOperacaoFis(dm, operacao.code, operacao.description, operacao.group, operacao.options);
+  }
+  if (mantidas.empty()) return;
+  const bool uma = mantidas.size() == 1;
+  Avisar(Format("OPERACAOFIS: %s %s já %s com outra descrição e outra classificação, e %s como %s.",
+                uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "existia" : "existiam",
+                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam"));
+}
+
 void CriarOperacaoComAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   CriarOperacaoDaSerie(dm, serie, operacao);
   CriarAjustesDaSerie(dm, serie, operacao);
@@ -199,7 +281,9 @@ void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& s
                                      std::span<const OperacaoDeAjuste> operacoes) {
   for (const OperacaoDeAjuste& operacao : operacoes) {
     const bool doCliente = MantidaDoCliente(serie, operacao);
-    LinhasDaOperacao linhas(operacao.code);
+    std::vector<int> seqs;
+    for (std::size_t i = 0; i < serie.kinds.size(); ++i) seqs.push_back(static_cast<int>(i) + 1);
+    LinhasDaOperacao linhas(operacao.code, seqs);
     for (std::size_t i = 0; i < serie.kinds.size(); ++i) {
       dm.IncProgresso(
           Format("Criando nova operação fiscal de ajustes ICMS %s%s...", serie.state, operacao.adjustmentCode));

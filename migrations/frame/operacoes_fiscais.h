@@ -46,16 +46,20 @@ struct OperacaoDeAjuste {
   std::string_view description;
   std::string_view reference;  ///< When empty, the series' own.
   TDate end = SemDataFinal;
+  /// The descriptions that later steps of the same release give the operation.
+  std::span<const std::string_view> otherDescriptions = {};
 };
 
-/// Whether the code holds an operation of the customer's: its description is not the operation's, and it has no
-/// adjustment line of the series' state and adjustment code, which a run of the release would have written under it.
+/// Whether the code holds an operation of the customer's: its description (trailing blanks aside) is none that the
+/// release gives the operation. An adjustment line of the series' state and code under it does not make it the
+/// release's: the customer may have entered the adjustment under an operation of their own.
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
-/// Whether the code holds an operation that a release kept as the customer's in place of its own: one without an
-/// adjustment line of the state and adjustment code that the release writes under its own operation. Every later step
-/// and release leaves the text and classification of such an operation as they are, and says nothing of it: the
-/// release that kept it has told so.
+/// Whether the code holds an operation that an earlier release kept as the customer's in place of its own: one without
+/// an adjustment line of the state and adjustment code that the release writes under its own operation. A later
+/// release, which does not know every text that the earlier one gave the code, leaves the text and classification of
+/// such an operation as they are, and says nothing of it: the release that kept it has told so. Within the release
+/// that creates the operation, `OperacaoDoCliente` answers.
 bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode);
 
 /// The same, and where it is the customer's, a notice says that the operation was kept and that the adjustment line of
@@ -64,7 +68,9 @@ bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& ope
 
 /// Adds adjustment lines under an operation that may hold lines already. Where a line's SEQ holds a line of another
 /// state or adjustment code, that line stays as it is and the release's is not written; one notice for the operation
-/// names them both. A line of the same state and code is passed over without a word, whatever its kind.
+/// names them both. A line of the same state and code is passed over without a word, whatever its kind. Nor is a line
+/// written where another number, not one of the release's lines, holds a line of the same state, code and kind whose
+/// period meets the release's line's: the notice names that line as the customer's.
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
 
 /// The same for lines that stand only together, as the pair of records of one adjustment in a form: where the number
@@ -78,6 +84,32 @@ void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std
 /// "que passa à operação 74730".
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
                           std::string_view adjustmentCode, std::string_view motivo);
+
+/// An operation that a release creates without adjustment lines: there is no line to tell it by, only its description
+/// and its classification (`options.reference`).
+struct OperacaoSemAjustes {
+  std::int64_t code;
+  std::string_view description;
+  int group;
+  OpcoesOperacaoFis options;
+  /// The other descriptions that the application gives the code, as a later step of the same release does.
+  std::vector<std::string_view> otherDescriptions = {};
+};
+
+/// Whether the code holds an operation that is plainly the customer's: one whose description (trailing blanks aside)
+/// is none that the application gives the code, and whose classification is not the release's. The release's own, as a
+/// run cut off left it, holds one or the other. An operation of the application's to which the customer gave another
+/// description keeps the classification, and counts as the application's: the two cannot be told apart.
+bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao);
+
+/// The codes of those operations that are plainly the customer's, for a later step or release that would change them:
+/// it leaves them as they are, and one notice names them, with what they did not get (`mudanca`, as in "sem passar a
+/// lançar outra operação (LANCAOUTRAOPE)").
+std::vector<std::int64_t> MantidasDoCliente(std::span<const OperacaoSemAjustes> operacoes, std::string_view mudanca);
+
+/// Creates the operations where their codes are free. One that is plainly the customer's is kept as it is, and one
+/// notice names all such operations; any other under a code is passed over without a word.
+void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes);
 
 /// Creates the operation with one adjustment line of each kind of the series. An operation of the customer's under the
 /// code is kept as it is, without the lines, and a notice says so; the same in `CriarOperacoesAnunciandoAjustes`.

@@ -57,5 +57,32 @@ TEST_P(Release_22_11_0, FlagsTheOperationsOfThisAndAnEarlierReleaseForOtherEntri
   EXPECT_THAT(notices, Not(Contains(HasSubstr("(OPERACAOFIS) passou"))));
 }
 
+// 22.9.0 kept a customer's operation under 56140, which holds neither the release's text nor its classification: it
+// keeps its flag, told. The release's 56165, to which the customer gave a text of their own, still holds the release's
+// classification and gets the flag, told as before.
+TEST_P(Release_22_11_0, ACustomersOperationUnder56140KeepsItsFlagAndIsTold) {
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 56140");
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCAOUTRAOPE, CLASSIFOPERACAOFIS",
+         {{56140, "Meu saldo do FUMDES", 13, "0", "Minha linha"}});
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Nosso fundo social' where CODIGOOPERACAOFIS = 56165");
+
+  for (int run : {1, 2}) {
+    notices.clear();
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, LANCAOUTRAOPE, CLASSIFOPERACAOFIS from OPERACAOFIS "
+                   "where CODIGOOPERACAOFIS in (56140, 56165) order by 1"),
+              (Rows{"56140|Meu saldo do FUMDES|0|Minha linha", "56165|Nosso fundo social|1|DIME Q16(R37).120"}))
+        << "run " << run;
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 56140, com outra descrição e outra classificação, é "
+                                  "do cliente e foi mantida como estava, sem passar a lançar outra operação "
+                                  "(LANCAOUTRAOPE)."))
+        << "run " << run;
+    if (run == 1) {
+      EXPECT_THAT(notices, Contains(HasSubstr("Fiscal(is) 56165 (OPERACAOFIS) passou(aram) a lançar")));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tests

@@ -257,18 +257,27 @@ TEST_P(Release_22_12_0, AnIncomeNatureHasItsOwnTextOrThePublishedOneOrALabel) {
               testing::ElementsAre("12|Lucro e Dividendo", "12|Publicado", HasSubstr("código 12003")));
 }
 
-// The operations of Paraná's table 5.1.1 are prefixed with their code: silently where they read as the release wrote
-// them, and with a notice that keeps a description of the customer's.
-TEST_P(Release_22_12_0, TheParanaOperationsArePrefixedOverAnyTextAndTellTheCustomersOnes) {
-  constexpr std::string_view debito =
-      "ICMS - Outros débitos - Débito previsto no item 1, da alínea a, do inciso III, do art. 74 do RICMS/2017";
-  const std::string prefixado = "PR000040 - " + std::string(debito);
-  const OperationWording operations[]{
-      {66603, prefixado, debito},
-      {66606, "PR021002 - ICMS - Outros créditos - Crédito presumido (021002)",
-       "ICMS - Outros créditos - Crédito presumido (021002)"},
-  };
-  expectOperationWordings(operations);
+// The operations of Paraná's table 5.1.1 are prefixed with their code, silently, on every run. One to which the
+// customer gave a text of their own is theirs, whatever lines it holds: it keeps the text, told.
+TEST_P(Release_22_12_0, TheParanaOperationsArePrefixedAndOneWithTheCustomersTextKeepsIt) {
+  const std::string text = "select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d";
+  const auto named = [&](int code) { return Contains(HasSubstr(Format("operação fiscal %d ", code))); };
+
+  upgrade();
+  EXPECT_EQ(row(Format(text, 66603)),
+            "PR000040 - ICMS - Outros débitos - Débito previsto no item 1, da alínea a, do inciso III, do art. 74 do "
+            "RICMS/2017");
+  EXPECT_EQ(row(Format(text, 66606)), "PR021002 - ICMS - Outros créditos - Crédito presumido (021002)");
+  EXPECT_THAT(notices, testing::Not(named(66603)));
+
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Nosso débito do Paraná' where CODIGOOPERACAOFIS = 66603");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(Format(text, 66603)), "Nosso débito do Paraná");
+  EXPECT_EQ(row(Format(text, 66606)), "PR021002 - ICMS - Outros créditos - Crédito presumido (021002)");
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 66603 já existia com outra descrição")));
+  EXPECT_THAT(notices, testing::Not(named(66606)));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
 TEST_P(Release_22_12_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {

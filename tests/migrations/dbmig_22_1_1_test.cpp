@@ -100,22 +100,29 @@ TEST_P(Release_22_1_1, TheAnnexesOfTheRegulationTakeTheirNewTextsAndTellTheCusto
                                 "em lugar do que tinham: 3/160 (era \"Centrais de distribuição (meu)\")."));
 }
 
-// The presumed credits of Rio Grande do Sul are classified as such also where the customer held one of them, with
-// the release's line, under a classification of their own, which is told; those that the release creates without one
-// are not.
-TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationAndTellTheCustomersOwn) {
+// The presumed credits of Rio Grande do Sul are classified as such over a classification that the customer gave the
+// release's operation, told. An operation with a text of the customer's is theirs, even where it holds the release's
+// line: it keeps its classification, and is named as kept.
+TEST_P(Release_22_1_1, ThePresumedCreditsTakeTheirClassificationOverTheCustomersOnTheReleasesOperationsOnly) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
          {{74700, "Operação do cliente", 20, "Crédito do cliente"}});
   CriarOperacaoFisAjuste(dm, 74700,
                          {.seq = 1, .kind = 1, .start = 2022y / 1 / 1, .adjustmentCode = "99980000", .state = "RS"});
+  const std::string classifications =
+      "select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74700, "
+      "74705) order by CODIGOOPERACAOFIS";
 
   upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"Crédito do cliente", "Créditos Presumidos"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 74700 já existia com outra descrição")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("CLASSIFOPERACAOFIS"))));
 
-  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74700, 74705) "
-                 "order by CODIGOOPERACAOFIS"),
-            (Rows{"Créditos Presumidos", "Créditos Presumidos"}));
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'Meu crédito' where CODIGOOPERACAOFIS = 74705");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"Crédito do cliente", "Créditos Presumidos"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
-                                      HasSubstr("74700 (era \"Crédito do cliente\")"))));
+                                      HasSubstr("74705 (era \"Meu crédito\")"))));
 }
 
 // A customer's operation under a code that the release creates gets neither its adjustment line nor its annex link;

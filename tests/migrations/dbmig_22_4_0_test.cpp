@@ -73,41 +73,71 @@ TEST_P(Release_22_4_0, NewOperationsGetTheirAdjustmentRowsAnnexesAndCorrections)
   EXPECT_EQ(row("select char_length(DESCROPERACAOFIS) from OPERACAOFIS where CODIGOOPERACAOFIS = 130019"), "71");
 }
 
-// The release writes two of its new operations with a letter too many, and mends them: the text with the typo goes
-// silently, and one that the customer wrote over them goes with a notice that keeps it.
-TEST_P(Release_22_4_0, TheMendedDescriptionsGoOverAnyTextAndTellTheCustomersOnes) {
-  const OperationWording operations[]{
-      {74787,
-       "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o "
-       "pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento",
-       "PF-EFD-entrada no RS-contribb não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o "
-       "pgto pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento"},
-      {74792,
-       "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. pelo "
-       "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
-       "Ajuste-ST(RICMS,Livro III,art.25-B)",
-       "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornecc de outra UF,se a retenção inicial real. pelo "
-       "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
-       "Ajuste-ST(RICMS,Livro III,art.25-B)"},
-  };
-  expectOperationWordings(operations);
+// The release writes two of its new operations with a letter too many, and mends them without a word, on every run.
+// One to which the customer gave a text of their own is theirs: it keeps the text, told.
+TEST_P(Release_22_4_0, TheMendedDescriptionsGoOverTheReleasesTextAndNotOverTheCustomers) {
+  const std::string text = "select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d";
+  constexpr std::string_view mended74787 =
+      "PF-EFD-entrada no RS-contrib não possui a dispensa pgto. nota-à-nota(RICMS,Livro III,art. 53-E,I)-quando o pgto "
+      "pela entrada território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento";
+  constexpr std::string_view mended74792 =
+      "RESSARCIMENTO-ST-Devol. merc. alcançada pelo reg. de ST p/ fornec de outra UF,se a retenção inicial real. pelo "
+      "remet. devolução (Livro III,art.53-A,junto NF do RICMS,Livro III,art.25,III)-uso exclusivo contribuinte "
+      "Ajuste-ST(RICMS,Livro III,art.25-B)";
+
+  upgrade();
+  EXPECT_EQ(row(Format(text, 74787)), mended74787);
+  EXPECT_EQ(row(Format(text, 74792)), mended74792);
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
+
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Nossa entrada' where CODIGOOPERACAOFIS = 74787");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(Format(text, 74787)), "Nossa entrada");
+  EXPECT_EQ(row(Format(text, 74792)), mended74792);
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 74787 já existia com outra descrição")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
-// The transfers of Rio Grande do Sul take their classification over one of the customer's on an operation that holds
-// the release's line, which is told; those that the release creates with the line of the form are not.
-TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationAndTellTheCustomersOwn) {
+// The transfers of Rio Grande do Sul take their classification over one that the customer gave the release's
+// operation, told. An operation with a text of the customer's is theirs, even where it holds the release's line: it
+// keeps its classification, and is named as kept.
+TEST_P(Release_22_4_0, TheTransfersOfBalanceTakeTheirClassificationOverTheCustomersOnTheReleasesOperationsOnly) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
          {{74771, "Operação do cliente", 20, "Transferência própria"}});
   CriarOperacaoFisAjuste(dm, 74771,
                          {.seq = 1, .kind = 1, .start = 2021y / 5 / 1, .adjustmentCode = "10009062", .state = "RS"});
+  const std::string classifications =
+      "select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74771, "
+      "74772) order by CODIGOOPERACAOFIS";
+
+  upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"Transferência própria", "Créditos por Transferência"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 74771 já existia com outra descrição")));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("CLASSIFOPERACAOFIS"))));
+
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'Minha' where CODIGOOPERACAOFIS = 74772");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"Transferência própria", "Créditos por Transferência"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
+                                      HasSubstr("74772 (era \"Minha\")"))));
+}
+
+// The lines of Amazonas' assessment come without adjustment lines: an operation under one of their codes with another
+// text and classification is the customer's, and stays as it is, told.
+TEST_P(Release_22_4_0, ACustomersOperationUnderALineOfAmazonasIsKeptAndTold) {
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCAOUTRAOPE, CLASSIFOPERACAOFIS",
+         {{130001, "Minhas saídas", 20, "1", "Minha"}});
 
   upgrade();
 
-  EXPECT_EQ(rows("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (74771, 74772) "
-                 "order by CODIGOOPERACAOFIS"),
-            (Rows{"Créditos por Transferência", "Créditos por Transferência"}));
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
-                                      HasSubstr("74771 (era \"Transferência própria\")"))));
+  EXPECT_EQ(row("select DESCROPERACAOFIS || '|' || CODIGOGRUOPERACAOFIS || '|' || LANCAOUTRAOPE || '|' || "
+                "CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130001"),
+            "Minhas saídas|20|1|Minha");
+  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130002"), "ICMS 02");
+  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130001 já existia com outra descrição e outra "
+                                "classificação, e foi mantida como estava."));
 }
 
 // The second line of the transfer credits keeps off a customer's operation kept without the first, on every run.

@@ -31,6 +31,28 @@ TEST_P(Release_22_6_0, TwoOperationsOfAmazonasLaunchAnotherAndThoseThatDidNotAre
   EXPECT_THAT(notices, Not(Contains(HasSubstr("(OPERACAOFIS) passou"))));
 }
 
+// 22.5.0 kept a customer's operation under 130030, with neither the text nor the classification of the release's: it
+// keeps its flag, told, on every run.
+TEST_P(Release_22_6_0, ACustomersOperationUnder130030KeepsItsFlagAndIsTold) {
+  execute(
+      "update OPERACAOFIS set DESCROPERACAOFIS = 'Minha dedução', CLASSIFOPERACAOFIS = 'Minha', LANCAOUTRAOPE = "
+      "'0' where CODIGOOPERACAOFIS = 130030");
+
+  for (int run : {1, 2}) {
+    notices.clear();
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOOPERACAOFIS, LANCAOUTRAOPE from OPERACAOFIS where CODIGOOPERACAOFIS in (130014, "
+                   "130030) order by 1"),
+              (Rows{"130014|1", "130030|0"}))
+        << "run " << run;
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130030, com outra descrição e outra classificação, "
+                                  "é do cliente e foi mantida como estava, sem passar a lançar outra operação "
+                                  "(LANCAOUTRAOPE)."))
+        << "run " << run;
+  }
+}
+
 TEST_P(Release_22_6_0, EveryHealthPlanExpenseFindsItsMonthEvenWhenSomeMonthsAreThere) {
   constexpr TDate first = 2021y / 1 / 1;
   insert("OUTRAEMPRESA", "CODIGOOUTEMP", {{90}});

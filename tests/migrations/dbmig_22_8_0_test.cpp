@@ -107,5 +107,23 @@ TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOverAnyTextAndTellTheC
   expectOperationWordings(operations);
 }
 
+// An operation under the code of a line of Amazonas with neither a text that the application gave it nor the line's
+// classification is the customer's, which 22.4.0 kept: it keeps its text, told.
+TEST_P(Release_22_8_0, ACustomersOperationUnderALineOfAmazonasKeepsItsText) {
+  execute(
+      "update OPERACAOFIS set DESCROPERACAOFIS = 'Minha substituição', CLASSIFOPERACAOFIS = 'Minha' where "
+      "CODIGOOPERACAOFIS = 130019");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (130018, "
+                 "130019) order by 1"),
+            (Rows{"130018|DIFA - Débito por Diferencial de Alíquota de Material de Uso ou Consumo",
+                  "130019|Minha substituição"}));
+  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130019, com outra descrição e outra classificação, é "
+                                "do cliente e foi mantida como estava, sem receber a descrição da versão."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
+}
+
 }  // namespace
 }  // namespace tests

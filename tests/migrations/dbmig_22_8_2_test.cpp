@@ -45,6 +45,28 @@ TEST_P(Release_22_8_2, ACustomersOwnOperation120034StopsTheReleaseAndIsNotMerged
   EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "Do cliente");
 }
 
+// 22.8.0 kept a customer's operation under 120021, with neither the text nor the classification of Acre's E115: it
+// keeps its code and what uses it, told, and the release's operation goes under 120034 itself.
+TEST_P(Release_22_8_2, ACustomersOperationUnder120021KeepsItsCodeAndTheReleasesGoesUnder120034) {
+  constexpr TDate day = 2022y / 8 / 1;
+  execute("delete from OPERACAOFIS where CODIGOOPERACAOFIS = 120021");
+  CriarOperacaoFis(dm, 120021, "Minha operação do Acre", 1201, {.reference = "Minha"});
+  insert("OUTRAOPERACAOICMSAC",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+         {{1, 1, 120021, day, 1, 10.5}});
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where "
+                 "CODIGOOPERACAOFIS in (120021, 120034) order by 1"),
+            (Rows{"120021|Minha operação do Acre|Minha",
+                  "120034|Informações Adicionais - Valores Declaratórios - E115|E115"}));
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSAC"), (Rows{"120021|10.5"}));
+  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição e outra classificação, é "
+                                "do cliente e foi mantida como estava, sem passar para o código 120034."));
+}
+
 TEST_P(Release_22_8_2, RoraimasSpecialDebitsKeepWhetherTheAssessmentGeneratedThemEvenWhenTheRunIsCutOff) {
   constexpr TDate day = 2022y / 8 / 1;
   insert("TOTALICMSRRDEBESPECIAIS",

@@ -169,10 +169,58 @@ TEST_P(Release_22_9_0, TheLaunchFlagsOf1816And1830AreSetAndTheCustomersOtherChoi
                                       HasSubstr("e não outra operação (LANCAOUTRAOPE)"))));
 }
 
-TEST_P(Release_22_9_0, Operation56150TakesItsDescriptionOverAnyTextAndTellsTheCustomersOne) {
-  const OperationWording operations[]{
-      {56150, "Saldo Credor do FUMDES para o Mês Seguinte", "Saldo Credor do FUMDES para o Mês Seguinte Coluna"}};
-  expectOperationWordings(operations);
+// The DIME operations come without adjustment lines: one whose description and classification are neither of the
+// release's is the customer's, and stays as it is on every run, told once in each. So does one under Acre's old code of
+// E115, which the release would delete.
+TEST_P(Release_22_9_0, ACustomersOperationsUnderTheDIMECodesKeepWhatTheyHaveAndAreTold) {
+  insert("OPERACAOFIS",
+         "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCAOUTRAOPE, LANCAOPECOMPL, CLASSIFOPERACAOFIS",
+         {{56140, "Meu saldo do FUMDES", 16, "1", "0", Null},
+          {56150, "   ", 13, "0", "1", "Minha linha"},
+          {120021, "Minha operação do Acre", 1201, "1", "0", "Minha"}});
+  const std::string customers =
+      "select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCAOUTRAOPE, LANCAOPECOMPL, "
+      "CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (56140, 56150, 120021) order by 1";
+  const Rows before = rows(customers);
+
+  for (int run : {1, 2}) {
+    notices.clear();
+    upgrade();
+
+    EXPECT_EQ(rows(customers), before) << "run " << run;
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: as operações fiscais 56140 e 56150 já existiam com outra descrição e "
+                                  "outra classificação, e foram mantidas como estavam."))
+        << "run " << run;
+    EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS")))) << "run " << run;
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição e outra classificação, "
+                                  "é do cliente e foi mantida como estava, sem ser excluída."))
+        << "run " << run;
+  }
+  EXPECT_EQ(
+      row("select DESCROPERACAOFIS || '|' || CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 56145"),
+      "Soma “Valor FUMDES Relativo à Devolução”|DIME Q16(R37).030");
+}
+
+// A run cut off before 56150 got its description left the release's own operation: the next run finishes it without
+// a word. Once the customer has given the release's operation a text of their own, it still holds the release's
+// classification, cannot be told from the release's, and gets the description over that text, told.
+TEST_P(Release_22_9_0, Operation56150GetsItsDescriptionAfterARunCutOffAndOverTheCustomersText) {
+  const std::string text = "select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 56150";
+  upgradeUntil("FUMDES para o Mês Seguinte'");
+  EXPECT_EQ(row(text), "Saldo Credor do FUMDES para o Mês Seguinte Coluna");
+
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(text), "Saldo Credor do FUMDES para o Mês Seguinte");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("56150"))));
+
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Descrição nossa' where CODIGOOPERACAOFIS = 56150");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(row(text), "Saldo Credor do FUMDES para o Mês Seguinte");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s) receberam o texto oficial"),
+                                      HasSubstr("56150 (era \"Descrição nossa\")"))));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("já existia"))));
 }
 
 // A customer's operation under a code that the release creates keeps what it has, without the release's lines.

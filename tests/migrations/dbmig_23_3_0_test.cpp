@@ -1,3 +1,4 @@
+#include "host/fiscal_operations.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -135,31 +136,40 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
                                       HasSubstr("operação 75022, sequência 1"))));
 }
 
-// The transfers of Rio Grande do Sul are classified as record 1210 also where the customer held one of them, with the
-// release's line, under a classification of their own, which is told; those the release created under record 1200
-// are not. A customer's operation kept under the code without the line keeps its own, without a word.
+// The transfers take record 1210 over a classification that the customer gave the release's operation, told; an
+// operation with a text of the customer's is theirs and keeps its own, named as kept.
 TEST_P(Release_23_3_0, TheTransfersTakeRecord1210AndTellTheCustomersOwnClassification) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
-         {{74835, "Transferência do cliente", 20, "Transf. própria"},
-          {74840, "Transferência do cliente", 20, "Transf. própria"}});
-  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
-         {{74835, 1, 5, 2012y / 1 / 2, 2100y / 12 / 31, "01", "RS"}});
+         {{74840, "Transferência do cliente", 20, "Transf. própria"}});
+  CriarOperacaoFisAjuste(dm, 74840,
+                         {.seq = 1, .kind = 5, .start = 2012y / 1 / 2, .adjustmentCode = "02", .state = "RS"});
+  const std::string classifications =
+      "select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS "
+      "where CODIGOOPERACAOFIS in (74835, 74840, 74845) order by 1";
 
   upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"74835|Registro 1210", "74840|Transf. própria", "74845|Registro 1210"}));
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 74840 já existia")));
 
-  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS "
-                 "where CODIGOOPERACAOFIS in (74835, 74840, 74845) order by 1"),
-            (Rows{"74835|Registro 1210", "74840|Transf. própria", "74845|Registro 1210"}));
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'Transf. própria' where CODIGOOPERACAOFIS = 74835");
+  notices.clear();
+  upgrade();
+  EXPECT_EQ(rows(classifications), (Rows{"74835|Registro 1210", "74840|Transf. própria", "74845|Registro 1210"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.CLASSIFOPERACAOFIS: 1 código(s)"),
                                       HasSubstr("74835 (era \"Transf. própria\")"))));
-  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 74840 já existia")));
 }
 
-// Only the line that a transfer was created with becomes kind 10: the customer's own lines under the same code, one
-// added after it and one that held the first line's place before the release, keep their kind and are named.
 TEST_P(Release_23_3_0, TheTransfersCustomersOwnLinesKeepTheirKind) {
+  // The operations as the release describes them: they are the release's, with lines of the customer's.
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{74835, "Transferência do cliente", 20}, {74840, "Transferência do cliente", 20}});
+         {{74835,
+           "RS01 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. "
+           "37, §2°, \"d\", 2, Nota 01, a, 1",
+           20},
+          {74840,
+           "RS02 - Transferência do crédito controlado extra-apuração para a apuração com base no RICMS, Livro I, art. "
+           "37, §2°, \"d\", 2, Nota 01, a, 2",
+           20}});
   insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
          {{74835, 2, 1, 2020y / 1 / 1, 2100y / 12 / 31, "01", "RS"},
           {74835, 3, 10, 2020y / 1 / 1, 2100y / 12 / 31, "01", "RS"},
