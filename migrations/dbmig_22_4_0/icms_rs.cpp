@@ -129,8 +129,8 @@ constexpr Anexo anexos[]{
 
 // The operation of table 5.2 under a code, if the release creates one there.
 const OperacaoDeAjuste* DaTabela52(std::int64_t codigo) {
-  for (const std::span<const OperacaoDeAjuste> tabela :
-       {std::span(ajustesDaApuracao), std::span(valoresDeclaratorios), std::span(ajustesDeDocumento)}) {
+  const std::span<const OperacaoDeAjuste> tabelas[]{ajustesDaApuracao, valoresDeclaratorios, ajustesDeDocumento};
+  for (const std::span<const OperacaoDeAjuste> tabela : tabelas) {
     const auto operacao = std::ranges::find(tabela, codigo, &OperacaoDeAjuste::code);
     if (operacao != tabela.end()) return &*operacao;
   }

@@ -1,5 +1,7 @@
 // Rio Grande do Sul: the operations of Normative Instruction 37/2021, and new entries of the GIA's annexes.
 
+#include <algorithm>
+
 #include "frame/operacoes_fiscais.h"
 #include "host/code_texts.h"
 #include "host/notices.h"
