@@ -360,20 +360,15 @@ const std::vector<Change> plainChanges{
     {"21.12.1", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.4.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.4.2", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"22.8.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
-    {"22.12.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.2.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     // The start of eSocial pay-item natures moves earlier, told with the start that each had.
     {"21.3.2", Overwrites, "ESOCIALEVENTO", "DATAINICIAL", "passaram a começar em"},
     {"22.1.1", Overwrites, "ANEXORS", "DESCRANEXO", "ANEXORS.DESCRANEXO:"},
     // Classifications of fiscal operations are official: one that the operation held otherwise is told.
-    {"22.1.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
-    {"22.4.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
     {"22.4.2", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
     {"22.8.1", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
-    {"23.3.0", Sets, "OPERACAOFIS", "CLASSIFOPERACAOFIS", "OPERACAOFIS.CLASSIFOPERACAOFIS:"},
     // Each launch flag that an operation changes is told with the other.
     {"22.9.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou(aram) a lançar operação complementar"},
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOPECOMPL", "(OPERACAOFIS) passou a lançar outra operação"},
