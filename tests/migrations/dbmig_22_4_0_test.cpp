@@ -146,6 +146,18 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+// Disabled while it fails: the customer's 74758 and 74770, kept without the release's lines, are linked to its annexes.
+// A customer's operation kept under a code of the annex table is not linked to the release's annex; the release's own
+// operation beside it is.
+TEST_P(Release_22_4_0, DISABLED_ACustomersOperationKeptUnderACodeOfTheAnnexTableGetsNoAnnexLink) {
+  constexpr CustomersOperation operations[]{{74758, 20}, {74770, 20}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, TIPOANEXO, CODIGOANEXO from ANEXORSOPERACAOFIS "
+                 "where CODIGOOPERACAOFIS in (74758, 74759, 74770) order by 1"),
+            (Rows{"74759|501|170"}));
+}
+
 // A customer's operation kept under a new code gets neither the corrected text nor the classification, and is told
 // only as kept.
 TEST_P(Release_22_4_0, ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassification) {
