@@ -303,10 +303,9 @@ TEST_P(Release_22_12_0, ACustomersParanaOperationKeepsItsOwnDescriptionWithoutTh
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
-// Disabled while it fails: the release writes a second PR021001 line, as line 1, beside the customer's line 2.
 // A customer's operation that already holds the release's adjustment code, under another line number, gets no second
-// line of it: the operation would count the adjustment twice.
-TEST_P(Release_22_12_0, DISABLED_ACustomersOperationHoldingTheReleasesCodeUnderAnotherLineGetsNoSecondLineOfIt) {
+// line of it, which would count the adjustment twice: its text tells it from the release's, and it stays as it is.
+TEST_P(Release_22_12_0, ACustomersOperationHoldingTheReleasesCodeUnderAnotherLineGetsNoSecondLineOfIt) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS",
          {{66605, "Crédito presumido do cliente", 78, "C.01"}});
   CriarOperacaoFisAjuste(dm, 66605,
@@ -317,7 +316,10 @@ TEST_P(Release_22_12_0, DISABLED_ACustomersOperationHoldingTheReleasesCodeUnderA
   EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, DATAINICIAL, CODIGOAJUSTE from OPERACAOFISAJUSTE "
                  "where CODIGOOPERACAOFIS = 66605 order by 1"),
             (Rows{"2|2|2022-06-01|021001"}));
-  EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 66605"), "C.01");
+  EXPECT_EQ(
+      row("select DESCROPERACAOFIS || '|' || CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 66605"),
+      "Crédito presumido do cliente|C.01");
+  EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 66605 já existia")));
 }
 
 // Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.

@@ -146,10 +146,9 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the customer's 74758 and 74770, kept without the release's lines, are linked to its annexes.
 // A customer's operation kept under a code of the annex table is not linked to the release's annex; the release's own
 // operation beside it is.
-TEST_P(Release_22_4_0, DISABLED_ACustomersOperationKeptUnderACodeOfTheAnnexTableGetsNoAnnexLink) {
+TEST_P(Release_22_4_0, ACustomersOperationKeptUnderACodeOfTheAnnexTableGetsNoAnnexLink) {
   constexpr CustomersOperation operations[]{{74758, 20}, {74770, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 

@@ -252,10 +252,9 @@ TEST_P(Release_23_3_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
-// Disabled while it fails: the customer's 75027 and 75037, kept without the release's lines, are linked to its annexes.
 // A customer's operation kept under a code of the annexes is not linked to the release's annex; the release's own
 // operation beside it is.
-TEST_P(Release_23_3_0, DISABLED_ACustomersOperationKeptUnderACodeOfTheAnnexesGetsNoAnnexLink) {
+TEST_P(Release_23_3_0, ACustomersOperationKeptUnderACodeOfTheAnnexesGetsNoAnnexLink) {
   constexpr CustomersOperation operations[]{{75027, 20}, {75037, 20}};
   expectCustomersOperationsKeptWithoutLines(operations);
 
