@@ -22,6 +22,7 @@ std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 int editorAtWork = 0;
+bool modelLoaded = false;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
 std::set<Name>* memberOf(Expected& has, char kind) {
@@ -69,7 +70,13 @@ const std::string& running() { return runningRelease; }
 void load(const std::filesystem::path& file) {
   unload();
   std::ifstream in(file);
-  if (!in) return;
+  if (!in || !std::filesystem::is_regular_file(file)) {
+    throw Exception(
+        Format("the model of what the application has on the tables that its releases change is missing: it was "
+               "looked for at %s, beside the program. Without it no release could tell the customer's columns, keys "
+               "and triggers from its own. Nothing was changed: install dbmig again with that file, and run again",
+               file.string()));
+  }
   for (std::string text; std::getline(in, text);) {
     const auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -132,9 +139,13 @@ void load(const std::filesystem::path& file) {
     if (member == nullptr) throw Exception(Format("%s is damaged: %s", file.string(), text));
     member->insert(fields[3]);
   }
+  modelLoaded = true;
 }
 
+bool loaded() { return modelLoaded; }
+
 void unload() {
+  modelLoaded = false;
   known.clear();
   knownParts.clear();
   knownViews.clear();

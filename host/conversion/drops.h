@@ -61,9 +61,12 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection);
 void setRunning(const std::string& release);
 const std::string& running();
 
-/// Reads what a model of the chain wrote; without the file nothing is known, and a drop looks at nothing.
+/// Reads what a model of the chain wrote. Raises where the file cannot be read, saying where it was looked for:
+/// without it nothing of the customer's could be told from the application's, and every check would pass.
 void load(const std::filesystem::path& file);
 void unload();
+/// Whether a model is loaded.
+bool loaded();
 
 /// What the running release expects on the table when it drops it, if that is known.
 std::optional<Expected> expected(const Name& table);

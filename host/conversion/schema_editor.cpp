@@ -46,6 +46,12 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
 }
 
 void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
+  // Without the model every check below finds nothing of the customer's, and passes.
+  if (!drops::loaded()) {
+    throw Exception(
+        "no model of what the application has on its tables was read, so nothing of the customer's could be told "
+        "from the application's. Nothing was changed");
+  }
   std::vector<std::string> tables;
   Statements mend;
   std::vector<std::string> sameNames;

@@ -627,10 +627,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   fs::rename(written, file);
 }
 
-void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
+void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain,
+                  const fs::path& dropsModel) {
   const Release release = parseRelease(releaseText);
   if (release != parseRelease(baseline::release) && std::ranges::find(chain, release, &Plugin::release) == chain.end())
     throw Exception(Format("there is no release %s", releaseText));
+  // A database taken in without the model could not be upgraded: it is not taken in. The comparison runs the chain on
+  // a model of its own, where nothing is the customer's.
+  drops::load(dropsModel);
+  drops::unload();
 
   const CurrentConnection connection(claimingServer(address.kind), address.params);
   awaitStoppedRunners();
