@@ -17,6 +17,7 @@ std::map<std::pair<std::string, Name>, Expected> known;
 std::map<std::pair<std::string, Name>, Parts> knownParts;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownPostgreSQLViews;  ///< Dropped on PostgreSQL alone.
+std::map<std::string, std::map<Name, Expected>> knownWritten;  ///< By release, the tables whose rows it writes.
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -118,9 +119,21 @@ void load(const std::filesystem::path& file) {
       knownParts[at].notNullMade[fields[3].substr(0, space)] =
           space == std::string::npos ? std::string() : fields[3].substr(space + 1);
       continue;
+    } else if (kind == 'f') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownParts[at].fillsAsked[fields[3].substr(0, space)] = fields[3].substr(space + 1);
+      continue;
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
+    } else if (kind == 'S') {
+      knownWritten[fields[0]][fields[1]];
+      continue;
+    } else if (kind == 'J') {
+      member = &knownWritten[fields[0]][fields[1]].triggers;
+    } else if (kind == 'Z') {
+      member = &knownWritten[fields[0]][fields[1]].referring;
     } else if (kind == 'X') {
       knownViews[at];
       continue;
@@ -150,6 +163,12 @@ void unload() {
   knownParts.clear();
   knownViews.clear();
   knownPostgreSQLViews.clear();
+  knownWritten.clear();
+}
+
+std::map<Name, Expected> writtenByRunning() {
+  const auto found = knownWritten.find(runningRelease);
+  return found == knownWritten.end() ? std::map<Name, Expected>{} : found->second;
 }
 
 std::optional<Expected> expected(const Name& table) {
