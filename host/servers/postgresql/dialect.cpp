@@ -223,18 +223,21 @@ class PostgreSQLDialect final : public Dialect {
     const std::string used = quoted(table);
     const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and attname = %s)",
                                          relation(table), quoted(LowerCase(column)));
-    const std::string code = column.empty() ? Format("c.oid <> %s and p.prosrc ~* %s", relation(table), word(table))
-                                            : Format("p.prosrc ~* %s and (c.oid = %s or p.prosrc ~* %s)", word(column),
-                                                     relation(table), word(table));
+    const std::string code = column.empty() ? Format("t.tgrelid <> %s and p.prosrc ~* %s", relation(table), word(table))
+                                            : Format("p.prosrc ~* %s and (t.tgrelid = %s or p.prosrc ~* %s)",
+                                                     word(column), relation(table), word(table));
+    // The few triggers are read first: from each of the many tables, the server would look for them one by one. The
+    // names go as parameters, so that the question is planned once.
     return Format(
-        "select %0:s as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from pg_trigger t "
-        "join pg_class c on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid "
-        "where not t.tgisinternal and c.relnamespace = 'public'::regnamespace and %1:s "
-        "union select %0:s, 'V', %5:s, %5:s from pg_depend d "
+        "select cast(%0:s as text) as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from "
+        "(select tgname, tgrelid, tgfoid from pg_trigger where not tgisinternal offset 0) t "
+        "join pg_proc p on p.oid = t.tgfoid join pg_class c on c.oid = t.tgrelid "
+        "where c.relnamespace = 'public'::regnamespace and %1:s "
+        "union select cast(%0:s as text), 'V', %5:s, %5:s from pg_depend d "
         "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
         "v.oid <> %2:s%3:s "
-        "union select %0:s, 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
+        "union select cast(%0:s as text), 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
         "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
         used, code, relation(table), column.empty() ? "" : " and d.refobjsubid = " + attribute,
         column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute), named("v"));
@@ -629,8 +632,8 @@ order by 1, f.place)",
   static std::pair<std::string, std::string> askRelation(TnSQLConnection& connection, const Name& table) {
     // The name as written without quotes, or in capitals with them, is found by the catalogue's index; only where
     // neither is there are all relations compared case-blind.
-    const std::string exactly =
-        Format("%s and relname in (%s, %s)", ourRelations("'r', 'p', 'v'"), quoted(LowerCase(table)), quoted(table));
+    const std::string exactly = Format("%s and (relname = %s or relname = %s)", ourRelations("'r', 'p', 'v'"),
+                                       quoted(LowerCase(table)), quoted(table));
     const std::string relations = Format(
         "select relname as NAME from pg_class where %0:s union all select relname from pg_class where %1:s and "
         "upper(relname) = %2:s and not exists (select 1 from pg_class where %0:s)",
@@ -776,7 +779,7 @@ order by 1, f.place)",
       // a space, and finds one in small letters alone.
       std::string search = Format(
           "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
-          "order by c.relname <> lower(%0:s) limit 1)",
+          "order by c.relname <> lower(cast(%0:s as text)) limit 1)",
           quoted(table));
       const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
                          std::ranges::all_of(table, [](char c) {
@@ -787,8 +790,8 @@ order by 1, f.place)",
     }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
-        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(%0:s), c.relname <> "
-        "lower(%1:s) limit 1)",
+        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(cast(%0:s as text)), c.relname <> "
+        "lower(cast(%1:s as text)) limit 1)",
         quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)));
   }
 
