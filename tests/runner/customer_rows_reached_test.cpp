@@ -28,7 +28,7 @@ ON_BOTH_SERVERS(CustomerRowsReached);
 
 // 21.10.0 empties EVENTOHISTORICO and fills it again, one row for each event. A customer's table under a key that
 // cascades deletes to it, and one that a customer's trigger keeps in step with it, keep their rows or are named: the
-// release's delete would take them, also a row whose parent the release writes again under the same key.
+// release's delete would take them.
 TEST_P(CustomerRowsReached, DISABLED_RowsThatAReleasesDeleteReachesThroughACustomersKeyOrTriggerAreKeptOrTold) {
   // Fails: 21.10.0 goes through with exit 0 and both customer's rows are gone without a word.
   succeeds("init", "--sample");
