@@ -63,6 +63,25 @@ TEST_P(CustomerRowsReached, DISABLED_RowsThatAReleasesDeleteReachesThroughACusto
   keptOrTold("CLI_EVNOTA", "CLI_EVNOTA_DEL", noted);
 }
 
+// A customer's key that refuses the deletes of EVENTOHISTORICO stops 21.10.0 before its first change, named: the
+// release's delete of every row would meet it midway.
+TEST_P(CustomerRowsReached, DISABLED_ACustomersKeyThatRefusesAReleasesDeleteStopsItBeforeItsFirstChange) {
+  // Fails: 21.10.0 changes what comes before and then meets the server's key violation at its delete.
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  execute(
+      "create table CLI_EVR (CODIGOEVENTO smallint not null, DATAINICIAL date not null, SEQUENCIA smallint not null, "
+      "constraint FK_CLI_EVR foreign key (CODIGOEVENTO, DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO "
+      "(CODIGOEVENTO, DATAINICIAL, SEQUENCIA))");
+  execute("insert into CLI_EVR select CODIGOEVENTO, DATAINICIAL, SEQUENCIA from EVENTOHISTORICO");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_EVR")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+}
+
 // 21.8.2 removes operations of Rio de Janeiro that nothing uses. A customer's table named with quotes refers to one of
 // them under a key that cascades: the operation is in use, and neither it nor the customer's row goes.
 TEST_P(CustomerRowsReached, AnOperationThatATableNamedWithQuotesUsesUnderACascadingKeyIsKeptWithItsRow) {
