@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <iterator>
-#include <regex>
 
 #include "baseline/baseline.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "data/statement.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -64,7 +64,10 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   const auto derived = fillExpression(table, field, options.fill);
   if (derived) {
     drops::recordPartLost(table, 'E', field + " " + *derived);
-    if (options.notNull) checkFillLeavesNoNulls(table, field, false, *derived);
+    if (options.notNull) {
+      drops::recordPartLost(table, 'f', field + " " + *derived);
+      checkFillLeavesNoNulls(table, field, false, *derived);
+    }
   }
   Statements statements{dialect_.addColumn(table, field, type)};
   if (!options.fill.empty()) statements.push_back(options.fill);
@@ -325,17 +328,22 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
 
   Statements statements;
   if (!options.allowNull) {
+    const std::string value = ValorParaSQL(options.fillValue, current.type.type);
+    const auto derived =
+        options.fill.empty() || value != "NULL" ? std::nullopt : fillExpression(table, field, options.fill);
+    // Told before the fill's own writes: whether the release changed what the fill reads is asked of what came before.
+    if (derived) drops::recordPartLost(table, 'f', current.name + " " + *derived);
     if (!options.fill.empty()) {
       statements.push_back(options.fill);
       drops::recordPartLost(table, 'w', current.name);
     }
-    if (const std::string value = ValorParaSQL(options.fillValue, current.type.type); value != "NULL") {
+    if (value != "NULL") {
       statements.push_back(Format("update %0:s set %1:s = %2:s where %1:s is null", table, field, value));
       drops::recordPartLost(table, 'M', current.name + " " + value);
     } else if (options.fill.empty()) {
       drops::recordPartLost(table, 'M', current.name);
       checkNoNulls(table, field);
-    } else if (const auto derived = fillExpression(table, field, options.fill)) {
+    } else if (derived) {
       checkFillLeavesNoNulls(table, current.name, true, *derived);
     }
   }
@@ -365,23 +373,29 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithNull(const Name& 
 
 void SchemaEditor::checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists,
                                           const std::string& derived) const {
+  refuseAtTheStep(rowsLeftNullByFill(table, field, exists, derived));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const Name& table, const Name& field,
+                                                                          bool exists,
+                                                                          const std::string& derived) const {
+  // A fill that copies a column which takes no null leaves no row null.
+  if (const auto copied = findNamed(catalog_.columns(table), UpperCase(Trim(derived))); copied && copied->notNull)
+    return std::nullopt;
   const std::string stillNull = Format("(%s) is null", derived);
   // The columns of the row that the fill reads tell it apart where the table has no key meanwhile, and show what the
   // release looked for.
   Names read;
-  const std::regex column("\\b" + table + "\\.(\\w+)", std::regex::icase);
-  for (auto found = std::sregex_iterator(derived.begin(), derived.end(), column); found != std::sregex_iterator();
-       ++found) {
-    const Name name = UpperCase((*found)[1].str());
+  StatementScan(derived).forEachQualifiedBy(table, [&](const std::string& name) {
     if (!contains(read, name)) read.push_back(name);
-  }
+  });
   const std::string rows = firstRows(
       table, exists ? Format("%s is null and %s", dialect_.reachable(connection_, table, field), stillNull) : stillNull,
       read);
-  if (rows.empty()) return;
-  refuseAtTheStep(RowsRefused{Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s",
-                                     table, field, Trim(derived), rows),
-                              "Give those rows what the release reads there, or delete them"});
+  if (rows.empty()) return std::nullopt;
+  return RowsRefused{Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s", table, field,
+                            Trim(derived), rows),
+                     "Give those rows what the release reads there, or delete them"};
 }
 
 Statements SchemaEditor::changeNotNull(const Name& table, const Column& column, bool notNull) const {

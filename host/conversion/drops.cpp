@@ -17,11 +17,13 @@ std::map<std::pair<std::string, Name>, Expected> known;
 std::map<std::pair<std::string, Name>, Parts> knownParts;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownPostgreSQLViews;  ///< Dropped on PostgreSQL alone.
+std::map<std::string, std::map<Name, Expected>> knownWritten;  ///< By release, the tables whose rows it writes.
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 int editorAtWork = 0;
+bool modelLoaded = false;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
 std::set<Name>* memberOf(Expected& has, char kind) {
@@ -69,7 +71,13 @@ const std::string& running() { return runningRelease; }
 void load(const std::filesystem::path& file) {
   unload();
   std::ifstream in(file);
-  if (!in) return;
+  if (!in || !std::filesystem::is_regular_file(file)) {
+    throw Exception(
+        Format("the model of what the application has on the tables that its releases change is missing: it was "
+               "looked for at %s, beside the program. Without it no release could tell the customer's columns, keys "
+               "and triggers from its own. Nothing was changed: install dbmig again with that file, and run again",
+               file.string()));
+  }
   for (std::string text; std::getline(in, text);) {
     const auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -111,9 +119,21 @@ void load(const std::filesystem::path& file) {
       knownParts[at].notNullMade[fields[3].substr(0, space)] =
           space == std::string::npos ? std::string() : fields[3].substr(space + 1);
       continue;
+    } else if (kind == 'f') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownParts[at].fillsAsked[fields[3].substr(0, space)] = fields[3].substr(space + 1);
+      continue;
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
+    } else if (kind == 'S') {
+      knownWritten[fields[0]][fields[1]];
+      continue;
+    } else if (kind == 'J') {
+      member = &knownWritten[fields[0]][fields[1]].triggers;
+    } else if (kind == 'Z') {
+      member = &knownWritten[fields[0]][fields[1]].referring;
     } else if (kind == 'X') {
       knownViews[at];
       continue;
@@ -132,13 +152,23 @@ void load(const std::filesystem::path& file) {
     if (member == nullptr) throw Exception(Format("%s is damaged: %s", file.string(), text));
     member->insert(fields[3]);
   }
+  modelLoaded = true;
 }
 
+bool loaded() { return modelLoaded; }
+
 void unload() {
+  modelLoaded = false;
   known.clear();
   knownParts.clear();
   knownViews.clear();
   knownPostgreSQLViews.clear();
+  knownWritten.clear();
+}
+
+std::map<Name, Expected> writtenByRunning() {
+  const auto found = knownWritten.find(runningRelease);
+  return found == knownWritten.end() ? std::map<Name, Expected>{} : found->second;
 }
 
 std::optional<Expected> expected(const Name& table) {

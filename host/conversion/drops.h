@@ -47,6 +47,10 @@ struct Parts {
   /// The columns that the release makes NOT NULL, with the value that it gives a null first; a column without one is
   /// asked for nulls before the release, as the keys are. A key over a column with a value reads its nulls as that.
   std::map<Name, std::string> notNullMade;
+  /// The columns that the release makes NOT NULL after filling them from an expression, with the expression, where
+  /// it reads only columns that were there when the release began and that it has not changed by then: the rows that
+  /// the fill would leave null are asked before the release too.
+  std::map<Name, std::string> fillsAsked;
   /// The keys and NOT NULLs that the release makes after it has changed the table's rows or added a column of the key:
   /// only the step itself can ask for the rows that would refuse them.
   std::set<std::string> madeAfterChanges;
@@ -61,9 +65,12 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection);
 void setRunning(const std::string& release);
 const std::string& running();
 
-/// Reads what a model of the chain wrote; without the file nothing is known, and a drop looks at nothing.
+/// Reads what a model of the chain wrote. Raises where the file cannot be read, saying where it was looked for:
+/// without it nothing of the customer's could be told from the application's, and every check would pass.
 void load(const std::filesystem::path& file);
 void unload();
+/// Whether a model is loaded.
+bool loaded();
 
 /// What the running release expects on the table when it drops it, if that is known.
 std::optional<Expected> expected(const Name& table);
@@ -72,6 +79,10 @@ std::map<Name, Expected> droppedByRunning();
 
 /// Each table that the running release takes a column or a key from, with what the release may find on it.
 std::map<Name, Parts> partsDroppedByRunning();
+
+/// The tables whose rows the running release reads or writes, each with the application's triggers there and its
+/// keys that refer to it: those are all that `triggers` and `referring` hold.
+std::map<Name, Expected> writtenByRunning();
 
 /// The application's type of a column that the running release retypes, as it is just before the release: a column
 /// that a release after the baseline made has no other record of its width. Empty when it is not known.
@@ -132,7 +143,9 @@ class EditorAtWork {
 /// has there; A and W for what it adds and retypes there, by `typedName`, and B for the type a retyped column had
 /// before; E and F for how it fills an added column and the columns it puts under a foreign key; Q, G and M for the
 /// primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and q, g and m for those it makes
-/// after changing them.
+/// after changing them; f for a column made NOT NULL from a fill over what the table had at the start (the column,
+/// a space and the expression). S, named "*", for a table whose rows it reads or writes, with J for each trigger that
+/// the application has there and Z for each of its keys that refer to it.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -46,6 +46,12 @@ void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {
 }
 
 void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
+  // Without the model every check below finds nothing of the customer's, and passes.
+  if (!drops::loaded()) {
+    throw Exception(
+        "no model of what the application has on its tables was read, so nothing of the customer's could be told "
+        "from the application's. Nothing was changed");
+  }
   std::vector<std::string> tables;
   Statements mend;
   std::vector<std::string> sameNames;
@@ -183,9 +189,14 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
   const auto sameFields = [](const Names& one, const Names& other) {
     return std::set<Name>(one.begin(), one.end()) == std::set<Name>(other.begin(), other.end());
   };
+  const auto reached = reachedOnTheReleasesBehalf();
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     // A table that the release makes, or drops and makes anew, holds no rows of the customer's by then.
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    // Rows that the customer's code or keys change as the release writes are asked at the step, where the change meets
+    // them, and its check says what the release did by then.
+    if ((!parts.keysMade.empty() || !parts.notNullMade.empty() || !parts.fillsAsked.empty()) && reached(table))
+      continue;
     std::map<Name, std::string> nullsBecome;
     for (const auto& [column, value] : parts.notNullMade) {
       if (!value.empty()) nullsBecome.emplace(column, value);
@@ -200,7 +211,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
         continue;
       }
       if (dropped.contains(key.refTable) || !catalog_.exists(ObjectKind::Table, key.refTable) ||
-          !hasAll(key.refTable, key.refFields))
+          !hasAll(key.refTable, key.refFields) || reached(key.refTable))
         continue;
       const auto keys = catalog_.keys(table);
       if (std::ranges::any_of(keys, [&](const Key& existing) {
@@ -216,8 +227,56 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
       if (const auto found = findNamed(columns, column); found && !found->notNull)
         add(rowsWithNull(table, found->name));
     }
+    for (const auto& [column, derived] : parts.fillsAsked) {
+      const auto columns = catalog_.columns(table);
+      const auto found = findNamed(columns, column);
+      if (!found || !found->notNull)
+        add(rowsLeftNullByFill(table, found ? found->name : column, found.has_value(), derived));
+    }
   }
   return refused;
+}
+
+std::function<bool(const Name&)> SchemaEditor::reachedOnTheReleasesBehalf() const {
+  // Stored code is the customer's, and only a trigger calls it as the release writes: one of the customer's on a table
+  // that the release writes.
+  return [this, written = drops::writtenByRunning(), customersTrigger = std::optional<bool>(),
+          known = std::map<Name, bool>()](const Name& table) mutable {
+    if (written.empty()) return false;
+    const auto [found, fresh] = known.try_emplace(table, false);
+    if (!fresh) return found->second;
+    const auto ours = [&](const Name& on, std::set<Name> drops::Expected::*what, const Name& name) {
+      const auto writes = written.find(on);
+      return writes == written.end() || (writes->second.*what).contains(name);
+    };
+    // A key of the customer's that cascades from a table that the release writes.
+    bool reached = std::ranges::any_of(catalog_.keys(table), [&](const Key& key) {
+      return key.kind == Key::Kind::Foreign && (key.cascadesDelete || key.cascadesUpdate) && key.refTable != table &&
+             !ours(key.refTable, &drops::Expected::referring, key.name);
+    });
+    // A trigger of the customer's there whose code uses the table.
+    if (const std::string users = dialect_.usersQuery(table, {}); !reached && !users.empty()) {
+      for (const Registro& row : connection_.QueryCatalog(users)) {
+        const Name on = row["TABLE_NAME"].AsString();
+        reached = reached || (row["KIND"].AsString() == "T" && on != table &&
+                              !ours(on, &drops::Expected::triggers, row["NAME"].AsString()));
+      }
+    }
+    const std::string routines = dialect_.routinesQuery(table, {});
+    if (!reached && !routines.empty() && !connection_.QueryCatalog(routines).IsEmpty()) {
+      if (!customersTrigger) {
+        customersTrigger = std::ranges::any_of(written, [&](const auto& writes) {
+          return catalog_.exists(ObjectKind::Table, writes.first) &&
+                 std::ranges::any_of(catalog_.triggers(writes.first), [&](const Trigger& trigger) {
+                   return !writes.second.triggers.contains(trigger.name);
+                 });
+        });
+      }
+      reached = *customersTrigger;
+    }
+    found->second = reached;
+    return reached;
+  };
 }
 
 std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table, const Column& column,

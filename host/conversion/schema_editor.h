@@ -108,9 +108,15 @@ class SchemaEditor {
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
   /// rows there now would refuse.
   std::vector<RowsRefused> rowsRefusingTheRelease() const;
+  /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
+  /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
+  /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.
+  std::function<bool(const Name&)> reachedOnTheReleasesBehalf() const;
   /// The same for a column that the release fills with the expression `derived` where it is null, before it is made
   /// NOT NULL: the rows for which the expression gives no value either. `exists` says whether the column is there yet.
   void checkFillLeavesNoNulls(const Name& table, const Name& field, bool exists, const std::string& derived) const;
+  std::optional<RowsRefused> rowsLeftNullByFill(const Name& table, const Name& field, bool exists,
+                                                const std::string& derived) const;
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;

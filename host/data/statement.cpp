@@ -132,6 +132,25 @@ void StatementScan::forEachWord(const std::function<void(const std::string&)>& t
   }
 }
 
+void StatementScan::forEachQualifiedBy(std::string_view qualifier,
+                                       const std::function<void(const std::string&)>& take) const {
+  std::size_t end = 0;  ///< Where the last word ended.
+  bool qualified = false;
+  for (std::size_t place = 0; place < sql_.size();) {
+    if (!isWordCharacter(sql_[place])) {
+      ++place;
+      continue;
+    }
+    const std::size_t next = std::ranges::find_if_not(sql_.substr(place), isWordCharacter) - sql_.begin();
+    const std::string_view word = sql_.substr(place, next - place);
+    const bool afterDot = qualified && place == end + 1 && sql_[end] == '.';
+    if (afterDot) take(UpperCase(word));
+    qualified = !afterDot && sameWord(word, qualifier);
+    end = next;
+    place = next;
+  }
+}
+
 void StatementScan::forEachNameUsed(const std::function<void(const std::string&)>& take) const {
   std::string names(sql_);
   for (std::size_t open = names.find('\''); open != std::string::npos;) {

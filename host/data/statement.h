@@ -30,6 +30,9 @@ class StatementScan {
   /// The same without the words of a text that holds one word alone: the names that it reads or writes, in a block of
   /// code too, but not a name that it only compares a value with (a catalogue's `RDB$RELATION_NAME = 'TABLE'`).
   void forEachNameUsed(const std::function<void(const std::string&)>& take) const;
+  /// Calls `take` with each name, in upper case, that it writes after `qualifier` and a dot, as the columns of a table
+  /// written TABLE.COLUMN; `qualifier` is matched as a whole word, in any case.
+  void forEachQualifiedBy(std::string_view qualifier, const std::function<void(const std::string&)>& take) const;
 
  private:
   std::string_view sql_;

@@ -179,8 +179,9 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     log.comment(Format("release %s failed: %s", release, error.what()));
     throw Exception(
         Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
-               "  last message: %s\n  error: %s%s%s%s",
-               release, lastMessage, StringReplace(error.what(), "\n", "\n    "),
+               "%s  error: %s%s%s%s",
+               release, lastMessage.empty() ? "" : "  last message: " + lastMessage + "\n",
+               StringReplace(error.what(), "\n", "\n    "),
                statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
                origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
   }
@@ -253,8 +254,9 @@ Server claimingServer(TTipoCon kind) {
 }
 
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
+  // Read before anything else, so that a missing model stops the run before it changes anything.
+  drops::load(options.drops);
   if (!options.tables.empty()) published::load(options.tables);
-  if (!options.drops.empty()) drops::load(options.drops);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
 

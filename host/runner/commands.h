@@ -19,7 +19,8 @@ struct UpgradeOptions {
   std::filesystem::path tables;
   bool withoutTables = false;  ///< Leaves empty a list that comes whole from a table not given.
   std::filesystem::path log;
-  /// What the application has on each table that a release drops, written by `writeDrops`.
+  /// What the application has on each table that a release drops, written by `writeDrops`. An upgrade stops before
+  /// any change where it cannot be read: only the chain that writes it runs without it.
   std::filesystem::path drops;
 };
 
@@ -29,9 +30,11 @@ Server claimingServer(TTipoCon kind);
 
 void init(const Address& address, baseline::Sample sample);
 /// Records that a database which the application made is at `release`, once its tables and columns show that it is.
-/// Changes nothing else.
-void initExisting(const Address& address, const std::string& release, const std::vector<Plugin>& chain);
-/// Builds the chain on an empty embedded model and writes what each table has when a release drops it.
+/// Changes nothing else. Stops before it where the model `drops`, which the upgrades need, cannot be read.
+void initExisting(const Address& address, const std::string& release, const std::vector<Plugin>& chain,
+                  const std::filesystem::path& drops);
+/// Builds the chain on an empty embedded model and writes what each table has when a release drops it: the one run
+/// of the chain that goes without that model.
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain);
 void status(const Address& address, const std::vector<Plugin>& chain);
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options);

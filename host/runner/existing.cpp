@@ -538,6 +538,35 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       const Name column = name.substr(0, name.find(' '));
       const bool asked = name.find(' ') != std::string::npos || unchanged(table, {column});
       typed[{asked ? 'M' : 'm', table}].insert(name);
+    } else if (kind == 'f') {
+      // Asked before the release where the fill reads only tables that were there, and no column of them that the
+      // release has added or changed since it began.
+      std::set<std::string> words;
+      StatementScan(name.substr(name.find(' ') + 1)).forEachNameUsed([&](const std::string& word) {
+        words.insert(word);
+      });
+      std::set<Name> read{table};
+      const Catalog now(nDMConexao.Conexao());
+      bool madeSince = false;
+      for (const std::string& word : words) {
+        if (atStart.contains(word)) {
+          read.insert(word);
+        } else {
+          madeSince = madeSince || now.exists(ObjectKind::Table, word) || now.exists(ObjectKind::View, word);
+        }
+      }
+      // A fill that reads no column, a constant, leaves no row null.
+      const bool readsAColumn = std::ranges::any_of(read, [&](const Name& other) {
+        return std::ranges::any_of(words,
+                                   [&](const std::string& word) { return atStart[other].columns.contains(word); });
+      });
+      const bool asked =
+          readsAColumn && !madeSince && std::ranges::all_of(read, [&](const Name& other) {
+            const std::set<Name>& columns = changed[other];
+            return atStart.contains(other) && !columns.contains("*") &&
+                   std::ranges::none_of(words, [&](const std::string& word) { return columns.contains(word); });
+          });
+      if (asked) typed[{'f', table}].insert(name);
     } else if (kind == 'D') {
       lost[table].columns.insert(name);
     } else if (kind == 'N') {
@@ -601,6 +630,18 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
     }
+    // The tables whose rows the release reads or writes, with the triggers that the application has there and its keys
+    // that refer to them: a statement's words may be others than tables, which are left out.
+    for (const auto& [table, columns] : changed) {
+      const auto before = atStart.find(table);
+      const bool now = catalog.exists(ObjectKind::Table, table);
+      if (columns.empty() || (before == atStart.end() && !now)) continue;
+      drops::Expected has = now ? drops::presentOn(nDMConexao.Conexao(), table) : drops::Expected{};
+      if (before != atStart.end()) add(has, before->second);
+      out << drops::line(release, table, 'S', "*");
+      for (const Name& trigger : has.triggers) out << drops::line(release, table, 'J', trigger);
+      for (const Name& key : has.referring) out << drops::line(release, table, 'Z', key);
+    }
     for (const auto& [view, readers] : views) {
       out << drops::line(release, view, 'X', view);
       for (const Name& reader : readers) out << drops::line(release, view, 'x', reader);
@@ -627,10 +668,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   fs::rename(written, file);
 }
 
-void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain) {
+void initExisting(const Address& address, const std::string& releaseText, const std::vector<Plugin>& chain,
+                  const fs::path& dropsModel) {
   const Release release = parseRelease(releaseText);
   if (release != parseRelease(baseline::release) && std::ranges::find(chain, release, &Plugin::release) == chain.end())
     throw Exception(Format("there is no release %s", releaseText));
+  // A database taken in without the model could not be upgraded: it is not taken in. The comparison runs the chain on
+  // a model of its own, where nothing is the customer's.
+  drops::load(dropsModel);
+  drops::unload();
 
   const CurrentConnection connection(claimingServer(address.kind), address.params);
   awaitStoppedRunners();

@@ -50,9 +50,13 @@ int run(int argc, char** argv, std::string& database) {
     return added;
   };
 
+  // Beside the program, where the build writes it with the hidden command `drops`: the one run of the chain that goes
+  // without it, since it writes it.
+  const std::filesystem::path dropsModel =
+      std::filesystem::canonical("/proc/self/exe").parent_path() / "dbmig-drops.tsv";
   std::string existing;
   CLI::App* init = command("init", "Create the database of the first release, or take in one that exists", [&] {
-    if (!existing.empty()) return host::initExisting(addressOf(database), existing, chainBesideProgram());
+    if (!existing.empty()) return host::initExisting(addressOf(database), existing, chainBesideProgram(), dropsModel);
     host::init(addressOf(database), sample ? host::baseline::Sample::With : host::baseline::Sample::Without);
   });
   CLI::Option* withSample = init->add_flag("--sample", sample, "With a small sample company");
@@ -67,7 +71,7 @@ int run(int argc, char** argv, std::string& database) {
     host::upgrade(addressOf(database), chainBesideProgram(), options);
   });
   to = upgrade->add_option("--to", target, "Stop at this release")->type_name("RELEASE");
-  options.drops = std::filesystem::canonical("/proc/self/exe").parent_path() / "dbmig-drops.tsv";
+  options.drops = dropsModel;
   upgrade->add_option("--tables", options.tables, "The folder of published code tables")->type_name("DIR");
   upgrade->add_flag("--without-tables", options.withoutTables,
                     "Go on without a table that a list comes whole from, and leave that list empty");

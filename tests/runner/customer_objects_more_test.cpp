@@ -3,6 +3,7 @@
 // over the same column. Each survives the release that renames, retypes or makes anew what they hang on, or the release
 // stops before its first change, naming each with a command that, run as given, lets the release through.
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -69,6 +70,62 @@ class MoreCustomerObjects : public CustomerObjectsFixture {
   }
 };
 ON_BOTH_SERVERS(MoreCustomerObjects);
+
+// 21.7.0 adds FUNCCATSST.ULTIMODIATRAB, NOT NULL, from DATAAFAST, which was there before it and which it does not
+// change first. The customer let DATAAFAST take null: an accident without a date of leave stops the release before
+// its first change.
+TEST_P(MoreCustomerObjects, ANotNullFilledFromColumnsThatWereThereIsAskedBeforeTheRelease) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  execute("alter table FUNCCATSST alter DATAAFAST drop not null");
+  execute(
+      "insert into FUNCCATSST (CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, "
+      "HORAAFAST, HORAATEACIDTRAB) values (1, 1, date '2021-04-12', 901, 1, 1, 1, 830, 200)");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("FUNCCATSST.ULTIMODIATRAB cannot be made NOT NULL"), HasSubstr("901"),
+                                     HasSubstr("Nothing was changed")))
+      << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+  execute("update FUNCCATSST set DATAAFAST = date '2021-04-09' where NUMEROACIDENTE = 901");
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(query("select ULTIMODIATRAB from FUNCCATSST where NUMEROACIDENTE = 901"), "2021-04-09");
+}
+
+// 21.12.1 fills a column that it adds to JOBCONFIGSERVICO, then makes a foreign key of SINDDISSIDIOEMPRESA to EMPRESA.
+// A trigger of the customer's on JOBCONFIGSERVICO clears the agreements of companies that are gone: the row without a
+// parent that the key would refuse is gone by the key's step, and does not stop the release before it begins.
+TEST_P(MoreCustomerObjects, RowsThatTheCustomersTriggerChangesAsTheReleaseWritesAreAskedAtTheStep) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+  execute(
+      "insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
+      "COMPETFIM, PERCAJUSTESAL) select 71, min(CODIGOSIND), date '2021-05-01', 'Dissídio', date '2021-05-01', "
+      "date '2022-04-01', 5 from SINDICATO");
+  execute("insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) select 71, CODIGOEMPRESA from EMPRESA");
+  execute("insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) values (71, 999)");
+  const std::string clear =
+      "delete from SINDDISSIDIOEMPRESA where CODIGOEMPRESA not in (select CODIGOEMPRESA from EMPRESA);";
+  if (onFirebird()) {
+    execute("create trigger CLI_LIMPA for JOBCONFIGSERVICO after update as begin " + clear + " end");
+  } else {
+    execute("create function CLI_LIMPA() returns trigger language plpgsql as $$ begin " + clear +
+            " return null; end $$");
+    execute("create trigger CLI_LIMPA after update on JOBCONFIGSERVICO for each row execute function CLI_LIMPA()");
+  }
+
+  succeeds("upgrade", "--to 21.12.1 --without-tables");
+
+  EXPECT_EQ(query("select count(*) from SINDDISSIDIOEMPRESA where CODIGOEMPRESA = 999"), "0");
+  EXPECT_EQ(query("select count(*) from SINDDISSIDIOEMPRESA"), query("select count(*) from EMPRESA"));
+  const auto link = session();
+  const host::Catalog catalog(*link);
+  EXPECT_TRUE(std::ranges::any_of(catalog.keys("SINDDISSIDIOEMPRESA"),
+                                  [](const host::Key& key) { return key.refTable == "EMPRESA"; }));
+}
 
 // 21.12.0 renames TABSSIMPLES.DESCRICAO. Rights on the column alone, given to a role and to a user, with the grant
 // option, go to the new name with the option; a check over it and an index over an expression of it, named with

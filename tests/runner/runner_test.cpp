@@ -60,6 +60,38 @@ TEST_P(Runner, BadInputGetsOneErrorAndChangesNothing) {
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// Without the model of what the application has on its tables, every release would take the customer's columns,
+// keys and triggers for its own, and drop them with its tables without a word.
+TEST_P(Runner, WithoutTheModelOfTheApplicationsTablesNothingIsUpgradedOrTakenIn) {
+  succeeds("init", "--sample");
+  execute("create table CLI_NOTAS (ID integer not null primary key, NOTA varchar(20))");
+  execute("insert into CLI_NOTAS (ID, NOTA) values (1, 'do cliente')");
+  const auto before = contents();
+
+  folder = scratchFolder() / ("without-model" + serverName({GetParam(), 0}));
+  fs::remove_all(folder);
+  fs::create_directory(folder);
+  for (const fs::directory_entry& file : fs::directory_iterator(programFolder())) {
+    const std::string name = file.path().filename().string();
+    if (name == "dbmig" || (name.starts_with("lib") && name.ends_with(".so")) ||
+        (name.starts_with("dbmig_") && name.ends_with(".so")))
+      fs::create_hard_link(file.path(), folder / name);
+  }
+  const std::string missing = (folder / "dbmig-drops.tsv").string();
+
+  for (const std::string& output : {fails("upgrade"), fails("upgrade", "--to 21.10.0")})
+    EXPECT_THAT(output, testing::AllOf(HasSubstr("is missing"), HasSubstr("looked for at " + missing))) << output;
+  EXPECT_EQ(difference(before, contents()), "");
+
+  const ScratchDatabase customers(GetParam());
+  CurrentConnection(host::serverOf(GetParam()), customers.params()).ExecuteDirect("create table CLIENTES (ID integer)");
+  const auto [exitCode, output] =
+      runShell(Format("DBMIG_PASSWORD=%s %s init %s --existing 21.2.1", shellQuoted(customers.params().password),
+                      shellQuoted((folder / "dbmig").string()), shellQuoted(customers.address())));
+  EXPECT_NE(exitCode, 0);
+  EXPECT_THAT(output, HasSubstr("looked for at " + missing));
+}
+
 TEST_P(Runner, TheLogIsNeverWrittenThroughALinkNorWhereOthersCanReadIt) {
   succeeds("init");
   const fs::path logs = scratchFolder() / ("logs" + serverName({GetParam(), 0}));
@@ -131,6 +163,22 @@ TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   EXPECT_THAT(report, testing::ContainsRegex("statement: [^\n]* from ESOCIALMOTIVOAFASTAMENTO"));
   EXPECT_THAT(succeeds("status"),
               testing::AllOf(HasSubstr("Release: 21.3.1\n"), HasSubstr("\nUnfinished: release 21.3.2, begun at ")));
+}
+
+// A column of the customer's of another kind under the name of one that the release adds stops it before its first
+// step: there is no last message to show.
+TEST_P(Runner, AStopBeforeTheFirstStepShowsNoLastMessage) {
+  succeeds("init", "--sample");
+  execute("alter table ESTAB add EMAILDPO integer");
+  execute("update ESTAB set EMAILDPO = 1");
+
+  const std::string report = fails("upgrade", "--to 21.3.0");
+
+  EXPECT_THAT(report, testing::AllOf(HasSubstr("release 21.3.0 failed; once the cause is removed, upgrade again to "
+                                               "finish it\n  error: "),
+                                     HasSubstr("ESTAB.EMAILDPO"), Not(HasSubstr("last message"))))
+      << report;
+  EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
 }
 
 // The view of the employees runs to hundreds of lines: a failure shows its beginning, and the log has it whole.
