@@ -1,6 +1,8 @@
 #include "data/catalog.h"
 
+#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "host/query.h"
 #include "support/database_test.h"
@@ -74,12 +76,25 @@ class KnownSchema : public DatabaseTest {
     return text;
   }
 
-  /// What the catalogue answers now, and what a fresh reading of it answers.
+  /// What the catalogue answers now, and what a fresh reading of it answers, each question asked by itself: a
+  /// question that answers for several others may itself be wrong.
   static std::pair<std::string, std::string> rememberedAndRead() {
     const std::string remembered = answers();
     nDMConexao.Conexao().KnownSchema().clear();
-    return {remembered, answers()};
+    setenv("DBMIG_CATALOGUE_CACHE", "off", /*replace=*/1);
+    std::string read = answers();
+    if (cacheSetting_) {
+      setenv("DBMIG_CATALOGUE_CACHE", cacheSetting_->c_str(), /*replace=*/1);
+    } else {
+      unsetenv("DBMIG_CATALOGUE_CACHE");
+    }
+    return {remembered, std::move(read)};
   }
+  /// The setting the tests run with.
+  static inline const std::optional<std::string> cacheSetting_ = [] {
+    const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
+    return setting ? std::optional<std::string>(setting) : std::nullopt;
+  }();
 };
 ON_BOTH_SERVERS(KnownSchema);
 

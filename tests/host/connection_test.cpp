@@ -177,6 +177,35 @@ TEST_P(Connection, ATransactionHoldsFromItsStartWhateverComesFirst) {
   EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1"}));
 }
 
+// A question to the catalogue that comes again is planned once, inside a transaction too. Planning it, or failing to
+// (a statement that the server cannot plan with parameters), undoes nothing of the transaction, and the plan answers
+// for other names, after a rollback as well.
+TEST_P(Connection, AQuestionPlannedInsideATransactionLeavesItWhole) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto name = [&](int id) {
+    const TnClientDataSet found = connection.QueryCatalog(Format("select NOME from PAI where NOME = 'n%d'", id));
+    return found.IsEmpty() ? std::string("none") : found.First()["NOME"].AsString();
+  };
+  insert("PAI", "ID, NOME", {{1, "n1"}, {2, "n2"}});
+  dm.StartTransaction();
+  dm.ExecutarSQL("insert into PAI (ID, NOME) values (3, 'n3')");
+  for (int id = 1; id <= 4; ++id) EXPECT_EQ(name(id), id < 4 ? Format("n%d", id) : "none");
+  if (onPostgreSQL()) {
+    for (int time = 0; time < 3; ++time)
+      EXPECT_EQ(connection.QueryCatalog("show datestyle").First()["DATESTYLE"].AsString(), "ISO, MDY");
+  }
+  dm.ExecutarSQL("insert into PAI (ID, NOME) values (4, 'n4')");
+  dm.Commit();
+  EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1", "2", "3", "4"}));
+
+  dm.StartTransaction();
+  dm.ExecutarSQL("delete from PAI where ID = 4");
+  EXPECT_EQ(name(4), "none");
+  dm.RollBack();
+  EXPECT_EQ(name(4), "n4");
+  EXPECT_EQ(name(2), "n2");
+}
+
 TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {
   if (!onFirebird()) return;
   auto embedded = std::make_unique<ScratchDatabase>(TTipoCon::Firebird);

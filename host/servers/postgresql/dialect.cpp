@@ -223,18 +223,22 @@ class PostgreSQLDialect final : public Dialect {
     const std::string used = quoted(table);
     const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and attname = %s)",
                                          relation(table), quoted(LowerCase(column)));
-    const std::string code = column.empty() ? Format("c.oid <> %s and p.prosrc ~* %s", relation(table), word(table))
-                                            : Format("p.prosrc ~* %s and (c.oid = %s or p.prosrc ~* %s)", word(column),
+    const std::string code = column.empty() ? Format("t.tgrelid <> %s and t.code ~* %s", relation(table), word(table))
+                                            : Format("t.code ~* %s and (t.tgrelid = %s or t.code ~* %s)", word(column),
                                                      relation(table), word(table));
+    // Only the code of the few triggers is searched, each read by itself: the server would otherwise look for them
+    // from each of the many tables, or search the code of every function it has. The names go as parameters, so that
+    // the question is planned once.
     return Format(
-        "select %0:s as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from pg_trigger t "
-        "join pg_class c on c.oid = t.tgrelid join pg_proc p on p.oid = t.tgfoid "
-        "where not t.tgisinternal and c.relnamespace = 'public'::regnamespace and %1:s "
-        "union select %0:s, 'V', %5:s, %5:s from pg_depend d "
+        "select cast(%0:s as text) as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from "
+        "(select tgname, tgrelid, (select prosrc from pg_proc where oid = tgfoid) as code from pg_trigger where not "
+        "tgisinternal offset 0) t join pg_class c on c.oid = t.tgrelid "
+        "where c.relnamespace = 'public'::regnamespace and %1:s "
+        "union select cast(%0:s as text), 'V', %5:s, %5:s from pg_depend d "
         "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
         "v.oid <> %2:s%3:s "
-        "union select %0:s, 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
+        "union select cast(%0:s as text), 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
         "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
         used, code, relation(table), column.empty() ? "" : " and d.refobjsubid = " + attribute,
         column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute), named("v"));
@@ -596,11 +600,30 @@ order by 1, f.place)",
                                         owner))) {
       written[row["SAME"].AsString()].push_back(row["NAME"].AsString());
     }
+    return noteColumns(cache, table, column, written);
+  }
+
+  /// Keeps how each column of the table is reached, by the names that the catalogue holds for it in capitals, and
+  /// gives the column's, where one is asked for.
+  static std::string noteColumns(CatalogCache& cache, const Name& table, const Name& column,
+                                 const std::map<Name, std::vector<std::string>>& written) {
     for (const auto& [same, names] : written) cache.noteReached(table, same, false, asWritten(names, same));
+    if (column.empty()) return {};
     const auto found = written.find(column);
     std::string answer = found == written.end() ? column : asWritten(found->second, column);
     cache.noteReached(table, column, false, answer);
     return answer;
+  }
+
+  /// Our relations that a statement's name may reach, with their identifiers: the one written without quotes, or in
+  /// capitals with them, found by the catalogue's index; only where neither is there, all compared case-blind.
+  static std::string relationsQuery(const Name& table) {
+    const std::string exactly = Format("%s and (relname = %s or relname = %s)", ourRelations("'r', 'p', 'v'"),
+                                       quoted(LowerCase(table)), quoted(table));
+    return Format(
+        "select relname as NAME, oid as ID from pg_class where %0:s union all select relname, oid from pg_class where "
+        "%1:s and upper(relname) = %2:s and not exists (select 1 from pg_class where %0:s)",
+        exactly, ourRelations("'r', 'p', 'v'"), quoted(table));
   }
 
   /// How a statement reaches a table, a column or an object of it, which the catalogue cache keeps until a
@@ -626,17 +649,28 @@ order by 1, f.place)",
     return {kept.substr(0, end), kept.substr(end + 1)};
   }
 
+  /// The relations of ours that the name may reach, and with them how each column of the one that it reaches is
+  /// reached, which the cache keeps: what is asked about a table next is mostly about its columns.
   static std::pair<std::string, std::string> askRelation(TnSQLConnection& connection, const Name& table) {
-    // The name as written without quotes, or in capitals with them, is found by the catalogue's index; only where
-    // neither is there are all relations compared case-blind.
-    const std::string exactly =
-        Format("%s and relname in (%s, %s)", ourRelations("'r', 'p', 'v'"), quoted(LowerCase(table)), quoted(table));
-    const std::string relations = Format(
-        "select relname as NAME from pg_class where %0:s union all select relname from pg_class where %1:s and "
-        "upper(relname) = %2:s and not exists (select 1 from pg_class where %0:s)",
-        exactly, ourRelations("'r', 'p', 'v'"), quoted(table));
-    const auto ours = connection.QueryCatalog(relations);
-    if (const auto dot = table.find('.'); ours.IsEmpty() && dot != std::string::npos) {
+    std::vector<std::string> ours;
+    std::map<std::string, std::map<Name, std::vector<std::string>>> columns;
+    for (const Registro& row : connection.QueryCatalog(
+             Format("with r as (%s) select r.NAME, a.attname as FIELD, upper(a.attname) as SAME from r left join "
+                    "pg_attribute a on a.attrelid = r.ID and a.attnum > 0 and not a.attisdropped order by r.NAME, "
+                    "a.attnum",
+                    relationsQuery(table)))) {
+      const std::string name = row["NAME"].AsString();
+      if (ours.empty() || ours.back() != name) ours.push_back(name);
+      if (!row["FIELD"].IsNull()) columns[name][row["SAME"].AsString()].push_back(row["FIELD"].AsString());
+    }
+    // The one that the name reaches, as `asWritten` tells it.
+    std::string reached;
+    for (const std::string& relation : ours) {
+      reached = relation;
+      if (relation == LowerCase(table)) break;
+    }
+    if (!reached.empty()) noteColumns(connection.KnownSchema(), table, {}, columns[reached]);
+    if (const auto dot = table.find('.'); ours.empty() && dot != std::string::npos) {
       const auto theirs = connection.QueryCatalog(Format(
           "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
           "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
@@ -776,7 +810,7 @@ order by 1, f.place)",
       // a space, and finds one in small letters alone.
       std::string search = Format(
           "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
-          "order by c.relname <> lower(%0:s) limit 1)",
+          "order by c.relname <> lower(cast(%0:s as text)) limit 1)",
           quoted(table));
       const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
                          std::ranges::all_of(table, [](char c) {
@@ -787,8 +821,8 @@ order by 1, f.place)",
     }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
-        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(%0:s), c.relname <> "
-        "lower(%1:s) limit 1)",
+        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(cast(%0:s as text)), c.relname <> "
+        "lower(cast(%1:s as text)) limit 1)",
         quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)));
   }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "data/statement.h"
@@ -120,25 +121,29 @@ class PostgreSQLDriver final : public Driver {
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
   }
 
-  // The catalogue is asked the same few questions about many names, so each question is planned once a link. A
-  // question that the server cannot plan so is asked as it stands. It is planned only between transactions, where
-  // a failure to plan it spoils none. Its answers are a few rows, which come whole.
+  // The catalogue is asked the same few questions about many names, so each question that comes again is planned
+  // once a link: the names in it, the patterns it matches and the texts it casts become parameters. One asked once
+  // only is not worth the round trip of planning it. A question that the server cannot plan so is asked as it stands.
+  // Inside a transaction it is planned under a savepoint, which a failure to plan it goes back to, so that it spoils
+  // nothing; the plan itself outlives the transaction, whatever becomes of it. Its answers are a few rows, which come
+  // whole.
   TnClientDataSet catalogQuery(const std::string& sql) override {
-    const Question question = questionOf(
-        sql, {"to_regclass("}, [](std::size_t place) { return Format("$%d", static_cast<std::int64_t>(place)); });
+    const Question question = questionOf(sql, {"to_regclass(", "cast(", "~*"}, [](std::size_t place) {
+      return Format("$%d", static_cast<std::int64_t>(place));
+    });
     auto known = prepared_.find(question.text);
     const auto asItStands = [&] {
       sendBegun();
       return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false);
     };
     if (known == prepared_.end()) {
+      if (asked_.insert(question.text).second) return asItStands();
       // A transaction that has not been sent yet has not begun.
-      if (PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return asItStands();
+      const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
+      if (status != PQTRANS_IDLE && status != PQTRANS_INTRANS) return asItStands();
       const std::string name = "dbmig_catalogue_" + std::to_string(prepared_.size() + 1);
-      const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
-                                  static_cast<int>(question.values.size()), nullptr),
-                        PQclear};
-      known = prepared_.emplace(question.text, succeeded(made) ? name : std::string()).first;
+      known = prepared_.emplace(question.text, prepare(name, question) ? name : std::string()).first;
+      asked_.erase(question.text);
     }
     if (known->second.empty()) return asItStands();
     sendBegun();
@@ -148,6 +153,22 @@ class PostgreSQLDriver final : public Driver {
                  PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
                                      values.data(), nullptr, nullptr, 0),
                  false);
+  }
+
+  /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes
+  /// first: in the same text as the question, a question that the server cannot parse would leave none to go back to.
+  bool prepare(const std::string& name, const Question& question) {
+    const bool inside = PQtransactionStatus(connection_.get()) != PQTRANS_IDLE;
+    if (inside) check(send("savepoint dbmig_prepare"), "savepoint dbmig_prepare");
+    const Result made{PQprepare(connection_.get(), name.c_str(), question.text.c_str(),
+                                static_cast<int>(question.values.size()), nullptr),
+                      PQclear};
+    const bool planned = succeeded(made);
+    if (inside) {
+      const std::string back = planned ? "release dbmig_prepare" : "rollback to dbmig_prepare; release dbmig_prepare";
+      check(send(back), back);
+    }
+    return planned;
   }
 
   /// Reads the rows of a query that has been sent, if it could be. Row by row, the client's copy of a large result
@@ -264,6 +285,8 @@ class PostgreSQLDriver final : public Driver {
   std::unique_ptr<PGconn, decltype(&PQfinish)> connection_{nullptr, PQfinish};
   /// By the text of each catalogue question, the name it is prepared under; empty where it cannot be.
   std::unordered_map<std::string, std::string> prepared_;
+  /// The catalogue questions asked once so far, and not planned.
+  std::unordered_set<std::string> asked_;
   /// When the server last answered without an error.
   std::optional<Clock::time_point> answered_;
   /// The begin of a transaction that is yet to be sent, or empty.
