@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/code_texts.h"
 #include "host/notices.h"
@@ -107,6 +108,8 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
     dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", reach(table),
                           Join(fields, ", "), Join(values, ", "), reach(table, field), code));
   }
+  // Every row that referred to the old code refers to the new one by now.
+  const host::drops::RowsAskedFirst moved;
   for (const auto& [table, field, referredTo] : columns) {
     if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", reach(table), reach(table, field), code));
   }
@@ -197,10 +200,13 @@ void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {
   host::Names tables = ownTables;
   tables.emplace_back("OPERACAOFIS");
   if (referredTo(tables, ofOperation(code))) return;
+  const host::drops::RowsAskedFirst asked;
   for (const host::Name& table : tables) dm.ExecutarSQL(Format("delete from %s where %s", table, ofOperation(code)));
 }
 
 void ExcluirOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, int seq, int kind) {
   const std::string condition = ofOperation(code) + FormatSQL(" and SEQ = %s and TIPOAJUSTE = %s", seq, kind);
-  if (!referredTo({"OPERACAOFISAJUSTE"}, condition)) dm.ExecutarSQL("delete from OPERACAOFISAJUSTE where " + condition);
+  if (referredTo({"OPERACAOFISAJUSTE"}, condition)) return;
+  const host::drops::RowsAskedFirst asked;
+  dm.ExecutarSQL("delete from OPERACAOFISAJUSTE where " + condition);
 }

@@ -26,14 +26,22 @@ int positionOf(const std::vector<Column>& columns, const Name& field) {
 }
 
 /// The expression of a fill of the usual form, "update T set F = <expression> where F is null", in capitals or not,
-/// with its line breaks made spaces; none for a fill of another form.
-std::optional<std::string> fillExpression(const Name& table, const Name& field, const std::string& fill) {
+/// with its line breaks made spaces; none for a fill of another form. `everyRow` also takes a fill of every row,
+/// "update T set F = <expression>", which gives a column that the release has just added the same.
+std::optional<std::string> fillExpression(const Name& table, const Name& field, const std::string& fill,
+                                          bool everyRow = false) {
   const std::string start = UpperCase(Format("update %s set %s = ", table, field));
-  const std::string end = UpperCase(Format(" where %s is null", field));
-  const std::string upper = UpperCase(fill);
+  std::string end = UpperCase(Format(" where %s is null", field));
+  std::string upper = UpperCase(fill);
+  std::ranges::replace_if(
+      upper, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+  while (!upper.empty() && (upper.back() == ' ' || upper.back() == ';')) upper.pop_back();
+  if (everyRow && upper.starts_with(start) && upper.find(" WHERE ") == std::string::npos &&
+      upper.find(',', start.size()) == std::string::npos)
+    end.clear();
   if (upper.size() <= start.size() + end.size() || !upper.starts_with(start) || !upper.ends_with(end))
     return std::nullopt;
-  std::string value = fill.substr(start.size(), fill.size() - start.size() - end.size());
+  std::string value = fill.substr(start.size(), upper.size() - start.size() - end.size());
   std::ranges::replace_if(
       value, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   return value;
@@ -61,7 +69,7 @@ void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo typ
   // A fill of the usual form says what the release derives for each row; one of the customer's values is then compared
   // with it before the release begins. Where the column takes no null, the rows for which it derives none are named
   // before the column is made: the server's refusal names none.
-  const auto derived = fillExpression(table, field, options.fill);
+  const auto derived = fillExpression(table, field, options.fill, true);
   if (derived) {
     drops::recordPartLost(table, 'E', field + " " + *derived);
     if (options.notNull) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -17,12 +18,14 @@ std::map<std::pair<std::string, Name>, Expected> known;
 std::map<std::pair<std::string, Name>, Parts> knownParts;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownPostgreSQLViews;  ///< Dropped on PostgreSQL alone.
-std::map<std::string, std::map<Name, Expected>> knownWritten;  ///< By release, the tables whose rows it writes.
+std::map<std::string, std::map<Name, Expected>> knownWritten;     ///< By release, the tables whose rows it writes.
+std::map<std::string, std::map<Name, std::string>> knownChanged;  ///< By release, the tables whose rows it changes.
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 int editorAtWork = 0;
+int rowsAskedFirst = 0;
 bool modelLoaded = false;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
@@ -130,6 +133,11 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
+    } else if (kind == 'd') {
+      if (fields[3] != "*" && fields[3] != "a" && fields[3] != "u")
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownChanged[fields[0]][fields[1]] += fields[3];
+      continue;
     } else if (kind == 'J') {
       member = &knownWritten[fields[0]][fields[1]].triggers;
     } else if (kind == 'Z') {
@@ -164,6 +172,12 @@ void unload() {
   knownViews.clear();
   knownPostgreSQLViews.clear();
   knownWritten.clear();
+  knownChanged.clear();
+}
+
+std::map<Name, std::string> rowsChangedByRunning() {
+  const auto found = knownChanged.find(runningRelease);
+  return found == knownChanged.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::map<Name, Expected> writtenByRunning() {
@@ -382,10 +396,32 @@ void recordStatement(std::string_view sql) {
     // The runner's own tables are no rows of the application's.
     if (!word.starts_with("DBMIG_")) lossRecorder(word, 'w', "*");
   });
+  // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
+  // that nothing refers to them, "u" where it updates them. The definition of a trigger or routine runs nothing now,
+  // and "on update", "for update" or "do update" name no table's rows.
+  const StatementScan scan(sql);
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  static const std::regex target(
+      R"((^|[^A-Za-z0-9_$])(delete\s+from|update\s+or\s+insert\s+into|merge\s+into|update)\s+"?([A-Za-z0-9_$]+))",
+      std::regex::icase);
+  const std::string text(sql);
+  for (auto match = std::sregex_iterator(text.begin(), text.end(), target); match != std::sregex_iterator(); ++match) {
+    const std::string verb = UpperCase((*match)[2].str());
+    const std::string before = UpperCase(Trim(text.substr(0, static_cast<std::size_t>(match->position(2)))));
+    if (verb == "UPDATE" && (before.ends_with(" ON") || before.ends_with(" FOR") || before.ends_with(" DO") ||
+                             before.ends_with(" OR") || before.ends_with(",")))
+      continue;
+    const std::string table = UpperCase((*match)[3].str());
+    if (table.starts_with("DBMIG_")) continue;
+    lossRecorder(table, 'd', !verb.starts_with("DELETE") ? "u" : rowsAskedFirst == 0 ? "*" : "a");
+  }
 }
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }
 EditorAtWork::~EditorAtWork() { --editorAtWork; }
+
+RowsAskedFirst::RowsAskedFirst() { ++rowsAskedFirst; }
+RowsAskedFirst::~RowsAskedFirst() { --rowsAskedFirst; }
 
 std::string typedName(const Name& column, TipoCampo type) {
   return Format("%s %d %d %d", column, static_cast<int>(type.type), type.size, type.scale);

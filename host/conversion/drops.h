@@ -84,6 +84,12 @@ std::map<Name, Parts> partsDroppedByRunning();
 /// keys that refer to it: those are all that `triggers` and `referring` hold.
 std::map<Name, Expected> writtenByRunning();
 
+/// The tables whose rows the running release deletes or updates by statements of its own, each with what it does there:
+/// '*' where it deletes rows without asking first whether anything refers to them (then the keys of other tables that
+/// refer to it meet the delete too, and not only the triggers there), 'a' where it deletes after asking, 'u' where it
+/// updates.
+std::map<Name, std::string> rowsChangedByRunning();
+
 /// The application's type of a column that the running release retypes, as it is just before the release: a column
 /// that a release after the baseline made has no other record of its width. Empty when it is not known.
 std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column);
@@ -135,6 +141,15 @@ class EditorAtWork {
   EditorAtWork(const EditorAtWork&) = delete;
   EditorAtWork& operator=(const EditorAtWork&) = delete;
 };
+/// While the deletes run of rows that were first asked to have nothing that refers to them: a key of the customer's
+/// that refers to the table keeps its rows from them.
+class RowsAskedFirst {
+ public:
+  RowsAskedFirst();
+  ~RowsAskedFirst();
+  RowsAskedFirst(const RowsAskedFirst&) = delete;
+  RowsAskedFirst& operator=(const RowsAskedFirst&) = delete;
+};
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
@@ -145,7 +160,8 @@ class EditorAtWork {
 /// primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and q, g and m for those it makes
 /// after changing them; f for a column made NOT NULL from a fill over what the table had at the start (the column,
 /// a space and the expression). S, named "*", for a table whose rows it reads or writes, with J for each trigger that
-/// the application has there and Z for each of its keys that refer to it.
+/// the application has there and Z for each of its keys that refer to it; d for one whose rows it deletes, named "*"
+/// where it does so without asking first what refers to them and "a" where it asks, or updates, named "u".
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -5,6 +5,7 @@
 
 #include "conversion/drops.h"
 #include "host/notices.h"
+#include "host/sql.h"
 #include "host/text.h"
 
 namespace host {
@@ -162,6 +163,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  view, Join(theirs, ", ")));
     }
   }
+  customersObjectsMeetingRowChanges(tables, mend);
   // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
   const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
   if (!tables.empty() || !refused.empty()) {
@@ -174,6 +176,100 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+std::pair<bool, bool> SchemaEditor::triggerEvents(const Name& table, const Name& trigger) const {
+  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
+    const auto rows = connection_.Query(Format(
+        "select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
+        ::ValorParaSQL(Variant(dialect_.reachable(connection_, table))), ::ValorParaSQL(Variant(UpperCase(trigger)))));
+    if (rows.IsEmpty()) return {true, true};
+    const int type = std::stoi(rows.First()["T"].AsString());
+    return {(type & 8) != 0, (type & 16) != 0};
+  }
+  if (connection_.TipoCon() == TTipoCon::Firebird) {
+    const auto rows =
+        connection_.Query(Format("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s",
+                                 ::ValorParaSQL(Variant(trigger))));
+    if (rows.IsEmpty()) return {true, true};
+    // Up to three events, two bits each above the bit of before or after: 1 insert, 2 update, 3 delete.
+    const long type = std::stol(rows.First()["T"].AsString());
+    if (type < 1 || type >= 8192) return {true, true};
+    bool onDelete = false;
+    bool onUpdate = false;
+    for (long events = (type - 1) >> 1; events != 0; events >>= 2) {
+      onDelete = onDelete || (events & 3) == 3;
+      onUpdate = onUpdate || (events & 3) == 2;
+    }
+    return {onDelete, onUpdate};
+  }
+  return {true, true};
+}
+
+void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
+  const auto dropped = drops::droppedByRunning();
+  const auto written = drops::writtenByRunning();
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    const bool deletesUnasked = how.find('*') != std::string::npos;
+    const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
+    const bool updates = how.find('u') != std::string::npos;
+    const auto ours = written.find(table);
+    const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
+      return ours != written.end() && (ours->second.*what).contains(name);
+    };
+    const std::string reached = dialect_.reachable(connection_, table);
+    std::vector<std::string> theirs;
+    // Rows of the customer's that refer to the rows the release deletes go with them, lose what they refer to, or
+    // refuse the delete midway, after the release's earlier changes.
+    if (deletesUnasked) {
+      for (const Key& key : catalog_.referringKeys(table)) {
+        if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
+        const Key reachedOne = reachedKey(key, key.table);
+        const std::string drop = dialect_.dropKey(reachedOne);
+        if (contains(mend, drop)) continue;
+        std::vector<std::string> filled;
+        for (const Name& field : key.fields)
+          filled.push_back(dialect_.reachable(connection_, key.table, field) + " is not null");
+        const std::string count = connection_
+                                      .Query(Format("select count(*) as N from %s where %s",
+                                                    dialect_.reachable(connection_, key.table), Join(filled, " and ")))
+                                      .First()["N"]
+                                      .AsString();
+        if (count == "0") continue;
+        theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s",
+                                shownName(reachedOne.name), shownName(reachedOne.table), count,
+                                key.cascadesDelete ? "the release's delete would take them with it"
+                                                   : "they would stop the release's delete midway, or be left "
+                                                     "referring to nothing"));
+        mend.push_back(drop);
+      }
+    }
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (theApplications(&drops::Expected::triggers, trigger.name)) continue;
+      // One that runs only as rows come in meets none of them.
+      const auto [onDelete, onUpdate] = triggerEvents(table, trigger.name);
+      if (!(deletes && onDelete) && !(updates && onUpdate)) continue;
+      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
+      // One that another part of the stop names already is dropped once.
+      const Statements drop = dialect_.dropTrigger(reached, name);
+      const std::string dropsIt = UpperCase(Format("drop trigger %s ", name));
+      if (drop.empty() || std::ranges::any_of(mend, [&](const std::string& one) {
+            return UpperCase(one).starts_with(dropsIt) || UpperCase(one).find("; " + dropsIt) != std::string::npos;
+          }))
+        continue;
+      theirs.push_back(Format("the trigger %s, which would run at each of them", shownName(name)));
+      for (const std::string& one : drop) {
+        if (!contains(mend, one)) mend.push_back(one);
+      }
+    }
+    if (!theirs.empty()) {
+      tables.push_back(
+          Format("this release %s rows of the table %s, and what the customer made over it would meet "
+                 "them: %s",
+                 deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", ")));
+    }
+  }
 }
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {

@@ -108,6 +108,11 @@ class SchemaEditor {
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
   /// rows there now would refuse.
   std::vector<RowsRefused> rowsRefusingTheRelease() const;
+  /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
+  /// `tables` with their drops in `mend`: the release's own statements would set them off.
+  void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
+  /// Whether the table's trigger runs as rows are deleted, and as they are updated; both where it cannot be told.
+  std::pair<bool, bool> triggerEvents(const Name& table, const Name& trigger) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
   /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.

@@ -27,10 +27,10 @@ class CustomerRowsReached : public CustomerObjectsFixture {
 ON_BOTH_SERVERS(CustomerRowsReached);
 
 // 21.10.0 empties EVENTOHISTORICO and fills it again, one row for each event. A customer's table under a key that
-// cascades deletes to it, and one that a customer's trigger keeps in step with it, keep their rows or are named: the
-// release's delete would take them.
-TEST_P(CustomerRowsReached, DISABLED_RowsThatAReleasesDeleteReachesThroughACustomersKeyOrTriggerAreKeptOrTold) {
-  // Fails: 21.10.0 goes through with exit 0 and both customer's rows are gone without a word.
+// cascades deletes to it, and one that a customer's trigger keeps in step with it, would lose their rows: the release
+// stops before its first change, naming both, and once the customer drops them as it says, goes through with the
+// customer's rows kept.
+TEST_P(CustomerRowsReached, RowsThatAReleasesDeleteReachesThroughACustomersKeyOrTriggerAreKeptOrTold) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.9.1 --without-tables");
   execute(
@@ -46,27 +46,24 @@ TEST_P(CustomerRowsReached, DISABLED_RowsThatAReleasesDeleteReachesThroughACusto
   const std::string cascaded = query("select count(*) from CLI_EVHIST");
   const std::string noted = query("select count(*) from CLI_EVNOTA");
   ASSERT_NE(cascaded, "0") << "the sample has no event history at 21.9.1";
+  const auto before = contents();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
-  if (exitCode != 0) {
-    EXPECT_EQ(release(), "21.9.1");
-  } else {
-    EXPECT_EQ(release(), "21.10.0");
-  }
-  const auto keptOrTold = [&](const char* table, const char* object, const std::string& rows) {
-    const bool kept = exitCode != 0 || query(Format("select count(*) from %s", table)) == rows;
-    EXPECT_TRUE(kept || output.find(object) != std::string::npos)
-        << table << " lost its rows to the release's delete without a word:\n"
-        << ending(output);
-  };
-  keptOrTold("CLI_EVHIST", "FK_CLI_EVHIST", cascaded);
-  keptOrTold("CLI_EVNOTA", "CLI_EVNOTA_DEL", noted);
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_EQ(release(), "21.9.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_EVHIST")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_EVNOTA_DEL")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from CLI_EVHIST"), cascaded);
+  EXPECT_EQ(query("select count(*) from CLI_EVNOTA"), noted);
 }
 
 // A customer's key that refuses the deletes of EVENTOHISTORICO stops 21.10.0 before its first change, named: the
 // release's delete of every row would meet it midway.
-TEST_P(CustomerRowsReached, DISABLED_ACustomersKeyThatRefusesAReleasesDeleteStopsItBeforeItsFirstChange) {
-  // Fails: 21.10.0 changes what comes before and then meets the server's key violation at its delete.
+TEST_P(CustomerRowsReached, ACustomersKeyThatRefusesAReleasesDeleteStopsItBeforeItsFirstChange) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.9.1 --without-tables");
   execute(
@@ -80,6 +77,11 @@ TEST_P(CustomerRowsReached, DISABLED_ACustomersKeyThatRefusesAReleasesDeleteStop
   ASSERT_GT(exitCode, 0) << ending(output);
   EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_EVR")) << ending(output);
   EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  const std::string rows = query("select count(*) from CLI_EVR");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from CLI_EVR"), rows);
 }
 
 // 21.8.2 removes operations of Rio de Janeiro that nothing uses. A customer's table named with quotes refers to one of
@@ -103,8 +105,7 @@ TEST_P(CustomerRowsReached, AnOperationThatATableNamedWithQuotesUsesUnderACascad
 // 22.4.0 adds SINDDISSIDIO.DATAALTERACAO NOT NULL and fills it from DATAHOMOLOGACAO, which the customer let take
 // nulls. The release writes the table before, so the step itself names the row that the fill leaves null, by its
 // key, having changed nothing; once the customer gives it a date, the next run finishes.
-TEST_P(CustomerRowsReached, DISABLED_ARowThatAFillLeavesNullIsNamedByItsKeyAtTheStep) {
-  // Fails: a fill without "where ... is null" is not asked before; the server refuses, naming no row.
+TEST_P(CustomerRowsReached, ARowThatAFillLeavesNullIsNamedByItsKeyAtTheStep) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.3.1 --without-tables");
   execute("alter table SINDDISSIDIO alter DATAHOMOLOGACAO drop not null");
