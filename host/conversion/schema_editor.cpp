@@ -192,12 +192,13 @@ std::pair<bool, bool> SchemaEditor::triggerEvents(const Name& table, const Name&
         connection_.Query(Format("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s",
                                  ::ValorParaSQL(Variant(trigger))));
     if (rows.IsEmpty()) return {true, true};
-    // Up to three events, two bits each above the bit of before or after: 1 insert, 2 update, 3 delete.
+    // The type less one is the phase (0 before, 1 after) plus up to three events, two bits each from the second bit:
+    // 1 insert, 2 update, 3 delete. So 6 is after delete, 17 before insert or update.
     const long type = std::stol(rows.First()["T"].AsString());
     if (type < 1 || type >= 8192) return {true, true};
     bool onDelete = false;
     bool onUpdate = false;
-    for (long events = (type - 1) >> 1; events != 0; events >>= 2) {
+    for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
       onDelete = onDelete || (events & 3) == 3;
       onUpdate = onUpdate || (events & 3) == 2;
     }
@@ -213,7 +214,6 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     const bool deletesUnasked = how.find('*') != std::string::npos;
     const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
-    const bool updates = how.find('u') != std::string::npos;
     const auto ours = written.find(table);
     const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
       return ours != written.end() && (ours->second.*what).contains(name);
@@ -247,9 +247,10 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
     }
     for (const Trigger& trigger : catalog_.triggers(table)) {
       if (theApplications(&drops::Expected::triggers, trigger.name)) continue;
-      // One that runs only as rows come in meets none of them.
-      const auto [onDelete, onUpdate] = triggerEvents(table, trigger.name);
-      if (!(deletes && onDelete) && !(updates && onUpdate)) continue;
+      // Only one that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
+      // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
+      // keeps in step.
+      if (!deletes || !triggerEvents(table, trigger.name).first) continue;
       const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
       // One that another part of the stop names already is dropped once.
       const Statements drop = dialect_.dropTrigger(reached, name);

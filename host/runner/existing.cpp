@@ -526,11 +526,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
            std::ranges::none_of(fields, [&](const Name& field) { return columns.contains(field); });
   };
   // The tables whose rows the release deletes or updates, each with how.
-  std::map<Name, std::set<std::string>> rowsChanged;
+  std::map<Name, std::set<std::string>> rowChanges;
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'd') {
-      rowsChanged[table].insert(name);
+      rowChanges[table].insert(name);
     } else if (kind == 'w') {
       changed[table].insert(name);
     } else if (kind == 'Q' || kind == 'G') {
@@ -645,7 +645,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       out << drops::line(release, table, 'S', "*");
       for (const Name& trigger : has.triggers) out << drops::line(release, table, 'J', trigger);
       for (const Name& key : has.referring) out << drops::line(release, table, 'Z', key);
-      for (const std::string& how : rowsChanged[table]) out << drops::line(release, table, 'd', how);
+      for (const std::string& how : rowChanges[table]) out << drops::line(release, table, 'd', how);
     }
     for (const auto& [view, readers] : views) {
       out << drops::line(release, view, 'X', view);
@@ -662,7 +662,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     lost.clear();
     typed.clear();
     changed.clear();
-    rowsChanged.clear();
+    rowChanges.clear();
   }
   drops::onDrop({});
   drops::onViewDropped({});
