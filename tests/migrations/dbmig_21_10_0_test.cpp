@@ -178,8 +178,25 @@ TEST_P(Release_21_10_0, RecognisesGuidesInAnyCase) {
               (Rows{"2|Relatório", "4|Relatório", "0|Relatório", "0|Relatório"}))
         << "run " << run;
   }
-  insert("CALCAUTOARQEDOC", "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, TIPOGUIA",
-         {{901, 1, 1, 2021y / 5 / 1, 1, std::string(50, 'r'), 0}});
+}
+
+// The report's name joins the key and takes 50 characters: two files of one stage are told apart by it, and a name
+// repeated or longer than that is refused.
+TEST_P(Release_21_10_0, FilesOfOneStageAreToldApartByTheirReportsName) {
+  const std::string fields = "CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA, NOMERELATORIO, TIPOGUIA";
+  const auto file = [&](const std::string& report) {
+    insert("CALCAUTOARQEDOC", fields, {{901, 1, 1, 2021y / 5 / 1, 1, report, 0}});
+  };
+  upgrade();
+
+  file("Relatório");
+  file(std::string(50, 'r'));
+  EXPECT_THROW(file("Relatório"), EDatabaseError);
+  EXPECT_THROW(file(std::string(51, 'r')), EDatabaseError);
+
+  EXPECT_EQ(rows("select NOMERELATORIO from CALCAUTOARQEDOC where CODIGOCONFIG = 901 and ETAPA = 1 "
+                 "order by char_length(NOMERELATORIO)"),
+            (Rows{"Relatório", std::string(50, 'r')}));
 }
 
 TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
