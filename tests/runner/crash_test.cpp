@@ -129,6 +129,19 @@ TEST_P(FirebirdCrash, InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNext
   EXPECT_EQ(faults, "");
 }
 
+// Shows that status on a database not yet recorded names nothing that the next init --existing mends first.
+TEST_P(FirebirdCrash, DISABLED_StatusBeforeTheRecordTellsWhatTheNextRunMends) {
+  succeeds("init", "--sample");
+  execute("drop table DBMIG_VERSAO");
+  orphanARelationId();
+  if (HasFailure()) return;
+
+  const auto [code, told] = runShell(commandLine("status") + " 2>&1");
+  EXPECT_THAT(told, testing::ContainsRegex("To mend: [^\n]*relation id [0-9]+")) << told;
+  EXPECT_THAT(succeeds("init", "--existing 21.2.1"),
+              HasSubstr("Mended what an interrupted upgrade left: freed relation id"));
+}
+
 class PostgreSQLCrash : public Runner {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLCrash, testing::Values(TTipoCon::PostgreSQL), serverName);
 
