@@ -289,17 +289,19 @@ class PostgreSQLDriver final : public Driver {
     const Result end{PQgetResult(connection_.get()), PQclear};
     const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
     noteAnswer(ended && !failure);
-    if (!ended) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), std::string(steps[done].sql));
+    if (!ended) {
+      throw EDatabaseError(Trim(PQerrorMessage(connection_.get())),
+                           std::string(steps[std::min(done, steps.size() - 1)].sql));
+    }
     for (std::size_t step = 0; step < done; ++step) answered(first + step, nullptr);
     if (!failure) return first + steps.size();
     const auto& [step, error] = *failure;
     if (failedPart != Part::Statement) throw EDatabaseError(error);
     // As `execute` does: only a failure of a known kind goes back to the savepoint, and anything else spoils the
-    // transaction.
-    if (failedPart == Part::Statement && steps[step].recoverable && error.Kind()) {
-      check(send("rollback to tolerated; release tolerated"), std::string(steps[step].sql));
-    }
-    if (!answered(first + step, &error)) throw EDatabaseError(error);
+    // transaction, which nothing after it could go on in.
+    const bool recovered = steps[step].recoverable && error.Kind();
+    if (recovered) check(send("rollback to tolerated; release tolerated"), std::string(steps[step].sql));
+    if (!answered(first + step, &error) || !recovered) throw EDatabaseError(error);
     return first + step + 1;
   }
 
