@@ -174,9 +174,10 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     return;
   }
   std::vector<Tolerant> series;
-  for (const std::string& sql : statements) {
-    series.push_back({host::translateEscapes(sql, Dialect())});
-    knownSchema_->forget(series.back().sql);
+  for (std::string& sql : statements) {
+    sql = host::translateEscapes(sql, Dialect());
+    knownSchema_->forget(sql);
+    series.push_back({std::move(sql)});
   }
   sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
 }
