@@ -4,31 +4,17 @@
 
 #include "host/notices.h"
 
-namespace {
-
-bool TemAjusteDaSerie(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
-  return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
-                                "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
-                                code, state, adjustmentCode))
-              .IsEmpty();
+bool DescricaoDoCliente(std::int64_t code, std::string_view descricao, std::span<const std::string_view> outras) {
+  const TnClientDataSet existente =
+      ExecutarSQL(FormatSQL("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code));
+  if (existente.IsEmpty()) return false;
+  const std::string atual = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
+  if (atual == Trim(descricao)) return false;
+  return std::ranges::none_of(outras, [&](std::string_view outra) { return atual == Trim(outra); });
 }
-
-}  // namespace
 
 bool OperacaoDoCliente(const SerieDeOperacoes& /*serie*/, const OperacaoDeAjuste& operacao) {
-  const TnClientDataSet existente =
-      ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
-  if (existente.IsEmpty()) return false;
-  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
-  if (descricao == Trim(operacao.description)) return false;
-  return std::ranges::none_of(operacao.otherDescriptions,
-                              [&](std::string_view outra) { return descricao == Trim(outra); });
-}
-
-bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
-  if (ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code)).IsEmpty())
-    return false;
-  return !TemAjusteDaSerie(code, state, adjustmentCode);
+  return DescricaoDoCliente(operacao.code, operacao.description, operacao.otherDescriptions);
 }
 
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
@@ -190,7 +176,18 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
   // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
   // application's to which the customer gave a later end.
-  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+  if (dataFinal != SemDataFinal || !filtro.fimDaAplicacao) {
+    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+    return;
+  }
+  DatarRegistros(dm,
+                 {.table = "OPERACAOFISAJUSTE",
+                  .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                  .start = "DATAINICIAL",
+                  .end = "DATAFINAL",
+                  .condition = FormatSQL("CODIGOOPERACAOFIS = %s", operacao) + condicao,
+                  .openIsNull = false},
+                 {.end = SemDataFinal, .later = Prolongamento::SoOsProprios, .own = {*filtro.fimDaAplicacao}});
 }
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,
@@ -204,15 +201,16 @@ void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodig
 }
 
 bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao) {
-  const TnClientDataSet existente = ExecutarSQL(FormatSQL(
-      "select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", operacao.code));
-  if (existente.IsEmpty()) return false;
-  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
-  if (descricao == Trim(operacao.description)) return false;
-  if (std::ranges::any_of(operacao.otherDescriptions, [&](std::string_view outra) { return descricao == Trim(outra); }))
-    return false;
+  if (!DescricaoDoCliente(operacao.code, operacao.description, operacao.otherDescriptions)) return false;
   const std::string referencia = Trim(operacao.options.reference);
-  return referencia.empty() || Trim(existente.First()["CLASSIFOPERACAOFIS"].AsString()) != referencia;
+  if (referencia.empty()) return true;
+  const TnClientDataSet existente = ExecutarSQL(FormatSQL(
+      "select CLASSIFOPERACAOFIS, CODIGOGRUOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", operacao.code));
+  if (Trim(existente.First()["CLASSIFOPERACAOFIS"].AsString()) != referencia) return true;
+  // The release's classification is an official item, which an operation of the customer's may well hold too; one of
+  // the application's that the customer reworded stays in the group that the release filed it under.
+  const Variant& grupo = existente.First()["CODIGOGRUOPERACAOFIS"];
+  return grupo.IsNull() || grupo.AsInteger() != operacao.group;
 }
 
 namespace {
@@ -229,17 +227,43 @@ std::string Codigos(const std::vector<std::int64_t>& codigos) {
 
 }  // namespace
 
+void AvisarMantidasDoCliente(const std::vector<std::int64_t>& codigos, std::string_view como,
+                             std::string_view mudanca) {
+  if (codigos.empty()) return;
+  const bool uma = codigos.size() == 1;
+  Avisar(Format("OPERACAOFIS: %s %s, %s, %s do cliente e %s como %s, %s.",
+                uma ? "a operação fiscal" : "as operações fiscais", Codigos(codigos), como, uma ? "é" : "são",
+                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam", mudanca));
+}
+
 std::vector<std::int64_t> MantidasDoCliente(std::span<const OperacaoSemAjustes> operacoes, std::string_view mudanca) {
   std::vector<std::int64_t> mantidas;
   for (const OperacaoSemAjustes& operacao : operacoes) {
     if (OperacaoSemAjustesDoCliente(operacao)) mantidas.push_back(operacao.code);
   }
-  if (mantidas.empty()) return mantidas;
-  const bool uma = mantidas.size() == 1;
-  Avisar(Format("OPERACAOFIS: %s %s, com outra descrição e outra classificação, %s do cliente e %s como %s, %s.",
-                uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "é" : "são",
-                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam", mudanca));
+  AvisarMantidasDoCliente(mantidas, "com outra descrição", mudanca);
   return mantidas;
+}
+
+void PassarALancarOutraOperacao(std::span<const OperacaoSemAjustes> operacoes,
+                                const std::function<void(std::int64_t code)>& atualizar) {
+  const std::vector<std::int64_t> doCliente =
+      MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
+  std::vector<std::string> mudadas;
+  for (const OperacaoSemAjustes& operacao : operacoes) {
+    if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
+    if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
+                               "coalesce(LANCAOUTRAOPE, '0') <> '1'",
+                               operacao.code))
+             .IsEmpty())
+      mudadas.push_back(Format("%d", operacao.code));
+    atualizar(operacao.code);
+  }
+  if (mudadas.empty()) return;
+  Avisar(
+      Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação (LANCAOUTRAOPE), "
+             "como o ajuste pede; antes não lançava(m).",
+             Join(mudadas, ", ")));
 }
 
 void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes) {
@@ -253,7 +277,7 @@ void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjust
   }
   if (mantidas.empty()) return;
   const bool uma = mantidas.size() == 1;
-  Avisar(Format("OPERACAOFIS: %s %s já %s com outra descrição e outra classificação, e %s como %s.",
+  Avisar(Format("OPERACAOFIS: %s %s já %s com outra descrição, e %s como %s.",
                 uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "existia" : "existiam",
                 uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam"));
 }

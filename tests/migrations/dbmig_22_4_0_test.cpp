@@ -136,8 +136,9 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderALineOfAmazonasIsKeptAndTold) {
                 "CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130001"),
             "Minhas saídas|20|1|Minha");
   EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130002"), "ICMS 02");
-  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130001 já existia com outra descrição e outra "
-                                "classificação, e foi mantida como estava."));
+  EXPECT_THAT(
+      notices,
+      Contains("OPERACAOFIS: a operação fiscal 130001 já existia com outra descrição, e foi mantida como estava."));
 }
 
 // The second line of the transfer credits keeps off a customer's operation kept without the first, on every run.
