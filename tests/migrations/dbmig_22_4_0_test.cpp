@@ -168,5 +168,16 @@ TEST_P(Release_22_4_0, ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassi
               testing::Not(Contains(testing::AnyOf(HasSubstr("DESCROPERACAOFIS"), HasSubstr("CLASSIFOPERACAOFIS")))));
 }
 
+// RS051682's line is valid again from the end that the application gave it, without a word.
+TEST_P(Release_22_4_0, TheLineOf74686IsValidAgainFromTheApplicationsEndWithoutAWord) {
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74686 and SEQ = 1";
+  ASSERT_EQ(row(line), "2022-03-31");
+
+  upgrade();
+
+  EXPECT_EQ(row(line), "2100-12-31");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("(74686, 1)"))));
+}
+
 }  // namespace
 }  // namespace tests
