@@ -132,7 +132,8 @@ TEST_P(Release_22_8_0, ACustomersOperationUnderACodeOfAcresLedgerIsKeptAndARerun
   CriarOperacaoFis(dm, 120005, "Meus estornos", 16, {.reference = "ICMS 05"});
   CriarOperacaoFis(dm, 120021, "Meus valores declaratórios", 16, {.lancaCfop = true});
 
-  upgradeUntil("CODIGOOPERACAOFIS = 120021");
+  upgradeUntil("120021");
+  ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 120004"), 1);
   notices.clear();
   upgrade();
 
