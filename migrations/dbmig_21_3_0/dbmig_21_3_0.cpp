@@ -84,7 +84,7 @@ void AlterarOperacoesArrendamento(TnDMConvBase& dm) {
   const TextoDoCodigo operacoes[]{
       {43076, "Arrendamento mercantil - PJ arrendadora"},
       {43932, "Arrendamento mercantil - PJ arrendadora"},
-      {43555, "Arrendamento mercantil - PJ arrendatária"},
+      {43555, "Arrendamento mercantil - PJ arrendatária", {"Arrendamento"}},
       {44361, "Arrendamento mercantil - PJ arrendatária"},
   };
 

@@ -64,7 +64,11 @@ void CriarParcelamentoDIFA(TnDMConvBase& dm) {
   dm.CriarCampo("LCTOBEM", "PARCELAMENTODIFA", Char(1), {.position = 52});
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando data fim do código de ajuste 576");
-  EmTransacao(dm, [&] { EncerrarAjuste(dm, 576, {}, SemDataFinal); });
+  // Line 1 is the application's, which ended on 2020-12-31; any other line is the customer's, told.
+  EmTransacao(dm, [&] {
+    EncerrarAjuste(dm, 576, {.seq = 1, .fimDaAplicacao = 2020y / 12 / 31}, SemDataFinal);
+    EncerrarLinhasAjuste(dm, 576, "and SEQ <> 1", SemDataFinal);
+  });
 }
 
 void CriarTabelaDebitosBem(TnDMConvBase& dm) {

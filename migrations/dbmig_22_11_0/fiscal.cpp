@@ -93,7 +93,7 @@ void CriarTabelaCONTROLEDARESTSSP(TnDMConvBase& dm) {
 }
 
 void AtualizarOperacoesDIME16OutrasOperacoes(TnDMConvBase& dm) {
-  // As 22.9.0 created them. One that holds neither its text nor its classification is the customer's, that 22.9.0 kept.
+  // As 22.9.0 created them. One that is plainly the customer's is one that 22.9.0 kept.
   const OperacaoSemAjustes operacoes[]{
       {56140, "Saldo Credor do FUMDES Apurado no Mês Anterior", 13, {.reference = "DIME Q16(R37).020"}},
       {56165, "Saldo Credor do FUNDO SOCIAL Apurado no Mês Anterior", 13, {.reference = "DIME Q16(R37).120"}},
@@ -102,25 +102,9 @@ void AtualizarOperacoesDIME16OutrasOperacoes(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação Quadros DIME 16 para lançamento outras operações ...");
   EmTransacao(dm, [&] {
-    const std::vector<std::int64_t> doCliente =
-        MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
-    // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
-    std::vector<std::string> mudadas;
-    for (const OperacaoSemAjustes& operacao : operacoes) {
-      if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
-      if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
-                                 "coalesce(LANCAOUTRAOPE, '0') <> '1'",
-                                 operacao.code))
-               .IsEmpty())
-        mudadas.push_back(Format("%d", operacao.code));
-      AtualizarOperacaoFis(dm, operacao.code, "OPERACAOFIS", "LANCAOUTRAOPE = '1'");
-    }
-    if (!mudadas.empty()) {
-      Avisar(
-          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação "
-                 "(LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m).",
-                 Join(mudadas, ", ")));
-    }
+    PassarALancarOutraOperacao(operacoes, [&](std::int64_t codigo) {
+      AtualizarOperacaoFis(dm, codigo, "OPERACAOFIS", "LANCAOUTRAOPE = '1'");
+    });
   });
 }
 

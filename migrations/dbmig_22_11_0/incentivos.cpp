@@ -1,3 +1,4 @@
+#include "frame/operacoes_fiscais.h"
 #include "passos.h"
 
 void RemoverTabelaSUFRAMACONFIGFIS(TnDMConvBase& dm) {
@@ -49,10 +50,11 @@ void InserirGrupoOperacoesSuframaCEIPIM(TnDMConvBase& dm) {
                                 {88, "Suframa \\ CEIPIM", Null, Null}),
                    {neKeyViolation});
     dm.IncProgresso("Criando Operações ICMS - Suframa e CEIPIM...");
-    CriarOperacaoFis(dm, 88001, "Suframa (Superintendência da Zona Franca de Manaus)", 88);
-    CriarOperacaoFis(dm, 88002,
-                     "CEIPIM (Cadastro de Empresas do Polo Industrial de Manaus Incentivadas pelo Governo do Estado)",
-                     88);
+    const OperacaoSemAjustes operacoes[]{
+        {88001, "Suframa (Superintendência da Zona Franca de Manaus)", 88},
+        {88002, "CEIPIM (Cadastro de Empresas do Polo Industrial de Manaus Incentivadas pelo Governo do Estado)", 88},
+    };
+    CriarOperacoesSemAjustes(dm, operacoes);
   });
 }
 

@@ -205,8 +205,11 @@ void AlterarClassificacaoOperacoes(TnDMConvBase& dm) {
     }
     AlterarDescricoesOperacaoFis(dm, descricoes);
     dm.IncProgresso("Criando nova operação fiscal de ajustes 70105...");
-    CriarOperacaoFis(dm, 70105, "Atividades com incidência simultânea de IPI e de ISS, exceto para o Exterior", 27,
-                     {.reference = "2.06"});
+    const OperacaoSemAjustes operacao[]{{70105,
+                                         "Atividades com incidência simultânea de IPI e de ISS, exceto para o Exterior",
+                                         27,
+                                         {.reference = "2.06"}}};
+    CriarOperacoesSemAjustes(dm, operacao);
   });
 }
 

@@ -136,8 +136,7 @@ void RecriarTabelaINCENTIVOFATORAM(TnDMConvBase& dm) {
 }
 
 void AtualizarLANCAOUTRAOPEOperacoesAM(TnDMConvBase& dm) {
-  // As 22.4.0 and 22.5.0 created them. One that holds neither its text nor its classification is the customer's, that
-  // those releases kept.
+  // As 22.4.0 and 22.5.0 created them. One that is plainly the customer's is one that those releases kept.
   const OperacaoSemAjustes operacoes[]{
       {130014, "(-) Deducoes do Valor do Imposto Apurado", 1301, {.reference = "ICMS 14"}},
       {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração", 1301, {.reference = "ICMS 30"}},
@@ -146,27 +145,10 @@ void AtualizarLANCAOUTRAOPEOperacoesAM(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterado OPERACAOFIS...");
   EmTransacao(dm, [&] {
-    const std::vector<std::int64_t> doCliente =
-        MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
-    // The user is told which of them did not launch another before, so that a choice of theirs is not lost unseen.
-    std::vector<std::string> mudadas;
-    for (const OperacaoSemAjustes& operacao : operacoes) {
-      if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
-      if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
-                                 "coalesce(LANCAOUTRAOPE, '0') <> '1'",
-                                 operacao.code))
-               .IsEmpty())
-        mudadas.push_back(Format("%d", operacao.code));
-      dm.ExecutarSQL(
-          FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", operacao.code),
-          {neKeyViolation, neForeignKey});
-    }
-    if (!mudadas.empty()) {
-      Avisar(
-          Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação "
-                 "(LANCAOUTRAOPE), como o ajuste pede; antes não lançava(m).",
-                 Join(mudadas, ", ")));
-    }
+    PassarALancarOutraOperacao(operacoes, [&](std::int64_t codigo) {
+      dm.ExecutarSQL(FormatSQL("update OPERACAOFIS set LANCAOUTRAOPE = '1' where CODIGOOPERACAOFIS = %s", codigo),
+                     {neKeyViolation, neForeignKey});
+    });
   });
 }
 

@@ -82,8 +82,8 @@ void RecusarOperacaoDoClienteEm120034() {
   }
 }
 
-// Acre's operation 120021 as 22.8.0 created it. One that holds neither its text nor its classification is the
-// customer's, which 22.8.0 kept: it keeps its code, with the entries that use it.
+// Acre's operation 120021 as 22.8.0 created it. One that is plainly the customer's is one that 22.8.0 kept: it keeps
+// its code, with the entries that use it.
 const OperacaoSemAjustes e115AC[]{{120021,
                                    "Informações Adicionais - Valores Declaratórios - E115",
                                    1201,

@@ -102,8 +102,8 @@ void RemoverTabelasCONFIGDOCUMENTOFISCAL(TnDMConvBase& dm) {
   }
 }
 
-// What 22.8.2 left under 120021, which it renumbers to 120034. An operation there that holds neither the text nor the
-// classification that 22.8.0 gave it is the customer's, which those releases kept: it stays.
+// What 22.8.2 left under 120021, which it renumbers to 120034. An operation there that is plainly the customer's is one
+// that those releases kept: it stays.
 void ExcluirOperacaoFis120021(TnDMConvBase& dm) {
   const OperacaoSemAjustes e115AC[]{{120021,
                                      "Informações Adicionais - Valores Declaratórios - E115",

@@ -51,19 +51,14 @@ void InserirMotivosRessarcimento(TnDMConvBase& dm) {
   });
 }
 
-// The entries that 22.4.0 created, each with a line of its adjustment code.
-struct AjusteDeDocumento {
-  std::int64_t code;
-  std::string_view adjustmentCode;
-};
-constexpr AjusteDeDocumento criadasEm2240[]{
-    {74787, "99993005"}, {74788, "99993006"}, {74789, "99993007"}, {74790, "99993008"}, {74791, "99993009"},
-};
+// The entries that 22.4.0 created.
+constexpr std::int64_t criadasEm2240[]{74787, 74788, 74789, 74790, 74791};
 
 }  // namespace
 
 void AtualizarOperacoesRS(TnDMConvBase& dm) {
-  // The official texts go over the customer's, and are told; over the texts that 22.4.0 wrote, without a word.
+  // The official texts go over the texts that 22.4.0 wrote without a word, and over a customer's text of the older
+  // operations with a notice.
   const TextoDoCodigo operacoes[]{
       {74787,
        "PF-EFD - entrada no RS - RICMS, Livro I, art. 46, § 4º ou Livro III, art. 53-A - quando a entrada no território deste Estado ocorreu em mês anterior ao da entrada no estabelecimento (com ou sem dispensa do pagamento nota-à-nota)",
@@ -103,15 +98,20 @@ void AtualizarOperacoesRS(TnDMConvBase& dm) {
       dm.ExecutarSQL(MontarInsert("ANEXORSOPERACAOFIS", "TIPOANEXO, CODIGOANEXO, CODIGOOPERACAOFIS", {15, 2, 73011}),
                      {neKeyViolation});
     }
-    // The operations of the entries of 22.4.0 that it kept as the customer's, without its line, keep their texts.
+    // 22.4.0 kept an operation of the customer's under the codes of its entries, told by its text: one that holds none
+    // of the texts that the application gave the code keeps its own, told.
     std::vector<TextoDoCodigo> descricoes;
+    std::vector<std::int64_t> mantidas;
     for (const TextoDoCodigo& operacao : operacoes) {
       const auto codigo = operacao.codigo.Valores().front().AsInteger();
-      const auto criada = std::ranges::find(criadasEm2240, codigo, &AjusteDeDocumento::code);
-      if (criada != std::ranges::end(criadasEm2240) && MantidaComoDoCliente(codigo, "RS", criada->adjustmentCode))
+      if (std::ranges::find(criadasEm2240, codigo) != std::ranges::end(criadasEm2240) &&
+          DescricaoDoCliente(codigo, operacao.texto, operacao.anteriores)) {
+        mantidas.push_back(codigo);
         continue;
+      }
       descricoes.push_back(operacao);
     }
+    AvisarMantidasDoCliente(mantidas, "com outra descrição", "sem receber a descrição da versão");
     AlterarDescricoesOperacaoFis(dm, descricoes);
   });
   InserirMotivosRessarcimento(dm);

@@ -1,5 +1,7 @@
 #include "frame/apuracao_icms.h"
 
+#include "frame/operacoes_fiscais.h"
+
 namespace {
 
 constexpr std::string_view camposEstab = "CODIGOEMPRESA, CODIGOESTAB";
@@ -225,12 +227,17 @@ std::span<const LinhaApuracaoICMS> LinhasApuracaoICMS() {
 }
 
 void CriarOperacoesApuracaoICMS(TnDMConvBase& dm, int primeira, int grupo) {
+  std::vector<OperacaoSemAjustes> operacoes;
   int operacao = primeira;
   for (const auto& [descricao, opcoes] : LinhasApuracaoICMS())
-    CriarOperacaoFis(dm, operacao++, descricao, grupo, opcoes);
+    operacoes.push_back({operacao++, descricao, grupo, opcoes});
+  CriarOperacoesSemAjustes(dm, operacoes);
 }
 
 void CriarOperacaoE115(TnDMConvBase& dm, int operacao, int grupo) {
-  CriarOperacaoFis(dm, operacao, "Informações Adicionais - Valores Declaratórios - E115", grupo,
-                   {.lancaOutraOpe = true, .reference = "E115"});
+  const OperacaoSemAjustes e115[]{{operacao,
+                                   "Informações Adicionais - Valores Declaratórios - E115",
+                                   grupo,
+                                   {.lancaOutraOpe = true, .reference = "E115"}}};
+  CriarOperacoesSemAjustes(dm, e115);
 }

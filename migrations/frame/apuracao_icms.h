@@ -84,8 +84,10 @@ struct LinhaApuracaoICMS {
 /// The twenty lines of an assessment, in the order of their operations.
 std::span<const LinhaApuracaoICMS> LinhasApuracaoICMS();
 
-/// Creates an operation for each of those lines, numbered from `primeira` on.
+/// Creates an operation for each of those lines, numbered from `primeira` on. An operation of the customer's under one
+/// of the codes is kept as it is, and a notice names it, as `CriarOperacoesSemAjustes` does.
 void CriarOperacoesApuracaoICMS(TnDMConvBase& dm, int primeira, int grupo);
 
-/// Creates the operation for the declaratory values of record E115.
+/// Creates the operation for the declaratory values of record E115, keeping a customer's under the code in the same
+/// way.
 void CriarOperacaoE115(TnDMConvBase& dm, int operacao, int grupo);

@@ -1,42 +1,89 @@
 #include "frame/operacoes_fiscais.h"
 
 #include <algorithm>
+#include <map>
 
 #include "host/notices.h"
 
 namespace {
 
-bool TemAjusteDaSerie(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
-  return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
-                                "SIGLAESTADO = %s and CODIGOAJUSTE = %s",
-                                code, state, adjustmentCode))
-              .IsEmpty();
+// An operation as a step finds it.
+struct OperacaoExistente {
+  std::string descricao;
+  std::string classificacao;
+  std::optional<std::int64_t> grupo;
+};
+using Existentes = std::map<std::int64_t, OperacaoExistente>;
+
+// The operations under the codes, read once for a step: a few hundred to a question.
+Existentes LerOperacoes(const std::vector<std::int64_t>& codigos) {
+  Existentes existentes;
+  constexpr std::size_t deUmaVez = 200;
+  for (std::size_t primeiro = 0; primeiro < codigos.size(); primeiro += deUmaVez) {
+    std::vector<std::string> lista;
+    for (std::size_t i = primeiro; i < std::min(primeiro + deUmaVez, codigos.size()); ++i)
+      lista.push_back(Format("%d", codigos[i]));
+    for (const Registro& operacao :
+         ExecutarSQL(Format("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CLASSIFOPERACAOFIS, CODIGOGRUOPERACAOFIS "
+                            "from OPERACAOFIS where CODIGOOPERACAOFIS in (%s)",
+                            Join(lista, ", ")))) {
+      const Variant& grupo = operacao["CODIGOGRUOPERACAOFIS"];
+      existentes[operacao["CODIGOOPERACAOFIS"].AsInteger()] = {
+          .descricao = Trim(operacao["DESCROPERACAOFIS"].AsString()),
+          .classificacao = Trim(operacao["CLASSIFOPERACAOFIS"].AsString()),
+          .grupo = grupo.IsNull() ? std::nullopt : std::optional(grupo.AsInteger())};
+    }
+  }
+  return existentes;
 }
 
-}  // namespace
-
-bool OperacaoDoCliente(const SerieDeOperacoes& /*serie*/, const OperacaoDeAjuste& operacao) {
-  const TnClientDataSet existente =
-      ExecutarSQL(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", operacao.code));
-  if (existente.IsEmpty()) return false;
-  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
-  if (descricao == Trim(operacao.description)) return false;
-  return std::ranges::none_of(operacao.otherDescriptions,
-                              [&](std::string_view outra) { return descricao == Trim(outra); });
+const OperacaoExistente* Existente(const Existentes& existentes, std::int64_t code) {
+  const auto encontrada = existentes.find(code);
+  return encontrada == existentes.end() ? nullptr : &encontrada->second;
 }
 
-bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode) {
-  if (ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code)).IsEmpty())
-    return false;
-  return !TemAjusteDaSerie(code, state, adjustmentCode);
+bool OutraDescricao(const OperacaoExistente* existente, std::string_view descricao,
+                    std::span<const std::string_view> outras) {
+  if (existente == nullptr || existente->descricao == Trim(descricao)) return false;
+  return std::ranges::none_of(outras, [&](std::string_view outra) { return existente->descricao == Trim(outra); });
 }
 
-bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
-  if (!OperacaoDoCliente(serie, operacao)) return false;
+bool SemAjustesDoCliente(const OperacaoSemAjustes& operacao, const OperacaoExistente* existente) {
+  if (!OutraDescricao(existente, operacao.description, operacao.otherDescriptions)) return false;
+  const std::string referencia = Trim(operacao.options.reference);
+  if (referencia.empty() || existente->classificacao != referencia) return true;
+  // The release's classification is an official item, which an operation of the customer's may well hold too; one of
+  // the application's that the customer reworded stays in the group that the release filed it under.
+  return existente->grupo != operacao.group;
+}
+
+std::vector<std::int64_t> CodigosDe(std::span<const OperacaoSemAjustes> operacoes) {
+  std::vector<std::int64_t> codigos;
+  for (const OperacaoSemAjustes& operacao : operacoes) codigos.push_back(operacao.code);
+  return codigos;
+}
+
+void AvisarMantida(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
   Avisar(
       Format("OPERACAOFIS: a operação fiscal %d já existia com outra descrição e foi mantida como estava; a "
              "operação de ajuste do ICMS/%s %s não foi incluída.",
              operacao.code, serie.state, operacao.adjustmentCode));
+}
+
+}  // namespace
+
+bool DescricaoDoCliente(std::int64_t code, std::string_view descricao, std::span<const std::string_view> outras) {
+  const Existentes existentes = LerOperacoes({code});
+  return OutraDescricao(Existente(existentes, code), descricao, outras);
+}
+
+bool OperacaoDoCliente(const SerieDeOperacoes& /*serie*/, const OperacaoDeAjuste& operacao) {
+  return DescricaoDoCliente(operacao.code, operacao.description, operacao.otherDescriptions);
+}
+
+bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
+  if (!OperacaoDoCliente(serie, operacao)) return false;
+  AvisarMantida(serie, operacao);
   return true;
 }
 
@@ -87,7 +134,7 @@ class LinhasDaOperacao {
       const AjusteOperacaoFis& ajuste = ajustes[i];
       if (lugares[i].daVersao) continue;
       if (!ocupado) {
-        CriarOperacaoFisAjuste(dm, code_, ajuste);
+        Escrever(dm, ajuste);
         continue;
       }
       if (!lugares[i].linha.empty() && std::ranges::find(mantidas_, lugares[i].linha) == mantidas_.end())
@@ -112,39 +159,74 @@ class LinhasDaOperacao {
     std::string linha;
   };
 
+  // A line of the operation as the step found it, or as it wrote it.
+  struct Linha {
+    int seq;
+    int tipo;
+    std::string estado;
+    std::string codigo;
+    std::optional<TDate> inicio;
+    std::optional<TDate> fim;
+  };
+
+  // The operation's lines are read once, at the first that the step looks at.
+  std::vector<Linha>& Lidas() const {
+    if (linhas_) return *linhas_;
+    linhas_.emplace();
+    const auto data = [](const Variant& valor) {
+      return valor.IsNull() ? std::nullopt : std::optional(valor.AsDate());
+    };
+    for (const Registro& linha :
+         ExecutarSQL(FormatSQL("select SEQ, TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE, DATAINICIAL, DATAFINAL from "
+                               "OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s order by SEQ",
+                               code_))) {
+      linhas_->push_back({.seq = static_cast<int>(linha["SEQ"].AsInteger()),
+                          .tipo = static_cast<int>(linha["TIPOAJUSTE"].AsInteger()),
+                          .estado = Trim(linha["SIGLAESTADO"].AsString()),
+                          .codigo = Trim(linha["CODIGOAJUSTE"].AsString()),
+                          .inicio = data(linha["DATAINICIAL"]),
+                          .fim = data(linha["DATAFINAL"])});
+    }
+    return *linhas_;
+  }
+
+  void Escrever(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) {
+    CriarOperacaoFisAjuste(dm, code_, ajuste);
+    Lidas().push_back({.seq = ajuste.seq,
+                       .tipo = ajuste.kind,
+                       .estado = Trim(ajuste.state),
+                       .codigo = Trim(ajuste.adjustmentCode),
+                       .inicio = ajuste.start,
+                       .fim = ajuste.end});
+  }
+
   Lugar Ver(const AjusteOperacaoFis& ajuste) const {
-    const TnClientDataSet linha =
-        ExecutarSQL(FormatSQL("select TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where "
-                              "CODIGOOPERACAOFIS = %s and SEQ = %s",
-                              code_, ajuste.seq));
-    if (linha.IsEmpty()) return Repetida(ajuste);
-    const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
-    const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
+    const std::vector<Linha>& linhas = Lidas();
+    const auto linha = std::ranges::find(linhas, ajuste.seq, &Linha::seq);
+    if (linha == linhas.end()) return Repetida(ajuste);
     // A line of the release's own state and code is the one that a run before wrote, whatever kind a later step
     // gave it.
-    if (estado == ajuste.state && codigo == ajuste.adjustmentCode) return {.daVersao = true};
-    const auto tipo = static_cast<int>(linha.First()["TIPOAJUSTE"].AsInteger());
-    return {.linha = DescreverLinha(ajuste.seq, tipo, estado, codigo)};
+    if (linha->estado == Trim(ajuste.state) && linha->codigo == Trim(ajuste.adjustmentCode)) return {.daVersao = true};
+    return {.linha = DescreverLinha(ajuste.seq, linha->tipo, linha->estado, linha->codigo)};
   }
 
   // A line of the customer's under a number that the release does not use, of the same state, code and kind, whose
   // period meets the release's line's: the release's would be a second of the same adjustment.
   Lugar Repetida(const AjusteOperacaoFis& ajuste) const {
-    std::string outras;
-    for (const int seq : seqs_) outras += FormatSQL(" and SEQ <> %s", seq);
-    const TnClientDataSet linha = ExecutarSQL(
-        FormatSQL("select SEQ from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SIGLAESTADO = %s and "
-                  "CODIGOAJUSTE = %s and TIPOAJUSTE = %s and (DATAINICIAL is null or DATAINICIAL <= %s) and "
-                  "(DATAFINAL is null or DATAFINAL >= %s)",
-                  code_, ajuste.state, ajuste.adjustmentCode, ajuste.kind, ajuste.end, ajuste.start) +
-        outras + " order by SEQ");
-    if (linha.IsEmpty()) return {};
-    const auto seq = static_cast<int>(linha.First()["SEQ"].AsInteger());
-    return {.linha = DescreverLinha(seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode)};
+    for (const Linha& linha : Lidas()) {
+      if (std::ranges::find(seqs_, linha.seq) != seqs_.end()) continue;
+      if (linha.estado != Trim(ajuste.state) || linha.codigo != Trim(ajuste.adjustmentCode) ||
+          linha.tipo != ajuste.kind)
+        continue;
+      if ((linha.inicio && *linha.inicio > ajuste.end) || (linha.fim && *linha.fim < ajuste.start)) continue;
+      return {.linha = DescreverLinha(linha.seq, ajuste.kind, ajuste.state, ajuste.adjustmentCode)};
+    }
+    return {};
   }
 
   std::int64_t code_;
   std::vector<int> seqs_;
+  mutable std::optional<std::vector<Linha>> linhas_;
   std::vector<std::string> mantidas_;
   std::vector<std::string> recusadas_;
 };
@@ -190,7 +272,18 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
   // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
   // application's to which the customer gave a later end.
-  EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+  if (dataFinal != SemDataFinal || !filtro.fimDaAplicacao) {
+    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+    return;
+  }
+  DatarRegistros(dm,
+                 {.table = "OPERACAOFISAJUSTE",
+                  .key = {"CODIGOOPERACAOFIS", "SEQ"},
+                  .start = "DATAINICIAL",
+                  .end = "DATAFINAL",
+                  .condition = FormatSQL("CODIGOOPERACAOFIS = %s", operacao) + condicao,
+                  .openIsNull = false},
+                 {.end = SemDataFinal, .later = Prolongamento::SoOsProprios, .own = {*filtro.fimDaAplicacao}});
 }
 
 void AlterarDescricaoOperacaoFis(TnDMConvBase& dm, std::int64_t operacao, std::string_view descricao,
@@ -204,15 +297,8 @@ void AlterarDescricoesOperacaoFis(TnDMConvBase& dm, std::span<const TextoDoCodig
 }
 
 bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao) {
-  const TnClientDataSet existente = ExecutarSQL(FormatSQL(
-      "select DESCROPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", operacao.code));
-  if (existente.IsEmpty()) return false;
-  const std::string descricao = Trim(existente.First()["DESCROPERACAOFIS"].AsString());
-  if (descricao == Trim(operacao.description)) return false;
-  if (std::ranges::any_of(operacao.otherDescriptions, [&](std::string_view outra) { return descricao == Trim(outra); }))
-    return false;
-  const std::string referencia = Trim(operacao.options.reference);
-  return referencia.empty() || Trim(existente.First()["CLASSIFOPERACAOFIS"].AsString()) != referencia;
+  const Existentes existentes = LerOperacoes({operacao.code});
+  return SemAjustesDoCliente(operacao, Existente(existentes, operacao.code));
 }
 
 namespace {
@@ -229,23 +315,51 @@ std::string Codigos(const std::vector<std::int64_t>& codigos) {
 
 }  // namespace
 
+void AvisarMantidasDoCliente(const std::vector<std::int64_t>& codigos, std::string_view como,
+                             std::string_view mudanca) {
+  if (codigos.empty()) return;
+  const bool uma = codigos.size() == 1;
+  Avisar(Format("OPERACAOFIS: %s %s, %s, %s do cliente e %s como %s, %s.",
+                uma ? "a operação fiscal" : "as operações fiscais", Codigos(codigos), como, uma ? "é" : "são",
+                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam", mudanca));
+}
+
 std::vector<std::int64_t> MantidasDoCliente(std::span<const OperacaoSemAjustes> operacoes, std::string_view mudanca) {
+  const Existentes existentes = LerOperacoes(CodigosDe(operacoes));
   std::vector<std::int64_t> mantidas;
   for (const OperacaoSemAjustes& operacao : operacoes) {
-    if (OperacaoSemAjustesDoCliente(operacao)) mantidas.push_back(operacao.code);
+    if (SemAjustesDoCliente(operacao, Existente(existentes, operacao.code))) mantidas.push_back(operacao.code);
   }
-  if (mantidas.empty()) return mantidas;
-  const bool uma = mantidas.size() == 1;
-  Avisar(Format("OPERACAOFIS: %s %s, com outra descrição e outra classificação, %s do cliente e %s como %s, %s.",
-                uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "é" : "são",
-                uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam", mudanca));
+  AvisarMantidasDoCliente(mantidas, "com outra descrição", mudanca);
   return mantidas;
 }
 
+void PassarALancarOutraOperacao(std::span<const OperacaoSemAjustes> operacoes,
+                                const std::function<void(std::int64_t code)>& atualizar) {
+  const std::vector<std::int64_t> doCliente =
+      MantidasDoCliente(operacoes, "sem passar a lançar outra operação (LANCAOUTRAOPE)");
+  std::vector<std::string> mudadas;
+  for (const OperacaoSemAjustes& operacao : operacoes) {
+    if (std::ranges::find(doCliente, operacao.code) != doCliente.end()) continue;
+    if (!ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFIS where CODIGOOPERACAOFIS = %s and "
+                               "coalesce(LANCAOUTRAOPE, '0') <> '1'",
+                               operacao.code))
+             .IsEmpty())
+      mudadas.push_back(Format("%d", operacao.code));
+    atualizar(operacao.code);
+  }
+  if (mudadas.empty()) return;
+  Avisar(
+      Format("A(s) Operação(ões) Fiscal(is) %s (OPERACAOFIS) passou(aram) a lançar outra operação (LANCAOUTRAOPE), "
+             "como o ajuste pede; antes não lançava(m).",
+             Join(mudadas, ", ")));
+}
+
 void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes) {
+  const Existentes existentes = LerOperacoes(CodigosDe(operacoes));
   std::vector<std::int64_t> mantidas;
   for (const OperacaoSemAjustes& operacao : operacoes) {
-    if (OperacaoSemAjustesDoCliente(operacao)) {
+    if (SemAjustesDoCliente(operacao, Existente(existentes, operacao.code))) {
       mantidas.push_back(operacao.code);
       continue;
     }
@@ -253,7 +367,7 @@ void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjust
   }
   if (mantidas.empty()) return;
   const bool uma = mantidas.size() == 1;
-  Avisar(Format("OPERACAOFIS: %s %s já %s com outra descrição e outra classificação, e %s como %s.",
+  Avisar(Format("OPERACAOFIS: %s %s já %s com outra descrição, e %s como %s.",
                 uma ? "a operação fiscal" : "as operações fiscais", Codigos(mantidas), uma ? "existia" : "existiam",
                 uma ? "foi mantida" : "foram mantidas", uma ? "estava" : "estavam"));
 }
@@ -279,8 +393,13 @@ void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const 
 
 void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,
                                      std::span<const OperacaoDeAjuste> operacoes) {
+  std::vector<std::int64_t> codigos;
+  for (const OperacaoDeAjuste& operacao : operacoes) codigos.push_back(operacao.code);
+  const Existentes existentes = LerOperacoes(codigos);
   for (const OperacaoDeAjuste& operacao : operacoes) {
-    const bool doCliente = MantidaDoCliente(serie, operacao);
+    const bool doCliente =
+        OutraDescricao(Existente(existentes, operacao.code), operacao.description, operacao.otherDescriptions);
+    if (doCliente) AvisarMantida(serie, operacao);
     std::vector<int> seqs;
     for (std::size_t i = 0; i < serie.kinds.size(); ++i) seqs.push_back(static_cast<int>(i) + 1);
     LinhasDaOperacao linhas(operacao.code, seqs);

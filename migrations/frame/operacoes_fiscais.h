@@ -3,7 +3,9 @@
 // The changes to fiscal operations that release after release makes. None opens a transaction, and none shows a
 // message unless it says so.
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "frame/frame.h"
@@ -12,10 +14,14 @@
 struct FiltroAjuste {
   std::optional<int> seq;
   std::optional<int> kind;
+  /// The end that the application gave the rows, where a release opens them again: a row that ended on another day is
+  /// the customer's.
+  std::optional<TDate> fimDaAplicacao;
 };
 
-/// Sets the end date of adjustment rows. `SemDataFinal` opens them again. The lines that it ends earlier than they
-/// ended are told, the customer's own among them.
+/// Sets the end date of adjustment rows. `SemDataFinal` opens them again, and each row that had an end is told with
+/// it; where the filter gives the application's end, only a row that ended on another day is told, and it keeps that
+/// end. The lines that it ends earlier than they ended are told, the customer's own among them.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
@@ -50,20 +56,17 @@ struct OperacaoDeAjuste {
   std::span<const std::string_view> otherDescriptions = {};
 };
 
+/// Whether the code holds an operation whose description (trailing blanks aside) is neither `descricao` nor one of
+/// `outras`: for a release, the texts that it and the releases before gave the code.
+bool DescricaoDoCliente(std::int64_t code, std::string_view descricao, std::span<const std::string_view> outras = {});
+
 /// Whether the code holds an operation of the customer's: its description (trailing blanks aside) is none that the
 /// release gives the operation. An adjustment line of the series' state and code under it does not make it the
 /// release's: the customer may have entered the adjustment under an operation of their own.
 bool OperacaoDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
-/// Whether the code holds an operation that an earlier release kept as the customer's in place of its own: one without
-/// an adjustment line of the state and adjustment code that the release writes under its own operation. A later
-/// release, which does not know every text that the earlier one gave the code, leaves the text and classification of
-/// such an operation as they are, and says nothing of it: the release that kept it has told so. Within the release
-/// that creates the operation, `OperacaoDoCliente` answers.
-bool MantidaComoDoCliente(std::int64_t code, std::string_view state, std::string_view adjustmentCode);
-
-/// The same, and where it is the customer's, a notice says that the operation was kept and that the adjustment line of
-/// the series' state and code was not included. For a step that writes the lines itself.
+/// Whether the operation is the customer's, and where it is, a notice says that the operation was kept and that the
+/// adjustment line of the series' state and code was not included. For a step that writes the lines itself.
 bool MantidaDoCliente(const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao);
 
 /// Adds adjustment lines under an operation that may hold lines already. Where a line's SEQ holds a line of another
@@ -97,15 +100,26 @@ struct OperacaoSemAjustes {
 };
 
 /// Whether the code holds an operation that is plainly the customer's: one whose description (trailing blanks aside)
-/// is none that the application gives the code, and whose classification is not the release's. The release's own, as a
-/// run cut off left it, holds one or the other. An operation of the application's to which the customer gave another
-/// description keeps the classification, and counts as the application's: the two cannot be told apart.
+/// is none that the application gives the code, and whose classification or group is not the release's. The release's
+/// own, as a run cut off left it, holds its text. An operation of the application's to which the customer gave another
+/// description keeps the classification and the group, and counts as the application's: the two cannot be told apart.
 bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao);
 
 /// The codes of those operations that are plainly the customer's, for a later step or release that would change them:
 /// it leaves them as they are, and one notice names them, with what they did not get (`mudanca`, as in "sem passar a
 /// lançar outra operação (LANCAOUTRAOPE)").
 std::vector<std::int64_t> MantidasDoCliente(std::span<const OperacaoSemAjustes> operacoes, std::string_view mudanca);
+
+/// Names operations of the customer's that a step leaves as they are, `como` saying how they were told ("com outra
+/// descrição"), and `mudanca` what they did not get: "OPERACAOFIS: a operação fiscal 74787, com outra descrição, é do
+/// cliente e foi mantida como estava, sem receber a descrição da versão."
+void AvisarMantidasDoCliente(const std::vector<std::int64_t>& codigos, std::string_view como, std::string_view mudanca);
+
+/// Makes the operations launch another operation (LANCAOUTRAOPE), through `atualizar`, but for those that are plainly
+/// the customer's, which `MantidasDoCliente` names. One notice names those of the application's that did not launch
+/// another before, so that a choice of the customer's is not lost unseen.
+void PassarALancarOutraOperacao(std::span<const OperacaoSemAjustes> operacoes,
+                                const std::function<void(std::int64_t code)>& atualizar);
 
 /// Creates the operations where their codes are free. One that is plainly the customer's is kept as it is, and one
 /// notice names all such operations; any other under a code is passed over without a word.

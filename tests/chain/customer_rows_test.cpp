@@ -96,8 +96,8 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
     {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
-    // Code 576 is valid again: its lines lose their end.
-    {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
+    // Code 576 is valid again: its lines lose their end, without a word where it is the one that the application gave.
+    {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
     {"21.8.2", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFIS:"},
     // An operation goes with its own rows: its lines of the ECF and its orders.
@@ -242,8 +242,9 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE",
      "DOSEUNIDMEDIDAAGENTE.DESCRICAODOSEUNIDADE:"},
     {"22.3.1", Drops, "JOBCONFIGSERVICO", "RECUPERAREXECUCAO", "JOBCONFIGSERVICO.RECUPERAREXECUCAO:"},
-    // Some of Rio Grande do Sul's codes are valid again, and lose their end.
-    {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
+    // Some of Rio Grande do Sul's codes are valid again, and lose their end, without a word where it is the one that
+    // the application gave.
+    {"22.4.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"22.4.0", Sets, "SINDDISSIDIO", "DESCRICAO"},
     {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
     {"22.4.0", Drops, "PERIODOCALCULO", "CODIGOSINDDISSIDIO", {}, "PERIODOCALCULO.CODIGOSINDDISSIDIOEMP"},

@@ -85,14 +85,11 @@ TEST_P(Release_21_3_0, AFailingStepIsRolledBackAndStopsTheRelease) {
   EXPECT_FALSE(dm.TabelaCampoExiste("ESTAB", "EMAILDPO"));
 }
 
-// The leasing operations take their official descriptions over the customer's, and the notice keeps the old.
+// The leasing operations take their official descriptions: over the sample's own text without a word, over the
+// customer's with a notice that keeps it.
 TEST_P(Release_21_3_0, TheLeasingOperationsTakeTheirOfficialTextsAndTheNoticeKeepsTheCustomersOwn) {
-  upgrade();
-
-  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 43555"),
-            "Arrendamento mercantil - PJ arrendatária");
-  EXPECT_THAT(notices,
-              Contains(AllOf(testing::StartsWith("OPERACAOFIS"), HasSubstr("43555"), HasSubstr("Arrendamento"))));
+  const OperationWording operations[]{{43555, "Arrendamento mercantil - PJ arrendatária", "Arrendamento"}};
+  expectOperationWordings(operations);
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (43076, 43932, 44361)"), 0);
 }
 

@@ -29,5 +29,28 @@ TEST_P(Release_21_8_2, AReplacedOperationThatAnEntryRefersToStaysWhole) {
                                       testing::Not(HasSubstr("79531")))));
 }
 
+// 576's line is valid again: from the end that the application gave it without a word, and where the customer ended
+// it on another day, that end stays, told.
+TEST_P(Release_21_8_2, TheLineOf576IsValidAgainFromTheApplicationsEndWithoutAWord) {
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576 and SEQ = 1";
+  ASSERT_EQ(row(line), "2020-12-31");
+
+  upgrade();
+
+  EXPECT_EQ(row(line), "2100-12-31");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("(576, 1)"))));
+}
+
+TEST_P(Release_21_8_2, TheLineOf576KeepsAnEndOfTheCustomersAndIsTold) {
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 576 and SEQ = 1";
+  execute("update OPERACAOFISAJUSTE set DATAFINAL = '2021-05-31' where CODIGOOPERACAOFIS = 576 and SEQ = 1");
+
+  upgrade();
+  upgrade();
+
+  EXPECT_EQ(row(line), "2021-05-31");
+  EXPECT_THAT(notices, Contains(HasSubstr("(576, 1)")));
+}
+
 }  // namespace
 }  // namespace tests

@@ -74,7 +74,7 @@ TEST_P(Release_22_11_0, ACustomersOperationUnder56140KeepsItsFlagAndIsTold) {
                    "where CODIGOOPERACAOFIS in (56140, 56165) order by 1"),
               (Rows{"56140|Meu saldo do FUMDES|0|Minha linha", "56165|Nosso fundo social|1|DIME Q16(R37).120"}))
         << "run " << run;
-    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 56140, com outra descrição e outra classificação, é "
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 56140, com outra descrição, é "
                                   "do cliente e foi mantida como estava, sem passar a lançar outra operação "
                                   "(LANCAOUTRAOPE)."))
         << "run " << run;
@@ -82,6 +82,11 @@ TEST_P(Release_22_11_0, ACustomersOperationUnder56140KeepsItsFlagAndIsTold) {
       EXPECT_THAT(notices, Contains(HasSubstr("Fiscal(is) 56165 (OPERACAOFIS) passou(aram) a lançar")));
     }
   }
+}
+
+TEST_P(Release_22_11_0, ACustomersOperationUnderTheCodeOfCeipimIsKeptAndTold) {
+  constexpr CustomersOperation operations[]{{88002, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
 }
 
 }  // namespace

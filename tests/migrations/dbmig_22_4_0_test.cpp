@@ -136,8 +136,9 @@ TEST_P(Release_22_4_0, ACustomersOperationUnderALineOfAmazonasIsKeptAndTold) {
                 "CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130001"),
             "Minhas saídas|20|1|Minha");
   EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130002"), "ICMS 02");
-  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130001 já existia com outra descrição e outra "
-                                "classificação, e foi mantida como estava."));
+  EXPECT_THAT(
+      notices,
+      Contains("OPERACAOFIS: a operação fiscal 130001 já existia com outra descrição, e foi mantida como estava."));
 }
 
 // The second line of the transfer credits keeps off a customer's operation kept without the first, on every run.
@@ -165,6 +166,17 @@ TEST_P(Release_22_4_0, ACustomersOperationKeptUnderANewCodeKeepsItsTextAndClassi
   EXPECT_EQ(row("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74771"), "NULL");
   EXPECT_THAT(notices,
               testing::Not(Contains(testing::AnyOf(HasSubstr("DESCROPERACAOFIS"), HasSubstr("CLASSIFOPERACAOFIS")))));
+}
+
+// RS051682's line is valid again from the end that the application gave it, without a word.
+TEST_P(Release_22_4_0, TheLineOf74686IsValidAgainFromTheApplicationsEndWithoutAWord) {
+  const std::string line = "select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74686 and SEQ = 1";
+  ASSERT_EQ(row(line), "2022-03-31");
+
+  upgrade();
+
+  EXPECT_EQ(row(line), "2100-12-31");
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("(74686, 1)"))));
 }
 
 }  // namespace

@@ -67,5 +67,10 @@ TEST_P(Release_22_4_2, TheMinasGeraisLinesOfKind10TellTheKindTheyHeld) {
   EXPECT_THAT(notices, Not(Contains(HasSubstr("28541"))));
 }
 
+TEST_P(Release_22_4_2, ACustomersOperationUnder70105IsKeptAndTold) {
+  constexpr CustomersOperation operations[]{{70105, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

@@ -69,5 +69,10 @@ TEST_P(Release_22_5_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 
+TEST_P(Release_22_5_0, ACustomersOperationUnderTheE115OfAmazonasIsKeptAndTold) {
+  constexpr CustomersOperation operations[]{{130034, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

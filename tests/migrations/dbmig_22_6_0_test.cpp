@@ -46,7 +46,7 @@ TEST_P(Release_22_6_0, ACustomersOperationUnder130030KeepsItsFlagAndIsTold) {
                    "130030) order by 1"),
               (Rows{"130014|1", "130030|0"}))
         << "run " << run;
-    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130030, com outra descrição e outra classificação, "
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130030, com outra descrição, "
                                   "é do cliente e foi mantida como estava, sem passar a lançar outra operação "
                                   "(LANCAOUTRAOPE)."))
         << "run " << run;

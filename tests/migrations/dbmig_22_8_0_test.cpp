@@ -120,9 +120,34 @@ TEST_P(Release_22_8_0, ACustomersOperationUnderALineOfAmazonasKeepsItsText) {
                  "130019) order by 1"),
             (Rows{"130018|DIFA - Débito por Diferencial de Alíquota de Material de Uso ou Consumo",
                   "130019|Minha substituição"}));
-  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130019, com outra descrição e outra classificação, é "
+  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 130019, com outra descrição, é "
                                 "do cliente e foi mantida como estava, sem receber a descrição da versão."));
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
+}
+
+// An operation of the customer's under a code of Acre's ledger is kept as it is and told, even where it holds the
+// classification of the release's line but is filed elsewhere. A run cut off after the ledger's operations leaves them
+// the release's own: the rerun finishes without naming them.
+TEST_P(Release_22_8_0, ACustomersOperationUnderACodeOfAcresLedgerIsKeptAndARerunFinishesTheReleasesOwn) {
+  CriarOperacaoFis(dm, 120005, "Meus estornos", 16, {.reference = "ICMS 05"});
+  CriarOperacaoFis(dm, 120021, "Meus valores declaratórios", 16, {.lancaCfop = true});
+
+  upgradeUntil("120021");
+  ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 120004"), 1);
+  notices.clear();
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, LANCAOUTRAOPE, "
+                 "CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS in (120004, 120005, 120021) order by 1"),
+            (Rows{"120004|Outros Débitos|1201|0|1|ICMS 04", "120005|Meus estornos|16|0|0|ICMS 05",
+                  "120021|Meus valores declaratórios|16|1|0|NULL"}));
+  EXPECT_THAT(
+      notices,
+      Contains("OPERACAOFIS: a operação fiscal 120005 já existia com outra descrição, e foi mantida como estava."));
+  EXPECT_THAT(
+      notices,
+      Contains("OPERACAOFIS: a operação fiscal 120021 já existia com outra descrição, e foi mantida como estava."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("120004"))));
 }
 
 }  // namespace

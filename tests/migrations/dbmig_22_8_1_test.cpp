@@ -76,5 +76,11 @@ TEST_P(Release_22_8_1, MovesThePhaseInDatesOfProductionAndCreatesNone) {
                                       HasSubstr("faseamento 7, evento 4: envio 01/07/2021"))));
 }
 
+// Tocantins' ledger and its E115 keep off a customer's operation under their codes.
+TEST_P(Release_22_8_1, ACustomersOperationUnderACodeOfTocantinsLedgerIsKeptAndTold) {
+  constexpr CustomersOperation operations[]{{170001, 16}, {170034, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
 }  // namespace
 }  // namespace tests

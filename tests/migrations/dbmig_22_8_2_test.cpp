@@ -63,7 +63,7 @@ TEST_P(Release_22_8_2, ACustomersOperationUnder120021KeepsItsCodeAndTheReleasesG
             (Rows{"120021|Minha operação do Acre|Minha",
                   "120034|Informações Adicionais - Valores Declaratórios - E115|E115"}));
   EXPECT_EQ(rows("select CODIGOOPERACAOFIS, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSAC"), (Rows{"120021|10.5"}));
-  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição e outra classificação, é "
+  EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição, é "
                                 "do cliente e foi mantida como estava, sem passar para o código 120034."));
 }
 
@@ -116,6 +116,11 @@ TEST_P(Release_22_8_2, OfficialTextsGoOverTheCustomersAndTheNoticesKeepTheOldOne
 
 TEST_P(Release_22_8_2, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{100086, 16}};
+  expectCustomersOperationsKeptWithoutLines(operations);
+}
+
+TEST_P(Release_22_8_2, ACustomersOperationUnderACodeOfRoraimasLedgerIsKeptAndTold) {
+  constexpr CustomersOperation operations[]{{140020, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);
 }
 

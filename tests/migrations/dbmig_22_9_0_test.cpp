@@ -188,11 +188,11 @@ TEST_P(Release_22_9_0, ACustomersOperationsUnderTheDIMECodesKeepWhatTheyHaveAndA
     upgrade();
 
     EXPECT_EQ(rows(customers), before) << "run " << run;
-    EXPECT_THAT(notices, Contains("OPERACAOFIS: as operações fiscais 56140 e 56150 já existiam com outra descrição e "
-                                  "outra classificação, e foram mantidas como estavam."))
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: as operações fiscais 56140 e 56150 já existiam com outra descrição, e "
+                                  "foram mantidas como estavam."))
         << "run " << run;
     EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS")))) << "run " << run;
-    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição e outra classificação, "
+    EXPECT_THAT(notices, Contains("OPERACAOFIS: a operação fiscal 120021, com outra descrição, "
                                   "é do cliente e foi mantida como estava, sem ser excluída."))
         << "run " << run;
   }

@@ -136,19 +136,26 @@ TEST_P(Release_23_1_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineNorAn
   EXPECT_EQ(count("ANEXORSOPERACAOFIS", "CODIGOOPERACAOFIS = 73011"), 0);
 }
 
-// A customer's operation that 22.4.0 kept under 74787 without its line keeps its text, without a word; the release's
-// own 74788 takes the official text over one of the customer's, told.
+// 22.4.0 told a customer's operation under the codes of its entries by its text, and kept it, with or without the
+// entry's line: such an operation keeps its text, told. One with the text that 22.4.0 wrote takes the official text
+// without a word.
 TEST_P(Release_23_1_0, ACustomersOperationThatAnEarlierReleaseKeptKeepsItsText) {
   execute("delete from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74787");
   execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Minha operação' where CODIGOOPERACAOFIS in (74787, 74788)");
 
   upgrade();
+  upgrade();
 
-  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74787"), "Minha operação");
-  EXPECT_THAT(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 74788"),
-              testing::StartsWith("PF-EFD - entrada no RS - RICMS, Livro I"));
-  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s)"),
-                                      HasSubstr("74788 (era \"Minha operação\")"))));
+  const auto text = [](int code) {
+    return row(Format("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %d", code));
+  };
+  EXPECT_EQ(text(74787), "Minha operação");
+  EXPECT_EQ(text(74788), "Minha operação");
+  EXPECT_THAT(text(74789), testing::StartsWith("PF-EFD - importação de mercadoria - quando o débito da importação"));
+  EXPECT_THAT(notices,
+              Contains("OPERACAOFIS: as operações fiscais 74787 e 74788, com outra descrição, são do cliente e "
+                       "foram mantidas como estavam, sem receber a descrição da versão."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("DESCROPERACAOFIS"))));
 }
 
 // A customer's line under the number of Roraima's new line stays, and is told; a customer's 65095 keeps off the

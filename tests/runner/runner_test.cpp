@@ -344,6 +344,8 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
       "insert into OUTRAOPERACAOFIS (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ) "
       "values (1, 1, 79496, '2021-07-31', 1)");
   execute("drop table TOTALSSIMPLESFEDERALCALC");
+  // The customer ended code 576's line on a day of their own, which the release keeps.
+  execute("update OPERACAOFISAJUSTE set DATAFINAL = '2021-05-31' where CODIGOOPERACAOFIS = 576 and SEQ = 1");
   const std::string kept = "OPERACAOFIS: a operação fiscal 79496 não foi removida, porque há registros que a usam.";
 
   const std::string failure = fails("upgrade", "--to 21.8.2");
@@ -354,10 +356,10 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
                                  "  21.8.2: " +
                                  kept + "\ndbmig: release 21.8.2 failed"));
   EXPECT_THAT(failure, Not(HasSubstr("Notices:")));
-  // Code 576 is valid again, which its line 1 tells once the release has finished.
+  // Code 576 is valid again, but its line 1 keeps the customer's end, which it tells once the release has finished.
   const std::string reopened =
-      "OPERACAOFISAJUSTE: 1 registro(s) tinha(m) data final e ficou(aram) sem ela, válido(s) de novo "
-      "(CODIGOOPERACAOFIS, SEQ: (576, 1) até 31/12/2020).";
+      "OPERACAOFISAJUSTE: 1 registro(s) manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) sem "
+      "data final (CODIGOOPERACAOFIS, SEQ: (576, 1) até 31/05/2021).";
   EXPECT_THAT(failure, Not(HasSubstr(reopened)));
   EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\n  21.8.2: " + reopened +
                                  "\nThe database is at release 21.8.2.\n"));
