@@ -34,6 +34,8 @@ PostgreSQLServer::PostgreSQLServer() : folder_(scratchFolder() / "postgresql"), 
       // the wait of a runner that was killed, which the runner must see to itself.
       << "lock_timeout = '60s'\n";
   mustRun(command("pg_ctl -D data -l log -w start"));
+  // The server leaves the session of this program: a stop of the program would not reach it.
+  runWhenStopped(command("pg_ctl -D data -m immediate stop >/dev/null 2>&1"));
 }
 
 PostgreSQLServer::~PostgreSQLServer() { runShell(command("pg_ctl -D data -m immediate stop")); }

@@ -10,8 +10,12 @@ namespace tests {
 /// Where the runner, the plug-ins and the test programs are.
 std::filesystem::path programFolder();
 
-/// A folder of this process's own, which goes when the process ends.
+/// A folder of this process's own, which goes when the process ends, also when it is stopped by SIGTERM.
 const std::filesystem::path& scratchFolder();
+
+/// A shell command that stops something this process started but that would outlive it (a server that detaches): run
+/// when the process is stopped by SIGTERM, before the processes it started are killed and its scratch folder goes.
+void runWhenStopped(const std::string& command);
 
 int freeLoopbackPort();
 
