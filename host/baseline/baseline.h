@@ -26,6 +26,10 @@ enum class Sample { Without, With };
 /// Creates the baseline in the empty database of `nDMConexao`.
 void install(Sample sample);
 
+/// The application's triggers that the baseline makes on PostgreSQL alone, each with its table: a model of the chain
+/// made on another server knows them as the application's. The releases that make them again give them these names.
+std::vector<std::pair<std::string, std::string>> postgresqlTriggers();
+
 /// A column's type as the baseline has it, also in the sample's own tables; none for a column that it lacks.
 std::optional<TipoCampo> columnType(const std::string& table, const std::string& field);
 

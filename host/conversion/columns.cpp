@@ -341,6 +341,13 @@ void SchemaEditor::setNotNull(const Name& table, const Name& field, const Opcoes
         options.fill.empty() || value != "NULL" ? std::nullopt : fillExpression(table, field, options.fill);
     // Told before the fill's own writes: whether the release changed what the fill reads is asked of what came before.
     if (derived) drops::recordPartLost(table, 'f', current.name + " " + *derived);
+    // The fills are the release's updates of the column too: a key of the customer's over it would meet them, and a
+    // later delete's condition that reads the table could not be asked before the release.
+    if (!options.fill.empty() || value != "NULL") {
+      drops::recordPartLost(table, 'd', "u");
+      drops::recordPartLost(table, 'e', current.name);
+      drops::recordPartLost(table, 'o', "*");
+    }
     if (!options.fill.empty()) {
       statements.push_back(options.fill);
       drops::recordPartLost(table, 'w', current.name);

@@ -1,5 +1,6 @@
 #include "conversion/drops.h"
 
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
@@ -8,6 +9,7 @@
 #include "data/statement.h"
 #include "host/dataset.h"
 #include "host/error.h"
+#include "host/sql.h"
 #include "host/text.h"
 
 namespace host::drops {
@@ -20,6 +22,10 @@ std::map<std::pair<std::string, Name>, std::set<Name>> knownViews;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownPostgreSQLViews;  ///< Dropped on PostgreSQL alone.
 std::map<std::string, std::map<Name, Expected>> knownWritten;     ///< By release, the tables whose rows it writes.
 std::map<std::string, std::map<Name, std::string>> knownChanged;  ///< By release, the tables whose rows it changes.
+/// By release and table, the conditions of its deletes there, where each can be asked.
+std::map<std::pair<std::string, Name>, std::vector<std::string>> knownConditions;
+/// By release and table, the columns that its updates there give values to.
+std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -134,10 +140,15 @@ void load(const std::filesystem::path& file) {
       knownWritten[fields[0]][fields[1]];
       continue;
     } else if (kind == 'd') {
-      if (fields[3] != "*" && fields[3] != "a" && fields[3] != "u")
+      if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u")
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownChanged[fields[0]][fields[1]] += fields[3];
       continue;
+    } else if (kind == 'c') {
+      knownConditions[at].push_back(fields[3]);
+      continue;
+    } else if (kind == 'e') {
+      member = &knownUpdated[at];
     } else if (kind == 'J') {
       member = &knownWritten[fields[0]][fields[1]].triggers;
     } else if (kind == 'Z') {
@@ -173,11 +184,23 @@ void unload() {
   knownPostgreSQLViews.clear();
   knownWritten.clear();
   knownChanged.clear();
+  knownConditions.clear();
+  knownUpdated.clear();
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
   const auto found = knownChanged.find(runningRelease);
   return found == knownChanged.end() ? std::map<Name, std::string>{} : found->second;
+}
+
+std::vector<std::string> deleteConditionsOfRunning(const Name& table) {
+  const auto found = knownConditions.find({runningRelease, table});
+  return found == knownConditions.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::set<Name> updatedByRunning(const Name& table) {
+  const auto found = knownUpdated.find({runningRelease, table});
+  return found == knownUpdated.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, Expected> writtenByRunning() {
@@ -219,6 +242,23 @@ std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL) {
   return views;
 }
 
+TriggerDrop customersTriggerDrop(TnSQLConnection& connection, const Name& table, const Name& trigger) {
+  // The trigger's own drop comes first; what a dialect adds to it is the function that the application names after
+  // its triggers, which a customer's need not have.
+  TriggerDrop told{{connection.Dialect().dropTrigger(table, trigger).front()}, {}};
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return told;
+  // A name without quotes is held in small letters.
+  const std::string held = trigger.starts_with('"') ? shownName(trigger) : LowerCase(trigger);
+  const auto rows = connection.Query(
+      Format("select t.tgfoid::regprocedure::text as F from pg_trigger t where t.tgrelid = to_regclass(%s) and "
+             "t.tgname = %s",
+             ::ValorParaSQL(Variant(table)), ::ValorParaSQL(Variant(held))));
+  if (!rows.IsEmpty()) {
+    told.note = Format(" (its function %s stays, to make the trigger again after the upgrade)", rows.First()["F"]);
+  }
+  return told;
+}
+
 namespace {
 
 // A view's own readers come before it, so that the drops work in the order given; each reader once.
@@ -247,10 +287,11 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       } else {
         const std::string writtenOwner = dialect.reachable(connection, owner);
         const std::string written = dialect.reachableObject(connection, owner, name);
-        readers.push_back(
-            {name,
-             Format("the trigger %s of the table %s, whose code uses it", shownName(written), shownName(writtenOwner)),
-             Join(dialect.dropTrigger(writtenOwner, written), "; ")});
+        const TriggerDrop drop = customersTriggerDrop(connection, writtenOwner, written);
+        readers.push_back({name,
+                           Format("the trigger %s of the table %s, whose code uses it%s", shownName(written),
+                                  shownName(writtenOwner), drop.note),
+                           Join(drop.drop, "; ")});
       }
     }
   }
@@ -387,34 +428,168 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
 }
 
+namespace {
+
+/// The text split at each `separator` outside parentheses and quoted texts.
+std::vector<std::string> splitAtTopLevel(const std::string& text, char separator) {
+  std::vector<std::string> parts(1);
+  int depth = 0;
+  char quote = 0;
+  for (const char c : text) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (c == separator && depth == 0) {
+      parts.emplace_back();
+      continue;
+    }
+    parts.back() += c;
+  }
+  return parts;
+}
+
+/// Where a word stands first outside parentheses and quoted texts, in any case, as a whole word; npos where it
+/// does not.
+std::size_t topLevelWord(const std::string& text, std::string_view word) {
+  const std::string upper = UpperCase(text);
+  int depth = 0;
+  char quote = 0;
+  const auto isWordChar = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+  };
+  for (std::size_t i = 0; i < upper.size(); ++i) {
+    const char c = upper[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && upper.compare(i, word.size(), word) == 0 && (i == 0 || !isWordChar(upper[i - 1])) &&
+               (i + word.size() == upper.size() || !isWordChar(upper[i + word.size()]))) {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
+/// The statement on one line, without the semicolon that may end it.
+std::string oneLine(std::string_view sql) {
+  std::string text;
+  for (const char c : sql) {
+    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
+    if (space && (text.empty() || text.back() == ' ')) continue;
+    text += space ? ' ' : c;
+  }
+  while (!text.empty() && (text.back() == ' ' || text.back() == ';')) text.pop_back();
+  return text;
+}
+
+/// The columns that the assignments "A = ..., B = ..." give values to, "*" where one cannot be told.
+std::string assigned(const std::string& assignments) {
+  std::vector<std::string> columns;
+  for (const std::string& one : splitAtTopLevel(assignments, ',')) {
+    const auto equals = one.find('=');
+    std::string column = UpperCase(Trim(one.substr(0, equals)));
+    if (const auto dot = column.rfind('.'); dot != std::string::npos) column.erase(0, dot + 1);
+    std::erase(column, '"');
+    if (equals == std::string::npos || column.empty() || column.find_first_of(" ()") != std::string::npos) return "*";
+    columns.push_back(column);
+  }
+  return Join(columns, ",");
+}
+
+/// The condition of a statement that is one delete from `table` and nothing else, without an alias: it can be asked of
+/// the table's rows as it stands. Empty for any other.
+std::string deleteCondition(const std::string& statement, const std::string& table) {
+  static const std::regex plain(R"re(^delete from "?([A-Za-z0-9_$]+)"? where (.+)$)re", std::regex::icase);
+  std::smatch match;
+  if (!std::regex_match(statement, match, plain) || UpperCase(match[1].str()) != table) return {};
+  // Two statements in one text are not one condition.
+  if (match[2].str().find(';') != std::string::npos) return {};
+  return match[2].str();
+}
+
+/// The columns that a statement that updates `table` gives values to, joined by commas; "*" where that cannot be told.
+std::string updatedColumns(const std::string& statement, const std::string& table, const std::string& verb) {
+  const std::string upper = UpperCase(statement);
+  if (verb.starts_with("UPDATE OR INSERT")) {
+    // Each column that it lists, in the rows that it finds.
+    const auto open = statement.find('(');
+    const auto close = statement.find(')', open);
+    if (!upper.starts_with("UPDATE OR INSERT") || open == std::string::npos || close == std::string::npos) return "*";
+    return assigned(Join(splitAtTopLevel(statement.substr(open + 1, close - open - 1), ','), " = 0,") + " = 0");
+  }
+  std::size_t from = std::string::npos;
+  if (verb == "UPDATE" && (upper.starts_with("UPDATE " + table + " ") || upper.starts_with("UPDATE \"" + table))) {
+    from = topLevelWord(statement, "SET");
+  } else if (verb.starts_with("MERGE") && upper.starts_with("MERGE ")) {
+    from = upper.find(" THEN UPDATE SET ");
+    if (from != std::string::npos) from += std::string_view(" THEN UPDATE").size() + 1;
+  }
+  if (from == std::string::npos) return "*";
+  std::string rest = statement.substr(from + 3);
+  for (const std::string_view end : {"WHERE", "WHEN", "FROM", "RETURNING"}) {
+    if (const auto at = topLevelWord(rest, end); at != std::string::npos) rest.erase(at);
+  }
+  return assigned(rest);
+}
+
+}  // namespace
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder || editorAtWork > 0) return;
+  // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
+  // that nothing refers to them, "u" where it updates them. An unasked delete comes with its condition ('c', empty
+  // where it has none that can be asked: a delete within a block, of every row, or through an alias), an update with
+  // the columns that it sets ('e'). The definition of a trigger or routine runs nothing now, and "on update", "for
+  // update" or "do update" name no table's rows. They come before the tables that the statement reads, so that the
+  // condition is known to read only what the release had not changed before it.
+  const StatementScan scan(sql);
+  if (!scan.changesSchema() && !scan.definesCodeOnly()) {
+    static const std::regex target(
+        R"((^|[^A-Za-z0-9_$])(delete\s+from|update\s+or\s+insert\s+into|merge\s+into|update)\s+"?([A-Za-z0-9_$]+))",
+        std::regex::icase);
+    const std::string text(sql);
+    const std::string statement = oneLine(sql);
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), target); match != std::sregex_iterator();
+         ++match) {
+      const std::string verb = UpperCase(std::regex_replace((*match)[2].str(), std::regex(R"(\s+)"), " "));
+      const std::string before = UpperCase(Trim(text.substr(0, static_cast<std::size_t>(match->position(2)))));
+      if (verb == "UPDATE" && (before.ends_with(" ON") || before.ends_with(" FOR") || before.ends_with(" DO") ||
+                               before.ends_with(" OR") || before.ends_with(",")))
+        continue;
+      const std::string table = UpperCase((*match)[3].str());
+      if (table.starts_with("DBMIG_")) continue;
+      if (!verb.starts_with("DELETE")) {
+        lossRecorder(table, 'd', "u");
+        lossRecorder(table, 'e', updatedColumns(statement, table, verb));
+      } else if (rowsAskedFirst > 0) {
+        lossRecorder(table, 'd', "a");
+      } else {
+        lossRecorder(table, 'd', "*");
+        lossRecorder(table, 'c', deleteCondition(statement, table));
+      }
+    }
+  }
   // Every table that a statement of the release's own reads or writes, also within a block of code: the model holds
   // no rows, so a release that reads a table's rows and writes them one by one sends no write here. What is taken for
   // a change of rows is only asked at its step.
-  StatementScan(sql).forEachNameUsed([](const std::string& word) {
+  // One that may write tells so of each ('o'), which a condition that reads them cannot be asked before.
+  const bool writes = !scan.reads();
+  scan.forEachNameUsed([writes](const std::string& word) {
     // The runner's own tables are no rows of the application's.
-    if (!word.starts_with("DBMIG_")) lossRecorder(word, 'w', "*");
+    if (word.starts_with("DBMIG_")) return;
+    lossRecorder(word, 'w', "*");
+    if (writes) lossRecorder(word, 'o', "*");
   });
-  // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
-  // that nothing refers to them, "u" where it updates them. The definition of a trigger or routine runs nothing now,
-  // and "on update", "for update" or "do update" name no table's rows.
-  const StatementScan scan(sql);
-  if (scan.changesSchema() || scan.definesCodeOnly()) return;
-  static const std::regex target(
-      R"((^|[^A-Za-z0-9_$])(delete\s+from|update\s+or\s+insert\s+into|merge\s+into|update)\s+"?([A-Za-z0-9_$]+))",
-      std::regex::icase);
-  const std::string text(sql);
-  for (auto match = std::sregex_iterator(text.begin(), text.end(), target); match != std::sregex_iterator(); ++match) {
-    const std::string verb = UpperCase((*match)[2].str());
-    const std::string before = UpperCase(Trim(text.substr(0, static_cast<std::size_t>(match->position(2)))));
-    if (verb == "UPDATE" && (before.ends_with(" ON") || before.ends_with(" FOR") || before.ends_with(" DO") ||
-                             before.ends_with(" OR") || before.ends_with(",")))
-      continue;
-    const std::string table = UpperCase((*match)[3].str());
-    if (table.starts_with("DBMIG_")) continue;
-    lossRecorder(table, 'd', !verb.starts_with("DELETE") ? "u" : rowsAskedFirst == 0 ? "*" : "a");
-  }
 }
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }

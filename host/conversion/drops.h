@@ -86,13 +86,29 @@ std::map<Name, Expected> writtenByRunning();
 
 /// The tables whose rows the running release deletes or updates by statements of its own, each with what it does there:
 /// '*' where it deletes rows without asking first whether anything refers to them (then the keys of other tables that
-/// refer to it meet the delete too, and not only the triggers there), 'a' where it deletes after asking, 'u' where it
-/// updates.
+/// refer to it meet the delete too, and not only the triggers there), 'w' where it does so only by deletes whose
+/// conditions `deleteConditionsOfRunning` gives, 'a' where it deletes after asking, 'u' where it updates.
 std::map<Name, std::string> rowsChangedByRunning();
+/// The conditions of the running release's deletes from the table, where it marks them 'w': each reads only what was
+/// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
+/// so that asked of the table now it picks the rows that the release will delete.
+std::vector<std::string> deleteConditionsOfRunning(const Name& table);
+/// The columns of the table that the running release's updates give values to; "*" among them where one cannot be
+/// told.
+std::set<Name> updatedByRunning(const Name& table);
 
 /// The application's type of a column that the running release retypes, as it is just before the release: a column
 /// that a release after the baseline made has no other record of its width. Empty when it is not known.
 std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column);
+
+/// How a trigger of the customer's is dropped, as a stop tells it: on PostgreSQL its code is a function that the
+/// customer named, which stays, for the trigger to be made again after the upgrade.
+struct TriggerDrop {
+  Statements drop;
+  std::string note;  ///< " (its function f() stays ...)", or empty.
+};
+/// `table` and `trigger` as a statement reaches them.
+TriggerDrop customersTriggerDrop(TnSQLConnection& connection, const Name& table, const Name& trigger);
 
 /// What reads a view, and keeps it from being dropped or would fail without it: views, triggers and stored code.
 struct Reader {
@@ -128,7 +144,9 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// The same callback gets each primary key ('Q', "NAME FIELD,FIELD") and foreign key ('G', "NAME FIELD,FIELD
 /// REFTABLE FIELD,FIELD") that a release makes, each column that it makes NOT NULL ('M', the column, and where it gives
 /// a null a value first, a space and the value), and each column whose rows it changes ('w', the column, or "*" for
-/// any, told by `recordStatement`).
+/// any, told by `recordStatement`); and, from `recordStatement` too, each table whose rows a statement deletes or
+/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked) and
+/// each update's columns ('e', joined by commas), and each name used by a statement that may write rows ('o').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
@@ -161,7 +179,9 @@ class RowsAskedFirst {
 /// after changing them; f for a column made NOT NULL from a fill over what the table had at the start (the column,
 /// a space and the expression). S, named "*", for a table whose rows it reads or writes, with J for each trigger that
 /// the application has there and Z for each of its keys that refer to it; d for one whose rows it deletes, named "*"
-/// where it does so without asking first what refers to them and "a" where it asks, or updates, named "u".
+/// where it does so without asking first what refers to them, "w" where each such delete has a condition that can be
+/// asked (one line c each, named by the condition), and "a" where it asks, or updates, named "u", with a line e for
+/// each column that it updates ("*" where one cannot be told).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -53,6 +53,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         "no model of what the application has on its tables was read, so nothing of the customer's could be told "
         "from the application's. Nothing was changed");
   }
+  triggersTold_.clear();
   std::vector<std::string> tables;
   Statements mend;
   std::vector<std::string> sameNames;
@@ -178,91 +179,153 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
-std::pair<bool, bool> SchemaEditor::triggerEvents(const Name& table, const Name& trigger) const {
+bool SchemaEditor::runsOnDelete(const Name& table, const Name& trigger) const {
   if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
     const auto rows = connection_.Query(Format(
         "select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
         ::ValorParaSQL(Variant(dialect_.reachable(connection_, table))), ::ValorParaSQL(Variant(UpperCase(trigger)))));
-    if (rows.IsEmpty()) return {true, true};
-    const int type = std::stoi(rows.First()["T"].AsString());
-    return {(type & 8) != 0, (type & 16) != 0};
+    return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
   }
   if (connection_.TipoCon() == TTipoCon::Firebird) {
     const auto rows =
         connection_.Query(Format("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s",
                                  ::ValorParaSQL(Variant(trigger))));
-    if (rows.IsEmpty()) return {true, true};
+    if (rows.IsEmpty()) return true;
     // The type less one is the phase (0 before, 1 after) plus up to three events, two bits each from the second bit:
     // 1 insert, 2 update, 3 delete. So 6 is after delete, 17 before insert or update.
     const long type = std::stol(rows.First()["T"].AsString());
-    if (type < 1 || type >= 8192) return {true, true};
-    bool onDelete = false;
-    bool onUpdate = false;
+    if (type < 1 || type >= 8192) return true;
     for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
-      onDelete = onDelete || (events & 3) == 3;
-      onUpdate = onUpdate || (events & 3) == 2;
+      if ((events & 3) == 3) return true;
     }
-    return {onDelete, onUpdate};
+    return false;
   }
-  return {true, true};
+  return true;
+}
+
+SchemaEditor::KeyRules SchemaEditor::keyRules(const Key& key) const {
+  // PostgreSQL writes each rule as a letter, Firebird in words.
+  const auto rule = [](const std::string& text, bool cascades) {
+    const std::string written = UpperCase(Trim(text));
+    if (written == "C" || written == "CASCADE") return KeyRule::Cascades;
+    if (written == "N" || written == "SET NULL") return KeyRule::SetsNull;
+    if (written == "D" || written == "SET DEFAULT") return KeyRule::SetsDefault;
+    return cascades && written.empty() ? KeyRule::Cascades : KeyRule::Refuses;
+  };
+  std::string query;
+  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
+    query = Format(
+        "select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
+        "to_regclass(%s) and upper(conname) = %s",
+        ::ValorParaSQL(Variant(dialect_.reachable(connection_, key.table))),
+        ::ValorParaSQL(Variant(UpperCase(key.name))));
+  } else if (connection_.TipoCon() == TTipoCon::Firebird) {
+    query = Format(
+        "select rdb$delete_rule as D, rdb$update_rule as U from rdb$ref_constraints where rdb$constraint_name = %s",
+        ::ValorParaSQL(Variant(key.name)));
+  }
+  if (!query.empty()) {
+    if (const auto rows = connection_.Query(query); !rows.IsEmpty())
+      return {rule(rows.First()["D"].AsString(), false), rule(rows.First()["U"].AsString(), false)};
+  }
+  return {rule({}, key.cascadesDelete), rule({}, key.cascadesUpdate)};
 }
 
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
   const auto written = drops::writtenByRunning();
+  // Each of the customer's keys is named once.
+  std::set<std::pair<Name, Name>> told;
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
-    const bool deletesUnasked = how.find('*') != std::string::npos;
+    // Deletes that do not ask first what refers to the rows; where each has a condition that can be asked, only the
+    // rows that it picks count.
+    const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
     const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
+    const std::set<Name> updated = drops::updatedByRunning(table);
     const auto ours = written.find(table);
     const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
       return ours != written.end() && (ours->second.*what).contains(name);
     };
     const std::string reached = dialect_.reachable(connection_, table);
-    std::vector<std::string> theirs;
-    // Rows of the customer's that refer to the rows the release deletes go with them, lose what they refer to, or
-    // refuse the delete midway, after the release's earlier changes.
-    if (deletesUnasked) {
-      for (const Key& key : catalog_.referringKeys(table)) {
-        if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
-        const Key reachedOne = reachedKey(key, key.table);
-        const std::string drop = dialect_.dropKey(reachedOne);
-        if (contains(mend, drop)) continue;
-        std::vector<std::string> filled;
-        for (const Name& field : key.fields)
-          filled.push_back(dialect_.reachable(connection_, key.table, field) + " is not null");
-        const std::string count = connection_
-                                      .Query(Format("select count(*) as N from %s where %s",
-                                                    dialect_.reachable(connection_, key.table), Join(filled, " and ")))
-                                      .First()["N"]
-                                      .AsString();
-        if (count == "0") continue;
-        theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s",
-                                shownName(reachedOne.name), shownName(reachedOne.table), count,
-                                key.cascadesDelete ? "the release's delete would take them with it"
-                                                   : "they would stop the release's delete midway, or be left "
-                                                     "referring to nothing"));
-        mend.push_back(drop);
-      }
+    std::optional<std::string> picked;
+    if (how.find('*') == std::string::npos && how.find('w') != std::string::npos) {
+      std::vector<std::string> conditions;
+      for (const std::string& condition : drops::deleteConditionsOfRunning(table))
+        conditions.push_back("(" + condition + ")");
+      if (!conditions.empty()) picked = Join(conditions, " or ");
     }
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (theApplications(&drops::Expected::triggers, trigger.name)) continue;
-      // Only one that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
-      // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
-      // keeps in step.
-      if (!deletes || !triggerEvents(table, trigger.name).first) continue;
-      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
-      // One that another part of the stop names already is dropped once.
-      const Statements drop = dialect_.dropTrigger(reached, name);
-      const std::string dropsIt = UpperCase(Format("drop trigger %s ", name));
-      if (drop.empty() || std::ranges::any_of(mend, [&](const std::string& one) {
-            return UpperCase(one).starts_with(dropsIt) || UpperCase(one).find("; " + dropsIt) != std::string::npos;
-          }))
-        continue;
-      theirs.push_back(Format("the trigger %s, which would run at each of them", shownName(name)));
-      for (const std::string& one : drop) {
-        if (!contains(mend, one)) mend.push_back(one);
+    // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
+    const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
+      try {
+        return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
+      } catch (const Exception&) {
+        return std::nullopt;
       }
+    };
+    std::vector<std::string> theirs;
+    // Rows of the customer's that refer to the rows the release deletes, or to the columns that it updates, go or
+    // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
+    for (const Key& key : catalog_.referringKeys(table)) {
+      if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
+      const bool updatesIt = updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
+                               return updated.contains(field);
+                             });
+      if (!deletesUnasked && !updatesIt) continue;
+      const Key reachedOne = reachedKey(key, key.table);
+      const std::string drop = dialect_.dropKey(reachedOne);
+      if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
+      std::vector<std::string> filled;
+      std::vector<std::string> same;
+      for (std::size_t i = 0; i < key.fields.size(); ++i) {
+        const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+        filled.push_back(field + " is not null");
+        if (i < key.refFields.size())
+          same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
+                                reachedOne.table, field));
+      }
+      std::string where = Join(filled, " and ");
+      // An update is not asked for its rows: any row that refers counts.
+      std::optional<std::string> rows;
+      if (picked && !updatesIt) {
+        rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
+                                              Join(same, " and "), *picked));
+      }
+      if (!rows) rows = count(reachedOne.table, where);
+      if (rows == "0") continue;
+      const KeyRules rules = keyRules(key);
+      const std::string fields = Join(key.fields, ", ");
+      const auto meets = [&](KeyRule rule, const char* change) {
+        switch (rule) {
+          case KeyRule::Cascades:
+            return Format(std::string_view(change) == "delete" ? "the release's delete would take them with it"
+                                                               : "the release's update would change them with it");
+          case KeyRule::SetsNull: return Format("the release's %s would leave their %s null", change, fields);
+          case KeyRule::SetsDefault: return Format("the release's %s would give their %s its default", change, fields);
+          case KeyRule::Refuses: break;
+        }
+        return Format("they would stop the release's %s midway", change);
+      };
+      std::vector<std::string> what;
+      if (deletesUnasked) what.push_back(meets(rules.onDelete, "delete"));
+      if (updatesIt) what.push_back(meets(rules.onUpdate, "update"));
+      theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s",
+                              shownName(reachedOne.name), shownName(reachedOne.table), *rows, Join(what, ", and ")));
+      mend.push_back(drop);
+    }
+    // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
+    // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
+    // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
+    const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+      if (!runsOnDelete(table, trigger.name)) continue;
+      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+      // One that another part of the stop names already is dropped once.
+      if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
+      theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
+      append(mend, drop.drop);
     }
     if (!theirs.empty()) {
       tables.push_back(
@@ -564,9 +627,11 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
         const std::string writtenOwner = dialect_.reachable(connection_, owner);
         const std::string written = dialect_.reachableObject(connection_, owner, name);
-        tell(Format("the trigger %s of the table %s, whose code uses %s.%s", shownName(written),
-                    shownName(writtenOwner), table, column),
-             dialect_.dropTrigger(writtenOwner, written));
+        const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, writtenOwner, written);
+        triggersTold_.emplace(UpperCase(owner), UpperCase(name));
+        tell(Format("the trigger %s of the table %s, whose code uses %s.%s%s", shownName(written),
+                    shownName(writtenOwner), table, column, drop.note),
+             drop.drop);
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
         const std::string written = dialect_.reachable(connection_, name);
@@ -591,6 +656,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = row["NAME"].AsString();
       if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
       if (kind == "generated column" && parts.columns.contains(name)) continue;
+      if (kind == "trigger") triggersTold_.emplace(UpperCase(table), UpperCase(name));
       tell(Format("the %s %s, over %s.%s", kind, row["SHOWN"].AsString(), table, column),
            {row["DROP_STATEMENT"].AsString()});
     }
@@ -684,8 +750,10 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& trigger : has.triggers) {
     if (expected->triggers.contains(trigger)) continue;
     const std::string written = dialect_.reachableObject(connection_, table, trigger);
-    theirs.push_back(Format("the trigger %s", shownName(written)));
-    append(mend, dialect_.dropTrigger(reached, written));
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, written);
+    triggersTold_.emplace(UpperCase(table), UpperCase(trigger));
+    theirs.push_back(Format("the trigger %s%s", shownName(written), drop.note));
+    append(mend, drop.drop);
   }
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {});
@@ -704,9 +772,11 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
       if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
       const std::string writtenOwner = dialect_.reachable(connection_, owner);
       const std::string written = dialect_.reachableObject(connection_, owner, name);
-      theirs.push_back(
-          Format("the trigger %s of the table %s, whose code uses it", shownName(written), shownName(writtenOwner)));
-      append(mend, dialect_.dropTrigger(writtenOwner, written));
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, writtenOwner, written);
+      triggersTold_.emplace(UpperCase(owner), UpperCase(name));
+      theirs.push_back(Format("the trigger %s of the table %s, whose code uses it%s", shownName(written),
+                              shownName(writtenOwner), drop.note));
+      append(mend, drop.drop);
     }
   }
   for (const Index& index : catalog_.indices(table)) {

@@ -473,7 +473,49 @@ Release checkNeighbour(const Neighbours& pair, Release release, std::string& not
 
 }  // namespace
 
+namespace {
+
+/// Runs each release of the chain on the database of `nDMConexao`, each statement of its own told to `record`.
+void runChain(const std::vector<Plugin>& chain, const std::function<void(const std::string& release)>& before,
+              const std::function<void(const std::string& release)>& after) {
+  for (const Plugin& plugin : chain) {
+    const std::string release = releaseText(plugin.release());
+    before(release);
+    {
+      // The statements of the release's own, by which it changes rows.
+      const auto announced = nDMConexao.Conexao().OnStatement;
+      nDMConexao.Conexao().OnStatement = [announced](std::string_view sql) {
+        drops::recordStatement(sql);
+        if (announced) announced(sql);
+      };
+      const RunningRelease running(release);
+      TnDMConvBase dm;
+      plugin.convert(dm);
+      nDMConexao.Conexao().OnStatement = announced;
+    }
+    after(release);
+  }
+}
+
+}  // namespace
+
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
+  // The conditions of the releases' deletes on a database without the sample: one that comes out the same on both
+  // was written by the release, where one built from the rows it read would pick other rows on another database.
+  std::map<std::pair<std::string, Name>, std::set<std::string>> conditionsWithoutRows;
+  {
+    const ModelDatabase bare({TTipoCon::Firebird, {}});
+    const CurrentConnection connection(bare.server(), bare.params());
+    baseline::install(baseline::Sample::Without);
+    std::string at;
+    drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
+      if (kind == 'c' && !name.empty()) conditionsWithoutRows[{at, table}].insert(name);
+    });
+    runChain(
+        chain, [&](const std::string& release) { at = release; }, [](const std::string&) {});
+    drops::onPartLost({});
+    notices::take();
+  }
   const ModelDatabase database({TTipoCon::Firebird, {}});
   const CurrentConnection connection(database.server(), database.params());
   // With the sample's own tables, which some databases had before a release made them.
@@ -525,12 +567,38 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     return !columns.contains("*") &&
            std::ranges::none_of(fields, [&](const Name& field) { return columns.contains(field); });
   };
-  // The tables whose rows the release deletes or updates, each with how.
+  // The tables whose rows the release deletes or updates, each with how; the conditions of its unasked deletes, where
+  // each can be asked before the release, and the columns that its updates set.
   std::map<Name, std::set<std::string>> rowChanges;
+  std::map<Name, std::set<std::string>> conditions;
+  std::set<Name> unaskable;
+  std::map<Name, std::set<Name>> updated;
+  std::set<Name> writtenSoFar;
+  std::string release;
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'd') {
       rowChanges[table].insert(name);
+    } else if (kind == 'c') {
+      // Asked before the release, the condition must read what it reads when the release deletes: only tables that
+      // were there, none of which the release has written by then.
+      std::set<std::string> words;
+      StatementScan(name).forEachNameUsed([&](const std::string& word) { words.insert(word); });
+      const Catalog now(nDMConexao.Conexao());
+      const bool asked = !name.empty() && conditionsWithoutRows[{release, table}].contains(name) &&
+                         atStart.contains(table) && std::ranges::all_of(words, [&](const std::string& word) {
+                           if (atStart.contains(word)) return !writtenSoFar.contains(word);
+                           return !now.exists(ObjectKind::Table, word) && !now.exists(ObjectKind::View, word);
+                         });
+      if (asked) {
+        conditions[table].insert(name);
+      } else {
+        unaskable.insert(table);
+      }
+    } else if (kind == 'e') {
+      for (const std::string& column : Split(name, ',')) updated[table].insert(column);
+    } else if (kind == 'o') {
+      writtenSoFar.insert(table);
     } else if (kind == 'w') {
       changed[table].insert(name);
     } else if (kind == 'Q' || kind == 'G') {
@@ -599,21 +667,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     add(known, has);
     if (const auto before = atStart.find(table); before != atStart.end()) add(known, before->second);
   });
-  for (const Plugin& plugin : chain) {
-    const std::string release = releaseText(plugin.release());
+  const auto startRelease = [&](const std::string& running) {
+    release = running;
     atStart = drops::presentOn(nDMConexao.Conexao());
-    {
-      // The statements of the release's own, by which it changes rows.
-      const auto announced = nDMConexao.Conexao().OnStatement;
-      nDMConexao.Conexao().OnStatement = [announced](std::string_view sql) {
-        drops::recordStatement(sql);
-        if (announced) announced(sql);
-      };
-      const RunningRelease running(release);
-      TnDMConvBase dm;
-      plugin.convert(dm);
-      nDMConexao.Conexao().OnStatement = announced;
+    // The application's triggers that are made on PostgreSQL alone are its own there too.
+    for (const auto& [table, trigger] : baseline::postgresqlTriggers()) {
+      if (const auto found = atStart.find(table); found != atStart.end()) found->second.triggers.insert(trigger);
     }
+  };
+  const auto endRelease = [&](const std::string&) {
     const Catalog catalog(nDMConexao.Conexao());
     for (auto& [table, has] : dropped) {
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
@@ -645,7 +707,15 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       out << drops::line(release, table, 'S', "*");
       for (const Name& trigger : has.triggers) out << drops::line(release, table, 'J', trigger);
       for (const Name& key : has.referring) out << drops::line(release, table, 'Z', key);
-      for (const std::string& how : rowChanges[table]) out << drops::line(release, table, 'd', how);
+      for (const std::string& how : rowChanges[table]) {
+        if (how != "*" || unaskable.contains(table)) {
+          out << drops::line(release, table, 'd', how);
+          continue;
+        }
+        out << drops::line(release, table, 'd', "w");
+        for (const std::string& condition : conditions[table]) out << drops::line(release, table, 'c', condition);
+      }
+      for (const Name& column : updated[table]) out << drops::line(release, table, 'e', column);
     }
     for (const auto& [view, readers] : views) {
       out << drops::line(release, view, 'X', view);
@@ -663,7 +733,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     typed.clear();
     changed.clear();
     rowChanges.clear();
-  }
+    conditions.clear();
+    unaskable.clear();
+    updated.clear();
+    writtenSoFar.clear();
+  };
+  runChain(chain, startRelease, endRelease);
   drops::onDrop({});
   drops::onViewDropped({});
   drops::onPartDropped({});

@@ -396,10 +396,14 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   before = contents();
   report = fails("upgrade", "--without-tables");
   EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
+  // On PostgreSQL the trigger's code is a function of the customer's, which stays for the trigger to be made again.
   EXPECT_THAT(report,
-              HasSubstr("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
-                        "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger CLI_TRG, "
-                        "the key CLI_UQ.\n    Nothing was changed"));
+              HasSubstr(Format("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "
+                               "it: the column FUNCPROCESSOTRABTRIB.CLI_RESP (0 rows with a value), the trigger "
+                               "CLI_TRG%s, the key CLI_UQ.\n    Nothing was changed",
+                               onFirebird ? ""
+                                          : " (its function cli_trg() stays, to make the trigger again after "
+                                            "the upgrade)")));
   EXPECT_EQ(difference(before, contents()), "");
   execute("alter table FUNCPROCESSOTRABTRIB drop constraint CLI_UQ");
   execute("alter table FUNCPROCESSOTRABTRIB drop CLI_RESP");

@@ -3,6 +3,8 @@
 // null, a customer's key on a primary key that a release makes anew, and a session that reads a table meanwhile. Each
 // is kept, told, or the release stops naming it.
 
+#include <fstream>
+
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -22,6 +24,36 @@ class CustomerRowsReached : public CustomerObjectsFixture {
                      body));
       execute(Format("create trigger %s after delete on %s for each row execute function %s_F()", name, table, name));
     }
+  }
+
+  /// A trigger of the customer's on `table` that runs `when` ("before insert", "after update") and changes nothing.
+  void harmlessTrigger(const std::string& name, const std::string& table, const std::string& when) const {
+    if (onFirebird()) {
+      execute(Format("create trigger %s for %s %s as begin end", name, table, when));
+    } else {
+      execute(Format("create function %s_F() returns trigger language plpgsql as $$ begin return new; end $$", name));
+      execute(Format("create trigger %s %s on %s for each row execute function %s_F()", name, when, table, name));
+    }
+  }
+
+  /// Every row of each table, as text, sorted: the customer's tables compared before and after a run.
+  std::vector<std::string> rowsOf(const std::vector<std::string>& tables) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> rows;
+    for (const std::string& table : tables) {
+      for (const Registro& row : connection.Query("select * from " + table)) rows.push_back(table + rowText(row));
+    }
+    std::ranges::sort(rows);
+    return rows;
+  }
+
+  /// The part of a stop's text that tells of `name`, up to the next object that it names.
+  static std::string toldOf(const std::string& output, const std::string& name) {
+    const std::string upper = UpperCase(output);
+    const auto from = upper.find(name);
+    if (from == std::string::npos) return {};
+    auto to = std::min(upper.find(", THE ", from), upper.find(".\n", from));
+    return output.substr(from, to == std::string::npos ? std::string::npos : to - from);
   }
 };
 ON_BOTH_SERVERS(CustomerRowsReached);
@@ -43,9 +75,17 @@ TEST_P(CustomerRowsReached, RowsThatAReleasesDeleteReachesThroughACustomersKeyOr
   execute("create table CLI_EVNOTA (CODIGOEVENTO smallint not null, NOTA varchar(20))");
   execute("insert into CLI_EVNOTA select distinct CODIGOEVENTO, 'gatilho' from EVENTOHISTORICO");
   afterDelete("CLI_EVNOTA_DEL", "EVENTOHISTORICO", "delete from CLI_EVNOTA where CODIGOEVENTO = old.CODIGOEVENTO");
-  const std::string cascaded = query("select count(*) from CLI_EVHIST");
-  const std::string noted = query("select count(*) from CLI_EVNOTA");
-  ASSERT_NE(cascaded, "0") << "the sample has no event history at 21.9.1";
+  // A key that sets null loses what its rows refer to; triggers that run as rows come in or change meet none that go.
+  execute(
+      "create table CLI_EVNULO (CODIGOEVENTO smallint, DATAINICIAL date, SEQUENCIA smallint, NOTA varchar(20), "
+      "constraint FK_CLI_EVNULO foreign key (CODIGOEVENTO, DATAINICIAL, SEQUENCIA) references EVENTOHISTORICO "
+      "(CODIGOEVENTO, DATAINICIAL, SEQUENCIA) on delete set null)");
+  execute("insert into CLI_EVNULO select CODIGOEVENTO, DATAINICIAL, SEQUENCIA, 'nulo' from EVENTOHISTORICO");
+  harmlessTrigger("CLI_EV_BI", "EVENTOHISTORICO", "before insert");
+  harmlessTrigger("CLI_EV_AU", "EVENTOHISTORICO", "after update");
+  const std::vector<std::string> theirs{"CLI_EVHIST", "CLI_EVNOTA", "CLI_EVNULO"};
+  const auto rows = rowsOf(theirs);
+  ASSERT_NE(query("select count(*) from CLI_EVHIST"), "0") << "the sample has no event history at 21.9.1";
   const auto before = contents();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
@@ -53,12 +93,127 @@ TEST_P(CustomerRowsReached, RowsThatAReleasesDeleteReachesThroughACustomersKeyOr
   EXPECT_EQ(release(), "21.9.1");
   EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_EVHIST")) << ending(output);
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_EVNOTA_DEL")) << ending(output);
+  // Told for what the delete would do to its rows: it would not refuse.
+  const std::string nulled = toldOf(output, "FK_CLI_EVNULO");
+  EXPECT_THAT(nulled, HasSubstr("null")) << ending(output);
+  EXPECT_THAT(nulled, Not(HasSubstr("stop"))) << ending(output);
+  EXPECT_THAT(UpperCase(output), Not(HasSubstr("CLI_EV_BI"))) << ending(output);
+  EXPECT_THAT(UpperCase(output), Not(HasSubstr("CLI_EV_AU"))) << ending(output);
+  // On PostgreSQL a trigger's code is a function of its own, which the customer named: the stop names it, and it stays
+  // for the trigger to be made again.
+  if (!onFirebird()) {
+    EXPECT_THAT(toldOf(output, "CLI_EVNOTA_DEL"), HasSubstr("cli_evnota_del_f")) << ending(output);
+  }
   EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
 
   runCommandsOf(output);
   succeeds("upgrade", "--to 21.10.0 --without-tables");
-  EXPECT_EQ(query("select count(*) from CLI_EVHIST"), cascaded);
-  EXPECT_EQ(query("select count(*) from CLI_EVNOTA"), noted);
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+  const auto link = session();
+  const host::Catalog catalog(*link);
+  for (const char* trigger : {"CLI_EV_BI", "CLI_EV_AU"})
+    EXPECT_TRUE(host::findNamed(catalog.triggers("EVENTOHISTORICO"), trigger)) << trigger;
+  if (!onFirebird()) {
+    EXPECT_EQ(query("select count(*) from pg_proc where proname = 'cli_evnota_del_f'"), "1");
+  }
+}
+
+// 21.9.1 deletes job 999 and what hangs from it. A customer's key on JOBCADASTRO meets only the rows of job 999: while
+// one of the customer's rows refers to job 999 the release stops before its first change, naming the key; once none
+// does, the key is not named, and the release goes through with it and with the customer's rows.
+TEST_P(CustomerRowsReached, AReleasesDeleteStopsOnlyForTheCustomersRowsThatItsConditionReaches) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  ASSERT_EQ(query("select count(*) from JOBCADASTRO where CODIGOJOB = 999"), "1");
+  execute("insert into JOBCADASTRO (CODIGOJOB, NOMEJOB) values (7001, 'Job do escritório')");
+  execute(
+      "create table CLI_JOB (CODIGOJOB integer not null, NOTA varchar(20), constraint FK_CLI_JOB foreign key "
+      "(CODIGOJOB) references JOBCADASTRO (CODIGOJOB))");
+  execute("insert into CLI_JOB values (7001, 'nosso')");
+  execute("insert into CLI_JOB values (999, 'de teste')");
+  execute("create table CLI_JOBNOTA (CODIGOJOB integer, NOTA varchar(20))");
+  execute("insert into CLI_JOBNOTA values (7001, 'nosso')");
+  afterDelete("CLI_JOB_DEL", "JOBCADASTRO", "delete from CLI_JOBNOTA where CODIGOJOB = old.CODIGOJOB");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_JOB")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB_DEL")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  // The trigger still meets job 999's row; the key no longer meets any.
+  execute("delete from CLI_JOB where CODIGOJOB = 999");
+  const std::vector<std::string> theirs{"CLI_JOB", "CLI_JOBNOTA"};
+  const auto rows = rowsOf(theirs);
+  const auto [exitAfter, after] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  ASSERT_GT(exitAfter, 0) << ending(after);
+  EXPECT_THAT(UpperCase(after), HasSubstr("CLI_JOB_DEL")) << ending(after);
+  EXPECT_THAT(UpperCase(after), Not(HasSubstr("FK_CLI_JOB"))) << ending(after);
+  runCommandsOf(after);
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+  const auto link = session();
+  EXPECT_TRUE(host::findNamed(host::Catalog(*link).referringKeys("JOBCADASTRO"), "FK_CLI_JOB"));
+}
+
+// 21.9.0 corrects the entry code of ECF operation 93375. A customer's key over that column, which cascades updates,
+// would change the customer's rows with it: the release stops before its first change, naming it, and goes through
+// with the customer's rows once it is dropped. A key of the customer's over the columns that the release does not
+// change is not named.
+TEST_P(CustomerRowsReached, ACustomersKeyOverColumnsThatAReleaseUpdatesStopsItLikeADelete) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  execute(
+      "alter table ECFOPERACAOFIS add constraint UQ_CLI_ECF unique (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, "
+      "CODIGOLANCAMENTO)");
+  execute(
+      "create table CLI_ECF (CODIGOOPERACAOFIS numeric(10), COMPETENCIA date, VERSAOVALIDADOR varchar(30), "
+      "CODIGOLANCAMENTO varchar(20), constraint FK_CLI_ECF foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+      "VERSAOVALIDADOR, CODIGOLANCAMENTO) references ECFOPERACAOFIS (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, "
+      "CODIGOLANCAMENTO) on update cascade)");
+  execute(
+      "create table CLI_ECFPK (CODIGOOPERACAOFIS numeric(10), COMPETENCIA date, VERSAOVALIDADOR varchar(30), constraint "
+      "FK_CLI_ECFPK foreign key (CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR) references ECFOPERACAOFIS)");
+  for (const char* table : {"CLI_ECF", "CLI_ECFPK"}) {
+    execute(Format("insert into %s select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR%s from ECFOPERACAOFIS", table,
+                   std::string(table) == "CLI_ECF" ? ", CODIGOLANCAMENTO" : ""));
+  }
+  ASSERT_EQ(query("select count(*) from CLI_ECF where CODIGOOPERACAOFIS = 93375"), "1");
+  const std::vector<std::string> theirs{"CLI_ECF", "CLI_ECFPK"};
+  const auto rows = rowsOf(theirs);
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("FK_CLI_ECF ")) << ending(output);
+  EXPECT_THAT(UpperCase(output), Not(HasSubstr("FK_CLI_ECFPK"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+}
+
+// The application has triggers on PostgreSQL alone, which a model of the chain made on another server never sees: on
+// a table that a release writes each is known as the application's, and is not taken for one of the customer's.
+TEST_P(CustomerRowsReached, EachTriggerOfTheApplicationOnATableThatAReleaseWritesIsKnownAsItsOwn) {
+  succeeds("init", "--sample");
+  std::map<std::string, std::set<std::string>> known;
+  std::ifstream model(folder / "dbmig-drops.tsv");
+  ASSERT_TRUE(model);
+  for (std::string text; std::getline(model, text);) {
+    const auto fields = Split(text, '\t');
+    if (fields.size() == 4 && fields[2] == "S") known[fields[1]];
+    if (fields.size() == 4 && fields[2] == "J") known[fields[1]].insert(fields[3]);
+  }
+  const auto link = session();
+  const host::Catalog catalog(*link);
+  for (const auto& [table, triggers] : known) {
+    if (!catalog.exists(host::ObjectKind::Table, table)) continue;
+    for (const host::Trigger& trigger : catalog.triggers(table))
+      EXPECT_TRUE(triggers.contains(trigger.name)) << trigger.name << " on " << table;
+  }
 }
 
 // A customer's key that refuses the deletes of EVENTOHISTORICO stops 21.10.0 before its first change, named: the
