@@ -17,6 +17,46 @@ void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
 }
 
+/// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.
+bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::string_view onlyKey) {
+  const auto kind = error.Kind();
+  if (!kind || !tolerated.Contains(*kind)) return false;
+  return kind != neKeyViolation || UpperCase(error.what()).find(UpperCase(onlyKey)) != std::string::npos;
+}
+
+/// A statement of a series that goes out together, with the errors that it may meet, as `ExecuteDirect` takes them.
+struct Tolerant {
+  std::string sql;
+  ErrosTolerados tolerated;
+  std::string onlyKey;
+};
+
+/// What a series of statements sent together is told of each, in order, as its answer comes.
+struct EachAnswered {
+  std::function<void(std::string_view sql)> announce;
+  std::function<void(const EDatabaseError&)> tolerated;
+};
+
+/// Sends statements inside the open transaction, as `ExecuteDirect` would one after the other, each announced as its
+/// answer comes: a tolerated error is told and the next goes on, any other stops them. A statement that holds a NUL
+/// character stops them before it is sent.
+void sendEach(host::Driver& driver, std::span<const Tolerant> statements, const EachAnswered& told) {
+  std::vector<host::Driver::Step> steps;
+  for (const Tolerant& statement : statements) {
+    if (statement.sql.find('\0') != std::string::npos) break;
+    steps.push_back({statement.sql, !statement.tolerated.IsEmpty()});
+  }
+  driver.executeEach(steps, [&](std::size_t place, const EDatabaseError* failure) {
+    const Tolerant& statement = statements[place];
+    told.announce(statement.sql);
+    if (failure == nullptr) return true;
+    if (!isTolerated(*failure, statement.tolerated, statement.onlyKey)) return false;
+    if (told.tolerated) told.tolerated(*failure);
+    return true;
+  });
+  if (steps.size() < statements.size()) refuseNul(statements[steps.size()].sql);
+}
+
 }  // namespace
 
 TnDMConexao nDMConexao;
@@ -111,9 +151,7 @@ void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerat
   try {
     Send(translated, !tolerated.IsEmpty());
   } catch (const EDatabaseError& error) {
-    const auto kind = error.Kind();
-    if (!kind || !tolerated.Contains(*kind)) throw;
-    if (kind == neKeyViolation && UpperCase(error.what()).find(UpperCase(onlyKey)) == std::string::npos) throw;
+    if (!isTolerated(error, tolerated, onlyKey)) throw;
     if (OnToleratedError) OnToleratedError(error);
   }
 }
@@ -135,15 +173,13 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     for (const std::string& sql : statements) ExecuteDirect(sql);
     return;
   }
-  constexpr std::size_t atOnce = 500;
-  for (std::size_t first = 0; first < statements.size(); first += atOnce) {
-    const auto group = std::span(statements).subspan(first, std::min(atOnce, statements.size() - first));
-    for (std::string& sql : group) {
-      Announce(sql = host::translateEscapes(sql, Dialect()));
-      knownSchema_->forget(sql);
-    }
-    OpenDriver().executeAll(group);
+  std::vector<Tolerant> series;
+  for (std::string& sql : statements) {
+    sql = host::translateEscapes(sql, Dialect());
+    knownSchema_->forget(sql);
+    series.push_back({std::move(sql)});
   }
+  sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
 }
 
 TnClientDataSet TnSQLConnection::Query(std::string_view sql) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,9 +20,27 @@ class Driver {
 
   /// With `recoverable`, a failure leaves the open transaction as it was before the statement.
   virtual void execute(const std::string& sql, bool recoverable) = 0;
-  /// Inside a transaction. Stops at the first that fails, which the error names.
-  virtual void executeAll(std::span<const std::string> statements) {
-    for (const std::string& sql : statements) execute(sql, false);
+  /// One of a series of statements. One that is `recoverable` runs as `execute` runs it: a failure of a known kind
+  /// leaves the open transaction as it was before it.
+  struct Step {
+    std::string_view sql;
+    bool recoverable = false;
+  };
+  /// Told of each statement in order, as its answer comes: `failure` is null where it succeeded. Where it failed, the
+  /// answer says whether to go on with the next, which only a recoverable statement's failure of a known kind allows.
+  using Answered = std::function<bool(std::size_t place, const EDatabaseError* failure)>;
+  /// Inside a transaction, the statements in order, each as `execute` would send it, in as few round trips as the
+  /// server allows. After a failure that `answered` does not pass over, none after it is sent, and it is raised.
+  virtual void executeEach(std::span<const Step> steps, const Answered& answered) {
+    for (std::size_t place = 0; place < steps.size(); ++place) {
+      try {
+        execute(std::string(steps[place].sql), steps[place].recoverable);
+      } catch (const EDatabaseError& error) {
+        if (!answered(place, &error)) throw;
+        continue;
+      }
+      answered(place, nullptr);
+    }
   }
   /// Fixed-length texts come without their padding.
   virtual TnClientDataSet query(const std::string& sql) = 0;

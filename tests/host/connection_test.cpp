@@ -2,9 +2,11 @@
 
 #include <fstream>
 #include <functional>
+#include <numeric>
 
 #include "data/catalog.h"
 #include "host/query.h"
+#include "servers/driver.h"
 #include "servers/odbc/odbc.h"
 #include "servers/postgresql/postgresql.h"
 #include "servers/server.h"
@@ -351,6 +353,67 @@ TEST_P(Connection, ALongBatchRunsInOrderAndNamesTheStatementThatFails) {
   }
   dm.RollBack();
   EXPECT_EQ(count("PAI"), 0);
+}
+
+TEST_P(Connection, ASeriesSentTogetherPassesOverOnlyTheFailuresItIsToldTo) {
+  const auto driver = nDMConexao.Conexao().Server().connect(database().params());
+  std::vector<std::string> statements;
+  for (int id = 1; id <= 250; ++id) statements.push_back(MontarInsert("PAI", "ID", {id}));
+  // Duplicates on both sides of the most that go out at once, a text that only looks like two statements, and a
+  // change that must see the rows before it.
+  statements[60] = statements[59];
+  statements[140] = MontarInsert("PAI", "ID", {1});
+  statements[141] = "insert into PAI (ID, NOME) values (141, 'um; dois')";
+  statements.push_back("update PAI set NOME = 'fim' where ID = 250");
+  std::vector<host::Driver::Step> steps;
+  for (const std::string& sql : statements) steps.push_back({sql, true});
+  std::vector<std::size_t> told;
+  std::vector<std::size_t> failed;
+  const auto answered = [&](std::size_t place, const EDatabaseError* failure) {
+    told.push_back(place);
+    if (failure != nullptr) failed.push_back(place);
+    return failure == nullptr || failure->Kind() == neKeyViolation;
+  };
+  driver->begin(false);
+  driver->executeEach(steps, answered);
+  driver->commit();
+  std::vector<std::size_t> inOrder(statements.size());
+  std::iota(inOrder.begin(), inOrder.end(), 0);
+  EXPECT_EQ(told, inOrder);
+  EXPECT_EQ(failed, (std::vector<std::size_t>{60, 140}));
+  EXPECT_EQ(row("select count(*), min(ID), max(ID) from PAI"), "248|1|250");
+  EXPECT_EQ(rows("select ID, NOME from PAI where NOME is not null order by ID"), (Rows{"141|um; dois", "250|fim"}));
+
+  // A failure that is not passed over stops the series at itself, and the transaction keeps what came before it.
+  const std::vector<std::string> stopped{MontarInsert("PAI", "ID", {300}), "insert into FILHO (ID) values (999)",
+                                         MontarInsert("PAI", "ID", {301})};
+  told.clear();
+  failed.clear();
+  driver->begin(false);
+  try {
+    driver->executeEach(std::vector<host::Driver::Step>{{stopped[0], true}, {stopped[1], true}, {stopped[2], true}},
+                        answered);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Sql(), stopped[1]);
+    EXPECT_EQ(error.Kind(), neForeignKey);
+  }
+  driver->commit();
+  EXPECT_EQ(told, (std::vector<std::size_t>{0, 1}));
+  EXPECT_EQ(count("PAI", "ID >= 300"), 1);
+
+  // One that cannot be parsed is named exactly, not the series around it.
+  driver->begin(false);
+  const std::vector<std::string> unparsed{MontarInsert("PAI", "ID", {302}), "insert into PAI (ID) valeus (303)",
+                                          MontarInsert("PAI", "ID", {304})};
+  try {
+    driver->executeEach(std::vector<host::Driver::Step>{{unparsed[0]}, {unparsed[1]}, {unparsed[2]}}, answered);
+    ADD_FAILURE();
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Sql(), unparsed[1]);
+  }
+  driver->rollback();
+  EXPECT_EQ(count("PAI", "ID >= 300"), 1);
 }
 
 /// The driver of Oracle and SQL Server, against the one server with an ODBC driver that is at hand.

@@ -573,6 +573,28 @@ void againstTheFloor(const char* server, const ScratchDatabase& baseline, int ru
   std::cout << std::flush;
 }
 
+/// Which build of the runner is timed. scripts/build makes the one that a user gets: no build type and no flags of its
+/// own, the optimiser turned on by the project for the code that every row and statement goes through.
+std::string timedBuild() {
+  const std::filesystem::path folder = programFolder().parent_path();
+  std::map<std::string, std::string> set;
+  std::ifstream cache(folder / "CMakeCache.txt");
+  for (std::string line; std::getline(cache, line);) {
+    for (const char* name : {"CMAKE_BUILD_TYPE", "CMAKE_CXX_FLAGS"}) {
+      const std::string head = std::string(name) + ":";
+      if (!line.starts_with(head)) continue;
+      const std::size_t equals = line.find('=');
+      if (equals != std::string::npos && equals + 1 < line.size()) set[name] = line.substr(equals + 1);
+    }
+  }
+  const std::string program = (programFolder() / "dbmig").string();
+  if (set.empty()) return Format("the runner %s, built as scripts/build builds it for a user", program);
+  std::vector<std::string> settings;
+  for (const auto& [name, value] : set) settings.push_back(name + "=" + value);
+  return Format("the runner %s, built with %s: not as scripts/build builds it for a user", program,
+                Join(settings, " and "));
+}
+
 }  // namespace
 }  // namespace tests
 
@@ -594,6 +616,7 @@ int main(int argc, char** argv) try {
   }
   const tests::ScratchDatabase baseline(arguments[0] == "firebird" ? TTipoCon::Firebird : TTipoCon::PostgreSQL);
   tests::mustRun(tests::runner(baseline, "init", "--sample"));
+  std::cout << server << ": timing " << tests::timedBuild() << '\n';
   std::cout << server << ": on " << tests::useSettings(baseline, durable) << '\n' << std::flush;
   const int rows = std::stoi(arguments.at(2));
   if (part != "growth") {

@@ -96,24 +96,27 @@ class PostgreSQLDriver final : public Driver {
     throw errorOf(result, sql);
   }
 
-  void executeAll(std::span<const std::string> statements) override {
-    // Each statement is told by its place among the answers.
-    sendBegun();
-    const std::string script = Join({statements.begin(), statements.end()}, "\n;");
-    if (PQsendQuery(connection_.get(), script.c_str()) == 0) {
-      noteAnswer(false);
-      throw errorOf(Result(nullptr, PQclear), statements.front());
+  // The statements go out in a pipeline, each tolerated one between a savepoint and its release, and their answers are
+  // read after. At the first that fails the server passes over the rest up to the pipeline's end: from there the
+  // statements after it go out again in a pipeline of their own, once the failure is gone back from. A statement that
+  // may be several cannot go in a pipeline, and goes by itself.
+  void executeEach(std::span<const Step> steps, const Answered& answered) override {
+    // Outside a transaction each statement commits by itself, and the next waits for that.
+    if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
+      return Driver::executeEach(steps, answered);
+    // The answers of a pipeline wait in the link's buffers until they are read; a few hundred fit there.
+    constexpr std::size_t atOnce = 100;
+    for (std::size_t next = 0; next < steps.size();) {
+      if (steps[next].sql.find(';') != std::string_view::npos) {
+        Driver::executeEach(steps.subspan(next, 1),
+                            [&](std::size_t, const EDatabaseError* failure) { return answered(next, failure); });
+        ++next;
+        continue;
+      }
+      std::size_t end = next;
+      while (end < steps.size() && end - next < atOnce && steps[end].sql.find(';') == std::string_view::npos) ++end;
+      next = pipelined(steps.subspan(next, end - next), next, answered);
     }
-    // One result comes for each statement up to the one that fails, and all must be read before the link is free.
-    std::optional<EDatabaseError> failure;
-    for (std::size_t done = 0; const Result result{PQgetResult(connection_.get()), PQclear}; ++done) {
-      if (failure || succeeded(result)) continue;
-      // A script is parsed whole before any of it runs, so a syntax error may lie anywhere in it.
-      const bool located = done > 0 || PQresultErrorField(result.get(), PG_DIAG_STATEMENT_POSITION) == nullptr;
-      failure = errorOf(result, located ? statements[std::min(done, statements.size() - 1)] : script);
-    }
-    noteAnswer(!failure);
-    if (failure) throw EDatabaseError(*failure);
   }
 
   TnClientDataSet query(const std::string& sql) override {
@@ -243,6 +246,63 @@ class PostgreSQLDriver final : public Driver {
     if (succeeded(result) || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return result;
     check(send(begin), begin);
     return send(sql);
+  }
+
+  /// Sends the steps, the first of which is the `first` of the whole series, in one pipeline, and reads their answers.
+  /// Gives the place in the series from which to go on.
+  std::size_t pipelined(std::span<const Step> steps, std::size_t first, const Answered& answered) {
+    /// What each query sent stands for: the begin of the transaction, a step's savepoint, the step, its release.
+    enum class Part { Begin, Savepoint, Statement, Release };
+    std::vector<std::pair<Part, std::size_t>> sent;
+    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), std::string(steps[0].sql));
+    const auto add = [&](Part part, std::size_t step, const std::string& sql) {
+      sent.emplace_back(part, step);
+      if (PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0) {
+        // The link is gone; what was sent is lost with it.
+        noteAnswer(false);
+        throw errorOf(Result(nullptr, PQclear), std::string(steps[step].sql));
+      }
+    };
+    if (!begun_.empty()) add(Part::Begin, 0, std::exchange(begun_, {}));
+    for (std::size_t step = 0; step < steps.size(); ++step) {
+      const bool recoverable = steps[step].recoverable;
+      if (recoverable) add(Part::Savepoint, step, "savepoint tolerated");
+      add(Part::Statement, step, std::string(steps[step].sql));
+      if (recoverable) add(Part::Release, step, "release tolerated");
+    }
+    if (PQpipelineSync(connection_.get()) == 0) {
+      noteAnswer(false);
+      throw errorOf(Result(nullptr, PQclear), std::string(steps[0].sql));
+    }
+    // Every answer is read, up to the end of the pipeline, before the link takes anything else.
+    std::optional<std::pair<std::size_t, EDatabaseError>> failure;
+    std::optional<Part> failedPart;
+    std::size_t done = 0;
+    for (const auto& [part, step] : sent) {
+      while (const Result result{PQgetResult(connection_.get()), PQclear}) {
+        if (failure || succeeded(result)) continue;
+        failure.emplace(step, errorOf(result, std::string(steps[step].sql)));
+        failedPart = part;
+      }
+      if (!failure && part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
+    }
+    const Result end{PQgetResult(connection_.get()), PQclear};
+    const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
+    noteAnswer(ended && !failure);
+    if (!ended) {
+      throw EDatabaseError(Trim(PQerrorMessage(connection_.get())),
+                           std::string(steps[std::min(done, steps.size() - 1)].sql));
+    }
+    for (std::size_t step = 0; step < done; ++step) answered(first + step, nullptr);
+    if (!failure) return first + steps.size();
+    const auto& [step, error] = *failure;
+    if (failedPart != Part::Statement) throw EDatabaseError(error);
+    // As `execute` does: only a failure of a known kind goes back to the savepoint, and anything else spoils the
+    // transaction, which nothing after it could go on in.
+    const bool recovered = steps[step].recoverable && error.Kind();
+    if (recovered) check(send("rollback to tolerated; release tolerated"), std::string(steps[step].sql));
+    if (!answered(first + step, &error) || !recovered) throw EDatabaseError(error);
+    return first + step + 1;
   }
 
   /// Where a statement's answers are read one by one, the begin goes first by itself.
