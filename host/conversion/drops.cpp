@@ -549,35 +549,25 @@ void recordStatement(std::string_view sql) {
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
   // that nothing refers to them, "u" where it updates them. An unasked delete comes with its condition ('c', empty
   // where it has none that can be asked: a delete within a block, of every row, or through an alias), an update with
-  // the columns that it sets ('e'). The definition of a trigger or routine runs nothing now, and "on update", "for
-  // update" or "do update" name no table's rows. They come before the tables that the statement reads, so that the
-  // condition is known to read only what the release had not changed before it.
+  // the columns that it sets ('e'). The definition of a trigger or routine runs nothing now; a table named in a text
+  // or a comment, or after "on update", "for update" or "do update", is none whose rows it changes. They come before
+  // the tables that the statement reads, so that the condition is known to read only what the release had not changed
+  // before it.
   const StatementScan scan(sql);
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
-    static const std::regex target(
-        R"((^|[^A-Za-z0-9_$])(delete\s+from|update\s+or\s+insert\s+into|merge\s+into|update)\s+"?([A-Za-z0-9_$]+))",
-        std::regex::icase);
-    const std::string text(sql);
     const std::string statement = oneLine(sql);
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), target); match != std::sregex_iterator();
-         ++match) {
-      const std::string verb = UpperCase(std::regex_replace((*match)[2].str(), std::regex(R"(\s+)"), " "));
-      const std::string before = UpperCase(Trim(text.substr(0, static_cast<std::size_t>(match->position(2)))));
-      if (verb == "UPDATE" && (before.ends_with(" ON") || before.ends_with(" FOR") || before.ends_with(" DO") ||
-                               before.ends_with(" OR") || before.ends_with(",")))
-        continue;
-      const std::string table = UpperCase((*match)[3].str());
-      if (table.starts_with("DBMIG_")) continue;
+    scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+      if (table.starts_with("DBMIG_")) return;
       if (!verb.starts_with("DELETE")) {
         lossRecorder(table, 'd', "u");
-        lossRecorder(table, 'e', updatedColumns(statement, table, verb));
+        lossRecorder(table, 'e', updatedColumns(statement, table, std::string(verb)));
       } else if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {
         lossRecorder(table, 'd', "*");
         lossRecorder(table, 'c', deleteCondition(statement, table));
       }
-    }
+    });
   }
   // Every table that a statement of the release's own reads or writes, also within a block of code: the model holds
   // no rows, so a release that reads a table's rows and writes them one by one sends no write here. What is taken for

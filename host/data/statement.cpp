@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <vector>
 
 #include "host/text.h"
 
@@ -17,6 +18,16 @@ char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 /// The names are ASCII, and every statement is read: without the locale's case rules.
 bool sameWord(std::string_view written, std::string_view word) { return std::ranges::equal(written, word, {}, upper); }
+
+/// The word in upper case, into `word`: most are ASCII, which is upper-cased without the locale.
+void assignUpper(std::string& word, std::string_view written) {
+  if (std::ranges::all_of(written, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    word.assign(written);
+    for (char& c : word) c = upper(c);
+  } else {
+    word = UpperCase(written);
+  }
+}
 
 /// The next run of characters up to a blank or one of `ends`, after the blanks before it.
 std::string_view nextWord(std::string_view& rest, std::string_view ends = {}) {
@@ -120,15 +131,76 @@ void StatementScan::forEachWord(const std::function<void(const std::string&)>& t
       continue;
     }
     const std::size_t end = std::ranges::find_if_not(sql_.substr(place), isWordCharacter) - sql_.begin();
-    const std::string_view written = sql_.substr(place, end - place);
-    if (std::ranges::all_of(written, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-      word.assign(written);
-      for (char& c : word) c = upper(c);
-    } else {
-      word = UpperCase(written);
-    }
+    assignUpper(word, sql_.substr(place, end - place));
     take(word);
     place = end;
+  }
+}
+
+void StatementScan::forEachRowTarget(
+    const std::function<void(std::string_view verb, const std::string& table)>& take) const {
+  // The words, the names in double quotes and the marks of the statement, in upper case, outside its texts and
+  // comments. A text stands as one mark, so that the word before it is not taken to be followed by the word after.
+  struct Token {
+    std::string text;
+    bool word = false;  ///< A word or a name in quotes, which a table can be.
+    bool quoted = false;
+  };
+  std::vector<Token> tokens;
+  for (std::size_t place = 0; place < sql_.size();) {
+    const std::string_view rest = sql_.substr(place);
+    if (rest.starts_with("--")) {
+      place = std::min(sql_.find('\n', place), sql_.size());
+    } else if (rest.starts_with("/*")) {
+      const std::size_t close = sql_.find("*/", place + 2);
+      place = close == std::string_view::npos ? sql_.size() : close + 2;
+    } else if (rest.front() == '\'' || rest.front() == '"') {
+      // Two quotes within stand for one: read as two texts, or two names, side by side.
+      const std::size_t close = sql_.find(rest.front(), place + 1);
+      const std::size_t end = close == std::string_view::npos ? sql_.size() : close;
+      if (rest.front() == '"')
+        assignUpper(tokens.emplace_back(Token{{}, true, true}).text, sql_.substr(place + 1, end - place - 1));
+      else
+        tokens.push_back({"'"});
+      place = std::min(end + 1, sql_.size());
+    } else if (isWordCharacter(rest.front())) {
+      const std::size_t end = std::ranges::find_if_not(rest, isWordCharacter) - sql_.begin();
+      assignUpper(tokens.emplace_back(Token{{}, true}).text, sql_.substr(place, end - place));
+      place = end;
+    } else {
+      if (blanks.find(rest.front()) == std::string_view::npos) tokens.push_back({std::string(1, rest.front())});
+      ++place;
+    }
+  }
+
+  const auto isWord = [&](std::size_t at, std::string_view word) {
+    return at < tokens.size() && tokens[at].word && !tokens[at].quoted && tokens[at].text == word;
+  };
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    std::string_view verb;
+    std::size_t named = at;  ///< Where the table is written.
+    if (isWord(at, "DELETE") && isWord(at + 1, "FROM")) {
+      verb = "DELETE";
+      named = at + 2;
+    } else if (isWord(at, "UPDATE") && isWord(at + 1, "OR") && isWord(at + 2, "INSERT") && isWord(at + 3, "INTO")) {
+      verb = "UPDATE OR INSERT";
+      named = at + 4;
+    } else if (isWord(at, "MERGE") && isWord(at + 1, "INTO")) {
+      verb = "MERGE";
+      named = at + 2;
+    } else if (isWord(at, "UPDATE")) {
+      const std::size_t before = at - 1;  // past the end where it is the first
+      if (isWord(before, "ON") || isWord(before, "FOR") || isWord(before, "DO") || isWord(before, "OR") ||
+          (at > 0 && tokens[before].text == ",") || isWord(at + 1, "SET"))
+        continue;
+      verb = "UPDATE";
+      named = at + 1;
+    } else {
+      continue;
+    }
+    if (named >= tokens.size() || !tokens[named].word) continue;
+    take(verb, tokens[named].text);
+    at = named;
   }
 }
 

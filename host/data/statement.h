@@ -30,6 +30,12 @@ class StatementScan {
   /// The same without the words of a text that holds one word alone: the names that it reads or writes, in a block of
   /// code too, but not a name that it only compares a value with (a catalogue's `RDB$RELATION_NAME = 'TABLE'`).
   void forEachNameUsed(const std::function<void(const std::string&)>& take) const;
+  /// Calls `take` with each table, in upper case, whose rows it deletes or updates, and with the words that do it
+  /// ("DELETE", "UPDATE", "UPDATE OR INSERT" or "MERGE"), within a block of code too. Its texts and comments are
+  /// passed over: a table that they name is no table whose rows it changes. An UPDATE after ON, FOR, DO, OR or a comma
+  /// names no table's rows (`on update cascade`, `for update`, `do update set`, `insert or update`), nor does one
+  /// followed by SET (a merge's `then update set`, whose rows are those of the table that it merges into).
+  void forEachRowTarget(const std::function<void(std::string_view verb, const std::string& table)>& take) const;
   /// Calls `take` with each name, in upper case, that it writes after `qualifier` and a dot, as the columns of a table
   /// written TABLE.COLUMN; `qualifier` is matched as a whole word, in any case.
   void forEachQualifiedBy(std::string_view qualifier, const std::function<void(const std::string&)>& take) const;

@@ -202,15 +202,22 @@ void init(const Address& address, baseline::Sample sample) {
 
 void status(const Address& address, const std::vector<Plugin>& chain) {
   const CurrentConnection connection(serverOf(address.kind), address.params);
-  const Release current = currentRelease();
-  std::vector<std::string> pending;
-  for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
-  std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
-            << '\n';
+  // A customer's file, or one whose init --existing was cut off, has no release yet: what a killed run left in it is
+  // told all the same, since the next init --existing mends it first, as an upgrade would.
+  const bool recorded = hasRecordedRelease();
+  if (recorded) {
+    const Release current = currentRelease();
+    std::vector<std::string> pending;
+    for (const Plugin& plugin : after(current, chain)) pending.push_back(releaseText(plugin.release()));
+    std::cout << "Release: " << releaseText(current) << "\nPending: " << (pending.empty() ? "none" : Join(pending, " "))
+              << '\n';
+  } else {
+    std::cout << "Release: none recorded\n";
+  }
   std::int64_t journalled = 0;
   if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(Journal::table)))
     journalled = ExecutarSQL(Format("select count(*) as N from %s", Journal::table)).First()["N"].AsInteger();
-  const auto begun = unfinishedRelease();
+  const auto begun = recorded ? unfinishedRelease() : std::nullopt;
   if (begun) {
     std::cout << "Unfinished: release " << begun->release << ", begun at " << begun->begun
               << ", was cut off or failed, and the next upgrade goes on with it";
@@ -223,9 +230,12 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   if (!begun && journalled > 0)
     left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", journalled));
   if (!left.empty())
-    std::cout << "To mend: the next upgrade first mends what a killed run left: " << Join(left, "; ") << ".\n";
+    std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
+              << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
+  // Without a release there is nothing to upgrade: it fails, saying why and what to run.
+  if (!recorded) currentRelease();
 }
 
 Server claimingServer(TTipoCon kind) {

@@ -129,15 +129,19 @@ TEST_P(FirebirdCrash, InitExistingKilledAtAnyWriteOfItsRecordIsFinishedByTheNext
   EXPECT_EQ(faults, "");
 }
 
-// Shows that status on a database not yet recorded names nothing that the next init --existing mends first.
-TEST_P(FirebirdCrash, DISABLED_StatusBeforeTheRecordTellsWhatTheNextRunMends) {
+// Status on a database not yet recorded names what the next init --existing mends first.
+TEST_P(FirebirdCrash, StatusBeforeTheRecordTellsWhatTheNextRunMends) {
   succeeds("init", "--sample");
   execute("drop table DBMIG_VERSAO");
   orphanARelationId();
   if (HasFailure()) return;
 
+  // With no release to upgrade from, it tells what it can and fails.
   const auto [code, told] = runShell(commandLine("status") + " 2>&1");
-  EXPECT_THAT(told, testing::ContainsRegex("To mend: [^\n]*relation id [0-9]+")) << told;
+  EXPECT_NE(code, 0);
+  EXPECT_THAT(told, testing::ContainsRegex("^Release: none recorded\nTo mend: the next init --existing first mends "
+                                           "[^\n]*relation id [0-9]+[^\n]*\ndbmig: [^\n]*no recorded release"))
+      << told;
   EXPECT_THAT(succeeds("init", "--existing 21.2.1"),
               HasSubstr("Mended what an interrupted upgrade left: freed relation id"));
 }

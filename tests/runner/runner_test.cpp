@@ -664,9 +664,12 @@ TEST(RunnerAddress, WhatAServerWouldReadOtherwiseIsRefusedBeforeConnecting) {
 
   // The test server listens on the IPv6 loopback too.
   const std::string overIPv6 = Format("postgresql://%s@[::1]:%d/postgres", server.user, server.port);
-  EXPECT_THAT(mustRun(Format("DBMIG_PASSWORD=%s %s status %s 2>&1 || true", shellQuoted(server.password),
-                             shellQuoted((programFolder() / "dbmig").string()), shellQuoted(overIPv6))),
-              HasSubstr("no recorded release"));
+  // A database that was never recorded: status says so, and fails.
+  const auto [exitCode, told] =
+      runShell(Format("DBMIG_PASSWORD=%s %s status %s 2>&1", shellQuoted(server.password),
+                      shellQuoted((programFolder() / "dbmig").string()), shellQuoted(overIPv6)));
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(told, "Release: none recorded\ndbmig: the database has no recorded release\n");
 }
 
 TEST(RunnerOptions, TheVersionNamesTheReleasesAndAnUnknownOptionIsNamed) {

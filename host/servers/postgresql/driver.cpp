@@ -68,16 +68,13 @@ class PostgreSQLDriver final : public Driver {
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
         "-c client_min_messages=error -c jit=off";
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
-    const std::array<const char*, 9> keys{
-        "host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options"};
-    const std::array<const char*, 9> values{params.host.c_str(),
-                                            port.c_str(),
-                                            params.database.c_str(),
-                                            params.user.c_str(),
-                                            params.password.c_str(),
-                                            "UTF8",
-                                            "10",
-                                            options};
+    // Each list ends in the null after which the client reads no further.
+    const auto keys = std::to_array<const char*>(
+        {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options", nullptr});
+    const auto values =
+        std::to_array<const char*>({params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(),
+                                    params.password.c_str(), "UTF8", "10", options, nullptr});
+    static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
     if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
     PQsetNoticeProcessor(
