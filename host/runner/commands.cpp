@@ -20,6 +20,7 @@
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/notices.h"
+#include "runner/crash_report.h"
 #include "runner/preflight.h"
 #include "runner/progress.h"
 #include "runner/recovery.h"
@@ -161,6 +162,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   std::string lastMessage;
   TnDMConvBase dm([&](std::string_view message, int /*done*/, int /*last*/) {
     lastMessage = message;
+    noteCrashMoment(release + ": " + std::string(message));
     display.show(message);
   });
   display.startRelease(release);

@@ -6,6 +6,7 @@
 
 #include "host/text.h"
 #include "runner/commands.h"
+#include "runner/crash_report.h"
 #include "runner/preflight.h"
 #include "servers/firebird/firebird.h"
 
@@ -14,6 +15,7 @@ namespace {
 host::Address addressOf(const std::string& database) {
   host::Address address = host::parseAddress(database);
   if (const char* password = std::getenv("DBMIG_PASSWORD")) address.params.password = password;
+  host::reportCrashes(address);
   return address;
 }
 

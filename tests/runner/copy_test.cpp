@@ -98,17 +98,6 @@ class CopyThroughBackup : public RunnerOnFirebird {
     EXPECT_EQ(difference(expected, contents()), "");
   }
 
-  /// The names beside the database's file that begin as its own.
-  std::vector<fs::path> beside() const {
-    const fs::path file = database->file();
-    std::vector<fs::path> names;
-    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
-      if (entry.path().filename().string().starts_with(file.stem().string() + ".") && entry.path() != file)
-        names.push_back(entry.path());
-    }
-    return names;
-  }
-
   /// Everything of the database that a copy must keep: its settings, its objects, its generators and its rows. The
   /// file's own name is left out.
   std::string everything() const {

@@ -142,6 +142,17 @@ inline std::string atWrite(int write, const fs::path& file, const std::string& c
 /// The runner on a Firebird database whose file the engine of another process can be killed in, between runs.
 class RunnerOnFirebird : public Runner {
  protected:
+  /// The names beside the database's file that begin as its own.
+  std::vector<fs::path> beside() const {
+    const fs::path file = database->file();
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::directory_iterator(file.parent_path())) {
+      if (entry.path().filename().string().starts_with(file.stem().string() + ".") && entry.path() != file)
+        names.push_back(entry.path());
+    }
+    return names;
+  }
+
   /// Runs a script with the engine in a process of its own, on `file` or else on the database. With `killAtWrite`,
   /// the process is killed as it starts its `killAtWrite`th write to that file, which puts the crash at the same place
   /// on any machine.

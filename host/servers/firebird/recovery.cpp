@@ -1,6 +1,8 @@
 #include "servers/firebird/recovery.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 #include "host/text.h"
 #include "servers/firebird/copy.h"
@@ -40,7 +42,27 @@ constexpr std::string_view hollowTablesQuery =
     "union all select p.rdb$relation_id, null, 1 from rdb$pages p where p.rdb$page_type = 4) as t "
     "group by ID having max(HAS_PAGES) = 0 and max(NAME) is not null order by 1";
 
+/// The step that the embedded engine of the last run crashed in, as its mark beside the database holds it; none on a
+/// server, whose engine is not the runner's.
+std::optional<std::string> engineCrash(TnSQLConnection& connection) {
+  const TnConnectionParams& params = connection.Settings();
+  if (!params.host.empty()) return std::nullopt;
+  std::ifstream mark(engineCrashMark(params.database));
+  if (!mark) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(mark), {});
+}
+
+std::string engineCrashText(const std::string& step) {
+  return Format("a crash of the database engine in the last run%s", step.empty() ? "" : " during " + step);
+}
+
 }  // namespace
+
+std::filesystem::path engineCrashMark(const std::string& file) {
+  std::filesystem::path mark = file;
+  mark.replace_extension(".dbmig-crash");
+  return mark;
+}
 
 std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
   for (const Registro& row : connection.Query(orphanIdQuery)) return row["ID"].AsInteger();
@@ -55,6 +77,8 @@ Names hollowTables(TnSQLConnection& connection) {
 
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> found;
+  if (const auto step = engineCrash(connection))
+    found.push_back(engineCrashText(*step) + ": the upgrade copies the database through gbak");
   const Names hollow = hollowTables(connection);
   for (const Name& table : hollow) {
     found.push_back(table == stopgap
@@ -77,6 +101,16 @@ std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
 
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> mended = removeHalfMadeCopies(connection);
+  // An engine that crashes, unlike one that is killed, may have written a page only in part or from a state of its
+  // own that was already wrong, past what the checks below can see: the copy writes every table and record anew, and
+  // checks that it holds what the database did.
+  if (const auto step = engineCrash(connection)) {
+    const Names hollow = hollowTables(connection);
+    const std::string why = engineCrashText(*step);
+    copyInPlace(connection, hollow.size() == 1 ? hollow : Names{}, why);
+    std::filesystem::remove(engineCrashMark(connection.Settings().database));
+    mended.push_back("copied the database through gbak after " + why);
+  }
   Names hollow = hollowTables(connection);
   // The stopgap never holds a row and has no index: a drop that a kill cut off leaves nothing of it that another
   // drop, in a new attachment, cannot finish.

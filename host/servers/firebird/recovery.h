@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ namespace host::firebird {
 std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection);
 /// What `mendCrashLeftovers` would find, one line each, without changing anything.
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection);
+
+/// The mark that a run whose embedded engine crashed leaves beside the database `file`, holding the step it was in.
+std::filesystem::path engineCrashMark(const std::string& file);
 
 /// The tables whose drop a killed engine cut off after it freed their pages: listed, and neither readable nor
 /// droppable.
