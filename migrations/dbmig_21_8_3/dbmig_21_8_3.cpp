@@ -69,7 +69,8 @@ void EncerrarOperacao31970(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando data fim da operação 31970...");
-    EncerrarAjuste(dm, 31970, {}, 2021y / 6 / 30);
+    // The application's line of the operation has neither state nor adjustment code.
+    EncerrarAjuste(dm, 31970, {.daAplicacao = LinhaDaAplicacao{}}, 2021y / 6 / 30);
   });
 }
 

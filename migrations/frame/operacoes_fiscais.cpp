@@ -273,7 +273,7 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
   // application's to which the customer gave a later end.
   if (dataFinal != SemDataFinal || !filtro.fimDaAplicacao) {
-    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal, filtro.daAplicacao);
     return;
   }
   DatarRegistros(dm,

@@ -17,11 +17,15 @@ struct FiltroAjuste {
   /// The end that the application gave the rows, where a release opens them again: a row that ended on another day is
   /// the customer's.
   std::optional<TDate> fimDaAplicacao;
+  /// The line as the application wrote it, where a release ends it: ending it is the release's own change, and only
+  /// the other lines that end earlier are told.
+  std::optional<LinhaDaAplicacao> daAplicacao;
 };
 
 /// Sets the end date of adjustment rows. `SemDataFinal` opens them again, and each row that had an end is told with
 /// it; where the filter gives the application's end, only a row that ended on another day is told, and it keeps that
-/// end. The lines that it ends earlier than they ended are told, the customer's own among them.
+/// end. The lines that it ends earlier than they ended are told, the customer's own among them, but for the
+/// application's line that the filter gives.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that

@@ -894,6 +894,24 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
   checkAllWereUsed(false, used);
 }
 
+// The sample holds only the application's adjustment lines, as it and the releases wrote them: no release tells that
+// it ends one of them.
+using OnTheSample = DatabaseTest;
+ON_BOTH_SERVERS(OnTheSample);
+
+TEST_P(OnTheSample, NoReleaseTellsThatItEndsTheApplicationsOwnAdjustmentLines) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  host::notices::take();
+  for (const host::Plugin& plugin : plugins()) {
+    convert(plugin, dm);
+    tolerated.clear();
+    for (const std::string& notice : host::notices::take()) {
+      EXPECT_THAT(notice, testing::Not(AllOf(testing::StartsWith("OPERACAOFISAJUSTE:"), HasSubstr("encerrado(s) em"))))
+          << "in " << host::releaseText(plugin.release());
+    }
+  }
+}
+
 /// The first codes of a table that the sample has, as text.
 std::vector<std::string> codesOf(const Name& table, const Name& column, int count) {
   std::vector<std::string> codes;

@@ -32,6 +32,12 @@ enum class Prolongamento {
   SoOsProprios,
 };
 
+/// Rows as the application wrote them, by a condition on their columns, and the end that it gave them.
+struct RegistrosDaAplicacao {
+  std::string condition;
+  TDate end = SemDataFinal;
+};
+
 /// The new end of the rows, and what a later one means.
 struct FimDeRegistros {
   TDate end;  ///< `SemDataFinal` for none.
@@ -41,6 +47,9 @@ struct FimDeRegistros {
   /// that ends rows whatever their code, the customer's own among them. They are told once the release's steps have
   /// all run, those that still end on this day.
   bool tellEnded = false;
+  /// With `tellEnded`, the application's own rows: one that still holds the end that the application gave it is the
+  /// release's to end, and is not told. Every other row that gets the new end is.
+  std::vector<RegistrosDaAplicacao> application = {};
 };
 
 /// Gives the rows their new end. A row never ends before it starts: one that starts after the new end is left as it
