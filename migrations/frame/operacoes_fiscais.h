@@ -106,7 +106,8 @@ struct OperacaoSemAjustes {
 /// Whether the code holds an operation that is plainly the customer's: one whose description (trailing blanks aside)
 /// is none that the application gives the code, and whose classification or group is not the release's. The release's
 /// own, as a run cut off left it, holds its text. An operation of the application's to which the customer gave another
-/// description keeps the classification and the group, and counts as the application's: the two cannot be told apart.
+/// description keeps the classification and the group, and counts as the application's; what the customer changed is
+/// the text, which a later step leaves, told.
 bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao);
 
 /// The codes of those operations that are plainly the customer's, for a later step or release that would change them:
