@@ -77,6 +77,10 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   expectLawsuitTaxesByPayment();
   EXPECT_THAT(notices, Contains(HasSubstr("2 linha(s) de um mesmo trabalhador e data foram somadas em uma")));
   EXPECT_THAT(notices, Contains(HasSubstr("processo P9, CPF Ana, pago em 2022-11-07 (2 linhas)")));
+  // Ana's and Beto's observations of their November payment are now the payment's one.
+  EXPECT_THAT(notices, Contains("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de trabalhadores "
+                                "diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em "
+                                "2022-11-07 (CPF Ana, Beto)."));
 
   upgrade();
   expectLawsuitTaxesByPayment();
@@ -103,6 +107,14 @@ TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingI
     // Only the official texts of the operations, which the release gives before.
     EXPECT_THAT(notices, testing::Each(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
 
+    execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
+  }
+  // Both at once are named in one stop.
+  for (const auto& [table, column, rowsThatOverflow] : overflows)
+    execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
+  const std::string failure = failureOf([&] { upgrade(); });
+  for (const auto& [table, column, rowsThatOverflow] : overflows) {
+    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
     execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
   }
   upgrade();
