@@ -33,6 +33,11 @@ TEST_P(Release_21_9_1, TheSituationsComeFromTheListAndOneThatAReportNamesIsKept)
   upgrade();
 
   EXPECT_EQ(situations(), (Rows{"1|Tombo|7", "2|xxxxxxxxx|300", "4|Impacto|NULL"}));
+  // The situation that went is named.
+  EXPECT_THAT(notices,
+              Contains("CATSITGERADORADOENCA: a tabela foi excluída; 1 de suas 3 situação(ões) geradora(s) não "
+                       "foram para CATSITGERADORA, que guarda as da lista e as que uma CAT usa "
+                       "(CODIGOSITUACAO: 3)."));
 }
 
 TEST_P(Release_21_9_1, WithoutTheListTheCustomersSituationsAreKept) {
@@ -65,6 +70,46 @@ TEST_P(Release_21_9_1, ACarriedSituationKeepsItsOwnPeriodAndItsWholeTextAndACutI
             "200|" + text + "|2019-03-01");
   EXPECT_THAT(notices, Contains(HasSubstr("situação(ões) geradora(s) 9 de CATSITGERADORADOENCA tem mais de 200")));
   EXPECT_THAT(notices, Contains(HasSubstr("CATSITUACAOGERADACIDTRAB: ")));
+}
+
+// A situation without a start that ended before the new table's start begins on its last day, told.
+TEST_P(Release_21_9_1, ACarriedSituationWithoutAStartNeverEndsBeforeItStarts) {
+  insert("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL",
+         {{900003, "Queda do cliente sem início", Null, 2019y / 12 / 31}});
+  insert("FUNCCATSST",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+         "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID",
+         {{1, 1, 2020y / 6 / 5, 2, 1, 1, 1, 2020y / 6 / 5, 800, 100, 2020y / 6 / 4, 900003}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 900003"),
+            "2019-12-31|2019-12-31");
+  EXPECT_THAT(notices, Contains("CATSITGERADORA: a(s) situação(ões) geradora(s) 900003 (até 31/12/2019) de "
+                                "CATSITUACAOGERADACIDTRAB não tinha(m) data inicial e terminava(m) antes de "
+                                "01/01/2021, o início das demais; começa(m) no seu último dia."));
+}
+
+// A code that both old tables hold with different texts would leave an accident's report naming the disease's
+// situation: the release stops before it carries anything, naming the code. Once the texts agree it goes through.
+TEST_P(Release_21_9_1, ACodeOfBothOldTablesWithOtherTextsStopsTheRelease) {
+  insert("CATSITGERADORADOENCA", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL",
+         {{900004, "Repetido, doença", 2017y / 1 / 1}});
+  insert("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL",
+         {{900004, "Repetido, acidente", 2016y / 5 / 5, 2016y / 12 / 31}});
+  insert("FUNCCATSST",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+         "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID, SITGERADORADOEN",
+         {{1, 1, 2020y / 7 / 5, 3, 1, 1, 1, 2020y / 7 / 5, 800, 100, 2020y / 7 / 4, 900004, 900004}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("900004 (\"Repetido, doença\" em CATSITGERADORADOENCA, \"Repetido, acidente\" em "
+                                 "CATSITUACAOGERADACIDTRAB)"));
+  EXPECT_EQ(count("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO = 900004"), 1);
+
+  execute("update CATSITUACAOGERADACIDTRAB set DESCRICAO = 'Repetido, doença' where CODIGOSITUACAO = 900004");
+  upgrade();
+  EXPECT_EQ(row("select DESCRICAO from CATSITGERADORA where CODIGOSITUACAO = 900004"), "Repetido, doença");
 }
 
 TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
