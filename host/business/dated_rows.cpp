@@ -204,23 +204,24 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   std::vector<std::string> left;
   for (const Row& row : found) {
     TDate target = end.end;
-    if (end.end < row.original && row.hasStart && row.start > end.end) {
+    const bool own = std::ranges::find(end.own, row.original) != end.own.end();
+    if (end.later == Prolongamento::SoOsProprios && !own) {
+      // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
+      target = row.original;
+      if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
+    } else if (end.end < row.original && row.hasStart && row.start > end.end) {
       left.push_back(row.key);
       continue;
-    }
-    if (end.end < row.original) {
-      // Ending a row of the application's that still holds the application's end is the release's own change.
-      if (end.tellEnded && row.applications != row.original) keep(rows, row, end.end, Fate::Ended);
+    } else if (end.end < row.original) {
+      // Ending a row of the application's that still holds the application's end is the release's own change; where
+      // the release does not say which rows are the application's, a row that had an end of its own is told.
+      const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
+      if (told) keep(rows, row, end.end, Fate::Ended);
     } else if (end.end > row.original) {
       switch (end.later) {
         case Prolongamento::Nenhum: target = row.original; break;
         case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
-        case Prolongamento::SoOsProprios:
-          if (std::ranges::find(end.own, row.original) == end.own.end()) {
-            target = row.original;
-            keep(rows, row, end.end, Fate::Kept);
-          }
-          break;
+        case Prolongamento::SoOsProprios: break;
       }
     }
     if (target == row.current) continue;

@@ -183,6 +183,23 @@ TEST_P(Release_23_3_0, TheNewStartsGoOnlyToTheReleasesOperationsAndTellAStartOfT
   }
 }
 
+// 051683 is valid again until 2024-04-30 from the ends that earlier releases gave it. The customer's lines of the code
+// that end on another day keep their ends, those left open too, and are named.
+TEST_P(Release_23_3_0, ProlongingTheApplicationsEndsLeavesTheCustomersOpenAndEndedLines) {
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{74687, 2, 7, 2021y / 1 / 2, SemDataFinal, "051683", "RS"},
+          {74687, 3, 7, 2021y / 1 / 2, 9999y / 12 / 31, "051683", "RS"},
+          {74687, 4, 7, 2021y / 1 / 2, 2023y / 6 / 30, "051683", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74687 and SEQ > 1 order by 1"),
+            (Rows{"2|2100-12-31", "3|9999-12-31", "4|2023-06-30"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 3 registro(s) manteve(iveram) a data final"),
+                                      HasSubstr("(74687, 2) sem data final, (74687, 3) sem data final, (74687, 4) até "
+                                                "30/06/2023"))));
+}
+
 // The transfers take record 1210 over a classification that the customer gave the release's operation, told; an
 // operation with a text of the customer's is theirs and keeps its own, named as kept.
 TEST_P(Release_23_3_0, TheTransfersTakeRecord1210AndTellTheCustomersOwnClassification) {
