@@ -31,6 +31,22 @@ TEST(MessageCatalogue, IsWindows1252AndATextKeepsItsBars) {
   EXPECT_THROW(LerCatalogo("1691|99\r\n"), Exception);
 }
 
+// The catalogue's text and status go over the customer's, and a notice names each code with what it held; the
+// sample's message, whose text the catalogue lacks, keeps its text and takes the status without a word.
+TEST_P(Release_21_8_3, TheCataloguesTextsAndStatusesOverTheCustomersAreTold) {
+  insert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO",
+         {{0, 12, "Meu texto para o erro 0"}, {4, 55, "Erro 4 do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL "
+                 "where CODIGOMSGSISTEMAESOCIAL in (0, 3) order by 1"),
+            (Rows{"0|99|Erro Não Catalogado.", "3|12|Mensagem de exemplo"}));
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("MENSAGEMSISTEMAESOCIAL: 1 código(s) receberam o texto e a "
+                                                          "situação do catálogo do eSocial em lugar do que tinham: "),
+                                      HasSubstr("0 (era situação 12, \"Meu texto para o erro 0\")"))));
+}
+
 TEST_P(Release_21_8_3, OnlyTheExerciseOfTheLatestOtherFormGetsIt) {
   insert("EMPRESA", "CODIGOEMPRESA", {{901}, {902}});
   insert("CFGEMPRESACTB", "CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC",
