@@ -45,7 +45,7 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
                                                                               Format("CODIGOSITUACAO = %d", codigo))))
       continue;
     codigos.push_back(codigo);
-    const int tamanho = CharLength(situacao["DESCRICAO"].AsString());
+    const int tamanho = static_cast<int>(CharLength(situacao["DESCRICAO"].AsString()));
     if (tamanho > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
     if (tamanho > tamanhoAplicacao) longas.push_back(Format("%d", codigo));
     if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && situacao["FIM"].AsDate() < inicioSituacoes)
@@ -112,6 +112,47 @@ void InserirSituacoesGeradoras(TnDMConvBase& dm) {
 
 }  // namespace
 
+namespace {
+
+// A report whose pieces of equipment were not all effective alike keeps one flag for them all: each such report is
+// named with its pieces' flags, which go with the column.
+void AvisarEficaciasDiferentes(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "EPIEFICAZ")) return;
+  constexpr std::string_view laudo = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ";
+  Nomeados laudos;
+  std::string atual;
+  std::vector<std::string> equipamentos;
+  const auto fechar = [&] {
+    if (!atual.empty()) laudos.Incluir(Format("%s: %s", atual, Join(equipamentos, ", ")));
+    equipamentos.clear();
+  };
+  for (const Registro& epi : ExecutarSQL(
+           "select E.CODIGOEMPRESA, E.DATALAUDO, E.CODIGOESTAB, E.CODIGOFATORRISCO, E.SEQ, E.CODIGOEPI, E.EPIEFICAZ "
+           "from LAUDOMEDICOSSTEPI E where exists (select 1 from LAUDOMEDICOSSTEPI O where O.CODIGOEMPRESA = "
+           "E.CODIGOEMPRESA and O.DATALAUDO = E.DATALAUDO and O.CODIGOESTAB = E.CODIGOESTAB and O.CODIGOFATORRISCO = "
+           "E.CODIGOFATORRISCO and O.SEQ = E.SEQ and coalesce(O.EPIEFICAZ, ' ') <> coalesce(E.EPIEFICAZ, ' ')) "
+           "order by E.CODIGOEMPRESA, E.DATALAUDO, E.CODIGOESTAB, E.CODIGOFATORRISCO, E.SEQ, E.SEQEPI")) {
+    std::vector<std::string> chave;
+    for (const std::string& campo : Split(laudo, ',')) chave.push_back(epi[Trim(campo)].AsString());
+    const std::string este = "(" + Join(chave, ", ") + ")";
+    if (este != atual) {
+      fechar();
+      atual = este;
+    }
+    const Variant& eficaz = epi["EPIEFICAZ"];
+    equipamentos.push_back(
+        Format("EPI %s %s", epi["CODIGOEPI"], eficaz.IsNull() ? std::string("vazio") : eficaz.AsString()));
+  }
+  fechar();
+  if (laudos.Vazio()) return;
+  Avisar(
+      Format("LAUDOMEDICOSSTEPI.EPIEFICAZ: a eficácia dos EPIs passa a ser uma só, do laudo, e %d laudo(s) tinham "
+             "EPIs de eficácias diferentes, cujas marcas foram excluídas com o campo (%s: %s).",
+             laudos.Quantidade(), laudo, laudos.Texto("; ")));
+}
+
+}  // namespace
+
 // A report's equipment is effective when it has some, and every piece is. The old column goes only once that is known.
 void MoverCampoEPIEficaz(TnDMConvBase& dm) {
   constexpr std::string_view equipamentos =
@@ -129,6 +170,7 @@ void MoverCampoEPIEficaz(TnDMConvBase& dm) {
                                 "WHERE EPIEFICAZ IS NULL",
                                 equipamentos)});
   dm.IncProgresso("Excluindo Campo EPIEFICAZ na Tabela LAUDOMEDICOSSTEPI...");
+  AvisarEficaciasDiferentes(dm);
   dm.DeletarCampo("LAUDOMEDICOSSTEPI", "EPIEFICAZ");
 }
 

@@ -130,6 +130,12 @@ TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
   upgrade();
 
   EXPECT_EQ(rows("select EPIEFICAZ from LAUDOMEDICOSST order by SEQ"), (Rows{"1", "0", "0"}));
+  // The second report's pieces disagreed: their flags go with the column, named.
+  EXPECT_THAT(notices,
+              Contains("LAUDOMEDICOSSTEPI.EPIEFICAZ: a eficácia dos EPIs passa a ser uma só, do laudo, e 1 "
+                       "laudo(s) tinham EPIs de eficácias diferentes, cujas marcas foram excluídas com o campo "
+                       "(CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ: (1, 2021-06-01, 1, A, 2): "
+                       "EPI 71 1, EPI 71 0)."));
 }
 
 TEST_P(Release_21_9_1, TheHomologationJobGoesAndTheImportObjectsChangeClass) {
