@@ -358,12 +358,26 @@ void PassarALancarOutraOperacao(std::span<const OperacaoSemAjustes> operacoes,
 void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes) {
   const Existentes existentes = LerOperacoes(CodigosDe(operacoes));
   std::vector<std::int64_t> mantidas;
+  std::vector<std::int64_t> descritasPeloCliente;
   for (const OperacaoSemAjustes& operacao : operacoes) {
-    if (SemAjustesDoCliente(operacao, Existente(existentes, operacao.code))) {
+    const OperacaoExistente* existente = Existente(existentes, operacao.code);
+    if (SemAjustesDoCliente(operacao, existente)) {
       mantidas.push_back(operacao.code);
       continue;
     }
+    // The release's classification and group with another text: the application's operation, which the customer
+    // described otherwise. It stays the release's, and keeps the customer's text.
+    if (OutraDescricao(existente, operacao.description, operacao.otherDescriptions))
+      descritasPeloCliente.push_back(operacao.code);
     CriarOperacaoFis(dm, operacao.code, operacao.description, operacao.group, operacao.options);
+  }
+  if (!descritasPeloCliente.empty()) {
+    const bool uma = descritasPeloCliente.size() == 1;
+    Avisar(
+        Format("OPERACAOFIS: %s %s, com a classificação e o grupo desta versão e outra descrição, %s da versão e "
+               "%s a descrição do cliente.",
+               uma ? "a operação fiscal" : "as operações fiscais", Codigos(descritasPeloCliente),
+               uma ? "é tomada pela" : "são tomadas pelas", uma ? "mantém" : "mantêm"));
   }
   if (mantidas.empty()) return;
   const bool uma = mantidas.size() == 1;
