@@ -147,7 +147,8 @@ void RecusarSomasQueNaoCabem() {
   constexpr std::string_view juncao =
       "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
   std::vector<std::string> recusadas;
-  const auto excedentes = [&](std::string_view tabela, std::string_view grupo, std::vector<std::string_view> campos) {
+  const auto excedentes = [&](std::string_view tabela, std::string_view grupo,
+                              const std::vector<std::string_view>& campos) {
     std::vector<std::string> condicoes;
     for (std::string_view campo : campos) condicoes.push_back(Format("abs(sum(V.%s)) > %s", campo, maximo));
     std::vector<std::string> linhas;

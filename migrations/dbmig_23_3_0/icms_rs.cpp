@@ -175,7 +175,7 @@ void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
 
 /// Moves the ends that earlier releases gave the lines (`anteriores`) to their new dates. A line that the customer
 /// ended on another day keeps its end, and a notice names it.
-void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, std::vector<TDate> anteriores) {
+void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, const std::vector<TDate>& anteriores) {
   for (const auto& [operacao, codigo, data] : ajustes) {
     DatarRegistros(dm,
                    {.table = "OPERACAOFISAJUSTE",
