@@ -248,22 +248,31 @@ void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std
 }
 
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
-                          std::string_view adjustmentCode, std::string_view motivo) {
+                          std::string_view adjustmentCode, TDate start, std::string_view motivo) {
   const TnClientDataSet linha = ExecutarSQL(
-      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s "
-                "and TIPOAJUSTE = %s",
+      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE, DATAINICIAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                "SEQ = %s and TIPOAJUSTE = %s",
                 code, seq, kind));
   if (linha.IsEmpty()) return;
   const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
   const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-  if (estado == state && codigo == adjustmentCode) {
+  const Variant& inicio = linha.First()["DATAINICIAL"];
+  const bool mesmoCodigo = estado == state && codigo == adjustmentCode;
+  if (mesmoCodigo && !inicio.IsNull() && inicio.AsDate() == start) {
     ExcluirOperacaoFisAjuste(dm, code, seq, kind);
     return;
   }
+  // A line of the release's code that starts on another day was there before the release wrote its own.
+  std::string desdeQuando;
+  std::string desdeQuandoDaVersao;
+  if (mesmoCodigo) {
+    desdeQuando = inicio.IsNull() ? std::string(" sem início") : Format(" desde %s", DateToStr(inicio.AsDate()));
+    desdeQuandoDaVersao = Format(" desde %s", DateToStr(start));
+  }
   Avisar(
-      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s, não é a do ajuste "
-             "%s%s %s, e foi mantida como estava.",
-             seq, kind, code, estado, codigo, state, adjustmentCode, motivo));
+      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s%s, não é a do ajuste "
+             "%s%s%s %s, e foi mantida como estava.",
+             seq, kind, code, estado, codigo, desdeQuando, state, adjustmentCode, desdeQuandoDaVersao, motivo));
 }
 
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {

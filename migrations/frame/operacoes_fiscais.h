@@ -85,12 +85,12 @@ void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vect
 /// all.
 void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
 
-/// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode`, as the release
-/// wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another state or
-/// code is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's code, as in
-/// "que passa à operação 74730".
+/// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode` from `start`, as
+/// the release wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another
+/// state, code or start is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's
+/// code, as in "que passa à operação 74730".
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
-                          std::string_view adjustmentCode, std::string_view motivo);
+                          std::string_view adjustmentCode, TDate start, std::string_view motivo);
 
 /// An operation that a release creates without adjustment lines: there is no line to tell it by, only its description
 /// and its classification (`options.reference`).
