@@ -1,6 +1,8 @@
 #include "host/dated_rows.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
@@ -33,7 +35,29 @@ struct Row {
   bool hasStart;
   TDate current;
   TDate original;
+  /// The end that the application gave the row, where it is one of the application's own.
+  std::optional<TDate> applications;
 };
+
+/// "9001", or "(15045, 1)": a row's key as notices give it.
+std::string keyOf(const Registro& row, const std::vector<std::string>& columns) {
+  std::vector<std::string> values;
+  for (const std::string& column : columns) values.push_back(row[column].AsString());
+  return values.size() == 1 ? values.front() : "(" + Join(values, ", ") + ")";
+}
+
+/// The application's own rows among those meant, by their key, with the end that it gave each.
+std::map<std::string, TDate> applicationsRows(const RegistrosDatados& rows, const FimDeRegistros& end,
+                                              const std::vector<std::string>& columns) {
+  std::map<std::string, TDate> own;
+  for (const RegistrosDaAplicacao& application : end.application) {
+    std::string select = Format("select %s from %s where ", Join(columns, ", "), rows.table);
+    if (!rows.condition.empty()) select += Format("(%s) and ", rows.condition);
+    select += Format("(%s)", application.condition);
+    for (const Registro& each : ExecutarSQL(select)) own.emplace(keyOf(each, columns), application.end);
+  }
+  return own;
+}
 
 /// "(CODIGOOPERACAOFIS, SEQ: (15045, 1), (15045, 2))", with the count of the others beyond the first few.
 std::string which(const RegistrosDatados& rows, const std::vector<std::string>& keys) {
@@ -149,16 +173,16 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   if (!rows.condition.empty()) select += " where " + rows.condition;
   select += " order by " + Join(columns, ", ");
 
+  const std::map<std::string, TDate> applications =
+      end.tellEnded ? applicationsRows(rows, end, columns) : std::map<std::string, TDate>{};
   std::vector<Row> found;
   for (const Registro& each : ExecutarSQL(select)) {
     Row row;
-    std::vector<std::string> values;
     std::vector<std::string> conditions;
-    for (const std::string& column : columns) {
-      values.push_back(each[column].AsString());
+    for (const std::string& column : columns)
       conditions.push_back(Format("%s = %s", column, ValorParaSQL(each[column])));
-    }
-    row.key = values.size() == 1 ? values.front() : "(" + Join(values, ", ") + ")";
+    row.key = keyOf(each, columns);
+    if (const auto own = applications.find(row.key); own != applications.end()) row.applications = own->second;
     row.condition = Join(conditions, " and ");
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
     if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();
@@ -180,22 +204,24 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   std::vector<std::string> left;
   for (const Row& row : found) {
     TDate target = end.end;
-    if (end.end < row.original && row.hasStart && row.start > end.end) {
+    const bool own = std::ranges::find(end.own, row.original) != end.own.end();
+    if (end.later == Prolongamento::SoOsProprios && !own) {
+      // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
+      target = row.original;
+      if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
+    } else if (end.end < row.original && row.hasStart && row.start > end.end) {
       left.push_back(row.key);
       continue;
-    }
-    if (end.end < row.original) {
-      if (end.tellEnded) keep(rows, row, end.end, Fate::Ended);
+    } else if (end.end < row.original) {
+      // Ending a row of the application's that still holds the application's end is the release's own change; where
+      // the release does not say which rows are the application's, a row that had an end of its own is told.
+      const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
+      if (told) keep(rows, row, end.end, Fate::Ended);
     } else if (end.end > row.original) {
       switch (end.later) {
         case Prolongamento::Nenhum: target = row.original; break;
         case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
-        case Prolongamento::SoOsProprios:
-          if (std::ranges::find(end.own, row.original) == end.own.end()) {
-            target = row.original;
-            keep(rows, row, end.end, Fate::Kept);
-          }
-          break;
+        case Prolongamento::SoOsProprios: break;
       }
     }
     if (target == row.current) continue;

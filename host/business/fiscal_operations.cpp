@@ -183,7 +183,19 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
 }
 
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
-                          bool tellEnded) {
+                          bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
+  std::vector<RegistrosDaAplicacao> own;
+  if (application) {
+    // A blank value is NULL as a literal: the comparison is written out for it.
+    const auto holds = [](std::string_view column, std::string_view value) {
+      const std::string text = Trim(value);
+      return text.empty() ? Format("trim(coalesce(%s, '')) = ''", column)
+                          : Format("trim(coalesce(%s, '')) = %s", column, ValorParaSQL(Variant(text)));
+    };
+    own.push_back(
+        {holds("SIGLAESTADO", application->state) + " and " + holds("CODIGOAJUSTE", application->adjustmentCode),
+         application->end});
+  }
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",
                   .key = {"CODIGOOPERACAOFIS", "SEQ"},
@@ -193,7 +205,8 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                   .openIsNull = false},
                  {.end = end,
                   .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::Nenhum,
-                  .tellEnded = tellEnded});
+                  .tellEnded = tellEnded,
+                  .application = std::move(own)});
 }
 
 void ExcluirOperacaoFis(TnDMConvBase& dm, std::int64_t code) {

@@ -150,10 +150,16 @@ void ConverterR1000(TnDMConvBase& dm) {
 
 Variant LerTipoProcesso(const std::string& texto) { return VarToIntDef(texto, 1); }
 
+// The layout's process number has 21 characters at most: a longer one stops the move, named, before any row goes.
 Variant LerNumeroProcesso(const std::string& texto) {
-  std::string numero = texto;
-  while (CharLength(numero) > 21) numero.pop_back();
-  return numero;
+  constexpr std::size_t maximo = 21;
+  if (CharLength(texto) > maximo) {
+    throw Exception(
+        Format("o número do processo \"%s\" tem %d caracteres, e ESOCIALDADOSR1070.NUMEROPROC guarda %d: "
+               "abrevie-o e converta novamente",
+               texto, static_cast<int>(CharLength(texto)), static_cast<int>(maximo)));
+  }
+  return texto;
 }
 
 void ConverterR1070(TnDMConvBase& dm) {

@@ -52,7 +52,9 @@ void CriarOperacoesTexteisSC(TnDMConvBase& dm) {
     dm.IncProgresso("Alterando Operação fiscal de ajuste 1868");
     EncerrarAjuste(dm, 1868, {.seq = 2}, fimDasAntigas);
     dm.IncProgresso("Alterando Operação fiscal de ajuste 15216");
-    EncerrarAjuste(dm, 15216, {.seq = 1}, fimDasAntigas);
-    EncerrarAjuste(dm, 15216, {.seq = 2}, fimDasAntigas);
+    // The two lines that 21.8.1 wrote.
+    for (int seq : {1, 2}) {
+      EncerrarAjuste(dm, 15216, {.seq = seq, .daAplicacao = LinhaDaAplicacao{"SC", "50000004"}}, fimDasAntigas);
+    }
   });
 }

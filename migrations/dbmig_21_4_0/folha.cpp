@@ -78,9 +78,12 @@ void CriarTabelaRetornoImpostoRenda(TnDMConvBase& dm) {
 
 void CriarCompensacaoCruzada(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  // The correction of a compensation is kept per competence in the new table from here on; the old values go, told.
   dm.IncProgresso("Deletar Campo VALORCORRECAO na tabela INSSCOMP...");
+  AvisarExclusaoCampo(dm, "INSSCOMPDET", "VALORCORRECAO");
   dm.DeletarCampo("INSSCOMPDET", "VALORCORRECAO");
   dm.IncProgresso("Deletar Campo CODIGOTABCTBCORRECAO na tabela INSSCOMP...");
+  AvisarExclusaoCampo(dm, "INSSCOMP", "CODIGOTABCTBCORRECAO");
   dm.DeletarCampo("INSSCOMP", "CODIGOTABCTBCORRECAO");
   dm.IncProgresso("Criando tabela INSSCOMPCRUZADA...");
   CriarTabela(dm, "INSSCOMPCRUZADA", "CODIGOEMPRESA, CODIGOINSSCOMP, COMPETCOMP",

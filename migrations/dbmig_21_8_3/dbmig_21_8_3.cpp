@@ -69,7 +69,8 @@ void EncerrarOperacao31970(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Alterando data fim da operação 31970...");
-    EncerrarAjuste(dm, 31970, {}, 2021y / 6 / 30);
+    // The application's line of the operation has neither state nor adjustment code.
+    EncerrarAjuste(dm, 31970, {.daAplicacao = LinhaDaAplicacao{}}, 2021y / 6 / 30);
   });
 }
 
@@ -157,7 +158,8 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inserindo Códigos Mensagens do sistema e-Social.");
     dm.IncProgresso("Atualizando Tabela MENSAGEMSISTEMAESOCIAL...");
-    TnClientDataSet gravadas = ExecutarSQL("select CODIGOMSGSISTEMAESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL");
+    TnClientDataSet gravadas =
+        ExecutarSQL("select CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL");
     gravadas.SetIndexFieldNames("CODIGOMSGSISTEMAESOCIAL");
 
     const auto catalogo = LerCatalogo({recursoMensagem, sizeof recursoMensagem});
@@ -175,6 +177,33 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
           Format("MENSAGEMSISTEMAESOCIAL: a tabela passa a ser o catálogo de mensagens do eSocial; %d código(s) "
                  "que ele não tem foram excluídos: %s.",
                  foraDoCatalogo.size(), Join(foraDoCatalogo, ", ")));
+    }
+
+    // The catalogue's text and status go over those of a code that the table holds; one that held others is named
+    // with what it held. Status 99 is the one the application gives a code it does not know (the catalogue's own for
+    // code 0), not a choice of the customer's.
+    Nomeados substituidas;
+    for (const MensagemESocial& mensagem : catalogo) {
+      const auto gravada = gravadas.FindKey({std::stoi(mensagem.codigo)});
+      if (gravada.empty()) continue;
+      const Variant& situacao = gravada.front()["STATUSTRANSACAOESOCIAL"];
+      const Variant& texto = gravada.front()["DESCRICAO"];
+      std::vector<std::string> era;
+      if (!situacao.IsNull() && situacao.AsInteger() != 99 && situacao.AsInteger() != std::stoi(mensagem.status))
+        era.push_back(Format("situação %s", situacao));
+      if (!mensagem.texto.empty() && !texto.IsNull() && !Trim(texto.AsString()).empty() &&
+          Trim(texto.AsString()) != Trim(mensagem.texto))
+        era.push_back(Format("\"%s\"", Trim(texto.AsString())));
+      if (!era.empty()) {
+        substituidas.Incluir(
+            Format("%s (era %s)", gravada.front()["CODIGOMSGSISTEMAESOCIAL"].AsString(), Join(era, ", ")));
+      }
+    }
+    if (!substituidas.Vazio()) {
+      Avisar(
+          Format("MENSAGEMSISTEMAESOCIAL: %d código(s) receberam o texto e a situação do catálogo do eSocial em "
+                 "lugar do que tinham: %s.",
+                 substituidas.Quantidade(), substituidas.Texto("; ")));
     }
 
     TConvBlockCommand lote;

@@ -156,8 +156,11 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
   std::vector<Variant> mantido;
   std::set<std::vector<Variant>> conteudos;
   std::int64_t ultima = 0;
+  // Where a report row holds one line at most, the row that stays may have its own already.
+  bool mantidoTemLinha = false;
   Nomeados movidas;
   Nomeados repetidas;
+  Nomeados diferentes;
   for (const Registro& linha : linhas) {
     if (ValoresDe(linha, camposFatorDoLaudo) != fator) {
       fator = ValoresDe(linha, camposFatorDoLaudo);
@@ -169,11 +172,23 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
       mantido = ValoresDe(*proximo, camposDesempate);
       conteudos.clear();
       ultima = 0;
+      mantidoTemLinha = false;
     }
     const bool inedita = conteudos.insert(ValoresDe(linha, tabela.conteudo)).second;
     if (ValoresDe(linha, camposDesempate) == mantido) {
       if (!tabela.sequencia.empty()) ultima = linha[tabela.sequencia].AsInteger();
+      mantidoTemLinha = true;
+    } else if (inedita && tabela.sequencia.empty() && mantidoTemLinha) {
+      // The row that stays has a line of its own, which says otherwise: this one cannot join it, and goes, named with
+      // what it held.
+      std::vector<std::string> valores;
+      for (const std::string& campo : Split(tabela.conteudo, ','))
+        valores.push_back(Format("%s %s", Trim(campo),
+                                 linha[Trim(campo)].IsNull() ? std::string("vazio") : linha[Trim(campo)].AsString()));
+      diferentes.Incluir(Format("%s com %s", ChaveDe(linha, chave), Join(valores, ", ")));
+      dm.ExecutarSQL(Format("delete from %s where %s", tabela.nome, CondicaoDe(linha, chave)));
     } else if (inedita) {
+      mantidoTemLinha = true;
       std::string destino =
           FormatSQL("SEQ = %s, CODIGOAMBIENTETRAB = %s, CODIGOCARGO = %s", mantido[0], mantido[1], mantido[2]);
       std::string para =
@@ -196,6 +211,12 @@ void MoverLinhas(TnDMConvBase& dm, const TnClientDataSet& mantidos, const Tabela
     Avisar(Format("%s: %d linha(s) de um laudo reunido a outro passaram à linha que fica, depois das suas (%s: %s).",
                   tabela.nome, movidas.Quantidade(), chave, movidas.Texto("; ")));
   }
+  if (!diferentes.Vazio()) {
+    Avisar(
+        Format("%s: %d linha(s) de um laudo reunido a outro foram excluídas, e diziam outra coisa que a linha que "
+               "fica, que foi mantida (%s: %s).",
+               tabela.nome, diferentes.Quantidade(), chave, diferentes.Texto("; ")));
+  }
   if (repetidas.Vazio()) return;
   Avisar(
       Format("%s: %d linha(s) de um laudo reunido a outro foram excluídas por repetir o que a linha que fica já tem "
@@ -209,7 +230,10 @@ void ReunirLinhasDosFatoresRepetidos(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     const TnClientDataSet mantidos = LerRegistrosMantidos();
     MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPI", "SEQEPI", "CODIGOEPI, EPIEFICAZ"});
-    MoverLinhas(dm, mantidos, {"LAUDOMEDICOSSTEPICOMPL"});
+    MoverLinhas(dm, mantidos,
+                {"LAUDOMEDICOSSTEPICOMPL",
+                 {},
+                 "EPIINVIABTEC, OBSCONDICOES, OBSUSOININTEREPI, PRAZOVALIDADE, PERIODICIDADETROCA, HIGIENIZACAO"});
     MoverLinhas(dm, mantidos,
                 {"LAUDOMEDICOSSTRESPONSAVEL", "SEQRESPONSAVEL", "RESPONSAVEL, CODIGOFUNCCONTR, CODIGOTERC"});
   });

@@ -26,7 +26,10 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   if (!dm.TabelaCampoExiste(tabela)) return;
   const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
   const std::set<std::int64_t> naLista(lista.begin(), lista.end());
-  std::string consulta = Format("select CODIGOSITUACAO, DESCRICAO from %s", tabela);
+  const bool temInicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL");
+  const bool temFim = dm.TabelaCampoExiste(tabela, "DATAFINAL");
+  std::string consulta = Format("select CODIGOSITUACAO, DESCRICAO, %s as INICIO, %s as FIM from %s",
+                                temInicio ? "DATAINICIAL" : "null", temFim ? "DATAFINAL" : "null", tabela);
   if (!lista.empty()) consulta += Format(" where CODIGOSITUACAO in (select %s from FUNCCATSST)", campo);
   consulta += " order by CODIGOSITUACAO";
 
@@ -35,15 +38,18 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
   std::vector<std::int64_t> codigos;
   std::vector<std::string> cortadas;
   std::vector<std::string> longas;
+  std::vector<std::string> encerradasAntes;
   for (const Registro& situacao : ExecutarSQL(consulta)) {
     const auto codigo = situacao["CODIGOSITUACAO"].AsInteger();
     if (naLista.contains(codigo) || (criada && nDMSQLDataSet.PegarTemRegistro("CATSITGERADORA", "CODIGOSITUACAO",
                                                                               Format("CODIGOSITUACAO = %d", codigo))))
       continue;
     codigos.push_back(codigo);
-    const int tamanho = CharLength(situacao["DESCRICAO"].AsString());
+    const int tamanho = static_cast<int>(CharLength(situacao["DESCRICAO"].AsString()));
     if (tamanho > tamanhoDescricao) cortadas.push_back(Format("%d", codigo));
     if (tamanho > tamanhoAplicacao) longas.push_back(Format("%d", codigo));
+    if (situacao["INICIO"].IsNull() && !situacao["FIM"].IsNull() && situacao["FIM"].AsDate() < inicioSituacoes)
+      encerradasAntes.push_back(Format("%d (até %s)", codigo, DateToStr(situacao["FIM"].AsDate())));
   }
   if (codigos.empty()) return;
   // The whole text is kept in APLICACAO, which a text that the customer widened may pass: checked before anything is
@@ -54,11 +60,18 @@ void PreservarSituacoes(TnDMConvBase& dm, std::string_view tabela, std::string_v
                "CATSITGERADORA guarda: %s. Abrevie-as e converta novamente.",
                tabela, tamanhoAplicacao, Join(longas, ", ")));
   }
-  // The situation keeps its own period; one without a start takes that of the new table.
-  const std::string inicio = dm.TabelaCampoExiste(tabela, "DATAINICIAL")
-                                 ? Format("coalesce(A.DATAINICIAL, %s)", ValorParaSQL(inicioSituacoes))
-                                 : ValorParaSQL(inicioSituacoes);
-  const std::string fim = dm.TabelaCampoExiste(tabela, "DATAFINAL") ? "A.DATAFINAL" : "null";
+  // The situation keeps its own period; one without a start takes that of the new table, or its own last day where it
+  // ended before: a situation never ends before it starts.
+  std::string inicio = ValorParaSQL(inicioSituacoes);
+  if (temFim) inicio = Format("case when A.DATAFINAL < %0:s then A.DATAFINAL else %0:s end", inicio);
+  if (temInicio) inicio = Format("coalesce(A.DATAINICIAL, %s)", inicio);
+  const std::string fim = temFim ? "A.DATAFINAL" : "null";
+  if (!encerradasAntes.empty()) {
+    Avisar(
+        Format("CATSITGERADORA: a(s) situação(ões) geradora(s) %s de %s não tinha(m) data inicial e terminava(m) "
+               "antes de %s, o início das demais; começa(m) no seu último dia.",
+               Join(encerradasAntes, ", "), tabela, DateToStr(inicioSituacoes)));
+  }
   if (!cortadas.empty()) {
     Avisar(
         Format("CATSITGERADORA: a descrição da(s) situação(ões) geradora(s) %s de %s tem mais de %d caracteres; "
@@ -99,6 +112,47 @@ void InserirSituacoesGeradoras(TnDMConvBase& dm) {
 
 }  // namespace
 
+namespace {
+
+// A report whose pieces of equipment were not all effective alike keeps one flag for them all: each such report is
+// named with its pieces' flags, which go with the column.
+void AvisarEficaciasDiferentes(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "EPIEFICAZ")) return;
+  constexpr std::string_view laudo = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ";
+  Nomeados laudos;
+  std::string atual;
+  std::vector<std::string> equipamentos;
+  const auto fechar = [&] {
+    if (!atual.empty()) laudos.Incluir(Format("%s: %s", atual, Join(equipamentos, ", ")));
+    equipamentos.clear();
+  };
+  for (const Registro& epi : ExecutarSQL(
+           "select E.CODIGOEMPRESA, E.DATALAUDO, E.CODIGOESTAB, E.CODIGOFATORRISCO, E.SEQ, E.CODIGOEPI, E.EPIEFICAZ "
+           "from LAUDOMEDICOSSTEPI E where exists (select 1 from LAUDOMEDICOSSTEPI O where O.CODIGOEMPRESA = "
+           "E.CODIGOEMPRESA and O.DATALAUDO = E.DATALAUDO and O.CODIGOESTAB = E.CODIGOESTAB and O.CODIGOFATORRISCO = "
+           "E.CODIGOFATORRISCO and O.SEQ = E.SEQ and coalesce(O.EPIEFICAZ, ' ') <> coalesce(E.EPIEFICAZ, ' ')) "
+           "order by E.CODIGOEMPRESA, E.DATALAUDO, E.CODIGOESTAB, E.CODIGOFATORRISCO, E.SEQ, E.SEQEPI")) {
+    std::vector<std::string> chave;
+    for (const std::string& campo : Split(laudo, ',')) chave.push_back(epi[Trim(campo)].AsString());
+    const std::string este = "(" + Join(chave, ", ") + ")";
+    if (este != atual) {
+      fechar();
+      atual = este;
+    }
+    const Variant& eficaz = epi["EPIEFICAZ"];
+    equipamentos.push_back(
+        Format("EPI %s %s", epi["CODIGOEPI"], eficaz.IsNull() ? std::string("vazio") : eficaz.AsString()));
+  }
+  fechar();
+  if (laudos.Vazio()) return;
+  Avisar(
+      Format("LAUDOMEDICOSSTEPI.EPIEFICAZ: a eficácia dos EPIs passa a ser uma só, do laudo, e %d laudo(s) tinham "
+             "EPIs de eficácias diferentes, cujas marcas foram excluídas com o campo (%s: %s).",
+             laudos.Quantidade(), laudo, laudos.Texto("; ")));
+}
+
+}  // namespace
+
 // A report's equipment is effective when it has some, and every piece is. The old column goes only once that is known.
 void MoverCampoEPIEficaz(TnDMConvBase& dm) {
   constexpr std::string_view equipamentos =
@@ -116,12 +170,77 @@ void MoverCampoEPIEficaz(TnDMConvBase& dm) {
                                 "WHERE EPIEFICAZ IS NULL",
                                 equipamentos)});
   dm.IncProgresso("Excluindo Campo EPIEFICAZ na Tabela LAUDOMEDICOSSTEPI...");
+  AvisarEficaciasDiferentes(dm);
   dm.DeletarCampo("LAUDOMEDICOSSTEPI", "EPIEFICAZ");
 }
+
+namespace {
+
+// The new table holds one situation a code. A code that both old tables hold with different texts, and that both would
+// carry, would leave the accident's reports naming the disease's situation: it stops the release before anything is
+// carried, naming it.
+void RecusarCodigosDasDuasTabelas(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("CATSITGERADORADOENCA") || !dm.TabelaCampoExiste("CATSITUACAOGERADACIDTRAB")) return;
+  const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
+  const std::set<std::int64_t> naLista(lista.begin(), lista.end());
+  std::string consulta =
+      "select D.CODIGOSITUACAO, D.DESCRICAO as DOENCA, A.DESCRICAO as ACIDENTE from CATSITGERADORADOENCA D "
+      "join CATSITUACAOGERADACIDTRAB A on A.CODIGOSITUACAO = D.CODIGOSITUACAO";
+  // With the list, each table carries only what its reports name.
+  if (!lista.empty()) {
+    consulta +=
+        " where D.CODIGOSITUACAO in (select SITGERADORADOEN from FUNCCATSST) and A.CODIGOSITUACAO in "
+        "(select SITGERADORAACID from FUNCCATSST)";
+  }
+  std::vector<std::string> repetidos;
+  for (const Registro& codigo : ExecutarSQL(consulta + " order by D.CODIGOSITUACAO")) {
+    const std::string doenca = Trim(codigo["DOENCA"].AsString());
+    const std::string acidente = Trim(codigo["ACIDENTE"].AsString());
+    if (naLista.contains(codigo["CODIGOSITUACAO"].AsInteger()) || doenca == acidente) continue;
+    repetidos.push_back(Format("%s (\"%s\" em CATSITGERADORADOENCA, \"%s\" em CATSITUACAOGERADACIDTRAB)",
+                               codigo["CODIGOSITUACAO"], doenca, acidente));
+  }
+  if (repetidos.empty()) return;
+  throw Exception(
+      Format("CATSITGERADORA guarda uma situação geradora por código, e estes códigos estão nas duas tabelas antigas "
+             "com textos diferentes: %s. Dê a uma delas outro código, também nas CATs que a usam "
+             "(FUNCCATSST.SITGERADORADOEN ou SITGERADORAACID), e converta novamente.",
+             Join(repetidos, "; ")));
+}
+
+// Tells what goes with an old table of situations: the rows whose code did not go to CATSITGERADORA, neither carried
+// nor in the list, by their codes where few; the others live on there.
+void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
+  if (!dm.TabelaCampoExiste(tabela)) return;
+  const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*");
+  if (registros == 0) return;
+  const std::vector<int> lista = TnAgenteCausadorEnum::GetValues();
+  const std::set<std::int64_t> naLista(lista.begin(), lista.end());
+  std::string consulta = Format("select CODIGOSITUACAO from %s", tabela);
+  if (dm.TabelaCampoExiste("CATSITGERADORA"))
+    consulta += " where CODIGOSITUACAO not in (select CODIGOSITUACAO from CATSITGERADORA)";
+  Nomeados perdidas;
+  for (const Registro& situacao : ExecutarSQL(consulta + " order by CODIGOSITUACAO")) {
+    if (!naLista.contains(situacao["CODIGOSITUACAO"].AsInteger()))
+      perdidas.Incluir(situacao["CODIGOSITUACAO"].AsString());
+  }
+  if (perdidas.Vazio()) {
+    Avisar(Format("%s: a tabela foi excluída; as suas %d situação(ões) geradora(s) estão em CATSITGERADORA.", tabela,
+                  registros));
+    return;
+  }
+  Avisar(
+      Format("%s: a tabela foi excluída; %d de suas %d situação(ões) geradora(s) não foram para CATSITGERADORA, "
+             "que guarda as da lista e as que uma CAT usa (CODIGOSITUACAO: %s).",
+             tabela, perdidas.Quantidade(), registros, perdidas.Texto()));
+}
+
+}  // namespace
 
 // The list that fills the new table may be missing, or lack a code that a report names. Such situations have no other
 // source than the two tables that are about to go.
 void PreservarSituacoesForaDaLista(TnDMConvBase& dm) {
+  RecusarCodigosDasDuasTabelas(dm);
   PreservarSituacoes(dm, "CATSITGERADORADOENCA", "SITGERADORADOEN");
   PreservarSituacoes(dm, "CATSITUACAOGERADACIDTRAB", "SITGERADORAACID");
 }
@@ -131,8 +250,7 @@ void RemoverTabelaSituacoesDoenca(TnDMConvBase& dm) {
   dm.IncProgresso("Excluindo FKCATSITGERADORADOENCA da Tabela FUNCCATSST...");
   dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITGERADORADOENCA");
   dm.IncProgresso("Excluindo Tabela CATSITGERADORADOENCA...");
-  AvisarExclusao(dm, "CATSITGERADORADOENCA",
-                 "as situações geradoras passam a ser as de CATSITGERADORA, para onde foram as que uma CAT usa");
+  AvisarSituacoesExcluidas(dm, "CATSITGERADORADOENCA");
   dm.DeletarTabela("CATSITGERADORADOENCA");
 }
 
@@ -151,7 +269,6 @@ void RemoverTabelaSituacoesAcidente(TnDMConvBase& dm) {
   dm.IncProgresso("Excluindo FKCATSITUACAOGERADACIDTRAB da Tabela FUNCCATSST...");
   dm.DeletarCONSTRAINTS("FUNCCATSST", "FKCATSITUACAOGERADACIDTRAB");
   dm.IncProgresso("Excluindo Tabela CATSITUACAOGERADACIDTRAB...");
-  AvisarExclusao(dm, "CATSITUACAOGERADACIDTRAB",
-                 "as situações geradoras passam a ser as de CATSITGERADORA, para onde foram as que uma CAT usa");
+  AvisarSituacoesExcluidas(dm, "CATSITUACAOGERADACIDTRAB");
   dm.DeletarTabela("CATSITUACAOGERADACIDTRAB");
 }

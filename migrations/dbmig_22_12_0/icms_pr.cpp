@@ -184,7 +184,12 @@ void EncerrarAjustesPR(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operações Fiscais ICMS/PR - Data Fim...");
   EmTransacao(dm, [&] {
-    for (int operacao : operacoes) EncerrarAjuste(dm, operacao, {.seq = 1}, 2023y / 1 / 1);
+    for (int operacao : operacoes) {
+      // 22.3.1 wrote 66531's line; the others are older than the releases.
+      const std::optional<LinhaDaAplicacao> daAplicacao =
+          operacao == 66531 ? std::optional(LinhaDaAplicacao{"PR", "020101"}) : std::nullopt;
+      EncerrarAjuste(dm, operacao, {.seq = 1, .daAplicacao = daAplicacao}, 2023y / 1 / 1);
+    }
   });
 }
 

@@ -43,7 +43,7 @@ namespace {
 // Only a line of code SP10090718, as the release put there, goes; a line of the customer's under the number stays,
 // and is told.
 void ExcluirLinhaDe17318(TnDMConvBase& dm, int seq, int tipo) {
-  ExcluirAjusteDaSerie(dm, 17318, seq, tipo, "SP", "10090718", "que passa à operação 17315");
+  ExcluirAjusteDaSerie(dm, 17318, seq, tipo, "SP", "10090718", 2023y / 1 / 1, "que passa à operação 17315");
 }
 
 }  // namespace

@@ -68,9 +68,24 @@ void GuardarPagamentos(TnDMConvBase& dm) {
   const std::size_t largura = LarguraDaObservacao(dm, "TMPPROCESSOTRABTRIB");
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
+  // The payments whose workers' observations became one: each worker's own is now the payment's.
+  Nomeados juntadas;
   const auto guardar = [&] {
     if (trabalhadores.empty()) return;
     const Registro& primeiro = trabalhadores.front();
+    std::vector<std::string> comObservacao;
+    std::vector<std::string> observacoes;
+    for (const Registro& trabalhador : trabalhadores) {
+      const std::string observacao = trabalhador["OBS"].AsString();
+      if (observacao.empty()) continue;
+      if (std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
+      const std::string cpf = trabalhador["CPFTRAB"].AsString();
+      if (std::ranges::count(comObservacao, cpf) == 0) comObservacao.push_back(cpf);
+    }
+    if (comObservacao.size() > 1 && observacoes.size() > 1) {
+      juntadas.Incluir(Format("empresa %s, processo %s, pago em %s (CPF %s)", primeiro["CODIGOEMPRESA"],
+                              primeiro["NRPROCTRAB"], primeiro["DATAPGTO"], Join(comObservacao, ", ")));
+    }
     dm.ExecutarSQL(MontarInsert("TMPPROCESSOTRABTRIB", "NIVEL, CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS",
                                 {int{Pagamento}, primeiro["CODIGOEMPRESA"], primeiro["NRPROCTRAB"],
                                  primeiro["DATAPGTO"], JuntarObservacoes(trabalhadores, largura)}));
@@ -80,15 +95,21 @@ void GuardarPagamentos(TnDMConvBase& dm) {
   const auto doMesmoPagamento = [](const Registro& um, const Registro& outro) {
     return std::equal(um.Fields().begin(), um.Fields().begin() + 3, outro.Fields().begin());
   };
-  for (const Registro& trabalhador : ExecutarSQL(Format(
-           "select %0:s, T.OBS from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
-           "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
-           "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
-           pagamento))) {
+  for (
+      const Registro& trabalhador : ExecutarSQL(Format(
+          "select %0:s, T.OBS, T.CPFTRAB from (select distinct CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB) P "
+          "join FUNCPROCESSOTRABTRIB T on T.CODIGOEMPRESA = P.CODIGOEMPRESA and T.NRPROCTRAB = P.NRPROCTRAB "
+          "and T.DATAPGTO = P.DATAPGTO order by %0:s, T.CPFTRAB, T.SEQ",
+          pagamento))) {
     if (!trabalhadores.empty() && !doMesmoPagamento(trabalhador, trabalhadores.front())) guardar();
     trabalhadores.push_back(trabalhador);
   }
   guardar();
+  if (juntadas.Vazio()) return;
+  Avisar(
+      Format("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de trabalhadores diferentes de "
+             "%d pagamento(s) foram juntadas em uma: %s.",
+             juntadas.Quantidade(), juntadas.Texto("; ")));
 }
 
 // The sequence number leaves the key, so the amounts of one worker, payment date and period add up.
@@ -125,7 +146,9 @@ void RecusarSomasQueNaoCabem() {
   constexpr std::string_view chave = "T.CODIGOEMPRESA, T.NRPROCTRAB, T.DATAPGTO, T.CPFTRAB, V.COMPETENCIA";
   constexpr std::string_view juncao =
       "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
-  const auto excedentes = [&](std::string_view tabela, std::string_view grupo, std::vector<std::string_view> campos) {
+  std::vector<std::string> recusadas;
+  const auto excedentes = [&](std::string_view tabela, std::string_view grupo,
+                              const std::vector<std::string_view>& campos) {
     std::vector<std::string> condicoes;
     for (std::string_view campo : campos) condicoes.push_back(Format("abs(sum(V.%s)) > %s", campo, maximo));
     std::vector<std::string> linhas;
@@ -136,14 +159,19 @@ void RecusarSomasQueNaoCabem() {
       linhas.push_back(ValoresDaLinha(linha));
     }
     if (linhas.empty()) return;
-    throw Exception(
-        Format("Os tributos de processos trabalhistas passam a ser somados por data de pagamento, e as "
-               "somas destes pagamentos em %s não cabem em NUMERIC(14,2) (empresa, processo, data de "
-               "pagamento, CPF, competência%s): %s. Corrija os valores e converta novamente.",
+    recusadas.push_back(
+        Format("as somas destes pagamentos em %s não cabem em NUMERIC(14,2) (empresa, processo, data "
+               "de pagamento, CPF, competência%s): %s",
                tabela, campos.size() == 1 ? ", receita" : "", Join(linhas, ", ")));
   };
   excedentes("FUNCPROCESSOTRABTRIBCOMPET", chave, {"VRBCCPMENSAL", "VRBCCP13", "VRRENDIRRF", "VRRENDIRRF13"});
   excedentes("FUNCPROCESSOTRABTRIBCR", Format("%s, V.CODIGORECEITA", chave), {"VALORCR"});
+  if (recusadas.empty()) return;
+  // Every table's rows at once, so that one mend is enough.
+  throw Exception(
+      Format("Os tributos de processos trabalhistas passam a ser somados por data de pagamento, e %s. Corrija os "
+             "valores e converta novamente.",
+             Join(recusadas, "; e ")));
 }
 
 // Rows of one worker and payment date become one. The loss is the new layout's; the customer is told which.

@@ -225,7 +225,7 @@ namespace {
 
 // Only the line of code RS030003 that the release put there goes; a line 2 of the customer's stays, and is told.
 void ExcluirLinha2De74614(TnDMConvBase& dm) {
-  ExcluirAjusteDaSerie(dm, 74614, 2, 7, "RS", "030003", "que passa à operação 74730");
+  ExcluirAjusteDaSerie(dm, 74614, 2, 7, "RS", "030003", 2022y / 1 / 1, "que passa à operação 74730");
 }
 
 }  // namespace

@@ -138,7 +138,8 @@ void CriarAjuste(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, in
 // Line `seq` of kind `tipo` goes only where it is the release's, of the operation's own code; a line of the
 // customer's under that number stays, and a notice names it.
 void ExcluirAjusteDaVersao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, int seq, int tipo) {
-  ExcluirAjusteDaSerie(dm, operacao.code, seq, tipo, "SC", operacao.adjustmentCode, "que a versão troca");
+  ExcluirAjusteDaSerie(dm, operacao.code, seq, tipo, "SC", operacao.adjustmentCode, operacao.start,
+                       "que a versão troca");
 }
 
 // Whether line 2 of the operation is of another state or code than the operation's own adjustment.

@@ -136,7 +136,8 @@ void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
 
   // The operations as 22.4.0 and 22.5.0 created them, with the classification of their line of the assessment: one
   // that holds neither a text that the application gave it nor that classification is the customer's, which those
-  // releases kept.
+  // releases kept. One that holds the classification and the group but a text of its own is the application's, whose
+  // text the customer changed: it keeps that text, told.
   std::vector<std::string> classificacoes;
   for (std::size_t i = 0; i < descricoes.size(); ++i) {
     const std::int64_t codigo = 130001 + static_cast<std::int64_t>(i);
@@ -161,6 +162,6 @@ void AtualizarDescricaoOperacoesFisAM(TnDMConvBase& dm) {
     std::erase_if(descricoes, [&](const TextoDoCodigo& texto) {
       return std::ranges::find(doCliente, texto.codigo.Valores().front().AsInteger()) != doCliente.end();
     });
-    AlterarDescricoesOperacaoFis(dm, descricoes);
+    AlterarDescricoesOperacaoFis(dm, descricoes, AutoriaTexto::Aplicacao);
   });
 }

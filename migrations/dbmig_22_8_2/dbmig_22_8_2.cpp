@@ -150,7 +150,8 @@ void AtualizarAjustesAtoDIAT0382022(TnDMConvBase& dm) {
       {57170,
        "Crédito de Imposto Relativo ao Pagamento Antecipado por ocasião da saída da mercadoria ou prestação de serviço"},
       {57305,
-       "Estorno de débito do imposto recolhido decorrente da emissão de Nota Fiscal Complementar para regularização de preço ou quantidade ou correção do valor do imposto"},
+       "Estorno de débito do imposto recolhido decorrente da emissão de Nota Fiscal Complementar para regularização de preço ou quantidade ou correção do valor do imposto",
+       {"Operação 57305"}},
   };
   constexpr OperacaoDeAjuste novas[]{
       {100086, "020093", 2022y / 6 / 1,

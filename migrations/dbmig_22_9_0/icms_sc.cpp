@@ -122,13 +122,14 @@ void CriarOperacoesFisDIMEQuadros(TnDMConvBase& dm) {
 void AtualizarDescricaoOperacaoFis56150(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação ICMS - SC - Novos Quadros da DIME - Quadro 15, 16 e 85...");
-  // The operation takes this description even where the customer gave the release's another: the notice keeps the
-  // customer's text. An operation of the customer's that the step before kept, and told, stays as it is.
+  // The operation takes this description over the one that the step before gave it. A text that the customer gave the
+  // release's operation stays, told; an operation of the customer's that the step before kept, and told, stays as it
+  // is.
   EmTransacao(dm, [&] {
     const auto linha = std::ranges::find(quadrosDIME, 56150, &Linha::operacao);
     if (OperacaoSemAjustesDoCliente(OperacaoDIME(*linha))) return;
     const TextoDoCodigo operacao[]{{56150, descricao56150, {descricaoCriada56150}}};
-    AlterarDescricoesOperacaoFis(dm, operacao);
+    AlterarDescricoesOperacaoFis(dm, operacao, AutoriaTexto::Aplicacao);
   });
 }
 

@@ -1,5 +1,6 @@
 // The federal activity codes (CNAE) as they stand from July 2020.
 
+#include "host/dated_rows.h"
 #include "host/notices.h"
 #include "host/published_tables.h"
 #include "passos.h"
@@ -160,11 +161,37 @@ void DatarAtividadesExistentes(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Datas Finais de Vigência...");
-  // The new codes may be there from a run that was cut off, and keep their own start.
-  executar(Format("UPDATE ATIVFEDERAL SET DATAINICIAL = %s WHERE CODIGOATIVFEDERAL NOT IN (%s)",
-                  ValorParaSQL(desdeSempre), Join(codigosNovos, ",")));
-  executar(Format("UPDATE ATIVFEDERAL SET DATAFINAL = %s WHERE CODIGOATIVFEDERAL IN (%s)", ValorParaSQL(2020y / 6 / 30),
-                  Join(codigosEncerrados, ",")));
+  // Every code that was there is valid from always. A start that the customer gave one, where the column was theirs,
+  // moves earlier, and a notice names it with the start it had. The new codes may be there from a run that was cut
+  // off, and keep their own start.
+  const std::string antigas = Format("CODIGOATIVFEDERAL NOT IN (%s)", Join(codigosNovos, ","));
+  Nomeados antecipadas;
+  for (const Registro& atividade : ExecutarSQL(FormatSQL(
+           Format("select CODIGOATIVFEDERAL, DATAINICIAL from ATIVFEDERAL where %s and DATAINICIAL <> %%s order by 1",
+                  antigas),
+           desdeSempre))) {
+    antecipadas.Incluir(Format("%s de %s", Trim(atividade["CODIGOATIVFEDERAL"].AsString()),
+                               DateToStr(atividade["DATAINICIAL"].AsDate())));
+  }
+  executar(Format("UPDATE ATIVFEDERAL SET DATAINICIAL = %s WHERE %s", ValorParaSQL(desdeSempre), antigas));
+  if (!antecipadas.Vazio()) {
+    Avisar(
+        Format("ATIVFEDERAL: %d registro(s) passaram a começar em %s, antes da data inicial que tinham "
+               "(CODIGOATIVFEDERAL: %s).",
+               antecipadas.Quantidade(), DateToStr(desdeSempre), antecipadas.Texto()));
+  }
+  // The retired codes end on 2020-06-30. A code without an end, as the application has them all, ends without a word;
+  // one that the customer ended later ends then too, and one that starts later is left, each named; one that the
+  // customer ended earlier keeps its end.
+  EmTransacao(dm, [&] {
+    DatarRegistros(dm,
+                   {.table = "ATIVFEDERAL",
+                    .key = {"CODIGOATIVFEDERAL"},
+                    .start = "DATAINICIAL",
+                    .end = "DATAFINAL",
+                    .condition = Format("CODIGOATIVFEDERAL IN (%s)", Join(codigosEncerrados, ","))},
+                   {.end = 2020y / 6 / 30, .tellEnded = true, .application = {{"1 = 1"}}});
+  });
 }
 
 void InserirAtividadesNovas(TnDMConvBase& dm) {

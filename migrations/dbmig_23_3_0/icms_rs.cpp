@@ -65,6 +65,46 @@ constexpr OperacaoDeAjuste transferencias[]{
      "RS15 - Transferência do crédito controlado extra-apuração para a apuração com base na IN DRP n° 045/98, Título I, subitem 19.5.4.3.1, \"b\""},
 };
 
+// Debits and credits of the NFC-e that the customer need not keep in the EFD.
+constexpr OperacaoDeAjuste debitosECreditos[]{
+    {75021, "000565", 2021y / 5 / 1,
+     "Débitos por saídas - déb. total ICMS próp. das oper. no período de apuração considerando o total mensal para o adic. de alíq. AMPARA/RS, ref. NFC-e (65) que teve a escr. na EFD dispensada conf.previsto na IN DRP n 045/98 Tít. I Cap. LI subitem 1.4.1 \"a\" 1",
+     "Débito por Saídas"},
+    {75022, "001519", 2021y / 5 / 1,
+     "Outros Débitos - valores informados no código 19 do anexo XV da GIA, por contribuinte submetido ao REF, para lançamento de débito cujo estorno tenha sido lançado por meio do código RS031413 na EFD da competência imediatamente anterior",
+     "Outros Débitos"},
+    {75023, "031413", 2021y / 5 / 1,
+     "Outros Créditos - valores informados código 13 anexo XIV da GIA por contribuinte submetido ao REF para estornar déb escrit NFC-e quando o venc ocorre no mês subsequente (RICMS Livro I art. 46 § 1º NOTA) relativo lançamento RS001519 na EFD comp subsequente",
+     "Outros Créditos"},
+};
+
+// What identifies a kind of taxpayer in the EFD.
+constexpr OperacaoDeAjuste informativas[]{
+    {75025, "990001", 2021y / 5 / 13,
+     "Para identificar o contribuinte (bares, restaurantes e estabelecimentos similares) optante pelo regime diferenciado de apuração previsto no art. 38-A do Livro I do RICMS, conforme IN DRP 045/98, Título I, Capítulo LI, subitem 4.4.4, alínea \"u\""},
+    {75026, "000565", 2022y / 10 / 2,
+     "Para usufruir da dispensa de escrituração da NFCe quando o valor total mensal ICMS incidente nas operações acobertadas por NFCe (incluindo adicional de alíq relativo ao AMPARA/RS) totalizar zero IN DRP n 045/98, n 045/98, Título I, subitem 1.4.1, \"a\", 2"},
+};
+
+// The operations of the annexes' new entries.
+constexpr OperacaoDeAjuste dosAnexos[]{
+    {75027, "051173", 2022y / 8 / 4, "Anexo V.A - L.I, ART.9, CCXVIII.PROG.DESENV.SUBMARINOS-PROSUB", "ANEXO 501 173"},
+    {75028, "051517", 2022y / 6 / 23, "Anexo V.A - L.I, 11, XVIII.SERV.TRANSM./DISTRIB.ENERGIA ELETRICA",
+     "ANEXO 501 517"},
+    {75029, "051174", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXIX.LOCOMOTIVAS E VAGOES", "ANEXO 501 174"},
+    {75030, "051175", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXX.IRRIGADORES E SIST.DE IRRIGACAO", "ANEXO 501 175"},
+    {75031, "051176", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXI.MEDIC. EM DOACAO A ENT. BENEF.", "ANEXO 501 176"},
+    {75032, "051177", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXII.MEDIC. P/ TRAT. FIBROSE CIST.", "ANEXO 501 177"},
+    {75033, "051808", 2023y / 1 / 1, "Anexo V.A - L.I, 24, IX.PROG.FOMENTO SERV.COMUNIC.MULTIMIDIA", "ANEXO 501 808"},
+    {75034, "052164", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVI. SAIDA DE GRAOS DE CANOLA", "ANEXO 502 164"},
+    {75035, "052165", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVII. SAIDA DE AREIA A FAB. EMB. VIDRO",
+     "ANEXO 502 165"},
+    {75036, "052166", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVIII. SAIDA SORO DE LEITE, EXCETO EM PO",
+     "ANEXO 502 166"},
+    {75037, "052163", 2023y / 1 / 1, "Anexo V.B - L.III, ART.1-M.MERC.IMPORTADA S/SIMILAR-LISTA CAMEX",
+     "ANEXO 502 163"},
+};
+
 struct DataDeAjuste {
   int operacao;
   std::string_view codigo;
@@ -76,35 +116,66 @@ std::string LinhasDoCodigo(std::string_view codigo, std::string_view outras = {}
   return FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo) + std::string(outras);
 }
 
-/// Moves the start of the lines to their new dates. A line that ends before its new start, as the customer may have
-/// closed one, keeps its start, and a notice names it: a line never ends before it starts.
+/// The operation that this release creates under the code.
+const OperacaoDeAjuste& CriadaNaVersao(int codigo) {
+  for (std::span<const OperacaoDeAjuste> operacoes :
+       {std::span<const OperacaoDeAjuste>(creditosExtraApuracao), std::span<const OperacaoDeAjuste>(transferencias),
+        std::span<const OperacaoDeAjuste>(debitosECreditos), std::span<const OperacaoDeAjuste>(informativas),
+        std::span<const OperacaoDeAjuste>(dosAnexos)}) {
+    if (const auto operacao = std::ranges::find(operacoes, codigo, &OperacaoDeAjuste::code);
+        operacao != operacoes.end())
+      return *operacao;
+  }
+  throw Exception(Format("a operação fiscal %d não é desta versão", codigo));
+}
+
+/// Moves the start of the lines of the operations that this release created to their new dates. A line that ends
+/// before its new start, as the customer may have closed one, keeps its start, and a notice names it: a line never
+/// ends before it starts. One whose start is not the one that the release gave it was dated by the customer: it takes
+/// the new start all the same, and a notice names it with the start it had. An operation of the customer's, which the
+/// release kept as it was without its lines, keeps its lines as they are.
 void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
   Nomeados mantidas;
+  Nomeados movidas;
   for (const auto& [operacao, codigo, data] : ajustes) {
-    const std::string terminaAntes = FormatSQL("DATAFINAL < %s", data);
-    const std::string daLinha =
-        FormatSQL("CODIGOOPERACAOFIS = %s and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", operacao, codigo);
-    for (const Registro& linha :
-         ExecutarSQL(Format("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where %s and %s order by SEQ",
-                            daLinha, terminaAntes))) {
-      mantidas.Incluir(Format("operação %d, sequência %s (de %s a %s; novo início %s)", operacao, linha["SEQ"],
-                              DateToStr(linha["DATAINICIAL"].AsDate()), DateToStr(linha["DATAFINAL"].AsDate()),
-                              DateToStr(data)));
+    const OperacaoDeAjuste& criada = CriadaNaVersao(operacao);
+    if (DescricaoDoCliente(operacao, criada.description, criada.otherDescriptions)) continue;
+    for (const Registro& linha : ExecutarSQL(
+             FormatSQL("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                       "CODIGOAJUSTE = %s and SIGLAESTADO = 'RS' order by SEQ",
+                       operacao, codigo))) {
+      const Variant& inicio = linha["DATAINICIAL"];
+      const Variant& fim = linha["DATAFINAL"];
+      if (!inicio.IsNull() && inicio.AsDate() == data) continue;
+      if (!fim.IsNull() && fim.AsDate() < data) {
+        mantidas.Incluir(Format("operação %d, sequência %s (de %s a %s; novo início %s)", operacao, linha["SEQ"],
+                                inicio.IsNull() ? std::string("sem início") : DateToStr(inicio.AsDate()),
+                                DateToStr(fim.AsDate()), DateToStr(data)));
+        continue;
+      }
+      if (inicio.IsNull() || inicio.AsDate() != criada.start) {
+        movidas.Incluir(Format("operação %d, sequência %s (início %s; novo início %s)", operacao, linha["SEQ"],
+                               inicio.IsNull() ? std::string("nenhum") : DateToStr(inicio.AsDate()), DateToStr(data)));
+      }
+      AtualizarOperacaoFisAjuste(dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAINICIAL = %s", data),
+                                 FormatSQL("and SEQ = %s", linha["SEQ"]));
     }
-    AtualizarOperacaoFisAjuste(
-        dm, operacao, "OPERACAOFISAJUSTE", FormatSQL("DATAINICIAL = %s", data),
-        FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS' and (DATAFINAL is null or DATAFINAL >= %s)", codigo,
-                  data));
   }
   if (!mantidas.Vazio()) {
     Avisar(Format("OPERACAOFISAJUSTE: %d linha(s) de ajuste do RS terminam antes do novo início e mantêm o seu: %s.",
                   mantidas.Quantidade(), mantidas.Texto("; ")));
   }
+  if (!movidas.Vazio()) {
+    Avisar(
+        Format("OPERACAOFISAJUSTE: %d linha(s) de ajuste do RS tinham outro início, do cliente, e passaram ao novo: "
+               "%s.",
+               movidas.Quantidade(), movidas.Texto("; ")));
+  }
 }
 
 /// Moves the ends that earlier releases gave the lines (`anteriores`) to their new dates. A line that the customer
 /// ended on another day keeps its end, and a notice names it.
-void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, std::vector<TDate> anteriores) {
+void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes, const std::vector<TDate>& anteriores) {
   for (const auto& [operacao, codigo, data] : ajustes) {
     DatarRegistros(dm,
                    {.table = "OPERACAOFISAJUSTE",
@@ -160,23 +231,12 @@ void CriarOperacoesRegistro1200RS(TnDMConvBase& dm) {
 
 void CriarDebitosECreditosRS(TnDMConvBase& dm) {
   const SerieDeOperacoes serie{.state = "RS", .group = 20, .options = {.lancaOutraOpe = true}, .kinds = {2}};
-  constexpr OperacaoDeAjuste operacoes[]{
-      {75021, "000565", 2021y / 5 / 1,
-       "Débitos por saídas - déb. total ICMS próp. das oper. no período de apuração considerando o total mensal para o adic. de alíq. AMPARA/RS, ref. NFC-e (65) que teve a escr. na EFD dispensada conf.previsto na IN DRP n 045/98 Tít. I Cap. LI subitem 1.4.1 \"a\" 1",
-       "Débito por Saídas"},
-      {75022, "001519", 2021y / 5 / 1,
-       "Outros Débitos - valores informados no código 19 do anexo XV da GIA, por contribuinte submetido ao REF, para lançamento de débito cujo estorno tenha sido lançado por meio do código RS031413 na EFD da competência imediatamente anterior",
-       "Outros Débitos"},
-      {75023, "031413", 2021y / 5 / 1,
-       "Outros Créditos - valores informados código 13 anexo XIV da GIA por contribuinte submetido ao REF para estornar déb escrit NFC-e quando o venc ocorre no mês subsequente (RICMS Livro I art. 46 § 1º NOTA) relativo lançamento RS001519 na EFD comp subsequente",
-       "Outros Créditos"},
-  };
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Operações ICMS - RS - Instrução Normativa 37/2021...");
   EmTransacao(dm, [&] {
     ExcluirOperacaoFisAjuste(dm, 1528, 2, 5);
-    for (const OperacaoDeAjuste& operacao : operacoes) CriarOperacaoComAjustes(dm, serie, operacao);
+    for (const OperacaoDeAjuste& operacao : debitosECreditos) CriarOperacaoComAjustes(dm, serie, operacao);
     CriarOperacaoComAjustes(
         dm,
         {.state = "RS", .group = 6, .options = {.lancaOutraOpe = true, .reference = "Outros débitos ST"}, .kinds = {3}},
@@ -218,32 +278,8 @@ void CriarOperacoesAnexosRS(TnDMConvBase& dm) {
   };
 
   const SerieDeOperacoes serieInformativa{.state = "RS", .group = 20, .options = {.lancaOutraOpe = true}, .kinds = {7}};
-  constexpr OperacaoDeAjuste informativas[]{
-      {75025, "990001", 2021y / 5 / 13,
-       "Para identificar o contribuinte (bares, restaurantes e estabelecimentos similares) optante pelo regime diferenciado de apuração previsto no art. 38-A do Livro I do RICMS, conforme IN DRP 045/98, Título I, Capítulo LI, subitem 4.4.4, alínea \"u\""},
-      {75026, "000565", 2022y / 10 / 2,
-       "Para usufruir da dispensa de escrituração da NFCe quando o valor total mensal ICMS incidente nas operações acobertadas por NFCe (incluindo adicional de alíq relativo ao AMPARA/RS) totalizar zero IN DRP n 045/98, n 045/98, Título I, subitem 1.4.1, \"a\", 2"},
-  };
 
   const SerieDeOperacoes serieDosAnexos{.state = "RS", .group = 20, .options = {}, .kinds = {7}};
-  constexpr OperacaoDeAjuste dosAnexos[]{
-      {75027, "051173", 2022y / 8 / 4, "Anexo V.A - L.I, ART.9, CCXVIII.PROG.DESENV.SUBMARINOS-PROSUB",
-       "ANEXO 501 173"},
-      {75028, "051517", 2022y / 6 / 23, "Anexo V.A - L.I, 11, XVIII.SERV.TRANSM./DISTRIB.ENERGIA ELETRICA",
-       "ANEXO 501 517"},
-      {75029, "051174", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXIX.LOCOMOTIVAS E VAGOES", "ANEXO 501 174"},
-      {75030, "051175", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXX.IRRIGADORES E SIST.DE IRRIGACAO", "ANEXO 501 175"},
-      {75031, "051176", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXI.MEDIC. EM DOACAO A ENT. BENEF.", "ANEXO 501 176"},
-      {75032, "051177", 2023y / 1 / 1, "Anexo V.A - L.I, ART.9, CCXXII.MEDIC. P/ TRAT. FIBROSE CIST.", "ANEXO 501 177"},
-      {75033, "051808", 2023y / 1 / 1, "Anexo V.A - L.I, 24, IX.PROG.FOMENTO SERV.COMUNIC.MULTIMIDIA", "ANEXO 501 808"},
-      {75034, "052164", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVI. SAIDA DE GRAOS DE CANOLA", "ANEXO 502 164"},
-      {75035, "052165", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVII. SAIDA DE AREIA A FAB. EMB. VIDRO",
-       "ANEXO 502 165"},
-      {75036, "052166", 2022y / 12 / 27, "Anexo V.B - AP.II.S.I, CVIII. SAIDA SORO DE LEITE, EXCETO EM PO",
-       "ANEXO 502 166"},
-      {75037, "052163", 2023y / 1 / 1, "Anexo V.B - L.III, ART.1-M.MERC.IMPORTADA S/SIMILAR-LISTA CAMEX",
-       "ANEXO 502 163"},
-  };
 
   struct Vinculo {
     int tipo;

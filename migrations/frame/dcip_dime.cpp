@@ -1,5 +1,7 @@
 #include "frame/dcip_dime.h"
 
+#include <utility>
+
 #include "frame/operacoes_fiscais.h"
 
 void AtualizarOperacoesDCIPDIME(TnDMConvBase& dm) {
@@ -24,8 +26,13 @@ void AtualizarOperacoesDCIPDIME(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualização Operação DCIP - Quadros DIME 15 e 16...");
   EmTransacao(dm, [&] {
-    for (int operacao : {57346, 57348, 57349, 57350, 57351}) {
-      for (int seq : {1, 2}) EncerrarAjuste(dm, operacao, {.seq = seq}, 2022y / 9 / 30);
+    // The lines that 22.6.0 wrote, two of each.
+    constexpr std::pair<int, std::string_view> encerradas[]{
+        {57346, "10000033"}, {57348, "10000047"}, {57349, "10000066"}, {57350, "20000003"}, {57351, "10000048"}};
+    for (const auto& [operacao, codigo] : encerradas) {
+      for (int seq : {1, 2}) {
+        EncerrarAjuste(dm, operacao, {.seq = seq, .daAplicacao = LinhaDaAplicacao{"SC", codigo}}, 2022y / 9 / 30);
+      }
     }
   });
   dm.IncProgresso("Inserindo novas operações DCIP - Quadros DIME 15 e 16...");

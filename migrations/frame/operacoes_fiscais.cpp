@@ -248,22 +248,31 @@ void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std
 }
 
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
-                          std::string_view adjustmentCode, std::string_view motivo) {
+                          std::string_view adjustmentCode, TDate start, std::string_view motivo) {
   const TnClientDataSet linha = ExecutarSQL(
-      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = %s "
-                "and TIPOAJUSTE = %s",
+      FormatSQL("select SIGLAESTADO, CODIGOAJUSTE, DATAINICIAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
+                "SEQ = %s and TIPOAJUSTE = %s",
                 code, seq, kind));
   if (linha.IsEmpty()) return;
   const std::string estado = Trim(linha.First()["SIGLAESTADO"].AsString());
   const std::string codigo = Trim(linha.First()["CODIGOAJUSTE"].AsString());
-  if (estado == state && codigo == adjustmentCode) {
+  const Variant& inicio = linha.First()["DATAINICIAL"];
+  const bool mesmoCodigo = estado == state && codigo == adjustmentCode;
+  if (mesmoCodigo && !inicio.IsNull() && inicio.AsDate() == start) {
     ExcluirOperacaoFisAjuste(dm, code, seq, kind);
     return;
   }
+  // A line of the release's code that starts on another day was there before the release wrote its own.
+  std::string desdeQuando;
+  std::string desdeQuandoDaVersao;
+  if (mesmoCodigo) {
+    desdeQuando = inicio.IsNull() ? std::string(" sem início") : Format(" desde %s", DateToStr(inicio.AsDate()));
+    desdeQuandoDaVersao = Format(" desde %s", DateToStr(start));
+  }
   Avisar(
-      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s, não é a do ajuste "
-             "%s%s %s, e foi mantida como estava.",
-             seq, kind, code, estado, codigo, state, adjustmentCode, motivo));
+      Format("OPERACAOFISAJUSTE: a linha %d (tipo %d) da operação fiscal %d, com o ajuste %s%s%s, não é a do ajuste "
+             "%s%s%s %s, e foi mantida como estava.",
+             seq, kind, code, estado, codigo, desdeQuando, state, adjustmentCode, desdeQuandoDaVersao, motivo));
 }
 
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
@@ -273,7 +282,7 @@ void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro
   // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
   // application's to which the customer gave a later end.
   if (dataFinal != SemDataFinal || !filtro.fimDaAplicacao) {
-    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal);
+    EncerrarLinhasAjuste(dm, operacao, condicao, dataFinal, dataFinal != SemDataFinal, filtro.daAplicacao);
     return;
   }
   DatarRegistros(dm,
@@ -358,12 +367,26 @@ void PassarALancarOutraOperacao(std::span<const OperacaoSemAjustes> operacoes,
 void CriarOperacoesSemAjustes(TnDMConvBase& dm, std::span<const OperacaoSemAjustes> operacoes) {
   const Existentes existentes = LerOperacoes(CodigosDe(operacoes));
   std::vector<std::int64_t> mantidas;
+  std::vector<std::int64_t> descritasPeloCliente;
   for (const OperacaoSemAjustes& operacao : operacoes) {
-    if (SemAjustesDoCliente(operacao, Existente(existentes, operacao.code))) {
+    const OperacaoExistente* existente = Existente(existentes, operacao.code);
+    if (SemAjustesDoCliente(operacao, existente)) {
       mantidas.push_back(operacao.code);
       continue;
     }
+    // The release's classification and group with another text: the application's operation, which the customer
+    // described otherwise. It stays the release's, and keeps the customer's text.
+    if (OutraDescricao(existente, operacao.description, operacao.otherDescriptions))
+      descritasPeloCliente.push_back(operacao.code);
     CriarOperacaoFis(dm, operacao.code, operacao.description, operacao.group, operacao.options);
+  }
+  if (!descritasPeloCliente.empty()) {
+    const bool uma = descritasPeloCliente.size() == 1;
+    Avisar(
+        Format("OPERACAOFIS: %s %s, com a classificação e o grupo desta versão e outra descrição, %s da versão e "
+               "%s a descrição do cliente.",
+               uma ? "a operação fiscal" : "as operações fiscais", Codigos(descritasPeloCliente),
+               uma ? "é tomada pela" : "são tomadas pelas", uma ? "mantém" : "mantêm"));
   }
   if (mantidas.empty()) return;
   const bool uma = mantidas.size() == 1;

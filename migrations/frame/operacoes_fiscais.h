@@ -17,11 +17,15 @@ struct FiltroAjuste {
   /// The end that the application gave the rows, where a release opens them again: a row that ended on another day is
   /// the customer's.
   std::optional<TDate> fimDaAplicacao;
+  /// The line as the application wrote it, where a release ends it: ending it is the release's own change, and only
+  /// the other lines that end earlier are told.
+  std::optional<LinhaDaAplicacao> daAplicacao;
 };
 
 /// Sets the end date of adjustment rows. `SemDataFinal` opens them again, and each row that had an end is told with
 /// it; where the filter gives the application's end, only a row that ended on another day is told, and it keeps that
-/// end. The lines that it ends earlier than they ended are told, the customer's own among them.
+/// end. The lines that it ends earlier than they ended are told, the customer's own among them, but for the
+/// application's line that the filter gives.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
@@ -81,12 +85,12 @@ void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vect
 /// all.
 void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes);
 
-/// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode`, as the release
-/// wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another state or
-/// code is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's code, as in
-/// "que passa à operação 74730".
+/// Deletes line `seq` of kind `kind` of an operation only where it holds `state` and `adjustmentCode` from `start`, as
+/// the release wrote it, through `ExcluirOperacaoFisAjuste`: a line that something refers to stays. A line of another
+/// state, code or start is the customer's: it stays as it is, and a notice names it, with `motivo` after the release's
+/// code, as in "que passa à operação 74730".
 void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind, std::string_view state,
-                          std::string_view adjustmentCode, std::string_view motivo);
+                          std::string_view adjustmentCode, TDate start, std::string_view motivo);
 
 /// An operation that a release creates without adjustment lines: there is no line to tell it by, only its description
 /// and its classification (`options.reference`).
@@ -102,7 +106,8 @@ struct OperacaoSemAjustes {
 /// Whether the code holds an operation that is plainly the customer's: one whose description (trailing blanks aside)
 /// is none that the application gives the code, and whose classification or group is not the release's. The release's
 /// own, as a run cut off left it, holds its text. An operation of the application's to which the customer gave another
-/// description keeps the classification and the group, and counts as the application's: the two cannot be told apart.
+/// description keeps the classification and the group, and counts as the application's; what the customer changed is
+/// the text, which a later step leaves, told.
 bool OperacaoSemAjustesDoCliente(const OperacaoSemAjustes& operacao);
 
 /// The codes of those operations that are plainly the customer's, for a later step or release that would change them:

@@ -57,7 +57,7 @@ const std::vector<Change> plainChanges{
     {"21.3.0", Drops, "ESTABAGENCIA", "POSSUICONVENIO", "ESTABAGENCIA.POSSUICONVENIO:"},
     {"21.3.2", Sets, "ESOCIALINCIRRF", "DATAINICIAL"},
     {"21.4.0", Sets, "ESOCIALPRECED", "ORDEM"},
-    {"21.4.0", Drops, "INSSCOMPDET", "VALORCORRECAO", {}, "INSSCOMPCRUZADA"},
+    {"21.4.0", Drops, "INSSCOMPDET", "VALORCORRECAO", "INSSCOMPDET.VALORCORRECAO:"},
     {"21.4.0", Drops, "JOBCONFIGURACAODETPARAM", "PARAMETRO", {}, "JOBCONFIGURACAODETPARAM.CODIGOJOBPARAMETRO"},
     {"21.4.1", Deletes, "CLIENTEAPITERCEIROS", {}, "CLIENTEAPITERCEIROS:", {}, TTipoCon::Firebird},
     {"21.5.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
@@ -892,6 +892,24 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
   std::set<const Change*> used;
   checkEveryReleaseBothWays(false, used);
   checkAllWereUsed(false, used);
+}
+
+// The sample holds only the application's adjustment lines, as it and the releases wrote them: no release tells that
+// it ends one of them.
+using OnTheSample = DatabaseTest;
+ON_BOTH_SERVERS(OnTheSample);
+
+TEST_P(OnTheSample, NoReleaseTellsThatItEndsTheApplicationsOwnAdjustmentLines) {
+  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+  host::notices::take();
+  for (const host::Plugin& plugin : plugins()) {
+    convert(plugin, dm);
+    tolerated.clear();
+    for (const std::string& notice : host::notices::take()) {
+      EXPECT_THAT(notice, testing::Not(AllOf(testing::StartsWith("OPERACAOFISAJUSTE:"), HasSubstr("encerrado(s) em"))))
+          << "in " << host::releaseText(plugin.release());
+    }
+  }
 }
 
 /// The first codes of a table that the sample has, as text.

@@ -50,7 +50,7 @@ TEST_P(Release_21_11_0, CarriesLongTransactionCodesAndReadsTheCourtCases) {
   store(code, "R-1070",
         {{"CODIGOPROCESSOJUDADM", "7"},
          {"TIPOPROCESSO", "2"},
-         {"NUMEROPROC", "Ação nº 1234567890 D'Ávila"},
+         {"NUMEROPROC", "Ação nº 1234567890 D'"},
          {"DATAINICIALVAL", "02/01/2020"},
          {"DATAFINALVAL", "31/12/2020"}});
   store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", "judicial"}, {"DATAFINALVAL", " "}});
@@ -69,6 +69,18 @@ TEST_P(Release_21_11_0, CarriesLongTransactionCodesAndReadsTheCourtCases) {
       "900000000000000004|2");
   EXPECT_EQ(row("select CODIGOESOCIALTRANSACAO from ESOCIALDADOS where CODIGOESOCIALTRANSACAO > 90000"),
             "900000000000000005");
+}
+
+// A process number longer than the layout's 21 characters is named with its transaction, and nothing of it moves.
+TEST_P(Release_21_11_0, AProcessNumberTooLongForTheLayoutStopsTheMoveNamingIt) {
+  store(90004, "R-1070", {{"CODIGOPROCESSOJUDADM", "7"}, {"NUMEROPROC", "5001234-56.2020.4.04.7200/PR"}});
+
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(testing::AllOf(
+                  HasSubstr("empresa 1, transação 90004, campo NUMEROPROC"),
+                  HasSubstr("\"5001234-56.2020.4.04.7200/PR\" tem 28 caracteres, e ESOCIALDADOSR1070.NUMEROPROC "
+                            "guarda 21"))));
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90004"), 2);
 }
 
 TEST_P(Release_21_11_0, AValueThatCannotBeMovedUndoesTheWholeMove) {

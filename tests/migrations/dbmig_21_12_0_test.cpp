@@ -222,5 +222,22 @@ TEST_P(Release_21_12_0, AnExposureOfAnEmployeeWithoutAWorkplaceStopsTheReleaseNa
   }
 }
 
+// The two lines of 15216 that 21.8.1 wrote end on 2021-11-30 without a word; a line that the customer gave another
+// adjustment code under the same number is theirs, and is told.
+TEST_P(Release_21_12_0, EndingTheLinesThat2181WroteOf15216TellsOnlyTheCustomersOne) {
+  ASSERT_EQ(rows("select SEQ, SIGLAESTADO, CODIGOAJUSTE, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = "
+                 "15216 order by SEQ"),
+            (Rows{"1|SC|50000004|2100-12-31", "2|SC|50000004|2100-12-31"}));
+  execute("update OPERACAOFISAJUSTE set CODIGOAJUSTE = '50000099' where CODIGOOPERACAOFIS = 15216 and SEQ = 2");
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 15216 order by SEQ"),
+            (Rows{"1|2021-11-30", "2|2021-11-30"}));
+  EXPECT_THAT(notices, Contains("OPERACAOFISAJUSTE: 1 registro(s) encerrado(s) em 30/11/2021 (CODIGOOPERACAOFIS, "
+                                "SEQ: (15216, 2))."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("(15216, 1)"))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -46,6 +46,20 @@ TEST_P(Release_21_4_0, PartBKeepsItsRowsAndNoLongerGoesWithPartA) {
   EXPECT_EQ(rows("select distinct ORIGEMDADO from ECFCONTAPARTEB"), Rows{"2"});
 }
 
+// The correction of a compensation goes from its detail lines and from the compensation, each named with its values.
+TEST_P(Release_21_4_0, TheDroppedCorrectionsOfTheCompensationsAreTold) {
+  ASSERT_EQ(count("INSSCOMPDET", "VALORCORRECAO is not null"), 1);
+  execute("update INSSCOMP set CODIGOTABCTBCORRECAO = 1");
+
+  upgrade();
+
+  EXPECT_THAT(notices,
+              Contains("INSSCOMPDET.VALORCORRECAO: o campo foi excluído com o valor de 1 registro(s) "
+                       "(CODIGOEMPRESA, CODIGOINSSCOMP, ORDEM, COMPETCOMP, TIPOGPS: (1, 1, 1, 2020-11-01, 1))."));
+  EXPECT_THAT(notices, Contains(testing::StartsWith("INSSCOMP.CODIGOTABCTBCORRECAO: o campo foi excluído com o valor "
+                                                    "de ")));
+}
+
 TEST_P(Release_21_4_0, TheCaptchaAddressChangesOnlyWhenBothAddressesAreSet) {
   insert("QUEBRACAPTCHA", "CODIGOQUEBRACAPTCHA, ORIGEMQUEBRA, URLQUEBRACAPTCHA",
          {{91, 0, "old"}, {92, 1, "old"}, {93, 0, "own"}});

@@ -71,6 +71,23 @@ TEST_P(Release_21_5_1, TheRiskFactorsOfTheWorkEnvironmentsStayWhileTheNewListIsL
   EXPECT_EQ(count("AMBIENTETRABFATORRISCO"), links);
 }
 
+// The listed income-tax incidences end on 2022-03-09: one that the customer ended later ends then, told; one that
+// starts later is left, told; one that ended earlier keeps its end.
+TEST_P(Release_21_5_1, TheIncidencesEndNeverLaterThanTheCustomersEndAndAMovedEndIsTold) {
+  insert("ESOCIALINCIRRF", "CODIGOINCIRRF, DATAINICIAL, DATAFINAL, DESCRICAO",
+         {{15, 2014y / 1 / 1, 2023y / 1 / 1, "Incidência 15 com fim do cliente"},
+          {35, 2022y / 6 / 1, Null, "Incidência 35 que começa depois"},
+          {44, 2014y / 1 / 1, 2020y / 12 / 31, "Incidência 44 encerrada antes"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOINCIRRF, DATAFINAL from ESOCIALINCIRRF where CODIGOINCIRRF in (15, 35, 44) order by 1"),
+            (Rows{"15|2022-03-09", "35|NULL", "44|2020-12-31"}));
+  EXPECT_THAT(notices, Contains("ESOCIALINCIRRF: 1 registro(s) encerrado(s) em 09/03/2022 (CODIGOINCIRRF: 15)."));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALINCIRRF: 1 registro(s) começa(m) depois de 09/03/2022"),
+                                      HasSubstr("(CODIGOINCIRRF: 35)"))));
+}
+
 TEST_P(Release_21_5_1, TheVacationThirdIsLinkedToItsOwnAdvanceIfThereIsOne) {
   insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT", {{9001, "03.01.50.02"}, {9002, "03.01.51.07"}});
   execute(

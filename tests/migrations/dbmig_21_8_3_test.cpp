@@ -1,4 +1,6 @@
 #include "../../migrations/dbmig_21_8_3/catalogo.h"
+#include "host/fiscal_operations.h"
+#include "support/chain.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -27,6 +29,22 @@ TEST(MessageCatalogue, IsWindows1252AndATextKeepsItsBars) {
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0].texto, "1º – “S|-2418”");
   EXPECT_THROW(LerCatalogo("1691|99\r\n"), Exception);
+}
+
+// The catalogue's text and status go over the customer's, and a notice names each code with what it held; the
+// sample's message, whose text the catalogue lacks, keeps its text and takes the status without a word.
+TEST_P(Release_21_8_3, TheCataloguesTextsAndStatusesOverTheCustomersAreTold) {
+  insert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO",
+         {{0, 12, "Meu texto para o erro 0"}, {4, 55, "Erro 4 do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO from MENSAGEMSISTEMAESOCIAL "
+                 "where CODIGOMSGSISTEMAESOCIAL in (0, 3) order by 1"),
+            (Rows{"0|99|Erro Não Catalogado.", "3|12|Mensagem de exemplo"}));
+  EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("MENSAGEMSISTEMAESOCIAL: 1 código(s) receberam o texto e a "
+                                                          "situação do catálogo do eSocial em lugar do que tinham: "),
+                                      HasSubstr("0 (era situação 12, \"Meu texto para o erro 0\")"))));
 }
 
 TEST_P(Release_21_8_3, OnlyTheExerciseOfTheLatestOtherFormGetsIt) {
@@ -60,6 +78,39 @@ TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsS
       (Rows{"7|1;2;3", "NULL|1;2;3", "3|1;2;3"}));
   EXPECT_EQ(row("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 901"), "nPainelFolha");
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: o painel de jobs mudou"), HasSubstr("901"))));
+}
+
+// Operation 31970 ends on 2021-06-30 with all its lines. Ending the application's own line is the release's change;
+// a line of the customer's under the operation, and an end that the customer gave the application's line, are told.
+TEST_P(Release_21_8_3, EndingTheApplicationsLineOf31970TellsOnlyTheCustomersLines) {
+  struct Case {
+    const char* what;
+    TDate applicationsEnd;
+    Rows told;
+  };
+  const Case cases[]{
+      {"the application's line as it wrote it", SemDataFinal, {"31970, 2"}},
+      {"the application's line with an end of the customer's", 2030y / 1 / 1, {"31970, 1", "31970, 2"}},
+  };
+  for (const auto& [what, applicationsEnd, told] : cases) {
+    SCOPED_TRACE(what);
+    use(databaseBefore(GetParam(), Sample::With, pluginOf("21.8.3")));
+    execute(FormatSQL("update OPERACAOFISAJUSTE set DATAFINAL = %s where CODIGOOPERACAOFIS = 31970 and SEQ = 1",
+                      applicationsEnd));
+    CriarOperacaoFisAjuste(dm, 31970,
+                           {.seq = 2, .kind = 1, .start = 2019y / 1 / 1, .adjustmentCode = "10000999", .state = "SC"});
+    notices.clear();
+
+    upgrade();
+
+    EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 31970 order by SEQ"),
+              (Rows{"1|2021-06-30", "2|2021-06-30"}));
+    std::vector<std::string> keys;
+    for (const std::string& key : told) keys.push_back("(" + key + ")");
+    EXPECT_THAT(notices, Contains(Format("OPERACAOFISAJUSTE: %d registro(s) encerrado(s) em 30/06/2021 "
+                                         "(CODIGOOPERACAOFIS, SEQ: %s).",
+                                         static_cast<int>(told.size()), Join(keys, ", "))));
+  }
 }
 
 }  // namespace

@@ -89,6 +89,14 @@ TEST_P(Release_21_9_0, AReportKeepsItsEnvironmentsPositionsAndLines) {
               Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPICOMPL: 1 linha(s) de um laudo reunido a outro "
                                        "passaram"),
                              HasSubstr("(1, 2021-06-01, 1, A, 1, 91, 902) para SEQ 1, ambiente 91, cargo 901"))));
+  // The third row's complement says otherwise than the one that the first row now has: it goes, named with what it
+  // held.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAUDOMEDICOSSTEPICOMPL: 1 linha(s) de um laudo reunido a outro foram "
+                                                "excluídas, e diziam outra coisa que a linha que fica"),
+                                      HasSubstr("(1, 2021-06-01, 1, A, 2, 92, 901) com EPIINVIABTEC vazio"),
+                                      HasSubstr("HIGIENIZACAO 0"))));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("LAUDOMEDICOSSTEPICOMPL: 1 linha(s) de um laudo reunido a outro "
+                                                       "foram excluídas por repetir"))));
   EXPECT_THAT(notices,
               Contains(HasSubstr("LAUDOMEDICOSSTRESPONSAVEL: 2 linha(s) de um laudo reunido a outro passaram")));
   expectRestructuredReport();

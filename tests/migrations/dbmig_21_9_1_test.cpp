@@ -33,6 +33,11 @@ TEST_P(Release_21_9_1, TheSituationsComeFromTheListAndOneThatAReportNamesIsKept)
   upgrade();
 
   EXPECT_EQ(situations(), (Rows{"1|Tombo|7", "2|xxxxxxxxx|300", "4|Impacto|NULL"}));
+  // The situation that went is named.
+  EXPECT_THAT(notices,
+              Contains("CATSITGERADORADOENCA: a tabela foi excluída; 1 de suas 3 situação(ões) geradora(s) não "
+                       "foram para CATSITGERADORA, que guarda as da lista e as que uma CAT usa "
+                       "(CODIGOSITUACAO: 3)."));
 }
 
 TEST_P(Release_21_9_1, WithoutTheListTheCustomersSituationsAreKept) {
@@ -67,6 +72,46 @@ TEST_P(Release_21_9_1, ACarriedSituationKeepsItsOwnPeriodAndItsWholeTextAndACutI
   EXPECT_THAT(notices, Contains(HasSubstr("CATSITUACAOGERADACIDTRAB: ")));
 }
 
+// A situation without a start that ended before the new table's start begins on its last day, told.
+TEST_P(Release_21_9_1, ACarriedSituationWithoutAStartNeverEndsBeforeItStarts) {
+  insert("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL",
+         {{900003, "Queda do cliente sem início", Null, 2019y / 12 / 31}});
+  insert("FUNCCATSST",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+         "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID",
+         {{1, 1, 2020y / 6 / 5, 2, 1, 1, 1, 2020y / 6 / 5, 800, 100, 2020y / 6 / 4, 900003}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DATAINICIAL, DATAFINAL from CATSITGERADORA where CODIGOSITUACAO = 900003"),
+            "2019-12-31|2019-12-31");
+  EXPECT_THAT(notices, Contains("CATSITGERADORA: a(s) situação(ões) geradora(s) 900003 (até 31/12/2019) de "
+                                "CATSITUACAOGERADACIDTRAB não tinha(m) data inicial e terminava(m) antes de "
+                                "01/01/2021, o início das demais; começa(m) no seu último dia."));
+}
+
+// A code that both old tables hold with different texts would leave an accident's report naming the disease's
+// situation: the release stops before it carries anything, naming the code. Once the texts agree it goes through.
+TEST_P(Release_21_9_1, ACodeOfBothOldTablesWithOtherTextsStopsTheRelease) {
+  insert("CATSITGERADORADOENCA", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL",
+         {{900004, "Repetido, doença", 2017y / 1 / 1}});
+  insert("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO, DESCRICAO, DATAINICIAL, DATAFINAL",
+         {{900004, "Repetido, acidente", 2016y / 5 / 5, 2016y / 12 / 31}});
+  insert("FUNCCATSST",
+         "CODIGOEMPRESA, CODIGOFUNCCONTR, DATACAT, NUMEROACIDENTE, SEQ, TIPOCAT, TIPOACID, DATAAFAST, HORAAFAST, "
+         "HORAATEACIDTRAB, ULTIMODIATRAB, SITGERADORAACID, SITGERADORADOEN",
+         {{1, 1, 2020y / 7 / 5, 3, 1, 1, 1, 2020y / 7 / 5, 800, 100, 2020y / 7 / 4, 900004, 900004}});
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr("900004 (\"Repetido, doença\" em CATSITGERADORADOENCA, \"Repetido, acidente\" em "
+                                 "CATSITUACAOGERADACIDTRAB)"));
+  EXPECT_EQ(count("CATSITUACAOGERADACIDTRAB", "CODIGOSITUACAO = 900004"), 1);
+
+  execute("update CATSITUACAOGERADACIDTRAB set DESCRICAO = 'Repetido, doença' where CODIGOSITUACAO = 900004");
+  upgrade();
+  EXPECT_EQ(row("select DESCRICAO from CATSITGERADORA where CODIGOSITUACAO = 900004"), "Repetido, doença");
+}
+
 TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
   const TDate day = 2021y / 6 / 1;
   const std::string key = "CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ, ";
@@ -85,6 +130,12 @@ TEST_P(Release_21_9_1, AReportsEquipmentIsEffectiveWhenItHasSomeAndAllOfItIs) {
   upgrade();
 
   EXPECT_EQ(rows("select EPIEFICAZ from LAUDOMEDICOSST order by SEQ"), (Rows{"1", "0", "0"}));
+  // The second report's pieces disagreed: their flags go with the column, named.
+  EXPECT_THAT(notices,
+              Contains("LAUDOMEDICOSSTEPI.EPIEFICAZ: a eficácia dos EPIs passa a ser uma só, do laudo, e 1 "
+                       "laudo(s) tinham EPIs de eficácias diferentes, cujas marcas foram excluídas com o campo "
+                       "(CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ: (1, 2021-06-01, 1, A, 2): "
+                       "EPI 71 1, EPI 71 0)."));
 }
 
 TEST_P(Release_21_9_1, TheHomologationJobGoesAndTheImportObjectsChangeClass) {

@@ -1,4 +1,5 @@
 #include "host/fiscal_operations.h"
+#include "support/chain.h"
 #include "support/published_tables.h"
 #include "support/release_test.h"
 
@@ -77,6 +78,10 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   expectLawsuitTaxesByPayment();
   EXPECT_THAT(notices, Contains(HasSubstr("2 linha(s) de um mesmo trabalhador e data foram somadas em uma")));
   EXPECT_THAT(notices, Contains(HasSubstr("processo P9, CPF Ana, pago em 2022-11-07 (2 linhas)")));
+  // Ana's and Beto's observations of their November payment are now the payment's one.
+  EXPECT_THAT(notices, Contains("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de trabalhadores "
+                                "diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em "
+                                "2022-11-07 (CPF Ana, Beto)."));
 
   upgrade();
   expectLawsuitTaxesByPayment();
@@ -103,6 +108,14 @@ TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingI
     // Only the official texts of the operations, which the release gives before.
     EXPECT_THAT(notices, testing::Each(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
 
+    execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
+  }
+  // Both at once are named in one stop.
+  for (const auto& [table, column, rowsThatOverflow] : overflows)
+    execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
+  const std::string failure = failureOf([&] { upgrade(); });
+  for (const auto& [table, column, rowsThatOverflow] : overflows) {
+    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
     execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
   }
   upgrade();
@@ -322,21 +335,36 @@ TEST_P(Release_22_12_0, ACustomersOperationHoldingTheReleasesCodeUnderAnotherLin
   EXPECT_THAT(notices, Contains(HasSubstr("a operação fiscal 66605 já existia")));
 }
 
-// Only the release's SP10090718 leave 17318: the customer's own lines 3 and 4 stay, and are told.
+// Only the release's SP10090718 lines, as it writes them from 2023, leave 17318: the customer's own lines 3 and 4
+// stay, and are told, of another code or of the release's code from an earlier day.
 TEST_P(Release_22_12_0, TheCustomersOwnLines3And4Of17318AreKept) {
-  ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 17318"), 1);
-  CriarOperacaoFisAjuste(dm, 17318,
-                         {.seq = 3, .kind = 8, .start = 2022y / 1 / 1, .adjustmentCode = "10099999", .state = "SP"});
-  CriarOperacaoFisAjuste(dm, 17318,
-                         {.seq = 4, .kind = 9, .start = 2022y / 1 / 1, .adjustmentCode = "10099999", .state = "SP"});
+  struct Case {
+    const char* code;
+    TDate start;
+    const char* told;
+  };
+  const Case cases[]{
+      {"10099999", 2022y / 1 / 1, "com o ajuste SP10099999, não é a do ajuste SP10090718 que passa"},
+      {"10090718", 2020y / 1 / 1,
+       "com o ajuste SP10090718 desde 01/01/2020, não é a do ajuste SP10090718 desde 01/01/2023 que passa"}};
+  for (const auto& [code, start, told] : cases) {
+    SCOPED_TRACE(code);
+    use(databaseBefore(GetParam(), Sample::With, pluginOf("22.12.0")));
+    notices.clear();
+    ASSERT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS = 17318"), 1);
+    CriarOperacaoFisAjuste(dm, 17318, {.seq = 3, .kind = 8, .start = start, .adjustmentCode = code, .state = "SP"});
+    CriarOperacaoFisAjuste(dm, 17318, {.seq = 4, .kind = 9, .start = start, .adjustmentCode = code, .state = "SP"});
 
-  upgrade();
+    upgrade();
 
-  EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 17318 "
-                 "and SEQ in (3, 4) order by 1"),
-            (Rows{"3|8|10099999", "4|9|10099999"}));
-  for (const char* line : {"linha 3 (tipo 8) da operação fiscal 17318", "linha 4 (tipo 9) da operação fiscal 17318"}) {
-    EXPECT_THAT(notices, Contains(AllOf(HasSubstr(line), HasSubstr("SP10099999"), HasSubstr("mantida"))));
+    EXPECT_EQ(rows("select SEQ, TIPOAJUSTE, CODIGOAJUSTE, DATAINICIAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = "
+                   "17318 and SEQ in (3, 4) order by 1"),
+              (Rows{Format("3|8|%s|%s", code, Variant(start).AsString()),
+                    Format("4|9|%s|%s", code, Variant(start).AsString())}));
+    for (const char* line :
+         {"linha 3 (tipo 8) da operação fiscal 17318", "linha 4 (tipo 9) da operação fiscal 17318"}) {
+      EXPECT_THAT(notices, Contains(AllOf(HasSubstr(line), HasSubstr(told), HasSubstr("mantida"))));
+    }
   }
 }
 

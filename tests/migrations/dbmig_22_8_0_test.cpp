@@ -93,18 +93,36 @@ TEST_P(Release_22_8_0, OnPostgreSQLTheHistoryTriggersGoWithTheirFunctionsAndNoOt
   EXPECT_EQ(functions(), 0);
 }
 
-// The lines of Amazonas get their accents, and lose the blanks that 22.4.0 wrote after them; a line that the customer
-// described otherwise takes the new text too, and the notice keeps the customer's.
-TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingOverAnyTextAndTellTheCustomersOnes) {
+// The lines of Amazonas get their accents, and lose the blanks that 22.4.0 wrote after them, without a word. A line
+// that the customer described otherwise, still in the release's classification and group, is the application's with a
+// text of the customer's: it keeps that text, told.
+TEST_P(Release_22_8_0, TheAmazonasLinesTakeTheirNewWordingButKeepATextOfTheCustomers) {
   const std::string padded = "Saidas com Debito do Imposto" + std::string(43, ' ');
   const OperationWording operations[]{
       {130001, "Saídas com Débito do Imposto", padded},
       {130019, "ICMS Substituição Tributária", "ICMS Substituicão Tributária"},
-      {130030, "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração",
-       "(-) Deduções do Valor do Imposto Apurado - Sub-Apuração"},
       {130035, "Informações Adicionais da Sub-Apuração - Valores Declaratórios - 1925"},
   };
-  expectOperationWordings(operations);
+  for (const auto& [code, wording, shipped] : operations) {
+    if (count("OPERACAOFIS", FormatSQL("CODIGOOPERACAOFIS = %s", code)) == 0) CriarOperacaoFis(dm, code, shipped, 1301);
+    execute(FormatSQL("update OPERACAOFIS set DESCROPERACAOFIS = %s where CODIGOOPERACAOFIS = %s", shipped, code));
+  }
+  const std::string customers =
+      "select CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS from OPERACAOFIS where "
+      "CODIGOOPERACAOFIS = 130030";
+  ASSERT_EQ(row(customers), "1301|ICMS 30");
+  execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Deduções, como as lançamos' where CODIGOOPERACAOFIS = 130030");
+
+  upgrade();
+
+  for (const auto& [code, wording, shipped] : operations) {
+    EXPECT_EQ(row(FormatSQL("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = %s", code)), wording);
+  }
+  EXPECT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 130030"),
+            "Deduções, como as lançamos");
+  EXPECT_THAT(notices, Contains("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s) mantiveram o texto do cliente, em lugar do "
+                                "novo texto da aplicação: 130030."));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("receberam o texto oficial"))));
 }
 
 // An operation under the code of a line of Amazonas with neither a text that the application gave it nor the line's

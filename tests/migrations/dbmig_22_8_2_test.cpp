@@ -114,6 +114,19 @@ TEST_P(Release_22_8_2, OfficialTextsGoOverTheCustomersAndTheNoticesKeepTheOldOne
               Contains(AllOf(testing::StartsWith("OPERACAOFIS"), HasSubstr("1964"), HasSubstr("Bares (nosso)"))));
 }
 
+// 57305 holds the text that the application shipped it with, which gives way to the official one without a word; a
+// text of the customer's is told.
+TEST_P(Release_22_8_2, TheShippedTextOf57305TakesTheOfficialOneWithoutAWord) {
+  ASSERT_EQ(row("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 57305"), "Operação 57305");
+  const OperationWording operations[]{
+      {57305,
+       "Estorno de débito do imposto recolhido decorrente da emissão de Nota Fiscal Complementar para regularização de "
+       "preço ou quantidade ou correção do valor do imposto",
+       "Operação 57305"},
+  };
+  expectOperationWordings(operations);
+}
+
 TEST_P(Release_22_8_2, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIsTold) {
   constexpr CustomersOperation operations[]{{100086, 16}};
   expectCustomersOperationsKeptWithoutLines(operations);

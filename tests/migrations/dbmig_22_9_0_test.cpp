@@ -203,8 +203,8 @@ TEST_P(Release_22_9_0, ACustomersOperationsUnderTheDIMECodesKeepWhatTheyHaveAndA
 
 // A run cut off before 56150 got its description left the release's own operation: the next run finishes it without
 // a word. Once the customer has given the release's operation a text of their own, it still holds the release's
-// classification, cannot be told from the release's, and gets the description over that text, told.
-TEST_P(Release_22_9_0, Operation56150GetsItsDescriptionAfterARunCutOffAndOverTheCustomersText) {
+// classification and group, and is the release's, but the text is the customer's: it stays, told.
+TEST_P(Release_22_9_0, Operation56150GetsItsDescriptionAfterARunCutOffButKeepsTheCustomersText) {
   const std::string text = "select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 56150";
   upgradeUntil("FUMDES para o Mês Seguinte'");
   EXPECT_EQ(row(text), "Saldo Credor do FUMDES para o Mês Seguinte Coluna");
@@ -217,9 +217,9 @@ TEST_P(Release_22_9_0, Operation56150GetsItsDescriptionAfterARunCutOffAndOverThe
   execute("update OPERACAOFIS set DESCROPERACAOFIS = 'Descrição nossa' where CODIGOOPERACAOFIS = 56150");
   notices.clear();
   upgrade();
-  EXPECT_EQ(row(text), "Saldo Credor do FUMDES para o Mês Seguinte");
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s) receberam o texto oficial"),
-                                      HasSubstr("56150 (era \"Descrição nossa\")"))));
+  EXPECT_EQ(row(text), "Descrição nossa");
+  EXPECT_THAT(notices, Contains("OPERACAOFIS.DESCROPERACAOFIS: 1 código(s) mantiveram o texto do cliente, em lugar do "
+                                "novo texto da aplicação: 56150."));
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("já existia"))));
 }
 

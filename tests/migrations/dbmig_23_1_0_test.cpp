@@ -41,6 +41,38 @@ TEST_P(Release_23_1_0, DatesTheActivitiesAndNeverReplacesATextByALabel) {
                                       HasSubstr("8720-4/99"), HasSubstr("Curta"))));
 }
 
+// Columns of the customer's with the names and types of the release's periods are taken as they are, with their values:
+// a start of the customer's moves to the release's, and an end later than the release's moves to it, each told with
+// what it was; an end of the customer's that comes earlier stays.
+TEST_P(Release_23_1_0, TheCustomersOwnPeriodsOfTheActivitiesAreToldWhereTheyMove) {
+  execute("alter table ATIVFEDERAL add DATAINICIAL date");
+  execute("alter table ATIVFEDERAL add DATAFINAL date");
+  execute(
+      "update ATIVFEDERAL set DATAINICIAL = '2015-03-01', DATAFINAL = '2024-12-31' where CODIGOATIVFEDERAL = "
+      "'1091-1/00'");
+  execute("update ATIVFEDERAL set DATAINICIAL = '2010-01-01' where CODIGOATIVFEDERAL = '7820-5/00'");
+  insert("ATIVFEDERAL", "CODIGOATIVFEDERAL, DESCRATIVFEDERAL, PERCPARTESAT, DATAFINAL",
+         {{"1610-2/01", "Serraria", 2, 2019y / 12 / 31}});
+
+  // A run after one that was cut off leaves the same.
+  for (int run : {1, 2}) {
+    notices.clear();
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOATIVFEDERAL, DATAINICIAL, DATAFINAL from ATIVFEDERAL where CODIGOATIVFEDERAL in "
+                   "('1091-1/00', '1610-2/01', '7820-5/00') order by 1"),
+              (Rows{"1091-1/00|1900-01-01|2020-06-30", "1610-2/01|1900-01-01|2019-12-31", "7820-5/00|1900-01-01|NULL"}))
+        << "run " << run;
+    if (run == 1) {
+      EXPECT_THAT(notices, Contains("ATIVFEDERAL: 2 registro(s) passaram a começar em 01/01/1900, antes da data "
+                                    "inicial que tinham (CODIGOATIVFEDERAL: 1091-1/00 de 01/03/2015, 7820-5/00 de "
+                                    "01/01/2010)."));
+      EXPECT_THAT(notices,
+                  Contains("ATIVFEDERAL: 1 registro(s) encerrado(s) em 30/06/2020 (CODIGOATIVFEDERAL: 1091-1/00)."));
+    }
+  }
+}
+
 TEST_P(Release_23_1_0, ReordersTheESocialEventsAndShiftsTheOthersOnce) {
   execute("delete from ESOCIALPRECED");
   insert(

@@ -89,7 +89,16 @@ TEST_P(Release_23_3_0, ACustomersLine2Of1528GoesTold) {
 // - a close neither ends a line before it starts (18327: 052128 ends on 2021-03-31) nor after the customer ended it
 //   (18356: 052421 ends on 2022-09-30);
 // - a new start goes only to a line still open after it (75022: 001519 starts on 2022-05-01).
-// A line left as it was is named.
+// A line left as it was is named. 75022 is the release's own operation, under its text.
+// The texts of two operations that the release creates.
+constexpr std::string_view debito75022 =
+    "Outros Débitos - valores informados no código 19 do anexo XV da GIA, por contribuinte submetido ao REF, para "
+    "lançamento de débito cujo estorno tenha sido lançado por meio do código RS031413 na EFD da competência "
+    "imediatamente anterior";
+constexpr std::string_view transferencia74900 =
+    "RS15 - Transferência do crédito controlado extra-apuração para a apuração com base na IN DRP n° 045/98, Título I, "
+    "subitem 19.5.4.3.1, \"b\"";
+
 TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
   struct Line {
     std::int64_t operation;
@@ -116,7 +125,7 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
       {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS", "2022-05-01|2100-12-31"},
   };
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{1870, "SC", 16}, {18144, "RS", 20}, {18327, "RS", 20}, {18356, "RS", 20}, {75022, "Débito do cliente", 20}});
+         {{1870, "SC", 16}, {18144, "RS", 20}, {18327, "RS", 20}, {18356, "RS", 20}, {75022, debito75022, 20}});
   for (const Line& line : lines) {
     insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
            {{line.operation, line.seq, line.kind, line.start, line.end, line.code, line.state}});
@@ -134,6 +143,61 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
   EXPECT_THAT(notices, Contains(HasSubstr("18327")));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 1 linha(s) de ajuste do RS terminam antes"),
                                       HasSubstr("operação 75022, sequência 1"))));
+}
+
+// The release gives the lines of some of its operations a new start. An operation of the customer's under one of the
+// codes, kept as it was, keeps its lines as they are; a line of the release's operation that the customer started on
+// another day takes the new start, and a notice names it with the start it had.
+TEST_P(Release_23_3_0, TheNewStartsGoOnlyToTheReleasesOperationsAndTellAStartOfTheCustomers) {
+  insert("OPERACAOFIS",
+         "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, LANCACFOP, LANCAOPECOMPL, LANCAOUTRAOPE",
+         {{74825, "Créditos extra-apuração 090005 do cliente", 20, "0", "0", "0"},
+          {75022, "Minha operação 75022 de créditos", 20, "0", "0", "1"},
+          {74900, transferencia74900, 20, "0", "0", "0"}});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{74825, 1, 5, 2020y / 2 / 2, SemDataFinal, "090005", "RS"},
+          {75022, 1, 1, 2019y / 1 / 1, SemDataFinal, "001519", "RS"},
+          {74900, 1, 5, 2015y / 1 / 1, SemDataFinal, "15", "RS"}});
+
+  // A second run finds the new start there, and tells nothing again.
+  for (int run : {1, 2}) {
+    notices.clear();
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOOPERACAOFIS, SEQ, DATAINICIAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in "
+                   "(74825, 75022, 74900) order by 1, 2"),
+              (Rows{"74825|1|2020-02-02", "74900|1|2021-06-01", "75022|1|2019-01-01"}))
+        << "run " << run;
+    EXPECT_THAT(notices, testing::Not(Contains(testing::AnyOf(HasSubstr("operação 74825, sequência"),
+                                                              HasSubstr("operação 75022, sequência")))))
+        << "run " << run;
+    const auto told = Contains(
+        "OPERACAOFISAJUSTE: 1 linha(s) de ajuste do RS tinham outro início, do cliente, e "
+        "passaram ao novo: operação 74900, sequência 1 (início 01/01/2015; novo início "
+        "01/06/2021).");
+    if (run == 1) {
+      EXPECT_THAT(notices, told);
+    } else {
+      EXPECT_THAT(notices, testing::Not(told));
+    }
+  }
+}
+
+// 051683 is valid again until 2024-04-30 from the ends that earlier releases gave it. The customer's lines of the code
+// that end on another day keep their ends, those left open too, and are named.
+TEST_P(Release_23_3_0, ProlongingTheApplicationsEndsLeavesTheCustomersOpenAndEndedLines) {
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
+         {{74687, 2, 7, 2021y / 1 / 2, SemDataFinal, "051683", "RS"},
+          {74687, 3, 7, 2021y / 1 / 2, 9999y / 12 / 31, "051683", "RS"},
+          {74687, 4, 7, 2021y / 1 / 2, 2023y / 6 / 30, "051683", "RS"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74687 and SEQ > 1 order by 1"),
+            (Rows{"2|2100-12-31", "3|9999-12-31", "4|2023-06-30"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 3 registro(s) manteve(iveram) a data final"),
+                                      HasSubstr("(74687, 2) sem data final, (74687, 3) sem data final, (74687, 4) até "
+                                                "30/06/2023"))));
 }
 
 // The transfers take record 1210 over a classification that the customer gave the release's operation, told; an

@@ -28,8 +28,15 @@ enum class Prolongamento {
   Nenhum,
   /// The rows are valid again, or longer: each whose end goes or moves later is told, with the end that it had.
   Avisado,
-  /// Only its own ends (`FimDeRegistros::own`) move: a row that ends on another day keeps it, and is told.
+  /// Only its own ends (`FimDeRegistros::own`) move: a row that ends on another day, earlier or later, keeps it, and
+  /// is told.
   SoOsProprios,
+};
+
+/// Rows as the application wrote them, by a condition on their columns, and the end that it gave them.
+struct RegistrosDaAplicacao {
+  std::string condition;
+  TDate end = SemDataFinal;
 };
 
 /// The new end of the rows, and what a later one means.
@@ -41,12 +48,16 @@ struct FimDeRegistros {
   /// that ends rows whatever their code, the customer's own among them. They are told once the release's steps have
   /// all run, those that still end on this day.
   bool tellEnded = false;
+  /// With `tellEnded`, the application's own rows: one that still holds the end that the application gave it is the
+  /// release's to end, and is not told. Every other row that gets the new end is.
+  std::vector<RegistrosDaAplicacao> application = {};
 };
 
 /// Gives the rows their new end. A row never ends before it starts: one that starts after the new end is left as it
-/// is, and a notice names it. Within an upgrade a row's end is compared with the one that it had before the release
-/// began (the table `DBMIG_FIMREGISTRO` keeps those), so that a release may date its own rows again, the last date
-/// winning, and a run after one that was cut off ends and tells them alike. The rows that a reopening or prolonging
-/// moves, keeps or ends and tells are told once all the release's steps have run, those that are still so: a later
-/// step may date a row again.
+/// is, and a notice names it. A row that had an end of its own and now ends earlier is named too (with `tellEnded`,
+/// every row that it ends but the application's own). Within an upgrade a row's end is compared with the one that it
+/// had before the release began (the table `DBMIG_FIMREGISTRO` keeps those), so that a release may date its own rows
+/// again, the last date winning, and a run after one that was cut off ends and tells them alike. The rows that a
+/// reopening or prolonging moves, keeps or ends and tells are told once all the release's steps have run, those that
+/// are still so: a later step may date a row again.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);

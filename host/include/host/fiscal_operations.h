@@ -4,6 +4,7 @@
 // Creating passes over a row that exists; changing and deleting do nothing when no row matches.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "host/conversion.h"
@@ -52,13 +53,22 @@ void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view 
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
                                 std::string_view extraCondition = {});
 
+/// An adjustment row as the application wrote it: its state and adjustment code (blank where it gave none), and the
+/// end that it gave it.
+struct LinhaDaAplicacao {
+  std::string_view state;
+  std::string_view adjustmentCode;
+  TDate end = SemDataFinal;
+};
+
 /// Ends the adjustment rows of an operation that `extraCondition` (beginning with "and") picks. A row that starts after
 /// `end` is left as it is, and a notice names it. Within an upgrade a row never ends later than it did before the
 /// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again, and a notice names each
 /// row that had an end, with that end. With `tellEnded`, a notice names the rows that it ends, the customer's own
-/// among them, once the release's steps have run: those that still end on `end`.
+/// among them, once the release's steps have run: those that still end on `end`. A row of `application`'s state and
+/// code that still holds its end is the application's, whose end the release moves by design: it is not named.
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
-                          bool tellEnded = false);
+                          bool tellEnded = false, const std::optional<LinhaDaAplicacao>& application = std::nullopt);
 
 /// Deletes an operation with its adjustment rows, order and ECF lines. An operation that anything else refers to,
 /// such as a customer's entry, stays whole.
