@@ -116,6 +116,8 @@ class PostgreSQLDriver final : public Driver {
     }
   }
 
+  bool sendsTogether() const override { return true; }
+
   TnClientDataSet query(const std::string& sql) override {
     sendBegun();
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
