@@ -43,7 +43,6 @@ bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::str
   return kind != neKeyViolation || UpperCase(error.what()).find(UpperCase(onlyKey)) != std::string::npos;
 }
 
-
 /// What a series of statements sent together is told of each, in order, as its answer comes.
 struct EachAnswered {
   std::function<void(std::string_view sql)> announce;
