@@ -28,6 +28,9 @@ using Tolerant = host::HeldStatement;
 /// The connection of this thread that holds statements back, if one does.
 thread_local TnSQLConnection* holding = nullptr;
 
+/// How many `SendingAtOnce` live on this thread.
+thread_local int sendingAtOnce = 0;
+
 /// At most this many wait: a pipeline of the server takes no more at once.
 constexpr std::size_t heldAtMost = 100;
 
@@ -94,6 +97,13 @@ TnSQLConnection::~TnSQLConnection() {
 void host::sendHeldStatements() {
   if (holding != nullptr) holding->SendHeld();
 }
+
+host::SendingAtOnce::SendingAtOnce() {
+  sendHeldStatements();
+  ++sendingAtOnce;
+}
+
+host::SendingAtOnce::~SendingAtOnce() { --sendingAtOnce; }
 
 // Another connection may find the schema changed, by a crash of the server or by another user.
 void TnSQLConnection::Open() {
@@ -260,7 +270,7 @@ void TnSQLConnection::SendHeld() {
 }
 
 bool TnSQLConnection::Holds() {
-  if (!inTransaction_ || heldFailure_) return false;
+  if (!inTransaction_ || heldFailure_ || sendingAtOnce > 0) return false;
   return driver_ && driver_->sendsTogether();
 }
 

@@ -439,13 +439,18 @@ TEST_P(Connection, ASeriesSentTogetherPassesOverOnlyTheFailuresItIsToldTo) {
 // tolerated error, a notice or a statement of another connection, still comes after the statements run before it; a
 // failure is the statement's own, nothing after it is run or told, and it is not forgotten by a caller that goes on.
 TEST_P(Connection, StatementsSentTogetherAreToldInOrderAndFailAsThemselves) {
+  execute("create table AVISO (TEXTO varchar(20))");
   TnSQLConnection& connection = nDMConexao.Conexao();
   TnSQLConnection& other = connection.CloneConnection();
   std::vector<std::string> told;
   connection.OnStatement = [&](std::string_view sql) { told.emplace_back(sql); };
   connection.OnToleratedError = [&](const EDatabaseError& error) { told.push_back("tolerated: " + error.Sql()); };
   other.OnStatement = [&](std::string_view sql) { told.push_back("other: " + std::string(sql)); };
-  host::notices::onNotice([&](std::string_view text) { told.push_back("notice: " + std::string(text)); });
+  // As the runner does, the notice is recorded before it is told.
+  host::notices::onNotice([&](std::string_view text) {
+    connection.ExecuteDirect(MontarInsert("AVISO", "TEXTO", {std::string(text)}));
+    told.push_back("notice: " + std::string(text));
+  });
   const std::string duplicate = "insert into PAI (ID) values (1)";
   const std::string refused = "insert into FILHO (ID) values (9)";
 
@@ -461,6 +466,7 @@ TEST_P(Connection, StatementsSentTogetherAreToldInOrderAndFailAsThemselves) {
                                        "insert into PAI (ID, NOME) values (1, 'um')",
                                        duplicate,
                                        "tolerated: " + duplicate,
+                                       "insert into AVISO (TEXTO) values ('one')",
                                        "notice: one",
                                        "insert into PAI (ID) values (2)",
                                        "other: select 1 as N from PAI",

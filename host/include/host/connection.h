@@ -22,6 +22,16 @@ struct Server;
 /// Sends what a connection of this thread holds back, as `TnSQLConnection::SendHeld` does: before the user is told
 /// anything, so that what is told comes after the statements that were run before it.
 void sendHeldStatements();
+
+/// While one lives, no connection of the thread holds a statement back: for work that tells something after its own
+/// statements, such as the recording of a notice.
+class SendingAtOnce {
+ public:
+  SendingAtOnce();
+  ~SendingAtOnce();
+  SendingAtOnce(const SendingAtOnce&) = delete;
+  SendingAtOnce& operator=(const SendingAtOnce&) = delete;
+};
 }  // namespace host
 
 enum class TTipoCon { Firebird = 0, Oracle = 1, SQLServer = 2, PostgreSQL = 3 };
