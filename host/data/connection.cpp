@@ -39,6 +39,12 @@ void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
 }
 
+/// A lock is taken for what other sessions may do meanwhile, so it must not wait for the next read.
+bool takesALock(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+  return start != std::string_view::npos && UpperCase(sql.substr(start, 5)) == "LOCK ";
+}
+
 /// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.
 bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::string_view onlyKey) {
   const auto kind = error.Kind();
@@ -191,7 +197,7 @@ void TnSQLConnection::RollBack() noexcept {
 
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
   std::string translated = host::translateEscapes(sql, Dialect());
-  if (Holds()) {
+  if (Holds() && !takesALock(translated)) {
     refuseNul(translated);
     knownSchema_->forget(translated);
     return Hold({std::move(translated), tolerated, std::string(onlyKey)});

@@ -501,6 +501,18 @@ TEST_P(Connection, StatementsSentTogetherAreToldInOrderAndFailAsThemselves) {
   EXPECT_EQ(told[told.size() - 2], "tolerated: " + MontarInsert("PAI", "ID", {150}));
   dm.ExecutarSQL("delete from PAI");
 
+  // A lock is for other sessions, which see it at once.
+  if (onPostgreSQL()) {
+    connection.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (7)");
+    dm.ExecutarSQL("lock table FILHO in access exclusive mode");
+    const auto link = connection.Server().connect(database().params());
+    EXPECT_FALSE(link->query("select 1 from pg_locks where mode = 'AccessExclusiveLock' and "
+                             "relation = 'filho'::regclass and granted")
+                     .IsEmpty());
+    dm.RollBack();
+  }
+
   // A rollback sends what is held first, so that the log shows what it undid.
   told.clear();
   connection.StartTransaction();
