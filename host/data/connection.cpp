@@ -10,11 +10,39 @@
 #include "host/text.h"
 #include "servers/server.h"
 
+namespace host {
+
+/// A statement of a series that goes out together, with the errors that it may meet, as `ExecuteDirect` takes them.
+struct HeldStatement {
+  std::string sql;
+  ErrosTolerados tolerated;
+  std::string onlyKey;
+};
+
+}  // namespace host
+
 namespace {
+
+using Tolerant = host::HeldStatement;
+
+/// The connection of this thread that holds statements back, if one does.
+thread_local TnSQLConnection* holding = nullptr;
+
+/// How many `SendingAtOnce` live on this thread.
+thread_local int sendingAtOnce = 0;
+
+/// At most this many wait: a pipeline of the server takes no more at once.
+constexpr std::size_t heldAtMost = 100;
 
 // The clients take C strings, and would run a statement cut short.
 void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
+}
+
+/// A lock is taken for what other sessions may do meanwhile, so it must not wait for the next read.
+bool takesALock(std::string_view sql) {
+  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
+  return start != std::string_view::npos && UpperCase(sql.substr(start, 5)) == "LOCK ";
 }
 
 /// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.
@@ -23,13 +51,6 @@ bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::str
   if (!kind || !tolerated.Contains(*kind)) return false;
   return kind != neKeyViolation || UpperCase(error.what()).find(UpperCase(onlyKey)) != std::string::npos;
 }
-
-/// A statement of a series that goes out together, with the errors that it may meet, as `ExecuteDirect` takes them.
-struct Tolerant {
-  std::string sql;
-  ErrosTolerados tolerated;
-  std::string onlyKey;
-};
 
 /// What a series of statements sent together is told of each, in order, as its answer comes.
 struct EachAnswered {
@@ -75,7 +96,20 @@ TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams 
       params_(std::move(params)),
       knownSchema_(std::make_unique<host::CatalogCache>()) {}
 
-TnSQLConnection::~TnSQLConnection() = default;
+TnSQLConnection::~TnSQLConnection() {
+  if (holding == this) holding = nullptr;
+}
+
+void host::sendHeldStatements() {
+  if (holding != nullptr) holding->SendHeld();
+}
+
+host::SendingAtOnce::SendingAtOnce() {
+  sendHeldStatements();
+  ++sendingAtOnce;
+}
+
+host::SendingAtOnce::~SendingAtOnce() { --sendingAtOnce; }
 
 // Another connection may find the schema changed, by a crash of the server or by another user.
 void TnSQLConnection::Open() {
@@ -99,6 +133,7 @@ const host::Dialect& TnSQLConnection::Dialect() const { return *server_->dialect
 
 void TnSQLConnection::StartTransaction(bool readOnly) {
   if (inTransaction_) throw Exception("a transaction is already open");
+  SendHeldOfOthers();
   Announce("start transaction");
   OpenDriver().begin(readOnly || DefaultTransaction.ReadOnly);
   inTransaction_ = true;
@@ -111,9 +146,17 @@ void TnSQLConnection::Commit() {
     std::vector<std::function<void()>> works = std::exchange(beforeCommit_, {});
     for (const auto& work : works) work();
   }
-  Announce("commit");
   try {
-    OpenDriver().commit();
+    if (heldFailure_) std::rethrow_exception(heldFailure_);
+    SendHeldOfOthers();
+    if (held_.empty()) {
+      Announce("commit");
+      OpenDriver().commit();
+    } else {
+      // The commit goes out with what is held.
+      held_.push_back({"commit"});
+      SendHeld();
+    }
   } catch (const EDatabaseError&) {
     // What was read in it may be undone.
     knownSchema_->clear();
@@ -132,7 +175,15 @@ void TnSQLConnection::BeforeCommit(std::function<void()> work) {
 
 void TnSQLConnection::RollBack() noexcept {
   beforeCommit_.clear();
+  heldFailure_ = nullptr;
   if (!inTransaction_) return;
+  // What was held is sent all the same, so that the log shows what ran before the rollback. Its failure is no news:
+  // all of it is undone.
+  try {
+    SendHeld();
+  } catch (const std::exception&) {
+    heldFailure_ = nullptr;
+  }
   inTransaction_ = false;
   knownSchema_->clear();
   try {
@@ -145,7 +196,13 @@ void TnSQLConnection::RollBack() noexcept {
 }
 
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
-  const std::string translated = host::translateEscapes(sql, Dialect());
+  std::string translated = host::translateEscapes(sql, Dialect());
+  if (Holds() && !takesALock(translated)) {
+    refuseNul(translated);
+    knownSchema_->forget(translated);
+    return Hold({std::move(translated), tolerated, std::string(onlyKey)});
+  }
+  SendHeld();
   Announce(translated);
   knownSchema_->forget(translated);
   try {
@@ -158,6 +215,7 @@ void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerat
 
 void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
   refuseNul(statement.sql);
+  SendHeld();
   Announce(statement.shown);
   knownSchema_->forget(statement.sql);
   try {
@@ -173,6 +231,12 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     for (const std::string& sql : statements) ExecuteDirect(sql);
     return;
   }
+  // With what is held before them; a failure still comes from this call.
+  if (Holds()) {
+    for (const std::string& sql : statements) ExecuteDirect(sql);
+    return SendHeld();
+  }
+  SendHeld();
   std::vector<Tolerant> series;
   for (std::string& sql : statements) {
     sql = host::translateEscapes(sql, Dialect());
@@ -183,15 +247,48 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
 }
 
 TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
+  SendHeld();
   const std::string translated = host::translateEscapes(sql, Dialect());
   Announce(translated);
   return OpenDriver().query(translated);
 }
 
 TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
+  SendHeld();
   const std::string translated = host::translateEscapes(sql, Dialect());
   Announce(translated);
   return OpenDriver().catalogQuery(translated);
+}
+
+void TnSQLConnection::SendHeld() {
+  SendHeldOfOthers();
+  if (heldFailure_) std::rethrow_exception(heldFailure_);
+  if (held_.empty()) return;
+  const std::vector<Tolerant> series = std::exchange(held_, {});
+  if (holding == this) holding = nullptr;
+  try {
+    sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
+  } catch (const std::exception&) {
+    // Nothing after it was sent, and the caller that goes on past the error must not find it forgotten.
+    heldFailure_ = std::current_exception();
+    throw;
+  }
+}
+
+bool TnSQLConnection::Holds() {
+  if (!inTransaction_ || heldFailure_ || sendingAtOnce > 0) return false;
+  return driver_ && driver_->sendsTogether();
+}
+
+void TnSQLConnection::Hold(host::HeldStatement statement) {
+  SendHeldOfOthers();
+  held_.push_back(std::move(statement));
+  holding = this;
+  if (held_.size() >= heldAtMost) SendHeld();
+}
+
+void TnSQLConnection::SendHeldOfOthers() const {
+  if (holding != nullptr && holding != this) holding->SendHeld();
 }
 
 void TnSQLConnection::Send(const std::string& sql, bool recoverable) {

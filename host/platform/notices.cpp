@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "host/connection.h"
 #include "host/dataset.h"
 #include "host/notices.h"
 #include "host/text.h"
@@ -28,6 +29,9 @@ std::vector<std::string> take() { return std::exchange(theNotices().given, {}); 
 }  // namespace host::notices
 
 void Avisar(std::string_view texto) {
+  // What it tells comes after the statements that were run before it, and not at all where one of them failed; the
+  // handler's own statements, which record it, go out before it tells it.
+  const host::SendingAtOnce sending;
   auto& notices = host::notices::theNotices();
   notices.given.emplace_back(texto);
   if (notices.handler) notices.handler(texto);

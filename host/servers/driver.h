@@ -42,6 +42,8 @@ class Driver {
       answered(place, nullptr);
     }
   }
+  /// Whether `executeEach` sends many statements in one round trip, so that statements are worth holding back for it.
+  virtual bool sendsTogether() const { return false; }
   /// Fixed-length texts come without their padding.
   virtual TnClientDataSet query(const std::string& sql) = 0;
   /// A query of the server's own catalogue, which is asked the same questions about many names.

@@ -5,7 +5,9 @@
 #include <numeric>
 
 #include "data/catalog.h"
+#include "host/notices.h"
 #include "host/query.h"
+#include "platform/notices.h"
 #include "servers/driver.h"
 #include "servers/odbc/odbc.h"
 #include "servers/postgresql/postgresql.h"
@@ -133,10 +135,24 @@ TEST_P(Connection, AllModulesShareOneTransaction) { checkTransactions(); }
 TEST_P(Connection, OnlyTheNarrowKindsOfErrorAreTolerated) { checkToleratedErrors(); }
 TEST_P(Connection, ValuesComeBackUnchanged) { checkValuesComeBackUnchanged(); }
 
+/// Runs `work`, which must fail at the statement `sql`, from that statement's call or, where the statement was held
+/// back, from a later one.
+void expectFailureOf(const std::string& sql, const std::function<void()>& work) {
+  try {
+    work();
+    ADD_FAILURE() << sql;
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Sql(), sql);
+  }
+}
+
 TEST_P(Connection, ACommitAfterAnErrorNeverPassesForASuccess) {
   dm.StartTransaction();
   dm.ExecutarSQL("insert into PAI (ID) values (1)");
-  EXPECT_THROW(dm.ExecutarSQL("delete from NENHUMA"), EDatabaseError);
+  expectFailureOf("delete from NENHUMA", [&] {
+    dm.ExecutarSQL("delete from NENHUMA");
+    dm.Commit();
+  });
   if (onPostgreSQL()) {
     EXPECT_THROW(dm.Commit(), EDatabaseError);
   }
@@ -168,7 +184,10 @@ TEST_P(Connection, ATransactionHoldsFromItsStartWhateverComesFirst) {
   }
 
   dm.StartTransaction();
-  EXPECT_THROW(dm.ExecutarSQL("insert into PAI (ID) valuez (2)"), EDatabaseError);
+  expectFailureOf("insert into PAI (ID) valuez (2)", [&] {
+    dm.ExecutarSQL("insert into PAI (ID) valuez (2)");
+    dm.Commit();
+  });
   if (onPostgreSQL()) {
     EXPECT_THROW(dm.ExecutarSQL("insert into PAI (ID) values (2)"), EDatabaseError);
     EXPECT_THROW(dm.Commit(), EDatabaseError);
@@ -414,6 +433,98 @@ TEST_P(Connection, ASeriesSentTogetherPassesOverOnlyTheFailuresItIsToldTo) {
   }
   driver->rollback();
   EXPECT_EQ(count("PAI", "ID >= 300"), 1);
+}
+
+// Statements that give no rows may go out together with those after them. Whatever is told, the statement log, a
+// tolerated error, a notice or a statement of another connection, still comes after the statements run before it; a
+// failure is the statement's own, nothing after it is run or told, and it is not forgotten by a caller that goes on.
+TEST_P(Connection, StatementsSentTogetherAreToldInOrderAndFailAsThemselves) {
+  execute("create table AVISO (TEXTO varchar(20))");
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  TnSQLConnection& other = connection.CloneConnection();
+  std::vector<std::string> told;
+  connection.OnStatement = [&](std::string_view sql) { told.emplace_back(sql); };
+  connection.OnToleratedError = [&](const EDatabaseError& error) { told.push_back("tolerated: " + error.Sql()); };
+  other.OnStatement = [&](std::string_view sql) { told.push_back("other: " + std::string(sql)); };
+  // As the runner does, the notice is recorded before it is told.
+  host::notices::onNotice([&](std::string_view text) {
+    connection.ExecuteDirect(MontarInsert("AVISO", "TEXTO", {std::string(text)}));
+    told.push_back("notice: " + std::string(text));
+  });
+  const std::string duplicate = "insert into PAI (ID) values (1)";
+  const std::string refused = "insert into FILHO (ID) values (9)";
+
+  connection.StartTransaction();
+  dm.ExecutarSQL("insert into PAI (ID, NOME) values (1, 'um')");
+  dm.ExecutarSQL(duplicate, {neKeyViolation});
+  Avisar("one");
+  dm.ExecutarSQL("insert into PAI (ID) values (2)");
+  other.Query("select 1 as N from PAI");
+  dm.ExecutarSQL("update PAI set NOME = 'dois' where ID = 2");
+  EXPECT_EQ(rows("select ID, NOME from PAI order by ID"), (Rows{"1|um", "2|dois"}));
+  const std::vector<std::string> first{"start transaction",
+                                       "insert into PAI (ID, NOME) values (1, 'um')",
+                                       duplicate,
+                                       "tolerated: " + duplicate,
+                                       "insert into AVISO (TEXTO) values ('one')",
+                                       "notice: one",
+                                       "insert into PAI (ID) values (2)",
+                                       "other: select 1 as N from PAI",
+                                       "update PAI set NOME = 'dois' where ID = 2"};
+  EXPECT_EQ(std::vector(told.begin(), told.begin() + std::min(told.size(), first.size())), first);
+
+  told.clear();
+  expectFailureOf(refused, [&] {
+    dm.ExecutarSQL("insert into PAI (ID) values (3)");
+    dm.ExecutarSQL(refused, {neKeyViolation});
+    dm.ExecutarSQL("insert into PAI (ID) values (4)");
+    Avisar("two");
+  });
+  EXPECT_EQ(told, (std::vector<std::string>{"insert into PAI (ID) values (3)", refused}));
+  // Where it was held, a caller that passes over the failure meets it again, and the transaction cannot commit.
+  if (onPostgreSQL()) {
+    expectFailureOf(refused, [&] { dm.ExecutarSQL("insert into PAI (ID) values (5)"); });
+    expectFailureOf(refused, [&] { EXPECT_TRUE(ExecutarSQL("select ID from PAI").IsEmpty()); });
+    expectFailureOf(refused, [&] { dm.Commit(); });
+  }
+  dm.RollBack();
+  EXPECT_EQ(count("PAI"), 0);
+
+  // A commit goes out with what is held, and is told after it.
+  told.clear();
+  connection.StartTransaction();
+  for (int id = 1; id <= 150; ++id) dm.ExecutarSQL(MontarInsert("PAI", "ID", {id}));
+  dm.ExecutarSQL(MontarInsert("PAI", "ID", {150}), {neKeyViolation});
+  dm.Commit();
+  EXPECT_EQ(told.size(), 154U);
+  EXPECT_EQ(told.back(), "commit");
+  EXPECT_EQ(told[told.size() - 2], "tolerated: " + MontarInsert("PAI", "ID", {150}));
+  dm.ExecutarSQL("delete from PAI");
+
+  // A lock is for other sessions, which see it at once.
+  if (onPostgreSQL()) {
+    connection.StartTransaction();
+    dm.ExecutarSQL("insert into PAI (ID) values (7)");
+    dm.ExecutarSQL("lock table FILHO in access exclusive mode");
+    const auto link = connection.Server().connect(database().params());
+    EXPECT_FALSE(link->query("select 1 from pg_locks where mode = 'AccessExclusiveLock' and "
+                             "relation = 'filho'::regclass and granted")
+                     .IsEmpty());
+    dm.RollBack();
+  }
+
+  // A rollback sends what is held first, so that the log shows what it undid.
+  told.clear();
+  connection.StartTransaction();
+  dm.ExecutarSQL("insert into PAI (ID) values (6)");
+  dm.RollBack();
+  EXPECT_EQ(told, (std::vector<std::string>{"start transaction", "insert into PAI (ID) values (6)", "rollback"}));
+  EXPECT_EQ(count("PAI"), 0);
+  host::notices::onNotice({});
+  host::notices::take();
+  connection.OnStatement = {};
+  connection.OnToleratedError = {};
+  other.OnStatement = {};
 }
 
 /// The driver of Oracle and SQL Server, against the one server with an ODBC driver that is at hand.

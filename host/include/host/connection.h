@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +16,22 @@ namespace host {
 class CatalogCache;
 class Dialect;
 class Driver;
+struct HeldStatement;
 struct Server;
+
+/// Sends what a connection of this thread holds back, as `TnSQLConnection::SendHeld` does: before the user is told
+/// anything, so that what is told comes after the statements that were run before it.
+void sendHeldStatements();
+
+/// While one lives, no connection of the thread holds a statement back: for work that tells something after its own
+/// statements, such as the recording of a notice.
+class SendingAtOnce {
+ public:
+  SendingAtOnce();
+  ~SendingAtOnce();
+  SendingAtOnce(const SendingAtOnce&) = delete;
+  SendingAtOnce& operator=(const SendingAtOnce&) = delete;
+};
 }  // namespace host
 
 enum class TTipoCon { Firebird = 0, Oracle = 1, SQLServer = 2, PostgreSQL = 3 };
@@ -38,6 +54,13 @@ struct VerbatimSQL {
 
 /// A connection to one database, with at most one transaction. Outside a transaction a statement commits at once.
 /// Statements may carry escape functions in braces, such as `{UCASE(NOME)}`, which are translated for the server.
+///
+/// Inside a transaction, on a server that takes many statements in one round trip, the statements that give no rows
+/// are held back and go out together, in their order, before the next read, commit or rollback, before another
+/// connection of the thread is used and before the user is told anything (`host::sendHeldStatements`). Each is told to
+/// `OnStatement` as its answer comes, so that the log never shows one that was not run. A held statement that fails
+/// raises its own error, with its own text, from the call that sent it, and again from every later call until the
+/// transaction is rolled back: nothing after it has been run.
 class TnSQLConnection {
  public:
   /// Starts out closed.
@@ -65,7 +88,8 @@ class TnSQLConnection {
   void BeforeCommit(std::function<void()> work);
 
   /// Runs a statement that gives no rows. After a tolerated error the open transaction goes on.
-  /// With `onlyKey`, a duplicate is tolerated only under the key of that name.
+  /// With `onlyKey`, a duplicate is tolerated only under the key of that name. Held back inside a transaction, it
+  /// fails, where it does, from the call that sends it.
   void ExecuteDirect(std::string_view sql, ErrosTolerados tolerated = {}, std::string_view onlyKey = {});
   void ExecuteDirect(const VerbatimSQL& statement);
   /// Runs statements in order, tolerating nothing; inside a transaction, in as few round trips as the server allows.
@@ -73,6 +97,8 @@ class TnSQLConnection {
   TnClientDataSet Query(std::string_view sql);
   /// A query of the server's own catalogue, which the server may keep planned.
   TnClientDataSet QueryCatalog(std::string_view sql);
+  /// Sends the statements held back, and raises the failure of the first that failed as its own call would have.
+  void SendHeld();
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }
@@ -108,6 +134,11 @@ class TnSQLConnection {
   host::Driver& OpenDriver();
   void Send(const std::string& sql, bool recoverable);
   void Announce(std::string_view sql) const;
+  /// Whether a statement that gives no rows may wait for the next that needs an answer.
+  bool Holds();
+  void Hold(host::HeldStatement statement);
+  /// Sends what the thread's other connection holds, before this one is used.
+  void SendHeldOfOthers() const;
 
   std::unique_ptr<const host::Server> server_;
   TnConnectionParams params_;
@@ -116,6 +147,9 @@ class TnSQLConnection {
   std::unique_ptr<host::CatalogCache> knownSchema_;
   bool inTransaction_ = false;
   std::vector<std::function<void()>> beforeCommit_;
+  std::vector<host::HeldStatement> held_;
+  /// The failure of a held statement, raised again until the transaction is rolled back.
+  std::exception_ptr heldFailure_;
 };
 
 /// The connection data module. It uses a connection and does not own it.

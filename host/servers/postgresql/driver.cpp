@@ -116,6 +116,8 @@ class PostgreSQLDriver final : public Driver {
     }
   }
 
+  bool sendsTogether() const override { return true; }
+
   TnClientDataSet query(const std::string& sql) override {
     sendBegun();
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
@@ -252,9 +254,12 @@ class PostgreSQLDriver final : public Driver {
     enum class Part { Begin, Savepoint, Statement, Release };
     std::vector<std::pair<Part, std::size_t>> sent;
     if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), std::string(steps[0].sql));
+    // The server answers each part as it ends, not all at the pipeline's end: where the link is lost, the answers
+    // that came tell which statement was running, as they would one at a time.
     const auto add = [&](Part part, std::size_t step, const std::string& sql) {
       sent.emplace_back(part, step);
-      if (PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0) {
+      if (PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0 ||
+          PQsendFlushRequest(connection_.get()) == 0) {
         // The link is gone; what was sent is lost with it.
         noteAnswer(false);
         throw errorOf(Result(nullptr, PQclear), std::string(steps[step].sql));
