@@ -93,6 +93,9 @@ std::map<Name, std::string> rowsChangedByRunning();
 /// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
 /// so that asked of the table now it picks the rows that the release will delete.
 std::vector<std::string> deleteConditionsOfRunning(const Name& table);
+/// The conditions of the running release's updates of the table, where each of them has one that can be asked as a
+/// delete's is; none where one of them has not.
+std::vector<std::string> updateConditionsOfRunning(const Name& table);
 /// The columns of the table that the running release's updates give values to; "*" among them where one cannot be
 /// told.
 std::set<Name> updatedByRunning(const Name& table);
@@ -145,8 +148,9 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// REFTABLE FIELD,FIELD") that a release makes, each column that it makes NOT NULL ('M', the column, and where it gives
 /// a null a value first, a space and the value), and each column whose rows it changes ('w', the column, or "*" for
 /// any, told by `recordStatement`); and, from `recordStatement` too, each table whose rows a statement deletes or
-/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked) and
-/// each update's columns ('e', joined by commas), and each name used by a statement that may write rows ('o').
+/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked),
+/// each update's columns ('e', joined by commas) and its condition ('p', as a delete's), and each name used by a
+/// statement that may write rows ('o').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
@@ -181,7 +185,8 @@ class RowsAskedFirst {
 /// the application has there and Z for each of its keys that refer to it; d for one whose rows it deletes, named "*"
 /// where it does so without asking first what refers to them, "w" where each such delete has a condition that can be
 /// asked (one line c each, named by the condition), and "a" where it asks, or updates, named "u", with a line e for
-/// each column that it updates ("*" where one cannot be told).
+/// each column that it updates ("*" where one cannot be told) and, where each update has a condition that can be
+/// asked, a line p for each.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

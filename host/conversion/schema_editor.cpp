@@ -179,58 +179,6 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
-bool SchemaEditor::runsOnDelete(const Name& table, const Name& trigger) const {
-  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
-    const auto rows = connection_.Query(Format(
-        "select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
-        ::ValorParaSQL(Variant(dialect_.reachable(connection_, table))), ::ValorParaSQL(Variant(UpperCase(trigger)))));
-    return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
-  }
-  if (connection_.TipoCon() == TTipoCon::Firebird) {
-    const auto rows =
-        connection_.Query(Format("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s",
-                                 ::ValorParaSQL(Variant(trigger))));
-    if (rows.IsEmpty()) return true;
-    // The type less one is the phase (0 before, 1 after) plus up to three events, two bits each from the second bit:
-    // 1 insert, 2 update, 3 delete. So 6 is after delete, 17 before insert or update.
-    const long type = std::stol(rows.First()["T"].AsString());
-    if (type < 1 || type >= 8192) return true;
-    for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
-      if ((events & 3) == 3) return true;
-    }
-    return false;
-  }
-  return true;
-}
-
-SchemaEditor::KeyRules SchemaEditor::keyRules(const Key& key) const {
-  // PostgreSQL writes each rule as a letter, Firebird in words.
-  const auto rule = [](const std::string& text, bool cascades) {
-    const std::string written = UpperCase(Trim(text));
-    if (written == "C" || written == "CASCADE") return KeyRule::Cascades;
-    if (written == "N" || written == "SET NULL") return KeyRule::SetsNull;
-    if (written == "D" || written == "SET DEFAULT") return KeyRule::SetsDefault;
-    return cascades && written.empty() ? KeyRule::Cascades : KeyRule::Refuses;
-  };
-  std::string query;
-  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
-    query = Format(
-        "select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
-        "to_regclass(%s) and upper(conname) = %s",
-        ::ValorParaSQL(Variant(dialect_.reachable(connection_, key.table))),
-        ::ValorParaSQL(Variant(UpperCase(key.name))));
-  } else if (connection_.TipoCon() == TTipoCon::Firebird) {
-    query = Format(
-        "select rdb$delete_rule as D, rdb$update_rule as U from rdb$ref_constraints where rdb$constraint_name = %s",
-        ::ValorParaSQL(Variant(key.name)));
-  }
-  if (!query.empty()) {
-    if (const auto rows = connection_.Query(query); !rows.IsEmpty())
-      return {rule(rows.First()["D"].AsString(), false), rule(rows.First()["U"].AsString(), false)};
-  }
-  return {rule({}, key.cascadesDelete), rule({}, key.cascadesUpdate)};
-}
-
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
   const auto written = drops::writtenByRunning();
@@ -248,13 +196,17 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
       return ours != written.end() && (ours->second.*what).contains(name);
     };
     const std::string reached = dialect_.reachable(connection_, table);
+    // The rows that the release's deletes pick, and those that its updates do, where each of them can be asked.
+    const auto anyOf = [](const std::vector<std::string>& conditions) -> std::optional<std::string> {
+      if (conditions.empty()) return std::nullopt;
+      std::vector<std::string> each;
+      for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+      return Join(each, " or ");
+    };
     std::optional<std::string> picked;
-    if (how.find('*') == std::string::npos && how.find('w') != std::string::npos) {
-      std::vector<std::string> conditions;
-      for (const std::string& condition : drops::deleteConditionsOfRunning(table))
-        conditions.push_back("(" + condition + ")");
-      if (!conditions.empty()) picked = Join(conditions, " or ");
-    }
+    if (how.find('*') == std::string::npos && how.find('w') != std::string::npos)
+      picked = anyOf(drops::deleteConditionsOfRunning(table));
+    const std::optional<std::string> pickedByUpdates = anyOf(drops::updateConditionsOfRunning(table));
     // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
     const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
       try {
@@ -285,15 +237,19 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
                                 reachedOne.table, field));
       }
       std::string where = Join(filled, " and ");
-      // An update is not asked for its rows: any row that refers counts.
+      // Only the rows that refer to those which the release's deletes and updates pick count, where each of them can
+      // be asked; otherwise every row that refers does.
       std::optional<std::string> rows;
-      if (picked && !updatesIt) {
+      if ((!deletesUnasked || picked) && (!updatesIt || pickedByUpdates)) {
+        std::vector<std::string> reaching;
+        if (deletesUnasked) reaching.push_back(*picked);
+        if (updatesIt) reaching.push_back(*pickedByUpdates);
         rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
-                                              Join(same, " and "), *picked));
+                                              Join(same, " and "), Join(reaching, " or ")));
       }
       if (!rows) rows = count(reachedOne.table, where);
       if (rows == "0") continue;
-      const KeyRules rules = keyRules(key);
+      const KeyRules rules = dialect_.keyRules(connection_, key);
       const std::string fields = Join(key.fields, ", ");
       const auto meets = [&](KeyRule rule, const char* change) {
         switch (rule) {
@@ -319,7 +275,7 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
     const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
     for (const Trigger& trigger : catalog_.triggers(table)) {
       if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
-      if (!runsOnDelete(table, trigger.name)) continue;
+      if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
       const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
       // One that another part of the stop names already is dropped once.

@@ -111,15 +111,6 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
-  /// Whether the table's trigger runs as rows are deleted; it does where that cannot be told.
-  bool runsOnDelete(const Name& table, const Name& trigger) const;
-  /// What a foreign key does to its rows as the rows they refer to go or change their key.
-  enum class KeyRule { Refuses, Cascades, SetsNull, SetsDefault };
-  struct KeyRules {
-    KeyRule onDelete;
-    KeyRule onUpdate;
-  };
-  KeyRules keyRules(const Key& key) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
   /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.

@@ -195,6 +195,47 @@ TEST_P(CustomerRowsReached, ACustomersKeyOverColumnsThatAReleaseUpdatesStopsItLi
   EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
 }
 
+// 22.8.2 renumbers Acre's operation 120021 as 120034 in every table that holds operation codes. A customer's key on
+// ECFOPERACAOFIS meets only the rows of 120021 there: while a row of the customer's refers to one of them the release
+// stops before its first change, naming the key; once the customer's rows refer only to other operations, the key is
+// not named and the release goes through, with the customer's rows and key as they were.
+TEST_P(CustomerRowsReached, AReleasesUpdateStopsOnlyForTheCustomersRowsThatItsConditionReaches) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.8.1 --without-tables");
+  ASSERT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 120021"), "1");
+  const std::string columns = "COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO, TIPOLINHA, FORMULA, TIPOLANCAMENTO";
+  execute(
+      Format("insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, %0:s) select 120021, %0:s from ECFOPERACAOFIS where "
+             "CODIGOOPERACAOFIS = 93375",
+             columns));
+  execute(
+      "create table CLI_ECF (CODIGOOPERACAOFIS numeric(10) not null, COMPETENCIA date not null, VERSAOVALIDADOR "
+      "varchar(30) not null, NOTA varchar(20), constraint FK_CLI_ECF foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+      "VERSAOVALIDADOR) references ECFOPERACAOFIS)");
+  for (const char* operation : {"93375", "120021"}) {
+    execute(
+        Format("insert into CLI_ECF select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, 'nosso' from "
+               "ECFOPERACAOFIS where CODIGOOPERACAOFIS = %s",
+               operation));
+  }
+  ASSERT_EQ(query("select count(*) from CLI_ECF where CODIGOOPERACAOFIS = 120021"), "1");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.8.2 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(toldOf(output, "FK_CLI_ECF"), HasSubstr("(1 rows)")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  execute("delete from CLI_ECF where CODIGOOPERACAOFIS = 120021");
+  const std::vector<std::string> theirs{"CLI_ECF"};
+  const auto rows = rowsOf(theirs);
+  const std::string after = succeeds("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_THAT(UpperCase(after), Not(HasSubstr("FK_CLI_ECF"))) << ending(after);
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+  EXPECT_EQ(query("select count(*) from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "1");
+  EXPECT_TRUE(host::findNamed(host::Catalog(*session()).referringKeys("ECFOPERACAOFIS"), "FK_CLI_ECF"));
+}
+
 // The application has triggers on PostgreSQL alone, which a model of the chain made on another server never sees: on
 // a table that a release writes each is known as the application's, and is not taken for one of the customer's.
 TEST_P(CustomerRowsReached, EachTriggerOfTheApplicationOnATableThatAReleaseWritesIsKnownAsItsOwn) {
