@@ -380,8 +380,10 @@ void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithNull(const Name& table, const Name& field) const {
+  const std::string question = Format("null %s %s", table, field);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) return noneFound(question, {table});
   return RowsRefused{Format("%s.%s cannot be made NOT NULL: it is null in %s", table, field, rows),
                      "Give it a value there, or delete those rows"};
 }
@@ -397,6 +399,10 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const 
   // A fill that copies a column which takes no null leaves no row null.
   if (const auto copied = findNamed(catalog_.columns(table), UpperCase(Trim(derived))); copied && copied->notNull)
     return std::nullopt;
+  const std::string question = Format("fill %s %s %s %s", table, field, exists ? "kept" : "added", derived);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
+  Names tables{table};
+  StatementScan(derived).forEachNameUsed([&](const std::string& word) { tables.push_back(word); });
   const std::string stillNull = Format("(%s) is null", derived);
   // The columns of the row that the fill reads tell it apart where the table has no key meanwhile, and show what the
   // release looked for.
@@ -407,7 +413,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const 
   const std::string rows = firstRows(
       table, exists ? Format("%s is null and %s", dialect_.reachable(connection_, table, field), stillNull) : stillNull,
       read);
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) return noneFound(question, tables);
   return RowsRefused{Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s", table, field,
                             Trim(derived), rows),
                      "Give those rows what the release reads there, or delete them"};

@@ -103,6 +103,12 @@ class SchemaEditor {
   std::optional<RowsRefused> rowsRefusingPrimaryKey(const Name& table, const Names& fields, const Name& name,
                                                     const std::map<Name, std::string>& nullsBecome) const;
   std::optional<RowsRefused> rowsWithoutAParent(const Key& key, const std::map<Name, std::string>& nullsBecome) const;
+  /// Where a question of the rows that a key or NOT NULL would refuse found none: kept in the catalogue's cache, which
+  /// answers the same question at the step at once while nothing since could have changed the rows of `tables`.
+  std::nullopt_t noneFound(const std::string& question, const Names& tables) const;
+  /// `question` written with the values that nulls of the fields read as.
+  static std::string withNullsRead(std::string question, const Names& fields,
+                                   const std::map<Name, std::string>& nullsBecome);
   /// Raises at the step, where something would refuse it: nothing of the step was made.
   static void refuseAtTheStep(const std::optional<RowsRefused>& refused);
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the

@@ -51,7 +51,7 @@ bool CatalogCache::enabled() {
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
   const StatementScan statement(sql);
-  if (!empty_.empty()) forgetEmpty(statement, sql);
+  if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement, sql);
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
@@ -68,13 +68,22 @@ void CatalogCache::forget(std::string_view sql) {
 void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view sql) {
   // Any statement but a change of the schema could put rows into a table, whether it names it or not, and so could
   // one of several.
-  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) return empty_.clear();
-  // A table made or renamed may take another's rows; a change of one in place adds none.
+  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) {
+    empty_.clear();
+    // The runner's own rows, as those of the journal of a change of the schema, are none that a release's key reads.
+    if (!statement.changedTable().starts_with("DBMIG_")) noRowsFound_.clear();
+    return;
+  }
+  // A table made or renamed may take another's rows; a change of one in place adds none. Any change of a table may
+  // change its rows, as a column added with a default, or one copied into another of a new type.
   Names named;
   bool inPlace = true;
   statement.forEachWord([&](const Name& word) {
     inPlace = inPlace && (named.empty() ? word == "ALTER" : word != "RENAME");
     named.push_back(word);
+  });
+  std::erase_if(noRowsFound_, [&](const auto& question) {
+    return std::ranges::any_of(question.second, [&](const Name& table) { return contains(named, table); });
   });
   if (inPlace) return;
   for (const Name& word : named) empty_.erase(word);
@@ -409,6 +418,14 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
 }
 
 bool Catalog::holdsNoRows(const Name& table) const { return CatalogCache::enabled() && cache_.empty_.contains(table); }
+
+void Catalog::learnNoRowsFound(const std::string& question, const Names& tables) const {
+  if (CatalogCache::enabled()) cache_.noRowsFound_[question] = tables;
+}
+
+bool Catalog::foundNoRows(const std::string& question) const {
+  return CatalogCache::enabled() && cache_.noRowsFound_.contains(question);
+}
 
 void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
   constraints[key.name] = key.table;

@@ -87,6 +87,9 @@ class CatalogCache {
   std::unordered_map<std::string, Answer> answers_;
   /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
   std::unordered_set<Name> empty_;
+  /// Questions of rows that found none since the last statement that was not a change of the schema, with the tables
+  /// that they read.
+  std::unordered_map<std::string, Names> noRowsFound_;
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -141,6 +144,11 @@ class Catalog {
   /// Whether the table is known to hold no rows: made by the schema editor, with nothing since but changes of the
   /// schema. Where it is not known, it may hold any.
   bool holdsNoRows(const Name& table) const;
+  /// That a question of the rows of `tables` (those that a key or a NOT NULL would refuse) found none. The answer is
+  /// kept while nothing but changes of the schema that name none of them runs, which cannot have changed those rows.
+  void learnNoRowsFound(const std::string& question, const Names& tables) const;
+  /// Whether the question found no rows, and the answer is kept.
+  bool foundNoRows(const std::string& question) const;
 
   /// What is known of some tables: their columns, keys, indices, triggers and the keys that point at them, with those
   /// of the tables that point at them, and which of their constraints and indices exist. A change that leaves these

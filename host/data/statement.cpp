@@ -231,6 +231,16 @@ bool StatementScan::changesRowsOnly() const {
   return !mentions(looked, "RDB$") && !mentions(looked, "PG_");
 }
 
+std::string StatementScan::changedTable() const {
+  if (!changesRowsOnly()) return {};
+  std::string_view rest = sql_;
+  nextWord(rest, "(");
+  std::string table;
+  assignUpper(table, targetOf(rest));
+  std::erase(table, '"');
+  return table;
+}
+
 bool StatementScan::changesSchema() const {
   std::string_view rest = sql_;
   const std::string_view verb = nextWord(rest);

@@ -19,6 +19,9 @@ class StatementScan {
   /// It changes rows and nothing else: rows of the server's own tables are its catalogue, and a semicolon may end one
   /// statement and begin another.
   bool changesRowsOnly() const;
+  /// Where it changes rows and nothing else, the table whose rows it changes, in upper case; empty where that is not
+  /// written as a plain name.
+  std::string changedTable() const;
   /// It creates, changes or drops something of the schema, by its first word.
   bool changesSchema() const;
   /// It drops something, or drops something of a table. Only then is a missing object `neCannotDrop`.
