@@ -32,6 +32,7 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
+int refusalsTolerated = 0;
 bool modelLoaded = false;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
@@ -140,7 +141,7 @@ void load(const std::filesystem::path& file) {
       knownWritten[fields[0]][fields[1]];
       continue;
     } else if (kind == 'd') {
-      if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u")
+      if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownChanged[fields[0]][fields[1]] += fields[3];
       continue;
@@ -201,6 +202,19 @@ std::vector<std::string> deleteConditionsOfRunning(const Name& table) {
   const auto found = knownConditions.find({runningRelease, table});
   return found == knownConditions.end() ? std::vector<std::string>{} : found->second;
 }
+
+Expected theApplicationsOn(const Name& table) {
+  Expected has;
+  for (const auto& [release, tables] : knownWritten) {
+    if (const auto found = tables.find(table); found != tables.end()) {
+      has.triggers.insert(found->second.triggers.begin(), found->second.triggers.end());
+      has.referring.insert(found->second.referring.begin(), found->second.referring.end());
+    }
+  }
+  return has;
+}
+
+bool askingFirst() { return rowsAskedFirst > 0; }
 
 std::vector<std::string> updateConditionsOfRunning(const Name& table) {
   const auto found = knownUpdateConditions.find({runningRelease, table});
@@ -460,6 +474,7 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'd', "a");
       } else {
         lossRecorder(table, 'd', "*");
+        if (refusalsTolerated > 0) lossRecorder(table, 'd', "t");
         lossRecorder(table, 'c', scan.deleteCondition(table).value_or(""));
       }
     });
@@ -479,6 +494,13 @@ void recordStatement(std::string_view sql) {
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }
 EditorAtWork::~EditorAtWork() { --editorAtWork; }
+
+RefusalsTolerated::RefusalsTolerated(bool tolerated) : tolerated_(tolerated) {
+  if (tolerated_) ++refusalsTolerated;
+}
+RefusalsTolerated::~RefusalsTolerated() {
+  if (tolerated_) --refusalsTolerated;
+}
 
 RowsAskedFirst::RowsAskedFirst() { ++rowsAskedFirst; }
 RowsAskedFirst::~RowsAskedFirst() { --rowsAskedFirst; }

@@ -179,6 +179,18 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
+namespace {
+
+/// The rows that any of the conditions picks, where there are any.
+std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
+  if (conditions.empty()) return std::nullopt;
+  std::vector<std::string> each;
+  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+  return Join(each, " or ");
+}
+
+}  // namespace
+
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
   const auto written = drops::writtenByRunning();
@@ -186,110 +198,143 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
   std::set<std::pair<Name, Name>> told;
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
-    // Deletes that do not ask first what refers to the rows; where each has a condition that can be asked, only the
-    // rows that it picks count.
-    const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
-    const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
-    const std::set<Name> updated = drops::updatedByRunning(table);
-    const auto ours = written.find(table);
-    const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
-      return ours != written.end() && (ours->second.*what).contains(name);
-    };
-    const std::string reached = dialect_.reachable(connection_, table);
-    // The rows that the release's deletes pick, and those that its updates do, where each of them can be asked.
-    const auto anyOf = [](const std::vector<std::string>& conditions) -> std::optional<std::string> {
-      if (conditions.empty()) return std::nullopt;
-      std::vector<std::string> each;
-      for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
-      return Join(each, " or ");
-    };
-    std::optional<std::string> picked;
+    RowChanges changes{
+        table, how, std::nullopt, anyOf(drops::updateConditionsOfRunning(table)), drops::updatedByRunning(table), {}};
+    // Where each delete that does not ask first what refers to the rows has a condition that can be asked, only the
+    // rows that they pick count.
     if (how.find('*') == std::string::npos && how.find('w') != std::string::npos)
-      picked = anyOf(drops::deleteConditionsOfRunning(table));
-    const std::optional<std::string> pickedByUpdates = anyOf(drops::updateConditionsOfRunning(table));
-    // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
-    const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
-      try {
-        return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
-      } catch (const Exception&) {
-        return std::nullopt;
-      }
-    };
-    std::vector<std::string> theirs;
-    // Rows of the customer's that refer to the rows the release deletes, or to the columns that it updates, go or
-    // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
-    for (const Key& key : catalog_.referringKeys(table)) {
-      if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
-      const bool updatesIt = updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
-                               return updated.contains(field);
-                             });
-      if (!deletesUnasked && !updatesIt) continue;
-      const Key reachedOne = reachedKey(key, key.table);
-      const std::string drop = dialect_.dropKey(reachedOne);
-      if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
-      std::vector<std::string> filled;
-      std::vector<std::string> same;
-      for (std::size_t i = 0; i < key.fields.size(); ++i) {
-        const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
-        filled.push_back(field + " is not null");
-        if (i < key.refFields.size())
-          same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
-                                reachedOne.table, field));
-      }
-      std::string where = Join(filled, " and ");
-      // Only the rows that refer to those which the release's deletes and updates pick count, where each of them can
-      // be asked; otherwise every row that refers does.
-      std::optional<std::string> rows;
-      if ((!deletesUnasked || picked) && (!updatesIt || pickedByUpdates)) {
-        std::vector<std::string> reaching;
-        if (deletesUnasked) reaching.push_back(*picked);
-        if (updatesIt) reaching.push_back(*pickedByUpdates);
-        rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
-                                              Join(same, " and "), Join(reaching, " or ")));
-      }
-      if (!rows) rows = count(reachedOne.table, where);
-      if (rows == "0") continue;
-      const KeyRules rules = dialect_.keyRules(connection_, key);
-      const std::string fields = Join(key.fields, ", ");
-      const auto meets = [&](KeyRule rule, const char* change) {
-        switch (rule) {
-          case KeyRule::Cascades:
-            return Format(std::string_view(change) == "delete" ? "the release's delete would take them with it"
-                                                               : "the release's update would change them with it");
-          case KeyRule::SetsNull: return Format("the release's %s would leave their %s null", change, fields);
-          case KeyRule::SetsDefault: return Format("the release's %s would give their %s its default", change, fields);
-          case KeyRule::Refuses: break;
-        }
-        return Format("they would stop the release's %s midway", change);
-      };
-      std::vector<std::string> what;
-      if (deletesUnasked) what.push_back(meets(rules.onDelete, "delete"));
-      if (updatesIt) what.push_back(meets(rules.onUpdate, "update"));
-      theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s",
-                              shownName(reachedOne.name), shownName(reachedOne.table), *rows, Join(what, ", and ")));
-      mend.push_back(drop);
-    }
-    // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
-    // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
-    // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
-    const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
-      if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
-      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
-      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
-      // One that another part of the stop names already is dropped once.
-      if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-      theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
-      append(mend, drop.drop);
-    }
-    if (!theirs.empty()) {
-      tables.push_back(
-          Format("this release %s rows of the table %s, and what the customer made over it would meet "
-                 "them: %s",
-                 deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", ")));
-    }
+      changes.picked = anyOf(drops::deleteConditionsOfRunning(table));
+    if (const auto ours = written.find(table); ours != written.end()) changes.theApplications = ours->second;
+    if (auto met = customersObjectsMeeting(changes, told, mend)) tables.push_back(std::move(*met));
   }
+}
+
+void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
+  if (!drops::loaded() || drops::running().empty() || drops::askingFirst()) return;
+  const StatementScan scan(sql);
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  std::vector<std::string> met;
+  Statements mend;
+  std::set<std::pair<Name, Name>> told;
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    if (verb != "DELETE" || table.starts_with("DBMIG_")) return;
+    // A delete that the model saw was asked before the release: one of every row, or one of its conditions.
+    const auto changed = drops::rowsChangedByRunning();
+    const auto found = changed.find(table);
+    const std::string how = found == changed.end() ? std::string() : found->second;
+    const std::optional<std::string> condition = scan.deleteCondition(table);
+    const auto conditions = drops::deleteConditionsOfRunning(table);
+    if (how.find('*') != std::string::npos ||
+        (condition && how.find('w') != std::string::npos && contains(conditions, *condition)))
+      return;
+    if (!catalog_.exists(ObjectKind::Table, table)) return;
+    RowChanges changes{table,        std::string(condition ? "w" : "*") + (refusalsTolerated ? "t" : ""),
+                       std::nullopt, std::nullopt,
+                       {},           drops::theApplicationsOn(table)};
+    if (condition) changes.picked = "(" + *condition + ")";
+    if (auto one = customersObjectsMeeting(changes, told, mend)) met.push_back(std::move(*one));
+  });
+  if (met.empty()) return;
+  throw Exception(
+      Format("%s.\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on "
+             "from here. Keep elsewhere what you need of them, drop them (%s), and upgrade again",
+             Join(met, ".\n"), Join(mend, "; ")));
+}
+
+std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
+                                                                 std::set<std::pair<Name, Name>>& told,
+                                                                 Statements& mend) const {
+  const auto& [table, how, picked, pickedByUpdates, updated, ours] = changes;
+  const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
+  const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
+  const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
+    return (ours.*what).contains(name);
+  };
+  const std::string reached = dialect_.reachable(connection_, table);
+  // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
+  const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
+    try {
+      return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
+  };
+  std::vector<std::string> theirs;
+  // Rows of the customer's that refer to the rows the release deletes, or to the columns that it updates, go or
+  // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
+    const bool updatesIt = updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
+                             return updated.contains(field);
+                           });
+    if (!deletesUnasked && !updatesIt) continue;
+    const Key reachedOne = reachedKey(key, key.table);
+    const std::string drop = dialect_.dropKey(reachedOne);
+    if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
+    std::vector<std::string> filled;
+    std::vector<std::string> same;
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+      filled.push_back(field + " is not null");
+      if (i < key.refFields.size())
+        same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
+                              reachedOne.table, field));
+    }
+    std::string where = Join(filled, " and ");
+    // Only the rows that refer to those which the release's deletes and updates pick count, where each of them can
+    // be asked; otherwise every row that refers does.
+    std::optional<std::string> rows;
+    if ((!deletesUnasked || picked) && (!updatesIt || pickedByUpdates)) {
+      std::vector<std::string> reaching;
+      if (deletesUnasked) reaching.push_back(*picked);
+      if (updatesIt) reaching.push_back(*pickedByUpdates);
+      rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
+                                            Join(same, " and "), Join(reaching, " or ")));
+    }
+    if (!rows) rows = count(reachedOne.table, where);
+    if (rows == "0") continue;
+    const KeyRules rules = dialect_.keyRules(connection_, key);
+    const std::string fields = Join(key.fields, ", ");
+    const auto meets = [&](KeyRule rule, const char* change) {
+      switch (rule) {
+        case KeyRule::Cascades:
+          return Format(std::string_view(change) == "delete" ? "the release's delete would take them with it"
+                                                             : "the release's update would change them with it");
+        case KeyRule::SetsNull: return Format("the release's %s would leave their %s null", change, fields);
+        case KeyRule::SetsDefault: return Format("the release's %s would give their %s its default", change, fields);
+        case KeyRule::Refuses: break;
+      }
+      // The server refuses the whole statement: where the release goes on, every row that it picks stays.
+      if (std::string_view(change) == "delete" && how.find('t') != std::string::npos)
+        return Format(
+            "the server would refuse the release's delete, which would leave every row that it picks in "
+            "place and the release go on as if they were gone");
+      return Format("they would stop the release's %s midway", change);
+    };
+    std::vector<std::string> what;
+    if (deletesUnasked) what.push_back(meets(rules.onDelete, "delete"));
+    if (updatesIt) what.push_back(meets(rules.onUpdate, "update"));
+    theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s", shownName(reachedOne.name),
+                            shownName(reachedOne.table), *rows, Join(what, ", and ")));
+    mend.push_back(drop);
+  }
+  // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
+  // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
+  // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
+  const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+    if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
+    const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+    // One that another part of the stop names already is dropped once.
+    if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
+    theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
+    append(mend, drop.drop);
+  }
+  if (theirs.empty()) return std::nullopt;
+  return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",
+                deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", "));
 }
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {

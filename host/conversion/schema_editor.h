@@ -24,6 +24,11 @@ class SchemaEditor {
   /// on its `firstRun`, where a column of the customer's has the name of one that it adds. Called before the release's
   /// first change, so that nothing has changed.
   void checkBeforeTheRelease(bool firstRun) const;
+  /// Raises, at the step and before the statement runs, where it deletes rows of a table in a way that the model of
+  /// the release never saw (on a path that the sample's rows did not take, on another server, with another
+  /// condition), and the rows that it picks meet a key or a trigger of the customer's.
+  /// A delete whose `refusalsTolerated` would go on where a key refused it.
+  void checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -117,6 +122,21 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
+  /// What the running release changes of a table's rows: how, as `drops::rowsChangedByRunning` tells it; the rows
+  /// that its deletes and its updates pick, where they can be asked; the columns that it updates; and the application's
+  /// triggers there and keys that refer to it.
+  struct RowChanges {
+    Name table;
+    std::string how;
+    std::optional<std::string> picked;
+    std::optional<std::string> pickedByUpdates;
+    std::set<Name> updated;
+    drops::Expected theApplications;
+  };
+  /// The customer's keys and triggers that the changes would meet, told in one sentence with their drops in `mend`;
+  /// none where they meet nothing of the customer's. A key in `told` is not told again.
+  std::optional<std::string> customersObjectsMeeting(const RowChanges& changes, std::set<std::pair<Name, Name>>& told,
+                                                     Statements& mend) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
   /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.
