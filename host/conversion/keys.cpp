@@ -98,8 +98,28 @@ std::string readAs(const std::string& reached, const Name& field, const std::map
 }  // namespace
 
 std::nullopt_t SchemaEditor::noneFound(const std::string& question, const Names& tables) const {
-  catalog_.learnNoRowsFound(question, tables);
+  if (askingBeforeTheRelease_) catalog_.learnNoRowsFound(question, tables, changedOnlyWhereNamed(tables));
   return std::nullopt;
+}
+
+bool SchemaEditor::changedOnlyWhereNamed(const Names& tables) const {
+  return std::ranges::all_of(tables, [&](const Name& table) {
+    if (!catalog_.exists(ObjectKind::Table, table)) return false;
+    if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
+      for (const Registro& row : connection_.QueryCatalog(users)) {
+        if (row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != table) return false;
+      }
+    }
+    const std::string routines = dialect_.routinesQuery(table, {});
+    if (!routines.empty() && mayHold(connection_, dialect_.routinesProbe()) &&
+        !connection_.QueryCatalog(routines).IsEmpty())
+      return false;
+    return std::ranges::none_of(catalog_.keys(table), [&](const Key& key) {
+      if (key.kind != Key::Kind::Foreign) return false;
+      const KeyRules rules = dialect_.keyRules(connection_, key);
+      return rules.onDelete != KeyRule::Refuses || rules.onUpdate != KeyRule::Refuses;
+    });
+  });
 }
 
 std::string SchemaEditor::withNullsRead(std::string question, const Names& fields,

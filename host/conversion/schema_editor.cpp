@@ -244,11 +244,13 @@ void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusal
 std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
                                                                  std::set<std::pair<Name, Name>>& told,
                                                                  Statements& mend) const {
-  const auto& [table, how, picked, pickedByUpdates, updated, ours] = changes;
+  const Name& table = changes.table;
+  const std::string& how = changes.how;
+  const std::optional<std::string>& picked = changes.picked;
   const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
   const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
   const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
-    return (ours.*what).contains(name);
+    return (changes.theApplications.*what).contains(name);
   };
   const std::string reached = dialect_.reachable(connection_, table);
   // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
@@ -264,8 +266,8 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
-    const bool updatesIt = updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
-                             return updated.contains(field);
+    const bool updatesIt = changes.updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
+                             return changes.updated.contains(field);
                            });
     if (!deletesUnasked && !updatesIt) continue;
     const Key reachedOne = reachedKey(key, key.table);
@@ -284,10 +286,10 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     // Only the rows that refer to those which the release's deletes and updates pick count, where each of them can
     // be asked; otherwise every row that refers does.
     std::optional<std::string> rows;
-    if ((!deletesUnasked || picked) && (!updatesIt || pickedByUpdates)) {
+    if ((!deletesUnasked || picked) && (!updatesIt || changes.pickedByUpdates)) {
       std::vector<std::string> reaching;
       if (deletesUnasked) reaching.push_back(*picked);
-      if (updatesIt) reaching.push_back(*pickedByUpdates);
+      if (updatesIt) reaching.push_back(*changes.pickedByUpdates);
       rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
                                             Join(same, " and "), Join(reaching, " or ")));
     }
@@ -338,6 +340,14 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
 }
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {
+  // What these questions find no rows for is kept for the steps.
+  struct Asking {
+    const SchemaEditor& editor;
+    explicit Asking(const SchemaEditor& asking) : editor(asking) { editor.askingBeforeTheRelease_ = true; }
+    ~Asking() { editor.askingBeforeTheRelease_ = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+  } asking(*this);
   std::vector<RowsRefused> refused;
   const auto dropped = drops::droppedByRunning();
   const auto add = [&](std::optional<RowsRefused> rows) {

@@ -108,9 +108,15 @@ class SchemaEditor {
   std::optional<RowsRefused> rowsRefusingPrimaryKey(const Name& table, const Names& fields, const Name& name,
                                                     const std::map<Name, std::string>& nullsBecome) const;
   std::optional<RowsRefused> rowsWithoutAParent(const Key& key, const std::map<Name, std::string>& nullsBecome) const;
-  /// Where a question of the rows that a key or NOT NULL would refuse found none: kept in the catalogue's cache, which
-  /// answers the same question at the step at once while nothing since could have changed the rows of `tables`.
+  /// Where a question of the rows that a key or NOT NULL would refuse found none before the release: kept in the
+  /// catalogue's cache, which answers the same question at the step at once while nothing since could have changed
+  /// the rows of `tables`.
   std::nullopt_t noneFound(const std::string& question, const Names& tables) const;
+  /// Whether only a statement that names one of the tables can change their rows: no trigger of another table and no
+  /// stored code uses them, and no key of theirs changes them as the rows that it refers to go or change.
+  bool changedOnlyWhereNamed(const Names& tables) const;
+  /// While the rows are asked before the release.
+  mutable bool askingBeforeTheRelease_ = false;
   /// `question` written with the values that nulls of the fields read as.
   static std::string withNullsRead(std::string question, const Names& fields,
                                    const std::map<Name, std::string>& nullsBecome);

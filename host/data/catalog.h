@@ -87,9 +87,14 @@ class CatalogCache {
   std::unordered_map<std::string, Answer> answers_;
   /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
   std::unordered_set<Name> empty_;
-  /// Questions of rows that found none since the last statement that was not a change of the schema, with the tables
-  /// that they read.
-  std::unordered_map<std::string, Names> noRowsFound_;
+  /// Questions of rows that found none, with the tables that they read, and whether only a statement that names one of
+  /// them changes their rows.
+  struct RowsFound {
+    Names tables;
+    bool onlyWhereNamed = false;
+  };
+  std::unordered_map<std::string, RowsFound> noRowsFound_;
+  void forgetRowsFound(const StatementScan& statement, std::string_view sql);
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -145,8 +150,9 @@ class Catalog {
   /// schema. Where it is not known, it may hold any.
   bool holdsNoRows(const Name& table) const;
   /// That a question of the rows of `tables` (those that a key or a NOT NULL would refuse) found none. The answer is
-  /// kept while nothing but changes of the schema that name none of them runs, which cannot have changed those rows.
-  void learnNoRowsFound(const std::string& question, const Names& tables) const;
+  /// kept while no statement that names one of them runs; where `onlyWhereNamed` is false, while nothing but changes
+  /// of the schema runs. A statement that may run code of its own, or several, forgets it.
+  void learnNoRowsFound(const std::string& question, const Names& tables, bool onlyWhereNamed) const;
   /// Whether the question found no rows, and the answer is kept.
   bool foundNoRows(const std::string& question) const;
 

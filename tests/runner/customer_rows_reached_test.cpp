@@ -242,13 +242,7 @@ TEST_P(CustomerRowsReached, AReleasesUpdateStopsOnlyForTheCustomersRowsThatItsCo
 // customer's rows with it: the step stops before its delete, naming the key, and once the customer drops it the next
 // run finishes with the customer's rows.
 TEST_P(CustomerRowsReached, ADeleteThatTheModelNeverSawStopsAtItsStepForTheCustomersKey) {
-  const PublishedTables tables({
-      {TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tPó de lua\n01.01.002\tLuar\n"},
-      {TabelaPublicada::ProcedimentosDiagnosticos, "code\tdescription\n0008\tOlhar a língua\n"},
-      {TabelaPublicada::UnidadesDeMedida, "code\tdescription\n3\tpitada\n"},
-      {TabelaPublicada::Treinamentos, "code\tdescription\n1006\tAndar de escada\n"},
-      {TabelaPublicada::MotivosDeAfastamento, "code\tdescription\n37\tTexto novo\n38\tOutro\n"},
-  });
+  const PublishedTables tables({{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tArsênio\n"}});
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   execute(
@@ -258,7 +252,7 @@ TEST_P(CustomerRowsReached, ADeleteThatTheModelNeverSawStopsAtItsStepForTheCusto
   ASSERT_NE(query("select count(*) from CLI_FATOR"), "0");
   const std::vector<std::string> theirs{"CLI_FATOR"};
   const auto rows = rowsOf(theirs);
-  const std::string options = "--to 21.5.1 --tables " + tables.folder().string();
+  const std::string options = "--to 21.5.1 --without-tables --tables " + tables.folder().string();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", options));
   ASSERT_GT(exitCode, 0) << ending(output);
