@@ -69,6 +69,18 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!old) continue;
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
+      // A number that the customer made wider than the server's widest decimal with the release's places would be
+      // narrowed.
+      const auto wider = widerDecimal(applicationsTypeBeforeRetype(table, old->name), old->type, type);
+      if (wider && wider->size > dialect_.largestDecimal()) {
+        const int places = std::min(wider->scale, dialect_.largestDecimal());
+        throw Exception(Format(
+            "%s.%s is %s, which this release would narrow to %s: the server holds no exact number of more than %d "
+            "digits, and the column would need %d with the release's places.\nNothing was changed: make it %s or "
+            "narrower, with values that fit, and upgrade again",
+            table, old->name, dialect_.typeName(old->type), dialect_.typeName(*target), dialect_.largestDecimal(),
+            wider->size, dialect_.typeName(Numeric(dialect_.largestDecimal(), places))));
+      }
       // Each is named at once, with all else that would stop the release.
       for (Misfit& misfit : indicesThatWouldNotFit(table, *old, *target)) {
         if (contains(mend, misfit.drop)) continue;
@@ -582,6 +594,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // release. One retyped in place keeps all but what the server will not retype under.
   std::vector<Name> copied;
   std::vector<Name> inPlace;
+  std::vector<std::pair<Name, TipoCampo>> retypedTo;
   for (const auto& [column, type] : parts.retyped) {
     const auto old = findNamed(columns, column);
     if (!old) continue;
@@ -590,8 +603,34 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     const bool copiedOver = !dialect_.retypesInPlace(old->type, *target);
     lost.push_back(Format("retypes the column %s.%s%s", table, old->name, copiedOver ? " through a copy of it" : ""));
     (copiedOver ? copied : inPlace).push_back(old->name);
+    retypedTo.emplace_back(old->name, *target);
   }
   if (lost.empty()) return theirs;
+
+  // A key of the customer's over a retyped column, or one that refers to it, whose other side would be of a type that
+  // the server does not join it with: the retype would stop at its step, midway through the release.
+  for (const auto& [column, type] : retypedTo) {
+    const auto meets = [&](const Key& key, const Names& ours, const Name& otherTable, const Names& others) {
+      for (std::size_t i = 0; i < ours.size() && i < others.size(); ++i) {
+        if (ours[i] != column) continue;
+        const Column other = this->column(otherTable, others[i]);
+        if (dialect_.canJoin(type, other.type)) continue;
+        const Key reachedOne = reachedKey(key, key.table);
+        tell(Format("the key %s of the table %s, from %s.%s to %s.%s, which cannot hold once %s.%s is %s",
+                    shownName(reachedOne.name), shownName(reachedOne.table), key.table, key.fields[i], key.refTable,
+                    key.refFields[i], table, column, dialect_.typeName(type)),
+             {dialect_.dropKey(reachedOne)});
+      }
+    };
+    for (const Key& key : keys) {
+      if (key.kind == Key::Kind::Foreign && !parts.has.keys.contains(key.name))
+        meets(key, key.fields, key.refTable, key.refFields);
+    }
+    for (const Key& key : catalog_.referringKeys(table)) {
+      if (key.table != table && !parts.has.referring.contains(key.name))
+        meets(key, key.refFields, key.table, key.fields);
+    }
+  }
 
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table || parts.has.referring.contains(key.name)) continue;

@@ -155,6 +155,12 @@ class SchemaEditor {
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
+  /// The decimal that keeps both the digits of the customer's column `now` and those of the release's `type`, where
+  /// the release widens the application's `original` and the customer's is wider in some part; none where the
+  /// release's keeps all.
+  /// The application's type of a column that the running release retypes, just before the release.
+  static std::optional<TipoCampo> applicationsTypeBeforeRetype(const Name& table, const Name& column);
+  static std::optional<TipoCampo> widerDecimal(const std::optional<TipoCampo>& original, TipoCampo now, TipoCampo type);
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// An index that could not be made again at a new width, and the statement that drops it.
   struct Misfit {

@@ -216,6 +216,8 @@ class Dialect {
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
+  /// The most digits that an exact decimal holds.
+  virtual int largestDecimal() const { return 18; }
   /// Whether a column's keys and indices must go while it is renamed, retyped in place, or given or freed of NOT NULL.
   virtual bool keysBlockRename() const { return false; }
   /// Rights given on the column alone that a rename would leave behind: each taken back before it and given again

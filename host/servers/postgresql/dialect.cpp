@@ -586,6 +586,8 @@ order by 1, f.place)",
     return found.empty() ? name : writtenName(found);
   }
 
+  int largestDecimal() const override { return 1000; }
+
   // The type's bits, from the lowest: for each row, before, insert, delete.
   bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
     const auto rows = connection.Query(
