@@ -287,8 +287,11 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
     std::vector<std::string> filled;
     std::vector<std::string> same;
+    // The key's columns as the catalogue holds them, as the stop names its table and the key.
+    std::vector<std::string> shownFields;
     for (std::size_t i = 0; i < key.fields.size(); ++i) {
       const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+      shownFields.push_back(shownName(field));
       filled.push_back(field + " is not null");
       if (i < key.refFields.size())
         same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
@@ -308,7 +311,7 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     if (!rows) rows = count(reachedOne.table, where);
     if (rows == "0") continue;
     const KeyRules rules = dialect_.keyRules(connection_, key);
-    const std::string fields = Join(key.fields, ", ");
+    const std::string fields = Join(shownFields, ", ");
     const auto meets = [&](KeyRule rule, const char* change) {
       switch (rule) {
         case KeyRule::Cascades:
@@ -609,7 +612,9 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
 
   // A key of the customer's over a retyped column, or one that refers to it, whose other side would be of a type that
   // the server does not join it with: the retype would stop at its step, midway through the release.
-  for (const auto& [column, type] : retypedTo) {
+  for (const auto& retyped : retypedTo) {
+    const Name& column = retyped.first;
+    const TipoCampo type = retyped.second;
     const auto meets = [&](const Key& key, const Names& ours, const Name& otherTable, const Names& others) {
       for (std::size_t i = 0; i < ours.size() && i < others.size(); ++i) {
         if (ours[i] != column) continue;

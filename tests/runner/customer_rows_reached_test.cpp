@@ -143,6 +143,16 @@ TEST_P(CustomerRowsReached, AReleasesDeleteStopsOnlyForTheCustomersRowsThatItsCo
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB_DEL")) << ending(output);
   EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
 
+  // A key that sets null names its columns as the catalogue holds them, also a column that only quotes make.
+  execute(
+      "create table \"RefJob\" (\"Id\" integer not null primary key, \"CodJob\" integer, constraint \"FkRefJob\" "
+      "foreign key (\"CodJob\") references JOBCADASTRO (CODIGOJOB) on delete set null)");
+  execute("insert into \"RefJob\" values (1, 999)");
+  const auto [exitQuoted, quoted] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  ASSERT_GT(exitQuoted, 0) << ending(quoted);
+  EXPECT_THAT(quoted, HasSubstr("would leave their CodJob null")) << ending(quoted);
+  execute("drop table \"RefJob\"");
+
   // The trigger still meets job 999's row; the key no longer meets any.
   execute("delete from CLI_JOB where CODIGOJOB = 999");
   const std::vector<std::string> theirs{"CLI_JOB", "CLI_JOBNOTA"};
