@@ -87,8 +87,9 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
         mend.push_back(std::move(misfit.drop));
       }
-      // A decimal of the customer's beyond what a width can keep (more than eighteen digits, or none given) is
-      // narrowed to the release's: a value that does not fit is told now, not after the release's first changes.
+      // A decimal of the customer's beyond what a width can keep (none given, or more digits than the server holds
+      // with the release's places) is narrowed to the release's: a value that does not fit is told now, not after the
+      // release's first changes.
       if (old->type.type == TFieldType::Numeric && (old->type.size == 0 || old->type.size > 18)) {
         try {
           checkValuesFit(table, *old, *target);
