@@ -192,11 +192,46 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   journal_.run(around(obstacles, rebuildColumn(table, columns, old, type)), std::nullopt);
 }
 
+namespace {
+
+/// The whole digits and the places of an exact number; none for another type, or a decimal without a width.
+std::optional<std::pair<int, int>> digitsOf(TipoCampo type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return std::pair(5, 0);
+    case TFieldType::Integer: return std::pair(10, 0);
+    case TFieldType::Bigint: return std::pair(19, 0);
+    case TFieldType::Numeric:
+      if (type.size > 0) return std::pair(type.size - type.scale, type.scale);
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<TipoCampo> SchemaEditor::applicationsTypeBeforeRetype(const Name& table, const Name& column) {
+  // As the model of the chain knows it; a column of the baseline's is known without one.
+  const auto before = drops::typeBeforeRetype(table, column);
+  return before ? before : baseline::columnType(table, column);
+}
+
+std::optional<TipoCampo> SchemaEditor::widerDecimal(const std::optional<TipoCampo>& original, TipoCampo now,
+                                                    TipoCampo type) {
+  if (type.type != TFieldType::Numeric || !original) return std::nullopt;
+  const auto application = digitsOf(*original);
+  const auto theirs = digitsOf(now);
+  const auto release = digitsOf(type);
+  if (!application || !theirs || !release) return std::nullopt;
+  // Only where the release widens the application's own: a narrowing is on purpose.
+  if (application->first > release->first || application->second > release->second) return std::nullopt;
+  const int whole = std::max(theirs->first, release->first);
+  const int places = std::max(theirs->second, release->second);
+  if (whole + places <= type.size) return std::nullopt;
+  return Numeric(whole + places, places);
+}
+
 std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Column& old, TipoCampo type) const {
-  // The application's type just before the release, as the model of the chain knows it; a column of the baseline's
-  // is known without one.
-  const auto before = drops::typeBeforeRetype(table, old.name);
-  const auto original = before ? before : baseline::columnType(table, old.name);
+  const auto original = applicationsTypeBeforeRetype(table, old.name);
   // A release that widens a text of the application's to what it needs leaves wider a column that the customer made
   // wider still. Releases also narrow texts on purpose: only the application's own width tells the two apart. A text
   // without a bound (a text blob, or PostgreSQL's `text` and `varchar` without a length) is wider than any.
@@ -208,14 +243,10 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
     }
   }
   // The same for a decimal, by its whole digits and its places each: a rate the customer gave more places keeps them
-  // where the release gives it more whole digits. Beyond eighteen digits Firebird has no exact type.
-  if (type.type == TFieldType::Numeric && old.type.type == TFieldType::Numeric && old.type.size > 0) {
-    const int whole = std::max(old.type.size - old.type.scale, type.size - type.scale);
-    const int places = std::max(old.type.scale, type.scale);
-    const bool theirs = original && original->type == TFieldType::Numeric &&
-                        original->size - original->scale <= type.size - type.scale && original->scale <= type.scale;
-    if (theirs && whole + places > type.size && whole + places <= 18) type = Numeric(whole + places, places);
-  }
+  // where the release gives it more whole digits, and a number the customer made a wider integer keeps its digits.
+  // Where the server holds no exact decimal that wide, the check before the release stops it.
+  if (const auto wider = widerDecimal(original, old.type, type); wider && wider->size <= dialect_.largestDecimal())
+    type = *wider;
   if (old.type == dialect_.storedType(type)) return std::nullopt;
   return type;
 }
@@ -380,8 +411,10 @@ void SchemaEditor::checkNoNulls(const Name& table, const Name& field) const {
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithNull(const Name& table, const Name& field) const {
+  const std::string question = Format("null %s %s", table, field);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
   const std::string rows = firstRows(table, Format("%s is null", dialect_.reachable(connection_, table, field)));
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) return noneFound(question, {table});
   return RowsRefused{Format("%s.%s cannot be made NOT NULL: it is null in %s", table, field, rows),
                      "Give it a value there, or delete those rows"};
 }
@@ -397,6 +430,10 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const 
   // A fill that copies a column which takes no null leaves no row null.
   if (const auto copied = findNamed(catalog_.columns(table), UpperCase(Trim(derived))); copied && copied->notNull)
     return std::nullopt;
+  const std::string question = Format("fill %s %s %s %s", table, field, exists ? "kept" : "added", derived);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
+  Names tables{table};
+  StatementScan(derived).forEachNameUsed([&](const std::string& word) { tables.push_back(word); });
   const std::string stillNull = Format("(%s) is null", derived);
   // The columns of the row that the fill reads tell it apart where the table has no key meanwhile, and show what the
   // release looked for.
@@ -407,7 +444,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const 
   const std::string rows = firstRows(
       table, exists ? Format("%s is null and %s", dialect_.reachable(connection_, table, field), stillNull) : stillNull,
       read);
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) return noneFound(question, tables);
   return RowsRefused{Format("%s.%s cannot be made NOT NULL: the release gives it %s, which is null in %s", table, field,
                             Trim(derived), rows),
                      "Give those rows what the release reads there, or delete them"};

@@ -97,7 +97,11 @@ void TnDMConvBase::Commit() { nDMConexao.Commit(); }
 void TnDMConvBase::RollBack() { nDMConexao.RollBack(); }
 
 void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
-  state_->finishCutOffChange().connection().ExecuteDirect(sql, tolerated);
+  host::SchemaEditor& editor = state_->finishCutOffChange();
+  const bool refusalsTolerated = tolerated.Contains(neForeignKey);
+  editor.checkDeleteOutsideTheModel(sql, refusalsTolerated);
+  const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
+  editor.connection().ExecuteDirect(sql, tolerated);
 }
 
 bool TnDMConvBase::TabelaCampoExiste(Text table, Text field) {

@@ -1,9 +1,7 @@
 #include "conversion/drops.h"
 
-#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 
 #include "data/catalog.h"
 #include "data/statement.h"
@@ -24,6 +22,8 @@ std::map<std::string, std::map<Name, Expected>> knownWritten;     ///< By releas
 std::map<std::string, std::map<Name, std::string>> knownChanged;  ///< By release, the tables whose rows it changes.
 /// By release and table, the conditions of its deletes there, where each can be asked.
 std::map<std::pair<std::string, Name>, std::vector<std::string>> knownConditions;
+/// By release and table, the conditions of its updates there, where each can be asked.
+std::map<std::pair<std::string, Name>, std::vector<std::string>> knownUpdateConditions;
 /// By release and table, the columns that its updates there give values to.
 std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
@@ -32,6 +32,7 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
+int refusalsTolerated = 0;
 bool modelLoaded = false;
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
@@ -140,12 +141,15 @@ void load(const std::filesystem::path& file) {
       knownWritten[fields[0]][fields[1]];
       continue;
     } else if (kind == 'd') {
-      if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u")
+      if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownChanged[fields[0]][fields[1]] += fields[3];
       continue;
     } else if (kind == 'c') {
       knownConditions[at].push_back(fields[3]);
+      continue;
+    } else if (kind == 'p') {
+      knownUpdateConditions[at].push_back(fields[3]);
       continue;
     } else if (kind == 'e') {
       member = &knownUpdated[at];
@@ -185,6 +189,7 @@ void unload() {
   knownWritten.clear();
   knownChanged.clear();
   knownConditions.clear();
+  knownUpdateConditions.clear();
   knownUpdated.clear();
 }
 
@@ -196,6 +201,24 @@ std::map<Name, std::string> rowsChangedByRunning() {
 std::vector<std::string> deleteConditionsOfRunning(const Name& table) {
   const auto found = knownConditions.find({runningRelease, table});
   return found == knownConditions.end() ? std::vector<std::string>{} : found->second;
+}
+
+Expected theApplicationsOn(const Name& table) {
+  Expected has;
+  for (const auto& [release, tables] : knownWritten) {
+    if (const auto found = tables.find(table); found != tables.end()) {
+      has.triggers.insert(found->second.triggers.begin(), found->second.triggers.end());
+      has.referring.insert(found->second.referring.begin(), found->second.referring.end());
+    }
+  }
+  return has;
+}
+
+bool askingFirst() { return rowsAskedFirst > 0; }
+
+std::vector<std::string> updateConditionsOfRunning(const Name& table) {
+  const auto found = knownUpdateConditions.find({runningRelease, table});
+  return found == knownUpdateConditions.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::set<Name> updatedByRunning(const Name& table) {
@@ -428,144 +451,31 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
 }
 
-namespace {
-
-/// The text split at each `separator` outside parentheses and quoted texts.
-std::vector<std::string> splitAtTopLevel(const std::string& text, char separator) {
-  std::vector<std::string> parts(1);
-  int depth = 0;
-  char quote = 0;
-  for (const char c : text) {
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (c == separator && depth == 0) {
-      parts.emplace_back();
-      continue;
-    }
-    parts.back() += c;
-  }
-  return parts;
-}
-
-/// Where a word stands first outside parentheses and quoted texts, in any case, as a whole word; npos where it
-/// does not.
-std::size_t topLevelWord(const std::string& text, std::string_view word) {
-  const std::string upper = UpperCase(text);
-  int depth = 0;
-  char quote = 0;
-  const auto isWordChar = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
-  };
-  for (std::size_t i = 0; i < upper.size(); ++i) {
-    const char c = upper[i];
-    if (quote != 0) {
-      if (c == quote) quote = 0;
-    } else if (c == '\'' || c == '"') {
-      quote = c;
-    } else if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      --depth;
-    } else if (depth == 0 && upper.compare(i, word.size(), word) == 0 && (i == 0 || !isWordChar(upper[i - 1])) &&
-               (i + word.size() == upper.size() || !isWordChar(upper[i + word.size()]))) {
-      return i;
-    }
-  }
-  return std::string::npos;
-}
-
-/// The statement on one line, without the semicolon that may end it.
-std::string oneLine(std::string_view sql) {
-  std::string text;
-  for (const char c : sql) {
-    const bool space = std::isspace(static_cast<unsigned char>(c)) != 0;
-    if (space && (text.empty() || text.back() == ' ')) continue;
-    text += space ? ' ' : c;
-  }
-  while (!text.empty() && (text.back() == ' ' || text.back() == ';')) text.pop_back();
-  return text;
-}
-
-/// The columns that the assignments "A = ..., B = ..." give values to, "*" where one cannot be told.
-std::string assigned(const std::string& assignments) {
-  std::vector<std::string> columns;
-  for (const std::string& one : splitAtTopLevel(assignments, ',')) {
-    const auto equals = one.find('=');
-    std::string column = UpperCase(Trim(one.substr(0, equals)));
-    if (const auto dot = column.rfind('.'); dot != std::string::npos) column.erase(0, dot + 1);
-    std::erase(column, '"');
-    if (equals == std::string::npos || column.empty() || column.find_first_of(" ()") != std::string::npos) return "*";
-    columns.push_back(column);
-  }
-  return Join(columns, ",");
-}
-
-/// The condition of a statement that is one delete from `table` and nothing else, without an alias: it can be asked of
-/// the table's rows as it stands. Empty for any other.
-std::string deleteCondition(const std::string& statement, const std::string& table) {
-  static const std::regex plain(R"re(^delete from "?([A-Za-z0-9_$]+)"? where (.+)$)re", std::regex::icase);
-  std::smatch match;
-  if (!std::regex_match(statement, match, plain) || UpperCase(match[1].str()) != table) return {};
-  // Two statements in one text are not one condition.
-  if (match[2].str().find(';') != std::string::npos) return {};
-  return match[2].str();
-}
-
-/// The columns that a statement that updates `table` gives values to, joined by commas; "*" where that cannot be told.
-std::string updatedColumns(const std::string& statement, const std::string& table, const std::string& verb) {
-  const std::string upper = UpperCase(statement);
-  if (verb.starts_with("UPDATE OR INSERT")) {
-    // Each column that it lists, in the rows that it finds.
-    const auto open = statement.find('(');
-    const auto close = statement.find(')', open);
-    if (!upper.starts_with("UPDATE OR INSERT") || open == std::string::npos || close == std::string::npos) return "*";
-    return assigned(Join(splitAtTopLevel(statement.substr(open + 1, close - open - 1), ','), " = 0,") + " = 0");
-  }
-  std::size_t from = std::string::npos;
-  if (verb == "UPDATE" && (upper.starts_with("UPDATE " + table + " ") || upper.starts_with("UPDATE \"" + table))) {
-    from = topLevelWord(statement, "SET");
-  } else if (verb.starts_with("MERGE") && upper.starts_with("MERGE ")) {
-    from = upper.find(" THEN UPDATE SET ");
-    if (from != std::string::npos) from += std::string_view(" THEN UPDATE").size() + 1;
-  }
-  if (from == std::string::npos) return "*";
-  std::string rest = statement.substr(from + 3);
-  for (const std::string_view end : {"WHERE", "WHEN", "FROM", "RETURNING"}) {
-    if (const auto at = topLevelWord(rest, end); at != std::string::npos) rest.erase(at);
-  }
-  return assigned(rest);
-}
-
-}  // namespace
-
 void recordStatement(std::string_view sql) {
   if (!lossRecorder || editorAtWork > 0) return;
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
   // that nothing refers to them, "u" where it updates them. An unasked delete comes with its condition ('c', empty
   // where it has none that can be asked: a delete within a block, of every row, or through an alias), an update with
-  // the columns that it sets ('e'). The definition of a trigger or routine runs nothing now; a table named in a text
+  // the columns that it sets ('e') and its condition ('p', empty where it has none that can be asked, as a delete's).
+  // The definition of a trigger or routine runs nothing now; a table named in a text
   // or a comment, or after "on update", "for update" or "do update", is none whose rows it changes. They come before
   // the tables that the statement reads, so that the condition is known to read only what the release had not changed
   // before it.
   const StatementScan scan(sql);
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
-    const std::string statement = oneLine(sql);
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
       if (!verb.starts_with("DELETE")) {
         lossRecorder(table, 'd', "u");
-        lossRecorder(table, 'e', updatedColumns(statement, table, std::string(verb)));
+        const auto columns = scan.columnsSet(table);
+        lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
+        lossRecorder(table, 'p', verb == "UPDATE" ? scan.updateCondition(table).value_or("") : "");
       } else if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {
         lossRecorder(table, 'd', "*");
-        lossRecorder(table, 'c', deleteCondition(statement, table));
+        if (refusalsTolerated > 0) lossRecorder(table, 'd', "t");
+        lossRecorder(table, 'c', scan.deleteCondition(table).value_or(""));
       }
     });
   }
@@ -584,6 +494,13 @@ void recordStatement(std::string_view sql) {
 
 EditorAtWork::EditorAtWork() { ++editorAtWork; }
 EditorAtWork::~EditorAtWork() { --editorAtWork; }
+
+RefusalsTolerated::RefusalsTolerated(bool tolerated) : tolerated_(tolerated) {
+  if (tolerated_) ++refusalsTolerated;
+}
+RefusalsTolerated::~RefusalsTolerated() {
+  if (tolerated_) --refusalsTolerated;
+}
 
 RowsAskedFirst::RowsAskedFirst() { ++rowsAskedFirst; }
 RowsAskedFirst::~RowsAskedFirst() { --rowsAskedFirst; }

@@ -87,12 +87,20 @@ std::map<Name, Expected> writtenByRunning();
 /// The tables whose rows the running release deletes or updates by statements of its own, each with what it does there:
 /// '*' where it deletes rows without asking first whether anything refers to them (then the keys of other tables that
 /// refer to it meet the delete too, and not only the triggers there), 'w' where it does so only by deletes whose
-/// conditions `deleteConditionsOfRunning` gives, 'a' where it deletes after asking, 'u' where it updates.
+/// conditions `deleteConditionsOfRunning` gives, 'a' where it deletes after asking, 'u' where it updates; and 't' where
+/// such a delete tolerates a key's refusal.
 std::map<Name, std::string> rowsChangedByRunning();
 /// The conditions of the running release's deletes from the table, where it marks them 'w': each reads only what was
 /// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
 /// so that asked of the table now it picks the rows that the release will delete.
 std::vector<std::string> deleteConditionsOfRunning(const Name& table);
+/// The application's triggers on the table and its keys that refer to it, as any release of the model found them.
+Expected theApplicationsOn(const Name& table);
+/// Whether the deletes that run now were first asked to have nothing that refers to their rows.
+bool askingFirst();
+/// The conditions of the running release's updates of the table, where each of them has one that can be asked as a
+/// delete's is; none where one of them has not.
+std::vector<std::string> updateConditionsOfRunning(const Name& table);
 /// The columns of the table that the running release's updates give values to; "*" among them where one cannot be
 /// told.
 std::set<Name> updatedByRunning(const Name& table);
@@ -145,8 +153,9 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// REFTABLE FIELD,FIELD") that a release makes, each column that it makes NOT NULL ('M', the column, and where it gives
 /// a null a value first, a space and the value), and each column whose rows it changes ('w', the column, or "*" for
 /// any, told by `recordStatement`); and, from `recordStatement` too, each table whose rows a statement deletes or
-/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked) and
-/// each update's columns ('e', joined by commas), and each name used by a statement that may write rows ('o').
+/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked),
+/// each update's columns ('e', joined by commas) and its condition ('p', as a delete's), and each name used by a
+/// statement that may write rows ('o').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
@@ -169,6 +178,19 @@ class RowsAskedFirst {
   RowsAskedFirst& operator=(const RowsAskedFirst&) = delete;
 };
 
+/// While a statement runs whose refusals by a foreign key are tolerated: a delete that a key refuses then deletes
+/// nothing, and the release goes on.
+class RefusalsTolerated {
+ public:
+  explicit RefusalsTolerated(bool tolerated);
+  ~RefusalsTolerated();
+  RefusalsTolerated(const RefusalsTolerated&) = delete;
+  RefusalsTolerated& operator=(const RefusalsTolerated&) = delete;
+
+ private:
+  bool tolerated_;
+};
+
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
 /// drops on PostgreSQL alone. On a table that the release drops, the kinds are C, T, I, K, R, V, H and U. On one that
@@ -180,8 +202,10 @@ class RowsAskedFirst {
 /// a space and the expression). S, named "*", for a table whose rows it reads or writes, with J for each trigger that
 /// the application has there and Z for each of its keys that refer to it; d for one whose rows it deletes, named "*"
 /// where it does so without asking first what refers to them, "w" where each such delete has a condition that can be
-/// asked (one line c each, named by the condition), and "a" where it asks, or updates, named "u", with a line e for
-/// each column that it updates ("*" where one cannot be told).
+/// asked (one line c each, named by the condition), "t" besides where one tolerates a key's refusal, and "a" where it
+/// asks, or updates, named "u", with a line e for
+/// each column that it updates ("*" where one cannot be told) and, where each update has a condition that can be
+/// asked, a line p for each.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -97,6 +97,40 @@ std::string readAs(const std::string& reached, const Name& field, const std::map
 
 }  // namespace
 
+std::nullopt_t SchemaEditor::noneFound(const std::string& question, const Names& tables) const {
+  if (askingBeforeTheRelease_) catalog_.learnNoRowsFound(question, tables, changedOnlyWhereNamed(tables));
+  return std::nullopt;
+}
+
+bool SchemaEditor::changedOnlyWhereNamed(const Names& tables) const {
+  return std::ranges::all_of(tables, [&](const Name& table) {
+    if (!catalog_.exists(ObjectKind::Table, table)) return false;
+    if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
+      for (const Registro& row : connection_.QueryCatalog(users)) {
+        if (row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != table) return false;
+      }
+    }
+    const std::string routines = dialect_.routinesQuery(table, {});
+    if (!routines.empty() && mayHold(connection_, dialect_.routinesProbe()) &&
+        !connection_.QueryCatalog(routines).IsEmpty())
+      return false;
+    return std::ranges::none_of(catalog_.keys(table), [&](const Key& key) {
+      if (key.kind != Key::Kind::Foreign) return false;
+      const KeyRules rules = dialect_.keyRules(connection_, key);
+      return rules.onDelete != KeyRule::Refuses || rules.onUpdate != KeyRule::Refuses;
+    });
+  });
+}
+
+std::string SchemaEditor::withNullsRead(std::string question, const Names& fields,
+                                        const std::map<Name, std::string>& nullsBecome) {
+  for (const Name& field : fields) {
+    if (const auto value = nullsBecome.find(field); value != nullsBecome.end())
+      question += Format(" %s=%s", field, value->second);
+  }
+  return question;
+}
+
 void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
   if (!refused) return;
   throw Exception(
@@ -112,6 +146,9 @@ void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, c
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
     const Name& table, const Names& fields, const Name& name, const std::map<Name, std::string>& nullsBecome) const {
+  const std::string question =
+      withNullsRead(Format("primary key %s %s", table, Join(fields, ",")), fields, nullsBecome);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
   Names reached;
   Names nulls;
   for (const Name& field : fields) {
@@ -134,7 +171,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
     const std::string rows = row["N"].AsString();
     told.push_back(Format("(%s) in %s row%s", Join(parts, ", "), rows, rows == "1" ? "" : "s"));
   }
-  if (told.empty()) return std::nullopt;
+  if (told.empty()) return noneFound(question, {table});
   return RowsRefused{Format("%s cannot get the primary key %s over %s: it holds %s%s", table, name, Join(fields, ", "),
                             Join(told, ", "), count > named ? ", and other keys repeated or missing a part" : ""),
                      "Give each row a key of its own, with a value in every part of it"};
@@ -147,6 +184,10 @@ void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
     const Key& key, const std::map<Name, std::string>& nullsBecome) const {
+  const std::string question = withNullsRead(
+      Format("foreign key %s %s %s %s", key.table, Join(key.fields, ","), key.refTable, Join(key.refFields, ",")),
+      key.fields, nullsBecome);
+  if (catalog_.foundNoRows(question)) return std::nullopt;
   const std::string child = dialect_.reachable(connection_, key.table);
   std::vector<std::string> filled;
   std::vector<std::string> join;
@@ -161,7 +202,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
                                      Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
                                             dialect_.reachable(connection_, key.refTable), Join(join, " and ")),
                                      key.fields);
-  if (rows.empty()) return std::nullopt;
+  if (rows.empty()) return noneFound(question, {key.table, key.refTable});
   return RowsRefused{Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s",
                             key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows),
                      "Give them a parent there or another value, or delete them"};

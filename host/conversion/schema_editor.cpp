@@ -69,14 +69,27 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!old) continue;
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
+      // A number that the customer made wider than the server's widest decimal with the release's places would be
+      // narrowed.
+      const auto wider = widerDecimal(applicationsTypeBeforeRetype(table, old->name), old->type, type);
+      if (wider && wider->size > dialect_.largestDecimal()) {
+        const int places = std::min(wider->scale, dialect_.largestDecimal());
+        throw Exception(Format(
+            "%s.%s is %s, which this release would narrow to %s: the server holds no exact number of more than %d "
+            "digits, and the column would need %d with the release's places.\nNothing was changed: make it %s or "
+            "narrower, with values that fit, and upgrade again",
+            table, old->name, dialect_.typeName(old->type), dialect_.typeName(*target), dialect_.largestDecimal(),
+            wider->size, dialect_.typeName(Numeric(dialect_.largestDecimal(), places))));
+      }
       // Each is named at once, with all else that would stop the release.
       for (Misfit& misfit : indicesThatWouldNotFit(table, *old, *target)) {
         if (contains(mend, misfit.drop)) continue;
         tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
         mend.push_back(std::move(misfit.drop));
       }
-      // A decimal of the customer's beyond what a width can keep (more than eighteen digits, or none given) is
-      // narrowed to the release's: a value that does not fit is told now, not after the release's first changes.
+      // A decimal of the customer's beyond what a width can keep (none given, or more digits than the server holds
+      // with the release's places) is narrowed to the release's: a value that does not fit is told now, not after the
+      // release's first changes.
       if (old->type.type == TFieldType::Numeric && (old->type.size == 0 || old->type.size > 18)) {
         try {
           checkValuesFit(table, *old, *target);
@@ -179,57 +192,17 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
-bool SchemaEditor::runsOnDelete(const Name& table, const Name& trigger) const {
-  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
-    const auto rows = connection_.Query(Format(
-        "select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
-        ::ValorParaSQL(Variant(dialect_.reachable(connection_, table))), ::ValorParaSQL(Variant(UpperCase(trigger)))));
-    return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
-  }
-  if (connection_.TipoCon() == TTipoCon::Firebird) {
-    const auto rows =
-        connection_.Query(Format("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s",
-                                 ::ValorParaSQL(Variant(trigger))));
-    if (rows.IsEmpty()) return true;
-    // The type less one is the phase (0 before, 1 after) plus up to three events, two bits each from the second bit:
-    // 1 insert, 2 update, 3 delete. So 6 is after delete, 17 before insert or update.
-    const long type = std::stol(rows.First()["T"].AsString());
-    if (type < 1 || type >= 8192) return true;
-    for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
-      if ((events & 3) == 3) return true;
-    }
-    return false;
-  }
-  return true;
+namespace {
+
+/// The rows that any of the conditions picks, where there are any.
+std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
+  if (conditions.empty()) return std::nullopt;
+  std::vector<std::string> each;
+  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+  return Join(each, " or ");
 }
 
-SchemaEditor::KeyRules SchemaEditor::keyRules(const Key& key) const {
-  // PostgreSQL writes each rule as a letter, Firebird in words.
-  const auto rule = [](const std::string& text, bool cascades) {
-    const std::string written = UpperCase(Trim(text));
-    if (written == "C" || written == "CASCADE") return KeyRule::Cascades;
-    if (written == "N" || written == "SET NULL") return KeyRule::SetsNull;
-    if (written == "D" || written == "SET DEFAULT") return KeyRule::SetsDefault;
-    return cascades && written.empty() ? KeyRule::Cascades : KeyRule::Refuses;
-  };
-  std::string query;
-  if (connection_.TipoCon() == TTipoCon::PostgreSQL) {
-    query = Format(
-        "select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
-        "to_regclass(%s) and upper(conname) = %s",
-        ::ValorParaSQL(Variant(dialect_.reachable(connection_, key.table))),
-        ::ValorParaSQL(Variant(UpperCase(key.name))));
-  } else if (connection_.TipoCon() == TTipoCon::Firebird) {
-    query = Format(
-        "select rdb$delete_rule as D, rdb$update_rule as U from rdb$ref_constraints where rdb$constraint_name = %s",
-        ::ValorParaSQL(Variant(key.name)));
-  }
-  if (!query.empty()) {
-    if (const auto rows = connection_.Query(query); !rows.IsEmpty())
-      return {rule(rows.First()["D"].AsString(), false), rule(rows.First()["U"].AsString(), false)};
-  }
-  return {rule({}, key.cascadesDelete), rule({}, key.cascadesUpdate)};
-}
+}  // namespace
 
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
@@ -238,105 +211,159 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
   std::set<std::pair<Name, Name>> told;
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
-    // Deletes that do not ask first what refers to the rows; where each has a condition that can be asked, only the
-    // rows that it picks count.
-    const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
-    const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
-    const std::set<Name> updated = drops::updatedByRunning(table);
-    const auto ours = written.find(table);
-    const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
-      return ours != written.end() && (ours->second.*what).contains(name);
-    };
-    const std::string reached = dialect_.reachable(connection_, table);
-    std::optional<std::string> picked;
-    if (how.find('*') == std::string::npos && how.find('w') != std::string::npos) {
-      std::vector<std::string> conditions;
-      for (const std::string& condition : drops::deleteConditionsOfRunning(table))
-        conditions.push_back("(" + condition + ")");
-      if (!conditions.empty()) picked = Join(conditions, " or ");
-    }
-    // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
-    const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
-      try {
-        return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
-      } catch (const Exception&) {
-        return std::nullopt;
-      }
-    };
-    std::vector<std::string> theirs;
-    // Rows of the customer's that refer to the rows the release deletes, or to the columns that it updates, go or
-    // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
-    for (const Key& key : catalog_.referringKeys(table)) {
-      if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
-      const bool updatesIt = updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
-                               return updated.contains(field);
-                             });
-      if (!deletesUnasked && !updatesIt) continue;
-      const Key reachedOne = reachedKey(key, key.table);
-      const std::string drop = dialect_.dropKey(reachedOne);
-      if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
-      std::vector<std::string> filled;
-      std::vector<std::string> same;
-      for (std::size_t i = 0; i < key.fields.size(); ++i) {
-        const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
-        filled.push_back(field + " is not null");
-        if (i < key.refFields.size())
-          same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
-                                reachedOne.table, field));
-      }
-      std::string where = Join(filled, " and ");
-      // An update is not asked for its rows: any row that refers counts.
-      std::optional<std::string> rows;
-      if (picked && !updatesIt) {
-        rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
-                                              Join(same, " and "), *picked));
-      }
-      if (!rows) rows = count(reachedOne.table, where);
-      if (rows == "0") continue;
-      const KeyRules rules = keyRules(key);
-      const std::string fields = Join(key.fields, ", ");
-      const auto meets = [&](KeyRule rule, const char* change) {
-        switch (rule) {
-          case KeyRule::Cascades:
-            return Format(std::string_view(change) == "delete" ? "the release's delete would take them with it"
-                                                               : "the release's update would change them with it");
-          case KeyRule::SetsNull: return Format("the release's %s would leave their %s null", change, fields);
-          case KeyRule::SetsDefault: return Format("the release's %s would give their %s its default", change, fields);
-          case KeyRule::Refuses: break;
-        }
-        return Format("they would stop the release's %s midway", change);
-      };
-      std::vector<std::string> what;
-      if (deletesUnasked) what.push_back(meets(rules.onDelete, "delete"));
-      if (updatesIt) what.push_back(meets(rules.onUpdate, "update"));
-      theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s",
-                              shownName(reachedOne.name), shownName(reachedOne.table), *rows, Join(what, ", and ")));
-      mend.push_back(drop);
-    }
-    // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
-    // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
-    // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
-    const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
-      if (!runsOnDelete(table, trigger.name)) continue;
-      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
-      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
-      // One that another part of the stop names already is dropped once.
-      if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-      theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
-      append(mend, drop.drop);
-    }
-    if (!theirs.empty()) {
-      tables.push_back(
-          Format("this release %s rows of the table %s, and what the customer made over it would meet "
-                 "them: %s",
-                 deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", ")));
-    }
+    RowChanges changes{
+        table, how, std::nullopt, anyOf(drops::updateConditionsOfRunning(table)), drops::updatedByRunning(table), {}};
+    // Where each delete that does not ask first what refers to the rows has a condition that can be asked, only the
+    // rows that they pick count.
+    if (how.find('*') == std::string::npos && how.find('w') != std::string::npos)
+      changes.picked = anyOf(drops::deleteConditionsOfRunning(table));
+    if (const auto ours = written.find(table); ours != written.end()) changes.theApplications = ours->second;
+    if (auto met = customersObjectsMeeting(changes, told, mend)) tables.push_back(std::move(*met));
   }
 }
 
+void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
+  if (!drops::loaded() || drops::running().empty() || drops::askingFirst()) return;
+  const StatementScan scan(sql);
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  std::vector<std::string> met;
+  Statements mend;
+  std::set<std::pair<Name, Name>> told;
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    if (verb != "DELETE" || table.starts_with("DBMIG_")) return;
+    // A delete that the model saw was asked before the release: one of every row, or one of its conditions.
+    const auto changed = drops::rowsChangedByRunning();
+    const auto found = changed.find(table);
+    const std::string how = found == changed.end() ? std::string() : found->second;
+    const std::optional<std::string> condition = scan.deleteCondition(table);
+    const auto conditions = drops::deleteConditionsOfRunning(table);
+    if (how.find('*') != std::string::npos ||
+        (condition && how.find('w') != std::string::npos && contains(conditions, *condition)))
+      return;
+    if (!catalog_.exists(ObjectKind::Table, table)) return;
+    RowChanges changes{table,        std::string(condition ? "w" : "*") + (refusalsTolerated ? "t" : ""),
+                       std::nullopt, std::nullopt,
+                       {},           drops::theApplicationsOn(table)};
+    if (condition) changes.picked = "(" + *condition + ")";
+    if (auto one = customersObjectsMeeting(changes, told, mend)) met.push_back(std::move(*one));
+  });
+  if (met.empty()) return;
+  throw Exception(
+      Format("%s.\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on "
+             "from here. Keep elsewhere what you need of them, drop them (%s), and upgrade again",
+             Join(met, ".\n"), Join(mend, "; ")));
+}
+
+std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
+                                                                 std::set<std::pair<Name, Name>>& told,
+                                                                 Statements& mend) const {
+  const Name& table = changes.table;
+  const std::string& how = changes.how;
+  const std::optional<std::string>& picked = changes.picked;
+  const bool deletesUnasked = how.find_first_of("*w") != std::string::npos;
+  const bool deletes = deletesUnasked || how.find('a') != std::string::npos;
+  const auto theApplications = [&](std::set<Name> drops::Expected::*what, const Name& name) {
+    return (changes.theApplications.*what).contains(name);
+  };
+  const std::string reached = dialect_.reachable(connection_, table);
+  // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
+  const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
+    try {
+      return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
+    } catch (const Exception&) {
+      return std::nullopt;
+    }
+  };
+  std::vector<std::string> theirs;
+  // Rows of the customer's that refer to the rows the release deletes, or to the columns that it updates, go or
+  // change with them, lose what they refer to, or refuse the release midway, after its earlier changes.
+  for (const Key& key : catalog_.referringKeys(table)) {
+    if (key.table == table || theApplications(&drops::Expected::referring, key.name)) continue;
+    const bool updatesIt = changes.updated.contains("*") || std::ranges::any_of(key.refFields, [&](const Name& field) {
+                             return changes.updated.contains(field);
+                           });
+    if (!deletesUnasked && !updatesIt) continue;
+    const Key reachedOne = reachedKey(key, key.table);
+    const std::string drop = dialect_.dropKey(reachedOne);
+    if (contains(mend, drop) || !told.emplace(key.table, key.name).second) continue;
+    std::vector<std::string> filled;
+    std::vector<std::string> same;
+    // The key's columns as the catalogue holds them, as the stop names its table and the key.
+    std::vector<std::string> shownFields;
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      const std::string field = dialect_.reachable(connection_, key.table, key.fields[i]);
+      shownFields.push_back(shownName(field));
+      filled.push_back(field + " is not null");
+      if (i < key.refFields.size())
+        same.push_back(Format("%s.%s = %s.%s", reached, dialect_.reachable(connection_, table, key.refFields[i]),
+                              reachedOne.table, field));
+    }
+    std::string where = Join(filled, " and ");
+    // Only the rows that refer to those which the release's deletes and updates pick count, where each of them can
+    // be asked; otherwise every row that refers does.
+    std::optional<std::string> rows;
+    if ((!deletesUnasked || picked) && (!updatesIt || changes.pickedByUpdates)) {
+      std::vector<std::string> reaching;
+      if (deletesUnasked) reaching.push_back(*picked);
+      if (updatesIt) reaching.push_back(*changes.pickedByUpdates);
+      rows = count(reachedOne.table, Format("%s and exists (select 1 from %s where %s and (%s))", where, reached,
+                                            Join(same, " and "), Join(reaching, " or ")));
+    }
+    if (!rows) rows = count(reachedOne.table, where);
+    if (rows == "0") continue;
+    const KeyRules rules = dialect_.keyRules(connection_, key);
+    const std::string fields = Join(shownFields, ", ");
+    const auto meets = [&](KeyRule rule, const char* change) {
+      switch (rule) {
+        case KeyRule::Cascades:
+          return Format(std::string_view(change) == "delete" ? "the release's delete would take them with it"
+                                                             : "the release's update would change them with it");
+        case KeyRule::SetsNull: return Format("the release's %s would leave their %s null", change, fields);
+        case KeyRule::SetsDefault: return Format("the release's %s would give their %s its default", change, fields);
+        case KeyRule::Refuses: break;
+      }
+      // The server refuses the whole statement: where the release goes on, every row that it picks stays.
+      if (std::string_view(change) == "delete" && how.find('t') != std::string::npos)
+        return Format(
+            "the server would refuse the release's delete, which would leave every row that it picks in "
+            "place and the release go on as if they were gone");
+      return Format("they would stop the release's %s midway", change);
+    };
+    std::vector<std::string> what;
+    if (deletesUnasked) what.push_back(meets(rules.onDelete, "delete"));
+    if (updatesIt) what.push_back(meets(rules.onUpdate, "update"));
+    theirs.push_back(Format("the key %s of the table %s, which refers to it (%s rows): %s", shownName(reachedOne.name),
+                            shownName(reachedOne.table), *rows, Join(what, ", and ")));
+    mend.push_back(drop);
+  }
+  // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
+  // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
+  // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
+  const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+    if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
+    const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+    // One that another part of the stop names already is dropped once.
+    if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
+    theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
+    append(mend, drop.drop);
+  }
+  if (theirs.empty()) return std::nullopt;
+  return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",
+                deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", "));
+}
+
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {
+  // What these questions find no rows for is kept for the steps.
+  struct Asking {
+    const SchemaEditor& editor;
+    explicit Asking(const SchemaEditor& asking) : editor(asking) { editor.askingBeforeTheRelease_ = true; }
+    ~Asking() { editor.askingBeforeTheRelease_ = false; }
+    Asking(const Asking&) = delete;
+    Asking& operator=(const Asking&) = delete;
+  } asking(*this);
   std::vector<RowsRefused> refused;
   const auto dropped = drops::droppedByRunning();
   const auto add = [&](std::optional<RowsRefused> rows) {
@@ -571,6 +598,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // release. One retyped in place keeps all but what the server will not retype under.
   std::vector<Name> copied;
   std::vector<Name> inPlace;
+  std::vector<std::pair<Name, TipoCampo>> retypedTo;
   for (const auto& [column, type] : parts.retyped) {
     const auto old = findNamed(columns, column);
     if (!old) continue;
@@ -579,8 +607,36 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     const bool copiedOver = !dialect_.retypesInPlace(old->type, *target);
     lost.push_back(Format("retypes the column %s.%s%s", table, old->name, copiedOver ? " through a copy of it" : ""));
     (copiedOver ? copied : inPlace).push_back(old->name);
+    retypedTo.emplace_back(old->name, *target);
   }
   if (lost.empty()) return theirs;
+
+  // A key of the customer's over a retyped column, or one that refers to it, whose other side would be of a type that
+  // the server does not join it with: the retype would stop at its step, midway through the release.
+  for (const auto& retyped : retypedTo) {
+    const Name& column = retyped.first;
+    const TipoCampo type = retyped.second;
+    const auto meets = [&](const Key& key, const Names& ours, const Name& otherTable, const Names& others) {
+      for (std::size_t i = 0; i < ours.size() && i < others.size(); ++i) {
+        if (ours[i] != column) continue;
+        const Column other = this->column(otherTable, others[i]);
+        if (dialect_.canJoin(type, other.type)) continue;
+        const Key reachedOne = reachedKey(key, key.table);
+        tell(Format("the key %s of the table %s, from %s.%s to %s.%s, which cannot hold once %s.%s is %s",
+                    shownName(reachedOne.name), shownName(reachedOne.table), key.table, key.fields[i], key.refTable,
+                    key.refFields[i], table, column, dialect_.typeName(type)),
+             {dialect_.dropKey(reachedOne)});
+      }
+    };
+    for (const Key& key : keys) {
+      if (key.kind == Key::Kind::Foreign && !parts.has.keys.contains(key.name))
+        meets(key, key.fields, key.refTable, key.refFields);
+    }
+    for (const Key& key : catalog_.referringKeys(table)) {
+      if (key.table != table && !parts.has.referring.contains(key.name))
+        meets(key, key.refFields, key.table, key.fields);
+    }
+  }
 
   for (const Key& key : catalog_.referringKeys(table)) {
     if (key.table == table || parts.has.referring.contains(key.name)) continue;

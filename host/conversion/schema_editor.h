@@ -24,6 +24,11 @@ class SchemaEditor {
   /// on its `firstRun`, where a column of the customer's has the name of one that it adds. Called before the release's
   /// first change, so that nothing has changed.
   void checkBeforeTheRelease(bool firstRun) const;
+  /// Raises, at the step and before the statement runs, where it deletes rows of a table in a way that the model of
+  /// the release never saw (on a path that the sample's rows did not take, on another server, with another
+  /// condition), and the rows that it picks meet a key or a trigger of the customer's.
+  /// A delete whose `refusalsTolerated` would go on where a key refused it.
+  void checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -103,6 +108,18 @@ class SchemaEditor {
   std::optional<RowsRefused> rowsRefusingPrimaryKey(const Name& table, const Names& fields, const Name& name,
                                                     const std::map<Name, std::string>& nullsBecome) const;
   std::optional<RowsRefused> rowsWithoutAParent(const Key& key, const std::map<Name, std::string>& nullsBecome) const;
+  /// Where a question of the rows that a key or NOT NULL would refuse found none before the release: kept in the
+  /// catalogue's cache, which answers the same question at the step at once while nothing since could have changed
+  /// the rows of `tables`.
+  std::nullopt_t noneFound(const std::string& question, const Names& tables) const;
+  /// Whether only a statement that names one of the tables can change their rows: no trigger of another table and no
+  /// stored code uses them, and no key of theirs changes them as the rows that it refers to go or change.
+  bool changedOnlyWhereNamed(const Names& tables) const;
+  /// While the rows are asked before the release.
+  mutable bool askingBeforeTheRelease_ = false;
+  /// `question` written with the values that nulls of the fields read as.
+  static std::string withNullsRead(std::string question, const Names& fields,
+                                   const std::map<Name, std::string>& nullsBecome);
   /// Raises at the step, where something would refuse it: nothing of the step was made.
   static void refuseAtTheStep(const std::optional<RowsRefused>& refused);
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
@@ -111,15 +128,21 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
-  /// Whether the table's trigger runs as rows are deleted; it does where that cannot be told.
-  bool runsOnDelete(const Name& table, const Name& trigger) const;
-  /// What a foreign key does to its rows as the rows they refer to go or change their key.
-  enum class KeyRule { Refuses, Cascades, SetsNull, SetsDefault };
-  struct KeyRules {
-    KeyRule onDelete;
-    KeyRule onUpdate;
+  /// What the running release changes of a table's rows: how, as `drops::rowsChangedByRunning` tells it; the rows
+  /// that its deletes and its updates pick, where they can be asked; the columns that it updates; and the application's
+  /// triggers there and keys that refer to it.
+  struct RowChanges {
+    Name table;
+    std::string how;
+    std::optional<std::string> picked;
+    std::optional<std::string> pickedByUpdates;
+    std::set<Name> updated;
+    drops::Expected theApplications;
   };
-  KeyRules keyRules(const Key& key) const;
+  /// The customer's keys and triggers that the changes would meet, told in one sentence with their drops in `mend`;
+  /// none where they meet nothing of the customer's. A key in `told` is not told again.
+  std::optional<std::string> customersObjectsMeeting(const RowChanges& changes, std::set<std::pair<Name, Name>>& told,
+                                                     Statements& mend) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
   /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.
@@ -132,6 +155,12 @@ class SchemaEditor {
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
+  /// The decimal that keeps both the digits of the customer's column `now` and those of the release's `type`, where
+  /// the release widens the application's `original` and the customer's is wider in some part; none where the
+  /// release's keeps all.
+  /// The application's type of a column that the running release retypes, just before the release.
+  static std::optional<TipoCampo> applicationsTypeBeforeRetype(const Name& table, const Name& column);
+  static std::optional<TipoCampo> widerDecimal(const std::optional<TipoCampo>& original, TipoCampo now, TipoCampo type);
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
   /// An index that could not be made again at a new width, and the statement that drops it.
   struct Misfit {

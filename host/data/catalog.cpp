@@ -41,6 +41,20 @@ Column columnOf(const Registro& row) {
   return {row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")};
 }
 
+/// Whether the statement only makes or changes a trigger or a procedure whose body it gives between BEGIN and END.
+bool definesABody(std::string_view sql) {
+  std::vector<std::string> words;
+  StatementScan(sql.substr(0, 200)).forEachWord([&](const std::string& word) {
+    if (words.size() < 4) words.push_back(word);
+  });
+  if (words.empty() || (words[0] != "CREATE" && words[0] != "RECREATE" && words[0] != "ALTER")) return false;
+  std::size_t kind = 1;
+  if (words.size() > 2 && words[1] == "OR" && words[2] == "ALTER") kind = 3;
+  if (kind >= words.size() || (words[kind] != "TRIGGER" && words[kind] != "PROCEDURE")) return false;
+  std::string_view body = sql.substr(0, sql.find_last_not_of(" \t\r\n;") + 1);
+  return body.size() >= 3 && SameText(body.substr(body.size() - 3), "END");
+}
+
 }  // namespace
 
 bool CatalogCache::enabled() {
@@ -51,7 +65,7 @@ bool CatalogCache::enabled() {
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
   const StatementScan statement(sql);
-  if (!empty_.empty()) forgetEmpty(statement, sql);
+  if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement, sql);
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
@@ -68,16 +82,46 @@ void CatalogCache::forget(std::string_view sql) {
 void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view sql) {
   // Any statement but a change of the schema could put rows into a table, whether it names it or not, and so could
   // one of several.
-  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) return empty_.clear();
-  // A table made or renamed may take another's rows; a change of one in place adds none.
+  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) {
+    empty_.clear();
+    // The definition of a trigger or routine runs nothing now, also one whose body holds its statements between BEGIN
+    // and END, which the server takes as one; what it names is forgotten below.
+    if (!statement.definesCodeOnly() && !definesABody(sql)) {
+      if (!noRowsFound_.empty()) forgetRowsFound(statement, sql);
+      return;
+    }
+  }
+  // A table made or renamed may take another's rows; a change of one in place adds none. Any change of a table may
+  // change its rows, as a column added with a default, or one copied into another of a new type.
   Names named;
   bool inPlace = true;
   statement.forEachWord([&](const Name& word) {
     inPlace = inPlace && (named.empty() ? word == "ALTER" : word != "RENAME");
     named.push_back(word);
   });
+  std::erase_if(noRowsFound_, [&](const auto& question) {
+    return std::ranges::any_of(question.second.tables, [&](const Name& table) { return contains(named, table); });
+  });
   if (inPlace) return;
   for (const Name& word : named) empty_.erase(word);
+}
+
+void CatalogCache::forgetRowsFound(const StatementScan& statement, std::string_view sql) {
+  // The runner's own rows, as those of the journal of a change of the schema, are none that a release's key reads.
+  if (statement.changedTable().starts_with("DBMIG_")) return;
+  Names named;
+  statement.forEachWord([&](const Name& word) { named.push_back(word); });
+  // A block of code writes what it names, unless it runs code of its own: SQL that it builds, or a routine.
+  const bool block =
+      (named.size() >= 2 && named[0] == "EXECUTE" && named[1] == "BLOCK") || (!named.empty() && named[0] == "DO");
+  const auto calls = std::ranges::count(named, "EXECUTE") + std::ranges::count(named, "CALL") +
+                     std::ranges::count(named, "PERFORM") - (block && named[0] == "EXECUTE" ? 1 : 0);
+  const bool runsCode =
+      calls > 0 || (!block && (sql.find(';') != std::string_view::npos || !statement.changesRowsOnly()));
+  std::erase_if(noRowsFound_, [&](const auto& question) {
+    return runsCode || !question.second.onlyWhereNamed ||
+           std::ranges::any_of(question.second.tables, [&](const Name& table) { return contains(named, table); });
+  });
 }
 
 void CatalogCache::forgetWord(const Name& word) {
@@ -409,6 +453,14 @@ void Catalog::learnTable(const Name& table, std::vector<Column> columns, const s
 }
 
 bool Catalog::holdsNoRows(const Name& table) const { return CatalogCache::enabled() && cache_.empty_.contains(table); }
+
+void Catalog::learnNoRowsFound(const std::string& question, const Names& tables, bool onlyWhereNamed) const {
+  if (CatalogCache::enabled()) cache_.noRowsFound_[question] = {tables, onlyWhereNamed};
+}
+
+bool Catalog::foundNoRows(const std::string& question) const {
+  return CatalogCache::enabled() && cache_.noRowsFound_.contains(question);
+}
 
 void Catalog::Kept::addKey(const Dialect& dialect, const Key& key) {
   constraints[key.name] = key.table;

@@ -87,6 +87,14 @@ class CatalogCache {
   std::unordered_map<std::string, Answer> answers_;
   /// Tables made since the last statement that was not a change of the schema, which hold no rows yet.
   std::unordered_set<Name> empty_;
+  /// Questions of rows that found none, with the tables that they read, and whether only a statement that names one of
+  /// them changes their rows.
+  struct RowsFound {
+    Names tables;
+    bool onlyWhereNamed = false;
+  };
+  std::unordered_map<std::string, RowsFound> noRowsFound_;
+  void forgetRowsFound(const StatementScan& statement, std::string_view sql);
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
@@ -141,6 +149,12 @@ class Catalog {
   /// Whether the table is known to hold no rows: made by the schema editor, with nothing since but changes of the
   /// schema. Where it is not known, it may hold any.
   bool holdsNoRows(const Name& table) const;
+  /// That a question of the rows of `tables` (those that a key or a NOT NULL would refuse) found none. The answer is
+  /// kept while no statement that names one of them runs; where `onlyWhereNamed` is false, while nothing but changes
+  /// of the schema runs. A statement that may run code of its own, or several, forgets it.
+  void learnNoRowsFound(const std::string& question, const Names& tables, bool onlyWhereNamed) const;
+  /// Whether the question found no rows, and the answer is kept.
+  bool foundNoRows(const std::string& question) const;
 
   /// What is known of some tables: their columns, keys, indices, triggers and the keys that point at them, with those
   /// of the tables that point at them, and which of their constraints and indices exist. A change that leaves these

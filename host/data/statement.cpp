@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <vector>
 
 #include "host/text.h"
@@ -61,6 +62,149 @@ bool mentions(std::string_view text, std::string_view name) {
   return false;
 }
 
+/// A word, a name in double quotes or a mark of a statement, outside its texts and comments, with where it stands.
+/// A text stands as one mark, so that the word before it is not taken to be followed by the word after.
+struct Token {
+  std::string text;     ///< In upper case; "'" for a text.
+  bool word = false;    ///< A word or a name in quotes, which a table can be.
+  bool quoted = false;  ///< A name in quotes.
+  int depth = 0;        ///< Within how many parentheses.
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+std::vector<Token> tokensOf(std::string_view sql) {
+  std::vector<Token> tokens;
+  int depth = 0;
+  for (std::size_t place = 0; place < sql.size();) {
+    const std::string_view rest = sql.substr(place);
+    if (rest.starts_with("--")) {
+      place = std::min(sql.find('\n', place), sql.size());
+    } else if (rest.starts_with("/*")) {
+      const std::size_t close = sql.find("*/", place + 2);
+      place = close == std::string_view::npos ? sql.size() : close + 2;
+    } else if (rest.front() == '\'' || rest.front() == '"') {
+      // Two quotes within stand for one: read as two texts, or two names, side by side.
+      const std::size_t close = sql.find(rest.front(), place + 1);
+      const std::size_t end = close == std::string_view::npos ? sql.size() : close + 1;
+      Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, end});
+      if (rest.front() == '"') {
+        token.word = token.quoted = true;
+        assignUpper(token.text, sql.substr(place + 1, std::max(end - place, std::size_t{2}) - 2));
+      }
+      place = end;
+    } else if (isWordCharacter(rest.front())) {
+      const std::size_t end = std::ranges::find_if_not(rest, isWordCharacter) - sql.begin();
+      assignUpper(tokens.emplace_back(Token{{}, true, false, depth, place, end}).text, sql.substr(place, end - place));
+      place = end;
+    } else {
+      if (rest.front() == ')') --depth;
+      if (blanks.find(rest.front()) == std::string_view::npos)
+        tokens.push_back({std::string(1, rest.front()), false, false, depth, place, place + 1});
+      if (rest.front() == '(') ++depth;
+      ++place;
+    }
+  }
+  return tokens;
+}
+
+/// Questions of the tokens of one statement.
+struct Reader {
+  const std::vector<Token>& tokens;
+
+  bool isWord(std::size_t at, std::string_view word) const {
+    return at < tokens.size() && tokens[at].word && !tokens[at].quoted && tokens[at].text == word;
+  }
+  bool isName(std::size_t at) const { return at < tokens.size() && tokens[at].word; }
+  bool isMark(std::size_t at, std::string_view mark) const {
+    return at < tokens.size() && !tokens[at].word && tokens[at].text == mark;
+  }
+  /// Whether the token names `table`, as `forEachRowTarget` gives it.
+  bool names(std::size_t at, std::string_view table) const { return isName(at) && tokens[at].text == table; }
+  /// The first token from `from` on that is one of `words` at `depth`, outside a CASE; where there is none, where the
+  /// statement, or the parentheses that hold it, end first.
+  std::size_t atDepth(std::size_t from, int depth, std::initializer_list<std::string_view> words) const {
+    int cases = 0;
+    std::size_t at = from;
+    for (; at < tokens.size(); ++at) {
+      if (tokens[at].depth < depth || (tokens[at].depth == depth && isMark(at, ";"))) break;
+      if (tokens[at].depth != depth) continue;
+      if (isWord(at, "CASE")) {
+        ++cases;
+      } else if (cases > 0) {
+        if (isWord(at, "END")) --cases;
+      } else if (std::ranges::any_of(words,
+                                     [&](std::string_view word) { return isWord(at, word) || isMark(at, word); })) {
+        break;
+      }
+    }
+    return at;
+  }
+};
+
+/// A table whose rows a statement deletes or updates: the words that do it, and where the table is written.
+struct RowTarget {
+  std::string_view verb;
+  std::size_t named;
+};
+
+/// An UPDATE after ON, FOR, DO, OR or a comma names no table's rows (`on update cascade`, `for update`, `do update
+/// set`, `insert or update`), nor does one followed by SET (a merge's `then update set`, whose rows are those of the
+/// table that it merges into).
+std::vector<RowTarget> rowTargets(const std::vector<Token>& tokens) {
+  const Reader read{tokens};
+  std::vector<RowTarget> targets;
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    std::string_view verb;
+    std::size_t named = at;
+    if (read.isWord(at, "DELETE") && read.isWord(at + 1, "FROM")) {
+      verb = "DELETE";
+      named = at + 2;
+    } else if (read.isWord(at, "UPDATE") && read.isWord(at + 1, "OR") && read.isWord(at + 2, "INSERT") &&
+               read.isWord(at + 3, "INTO")) {
+      verb = "UPDATE OR INSERT";
+      named = at + 4;
+    } else if (read.isWord(at, "MERGE") && read.isWord(at + 1, "INTO")) {
+      verb = "MERGE";
+      named = at + 2;
+    } else if (read.isWord(at, "UPDATE")) {
+      const std::size_t before = at - 1;  // past the end where it is the first
+      if (read.isWord(before, "ON") || read.isWord(before, "FOR") || read.isWord(before, "DO") ||
+          read.isWord(before, "OR") || read.isMark(before, ",") || read.isWord(at + 1, "SET"))
+        continue;
+      verb = "UPDATE";
+      named = at + 1;
+    } else {
+      continue;
+    }
+    if (!read.isName(named)) continue;
+    targets.push_back({verb, named});
+    at = named;
+  }
+  return targets;
+}
+
+/// The condition that begins at the token `from` and runs to the end of the statement, one blank between two tokens
+/// where the statement has blanks or a comment between them. None where it limits or orders the rows, returns them,
+/// or holds a text that a line cannot carry.
+std::optional<std::string> conditionFrom(std::string_view sql, const std::vector<Token>& tokens, std::size_t from) {
+  const Reader read{tokens};
+  std::size_t end = tokens.size();
+  while (end > from && read.isMark(end - 1, ";")) --end;
+  if (end == from) return std::nullopt;
+  std::string condition;
+  for (std::size_t at = from; at < end; ++at) {
+    const Token& token = tokens[at];
+    if (token.depth == 0 && (read.isMark(at, ";") || read.isWord(at, "ROWS") || read.isWord(at, "PLAN") ||
+                             read.isWord(at, "ORDER") || read.isWord(at, "RETURNING") || read.isWord(at, "LIMIT")))
+      return std::nullopt;
+    const std::string_view written = sql.substr(token.begin, token.end - token.begin);
+    if (written.find_first_of("\t\r\n") != std::string_view::npos) return std::nullopt;
+    if (at > from && token.begin > tokens[at - 1].end) condition += ' ';
+    condition += written;
+  }
+  return condition;
+}
 }  // namespace
 
 bool StatementScan::reads() const {
@@ -85,6 +229,16 @@ bool StatementScan::changesRowsOnly() const {
   std::string_view looked = targetOf(sql_.substr(start + verb.size()));
   if (looked.empty()) looked = sql_;
   return !mentions(looked, "RDB$") && !mentions(looked, "PG_");
+}
+
+std::string StatementScan::changedTable() const {
+  if (!changesRowsOnly()) return {};
+  std::string_view rest = sql_;
+  nextWord(rest, "(");
+  std::string table;
+  assignUpper(table, targetOf(rest));
+  std::erase(table, '"');
+  return table;
 }
 
 bool StatementScan::changesSchema() const {
@@ -139,69 +293,71 @@ void StatementScan::forEachWord(const std::function<void(const std::string&)>& t
 
 void StatementScan::forEachRowTarget(
     const std::function<void(std::string_view verb, const std::string& table)>& take) const {
-  // The words, the names in double quotes and the marks of the statement, in upper case, outside its texts and
-  // comments. A text stands as one mark, so that the word before it is not taken to be followed by the word after.
-  struct Token {
-    std::string text;
-    bool word = false;  ///< A word or a name in quotes, which a table can be.
-    bool quoted = false;
-  };
-  std::vector<Token> tokens;
-  for (std::size_t place = 0; place < sql_.size();) {
-    const std::string_view rest = sql_.substr(place);
-    if (rest.starts_with("--")) {
-      place = std::min(sql_.find('\n', place), sql_.size());
-    } else if (rest.starts_with("/*")) {
-      const std::size_t close = sql_.find("*/", place + 2);
-      place = close == std::string_view::npos ? sql_.size() : close + 2;
-    } else if (rest.front() == '\'' || rest.front() == '"') {
-      // Two quotes within stand for one: read as two texts, or two names, side by side.
-      const std::size_t close = sql_.find(rest.front(), place + 1);
-      const std::size_t end = close == std::string_view::npos ? sql_.size() : close;
-      if (rest.front() == '"')
-        assignUpper(tokens.emplace_back(Token{{}, true, true}).text, sql_.substr(place + 1, end - place - 1));
-      else
-        tokens.push_back({"'"});
-      place = std::min(end + 1, sql_.size());
-    } else if (isWordCharacter(rest.front())) {
-      const std::size_t end = std::ranges::find_if_not(rest, isWordCharacter) - sql_.begin();
-      assignUpper(tokens.emplace_back(Token{{}, true}).text, sql_.substr(place, end - place));
-      place = end;
-    } else {
-      if (blanks.find(rest.front()) == std::string_view::npos) tokens.push_back({std::string(1, rest.front())});
-      ++place;
-    }
-  }
+  const std::vector<Token> tokens = tokensOf(sql_);
+  for (const RowTarget& target : rowTargets(tokens)) take(target.verb, tokens[target.named].text);
+}
 
-  const auto isWord = [&](std::size_t at, std::string_view word) {
-    return at < tokens.size() && tokens[at].word && !tokens[at].quoted && tokens[at].text == word;
-  };
-  for (std::size_t at = 0; at < tokens.size(); ++at) {
-    std::string_view verb;
-    std::size_t named = at;  ///< Where the table is written.
-    if (isWord(at, "DELETE") && isWord(at + 1, "FROM")) {
-      verb = "DELETE";
-      named = at + 2;
-    } else if (isWord(at, "UPDATE") && isWord(at + 1, "OR") && isWord(at + 2, "INSERT") && isWord(at + 3, "INTO")) {
-      verb = "UPDATE OR INSERT";
-      named = at + 4;
-    } else if (isWord(at, "MERGE") && isWord(at + 1, "INTO")) {
-      verb = "MERGE";
-      named = at + 2;
-    } else if (isWord(at, "UPDATE")) {
-      const std::size_t before = at - 1;  // past the end where it is the first
-      if (isWord(before, "ON") || isWord(before, "FOR") || isWord(before, "DO") || isWord(before, "OR") ||
-          (at > 0 && tokens[before].text == ",") || isWord(at + 1, "SET"))
-        continue;
-      verb = "UPDATE";
-      named = at + 1;
-    } else {
+std::optional<std::string> StatementScan::deleteCondition(std::string_view table) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  if (!read.isWord(0, "DELETE") || !read.isWord(1, "FROM") || !read.names(2, table) || !read.isWord(3, "WHERE"))
+    return std::nullopt;
+  return conditionFrom(sql_, tokens, 4);
+}
+
+std::optional<std::string> StatementScan::updateCondition(std::string_view table) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  if (!read.isWord(0, "UPDATE") || !read.names(1, table) || !read.isWord(2, "SET")) return std::nullopt;
+  const std::size_t where = read.atDepth(3, 0, {"WHERE", "FROM"});
+  if (!read.isWord(where, "WHERE")) return std::nullopt;
+  return conditionFrom(sql_, tokens, where + 1);
+}
+
+std::optional<std::vector<std::string>> StatementScan::columnsSet(std::string_view table) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  std::vector<std::string> columns;
+  for (const RowTarget& target : rowTargets(tokens)) {
+    if (target.verb == "DELETE" || !read.names(target.named, table)) continue;
+    const int depth = tokens[target.named].depth;
+    if (target.verb == "UPDATE OR INSERT") {
+      // Each column that it lists, in the rows that it finds.
+      std::size_t at = target.named + 1;
+      if (!read.isMark(at, "(")) return std::nullopt;
+      for (++at; read.isName(at) && (read.isMark(at + 1, ",") || read.isMark(at + 1, ")")); at += 2) {
+        columns.push_back(tokens[at].text);
+        if (read.isMark(at + 1, ")")) break;
+      }
+      if (!read.isMark(at + 1, ")")) return std::nullopt;
       continue;
     }
-    if (named >= tokens.size() || !tokens[named].word) continue;
-    take(verb, tokens[named].text);
-    at = named;
+    // The assignments after SET, of an update, or after each THEN UPDATE SET of a merge.
+    std::vector<std::size_t> sets;
+    if (target.verb == "UPDATE") {
+      const std::size_t set = read.atDepth(target.named + 1, depth, {"SET"});
+      if (!read.isWord(set, "SET")) return std::nullopt;
+      sets.push_back(set);
+    } else {
+      for (std::size_t at = read.atDepth(target.named + 1, depth, {"THEN"}); read.isWord(at, "THEN");
+           at = read.atDepth(at + 1, depth, {"THEN"})) {
+        if (read.isWord(at + 1, "UPDATE") && read.isWord(at + 2, "SET")) sets.push_back(at + 2);
+      }
+    }
+    for (const std::size_t set : sets) {
+      const std::size_t end = target.verb == "MERGE" ? read.atDepth(set + 1, depth, {"WHEN"})
+                                                     : read.atDepth(set + 1, depth, {"WHERE", "FROM", "RETURNING"});
+      // Each assignment is a column, written alone or after what qualifies it, and an equals sign.
+      for (std::size_t at = set + 1; at < end;) {
+        std::size_t column = at;
+        if (read.isName(at) && read.isMark(at + 1, ".")) column = at + 2;
+        if (!read.isName(column) || !read.isMark(column + 1, "=")) return std::nullopt;
+        columns.push_back(tokens[column].text);
+        at = std::min(read.atDepth(column + 2, depth, {","}), end) + 1;
+      }
+    }
   }
+  return columns;
 }
 
 void StatementScan::forEachQualifiedBy(std::string_view qualifier,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -17,6 +19,9 @@ class StatementScan {
   /// It changes rows and nothing else: rows of the server's own tables are its catalogue, and a semicolon may end one
   /// statement and begin another.
   bool changesRowsOnly() const;
+  /// Where it changes rows and nothing else, the table whose rows it changes, in upper case; empty where that is not
+  /// written as a plain name.
+  std::string changedTable() const;
   /// It creates, changes or drops something of the schema, by its first word.
   bool changesSchema() const;
   /// It drops something, or drops something of a table. Only then is a missing object `neCannotDrop`.
@@ -39,6 +44,18 @@ class StatementScan {
   /// Calls `take` with each name, in upper case, that it writes after `qualifier` and a dot, as the columns of a table
   /// written TABLE.COLUMN; `qualifier` is matched as a whole word, in any case.
   void forEachQualifiedBy(std::string_view qualifier, const std::function<void(const std::string&)>& take) const;
+
+  /// Where the whole statement is one delete of rows of `table` (`DELETE FROM table WHERE ...`, the table named as
+  /// `forEachRowTarget` gives it, without an alias), its condition: on one line, its comments left out, its texts as
+  /// they are written. None for any other statement, for a condition that limits or orders the rows, and for one with
+  /// a text that holds a line break or a tab, which a line cannot carry.
+  std::optional<std::string> deleteCondition(std::string_view table) const;
+  /// The same of one update of `table` that reads no other table beside it (`UPDATE table SET ... WHERE ...`).
+  std::optional<std::string> updateCondition(std::string_view table) const;
+  /// The columns, in upper case, that its updates of `table` give values to, within a block of code too: the
+  /// assignments of an UPDATE and of each THEN UPDATE of a MERGE, the list of an UPDATE OR INSERT. None where one of
+  /// them cannot be told (a list of columns set from a list of values, an UPDATE OR INSERT without its columns).
+  std::optional<std::vector<std::string>> columnsSet(std::string_view table) const;
 
  private:
   std::string_view sql_;

@@ -500,7 +500,8 @@ void runChain(const std::vector<Plugin>& chain, const std::function<void(const s
 }  // namespace
 
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
-  // The conditions of the releases' deletes on a database without the sample: one that comes out the same on both
+  // The conditions of the releases' deletes and updates on a database without the sample, each after its kind of line:
+  // one that comes out the same on both
   // was written by the release, where one built from the rows it read would pick other rows on another database.
   std::map<std::pair<std::string, Name>, std::set<std::string>> conditionsWithoutRows;
   {
@@ -509,7 +510,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     baseline::install(baseline::Sample::Without);
     std::string at;
     drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
-      if (kind == 'c' && !name.empty()) conditionsWithoutRows[{at, table}].insert(name);
+      if ((kind == 'c' || kind == 'p') && !name.empty())
+        conditionsWithoutRows[{at, table}].insert(std::string(1, kind) + name);
     });
     runChain(
         chain, [&](const std::string& release) { at = release; }, [](const std::string&) {});
@@ -573,27 +575,33 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> conditions;
   std::set<Name> unaskable;
   std::map<Name, std::set<Name>> updated;
+  /// The same of its updates, each of which has a condition that can be asked, or the table is among the unaskable.
+  std::map<Name, std::set<std::string>> updateConditions;
+  std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
   std::string release;
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'd') {
       rowChanges[table].insert(name);
-    } else if (kind == 'c') {
-      // Asked before the release, the condition must read what it reads when the release deletes: only tables that
-      // were there, none of which the release has written by then.
+    } else if (kind == 'c' || kind == 'p') {
+      // Asked before the release, the condition must read what it reads when the release deletes or updates: only
+      // tables that were there, none of which the release has written by then. An update's own table too, where an
+      // earlier statement may have given its rows the values that the condition picks.
       std::set<std::string> words;
       StatementScan(name).forEachNameUsed([&](const std::string& word) { words.insert(word); });
+      if (kind == 'p') words.insert(table);
       const Catalog now(nDMConexao.Conexao());
-      const bool asked = !name.empty() && conditionsWithoutRows[{release, table}].contains(name) &&
+      const bool asked = !name.empty() &&
+                         conditionsWithoutRows[{release, table}].contains(std::string(1, kind) + name) &&
                          atStart.contains(table) && std::ranges::all_of(words, [&](const std::string& word) {
                            if (atStart.contains(word)) return !writtenSoFar.contains(word);
                            return !now.exists(ObjectKind::Table, word) && !now.exists(ObjectKind::View, word);
                          });
       if (asked) {
-        conditions[table].insert(name);
+        (kind == 'c' ? conditions : updateConditions)[table].insert(name);
       } else {
-        unaskable.insert(table);
+        (kind == 'c' ? unaskable : updatesUnaskable).insert(table);
       }
     } else if (kind == 'e') {
       for (const std::string& column : Split(name, ',')) updated[table].insert(column);
@@ -716,6 +724,9 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         for (const std::string& condition : conditions[table]) out << drops::line(release, table, 'c', condition);
       }
       for (const Name& column : updated[table]) out << drops::line(release, table, 'e', column);
+      if (!updatesUnaskable.contains(table)) {
+        for (const std::string& condition : updateConditions[table]) out << drops::line(release, table, 'p', condition);
+      }
     }
     for (const auto& [view, readers] : views) {
       out << drops::line(release, view, 'X', view);
@@ -736,6 +747,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     conditions.clear();
     unaskable.clear();
     updated.clear();
+    updateConditions.clear();
+    updatesUnaskable.clear();
     writtenSoFar.clear();
   };
   runChain(chain, startRelease, endRelease);

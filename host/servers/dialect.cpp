@@ -154,6 +154,11 @@ std::vector<Obstacle> Dialect::codeUsing(TnSQLConnection& /*connection*/, const 
   return {};
 }
 
+KeyRules Dialect::keyRules(TnSQLConnection& /*connection*/, const Key& key) const {
+  return {key.cascadesDelete ? KeyRule::Cascades : KeyRule::Refuses,
+          key.cascadesUpdate ? KeyRule::Cascades : KeyRule::Refuses};
+}
+
 std::string Dialect::addKey(const Key& key, const Names& /*nullable*/) const {
   return Format("alter table %s add %s", key.table, keyClause(key));
 }

@@ -216,6 +216,8 @@ class Dialect {
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
   virtual bool canJoin(TipoCampo left, TipoCampo right) const;
+  /// The most digits that an exact decimal holds.
+  virtual int largestDecimal() const { return 18; }
   /// Whether a column's keys and indices must go while it is renamed, retyped in place, or given or freed of NOT NULL.
   virtual bool keysBlockRename() const { return false; }
   /// Rights given on the column alone that a rename would leave behind: each taken back before it and given again
@@ -238,6 +240,14 @@ class Dialect {
   }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
+  /// Whether the table's trigger runs as its rows are deleted; it does where the catalogue cannot tell.
+  virtual bool triggerRunsOnDelete(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                   const Name& /*trigger*/) const {
+    return true;
+  }
+  /// What the foreign key does by its own rules; where the catalogue cannot tell, what it cascades, and otherwise it
+  /// refuses.
+  virtual KeyRules keyRules(TnSQLConnection& connection, const Key& key) const;
   /// For a column that is copied into a new one: the statements that give the copy, once it has the old one's name
   /// `field`, what was given to the old one and goes with it: rights given on it alone, its comment and its default.
   /// Read while the old one is there.

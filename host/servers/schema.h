@@ -39,6 +39,13 @@ struct Key {
   friend bool operator==(const Key&, const Key&) = default;
 };
 
+/// What a foreign key does to its rows as the rows that they refer to go, or change their key.
+enum class KeyRule { Refuses, Cascades, SetsNull, SetsDefault };
+struct KeyRules {
+  KeyRule onDelete;
+  KeyRule onUpdate;
+};
+
 /// An index of its own; those that a server keeps for keys do not count.
 struct Index {
   Name table;

@@ -21,5 +21,44 @@ TEST(DropsModel, ATableNamedInATextIsNotOneWhoseRowsTheStatementChanges) {
   EXPECT_THAT(changed, testing::ElementsAre("JOBCOMANDO u", "JOBCOMANDO *"));
 }
 
+// What the model records of a delete's or an update's condition and of the columns that an update sets: a condition
+// only where the whole statement is one plain delete or update, on one line and without its comments; the columns of
+// every assignment, past a CASE and in each branch of a merge.
+TEST(DropsModel, TheConditionsAndColumnsOfDeletesAndUpdatesAreReadOutsideTextsAndComments) {
+  struct Case {
+    std::string sql;
+    std::vector<std::string> recorded;  ///< Kind and name of each 'c', 'e' and 'p' line, in order.
+  };
+  const std::vector<Case> cases{
+      {"delete from JOBCADASTRO where CODIGOJOB = 999;", {"c CODIGOJOB = 999"}},
+      {"DELETE FROM \"JOBCADASTRO\"\n  WHERE CODIGOJOB = 999 -- job de teste\n  and NOMEJOB = 'a  b'",
+       {"c CODIGOJOB = 999 and NOMEJOB = 'a  b'"}},
+      {"delete from JOBCADASTRO J where J.CODIGOJOB = 999", {"c "}},
+      {"delete from JOBCADASTRO where CODIGOJOB = 1; delete from JOBCADASTRO where CODIGOJOB = 2", {"c ", "c "}},
+      {"delete from JOBCADASTRO where NOMEJOB = 'a\nb'", {"c "}},
+      {"update ECFOPERACAOFIS set CODIGOLANCAMENTO = case when TIPOLINHA = 'A' then 'X' else 'Y' end, FORMULA = "
+       "null where CODIGOOPERACAOFIS = 93375",
+       {"e CODIGOLANCAMENTO,FORMULA", "p CODIGOOPERACAOFIS = 93375"}},
+      {"update ECFOPERACAOFIS E set E.FORMULA = (select max(FORMULA) from ECFOPERACAOFIS) where E.TIPOLINHA = 'A'",
+       {"e FORMULA", "p "}},
+      {"update ECFOPERACAOFIS set (FORMULA, TIPOLINHA) = (select 1, 2 from RDB$DATABASE)", {"e *", "p "}},
+      {"merge into JOBOBJETO O using JOBCADASTRO J on O.CODIGOJOB = J.CODIGOJOB when matched and J.CODIGOJOB = 1 "
+       "then update set O.DESCRICAO = 'a' when matched then update set ORDEM = 2 when not matched then insert "
+       "(CODIGOJOB) values (J.CODIGOJOB)",
+       {"e DESCRICAO,ORDEM", "p "}},
+      {"update or insert into JOBCADASTRO (CODIGOJOB, NOMEJOB) values (1, 'x, y') matching (CODIGOJOB)",
+       {"e CODIGOJOB,NOMEJOB", "p "}},
+  };
+  for (const Case& one : cases) {
+    std::vector<std::string> recorded;
+    host::drops::onPartLost([&](const host::Name&, char kind, const std::string& name) {
+      if (kind == 'c' || kind == 'e' || kind == 'p') recorded.push_back(std::string(1, kind) + " " + name);
+    });
+    host::drops::recordStatement(one.sql);
+    host::drops::onPartLost({});
+    EXPECT_EQ(recorded, one.recorded) << one.sql;
+  }
+}
+
 }  // namespace
 }  // namespace tests

@@ -68,8 +68,76 @@ class MoreCustomerObjects : public CustomerObjectsFixture {
     }
     return stoppedAt;
   }
+
+  /// At `before`, the customer makes `table`.`column` of `type` and gives every row `value`; the upgrade to `target`,
+  /// which widens the column to less than that, keeps it a decimal of `size` digits and `scale` places where the server
+  /// has one, and otherwise stops before its first change, naming the column.
+  void keepsAWiderNumber(const std::string& before, const std::string& target, const std::string& table,
+                         const std::string& column, const std::string& type, const std::string& value, int size,
+                         int scale) {
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to " + before + " --without-tables");
+    execute(Format("alter table %s alter %s type %s", table, column, type));
+    execute(Format("update %s set %s = %s", table, column, value));
+    const std::string rows = query("select count(*) from " + table);
+    ASSERT_NE(rows, "0");
+    const auto contentsBefore = contents();
+    const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + target + " --without-tables"));
+    if (size > 18 && onFirebird()) {
+      ASSERT_GT(exitCode, 0) << ending(output);
+      EXPECT_THAT(output, HasSubstr(table + "." + column + " is ")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(difference(contentsBefore, contents()), "") << "the stop came after the release's first change";
+      return;
+    }
+    ASSERT_EQ(exitCode, 0) << ending(output);
+    const auto kept = host::findNamed(host::Catalog(*session()).columns(table), column);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->type.size, size);
+    EXPECT_EQ(kept->type.scale, scale);
+    EXPECT_EQ(query(Format("select count(*) from %s where %s = %s", table, column, value)), rows);
+  }
 };
 ON_BOTH_SERVERS(MoreCustomerObjects);
+
+// 22.1.1 widens EXCECAOISS.ALIQISS from numeric(5,2) to numeric(7,4), and 21.9.0 makes SOCIO.QUANTCOTAS, an integer, a
+// numeric(17,3). A customer's numeric(18,2) and bigint keep their digits with the release's places: numeric(20,4)
+// and numeric(22,3) on PostgreSQL; Firebird holds no exact number of more than 18 digits, and the release stops
+// before its first change instead of narrowing them.
+TEST_P(MoreCustomerObjects, ADecimalThatTheCustomerMadeWiderKeepsItsDigitsOrStopsTheRelease) {
+  keepsAWiderNumber("22.1.0", "22.1.1", "EXCECAOISS", "ALIQISS", "numeric(18,2)", "1234567890123456.12", 20, 4);
+}
+
+TEST_P(MoreCustomerObjects, AnIntegerThatTheCustomerMadeWiderKeepsItsDigitsOrStopsTheRelease) {
+  keepsAWiderNumber("21.8.3", "21.9.0", "SOCIO", "QUANTCOTAS", "bigint", "123456789012345678", 22, 3);
+}
+
+// 21.4.0 retypes CFGEMPRESAFIS.CODIGOCNES from a number to a text. A customer's key that refers to it from a column
+// that stays a number could not be made again over a text: the release stops before its first change, naming the
+// key and its table, and once the customer drops it the next run goes through with the customer's rows.
+TEST_P(MoreCustomerObjects, ACustomersKeyThatARetypeWouldLeaveAcrossTwoKindsOfTypeStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  execute("update CFGEMPRESAFIS set CODIGOCNES = 1234567");
+  execute("alter table CFGEMPRESAFIS add constraint CLI_UQCNES unique (CODIGOEMPRESA, CODIGOCNES)");
+  execute(
+      "create table CLI_CNES (ID integer not null primary key, CODIGOEMPRESA smallint, CODIGOCNES integer, constraint "
+      "FK_CLI_CNES foreign key (CODIGOEMPRESA, CODIGOCNES) references CFGEMPRESAFIS (CODIGOEMPRESA, CODIGOCNES) on "
+      "update cascade)");
+  execute("insert into CLI_CNES values (1, 1, 1234567)");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.4.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE KEY FK_CLI_CNES OF THE TABLE CLI_CNES")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from CLI_CNES where ID = 1 and CODIGOEMPRESA = 1 and CODIGOCNES = 1234567"), "1");
+  EXPECT_EQ(query("select count(*) from CFGEMPRESAFIS where CODIGOCNES = '1234567'"),
+            query("select count(*) from CFGEMPRESAFIS"));
+}
 
 // 21.7.0 adds FUNCCATSST.ULTIMODIATRAB, NOT NULL, from DATAAFAST, which was there before it and which it does not
 // change first. The customer let DATAAFAST take null: an accident without a date of leave stops the release before

@@ -719,9 +719,10 @@ TEST_P(CustomerObjects, ANumericWideningKeepsThePlacesAndDigitsThatTheCustomerGa
   EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS <> 12345.1234"), "0") << ending(output);
 }
 
-// Beyond eighteen digits, or without a precision, the customer's EXCECAOISS.ALIQISS cannot keep its width: 22.1.1
-// makes it numeric(7,4), and a rate of six whole digits cannot stay. The release refuses before its first change
-// (CFGESCRITORIO.ALIQISS keeps its type), naming the row, and goes through once the value fits.
+// Without a precision the customer's EXCECAOISS.ALIQISS cannot keep its width: 22.1.1 makes it numeric(7,4), and a
+// rate of six whole digits cannot stay. The release refuses before its first change (CFGESCRITORIO.ALIQISS keeps its
+// type), naming the row, and goes through once the value fits. A numeric(25,4), which PostgreSQL holds, stays as it
+// is, with the rate.
 TEST_P(CustomerObjects, ADecimalBeyondWhatAWideningKeepsStopsTheReleaseBeforeItsFirstChangeAtRowsThatDoNotFit) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no decimal beyond eighteen digits";
   const std::vector<std::string> widths{"numeric(25, 4)", "numeric"};
@@ -741,6 +742,14 @@ TEST_P(CustomerObjects, ADecimalBeyondWhatAWideningKeepsStopsTheReleaseBeforeIts
     const std::string rows = query("select count(*) from EXCECAOISS");
     ASSERT_NE(rows, "0");
     execute("update EXCECAOISS set ALIQISS = 123456.1234");
+    if (width == "numeric(25, 4)") {
+      succeeds("upgrade", "--to 22.1.1 --without-tables");
+      EXPECT_EQ(query("select numeric_precision || ',' || numeric_scale from information_schema.columns where "
+                      "table_name = 'excecaoiss' and column_name = 'aliqiss'"),
+                "25,4");
+      EXPECT_EQ(query("select count(*) from EXCECAOISS where ALIQISS = 123456.1234"), rows);
+      continue;
+    }
 
     const std::string output = fails("upgrade", "--to 22.1.1 --without-tables");
     EXPECT_EQ(release(), "22.1.0");

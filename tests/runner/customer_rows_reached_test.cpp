@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "runner/customer_objects_fixture.h"
+#include "support/published_tables.h"
 
 namespace tests {
 namespace {
@@ -142,6 +143,16 @@ TEST_P(CustomerRowsReached, AReleasesDeleteStopsOnlyForTheCustomersRowsThatItsCo
   EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB_DEL")) << ending(output);
   EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
 
+  // A key that sets null names its columns as the catalogue holds them, also a column that only quotes make.
+  execute(
+      "create table \"RefJob\" (\"Id\" integer not null primary key, \"CodJob\" integer, constraint \"FkRefJob\" "
+      "foreign key (\"CodJob\") references JOBCADASTRO (CODIGOJOB) on delete set null)");
+  execute("insert into \"RefJob\" values (1, 999)");
+  const auto [exitQuoted, quoted] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  ASSERT_GT(exitQuoted, 0) << ending(quoted);
+  EXPECT_THAT(quoted, HasSubstr("would leave their CodJob null")) << ending(quoted);
+  execute("drop table \"RefJob\"");
+
   // The trigger still meets job 999's row; the key no longer meets any.
   execute("delete from CLI_JOB where CODIGOJOB = 999");
   const std::vector<std::string> theirs{"CLI_JOB", "CLI_JOBNOTA"};
@@ -195,6 +206,76 @@ TEST_P(CustomerRowsReached, ACustomersKeyOverColumnsThatAReleaseUpdatesStopsItLi
   EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
 }
 
+// 22.8.2 renumbers Acre's operation 120021 as 120034 in every table that holds operation codes. A customer's key on
+// ECFOPERACAOFIS meets only the rows of 120021 there: while a row of the customer's refers to one of them the release
+// stops before its first change, naming the key; once the customer's rows refer only to other operations, the key is
+// not named and the release goes through, with the customer's rows and key as they were.
+TEST_P(CustomerRowsReached, AReleasesUpdateStopsOnlyForTheCustomersRowsThatItsConditionReaches) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.8.1 --without-tables");
+  ASSERT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 120021"), "1");
+  const std::string columns = "COMPETENCIA, VERSAOVALIDADOR, CODIGOLANCAMENTO, TIPOLINHA, FORMULA, TIPOLANCAMENTO";
+  execute(
+      Format("insert into ECFOPERACAOFIS (CODIGOOPERACAOFIS, %0:s) select 120021, %0:s from ECFOPERACAOFIS where "
+             "CODIGOOPERACAOFIS = 93375",
+             columns));
+  execute(
+      "create table CLI_ECF (CODIGOOPERACAOFIS numeric(10) not null, COMPETENCIA date not null, VERSAOVALIDADOR "
+      "varchar(30) not null, NOTA varchar(20), constraint FK_CLI_ECF foreign key (CODIGOOPERACAOFIS, COMPETENCIA, "
+      "VERSAOVALIDADOR) references ECFOPERACAOFIS)");
+  for (const char* operation : {"93375", "120021"}) {
+    execute(
+        Format("insert into CLI_ECF select CODIGOOPERACAOFIS, COMPETENCIA, VERSAOVALIDADOR, 'nosso' from "
+               "ECFOPERACAOFIS where CODIGOOPERACAOFIS = %s",
+               operation));
+  }
+  ASSERT_EQ(query("select count(*) from CLI_ECF where CODIGOOPERACAOFIS = 120021"), "1");
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.8.2 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(toldOf(output, "FK_CLI_ECF"), HasSubstr("(1 rows)")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  execute("delete from CLI_ECF where CODIGOOPERACAOFIS = 120021");
+  const std::vector<std::string> theirs{"CLI_ECF"};
+  const auto rows = rowsOf(theirs);
+  const std::string after = succeeds("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_THAT(UpperCase(after), Not(HasSubstr("FK_CLI_ECF"))) << ending(after);
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+  EXPECT_EQ(query("select count(*) from ECFOPERACAOFIS where CODIGOOPERACAOFIS = 120034"), "1");
+  EXPECT_TRUE(host::findNamed(host::Catalog(*session()).referringKeys("ECFOPERACAOFIS"), "FK_CLI_ECF"));
+}
+
+// 21.5.1 empties FATORRISCO and fills it from table 24, which only a run with the published tables does: the model,
+// built without them, never sees that delete. A customer's key that cascades from the risk factors would take the
+// customer's rows with it: the step stops before its delete, naming the key, and once the customer drops it the next
+// run finishes with the customer's rows.
+TEST_P(CustomerRowsReached, ADeleteThatTheModelNeverSawStopsAtItsStepForTheCustomersKey) {
+  const PublishedTables tables({{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tArsênio\n"}});
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  execute(
+      "create table CLI_FATOR (CODIGOFATORRISCO varchar(10) not null, NOTA varchar(20), constraint FK_CLI_FATOR "
+      "foreign key (CODIGOFATORRISCO) references FATORRISCO on delete cascade)");
+  execute("insert into CLI_FATOR select CODIGOFATORRISCO, 'nosso' from FATORRISCO");
+  ASSERT_NE(query("select count(*) from CLI_FATOR"), "0");
+  const std::vector<std::string> theirs{"CLI_FATOR"};
+  const auto rows = rowsOf(theirs);
+  const std::string options = "--to 21.5.1 --without-tables --tables " + tables.folder().string();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(toldOf(output, "FK_CLI_FATOR"), HasSubstr("take them with it")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+
+  runCommandsOf(output);
+  succeeds("upgrade", options);
+  EXPECT_EQ(release(), "21.5.1");
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
+}
+
 // The application has triggers on PostgreSQL alone, which a model of the chain made on another server never sees: on
 // a table that a release writes each is known as the application's, and is not taken for one of the customer's.
 TEST_P(CustomerRowsReached, EachTriggerOfTheApplicationOnATableThatAReleaseWritesIsKnownAsItsOwn) {
@@ -237,6 +318,36 @@ TEST_P(CustomerRowsReached, ACustomersKeyThatRefusesAReleasesDeleteStopsItBefore
   runCommandsOf(output);
   succeeds("upgrade", "--to 21.10.0 --without-tables");
   EXPECT_EQ(query("select count(*) from CLI_EVR"), rows);
+}
+
+// 21.10.0 removes the order of the old event history, and goes on where a key refuses the delete. Under a key of the
+// customer's that refuses it, the server would refuse the whole delete and the order would stay without a word: the
+// release stops before its first change instead, naming the key and what the delete would do, and once the customer
+// drops it the next run removes the order, told.
+TEST_P(CustomerRowsReached, ACustomersKeyThatADeleteWhichGoesOnWhenRefusedMeetsStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  ASSERT_EQ(query("select count(*) from ORDEMHISTORICO where TABELAHISTORICO = 'EVENTOHS'"), "1");
+  execute(
+      "create table CLI_ORDEM (TABELAHISTORICO varchar(31) not null, ORDEM integer not null, constraint FK_CLI_ORDEM "
+      "foreign key (TABELAHISTORICO, ORDEM) references ORDEMHISTORICO)");
+  execute("insert into CLI_ORDEM select TABELAHISTORICO, ORDEM from ORDEMHISTORICO");
+  const std::vector<std::string> theirs{"CLI_ORDEM"};
+  const auto rows = rowsOf(theirs);
+  const auto before = contents();
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.10.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  const std::string told = toldOf(output, "FK_CLI_ORDEM");
+  EXPECT_THAT(told, HasSubstr("(1 rows)")) << ending(output);
+  EXPECT_THAT(told, HasSubstr("leave every row that it picks in place")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  runCommandsOf(output);
+  const std::string after = succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_THAT(after, HasSubstr("ORDEMHISTORICO: 1 linha(s) da ordem do histórico EVENTOHS foram excluídas"));
+  EXPECT_EQ(query("select count(*) from ORDEMHISTORICO where TABELAHISTORICO = 'EVENTOHS'"), "0");
+  EXPECT_EQ(difference(rows, rowsOf(theirs)), "");
 }
 
 // 21.8.2 removes operations of Rio de Janeiro that nothing uses. A customer's table named with quotes refers to one of

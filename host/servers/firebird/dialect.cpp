@@ -446,6 +446,37 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   bool expressionsBlockRename() const override { return true; }
   bool keysBlockRetype() const override { return true; }
 
+  bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty()) return true;
+    // The type less one is the phase (0 before, 1 after) plus up to three events, two bits each from the second bit:
+    // 1 insert, 2 update, 3 delete. So 6 is after delete, 17 before insert or update. Beyond them are the triggers of
+    // the database and of its transactions.
+    const long type = std::stol(rows.First()["T"].AsString());
+    if (type < 1 || type >= 8192) return true;
+    for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
+      if ((events & 3) == 3) return true;
+    }
+    return false;
+  }
+
+  KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
+    const auto rows = connection.Query(FormatSQL(
+        "select rdb$delete_rule as D, rdb$update_rule as U from rdb$ref_constraints where rdb$constraint_name = %s",
+        key.name));
+    if (rows.IsEmpty()) return Dialect::keyRules(connection, key);
+    // Each rule is written out; RESTRICT and NO ACTION refuse.
+    const auto rule = [](const std::string& words) {
+      const std::string written = Trim(words);
+      if (written == "CASCADE") return KeyRule::Cascades;
+      if (written == "SET NULL") return KeyRule::SetsNull;
+      if (written == "SET DEFAULT") return KeyRule::SetsDefault;
+      return KeyRule::Refuses;
+    };
+    return {rule(rows.First()["D"].AsString()), rule(rows.First()["U"].AsString())};
+  }
+
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
   // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
   // one is dropped.

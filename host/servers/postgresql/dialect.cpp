@@ -586,6 +586,32 @@ order by 1, f.place)",
     return found.empty() ? name : writtenName(found);
   }
 
+  int largestDecimal() const override { return 1000; }
+
+  // The type's bits, from the lowest: for each row, before, insert, delete.
+  bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+    return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
+  }
+
+  KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
+    const auto rows = connection.Query(
+        Format("select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
+               "to_regclass(%s) and upper(conname) = %s",
+               quoted(reachable(connection, key.table, {})), quoted(UpperCase(key.name))));
+    if (rows.IsEmpty()) return Dialect::keyRules(connection, key);
+    // Each rule is a letter: a (no action) and r (restrict) refuse.
+    const auto rule = [](const std::string& letter) {
+      if (letter == "c") return KeyRule::Cascades;
+      if (letter == "n") return KeyRule::SetsNull;
+      if (letter == "d") return KeyRule::SetsDefault;
+      return KeyRule::Refuses;
+    };
+    return {rule(rows.First()["D"].AsString()), rule(rows.First()["U"].AsString())};
+  }
+
   std::string reachable(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     const auto [reachedTable, owner] = reachedRelation(connection, table);
     if (column.empty()) return reachedTable;
