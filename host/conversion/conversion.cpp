@@ -68,6 +68,9 @@ void TnDMConvBase::ConfigurarProgresso(int first, int last) {
 }
 
 void TnDMConvBase::IncProgresso(Text message) {
+  // A step's message is shown, and kept as the last one for a failure, only once what the steps before it sent has
+  // run: a statement held back that fails is told with its own step.
+  host::sendHeldStatements();
   ++state_->done;
   if (state_->onProgress) state_->onProgress(message, state_->done, state_->last);
 }
