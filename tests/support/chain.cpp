@@ -71,6 +71,9 @@ std::unique_ptr<ScratchDatabase> databaseBefore(TTipoCon kind, Sample sample, co
 
 bool cutOff(const std::function<void()>& work, const std::function<bool(std::string_view sql)>& isThePoint) {
   TnSQLConnection& connection = nDMConexao.Conexao();
+  // The cut comes before the statement that it names is sent. A statement held back is told only once it has run,
+  // with what was held after it and perhaps the commit: nothing is held back here.
+  const host::SendingAtOnce atOnce;
   bool cut = false;
   // Once cut, nothing gets through any more: not a rollback, and not what a handler would send to tidy up.
   const auto previous = std::exchange(connection.OnStatement, [&](std::string_view sql) {
