@@ -39,10 +39,19 @@ void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
 }
 
-/// A lock is taken for what other sessions may do meanwhile, so it must not wait for the next read.
-bool takesALock(std::string_view sql) {
+/// Whether `sql` begins with the word `word`, in capitals.
+bool beginsWithWord(std::string_view sql, std::string_view word) {
   const std::size_t start = sql.find_first_not_of(" \t\r\n(");
-  return start != std::string_view::npos && UpperCase(sql.substr(start, 5)) == "LOCK ";
+  if (start == std::string_view::npos || UpperCase(sql.substr(start, word.size())) != word) return false;
+  const std::size_t after = start + word.size();
+  return after == sql.size() || std::string_view(" \t\r\n;").find(sql[after]) != std::string_view::npos;
+}
+
+/// Sent at once, never held back: a lock is taken for what other sessions may do meanwhile, and a savepoint's
+/// statements are what a caller's `catch` goes back with, whose own failure it must see there.
+bool sentAtOnce(std::string_view sql) {
+  return beginsWithWord(sql, "LOCK") || beginsWithWord(sql, "SAVEPOINT") || beginsWithWord(sql, "ROLLBACK") ||
+         beginsWithWord(sql, "RELEASE");
 }
 
 /// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.
@@ -197,7 +206,7 @@ void TnSQLConnection::RollBack() noexcept {
 
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
   std::string translated = host::translateEscapes(sql, Dialect());
-  if (Holds() && !takesALock(translated)) {
+  if (Holds() && !sentAtOnce(translated)) {
     refuseNul(translated);
     knownSchema_->forget(translated);
     return Hold({std::move(translated), tolerated, std::string(onlyKey)});

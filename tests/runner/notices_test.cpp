@@ -23,8 +23,8 @@ ON_BOTH_SERVERS(Notices);
 constexpr const char* target = "--to 21.7.1 --without-tables";
 
 std::vector<std::string> told(TTipoCon server) {
-  std::vector<std::string> notices{
-      "21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: ", "21.3.2: ESOCIALINCIRRF: "};
+  std::vector<std::string> notices{"21.3.0: CFGUSUARIO: ", "21.3.0: ESTABAGENCIA.POSSUICONVENIO: ",
+                                   "21.3.2: ESOCIALINCIRRF: ", "21.4.0: INSSCOMPDET.VALORCORRECAO: "};
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
        {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",

@@ -56,11 +56,11 @@ struct VerbatimSQL {
 /// Statements may carry escape functions in braces, such as `{UCASE(NOME)}`, which are translated for the server.
 ///
 /// Inside a transaction, on a server that takes many statements in one round trip, the statements that give no rows
-/// are held back and go out together, in their order, before the next read, commit or rollback, before another
-/// connection of the thread is used and before the user is told anything (`host::sendHeldStatements`). Each is told to
-/// `OnStatement` as its answer comes, so that the log never shows one that was not run. A held statement that fails
-/// raises its own error, with its own text, from the call that sent it, and again from every later call until the
-/// transaction is rolled back: nothing after it has been run.
+/// (but a lock and a savepoint's own) are held back and go out together, in their order, before the next read, commit
+/// or rollback, before another connection of the thread is used and before the user is told anything
+/// (`host::sendHeldStatements`). Each is told to `OnStatement` as its answer comes, so that the log never shows one
+/// that was not run. A held statement that fails raises its own error, with its own text, from the call that sent it,
+/// and again from every later call until the transaction is rolled back: nothing after it has been run.
 class TnSQLConnection {
  public:
   /// Starts out closed.
