@@ -26,6 +26,10 @@ std::map<std::pair<std::string, Name>, std::vector<std::string>> knownConditions
 std::map<std::pair<std::string, Name>, std::vector<std::string>> knownUpdateConditions;
 /// By release and table, the columns that its updates there give values to.
 std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
+/// By release, the names that it makes.
+std::map<std::string, std::vector<NameMade>> knownMade;
+/// By release and table, the unique keys and indices that it makes over rows as it found them.
+std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -137,6 +141,16 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
+    } else if (kind == 'n') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != 2) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownUniques[fields[0]][fields[1]].push_back({Key::Kind::Unique, fields[1], parts[0], Split(parts[1], ',')});
+      continue;
+    } else if (kind == 'a') {
+      if (fields[3].size() < 3 || fields[3][1] != ' ')
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownMade[fields[0]].push_back({fields[3][0], fields[1], fields[3].substr(2)});
+      continue;
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
@@ -191,6 +205,18 @@ void unload() {
   knownConditions.clear();
   knownUpdateConditions.clear();
   knownUpdated.clear();
+  knownMade.clear();
+  knownUniques.clear();
+}
+
+std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
+  const auto found = knownUniques.find(runningRelease);
+  return found == knownUniques.end() ? std::map<Name, std::vector<Key>>{} : found->second;
+}
+
+std::vector<NameMade> namesMadeByRunning() {
+  const auto found = knownMade.find(runningRelease);
+  return found == knownMade.end() ? std::vector<NameMade>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {

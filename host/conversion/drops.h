@@ -56,6 +56,20 @@ struct Parts {
   std::set<std::string> madeAfterChanges;
 };
 
+/// The unique keys and indices that the running release makes before it reads or writes the rows under them, each by
+/// its table: a customer's rows that repeat there are asked before its first change, as those of its primary keys are.
+std::map<Name, std::vector<Key>> uniquesMadeByRunning();
+
+/// A name that the running release makes, and that no database of the application holds as the release begins.
+struct NameMade {
+  /// T table, V view, S sequence, I index, U primary or unique key, F foreign key, K either, H check, R trigger.
+  char kind;
+  Name table;  ///< The table that it is on; the name itself for a table, a view or a sequence.
+  Name name;
+};
+/// Every name that the running release makes, also those that it drops again before it ends.
+std::vector<NameMade> namesMadeByRunning();
+
 /// What the table has in the database of `connection` now.
 Expected presentOn(TnSQLConnection& connection, const Name& table);
 /// The same for every table at once.
@@ -205,7 +219,8 @@ class RefusalsTolerated {
 /// asked (one line c each, named by the condition), "t" besides where one tolerates a key's refusal, and "a" where it
 /// asks, or updates, named "u", with a line e for
 /// each column that it updates ("*" where one cannot be told) and, where each update has a condition that can be
-/// asked, a line p for each.
+/// asked, a line p for each. A line n names a unique key or index that it makes over rows that it has not read or
+/// written by then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

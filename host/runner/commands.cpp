@@ -170,7 +170,9 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   const RunningRelease running(release);
   try {
     const auto begun = unfinishedRelease();
-    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(!begun || begun->release != release);
+    const bool firstRun = !begun || begun->release != release;
+    checkReleasesNamesAndUniques(firstRun);
+    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun);
     recordBegun(release);
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");

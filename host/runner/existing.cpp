@@ -475,16 +475,50 @@ Release checkNeighbour(const Neighbours& pair, Release release, std::string& not
 
 namespace {
 
+/// A name that a database holds: its kind (T table, V view, S sequence, I index, U primary or unique key, F foreign
+/// key, K a key of either kind, H check, R trigger) and the table that it is on, the name itself for a table, a view
+/// or a sequence.
+struct Named {
+  char kind;
+  Name table;
+};
+
+/// The names that the server makes up itself differ from one database to another: none is the application's.
+bool madeUpByTheServer(const Name& name) { return name.starts_with("RDB$") || name.starts_with("INTEG_"); }
+
+/// Every name of `tables` (as `drops::presentOn` reads them) and of the database's views and sequences.
+std::map<Name, Named> namesOf(const Catalog& catalog, const std::map<Name, drops::Expected>& tables) {
+  std::map<Name, Named> names;
+  const auto add = [&](const Name& name, char kind, const Name& table) {
+    if (!madeUpByTheServer(name) && !name.starts_with("DBMIG_")) names.try_emplace(name, Named{kind, table});
+  };
+  for (const auto& [table, has] : tables) {
+    add(table, 'T', table);
+    for (const Key& key : catalog.exists(ObjectKind::Table, table) ? catalog.keys(table) : std::vector<Key>{})
+      add(key.name, key.kind == Key::Kind::Foreign ? 'F' : 'U', table);
+    for (const Name& key : has.keys) add(key, 'K', table);
+    for (const Name& index : has.indices) add(index, 'I', table);
+    for (const Name& check : has.checks) add(check, 'H', table);
+    for (const Name& trigger : has.triggers) add(trigger, 'R', table);
+  }
+  for (const Name& view : catalog.all(ObjectKind::View)) add(view, 'V', view);
+  for (const Name& sequence : catalog.all(ObjectKind::Sequence)) add(sequence, 'S', sequence);
+  return names;
+}
+
 /// Runs each release of the chain on the database of `nDMConexao`, each statement of its own told to `record`.
+/// `statement` gets each statement that the release sends, its schema editor's too, before the model hears of it.
 void runChain(const std::vector<Plugin>& chain, const std::function<void(const std::string& release)>& before,
-              const std::function<void(const std::string& release)>& after) {
+              const std::function<void(const std::string& release)>& after,
+              const std::function<void(std::string_view sql)>& statement = {}) {
   for (const Plugin& plugin : chain) {
     const std::string release = releaseText(plugin.release());
     before(release);
     {
       // The statements of the release's own, by which it changes rows.
       const auto announced = nDMConexao.Conexao().OnStatement;
-      nDMConexao.Conexao().OnStatement = [announced](std::string_view sql) {
+      nDMConexao.Conexao().OnStatement = [announced, &statement](std::string_view sql) {
+        if (statement) statement(sql);
         drops::recordStatement(sql);
         if (announced) announced(sql);
       };
@@ -579,9 +613,19 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // The statements in their order: a unique key or index made before the release first reads or writes the rows of its
+  // table is asked before the release's first change, as its primary keys are. Each word of a change of the schema
+  // with the last statement that names it, and each table's columns with the first that reads or writes them.
+  std::size_t statements = 0;
+  std::map<std::string, std::size_t> lastInSchema;
+  std::map<Name, std::map<Name, std::size_t>> firstWritten;
+  // The names that the application has as the release begins: one that the release makes is the customer's where a
+  // database holds it then.
+  std::map<Name, Named> namesAtStart;
   std::string release;
   drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
+    if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
     } else if (kind == 'c' || kind == 'p') {
@@ -678,6 +722,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   const auto startRelease = [&](const std::string& running) {
     release = running;
     atStart = drops::presentOn(nDMConexao.Conexao());
+    namesAtStart = namesOf(Catalog(nDMConexao.Conexao()), atStart);
     // The application's triggers that are made on PostgreSQL alone are its own there too.
     for (const auto& [table, trigger] : baseline::postgresqlTriggers()) {
       if (const auto found = atStart.find(table); found != atStart.end()) found->second.triggers.insert(trigger);
@@ -728,6 +773,44 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         for (const std::string& condition : updateConditions[table]) out << drops::line(release, table, 'p', condition);
       }
     }
+    // What the release makes: what is there at its end, and what it dropped again meanwhile.
+    std::map<Name, drops::Expected> made = drops::presentOn(nDMConexao.Conexao());
+    for (const auto* meanwhile : {&dropped, &beforeParts}) {
+      for (const auto& [table, has] : *meanwhile) add(made[table], has);
+    }
+    std::map<Name, Named> names = namesOf(catalog, made);
+    for (const auto& [view, readers] : views) names.try_emplace(view, Named{'V', view});
+    for (const auto& [name, named] : names) {
+      if (!namesAtStart.contains(name))
+        out << drops::line(release, named.table, 'a', std::string(1, named.kind) + " " + name);
+    }
+    // The unique keys and indices that it makes over rows that it has not read or written by then.
+    const auto unchangedBefore = [&](const Name& table, const Names& fields, std::size_t at) {
+      const auto& touched = firstWritten[table];
+      return atStart.contains(table) && std::ranges::all_of(fields, [&](const Name& field) {
+               for (const Name& column : {field, Name("*")}) {
+                 if (const auto first = touched.find(column); first != touched.end() && first->second <= at)
+                   return false;
+               }
+               return true;
+             });
+    };
+    const auto unique = [&](const Name& table, const Name& name, const Names& fields) {
+      const auto at = lastInSchema.find(name);
+      if (namesAtStart.contains(name) || at == lastInSchema.end() || !unchangedBefore(table, fields, at->second))
+        return;
+      out << drops::line(release, table, 'n', name + " " + Join(fields, ","));
+    };
+    for (const Name& table : catalog.all(ObjectKind::Table)) {
+      for (const Key& key : catalog.keys(table)) {
+        if (key.kind == Key::Kind::Unique) unique(table, key.name, key.fields);
+      }
+      for (const Index& index : catalog.indices(table)) {
+        if (index.unique) unique(table, index.name, index.fields);
+      }
+    }
+    lastInSchema.clear();
+    firstWritten.clear();
     for (const auto& [view, readers] : views) {
       out << drops::line(release, view, 'X', view);
       for (const Name& reader : readers) out << drops::line(release, view, 'x', reader);
@@ -751,7 +834,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     updatesUnaskable.clear();
     writtenSoFar.clear();
   };
-  runChain(chain, startRelease, endRelease);
+  runChain(chain, startRelease, endRelease, [&](std::string_view sql) {
+    ++statements;
+    const StatementScan scan(sql);
+    if (scan.changesSchema()) scan.forEachWord([&](const std::string& word) { lastInSchema[word] = statements; });
+  });
   drops::onDrop({});
   drops::onViewDropped({});
   drops::onPartDropped({});

@@ -6,6 +6,9 @@
 #include <iostream>
 #include <mutex>
 
+#include "conversion/drops.h"
+#include "data/catalog.h"
+#include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/copy.h"
 
@@ -44,7 +47,159 @@ std::string wholeText(const std::exception& error) {
   return text;
 }
 
+/// The rows of `table` whose values repeat under the unique `key`, a few of them, each with its value and the primary
+/// keys of its rows; empty where none repeats. A row with a null in the key repeats nothing.
+std::string repeatedUnder(TnSQLConnection& connection, const Catalog& catalog, const Key& key) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string table = dialect.reachable(connection, key.table);
+  Names fields;
+  Names filled;
+  for (const Name& field : key.fields) {
+    fields.push_back(dialect.reachable(connection, key.table, field));
+    filled.push_back(fields.back() + " is not null");
+  }
+  constexpr int named = 3;
+  const std::string repeats =
+      Format("select %0:s, count(*) as N from %1:s where %2:s group by %0:s having count(*) > 1 order by %0:s",
+             Join(fields, ", "), table, Join(filled, " and "));
+  const auto primary = catalog.primaryKey(key.table);
+  std::vector<std::string> told;
+  int count = 0;
+  for (const Registro& row : connection.Query(dialect.limitRows(repeats, std::to_string(named + 1)))) {
+    if (++count > named) break;
+    std::vector<std::string> values;
+    std::vector<std::string> same;
+    for (std::size_t i = 0; i < key.fields.size(); ++i) {
+      const Variant& value = row.Fields()[i];
+      values.push_back(Format("%s = %s", key.fields[i], value.AsString()));
+      same.push_back(Format("%s = %s", fields[i], ValorParaSQL(value)));
+    }
+    std::string rows = Format("(%s) in %s rows", Join(values, ", "), row["N"].AsString());
+    if (primary) {
+      Names keyFields;
+      for (const Name& field : primary->fields) keyFields.push_back(dialect.reachable(connection, key.table, field));
+      const std::string select = Format("select %s from %s where %s order by %s", Join(keyFields, ", "), table,
+                                        Join(same, " and "), Join(keyFields, ", "));
+      std::vector<std::string> keys;
+      for (const Registro& each : connection.Query(dialect.limitRows(select, std::to_string(named + 1)))) {
+        if (std::ssize(keys) == named) {
+          keys.push_back("...");
+          break;
+        }
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < primary->fields.size(); ++i)
+          parts.push_back(Format("%s = %s", primary->fields[i], each.Fields()[i].AsString()));
+        keys.push_back("(" + Join(parts, ", ") + ")");
+      }
+      rows += ": " + Join(keys, ", ");
+    }
+    told.push_back(rows);
+  }
+  if (told.empty()) return {};
+  return Join(told, "; ") + (count > named ? "; and other values that repeat" : "");
+}
+
+/// The space in which a server keeps a kind of name: on Firebird tables and views share one, and indices and
+/// constraints another; on PostgreSQL tables, views, sequences, indices and the indices of primary and unique keys
+/// share one, and each table has one for its other constraints and one for its triggers.
+std::string spaceOf(char kind, const Name& table, bool onPostgreSQL) {
+  switch (kind) {
+    case 'T':
+    case 'V': return "relation";
+    case 'S': return onPostgreSQL ? "relation" : "sequence";
+    case 'I':
+    case 'U': return onPostgreSQL ? "relation" : "index";
+    case 'R': return onPostgreSQL ? "trigger " + table : "trigger";
+    default: return onPostgreSQL ? "constraint " + table : "index";
+  }
+}
+
+std::string kindName(char kind) {
+  switch (kind) {
+    case 'T': return "table";
+    case 'V': return "view";
+    case 'S': return "sequence";
+    case 'I': return "index";
+    case 'H': return "check";
+    case 'R': return "trigger";
+    default: return "key";
+  }
+}
+
 }  // namespace
+
+void checkReleasesNamesAndUniques(bool firstRun) {
+  if (!drops::loaded() || drops::running().empty()) return;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const Catalog catalog(connection);
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  std::vector<std::string> stops;
+  // Where the release was begun before, what it made then is its own.
+  const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
+  if (!made.empty()) {
+    struct Held {
+      char kind;
+      Name table;
+      Name name;
+    };
+    std::map<std::string, std::map<Name, Held>> held;
+    const auto hold = [&](char kind, const Name& table, const Name& name) {
+      held[spaceOf(kind, table, onPostgreSQL)].try_emplace(name, Held{kind, table, name});
+    };
+    for (const auto& [table, has] : drops::presentOn(connection)) {
+      if (table.starts_with("DBMIG_")) continue;
+      hold('T', table, table);
+      for (const Key& key : catalog.keys(table)) hold(key.kind == Key::Kind::Foreign ? 'F' : 'U', table, key.name);
+      for (const Name& index : has.indices) hold('I', table, index);
+      for (const Name& check : has.checks) hold('H', table, check);
+      for (const Name& trigger : has.triggers) hold('R', table, trigger);
+    }
+    for (const Name& view : catalog.all(ObjectKind::View)) hold('V', view, view);
+    for (const Name& sequence : catalog.all(ObjectKind::Sequence)) hold('S', sequence, sequence);
+    std::set<Name> told;
+    for (const drops::NameMade& name : made) {
+      const auto space = held.find(spaceOf(name.kind, name.table, onPostgreSQL));
+      if (space == held.end()) continue;
+      const auto found = space->second.find(name.name);
+      if (found == space->second.end() || !told.insert(name.name).second) continue;
+      const Held& theirs = found->second;
+      const bool onItsOwn = theirs.kind == 'T' || theirs.kind == 'V' || theirs.kind == 'S';
+      stops.push_back(Format(
+          "the %s %s%s of the customer's has the name of a %s that this release makes%s: give it another name%s",
+          kindName(theirs.kind), theirs.name, onItsOwn ? "" : " on the table " + theirs.table, kindName(name.kind),
+          name.kind == 'T' || name.kind == 'V' || name.kind == 'S' ? "" : " on the table " + name.table,
+          theirs.kind == 'T' ? " (its rows copied to a table of another name), or drop it once its rows are kept "
+                               "elsewhere"
+                             : ""));
+    }
+  }
+  for (const auto& [table, keys] : drops::uniquesMadeByRunning()) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    const auto columns = catalog.columns(table);
+    const auto existingKeys = catalog.keys(table);
+    const auto existingIndices = catalog.indices(table);
+    for (const Key& key : keys) {
+      if (!std::ranges::all_of(key.fields, [&](const Name& field) { return findNamed(columns, field).has_value(); }))
+        continue;
+      // One there of that name is kept as it is; one over the same fields holds the rows to it already.
+      const std::set<Name> fields(key.fields.begin(), key.fields.end());
+      const auto same = [&](const Names& other) { return std::set<Name>(other.begin(), other.end()) == fields; };
+      if (findNamed(existingKeys, key.name) || findNamed(existingIndices, key.name) ||
+          std::ranges::any_of(
+              existingKeys, [&](const Key& other) { return other.kind != Key::Kind::Foreign && same(other.fields); }) ||
+          std::ranges::any_of(existingIndices, [&](const Index& other) { return other.unique && same(other.fields); }))
+        continue;
+      if (const std::string rows = repeatedUnder(connection, catalog, key); !rows.empty()) {
+        stops.push_back(
+            Format("%s cannot get the unique key %s over %s: these values repeat in it: %s. Give each of "
+                   "those rows a value of its own there, or none (null)",
+                   table, key.name, Join(key.fields, ", "), rows));
+      }
+    }
+  }
+  if (stops.empty()) return;
+  throw Exception(Format("%s.\nNothing was changed: do as each says, and upgrade again", Join(stops, ".\n")));
+}
 
 void checkBeforeUpgrade() {
   TnSQLConnection& connection = nDMConexao.Conexao();

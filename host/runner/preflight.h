@@ -16,6 +16,12 @@ namespace host {
 /// it, or it cannot hold what the releases create. Warnings it only shows.
 void checkBeforeUpgrade();
 
+/// Raises before the running release's first change, naming them and saying what to do, where the customer's rows or
+/// objects would stop it midway: rows that repeat under a unique key or index that it makes, and objects of the
+/// customer's under a name that it gives one of its own. `firstRun` is false where the release was begun before and
+/// cut off, and what it made then is there.
+void checkReleasesNamesAndUniques(bool firstRun);
+
 /// Waits, for a few minutes at most and saying so, while the server holds the links of runners of this computer that
 /// were killed: the checks and mends that come next would take them for other sessions, or meet the locks of the
 /// statements that the server still runs for them.

@@ -1,0 +1,90 @@
+// What a release makes meets what the customer made before it: rows that repeat under a unique key that it makes over
+// them, and objects of the customer's under the names that it gives its own. Either stops the release before its first
+// change, naming them, and the release goes through once the customer has done what the stop says.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+class ReleasesOwnNames : public CustomerObjectsFixture {
+ protected:
+  /// What differs of the application's tables and the customer's: the runner makes its own as it first needs them.
+  static std::string changed(const std::vector<std::string>& before, const std::vector<std::string>& after) {
+    std::string lines;
+    for (const std::string& line : Split(difference(before, after), '\n')) {
+      if (!line.empty() && line.find(" DBMIG_") == std::string::npos) lines += line + "\n";
+    }
+    return lines;
+  }
+};
+
+ON_BOTH_SERVERS(ReleasesOwnNames);
+
+// 21.3.0 adds FUNCCONTRATOPRE.CODIGOFUNCCONTRIX and makes it a unique key at once. A customer's column of that name is
+// taken as it is, with its values, which repeat.
+TEST_P(ReleasesOwnNames, RowsThatRepeatUnderAUniqueKeyThatTheReleaseMakesStopItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.2.1 --without-tables");
+  ASSERT_GE(std::stoi(query("select count(*) from FUNCCONTRATOPRE")), 2);
+  execute("alter table FUNCCONTRATOPRE add CODIGOFUNCCONTRIX integer");
+  execute("update FUNCCONTRATOPRE set CODIGOFUNCCONTRIX = 7");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.3.0 --without-tables");
+
+  EXPECT_THAT(output, AllOf(HasSubstr("FUNCCONTRATOPRE cannot get the unique key IXFUNCCONTRATOPREFUNC"),
+                            HasSubstr("CODIGOFUNCCONTRIX = 7) in "), HasSubstr("CODIGOEMPRESA = "),
+                            HasSubstr("Nothing was changed")))
+      << ending(output);
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+
+  // A value of its own, and a null, which repeats nothing.
+  execute("update FUNCCONTRATOPRE set CODIGOFUNCCONTRIX = null where CODIGOFUNCCONTRPRE <> 2");
+  execute("update FUNCCONTRATOPRE set CODIGOFUNCCONTRIX = 902 where CODIGOFUNCCONTRPRE = 2");
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_EQ(release(), "21.3.0");
+  EXPECT_EQ(query("select CODIGOFUNCCONTRIX from FUNCCONTRATOPRE where CODIGOEMPRESA = 1 and CODIGOFUNCCONTRPRE = 2"),
+            "902");
+}
+
+// 22.12.0 makes the table NCMIMPOSTOSSIMPLESCFOP, whose primary key is PKNCMIMPOSTOSSIMPLESCFOP, and the transit
+// table TMPPROCESSOTRABTRIB, which it drops again before it ends.
+TEST_P(ReleasesOwnNames, ACustomersObjectUnderANameThatTheReleaseMakesStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create table NCMIMPOSTOSSIMPLESCFOP (ID integer not null primary key, NOTA varchar(20))");
+  execute("insert into NCMIMPOSTOSSIMPLESCFOP values (1, 'tabela do cliente')");
+  execute("create table CLI_NM (ID integer not null primary key, OP numeric(10,0))");
+  execute("create index PKNCMIMPOSTOSSIMPLESCFOP on CLI_NM (OP)");
+  execute("create table TMPPROCESSOTRABTRIB (ID integer not null primary key, NOTA varchar(20))");
+  execute("insert into TMPPROCESSOTRABTRIB values (1, 'do cliente')");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 22.12.0 --without-tables");
+
+  EXPECT_THAT(UpperCase(output),
+              AllOf(HasSubstr("THE TABLE NCMIMPOSTOSSIMPLESCFOP OF THE CUSTOMER'S HAS THE NAME OF A TABLE"),
+                    HasSubstr("THE INDEX PKNCMIMPOSTOSSIMPLESCFOP ON THE TABLE CLI_NM OF THE CUSTOMER'S"),
+                    HasSubstr("THE TABLE TMPPROCESSOTRABTRIB OF THE CUSTOMER'S HAS THE NAME OF A TABLE"),
+                    HasSubstr("NOTHING WAS CHANGED")))
+      << ending(output);
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+
+  execute("drop index PKNCMIMPOSTOSSIMPLESCFOP");
+  execute("create index CLI_NMOP on CLI_NM (OP)");
+  for (const char* table : {"NCMIMPOSTOSSIMPLESCFOP", "TMPPROCESSOTRABTRIB"}) {
+    execute(Format("create table CLI_%s (ID integer not null primary key, NOTA varchar(20))", table));
+    execute(Format("insert into CLI_%0:s select ID, NOTA from %0:s", table));
+    execute(Format("drop table %s", table));
+  }
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select NOTA from CLI_NCMIMPOSTOSSIMPLESCFOP where ID = 1"), "tabela do cliente");
+  EXPECT_EQ(query("select NOTA from CLI_TMPPROCESSOTRABTRIB where ID = 1"), "do cliente");
+}
+
+}  // namespace
+}  // namespace tests
