@@ -182,19 +182,20 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
       Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
 }
 
+std::string MesmoCodigo(std::string_view column, std::string_view code) {
+  // A blank value is NULL as a literal: the comparison is written out for it.
+  const std::string text = Trim(code);
+  return Format("trim(trailing from coalesce(%s, '')) = %s", column,
+                text.empty() ? std::string("''") : ValorParaSQL(Variant(text)));
+}
+
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
   std::vector<RegistrosDaAplicacao> own;
   if (application) {
-    // A blank value is NULL as a literal: the comparison is written out for it.
-    const auto holds = [](std::string_view column, std::string_view value) {
-      const std::string text = Trim(value);
-      return text.empty() ? Format("trim(coalesce(%s, '')) = ''", column)
-                          : Format("trim(coalesce(%s, '')) = %s", column, ValorParaSQL(Variant(text)));
-    };
-    own.push_back(
-        {holds("SIGLAESTADO", application->state) + " and " + holds("CODIGOAJUSTE", application->adjustmentCode),
-         application->end});
+    own.push_back({MesmoCodigo("SIGLAESTADO", application->state) + " and " +
+                       MesmoCodigo("CODIGOAJUSTE", application->adjustmentCode),
+                   application->end});
   }
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",

@@ -301,7 +301,8 @@ void EncerrarAjustesSC(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     for (const auto& [operacao, codigo, seq, dataFinal] : ajustes) {
       EncerrarLinhasAjuste(dm, operacao,
-                           FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'SC' and SEQ = %s", codigo, seq),
+                           " and " + MesmoCodigo("CODIGOAJUSTE", codigo) +
+                               FormatSQL(" and SIGLAESTADO = 'SC' and SEQ = %s", seq),
                            dataFinal, true);
     }
   });
