@@ -2,6 +2,7 @@
 #include "host/merge_upsert.h"
 #include "host/notices.h"
 #include "host/published_tables.h"
+#include "host/new_codes.h"
 #include "passos.h"
 
 namespace {
@@ -199,6 +200,7 @@ void InserirMotivosReducaoTemporaria(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Registro na tabela MOTIVO...");
   if (nDMSQLDataSet.PegarTemRegistro("MOTIVO", "CODIGOMOTIVO", "TIPOALTERACAO = 7")) return;
+  ConferirCodigosSeguintes(dm, "MOTIVO", "CODIGOMOTIVO", std::ssize(motivos), "motivo(s) de alteração");
   EmTransacao(dm, [&] {
     for (const auto& [tipo, descricao] : motivos) {
       dm.ExecutarSQL(FormatSQL("INSERT INTO MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) "
