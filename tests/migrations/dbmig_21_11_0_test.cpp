@@ -108,8 +108,8 @@ TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90003"), 3);
 }
 
-// Many instances go through in parts, and still a value that cannot be read is told before any row that the server
-// would refuse: here the establishment of the first instance, which no Smallint holds.
+// Many instances go through in parts, and still a value that does not fit its column or cannot be read is told before
+// any row is written: here the establishment of the first instance, which no Smallint holds, then the last one's work.
 TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst) {
   constexpr int instancias = 1500;
   dm.StartTransaction();
@@ -129,10 +129,13 @@ TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst)
   dm.Commit();
 
   EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
+                                      "empresa 1, transação 90001, campo CODIGOESTAB de ESOCIALDADOS (99999, cabe")));
+  EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+  execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
+
+  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
                                       Format("empresa 1, transação %d, campo CODIGOOBRA", 90000 + instancias - 1))));
   EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
-
-  execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
   execute("update ESOCIALDADOS set VALOR = '9' where VALOR = 'abc'");
   upgrade();
 
