@@ -83,7 +83,8 @@ TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnlyAndThatIsTold) {
   EXPECT_EQ(count("CLIENTEAPITERCEIROS") == 0, onFirebird());
   EXPECT_EQ(dm.TabelaCampoExiste("CLIENTEAPITERCEIROS", "CODIGOESCRIT"), onFirebird());
   const auto told =
-      Contains(HasSubstr(Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s)", clients)));
+      Contains(AllOf(HasSubstr(Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s)", clients)),
+                     HasSubstr("(CODIGOCLIENTE: (")));
   if (onFirebird()) {
     EXPECT_THAT(notices, told);
   } else {
