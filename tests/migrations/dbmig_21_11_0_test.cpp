@@ -53,7 +53,7 @@ TEST_P(Release_21_11_0, CarriesLongTransactionCodesAndReadsTheCourtCases) {
          {"NUMEROPROC", "Ação nº 1234567890 D'"},
          {"DATAINICIALVAL", "02/01/2020"},
          {"DATAFINALVAL", "31/12/2020"}});
-  store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", "judicial"}, {"DATAFINALVAL", " "}});
+  store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", " "}, {"DATAFINALVAL", " "}});
   store(code + 2, "R-1070", {{"CODIGOPROCESSOJUDADM", "9"}});
   store(code + 3, "R-1000", {{"CODIGOESTAB", "2"}});
   store(code + 4, "S-1000", {{"CODIGOESTAB", "2"}});
@@ -106,6 +106,16 @@ TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
                                       testing::AllOf(HasSubstr("empresa 1, transação 90003, campo CODIGOOBRA"),
                                                      HasSubstr("\"abc\" is not a whole number"))));
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90003"), 3);
+}
+
+// A process type that is no number is not taken for the first type.
+TEST_P(Release_21_11_0, AProcessTypeThatIsNoNumberStopsTheMoveNamingIt) {
+  store(90005, "R-1070", {{"CODIGOPROCESSOJUDADM", "7"}, {"TIPOPROCESSO", "Judicial"}});
+
+  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(
+                                      HasSubstr("empresa 1, transação 90005, campo TIPOPROCESSO")));
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90005"), 2);
+  EXPECT_EQ(count("ESOCIALDADOSR1070", "CODIGOESOCIALTRANSACAO = 90005"), 0);
 }
 
 // Many instances go through in parts, and still a value that does not fit its column or cannot be read is told before
