@@ -125,9 +125,10 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
       if (column.name != "CODIGOOPERACAOFIS" || !holdsNumbers(column.type)) continue;
       const RegistrosNomeados rows = NomearRegistros(table, Format("%s = %d", reach(table, column.name), code));
       if (rows.linhas.Vazio()) continue;
-      told.push_back(Format("%s.%s: %d registro(s) ficam com o código %d, que deixa de existir, pois nenhuma chave os "
-                            "liga à operação fiscal; passe-os para %s se forem dela%s",
-                            table, column.name, rows.linhas.Quantidade(), code, newCode, rows.Texto()));
+      told.push_back(
+          Format("%s.%s: %d registro(s) ficam com o código %d, que deixa de existir, pois nenhuma chave os "
+                 "liga à operação fiscal; passe-os para %s se forem dela%s",
+                 table, column.name, rows.linhas.Quantidade(), code, newCode, rows.Texto()));
     }
   }
 

@@ -28,7 +28,9 @@ std::string RegistrosNomeados::Texto() const {
 RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition) {
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Name name = host::objectName(table);
-  const auto reach = [&](const host::Name& field = {}) { return connection.Dialect().reachable(connection, name, field); };
+  const auto reach = [&](const host::Name& field = {}) {
+    return connection.Dialect().reachable(connection, name, field);
+  };
   const std::string where = condition.empty() ? std::string() : Format(" where %s", condition);
   const std::optional<host::Key> key = host::Catalog(connection).primaryKey(name);
   RegistrosNomeados registros;
@@ -40,7 +42,7 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   std::vector<std::string> fields;
   for (const host::Name& field : key->fields) fields.push_back(reach(field));
   registros.campos = Join(std::vector<std::string>(key->fields.begin(), key->fields.end()), ", ");
-  registros.linhas = NomearLinhas(Format("select %s from %s%s order by %s", Join(fields, ", "), reach(), where,
-                                         Join(fields, ", ")));
+  registros.linhas =
+      NomearLinhas(Format("select %s from %s%s order by %s", Join(fields, ", "), reach(), where, Join(fields, ", ")));
   return registros;
 }

@@ -218,8 +218,8 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
     // Rows as this release writes them are left out, so that a second run does not count its own.
-    const RegistrosNomeados descartadas = NomearRegistros(
-        "EVENTOHISTORICO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
+    const RegistrosNomeados descartadas =
+        NomearRegistros("EVENTOHISTORICO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
     dm.ExecutarSQL("delete from EVENTOHISTORICO");
     dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
     // Nothing is tolerated: a voided insert would commit an empty history.

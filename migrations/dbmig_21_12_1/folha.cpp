@@ -13,9 +13,10 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
         dm.TabelaCampoExiste("SINDDISSIDIOOUTINF") ? dm.TipoDoCampo("SINDDISSIDIOOUTINF", campo) : std::nullopt;
     if (!tipo || tipo->type != TFieldType::Varchar || tipo->size <= tamanho) return Varchar(tamanho);
     if (!dm.TabelaCampoExiste("SINDDISSIDIO", campo)) {
-      Avisar(Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
-                    "para que nenhum valor seja cortado.",
-                    campo, tipo->size, campo, tamanho));
+      Avisar(
+          Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
+                 "para que nenhum valor seja cortado.",
+                 campo, tipo->size, campo, tamanho));
     }
     return Varchar(tipo->size);
   };

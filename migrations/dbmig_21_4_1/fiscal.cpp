@@ -1,6 +1,6 @@
-#include "host/named_rows.h"
 #include "frame/operacoes_fiscais.h"
 #include "frame/sistemas_iss.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 

@@ -151,7 +151,8 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   constexpr TDate inicioDaLista = 2021y / 1 / 1;
   std::map<std::string, TDate> inicios;
   std::map<std::string, std::string> textos;
-  for (const Registro& fator : ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO ORDER BY 1")) {
+  for (const Registro& fator :
+       ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO ORDER BY 1")) {
     const std::string codigo = Trim(fator["CODIGOFATORRISCO"].AsString());
     if (!naLista.contains(codigo)) {
       foraDaLista.Incluir(Format("%s (\"%s\")", codigo, Trim(fator["DESCRFATORRISCO"].AsString())));
@@ -182,14 +183,16 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
     if (!foraDaLista.Vazio()) {
-      Avisar(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s) "
-                    "(CODIGOFATORRISCO: %s).",
-                    foraDaLista.Quantidade(), foraDaLista.Texto()));
+      Avisar(
+          Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s) "
+                 "(CODIGOFATORRISCO: %s).",
+                 foraDaLista.Quantidade(), foraDaLista.Texto()));
     }
     if (!outrosTextos.Vazio()) {
-      Avisar(Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial "
-                    "(CODIGOFATORRISCO: %s).",
-                    outrosTextos.Quantidade(), outrosTextos.Texto()));
+      Avisar(
+          Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial "
+                 "(CODIGOFATORRISCO: %s).",
+                 outrosTextos.Quantidade(), outrosTextos.Texto()));
     }
   });
 }

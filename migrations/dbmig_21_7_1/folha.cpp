@@ -1,8 +1,8 @@
 #include "frame/visao_funcionario.h"
 #include "host/merge_upsert.h"
+#include "host/new_codes.h"
 #include "host/notices.h"
 #include "host/published_tables.h"
-#include "host/new_codes.h"
 #include "passos.h"
 
 namespace {

@@ -237,9 +237,10 @@ void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
       substituidas.Incluir(Format("%s (era \"%s\")", situacao["CODIGOSITUACAO"], texto));
   }
   if (!substituidas.Vazio()) {
-    Avisar(Format("%s: %d situação(ões) geradora(s) da lista do eSocial tinham outro texto, que o da lista substitui "
-                  "em CATSITGERADORA (CODIGOSITUACAO: %s).",
-                  tabela, substituidas.Quantidade(), substituidas.Texto()));
+    Avisar(
+        Format("%s: %d situação(ões) geradora(s) da lista do eSocial tinham outro texto, que o da lista substitui "
+               "em CATSITGERADORA (CODIGOSITUACAO: %s).",
+               tabela, substituidas.Quantidade(), substituidas.Texto()));
   }
   if (perdidas.Vazio()) {
     Avisar(Format("%s: a tabela foi excluída; as suas %d situação(ões) geradora(s) estão em CATSITGERADORA.", tabela,

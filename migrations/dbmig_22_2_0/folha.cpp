@@ -1,5 +1,5 @@
-#include "host/notices.h"
 #include "host/new_codes.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {

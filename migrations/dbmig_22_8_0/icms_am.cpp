@@ -1,8 +1,8 @@
 #include <algorithm>
 
-#include "host/named_rows.h"
 #include "frame/apuracao_icms.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 

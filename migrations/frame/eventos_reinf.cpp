@@ -86,8 +86,7 @@ std::optional<std::string> NaoCabe(const Variant& valor, const TipoCampo& tipo) 
       if (numero > maior || numero < -maior - 1) return Format("%d, cabe de %d a %d", numero, -maior - 1, maior);
       return std::nullopt;
     }
-    default:
-      return std::nullopt;
+    default: return std::nullopt;
   }
 }
 
@@ -112,9 +111,10 @@ std::vector<Linha> Linhas(const EventoReinf& evento, std::span<const TipoCampo> 
                           transacao.second, chave),
                    [&] { valor = Ler(campo, texto); });
       if (const std::optional<std::string> motivo = NaoCabe(valor, tipos[indice])) {
-        throw Exception(Format("Valor que não cabe em %s.%s: empresa %d, transação %d, campo %s de ESOCIALDADOS (%s). "
-                               "Corrija o valor e converta novamente.",
-                               Tabela(evento), campo.coluna.name, transacao.first, transacao.second, chave, *motivo));
+        throw Exception(
+            Format("Valor que não cabe em %s.%s: empresa %d, transação %d, campo %s de ESOCIALDADOS (%s). "
+                   "Corrija o valor e converta novamente.",
+                   Tabela(evento), campo.coluna.name, transacao.first, transacao.second, chave, *motivo));
       }
       valores.insert(std::move(valor));
     }

@@ -112,8 +112,8 @@ TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
 TEST_P(Release_21_11_0, AProcessTypeThatIsNoNumberStopsTheMoveNamingIt) {
   store(90005, "R-1070", {{"CODIGOPROCESSOJUDADM", "7"}, {"TIPOPROCESSO", "Judicial"}});
 
-  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(
-                                      HasSubstr("empresa 1, transação 90005, campo TIPOPROCESSO")));
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(HasSubstr("empresa 1, transação 90005, campo TIPOPROCESSO")));
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90005"), 2);
   EXPECT_EQ(count("ESOCIALDADOSR1070", "CODIGOESOCIALTRANSACAO = 90005"), 0);
 }

@@ -128,7 +128,12 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
       {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS", "2022-05-01|2100-12-31"},
   };
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{1870, "SC", 16}, {1862, "SC", 16}, {18144, "RS", 20}, {18327, "RS", 20}, {18356, "RS", 20}, {75022, debito75022, 20}});
+         {{1870, "SC", 16},
+          {1862, "SC", 16},
+          {18144, "RS", 20},
+          {18327, "RS", 20},
+          {18356, "RS", 20},
+          {75022, debito75022, 20}});
   for (const Line& line : lines) {
     insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
            {{line.operation, line.seq, line.kind, line.start, line.end, line.code, line.state}});

@@ -13,28 +13,51 @@ struct NewCodeCase {
   const char* release;
   const char* table;
   const char* key;
-  const char* fields;                          ///< The customer's rows: the key first.
+  const char* fields;  ///< The customer's rows: the key first.
   std::vector<std::vector<Variant>> customers;
-  std::int64_t named;                          ///< The one of them that the stop names: the others fit below it.
-  const char* added;                           ///< Picks the release's new rows.
+  std::int64_t named;  ///< The one of them that the stop names: the others fit below it.
+  const char* added;   ///< Picks the release's new rows.
 };
 
 // The release stops before it writes the new rows, naming the codes to renumber, not with the server's overflow; once
 // they are renumbered it goes through and the customer's rows keep everything but their code.
 TEST_P(NewCodes, ANewCodePastWhatItsColumnHoldsStopsNamingTheCodesToRenumber) {
   const NewCodeCase cases[]{
-      {"22.7.0", "CAUSADEMISSAO", "CODIGOCAUSA", "CODIGOCAUSA, DESCRCAUSA",
-       {{32000, "Causa do cliente"}, {32767, "Causa do cliente no último código"}}, 32767,
+      {"22.7.0",
+       "CAUSADEMISSAO",
+       "CODIGOCAUSA",
+       "CODIGOCAUSA, DESCRCAUSA",
+       {{32000, "Causa do cliente"}, {32767, "Causa do cliente no último código"}},
+       32767,
        "CODIGOMOTIVODESLIG = 43"},
-      {"22.10.0", "CAUSADEMISSAO", "CODIGOCAUSA", "CODIGOCAUSA, DESCRCAUSA",
-       {{32767, "Causa do cliente no último código"}}, 32767, "CODIGOMOTIVODESLIG = 44"},
-      {"22.2.0", "CARGO", "CODIGOCARGO", "CODIGOCARGO, DESCRCARGO", {{2147483647, "Cargo no último código"}},
-       2147483647, "DESCRCARGO = 'IMPORTAÇÃO'"},
-      {"22.2.0", "ESCALA", "CODIGOESCALA", "CODIGOESCALA, DESCRESCALA", {{2147483647, "Escala no último código"}},
-       2147483647, "DESCRESCALA = 'IMPORTAÇÃO'"},
+      {"22.10.0",
+       "CAUSADEMISSAO",
+       "CODIGOCAUSA",
+       "CODIGOCAUSA, DESCRCAUSA",
+       {{32767, "Causa do cliente no último código"}},
+       32767,
+       "CODIGOMOTIVODESLIG = 44"},
+      {"22.2.0",
+       "CARGO",
+       "CODIGOCARGO",
+       "CODIGOCARGO, DESCRCARGO",
+       {{2147483647, "Cargo no último código"}},
+       2147483647,
+       "DESCRCARGO = 'IMPORTAÇÃO'"},
+      {"22.2.0",
+       "ESCALA",
+       "CODIGOESCALA",
+       "CODIGOESCALA, DESCRESCALA",
+       {{2147483647, "Escala no último código"}},
+       2147483647,
+       "DESCRESCALA = 'IMPORTAÇÃO'"},
       // Four new reasons: 32764 leaves them room, 32765 does not.
-      {"21.7.1", "MOTIVO", "CODIGOMOTIVO", "CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO",
-       {{32763, 1, "Motivo do cliente"}, {32765, 1, "Motivo do cliente perto do último código"}}, 32765,
+      {"21.7.1",
+       "MOTIVO",
+       "CODIGOMOTIVO",
+       "CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO",
+       {{32763, 1, "Motivo do cliente"}, {32765, 1, "Motivo do cliente perto do último código"}},
+       32765,
        "TIPOALTERACAO = 7"},
   };
   for (const NewCodeCase& c : cases) {
