@@ -182,18 +182,14 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
           {neKeyViolation});
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
-    if (!foraDaLista.Vazio()) {
-      Avisar(
-          Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s) "
-                 "(CODIGOFATORRISCO: %s).",
-                 foraDaLista.Quantidade(), foraDaLista.Texto()));
-    }
-    if (!outrosTextos.Vazio()) {
-      Avisar(
-          Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial "
-                 "(CODIGOFATORRISCO: %s).",
-                 outrosTextos.Quantidade(), outrosTextos.Texto()));
-    }
+    const auto avisar = [](const Nomeados& fatores, std::string_view oQue) {
+      if (!fatores.Vazio()) {
+        Avisar(Format("FATORRISCO: %d fator(es) de risco %s (CODIGOFATORRISCO: %s).", fatores.Quantidade(), oQue,
+                      fatores.Texto()));
+      }
+    };
+    avisar(foraDaLista, "que a tabela 24 do eSocial não tem foram excluído(s)");
+    avisar(outrosTextos, "tiveram a descrição substituída pela da tabela 24 do eSocial");
   });
 }
 

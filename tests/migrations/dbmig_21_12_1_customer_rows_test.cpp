@@ -22,16 +22,23 @@ TEST_P(CustomerRows_21_12_1, TheStepsThatACustomersConfigurationLosesAreTold) {
 // A value of the store that does not fit its new column stops the move before any row of its event is written, naming
 // the transaction and the field, not with the server's error; once the customer mends it the move goes through.
 TEST_P(CustomerRows_21_12_1, AReinfValueThatDoesNotFitItsColumnStopsTheMoveNamingIt) {
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
-         {{1, 902, "R-2055", 7}, {1, 903, "R-2055", 7}});
-  insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
-         {
-             {1, 902, "CODIGOESTAB", "1"},
-             {1, 902, "COMPETENCIA", "01/11/2021"},
-             {1, 902, "INSCRFEDERAL", "12.345.678/0001-90 (matriz)"},
-             {1, 903, "CODIGOESTAB", "40000"},
-             {1, 903, "COMPETENCIA", "01/11/2021"},
-         });
+  struct Stored {
+    int transaction;
+    const char* field;
+    const char* value;
+  };
+  constexpr Stored stored[]{{902, "CODIGOESTAB", "1"},
+                            {902, "COMPETENCIA", "01/11/2021"},
+                            {902, "INSCRFEDERAL", "12.345.678/0001-90 (matriz)"},
+                            {903, "CODIGOESTAB", "40000"},
+                            {903, "COMPETENCIA", "01/11/2021"}};
+  for (int transaction : {902, 903}) {
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+           {{1, transaction, "R-2055", 7}});
+  }
+  for (const auto& [transaction, field, value] : stored) {
+    insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR", {{1, transaction, field, value}});
+  }
   struct Stop {
     int transaction;
     const char* field;
