@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/code_texts.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -66,20 +68,32 @@ struct CodeColumn {
   host::Name table;
   host::Name field;
   bool referredTo = false;
+  /// The key of the customer's that ties the column to the operations, directly or through columns under it; empty
+  /// where every key on the way is the application's.
+  host::Name customersKey;
 };
 
 /// Adds the columns that take their codes from this one, directly or not, and then itself: children before parents.
 void collectCodeColumns(const host::Catalog& catalog, CodeColumn column, std::vector<CodeColumn>& columns) {
   const auto same = [&](const CodeColumn& other) { return other.table == column.table && other.field == column.field; };
   if (std::ranges::any_of(columns, same)) return;
+  const std::set<host::Name> applications = host::drops::theApplicationsOn(column.table).referring;
   for (const host::Key& key : catalog.referringKeys(column.table)) {
     for (std::size_t i = 0; i < key.fields.size(); ++i) {
       if (key.refFields[i] != column.field) continue;
       column.referredTo = true;
-      collectCodeColumns(catalog, {key.table, key.fields[i]}, columns);
+      const host::Name customersKey =
+          !column.customersKey.empty() ? column.customersKey : (applications.contains(key.name) ? "" : key.name);
+      collectCodeColumns(catalog, {key.table, key.fields[i], false, customersKey}, columns);
     }
   }
   columns.push_back(column);
+}
+
+/// Whether a column of the type may hold an operation's code.
+bool holdsNumbers(const TipoCampo& type) {
+  return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint ||
+         (type.type == TFieldType::Numeric && type.scale == 0);
 }
 
 // Few keys cascade an update, so a row that others may refer to is copied under the new code, and deleted once they
@@ -93,7 +107,32 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   const auto reach = [&](const host::Name& table, const host::Name& field = {}) {
     return connection.Dialect().reachable(connection, table, field);
   };
-  for (const auto& [table, field, referredTo] : std::vector(columns.rbegin(), columns.rend())) {
+  // The customer's rows that follow the operation by a key of theirs are told; those that hold its code in a column
+  // of the name that no key ties to it keep the old code, and are named.
+  std::vector<std::string> told;
+  for (const CodeColumn& column : columns) {
+    if (column.customersKey.empty()) continue;
+    const RegistrosNomeados rows =
+        NomearRegistros(column.table, Format("%s = %d", reach(column.table, column.field), code));
+    if (rows.linhas.Vazio()) continue;
+    told.push_back(Format("%s.%s: %d registro(s) do cliente passaram da operação fiscal %d para %s, pela chave %s%s",
+                          column.table, column.field, rows.linhas.Quantidade(), code, newCode, column.customersKey,
+                          rows.Texto()));
+  }
+  for (const host::Name& table : catalog.all(host::ObjectKind::Table)) {
+    if (std::ranges::any_of(columns, [&](const CodeColumn& column) { return column.table == table; })) continue;
+    for (const host::Column& column : catalog.columns(table)) {
+      if (column.name != "CODIGOOPERACAOFIS" || !holdsNumbers(column.type)) continue;
+      const RegistrosNomeados rows = NomearRegistros(table, Format("%s = %d", reach(table, column.name), code));
+      if (rows.linhas.Vazio()) continue;
+      told.push_back(
+          Format("%s.%s: %d registro(s) ficam com o código %d, que deixa de existir, pois nenhuma chave os "
+                 "liga à operação fiscal; passe-os para %s se forem dela%s",
+                 table, column.name, rows.linhas.Quantidade(), code, newCode, rows.Texto()));
+    }
+  }
+
+  for (const auto& [table, field, referredTo, customersKey] : std::vector(columns.rbegin(), columns.rend())) {
     if (!referredTo) {
       dm.ExecutarSQL(
           Format("update %0:s set %1:s = %2:s where %1:s = %3:d", reach(table), reach(table, field), newCode, code));
@@ -110,9 +149,10 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
   }
   // Every row that referred to the old code refers to the new one by now.
   const host::drops::RowsAskedFirst moved;
-  for (const auto& [table, field, referredTo] : columns) {
+  for (const auto& [table, field, referredTo, customersKey] : columns) {
     if (referredTo) dm.ExecutarSQL(Format("delete from %s where %s = %d", reach(table), reach(table, field), code));
   }
+  for (const std::string& notice : told) Avisar(notice + ".");
 }
 
 /// The text of a string literal, if the whole is one.
@@ -182,19 +222,20 @@ void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string
       Trim(Format("update %s set %s where %s %s", table, setClause, ofOperation(code), Trim(extraCondition))));
 }
 
+std::string MesmoCodigo(std::string_view column, std::string_view code) {
+  // A blank value is NULL as a literal: the comparison is written out for it.
+  const std::string text = Trim(code);
+  return Format("trim(trailing from coalesce(%s, '')) = %s", column,
+                text.empty() ? std::string("''") : ValorParaSQL(Variant(text)));
+}
+
 void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view extraCondition, TDate end,
                           bool tellEnded, const std::optional<LinhaDaAplicacao>& application) {
   std::vector<RegistrosDaAplicacao> own;
   if (application) {
-    // A blank value is NULL as a literal: the comparison is written out for it.
-    const auto holds = [](std::string_view column, std::string_view value) {
-      const std::string text = Trim(value);
-      return text.empty() ? Format("trim(coalesce(%s, '')) = ''", column)
-                          : Format("trim(coalesce(%s, '')) = %s", column, ValorParaSQL(Variant(text)));
-    };
-    own.push_back(
-        {holds("SIGLAESTADO", application->state) + " and " + holds("CODIGOAJUSTE", application->adjustmentCode),
-         application->end});
+    own.push_back({MesmoCodigo("SIGLAESTADO", application->state) + " and " +
+                       MesmoCodigo("CODIGOAJUSTE", application->adjustmentCode),
+                   application->end});
   }
   DatarRegistros(dm,
                  {.table = "OPERACAOFISAJUSTE",

@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -217,8 +218,8 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
     // Rows as this release writes them are left out, so that a second run does not count its own.
-    const std::int64_t descartadas = nDMSQLDataSet.PegarQtdRegistro(
-        "EVENTOHISTORICO", "CODIGOEVENTO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
+    const RegistrosNomeados descartadas =
+        NomearRegistros("EVENTOHISTORICO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
     dm.ExecutarSQL("delete from EVENTOHISTORICO");
     dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
     // Nothing is tolerated: a voided insert would commit an empty history.
@@ -227,11 +228,11 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
                "select %0:s, %1:s, cast(1 as integer), cast(1 as integer), cast(0 as integer) from EVENTO",
                copiados, ValorParaSQL(1900y / 1 / 1)));
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
-    if (descartadas > 0) {
+    if (!descartadas.linhas.Vazio()) {
       Avisar(
-          Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas e o histórico foi refeito "
-                 "com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
-                 descartadas));
+          Format("EVENTOHISTORICO: as %d linha(s) do histórico dos eventos foram descartadas%s e o histórico foi "
+                 "refeito com uma linha por evento, a partir do cadastro atual, com início em 01/01/1900.",
+                 descartadas.linhas.Quantidade(), descartadas.Texto()));
     }
   });
 }

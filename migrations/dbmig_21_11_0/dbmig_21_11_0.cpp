@@ -148,7 +148,12 @@ void ConverterR1000(TnDMConvBase& dm) {
   ConverterEventoReinf(dm, evento, NoAction);
 }
 
-Variant LerTipoProcesso(const std::string& texto) { return VarToIntDef(texto, 1); }
+// A blank type is the first, as the application reads one; a text that is no number stops the move, named, as any
+// value that cannot be read does.
+Variant LerTipoProcesso(const std::string& texto) {
+  if (Trim(texto).empty()) return 1;
+  return Variant(Trim(texto)).AsInteger();
+}
 
 // The layout's process number has 21 characters at most: a longer one stops the move, named, before any row goes.
 Variant LerNumeroProcesso(const std::string& texto) {

@@ -1,5 +1,6 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/sistemas_iss.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -19,11 +20,11 @@ void RefazerChaveClienteAPI(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Limpando tabela CLIENTEAPITERCEIROS...");
   // The table's new key takes the office, which the old rows lack: they are entered again afterwards.
-  if (const std::int64_t clientes = nDMSQLDataSet.PegarQtdRegistro("CLIENTEAPITERCEIROS", "*"); clientes > 0)
+  if (const RegistrosNomeados clientes = NomearRegistros("CLIENTEAPITERCEIROS"); !clientes.linhas.Vazio())
     Avisar(
         Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s) para a nova chave, por cliente e "
-               "escritório; cadastre-os de novo.",
-               clientes));
+               "escritório%s; cadastre-os de novo.",
+               clientes.linhas.Quantidade(), clientes.Texto()));
   ExecutarEmTransacao(dm, "DELETE FROM CLIENTEAPITERCEIROS");
   dm.IncProgresso("Excluindo Primary key CLIENTEAPITERCEIROS...");
   dm.DeletarPRIMARYKEY("CLIENTEAPITERCEIROS");

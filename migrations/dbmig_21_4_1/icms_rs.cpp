@@ -39,7 +39,7 @@ void AlterarFimAjustesRS(TnDMConvBase& dm) {
   dm.IncProgresso("Alterando data fim de códigos de ajuste de Rio Grande do Sul...");
   EmTransacao(dm, [&] {
     for (const auto& [operacao, codigo, dataFinal] : ajustes) {
-      EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s", codigo), dataFinal, true);
+      EncerrarLinhasAjuste(dm, operacao, " and " + MesmoCodigo("CODIGOAJUSTE", codigo), dataFinal, true);
     }
   });
 }

@@ -145,27 +145,28 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   // The old rows go only for new ones: not without the list, and not in a transaction of their own.
   if (codigos.empty()) return;
   const std::set<std::string> naLista(codigos.begin(), codigos.end());
-  std::int64_t foraDaLista = 0;
+  Nomeados foraDaLista;
   // A factor of the list that was there keeps the start it had where it is earlier: what was recorded under it from
   // then on stays valid. Its text is the list's, and the user is told which factors had another.
   constexpr TDate inicioDaLista = 2021y / 1 / 1;
   std::map<std::string, TDate> inicios;
   std::map<std::string, std::string> textos;
-  for (const Registro& fator : ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO")) {
+  for (const Registro& fator :
+       ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO ORDER BY 1")) {
     const std::string codigo = Trim(fator["CODIGOFATORRISCO"].AsString());
     if (!naLista.contains(codigo)) {
-      ++foraDaLista;
+      foraDaLista.Incluir(Format("%s (\"%s\")", codigo, Trim(fator["DESCRFATORRISCO"].AsString())));
       continue;
     }
     if (!fator["DATAINICIAL"].IsNull() && fator["DATAINICIAL"].AsDate() < inicioDaLista)
       inicios[codigo] = fator["DATAINICIAL"].AsDate();
     textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
   }
-  std::vector<std::string> outrosTextos;
+  Nomeados outrosTextos;
   for (std::size_t i = 0; i < codigos.size(); ++i) {
     const auto texto = textos.find(codigos[i]);
     if (texto != textos.end() && !texto->second.empty() && texto->second != Trim(descricoes[i]))
-      outrosTextos.push_back(codigos[i]);
+      outrosTextos.Incluir(Format("%s (era \"%s\")", codigos[i], texto->second));
   }
 
   dm.Reconectar(10, false);
@@ -181,17 +182,14 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
           {neKeyViolation});
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
-    if (foraDaLista > 0) {
-      Avisar(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do eSocial não tem foram excluído(s).",
-                    foraDaLista));
-    }
-    if (!outrosTextos.empty()) {
-      constexpr std::size_t nomeados = 10;
-      const std::string quais =
-          outrosTextos.size() <= nomeados ? Format(" (CODIGOFATORRISCO: %s)", Join(outrosTextos, ", ")) : "";
-      Avisar(Format("FATORRISCO: %d fator(es) de risco tiveram a descrição substituída pela da tabela 24 do eSocial%s.",
-                    outrosTextos.size(), quais));
-    }
+    const auto avisar = [](const Nomeados& fatores, std::string_view oQue) {
+      if (!fatores.Vazio()) {
+        Avisar(Format("FATORRISCO: %d fator(es) de risco %s (CODIGOFATORRISCO: %s).", fatores.Quantidade(), oQue,
+                      fatores.Texto()));
+      }
+    };
+    avisar(foraDaLista, "que a tabela 24 do eSocial não tem foram excluído(s)");
+    avisar(outrosTextos, "tiveram a descrição substituída pela da tabela 24 do eSocial");
   });
 }
 

@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -66,8 +67,10 @@ void RemoverTiposContaDMPL(TnDMConvBase& dm) {
         "TIPOCONTA IN (8,9,10,11,12,13,14,15,23,30,31,32,16,17,18,19,20,21,33,34,35,36,37,29,22,24,43,44,38,39,40,41,42)";
     for (const char* tabela : {"DEFPLANOESPEC", "DEFPLANOPADRAO"}) {
       dm.IncProgresso(Format("Deletando registros da tabela %s com Tipo DMPL...", tabela));
-      if (const std::int64_t contas = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", tiposDMPL); contas > 0)
-        Avisar(Format("%s: %d conta(s) dos tipos da DMPL excluída(s) da definição do plano.", tabela, contas));
+      if (const RegistrosNomeados contas = NomearRegistros(tabela, tiposDMPL); !contas.linhas.Vazio()) {
+        Avisar(Format("%s: %d conta(s) dos tipos da DMPL excluída(s) da definição do plano%s.", tabela,
+                      contas.linhas.Quantidade(), contas.Texto()));
+      }
       dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, tiposDMPL), {neKeyViolation});
     }
   });

@@ -1,5 +1,6 @@
 #include "frame/visao_funcionario.h"
 #include "host/merge_upsert.h"
+#include "host/new_codes.h"
 #include "host/notices.h"
 #include "host/published_tables.h"
 #include "passos.h"
@@ -199,6 +200,7 @@ void InserirMotivosReducaoTemporaria(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando Registro na tabela MOTIVO...");
   if (nDMSQLDataSet.PegarTemRegistro("MOTIVO", "CODIGOMOTIVO", "TIPOALTERACAO = 7")) return;
+  ConferirCodigosSeguintes(dm, "MOTIVO", "CODIGOMOTIVO", std::ssize(motivos), "motivo(s) de alteração");
   EmTransacao(dm, [&] {
     for (const auto& [tipo, descricao] : motivos) {
       dm.ExecutarSQL(FormatSQL("INSERT INTO MOTIVO (CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO) "

@@ -1,3 +1,4 @@
+#include <map>
 #include <set>
 
 #include "host/notices.h"
@@ -223,6 +224,23 @@ void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
   for (const Registro& situacao : ExecutarSQL(consulta + " order by CODIGOSITUACAO")) {
     if (!naLista.contains(situacao["CODIGOSITUACAO"].AsInteger()))
       perdidas.Incluir(situacao["CODIGOSITUACAO"].AsString());
+  }
+  // A code of the list has the list's text in CATSITGERADORA: one that held another here is named with it.
+  std::map<std::int64_t, std::string> textosDaLista;
+  for (const TnMembro& membro : TnAgenteCausadorEnum::Membros()) textosDaLista[membro.value] = Trim(membro.name);
+  Nomeados substituidas;
+  for (const Registro& situacao :
+       ExecutarSQL(Format("select CODIGOSITUACAO, DESCRICAO from %s order by CODIGOSITUACAO", tabela))) {
+    const auto daLista = textosDaLista.find(situacao["CODIGOSITUACAO"].AsInteger());
+    const std::string texto = Trim(situacao["DESCRICAO"].AsString());
+    if (daLista != textosDaLista.end() && !texto.empty() && texto != daLista->second)
+      substituidas.Incluir(Format("%s (era \"%s\")", situacao["CODIGOSITUACAO"], texto));
+  }
+  if (!substituidas.Vazio()) {
+    Avisar(
+        Format("%s: %d situação(ões) geradora(s) da lista do eSocial tinham outro texto, que o da lista substitui "
+               "em CATSITGERADORA (CODIGOSITUACAO: %s).",
+               tabela, substituidas.Quantidade(), substituidas.Texto()));
   }
   if (perdidas.Vazio()) {
     Avisar(Format("%s: a tabela foi excluída; as suas %d situação(ões) geradora(s) estão em CATSITGERADORA.", tabela,

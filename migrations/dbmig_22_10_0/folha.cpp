@@ -1,3 +1,4 @@
+#include "host/new_codes.h"
 #include "passos.h"
 
 void CriarCampoHOUVEAFAST(TnDMConvBase& dm) {
@@ -45,6 +46,8 @@ void InserirMotivoDesligAgrupamentoContratual(TnDMConvBase& dm) {
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo registro na tabela ESOCIALMOTIVODESLIG e CAUSADEMISSAO...");
+  if (!nDMSQLDataSet.PegarTemRegistro("CAUSADEMISSAO", "CODIGOCAUSA", "CODIGOMOTIVODESLIG = 44"))
+    ConferirCodigosSeguintes(dm, "CAUSADEMISSAO", "CODIGOCAUSA", 1, "causa(s) de demissão");
   const int causa = nDMSQLDataSet.PegarProximoCodigoInt("CAUSADEMISSAO", "CODIGOCAUSA");
   EmTransacao(dm, [&] {
     dm.ExecutarSQL(

@@ -1,3 +1,4 @@
+#include "host/new_codes.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -149,6 +150,7 @@ void InserirCargoImportacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Tabela de Cargos...");
   if (TemRegistroImportacao("CARGO", "CODIGOCARGO", "DESCRCARGO")) return;
+  ConferirCodigosSeguintes(dm, "CARGO", "CODIGOCARGO", 1, "cargo(s)");
   EmTransacao(dm, [&] {
     if (!nDMSQLDataSet.PegarTemRegistro("CBO", "CBO", "CBO = '999999'")) {
       dm.ExecutarSQL(MontarInsert("CBO", "CBO, DESCRCBO, BASECALCCOTAAPR", {"999999", "IMPORTAÇÃO", 1}),
@@ -165,6 +167,7 @@ void InserirEscalaImportacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Tabela de Escalas...");
   if (TemRegistroImportacao("ESCALA", "CODIGOESCALA", "DESCRESCALA")) return;
+  ConferirCodigosSeguintes(dm, "ESCALA", "CODIGOESCALA", 1, "escala(s)");
   EmTransacao(dm, [&] {
     const auto codigo = nDMSQLDataSet.PegarProximoCodigo("ESCALA", "CODIGOESCALA");
     dm.ExecutarSQL(MontarInsert("ESCALA",

@@ -145,8 +145,9 @@ void ExcluirAjusteDaVersao(TnDMConvBase& dm, const OperacaoDeAjuste& operacao, i
 // Whether line 2 of the operation is of another state or code than the operation's own adjustment.
 bool SegundaLinhaDoCliente(const OperacaoDeAjuste& operacao) {
   return !ExecutarSQL(FormatSQL("select 1 as VALOR from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and SEQ = 2 and "
-                                "(coalesce(SIGLAESTADO, ' ') <> 'SC' or coalesce(CODIGOAJUSTE, ' ') <> %s)",
-                                operacao.code, operacao.adjustmentCode))
+                                "(coalesce(SIGLAESTADO, ' ') <> 'SC' or not ",
+                                operacao.code) +
+                      MesmoCodigo("CODIGOAJUSTE", operacao.adjustmentCode) + ")")
               .IsEmpty();
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -19,19 +20,29 @@ void ExcluirFatoresForaDoLayout(TnDMConvBase& dm) {
       "and F.CODIGOINCENTIVO = INCENTIVOFATORAM.CODIGOINCENTIVO "
       "and F.VALORCOMPLEMENTAR > INCENTIVOFATORAM.VALORCOMPLEMENTAR)";
 
+  // Each row that goes is named with what it held.
+  constexpr std::string_view chave = "CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, VALORCOMPLEMENTAR";
+  const std::string campos = Format("%s, CODIGOINCENTIVO, FATOR", chave);
+  const auto linhas = [&](std::string_view condicao) {
+    return NomearLinhas(Format("select %s from INCENTIVOFATORAM where %s order by %s", campos, condicao, chave));
+  };
+
   EmTransacao(dm, [&] {
-    const std::int64_t semIncentivoOuFator =
-        nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", incompletos);
+    const Nomeados semIncentivoOuFator = linhas(incompletos);
     dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", incompletos));
-    const std::int64_t menores = nDMSQLDataSet.PegarQtdRegistro("INCENTIVOFATORAM", "CODIGOEMPRESA", repetidos);
+    const Nomeados menores = linhas(repetidos);
     dm.ExecutarSQL(Format("delete from INCENTIVOFATORAM where %s", repetidos));
     // Before the commit: a run cut short after it would find nothing left to tell.
-    if (semIncentivoOuFator + menores == 0) return;
+    if (semIncentivoOuFator.Vazio() && menores.Vazio()) return;
+    const auto nomes = [](const Nomeados& nomeados) {
+      return nomeados.Vazio() ? std::string() : Format(" (%s)", nomeados.Texto());
+    };
     Avisar(Format(
-        "INCENTIVOFATORAM: %d fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo leiaute: "
-        "%d sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, %d com VALORCOMPLEMENTAR menor que o de outro "
-        "do mesmo estabelecimento, data, ajuste e incentivo.",
-        semIncentivoOuFator + menores, semIncentivoOuFator, menores));
+        "INCENTIVOFATORAM: %d fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo leiaute (%s): "
+        "%d sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo%s, %d com VALORCOMPLEMENTAR menor que o de "
+        "outro do mesmo estabelecimento, data, ajuste e incentivo%s.",
+        semIncentivoOuFator.Quantidade() + menores.Quantidade(), campos, semIncentivoOuFator.Quantidade(),
+        nomes(semIncentivoOuFator), menores.Quantidade(), nomes(menores)));
   });
 }
 

@@ -1,4 +1,5 @@
 #include "frame/leiaute_esocial.h"
+#include "host/new_codes.h"
 #include "passos.h"
 
 void CriarCampoPROCESSOUTRANSDCTFWEB(TnDMConvBase& dm) {
@@ -64,6 +65,7 @@ void InserirCausaDemissaoMotivo43(TnDMConvBase& dm) {
       "EMITEGRFC";
 
   if (nDMSQLDataSet.PegarTemRegistro("CAUSADEMISSAO", "CODIGOCAUSA", "CODIGOMOTIVODESLIG = 43")) return;
+  ConferirCodigosSeguintes(dm, "CAUSADEMISSAO", "CODIGOCAUSA", 1, "causa(s) de demissão");
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo Registro na Tabela CAUSADEMISSAO...");
   EmTransacao(dm, [&] {

@@ -2,6 +2,7 @@
 
 #include "frame/apuracao_icms.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -13,11 +14,11 @@ void RemoverTabelasSubApuracaoAM(TnDMConvBase& dm) {
     dm.IncProgresso(Format("Removendo Tabela %s...", tabela));
     if (!dm.TabelaCampoExiste(tabela)) continue;
     // Told before the table goes: a run cut short after it would find nothing left to tell.
-    if (const std::int64_t linhas = nDMSQLDataSet.PegarQtdRegistro(tabela, "CODIGOEMPRESA"); linhas > 0) {
+    if (const RegistrosNomeados linhas = NomearRegistros(tabela); !linhas.linhas.Vazio()) {
       Avisar(
           Format("%s: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e as suas %d linha(s) "
-                 "foram descartadas; cadastre de novo essas configurações.",
-                 tabela, linhas));
+                 "foram descartadas%s; cadastre de novo essas configurações.",
+                 tabela, linhas.linhas.Quantidade(), linhas.Texto()));
     }
     dm.DeletarTabela(tabela);
   }

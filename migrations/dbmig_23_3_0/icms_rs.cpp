@@ -113,7 +113,7 @@ struct DataDeAjuste {
 
 /// The operation's RS lines of `codigo`, or those of them that `outras` (beginning with "and") picks.
 std::string LinhasDoCodigo(std::string_view codigo, std::string_view outras = {}) {
-  return FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo) + std::string(outras);
+  return " and " + MesmoCodigo("CODIGOAJUSTE", codigo) + " and SIGLAESTADO = 'RS'" + std::string(outras);
 }
 
 /// The operation that this release creates under the code.
@@ -141,9 +141,9 @@ void IniciarAjustes(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
     const OperacaoDeAjuste& criada = CriadaNaVersao(operacao);
     if (DescricaoDoCliente(operacao, criada.description, criada.otherDescriptions)) continue;
     for (const Registro& linha : ExecutarSQL(
-             FormatSQL("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s and "
-                       "CODIGOAJUSTE = %s and SIGLAESTADO = 'RS' order by SEQ",
-                       operacao, codigo))) {
+             FormatSQL("select SEQ, DATAINICIAL, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s ",
+                       operacao) +
+             LinhasDoCodigo(codigo, " order by SEQ"))) {
       const Variant& inicio = linha["DATAINICIAL"];
       const Variant& fim = linha["DATAFINAL"];
       if (!inicio.IsNull() && inicio.AsDate() == data) continue;
@@ -182,8 +182,7 @@ void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes,
                     .key = {"CODIGOOPERACAOFIS", "SEQ"},
                     .start = "DATAINICIAL",
                     .end = "DATAFINAL",
-                    .condition = FormatSQL("CODIGOOPERACAOFIS = %s and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'",
-                                           operacao, codigo),
+                    .condition = FormatSQL("CODIGOOPERACAOFIS = %s", operacao) + LinhasDoCodigo(codigo),
                     .openIsNull = false},
                    {.end = data, .later = Prolongamento::SoOsProprios, .own = anteriores});
   }
@@ -192,7 +191,7 @@ void ProrrogarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes,
 /// Ends the lines on their dates, keeping an end that came earlier and the lines that start later.
 void EncerrarAjustesRS(TnDMConvBase& dm, std::span<const DataDeAjuste> ajustes) {
   for (const auto& [operacao, codigo, data] : ajustes) {
-    EncerrarLinhasAjuste(dm, operacao, FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'RS'", codigo), data, true);
+    EncerrarLinhasAjuste(dm, operacao, LinhasDoCodigo(codigo), data, true);
   }
 }
 

@@ -300,9 +300,10 @@ void EncerrarAjustesSC(TnDMConvBase& dm) {
   dm.IncProgresso("Alteração Data Fim Operações ICMS - SC - Tabela 5.1.1 e 5.3 ...");
   EmTransacao(dm, [&] {
     for (const auto& [operacao, codigo, seq, dataFinal] : ajustes) {
-      EncerrarLinhasAjuste(dm, operacao,
-                           FormatSQL("and CODIGOAJUSTE = %s and SIGLAESTADO = 'SC' and SEQ = %s", codigo, seq),
-                           dataFinal, true);
+      EncerrarLinhasAjuste(
+          dm, operacao,
+          " and " + MesmoCodigo("CODIGOAJUSTE", codigo) + FormatSQL(" and SIGLAESTADO = 'SC' and SEQ = %s", seq),
+          dataFinal, true);
     }
   });
 }

@@ -1,9 +1,13 @@
 #include "frame/eventos_reinf.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
+#include <string>
 #include <utility>
 
 namespace {
@@ -63,20 +67,56 @@ Variant Ler(const CampoReinf& campo, const std::string& texto) {
   return Variant(Trim(texto)).AsInteger();
 }
 
+/// Why a value does not fit a column of the type, in the customer's words; nothing when it fits.
+std::optional<std::string> NaoCabe(const Variant& valor, const TipoCampo& tipo) {
+  if (valor.IsNull()) return std::nullopt;
+  switch (tipo.type) {
+    case TFieldType::Varchar:
+    case TFieldType::Char: {
+      const std::size_t tamanho = CharLength(valor.AsString());
+      if (tipo.size > 0 && tamanho > static_cast<std::size_t>(tipo.size))
+        return Format("%d caracteres, cabem %d", static_cast<std::int64_t>(tamanho), tipo.size);
+      return std::nullopt;
+    }
+    case TFieldType::Smallint:
+    case TFieldType::Integer: {
+      const std::int64_t maior = tipo.type == TFieldType::Smallint ? std::numeric_limits<std::int16_t>::max()
+                                                                   : std::numeric_limits<std::int32_t>::max();
+      const std::int64_t numero = valor.AsInteger();
+      if (numero > maior || numero < -maior - 1) return Format("%d, cabe de %d a %d", numero, -maior - 1, maior);
+      return std::nullopt;
+    }
+    default: return std::nullopt;
+  }
+}
+
 bool Completa(const EventoReinf& evento, const Instancia& instancia) {
   return std::ranges::none_of(evento.campos, [&](const CampoReinf& campo) {
     return campo.coluna.notNull && !campo.liberado && Textos(instancia, campo).empty();
   });
 }
 
-std::vector<Linha> Linhas(const EventoReinf& evento, Transacao transacao, const Instancia& instancia) {
+/// The instance's rows of the event's table, whose columns have the types `tipos` in the database. A value that
+/// cannot be read, or that does not fit its column, stops the move, naming the instance and its field.
+std::vector<Linha> Linhas(const EventoReinf& evento, std::span<const TipoCampo> tipos, Transacao transacao,
+                          const Instancia& instancia) {
   std::vector<Linha> linhas{Linha{transacao.first, transacao.second}};
-  for (const CampoReinf& campo : evento.campos) {
+  for (std::size_t indice = 0; indice < evento.campos.size(); ++indice) {
+    const CampoReinf& campo = evento.campos[indice];
+    const std::string_view chave = campo.chave != nullptr ? campo.chave : campo.coluna.name;
     std::set<Variant> valores;
     for (const std::string& texto : Textos(instancia, campo)) {
+      Variant valor;
       ExplicarErro(Format("Valor inválido em ESOCIALDADOS: empresa %d, transação %d, campo %s.", transacao.first,
-                          transacao.second, campo.chave != nullptr ? campo.chave : campo.coluna.name),
-                   [&] { valores.insert(Ler(campo, texto)); });
+                          transacao.second, chave),
+                   [&] { valor = Ler(campo, texto); });
+      if (const std::optional<std::string> motivo = NaoCabe(valor, tipos[indice])) {
+        throw Exception(
+            Format("Valor que não cabe em %s.%s: empresa %d, transação %d, campo %s de ESOCIALDADOS (%s). "
+                   "Corrija o valor e converta novamente.",
+                   Tabela(evento), campo.coluna.name, transacao.first, transacao.second, chave, *motivo));
+      }
+      valores.insert(std::move(valor));
     }
     if (valores.empty()) valores.insert(Null);
 
@@ -108,20 +148,25 @@ void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
   std::string campos(camposTransacao);
   for (const CampoReinf& campo : evento.campos) campos += Format(", %s", campo.coluna.name);
 
+  // The columns as the database holds them: a table of the customer's under the name may be wider or narrower.
+  std::vector<TipoCampo> tipos;
+  for (const CampoReinf& campo : evento.campos)
+    tipos.push_back(dm.TipoDoCampo(tabela, campo.coluna.name).value_or(campo.coluna.type));
+
   dm.Reconectar(10, false);
   dm.IncProgresso(Format("Movendo registro na tabela ESOCIALDADOS (%s) para a tabela %s...", Codigo(evento), tabela));
   EmTransacao(dm, [&] {
     const TnClientDataSet dados = LerDados(evento);
-    // A value that cannot be read stops the move before any row of it is written.
+    // A value that cannot be read or does not fit stops the move before any row of it is written.
     ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
-      if (Completa(evento, instancia)) Linhas(evento, transacao, instancia);
+      if (Completa(evento, instancia)) Linhas(evento, tipos, transacao, instancia);
     });
     constexpr std::size_t porLote = 1000;
     TConvBlockCommand lote;
     std::size_t comandos = 0;
     ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
       if (!Completa(evento, instancia)) return;
-      for (const Linha& linha : Linhas(evento, transacao, instancia)) {
+      for (const Linha& linha : Linhas(evento, tipos, transacao, instancia)) {
         lote.AddCommand(MontarInsert(tabela, campos, linha));
         ++comandos;
       }

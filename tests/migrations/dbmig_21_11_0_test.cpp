@@ -53,7 +53,7 @@ TEST_P(Release_21_11_0, CarriesLongTransactionCodesAndReadsTheCourtCases) {
          {"NUMEROPROC", "Ação nº 1234567890 D'"},
          {"DATAINICIALVAL", "02/01/2020"},
          {"DATAFINALVAL", "31/12/2020"}});
-  store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", "judicial"}, {"DATAFINALVAL", " "}});
+  store(code + 1, "R-1070", {{"CODIGOPROCESSOJUDADM", "8"}, {"TIPOPROCESSO", " "}, {"DATAFINALVAL", " "}});
   store(code + 2, "R-1070", {{"CODIGOPROCESSOJUDADM", "9"}});
   store(code + 3, "R-1000", {{"CODIGOESTAB", "2"}});
   store(code + 4, "S-1000", {{"CODIGOESTAB", "2"}});
@@ -108,8 +108,18 @@ TEST_P(Release_21_11_0, AValueThatIsNoNumberIsNamedWithItsTransactionAndField) {
   EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90003"), 3);
 }
 
-// Many instances go through in parts, and still a value that cannot be read is told before any row that the server
-// would refuse: here the establishment of the first instance, which no Smallint holds.
+// A process type that is no number is not taken for the first type.
+TEST_P(Release_21_11_0, AProcessTypeThatIsNoNumberStopsTheMoveNamingIt) {
+  store(90005, "R-1070", {{"CODIGOPROCESSOJUDADM", "7"}, {"TIPOPROCESSO", "Judicial"}});
+
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(HasSubstr("empresa 1, transação 90005, campo TIPOPROCESSO")));
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 90005"), 2);
+  EXPECT_EQ(count("ESOCIALDADOSR1070", "CODIGOESOCIALTRANSACAO = 90005"), 0);
+}
+
+// Many instances go through in parts, and still a value that does not fit its column or cannot be read is told before
+// any row is written: here the establishment of the first instance, which no Smallint holds, then the last one's work.
 TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst) {
   constexpr int instancias = 1500;
   dm.StartTransaction();
@@ -129,10 +139,13 @@ TEST_P(Release_21_11_0, ManyInstancesMoveInPartsAndAnUnreadableValueIsToldFirst)
   dm.Commit();
 
   EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
+                                      "empresa 1, transação 90001, campo CODIGOESTAB de ESOCIALDADOS (99999, cabe")));
+  EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
+  execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
+
+  EXPECT_THAT([&] { upgrade(); }, testing::ThrowsMessage<Exception>(HasSubstr(
                                       Format("empresa 1, transação %d, campo CODIGOOBRA", 90000 + instancias - 1))));
   EXPECT_EQ(count("ESOCIALDADOSR2060"), 0);
-
-  execute("update ESOCIALDADOS set VALOR = '1' where CAMPO = 'CODIGOESTAB' and VALOR = '99999'");
   execute("update ESOCIALDADOS set VALOR = '9' where VALOR = 'abc'");
   upgrade();
 

@@ -19,5 +19,72 @@ TEST_P(CustomerRows_21_12_1, TheStepsThatACustomersConfigurationLosesAreTold) {
   EXPECT_THAT(notices, Not(Contains(HasSubstr("902"))));
 }
 
+// A value of the store that does not fit its new column stops the move before any row of its event is written, naming
+// the transaction and the field, not with the server's error; once the customer mends it the move goes through.
+TEST_P(CustomerRows_21_12_1, AReinfValueThatDoesNotFitItsColumnStopsTheMoveNamingIt) {
+  struct Stored {
+    int transaction;
+    const char* field;
+    const char* value;
+  };
+  constexpr Stored stored[]{{902, "CODIGOESTAB", "1"},
+                            {902, "COMPETENCIA", "01/11/2021"},
+                            {902, "INSCRFEDERAL", "12.345.678/0001-90 (matriz)"},
+                            {903, "CODIGOESTAB", "40000"},
+                            {903, "COMPETENCIA", "01/11/2021"}};
+  for (int transaction : {902, 903}) {
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+           {{1, transaction, "R-2055", 7}});
+  }
+  for (const auto& [transaction, field, value] : stored) {
+    insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR", {{1, transaction, field, value}});
+  }
+  struct Stop {
+    int transaction;
+    const char* field;
+    const char* why;
+    const char* mended;
+  };
+  constexpr Stop stops[]{
+      {902, "INSCRFEDERAL", "27 caracteres, cabem 18", "12.345.678/0001-90"},
+      {903, "CODIGOESTAB", "40000, cabe de -32768 a 32767", "1"},
+  };
+  for (const Stop& stop : stops) {
+    const std::string failure = failureOf([&] { upgrade(); });
+    EXPECT_THAT(failure, HasSubstr(Format("ESOCIALDADOSR2055.%s: empresa 1, transação %d, campo %s de ESOCIALDADOS "
+                                          "(%s)",
+                                          stop.field, stop.transaction, stop.field, stop.why)));
+    EXPECT_EQ(count("ESOCIALDADOSR2055"), 0) << stop.transaction;
+    EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO in (902, 903)"), 5) << stop.transaction;
+    execute(FormatSQL("update ESOCIALDADOS set VALOR = %s where CODIGOESOCIALTRANSACAO = %s and CAMPO = %s",
+                      stop.mended, stop.transaction, stop.field));
+  }
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOESOCIALTRANSACAO, CODIGOESTAB, INSCRFEDERAL from ESOCIALDADOSR2055 "
+                 "where CODIGOESOCIALTRANSACAO in (902, 903) order by 1"),
+            (Rows{"902|1|12.345.678/0001-90", "903|1|NULL"}));
+}
+
+// A process column that the customer widened keeps its width where the agreement's process goes, told, and no value
+// is cut.
+TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInAColumnTheCustomerWidenedKeepsItsWholeText) {
+  execute("alter table SINDDISSIDIOOUTINF alter column PROCESSO type varchar(30)");
+  const TDate day = 2021y / 5 / 1;
+  insert("SINDDISSIDIO",
+         "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
+         "COMPETFIM, PERCAJUSTESAL",
+         {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
+  insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
+         {{900, "0001234-56.2021.5.04", 2021, "VT-12"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select PROCESSO, PROCESSOANO, VARAJCJ from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"),
+            "0001234-56.2021.5.04|2021|VT-12");
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 30 caracteres")));
+}
+
 }  // namespace
 }  // namespace tests

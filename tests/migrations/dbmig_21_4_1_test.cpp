@@ -45,12 +45,13 @@ TEST_P(Release_21_4_1, RioGrandeDoSulEndsOnlyTheNamedCodeAndGetsItsAnnexes) {
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS", {{18218, "Do cliente", 20}});
   insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE",
          {{18218, 1, 7, 2015y / 1 / 1, 2100y / 12 / 31, "051800"},
-          {18218, 2, 7, 2015y / 1 / 1, 2100y / 12 / 31, "051801"}});
+          {18218, 2, 7, 2015y / 1 / 1, 2100y / 12 / 31, "051801"},
+          {18218, 3, 7, 2015y / 1 / 1, 2100y / 12 / 31, "051800 "}});
 
   upgrade();
 
   EXPECT_EQ(rows("select DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 18218 order by SEQ"),
-            (Rows{"2020-12-31", "2100-12-31"}));
+            (Rows{"2020-12-31", "2100-12-31", "2020-12-31"}));
   EXPECT_EQ(
       row("select O.CLASSIFOPERACAOFIS, A.CODIGOAJUSTE, A.DATAFINAL, X.CODIGOANEXO from OPERACAOFIS O "
           "join OPERACAOFISAJUSTE A on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
@@ -82,7 +83,8 @@ TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnlyAndThatIsTold) {
   EXPECT_EQ(count("CLIENTEAPITERCEIROS") == 0, onFirebird());
   EXPECT_EQ(dm.TabelaCampoExiste("CLIENTEAPITERCEIROS", "CODIGOESCRIT"), onFirebird());
   const auto told =
-      Contains(HasSubstr(Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s)", clients)));
+      Contains(AllOf(HasSubstr(Format("CLIENTEAPITERCEIROS: %d cliente(s) da API de terceiros excluído(s)", clients)),
+                     HasSubstr("(CODIGOCLIENTE: (")));
   if (onFirebird()) {
     EXPECT_THAT(notices, told);
   } else {

@@ -67,13 +67,18 @@ TEST_P(CustomerRows_21_5_1, ARiskFactorOfTheListKeepsAnEarlierStartAndTellsWhere
                       each.text, each.start, each.code));
   }
   execute("delete from FATORRISCO where CODIGOFATORRISCO = '09.01.001'");
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO", {{"01.00.999", "Meu fator de risco"}});
 
   upgrade();
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL from FATORRISCO order by 1"),
             (Rows{"01.01.001|Pó de lua|2018-01-01", "01.01.002|Luar|2021-01-01", "09.01.001|Nada|2021-01-01"}));
   EXPECT_THAT(notices, Contains("FATORRISCO: 1 fator(es) de risco tiveram a descrição substituída pela da tabela 24 do "
-                                "eSocial (CODIGOFATORRISCO: 01.01.001)."));
+                                "eSocial (CODIGOFATORRISCO: 01.01.001 (era \"Poeira do cliente\"))."));
+  EXPECT_THAT(notices,
+              Contains(testing::AllOf(
+                  testing::StartsWith("FATORRISCO: "),
+                  HasSubstr("não tem foram excluído(s) (CODIGOFATORRISCO: 01.00.999 (\"Meu fator de risco\")"))));
 }
 
 }  // namespace

@@ -43,9 +43,9 @@ TEST_P(Release_21_5_1, ThePublishedTablesFillTheCodeListsAndNeverLeaveOneEmpty) 
       std::exchange(notices, {}),
       testing::ElementsAre(testing::StartsWith(Format("AMBIENTETRABFATORRISCO: %d registro(s) excluído(s)", links)),
                            testing::StartsWith("FATORRISCO.SINTETICA: o campo foi excluído com o valor de "),
-                           Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
-                                  "eSocial não tem foram excluído(s).",
-                                  retired),
+                           testing::StartsWith(Format("FATORRISCO: %d fator(es) de risco que a tabela 24 do "
+                                                      "eSocial não tem foram excluído(s) (CODIGOFATORRISCO: ",
+                                                      retired)),
                            testing::StartsWith("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial")));
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO from FATORRISCO order by 1"),

@@ -107,8 +107,12 @@ TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKeptAndTheUserIsTol
   EXPECT_THROW(execute("update INCENTIVOFATORAM set FATOR = null"), EDatabaseError);
   EXPECT_EQ(noticesOf("INCENTIVOFATORAM:"),
             (Rows{"INCENTIVOFATORAM: 5 fator(es) de incentivo do Amazonas excluído(s) por não caberem no novo "
-                  "leiaute: 4 sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo, 1 com "
-                  "VALORCOMPLEMENTAR menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo."}));
+                  "leiaute (CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, VALORCOMPLEMENTAR, CODIGOINCENTIVO, "
+                  "FATOR): 4 sem FATOR ou sem um CODIGOINCENTIVO que caiba no novo tipo ((1, 1, 2022-05-01, no "
+                  "factor, 10.00, 1, ), (1, 1, 2022-05-01, no incentive, 10.00, , 1.0000), (1, 1, 2022-05-01, too "
+                  "great, 10.00, 40000, 1.0000), (1, 1, 2022-05-01, twice, 30.00, 2, )), 1 com VALORCOMPLEMENTAR "
+                  "menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo ((1, 1, 2022-05-01, "
+                  "twice, 10.00, 2, 0.5500))."}));
 }
 
 // A run killed after the commit would find nothing left to tell.

@@ -44,9 +44,12 @@ TEST_P(Release_22_8_0, TheUserIsToldHowManySubAssessmentSettingsWentWithTheirOld
   }));
   EXPECT_EQ(notices,
             (Rows{"DETALHESUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
-                  "as suas 2 linha(s) foram descartadas; cadastre de novo essas configurações.",
+                  "as suas 2 linha(s) foram descartadas (IDCONFIGURADOR, CODIGOEMPRESA, CODIGOESTAB, "
+                  "CODIGOOPERACAOFIS1925, CODIGOAJUSTE1925: (1, 1, 1, 130001, AM1), (1, 1, 1, 130001, AM3)); cadastre "
+                  "de novo essas configurações.",
                   "CONFIGSUBAPURACAOICMSAM: a tabela das sub-apurações do ICMS/AM foi refeita com um novo leiaute, e "
-                  "as suas 1 linha(s) foram descartadas; cadastre de novo essas configurações."}));
+                  "as suas 1 linha(s) foram descartadas (IDCONFIGURADOR, CODIGOEMPRESA, CODIGOESTAB, "
+                  "CODIGOOPERACAOFIS, CODIGOAJUSTE: (1, 1, 1, 130001, AM1)); cadastre de novo essas configurações."}));
 }
 
 TEST_P(Release_22_8_0, ARunCutOffAfterALedgerTableStillGivesItItsKeys) {

@@ -4,6 +4,10 @@
 namespace tests {
 namespace {
 
+using testing::AnyOf;
+using testing::Not;
+using testing::StartsWith;
+
 using Release_22_8_2 = ReleaseTest;
 ON_BOTH_SERVERS(Release_22_8_2);
 
@@ -32,6 +36,30 @@ TEST_P(Release_22_8_2, WhatRefersToTheRenumberedOperationFollowsIt) {
   for (const char* table : {"OPERACAOFISAJUSTE", "INFADICAPURACAOICMSAC", "TOTALICMSAC"}) {
     EXPECT_EQ(count(table, "CODIGOOPERACAOFIS = 120034"), 1) << table;
   }
+}
+
+// A table of the customer's that refers to the operation by a key of its own follows it to its new code, told; one
+// that holds the code in a column of the name without a key keeps the old code, named.
+TEST_P(Release_22_8_2, TheCustomersRowsUnderTheRenumberedOperationAreToldAndThoseWithoutAKeyNamed) {
+  execute(
+      "create table MEUSLANC (ID integer not null primary key, CODIGOOPERACAOFIS numeric(10,0) references "
+      "OPERACAOFIS(CODIGOOPERACAOFIS), VALOR numeric(15,2))");
+  execute("create table MINHANOTA (ID integer not null primary key, CODIGOOPERACAOFIS numeric(10,0))");
+  insert("MEUSLANC", "ID, CODIGOOPERACAOFIS, VALOR", {{1, 120021, 10.5}, {2, 120004, 3}});
+  insert("MINHANOTA", "ID, CODIGOOPERACAOFIS", {{1, 120021}, {2, 120004}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select ID, CODIGOOPERACAOFIS, VALOR from MEUSLANC order by 1"),
+            (Rows{"1|120034|10.5", "2|120004|3"}));
+  EXPECT_EQ(rows("select ID, CODIGOOPERACAOFIS from MINHANOTA order by 1"), (Rows{"1|120021", "2|120004"}));
+  EXPECT_THAT(notices, Contains(AllOf(StartsWith("MEUSLANC.CODIGOOPERACAOFIS: 1 registro(s) do cliente passaram da "
+                                                 "operação fiscal 120021 para 120034"),
+                                      HasSubstr("(1)"))));
+  EXPECT_THAT(notices, Contains(AllOf(StartsWith("MINHANOTA.CODIGOOPERACAOFIS: 1 registro(s) ficam com o código "
+                                                 "120021"),
+                                      HasSubstr("(1)"))));
+  EXPECT_THAT(notices, Not(Contains(AnyOf(HasSubstr("OUTRAOPERACAOICMSAC"), HasSubstr("OPERACAOFISAJUSTE")))));
 }
 
 TEST_P(Release_22_8_2, ACustomersOwnOperation120034StopsTheReleaseAndIsNotMergedInto) {

@@ -120,12 +120,20 @@ TEST_P(Release_23_3_0, DatesOnlyTheLinesItMeansAndNeverEndsOneBeforeItStarts) {
       {18144, 2, 7, start, end, "051408", "PR", "2018-01-01|2030-01-01"},
       {18144, 3, 7, start, end, "051409", "RS", "2018-01-01|2030-01-01"},
       {18327, 1, 7, 2021y / 6 / 1, 2100y / 12 / 31, "052128", "RS", "2021-06-01|2100-12-31"},
+      // A trailing blank is no part of the code, on any server.
+      {18327, 2, 7, 2020y / 1 / 1, 2100y / 12 / 31, "052128 ", "RS", "2020-01-01|2021-03-31"},
+      {1862, 1, 2, start, end, "029999  ", "SC", "2018-01-01|2022-12-31"},
       {18356, 1, 7, 2020y / 1 / 1, 2021y / 12 / 31, "052421", "RS", "2020-01-01|2021-12-31"},
       {75022, 1, 2, 2021y / 5 / 1, 2021y / 12 / 31, "001519", "RS", "2021-05-01|2021-12-31"},
       {75022, 2, 2, 2021y / 5 / 1, 2100y / 12 / 31, "001519", "RS", "2022-05-01|2100-12-31"},
   };
   insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
-         {{1870, "SC", 16}, {18144, "RS", 20}, {18327, "RS", 20}, {18356, "RS", 20}, {75022, debito75022, 20}});
+         {{1870, "SC", 16},
+          {1862, "SC", 16},
+          {18144, "RS", 20},
+          {18327, "RS", 20},
+          {18356, "RS", 20},
+          {75022, debito75022, 20}});
   for (const Line& line : lines) {
     insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
            {{line.operation, line.seq, line.kind, line.start, line.end, line.code, line.state}});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/conversion.h"
@@ -52,6 +53,11 @@ void AtualizarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view 
 /// The same, narrowed by a condition that begins with "and".
 void AtualizarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view table, std::string_view setClause,
                                 std::string_view extraCondition = {});
+
+/// The condition that `column` holds the code `code` (an adjustment code, a state). A trailing blank is no part of a
+/// code, alike on every server: Firebird compares texts as if the shorter one ended in blanks, PostgreSQL compares a
+/// varchar as it is. A NULL holds the blank code.
+std::string MesmoCodigo(std::string_view column, std::string_view code);
 
 /// An adjustment row as the application wrote it: its state and adjustment code (blank where it gave none), and the
 /// end that it gave it.

@@ -1,0 +1,48 @@
+#include "host/named_rows.h"
+
+#include <optional>
+#include <vector>
+
+#include "data/catalog.h"
+#include "host/dataset.h"
+#include "host/query.h"
+#include "host/text.h"
+
+Nomeados NomearLinhas(std::string_view query) {
+  Nomeados linhas;
+  for (const Registro& linha : ExecutarSQL(query)) {
+    if (linhas.Nomeia()) {
+      linhas.Incluir(ValoresDaLinha(linha));
+    } else {
+      linhas.Contar();
+    }
+  }
+  return linhas;
+}
+
+std::string RegistrosNomeados::Texto() const {
+  if (campos.empty() || linhas.Vazio()) return {};
+  return Format(" (%s: %s)", campos, linhas.Texto());
+}
+
+RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Name name = host::objectName(table);
+  const auto reach = [&](const host::Name& field = {}) {
+    return connection.Dialect().reachable(connection, name, field);
+  };
+  const std::string where = condition.empty() ? std::string() : Format(" where %s", condition);
+  const std::optional<host::Key> key = host::Catalog(connection).primaryKey(name);
+  RegistrosNomeados registros;
+  if (!key || key->fields.empty()) {
+    registros.linhas.Contar(
+        ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger());
+    return registros;
+  }
+  std::vector<std::string> fields;
+  for (const host::Name& field : key->fields) fields.push_back(reach(field));
+  registros.campos = Join(std::vector<std::string>(key->fields.begin(), key->fields.end()), ", ");
+  registros.linhas =
+      NomearLinhas(Format("select %s from %s%s order by %s", Join(fields, ", "), reach(), where, Join(fields, ", ")));
+  return registros;
+}

@@ -1,0 +1,48 @@
+#include "host/new_codes.h"
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/query.h"
+#include "host/text.h"
+
+namespace {
+
+/// The highest whole number that a column of the type holds; none for a type that is no whole number.
+std::optional<std::int64_t> largest(const TipoCampo& type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return std::numeric_limits<std::int16_t>::max();
+    case TFieldType::Integer: return std::numeric_limits<std::int32_t>::max();
+    case TFieldType::Numeric: {
+      if (type.scale != 0 || type.size <= 0 || type.size > 18) return std::nullopt;
+      std::int64_t value = 1;
+      for (int digit = 0; digit < type.size; ++digit) value *= 10;
+      return value - 1;
+    }
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,
+                              std::string_view what, std::string_view condition) {
+  if (count <= 0) return;
+  const std::optional<TipoCampo> type = dm.TipoDoCampo(table, field);
+  const std::optional<std::int64_t> limit = type ? largest(*type) : std::nullopt;
+  if (!limit) return;
+  const std::int64_t highest = TnDMSQLDataSet::PegarProximoCodigoSomente(table, field, condition) - 1;
+  if (highest <= *limit - count) return;
+  const std::string above = Format("%s > %d", field, *limit - count);
+  std::vector<std::string> codes;
+  for (const Registro& row : ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1", field, table,
+                                                condition.empty() ? above : Format("(%s) and %s", condition, above))))
+    codes.push_back(row["CODIGO"].AsString());
+  throw Exception(
+      Format("%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s%s, que vai até %d. Renumere para "
+             "códigos livres os de código %s e converta novamente.",
+             table, count, what, field, condition.empty() ? std::string() : Format(" onde %s", condition), *limit,
+             Join(codes, ", ")));
+}

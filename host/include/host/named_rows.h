@@ -1,0 +1,23 @@
+#pragma once
+
+// The rows that a notice names.
+
+#include <string>
+#include <string_view>
+
+#include "host/notices.h"
+
+/// The rows that the query gives, each named by its values as a notice names a row: "(1, 2021-03-01, 40)". Only the
+/// first few are kept, but all are counted.
+Nomeados NomearLinhas(std::string_view query);
+
+/// The rows of a table that the condition picks (all without one), named by their primary key: `campos` holds the
+/// key's columns joined by commas. A table without a primary key has its rows counted, and `campos` is empty.
+struct RegistrosNomeados {
+  std::string campos;
+  Nomeados linhas;
+
+  /// " (CODIGOEMPRESA, CODIGOESTAB: (1, 2), (1, 3))", or nothing where the rows cannot be named.
+  [[nodiscard]] std::string Texto() const;
+};
+RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition = {});
