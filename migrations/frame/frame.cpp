@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 void CorrigirRelatorio(void* /*report*/, std::string_view /*first*/, std::string_view /*second*/) {}
@@ -44,8 +45,11 @@ bool TabelaRecriada(TnDMConvBase& dm, std::string_view tabela, const std::vector
 
 void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view motivo) {
   if (!dm.TabelaCampoExiste(tabela)) return;
-  if (const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*"); registros > 0)
-    Avisar(Format("%s: %d registro(s) excluído(s) com a tabela: %s.", tabela, registros, motivo));
+  // The rows are named by their keys, so that the user can find what they held in a copy of the database.
+  const RegistrosNomeados registros = NomearRegistros(tabela);
+  if (registros.linhas.Vazio()) return;
+  Avisar(Format("%s: %d registro(s) excluído(s) com a tabela%s: %s.", tabela, registros.linhas.Quantidade(),
+                registros.Texto(), motivo));
 }
 
 void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {

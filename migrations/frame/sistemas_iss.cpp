@@ -1,5 +1,10 @@
 #include "frame/sistemas_iss.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "host/new_codes.h"
+
 void InserirSistemaISS(TnDMConvBase& dm, int codigo, std::string_view descricao) {
   dm.ExecutarSQL(MontarInsert("SISTEMAISS", "CODIGOSISTEMA, DESCRISAO", {codigo, descricao}),
                  {neKeyViolation, neForeignKey});
@@ -22,20 +27,23 @@ void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoV
 }
 
 void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
+  const auto jaExiste = [&](const ValorCampoISS& v) {
+    return nDMSQLDataSet.PegarTemRegistro(
+        "CAMPOVALORESISS", "CODIGOVALOR",
+        FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", v.campo, versao, v.valor));
+  };
+  ConferirCodigosSeguintes(dm, "CAMPOVALORESISS", "CODIGOVALOR", std::ranges::count_if(valores, std::not_fn(jaExiste)),
+                           "valor(es) de campo do ISS");
   // The codes follow the table's highest: a sequence that lags behind would draw keys that are taken, and one that a
   // server's abrupt stop moved ahead would leave a gap that an uninterrupted upgrade does not.
   AcertarSequence("GEN_CAMPOVALORESISS", nDMSQLDataSet.PegarProximoCodigo("CAMPOVALORESISS", "CODIGOVALOR") - 1);
   const Expressao proximoCodigo = GetGenCommand("GEN_CAMPOVALORESISS");
-  for (const auto& [campo, tipo, descricao, valor] : valores) {
+  for (const ValorCampoISS& v : valores) {
     // Every insert draws a new key, so the key never stops a value from going in twice.
-    if (nDMSQLDataSet.PegarTemRegistro(
-            "CAMPOVALORESISS", "CODIGOVALOR",
-            FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", campo, versao, valor))) {
-      continue;
-    }
+    if (jaExiste(v)) continue;
     dm.ExecutarSQL(
         MontarInsert("CAMPOVALORESISS", "CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR",
-                     {proximoCodigo, campo, versao, tipo, descricao, valor}),
+                     {proximoCodigo, v.campo, versao, v.tipo, v.descricao, v.valor}),
         {neKeyViolation});
   }
 }

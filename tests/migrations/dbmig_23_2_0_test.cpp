@@ -36,13 +36,16 @@ TEST_P(Release_23_2_0, ClosingAnAdjustmentLineTellsALaterEndThatItBringsForward)
 }
 
 TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
-  execute("create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null)");
-  insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}});
+  execute(
+      "create table IMPXMLHISTORICOCONTR (CODIGOEMPRESA smallint not null, SEQ smallint not null, "
+      "primary key (CODIGOEMPRESA, SEQ))");
+  insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ", {{1, 1}, {1, 2}});
   notices.clear();
 
   upgradeUntil("FKREFEICAOQTDEDETREFEICAOQTDE");
   EXPECT_THAT(std::exchange(notices, {}),
-              testing::Contains(testing::StartsWith("IMPXMLHISTORICOCONTR: 1 registro(s) excluído(s)")));
+              testing::Contains(testing::StartsWith(
+                  "IMPXMLHISTORICOCONTR: 2 registro(s) excluído(s) com a tabela (CODIGOEMPRESA, SEQ: (1, 1), (1, 2)):")));
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ, CPFTRAB", {{1, 70000, "Ana"}});
   upgrade();
 

@@ -59,6 +59,14 @@ TEST_P(NewCodes, ANewCodePastWhatItsColumnHoldsStopsNamingTheCodesToRenumber) {
        {{32763, 1, "Motivo do cliente"}, {32765, 1, "Motivo do cliente perto do último código"}},
        32765,
        "TIPOALTERACAO = 7"},
+      // The values of a field of the ISS systems are drawn from a sequence that follows the highest code.
+      {"21.9.1",
+       "CAMPOVALORESISS",
+       "CODIGOVALOR",
+       "CODIGOVALOR, TIPOVALOR, DESCRISAO, VALOR",
+       {{2147483647, "T", "Valor do cliente no último código", "X"}},
+       2147483647,
+       "CODIGOVERSAO = 86"},
   };
   for (const NewCodeCase& c : cases) {
     SCOPED_TRACE(Format("%s %s", c.release, c.table));
