@@ -43,9 +43,10 @@ TEST_P(Release_23_2_0, ARunAfterOneThatWasCutOffKeepsTheImportedHistory) {
   notices.clear();
 
   upgradeUntil("FKREFEICAOQTDEDETREFEICAOQTDE");
-  EXPECT_THAT(std::exchange(notices, {}),
-              testing::Contains(testing::StartsWith(
-                  "IMPXMLHISTORICOCONTR: 2 registro(s) excluído(s) com a tabela (CODIGOEMPRESA, SEQ: (1, 1), (1, 2)):")));
+  EXPECT_THAT(
+      std::exchange(notices, {}),
+      testing::Contains(testing::StartsWith(
+          "IMPXMLHISTORICOCONTR: 2 registro(s) excluído(s) com a tabela (CODIGOEMPRESA, SEQ: (1, 1), (1, 2)):")));
   insert("IMPXMLHISTORICOCONTR", "CODIGOEMPRESA, SEQ, CPFTRAB", {{1, 70000, "Ana"}});
   upgrade();
 
