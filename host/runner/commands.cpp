@@ -326,12 +326,17 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     });
     // Told again at the end, also of a run that fails: what a recorded release did stays done. The release that
     // failed may not have done what it told, and tells again what it does when it runs again.
-    const auto repeatNotices = [&] {
+    const auto repeatNotices = [&](bool kept) {
       display.clear();
       notices::onNotice({});
       notices::take();
       repeatEarlierNotices();
-      if (!recorded.empty()) std::cout << "Notices:\n  " << Join(recorded, "\n  ") << '\n';
+      if (!recorded.empty()) {
+        std::cout << (kept ? "Notices:\n  "
+                           : "Notices of releases that this run recorded, which the server may not have kept: the "
+                             "next run may do them again.\n  ")
+                  << Join(recorded, "\n  ") << '\n';
+      }
       if (!ofRunning.empty()) {
         std::cout << "Notices of release " << running << ", which did not finish: what they tell may not be done.\n  "
                   << Join(ofRunning, "\n  ") << '\n';
@@ -345,7 +350,14 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
         ofRunning.clear();
       }
     } catch (...) {
-      repeatNotices();
+      // What this run recorded is told done only once a crash of the server can no longer take it back.
+      bool kept = true;
+      try {
+        connection.Dialect().makeDurable(connection);
+      } catch (const std::exception&) {
+        kept = false;
+      }
+      repeatNotices(kept);
       try {
         forgetNotices();
       } catch (const std::exception&) {
@@ -353,7 +365,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       }
       throw;
     }
-    repeatNotices();
+    connection.Dialect().makeDurable(connection);
+    repeatNotices(true);
     forgetNotices();
   } else {
     // What a run that was killed at its very end, or an earlier build, left of its own.

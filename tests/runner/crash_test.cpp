@@ -220,6 +220,8 @@ TEST_P(PostgreSQLCrash, AServerThatGoesAwayInTheMiddleOfAStatementIsToldBeforeTh
   ASSERT_NE(statement, std::string::npos) << output;
   EXPECT_LT(closed, statement) << output;
   EXPECT_THAT(output.substr(statement), testing::ContainsRegex("\n    \\.\\.\\. \\([0-9]+ characters in all; "));
+  // The releases recorded before the stop may be lost with the server's last commits: none is told done.
+  EXPECT_THAT(output, testing::Not(HasSubstr("Notices:\n"))) << output;
 
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2 --without-tables"), HasSubstr("The database is at release 21.3.2.\n"));
 }
