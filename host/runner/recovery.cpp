@@ -4,6 +4,7 @@
 
 #include "conversion/journal.h"
 #include "host/text.h"
+#include "runner/crash_report.h"
 #include "servers/firebird/recovery.h"
 
 namespace host {
@@ -17,6 +18,7 @@ void tell(const std::vector<std::string>& mended) {
 
 void mendWhatACrashLeft(TnSQLConnection& connection) {
   std::vector<std::string> mended;
+  noteCrashMoment("the mend of what an interrupted upgrade left");
   if (connection.TipoCon() == TTipoCon::Firebird) mended = firebird::mendCrashLeftovers(connection);
   // The release would finish it too, but only once it has begun; the user should hear of it either way.
   try {
@@ -33,6 +35,7 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
                StringReplace(error.what(), "\n", "\n    "), error.Sql(), Journal::table));
   }
   tell(mended);
+  noteCrashMoment("");
 }
 
 }  // namespace host

@@ -15,11 +15,41 @@ using testing::HasSubstr;
 class EngineCrash : public RunnerOnFirebird {
  protected:
   EngineCrash() { database->keepEmbedded("the engine crashes inside the runner"); }
+
+  /// An upgrade to the target that the runner's own `signal` ends as it prints a line that begins with `cue`. Gives
+  /// its output.
+  std::string upgradeEndedBy(int signal, std::string_view cue) const {
+    std::string output;
+    bool signalled = false;
+    const int status = upgradeWatching(target, [&](std::string_view line, pid_t process) {
+      output += line;
+      if (!signalled && line.starts_with(cue)) signalled = kill(process, signal) == 0;
+    });
+    EXPECT_TRUE(signalled) << output;
+    EXPECT_TRUE(WIFEXITED(status) == 0 || WEXITSTATUS(status) != 0) << output;
+    return output;
+  }
+
+  /// Whatever is beside the database, but the originals that a copy kept.
+  std::vector<std::string> besideButKept() const {
+    std::vector<std::string> names;
+    for (const fs::path& name : beside()) {
+      if (name.filename().string().find(".before-copy-") == std::string::npos) names.push_back(name.filename());
+    }
+    return names;
+  }
+
+  fs::path mark() const {
+    fs::path mark = database->file();
+    return mark.replace_extension(".dbmig-crash");
+  }
+
+  static constexpr std::string_view copying = "Copying the database through gbak";
+  const std::string target = "--to 21.5.0 --without-tables";
 };
 INSTANTIATE_TEST_SUITE_P(, EngineCrash, testing::Values(TTipoCon::Firebird), serverName);
 
 TEST_P(EngineCrash, IsToldWithItsStepAndTheNextRunCopiesTheDatabaseAndFinishes) {
-  const std::string target = "--to 21.5.0 --without-tables";
   succeeds("init", "--sample");
   auto untouched = database->copy();
 
@@ -44,6 +74,82 @@ TEST_P(EngineCrash, IsToldWithItsStepAndTheNextRunCopiesTheDatabaseAndFinishes) 
   ASSERT_EQ(kept.size(), 1U) << testing::PrintToString(kept);
   EXPECT_THAT(kept[0].filename().string(), HasSubstr(".before-copy-"));
   EXPECT_THAT(succeeds("upgrade", target), testing::Not(HasSubstr("gbak")));
+
+  database = std::move(untouched);
+  succeeds("upgrade", target);
+  EXPECT_EQ(difference(contents(), mended), "");
+}
+
+// A crash of the engine while the next run copies the database would come again with every copy: the run after it
+// stops before any change with the commands, and a copy made by hand ends it.
+TEST_P(EngineCrash, DuringTheCopyStopsTheNextRunUntilTheDatabaseIsCopiedByHand) {
+  succeeds("init", "--sample");
+  auto untouched = database->copy();
+  upgradeEndedBy(SIGSEGV, "21.4.0: ");
+  const std::string crashed = upgradeEndedBy(SIGSEGV, copying);
+  EXPECT_THAT(crashed, HasSubstr("crashed again before the last crash was mended"));
+
+  const auto before = contents();
+  EXPECT_THAT(succeeds("status"), HasSubstr("and again in a run after it"));
+  const std::string stopped = fails("upgrade", target);
+  EXPECT_THAT(stopped, testing::Not(HasSubstr(copying)));
+  EXPECT_THAT(stopped, HasSubstr("and again in a run after it, before it had copied the database (during the mend"));
+  EXPECT_THAT(stopped, HasSubstr("\n    gbak -b -g "));
+  EXPECT_EQ(difference(before, contents()), "");
+  // What the crashed copy left is gone; the mark stays for the next run.
+  EXPECT_THAT(besideButKept(), testing::ElementsAre(mark().filename().string()));
+
+  const std::string file = shellQuoted(database->file());
+  const std::string backup = shellQuoted(database->file() + ".fbk");
+  mustRun(Format("gbak -b -g -user SYSDBA %s %s && gbak -c -user SYSDBA %s %s.restored && mv %s.restored %s", file,
+                 backup, backup, file, file, file));
+  fs::remove(database->file() + ".fbk");
+  const std::string next = succeeds("upgrade", target);
+  EXPECT_THAT(next, HasSubstr("took away the mark of a crash of the database engine"));
+  EXPECT_THAT(next, testing::Not(HasSubstr(copying)));
+  EXPECT_THAT(next, HasSubstr("The database is at release 21.5.0."));
+  EXPECT_THAT(besideButKept(), testing::IsEmpty());
+  const auto mended = contents();
+  database = std::move(untouched);
+  succeeds("upgrade", target);
+  EXPECT_EQ(difference(contents(), mended), "");
+}
+
+// A copy that a kill cut off is made again, once, and one cut off after it took the database's place is not.
+TEST_P(EngineCrash, ACopyCutOffIsMadeAgainOnlyIfItWasNotInPlace) {
+  succeeds("init", "--sample");
+  auto untouched = database->copy();
+  auto crashed = database->copy();
+  upgradeEndedBy(SIGSEGV, "21.4.0: ");
+
+  upgradeEndedBy(SIGKILL, copying);
+  const std::string again = succeeds("upgrade", target);
+  EXPECT_THAT(again, HasSubstr("the copy that the last run began for it having been cut off"));
+  EXPECT_EQ(std::ranges::count_if(beside(),
+                                  [](const fs::path& name) {
+                                    return name.filename().string().find(".before-copy-") != std::string::npos;
+                                  }),
+            1);
+  EXPECT_THAT(besideButKept(), testing::IsEmpty());
+  const auto mended = contents();
+
+  // Killed as it takes the mark away, with the copy in the database's place.
+  database = std::move(crashed);
+  upgradeEndedBy(SIGSEGV, "21.4.0: ");
+  const fs::path markOfIt = mark();
+  const auto [code, output] =
+      runShell(Format("DBMIG_PASSWORD=%s strace -f -qq -o /dev/null -P %s -e trace=unlink,unlinkat "
+                      "-e inject=unlink,unlinkat:signal=KILL:when=1 %s upgrade %s %s",
+                      shellQuoted(password), shellQuoted(markOfIt.string()), shellQuoted((folder / "dbmig").string()),
+                      shellQuoted(address()), target));
+  ASSERT_NE(code, 0) << output;
+  ASSERT_THAT(output, HasSubstr("Copied the database through gbak"));
+  ASSERT_TRUE(fs::exists(markOfIt)) << output;
+  const std::string next = succeeds("upgrade", target);
+  EXPECT_THAT(next, testing::Not(HasSubstr(copying)));
+  EXPECT_THAT(next, HasSubstr("took away the mark of a crash of the database engine"));
+  EXPECT_THAT(besideButKept(), testing::IsEmpty());
+  EXPECT_EQ(difference(contents(), mended), "");
 
   database = std::move(untouched);
   succeeds("upgrade", target);

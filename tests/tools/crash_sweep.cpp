@@ -626,7 +626,13 @@ class Sweep {
           kills.pop_back();
           ++figures_.kills;
           kill(*attempt, planned);
-          if (attempt->runsUntil(Clock::now() + 120s)) return fault("the runner hangs after its server died");
+          if (attempt->runsUntil(Clock::now() + 120s)) {
+            // The trials after this one need the server, whatever this one came to.
+            attempt->kill();
+            attempt->runsUntil(Clock::now() + 30s);
+            if (planned.ofServer && reach_.kind == Kind::FirebirdServer) reach_.restartServer();
+            return fault("the runner hangs after its server died");
+          }
           noteCopies(*attempt);
           if (planned.ofServer && reach_.kind == Kind::FirebirdServer) reach_.restartServer();
           history.push_back(Format("%s killed after %d ms at \"%s\"", planned.ofServer ? "server" : "runner",

@@ -1,5 +1,7 @@
 #include "servers/firebird/recovery.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -42,18 +44,89 @@ constexpr std::string_view hollowTablesQuery =
     "union all select p.rdb$relation_id, null, 1 from rdb$pages p where p.rdb$page_type = 4) as t "
     "group by ID having max(HAS_PAGES) = 0 and max(NAME) is not null order by 1";
 
-/// The step that the embedded engine of the last run crashed in, as its mark beside the database holds it; none on a
-/// server, whose engine is not the runner's.
-std::optional<std::string> engineCrash(TnSQLConnection& connection) {
+/// What the mark of an embedded engine's crash says of the database as it is now.
+struct EngineCrash {
+  enum class State {
+    /// The database is the file the engine crashed on, and only a copy through gbak mends it.
+    ToCopy,
+    /// The database was copied since, by a run cut off before it took the mark away or by hand.
+    Copied,
+    /// The engine crashed on this file again, in a run that had found the mark: a copy through this runner does not
+    /// get through.
+    CrashedAgain,
+  };
+  State state = State::ToCopy;
+  std::string step;         ///< Of the first crash.
+  std::string again;        ///< Of the crash after it.
+  bool copyCutOff = false;  ///< A run began to copy this file for it, and was cut off.
+};
+
+/// The crash that the mark beside the database tells of; none on a server, whose engine is not the runner's.
+std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
   const TnConnectionParams& params = connection.Settings();
   if (!params.host.empty()) return std::nullopt;
   std::ifstream mark(engineCrashMark(params.database));
   if (!mark) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(mark), {});
+  const std::string current = fileIdentity(params.database);
+  EngineCrash crash;
+  bool first = true;
+  bool known = false;  ///< Whether an entry names the file it was of.
+  bool ofThisFile = false;
+  for (std::string line; std::getline(mark, line);) {
+    if (line.empty()) continue;
+    const std::vector<std::string> words = Split(line, ' ');
+    const std::string& kind = words[0];
+    if ((kind != "crash" && kind != "again" && kind != "copy") || words.size() < 2) {
+      // An earlier build's mark, of the file as it is.
+      if (first) crash.step = line;
+      first = false;
+      continue;
+    }
+    const std::string& file = words[1];
+    const std::size_t stepAt = kind.size() + file.size() + 2;
+    const std::string step = line.size() > stepAt ? line.substr(stepAt) : std::string();
+    const bool here = file == "-" || file == current;
+    known = known || file != "-";
+    ofThisFile = ofThisFile || (file != "-" && file == current);
+    if (first && kind != "copy") crash.step = step;
+    first = false;
+    if (!here) continue;
+    if (kind == "again" && crash.state != EngineCrash::State::CrashedAgain) {
+      crash.state = EngineCrash::State::CrashedAgain;
+      crash.again = step;
+    }
+    if (kind == "copy") crash.copyCutOff = true;
+  }
+  if (known && !ofThisFile) crash.state = EngineCrash::State::Copied;
+  return crash;
 }
 
 std::string engineCrashText(const std::string& step) {
   return Format("a crash of the database engine in the last run%s", step.empty() ? "" : " during " + step);
+}
+
+std::string crashedAgainText(const EngineCrash& crash) {
+  return Format("%s, and again in a run after it, before it had copied the database%s", engineCrashText(crash.step),
+                crash.again.empty() ? "" : " (during " + crash.again + ")");
+}
+
+/// Writes the mark anew, in one rename: a kill leaves the old mark or the new one.
+void writeMark(const std::string& database, const std::string& text) {
+  const std::filesystem::path mark = engineCrashMark(database);
+  std::filesystem::path written = mark;
+  written += ".new";
+  {
+    std::ofstream file(written, std::ios::trunc);
+    file << text;
+    file.flush();
+    if (!file) throw Exception(Format("cannot write %s", written.string()));
+  }
+  std::filesystem::rename(written, mark);
+}
+
+std::string markText(const std::string& database) {
+  std::ifstream mark(engineCrashMark(database));
+  return {std::istreambuf_iterator<char>(mark), {}};
 }
 
 }  // namespace
@@ -62,6 +135,13 @@ std::filesystem::path engineCrashMark(const std::string& file) {
   std::filesystem::path mark = file;
   mark.replace_extension(".dbmig-crash");
   return mark;
+}
+
+std::string fileIdentity(const std::string& file) {
+  struct stat status {};
+  if (stat(file.c_str(), &status) != 0) return "-";
+  // The node alone: the number of the device may change when the computer starts again.
+  return Format("%d", static_cast<std::uint64_t>(status.st_ino));
 }
 
 std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection) {
@@ -77,8 +157,23 @@ Names hollowTables(TnSQLConnection& connection) {
 
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection) {
   std::vector<std::string> found;
-  if (const auto step = engineCrash(connection))
-    found.push_back(engineCrashText(*step) + ": the upgrade copies the database through gbak");
+  if (const auto crash = engineCrash(connection)) {
+    switch (crash->state) {
+      case EngineCrash::State::ToCopy:
+        found.push_back(engineCrashText(crash->step) + ": the upgrade copies the database through gbak" +
+                        (crash->copyCutOff ? " (the copy that a run began for it was cut off)" : ""));
+        break;
+      case EngineCrash::State::Copied:
+        found.push_back(Format("the mark of %s, which the database was copied after: the upgrade takes it away",
+                               engineCrashText(crash->step)));
+        break;
+      case EngineCrash::State::CrashedAgain:
+        found.push_back(crashedAgainText(*crash) +
+                        ": a copy by this runner does not get through, and the upgrade stops with the commands to "
+                        "copy it by hand");
+        break;
+    }
+  }
   const Names hollow = hollowTables(connection);
   for (const Name& table : hollow) {
     found.push_back(table == stopgap
@@ -104,12 +199,38 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   // An engine that crashes, unlike one that is killed, may have written a page only in part or from a state of its
   // own that was already wrong, past what the checks below can see: the copy writes every table and record anew, and
   // checks that it holds what the database did.
-  if (const auto step = engineCrash(connection)) {
-    const Names hollow = hollowTables(connection);
-    const std::string why = engineCrashText(*step);
-    copyInPlace(connection, hollow.size() == 1 ? hollow : Names{}, why);
-    std::filesystem::remove(engineCrashMark(connection.Settings().database));
-    mended.push_back("copied the database through gbak after " + why);
+  // Each crash is copied for once: a run that crashes again before the copy is in place would crash so every time.
+  if (const auto crash = engineCrash(connection)) {
+    const std::string database = connection.Settings().database;
+    const std::string why = engineCrashText(crash->step);
+    switch (crash->state) {
+      case EngineCrash::State::CrashedAgain:
+        throw Exception(Format(
+            "only a copy of the database through gbak mends %s, and this runner cannot make it. "
+            "The upgrade has changed nothing; %s\n"
+            "  the mark of the crash, %s, goes by itself once another file is in the database's "
+            "place (as mv puts it); after a copy over the file itself, remove it",
+            crashedAgainText(*crash), backupAndRestore(connection.Settings()), engineCrashMark(database).string()));
+      case EngineCrash::State::Copied:
+        mended.push_back(Format("took away the mark of %s, which the database was copied after", why));
+        break;
+      case EngineCrash::State::ToCopy: {
+        const std::string before = markText(database);
+        writeMark(database, before + "\ncopy " + fileIdentity(database) + "\n");
+        const Names hollow = hollowTables(connection);
+        try {
+          copyInPlace(connection, hollow.size() == 1 ? hollow : Names{}, why);
+        } catch (const std::exception&) {
+          // Refused before anything changed, with the commands: no copy was cut off.
+          writeMark(database, before);
+          throw;
+        }
+        mended.push_back("copied the database through gbak after " + why +
+                         (crash->copyCutOff ? ", the copy that the last run began for it having been cut off" : ""));
+        break;
+      }
+    }
+    std::filesystem::remove(engineCrashMark(database));
   }
   Names hollow = hollowTables(connection);
   // The stopgap never holds a row and has no index: a drop that a kill cut off leaves nothing of it that another

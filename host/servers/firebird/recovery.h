@@ -17,8 +17,13 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection);
 /// What `mendCrashLeftovers` would find, one line each, without changing anything.
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection);
 
-/// The mark that a run whose embedded engine crashed leaves beside the database `file`, holding the step it was in.
+/// The mark that a run whose embedded engine crashed leaves beside the database `file`. Each line is an entry:
+/// `crash FILE STEP` of a crash, `again FILE STEP` of one in a run that found the mark, before it was mended, and
+/// `copy FILE` of a run that began to copy the database for it. FILE is the database's file as `fileIdentity` gives it,
+/// or `-`; STEP is the step that the crash was in. A mark of an earlier build holds only the step.
 std::filesystem::path engineCrashMark(const std::string& file);
+/// The node of `file`, which a copy put in its place changes; `-` where it cannot be read.
+std::string fileIdentity(const std::string& file);
 
 /// The tables whose drop a killed engine cut off after it freed their pages: listed, and neither readable nor
 /// droppable.
