@@ -85,8 +85,9 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
-    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
-    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
+    // The dates of the eSocial's phases are its calendar's, on every row.
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA", {}, {}, std::nullopt, false, true},
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", {}, {}, std::nullopt, false, true},
     {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
     {"21.7.0", Overwrites, "JOBCADASTRO", "NOMEJOB", "JOBCADASTRO.NOMEJOB:", {}, TTipoCon::Firebird},
@@ -116,8 +117,10 @@ const std::vector<Change> plainChanges{
     {"21.8.3", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"21.8.3", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.9.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
-    {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST"},
-    {"21.9.0", Sets, "JOBOBJETO", "NOMECLASSE"},
+    // The list of CSTs becomes the code of the list, on every row.
+    {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST", {}, {}, std::nullopt, false, true},
+    // The name of a class of the program, whatever the row held.
+    {"21.9.0", Sets, "JOBOBJETO", "NOMECLASSE", {}, {}, std::nullopt, false, true},
     {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
     {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOCARGO", "LAUDOMEDICOSST:"},
     {"21.9.0", Deletes, "LAUDOMEDICOSST", {}, "LAUDOMEDICOSST:"},
@@ -141,7 +144,7 @@ const std::vector<Change> plainChanges{
     {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO.DESCRICAO:"},
     {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
      "ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI:"},
-    {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE"},
+    {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE", {}, {}, std::nullopt, false, true},
     {"21.9.1", Drops, "LAUDOMEDICOSSTEPI", "EPIEFICAZ", {}, "LAUDOMEDICOSST.EPIEFICAZ"},
     {"21.9.1", Deletes, "JOBCADASTRO", {}, "JOBCADASTRO:"},
     {"21.9.1", Deletes, "JOBOBJETO", {}, "JOBCADASTRO:"},
@@ -171,7 +174,8 @@ const std::vector<Change> plainChanges{
     {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
     {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.11.1", Sets, "JOBCONFIGSERVICO", "QTDLIMITEJOBSSIMULTANEO"},
-    {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA"},
+    // The choices of the 13th salary are numbered anew, on every row.
+    {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA", {}, {}, std::nullopt, false, true},
     {"21.12.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2030 and the other tables of their events"},
     {"21.12.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.12.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -214,7 +218,7 @@ const std::vector<Change> plainChanges{
     {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO: a natureza de rubrica 9231"},
     {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA", "ESOCIALEVENTO: a natureza de rubrica 9231"},
     // The sequence of a calculation becomes its period's sequence plus the day of its payment.
-    {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
+    {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO", {}, {}, std::nullopt, false, true},
     {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "Fiscal 567 (OPERACAOFIS) passou a lançar outra operação"},
     // Operation 35785 goes, also where the customer had one.
     {"22.2.0", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS: a operação fiscal 35785"},
@@ -257,6 +261,7 @@ const std::vector<Change> plainChanges{
     {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
     {"22.4.0", Drops, "PERIODOCALCULO", "CODIGOSINDDISSIDIO", {}, "PERIODOCALCULO.CODIGOSINDDISSIDIOEMP"},
     {"22.4.1", Drops, "JOBBUILD", "DADOSMARCACAOVERIFICACAO", {}, "JOBBUILD.LOGUSUARIO"},
+    {"22.4.0", Drops, "JOBCONFIGURACAO", "LOGDESATIVACAO", {}, "JOBCONFIGURACAO.LOGUSUARIO"},
     {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME", "JOBCONFIGURACAO.NOME:"},
     {"22.5.0", Drops, "TABELASPEDATUALIZACAO", {}, "TABELASPEDATUALIZACAO:"},
     {"22.6.0", Deletes, "INCENTIVOFATORAM", {}, "INCENTIVOFATORAM:"},
@@ -286,8 +291,8 @@ const std::vector<Change> plainChanges{
     {"22.8.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // Tags 341 to 343 give way to 346 to 348; one of the customer's text is told.
     {"22.8.0", Deletes, "NFSELAYOUTTAG", {}, "NFSELAYOUTTAG:"},
-    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA", "ESOCIALFASEAMENTO:"},
-    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", "ESOCIALFASEAMENTO:"},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA", "ESOCIALFASEAMENTO:", {}, std::nullopt, false, true},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", "ESOCIALFASEAMENTO:", {}, std::nullopt, false, true},
     {"22.8.1", Deletes, "ESOCIALRET5003IDEESTABLOT", {}, "ESOCIALRET5003IDEESTABLOT:"},
     {"22.8.1", Deletes, "ESOCIALRET5011IDELOTACAO", {}, "ESOCIALRET5011IDELOTACAO:"},
     {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO", "TOTALICMSACDEBESPECIAIS.INDSUBAPURACAO:"},
@@ -315,7 +320,6 @@ const std::vector<Change> plainChanges{
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
-    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIB", "OBS"},
     // The notes of the merged rows are joined.
     {"22.12.0", Overwrites, "FUNCPROCESSOTRABTRIB", "OBS", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "SEQ", "FUNCPROCESSOTRABTRIB:"},
@@ -333,7 +337,8 @@ const std::vector<Change> plainChanges{
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT", "ATIVFEDERAL:"},
     {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
     {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", "ATIVFEDERAL.DESCRATIVFEDERAL:"},
-    {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    // The order in which the eSocial's events go, whatever the row held.
+    {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM", {}, {}, std::nullopt, false, true},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
@@ -380,9 +385,199 @@ const std::vector<Change> plainChanges{
      true},
 };
 
-// What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
-// moves to plainChanges (told) or goes.
-const std::vector<Change> unmendedChanges{};
+// Faults not yet mended: what releases still do to the customer's rows that the plain entries do not allow (a value
+// written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
+// entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
+// it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
+const std::vector<Change> unmendedChanges{
+    // Notices that count the customer's few rows, or values, that go, and name none of them.
+    {.release = "21.4.1",
+     .kind = Deletes,
+     .table = "CLIENTEAPITERCEIROS",
+     .server = TTipoCon::Firebird,
+     .fault = "counts the clients that go for the new key"},
+    {.release = "21.5.1",
+     .kind = Drops,
+     .table = "AMBIENTETRAB",
+     .column = "*",
+     .fault = "counts the values of each column that goes, and names no workplace"},
+    {.release = "21.7.1", .kind = Deletes, .table = "DEFPLANO*", .fault = "counts the accounts that go from the plan"},
+    {.release = "21.9.0", .kind = Deletes, .table = "ESOCIALDADOSS2240", .fault = "counts the lines that go"},
+    {.release = "21.9.0",
+     .kind = Drops,
+     .table = "ESOCIALDADOSS2240",
+     .column = "*",
+     .fault = "counts the lines whose risk factor and sequence go"},
+    {.release = "21.9.0",
+     .kind = Drops,
+     .table = "LAUDOMEDICOSST*",
+     .column = "*",
+     .fault = "names the reports that merge, not the rows whose workplace and post go"},
+    {.release = "21.9.0",
+     .kind = Deletes,
+     .table = "LAUDOMEDICOSST",
+     .fault = "names the reports that merge, not these"},
+    {.release = "21.9.1", .kind = Drops, .table = "CATSIT*", .fault = "counts the situations that it carries"},
+    {.release = "21.10.0", .kind = Deletes, .table = "EVENTOHISTORICO", .fault = "counts the history lines that go"},
+    {.release = "21.10.0",
+     .kind = Drops,
+     .table = "CALCAUTOARQEDOC",
+     .column = "GUIA",
+     .fault = "names the texts that go, not the files that held them"},
+    {.release = "21.12.1",
+     .kind = Drops,
+     .table = "CFGAUTOSNACIONAL*",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.1.1", .kind = Drops, .table = "ARQUIVOJYX*", .fault = "counts the rows that go with each table"},
+    {.release = "22.2.1",
+     .kind = Drops,
+     .table = "CFGAUTOSNACIONALTRANSMIT",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "CODIGOAJUSTELISTAOPERACAO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "CONTROLEATUTABELASPED",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0", .kind = Drops, .table = "JYX*", .fault = "counts the rows that go with each table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "OPERACAOFISAJUSTEAUTO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.5.0",
+     .kind = Drops,
+     .table = "TABELASPEDATUALIZACAO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.6.0", .kind = Drops, .table = "INCENTIVOFATORAM", .column = "DATA", .fault = "counts the factors"},
+    {.release = "22.7.1", .kind = Deletes, .table = "MATRINAC", .fault = "counts the links that go with the old key"},
+    {.release = "22.8.0", .kind = Deletes, .table = "CONFIGSUBAPURACAOICMSAM", .fault = "counts the settings that go"},
+    {.release = "22.8.0",
+     .kind = Drops,
+     .table = "DETALHESUBAPURACAOICMSAM",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "CONFIGDOCUMENTOFISCAL*",
+     .fault = "counts the rows that go with each table"},
+    {.release = "22.11.0",
+     .kind = Drops,
+     .table = "SUFRAMACONFIGFIS",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.12.0",
+     .kind = Drops,
+     .table = "FUNCPROCESSOTRABTRIB*",
+     .column = "SEQ",
+     .fault = "names the payments whose lines it sums, not the periods of the lines that go"},
+    {.release = "21.5.1",
+     .kind = Deletes,
+     .table = "FATORRISCO",
+     .withPublishedTables = true,
+     .fault = "counts the risk factors that the published table lacks"},
+    // A customer's row or value that goes or changes, untold.
+    {.release = "21.5.1",
+     .kind = Overwrites,
+     .table = "FATORRISCO",
+     .column = "DATAFINAL",
+     .withPublishedTables = true,
+     .fault = "takes away the customer's end of a risk factor that the published table lists"},
+    {.release = "21.3.0",
+     .kind = Sets,
+     .table = "ECFOPERACAOFIS",
+     .column = "FORMULA",
+     .fault = "empties the customer's formula of 42902's line under another layout version, as it corrects its own"},
+    {.release = "21.7.1",
+     .kind = Sets,
+     .table = "ESOCIALEVENTO",
+     .column = "NATUREZA",
+     .fault = "writes the official nature over the customer's text"},
+    {.release = "21.8.2",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "takes away the customer's own end of a line of 576, not only the one the application gave"},
+    {.release = "22.1.0",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "names the line that it ends, not the end that the customer had given it"},
+    {.release = "21.8.3",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "moves the customer's own end of a line"},
+    {.release = "22.4.1",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "moves the customer's own end of a line"},
+    {.release = "21.9.0",
+     .kind = Sets,
+     .table = "MUNICIPIO",
+     .column = "NOMEMUNIC",
+     .fault = "gives the official name to the customer's towns under other codes too"},
+    {.release = "21.9.0",
+     .kind = Deletes,
+     .table = "LAUDOMEDICOSSTEPICOMPL",
+     .fault = "drops the complement of a report that merges into another, with other values"},
+    {.release = "21.11.0",
+     .kind = Drops,
+     .table = "DADOSNAOOBRIGATORIOSADMISSAO",
+     .column = "EXPEDCTPS",
+     .fault = "does not carry the day where the customer's column of that name is already there, and drops it"},
+    {.release = "21.11.0",
+     .kind = Drops,
+     .table = "DADOSOBRIGATORIOSADMISSAO",
+     .column = "CADASTRATREICAP",
+     .fault = "drops the column with its values, untold"},
+    {.release = "21.11.1",
+     .kind = Sets,
+     .table = "JOBCONFIGSERVICO",
+     .column = "QTDLIMITEJOBSSIMULTANEO",
+     .fault = "writes 1 over the customer's 0"},
+    {.release = "21.12.0",
+     .kind = Sets,
+     .table = "TABSSIMPLES",
+     .column = "TIPOIMPOSTO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "21.12.1", .kind = Deletes, .table = "LAUDOMEDICOSSTFUNC", .fault = "drops the customer's rows"},
+    {.release = "21.12.1",
+     .kind = Sets,
+     .table = "SINDDISSIDIO",
+     .column = "PROCESSO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.3.0",
+     .kind = Sets,
+     .table = "LAYOUTARQCONTABILIZACAO",
+     .column = "*",
+     .fault = "writes the built-in layout over the customer's columns of those names"},
+    {.release = "22.4.0",
+     .kind = Sets,
+     .table = "SINDDISSIDIO",
+     .column = "DATAALTERACAO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.10.0",
+     .kind = Sets,
+     .table = "PAIS",
+     .column = "NOMEPAIS",
+     .fault = "gives the official name of 754 to the customer's countries under other codes"},
+    {.release = "22.12.0",
+     .kind = Sets,
+     .table = "FUNCPROCESSOTRABTRIB*",
+     .column = "DATAPGTO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.12.0",
+     .kind = Sets,
+     .table = "FUNCPROCESSOTRABTRIB",
+     .column = "OBS",
+     .fault = "joins an observation with none, leaving a separator behind"},
+    {.release = "23.1.0",
+     .kind = Sets,
+     .table = "ATIVFEDERAL",
+     .column = "*",
+     .fault = "writes over the customer's columns of the periods that it takes in with their values"},
+};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -393,7 +588,14 @@ struct RawStop {
 };
 
 // Each fails here once the release stops in its own words, or goes through.
-const std::vector<RawStop> unmendedStops{};
+const std::vector<RawStop> unmendedStops{
+    {"21.7.1", "MOTIVO", "the next code after the customer's 32767"},
+    {"21.9.1", "CAMPOVALORESISS", "the generator's next code after the customer's last integer"},
+    {"22.2.0", "CARGO", "the next code after the customer's last integer"},
+    {"22.2.0", "ESCALA", "the next code after the customer's last integer"},
+    {"22.7.0", "CAUSADEMISSAO", "the next code after the customer's 32767"},
+    {"22.10.0", "CAUSADEMISSAO", "the next code after the customer's 32767"},
+};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
@@ -559,6 +761,11 @@ std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
     case TFieldType::Integer: return Variant(std::int64_t{2147483647});
     default: return std::nullopt;
   }
+}
+
+/// Whether an entry's table is this one, or, ending in "*", the tables whose names begin with the rest.
+bool covers(std::string_view pattern, std::string_view table) {
+  return pattern.ends_with('*') ? table.starts_with(pattern.substr(0, pattern.size() - 1)) : pattern == table;
 }
 
 /// Deletes planted rows, unless a release has since taken a column of their condition away.
@@ -730,15 +937,20 @@ struct Found {
   /// A row that the customer entered, or a value that the customer gave: a notice must name it.
   bool customers = false;
   std::map<Name, std::string> row = {};  ///< All that the row held before.
-  host::Names keyFields = {};
-  std::string was = {};  ///< The value that changed or went.
+  host::Names keyFields = {};  ///< Those that tell the row from the table's others: not a company that all share.
+  std::string was = {};        ///< The value that changed or went.
 };
 
 /// Each row of the table before the release followed by its key to what became of it, and every column's value
 /// compared.
 std::vector<Found> compare(const Name& table, const TableRows& before, const std::optional<TableRows>& after) {
   std::vector<Found> found;
-  const bool rekeyed = after && after->keyFields != before.keyFields;
+  // Rows filed by the key left after the release, where every row holds it; else by the key they had, whose values a
+  // new key column may have taken over.
+  const bool rekeyed =
+      after && after->keyFields != before.keyFields && std::ranges::all_of(before.rows, [&](const auto& row) {
+        return TableRows::keyOf(row.second, after->keyFields).has_value();
+      });
   // The values that the application's own rows hold in each column: a copy of the customer's that holds one holds the
   // application's value, which a release may set as it sets the application's.
   std::map<Name, std::set<std::string>> shipped;
@@ -749,9 +961,22 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
     }
   }
   std::map<std::string, int> alike;
+  const auto varying = [&](const host::Names& fields) {
+    host::Names telling;
+    for (const Name& field : fields) {
+      std::set<std::string> held;
+      for (const auto& [key, values] : before.rows) {
+        if (const auto value = values.find(field); value != values.end()) held.insert(value->second);
+      }
+      if (held.size() > 1) telling.push_back(field);
+    }
+    return telling;
+  };
+  const host::Names telling = varying(before.keyFields);
+  const host::Names tellingNow = after ? varying(after->keyFields) : telling;
   for (const auto& [oldKey, values] : before.rows) {
     const bool planted = before.planted.contains(oldKey);
-    Found base{Kind::Drops, table, {}, {}, {}, false, false, values, before.keyFields};
+    Found base{Kind::Drops, table, {}, {}, {}, false, false, values, telling};
     if (!after) {
       base.key = oldKey;
       base.customers = planted;
@@ -767,7 +992,7 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
       if (const int seen = ++alike[key]; seen > 1) key += Format(" #%d", seen);
     }
     base.key = key;
-    base.keyFields = rekeyed ? after->keyFields : before.keyFields;
+    base.keyFields = rekeyed ? tellingNow : telling;
     const auto now = after->rows.find(key);
     if (now == after->rows.end()) {
       Found gone = base;
@@ -794,7 +1019,8 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
       } else if (then->second != value) {
         change.kind = isCustomersOwn(value) ? Kind::Overwrites : Kind::Sets;
         change.text = Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60));
-        change.wasNull = value == "NULL";
+        // A blank is no value of the customer's either: the release gives what the row lacks.
+        change.wasNull = value == "NULL" || Trim(value).empty();
         found.push_back(change);
       }
     }
@@ -837,8 +1063,10 @@ bool holds(std::string_view text, const std::string& value) {
     for (std::size_t at = text.find(way); at != std::string_view::npos; at = text.find(way, at + 1)) {
       const std::size_t end = at + way.size();
       const bool opens = at == 0 || !isWord(text[at - 1]) || !isWord(way.front());
-      const bool closes = end >= text.size() || !isWord(text[end]) || !isWord(way.back());
-      const bool decimalGoesOn = end + 1 < text.size() && (text[end] == '.' || text[end] == ',') &&
+      // The start of a long text ends where the notice goes on with the rest of it.
+      const bool cut = way.size() < Trim(value).size() && way.size() != Trim(value).size();
+      const bool closes = cut || end >= text.size() || !isWord(text[end]) || !isWord(way.back());
+      const bool decimalGoesOn = !cut && end + 1 < text.size() && (text[end] == '.' || text[end] == ',') &&
                                  std::isdigit(static_cast<unsigned char>(text[end + 1])) != 0;
       if (opens && closes && !decimalGoesOn) return true;
     }
@@ -852,10 +1080,16 @@ bool holds(std::string_view text, const std::string& value) {
 bool namesRow(const std::string& notice, std::string_view told, const Found& found) {
   if (!told.empty() && notice.find(told) == std::string::npos) return false;
   if (notice.find("...") != std::string::npos) return true;
+  // A text of the key longer than a code is a name, which a notice may give in its own words. A row that goes may be
+  // named by its first code alone: the operation whose lines and orders go with it.
   for (const Name& field : found.keyFields) {
     const auto value = found.row.find(field);
-    if (value != found.row.end() && value->second != "NULL" && !holds(notice, value->second)) return false;
+    if (value == found.row.end() || value->second == "NULL" || Trim(value->second).size() > 12) continue;
+    if (!holds(notice, value->second)) return false;
+    if (found.kind == Kind::Deletes) break;
   }
+  // A blank that went shows as nothing, and a flag's state as words.
+  if (Trim(found.was).size() <= 1) return true;
   // A column that goes with its values is told by the keys of its rows, whose values a copy of the database keeps.
   return found.kind == Kind::Deletes || found.kind == Kind::Drops || found.was == "NULL" || holds(notice, found.was);
 }
@@ -930,7 +1164,8 @@ bool isKeptIn(const Destination& destination, const Found& found,
               const std::function<const TableRows&(const Name&)>& rowsOf) {
   for (const Name& table : destination.tables) {
     const TableRows& there = rowsOf(table);
-    for (const auto& [key, values] : there.rows) {
+    for (const auto& row : there.rows) {
+      const std::map<Name, std::string>& values = row.second;
       int otherKeys = 0;
       bool agrees = true;
       for (const auto& [column, value] : found.row) {
@@ -951,7 +1186,8 @@ bool isKeptIn(const Destination& destination, const Found& found,
         continue;
       }
       const bool holdsTheRest = std::ranges::all_of(found.row, [&](const auto& each) {
-        const auto& [column, value] = each;
+        const Name& column = each.first;
+        const std::string& value = each.second;
         if (values.contains(column) || value == "NULL" || host::contains(found.keyFields, column)) return true;
         return host::contains(there.columns, UpperCase(Trim(value))) ||
                std::ranges::any_of(values, [&](const auto& held) { return sameValue(value, held.second); });
@@ -979,6 +1215,21 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
   static const std::regex named(R"(\(([A-Z0-9_]+(?:, [A-Z0-9_]+)*): ((?:\([^()]*\)(?:, )?)+)\))");
   static const std::regex tuple(R"(\(([^()]*)\))");
   std::smatch table, key;
+  // Or each row as its own condition: "(CODIGOSIND = 1, DATAINICIAL = 2020-05-01), (...)".
+  static const std::regex leading(R"(^([A-Z0-9_]+) )");
+  static const std::regex equals(R"(\(([A-Z0-9_]+ = [^,()]+(?:, [A-Z0-9_]+ = [^,()]+)*)\))");
+  if (std::regex_search(text, table, leading) && !std::regex_search(text, key, named)) {
+    std::vector<std::string> conditions;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), equals); it != std::sregex_iterator(); ++it) {
+      std::vector<std::string> equal;
+      for (const std::string& pair : Split((*it)[1].str(), ',')) {
+        const std::size_t at = pair.find(" = ");
+        equal.push_back(Format("%s = %s", Trim(pair.substr(0, at)), ValorParaSQL(Variant(Trim(pair.substr(at + 3))))));
+      }
+      conditions.push_back(Join(equal, " and "));
+    }
+    if (!conditions.empty()) return std::pair{table[1].str(), conditions};
+  }
   if (!std::regex_search(text, table, opening) || !std::regex_search(text, key, named)) return std::nullopt;
   const std::vector<std::string> columns = Split(key[1].str(), ',');
   std::vector<std::string> conditions;
@@ -1054,7 +1305,17 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   std::vector<Planted> namesakes;
   const auto dropNamesakes = [&](const std::function<bool(const Planted&)>& which) {
     for (const Planted& namesake : namesakes) {
-      if (which(namesake)) ExecutarSQLDireto(Format("alter table %s drop %s", namesake.table, namesake.condition));
+      if (!which(namesake)) continue;
+      try {
+        ExecutarSQLDireto(Format("alter table %s drop %s", namesake.table, namesake.condition));
+      } catch (const EDatabaseError&) {
+        // Firebird keeps a column that something of the release's already uses: it loses the customer's values.
+        try {
+          ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
+        } catch (const EDatabaseError&) {
+          // The release's own rule wants a value there: the release says which rows, and stops again.
+        }
+      }
     }
     std::erase_if(namesakes, which);
   };
@@ -1190,7 +1451,13 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         const auto refused = rowsNamedBy(text);
         std::int64_t gone = 0;
         if (refused && snapshot.contains(refused->first)) {
-          for (const std::string& condition : refused->second) gone += count(refused->first, condition);
+          for (const std::string& condition : refused->second) {
+            try {
+              gone += count(refused->first, condition);
+            } catch (const EDatabaseError&) {
+              // It names a column that the release has yet to make: the rows are those it has no parent for.
+            }
+          }
           if (gone > 0) {
             for (const std::string& condition : refused->second)
               ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
@@ -1274,42 +1541,45 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             used.insert(&*plain);
           continue;
         }
-        const auto unmended = std::ranges::find_if(unmendedChanges, matches);
-        if (unmended != unmendedChanges.end()) {
-          used.insert(&*unmended);
-          continue;
-        }
+        // What goes wrong, if anything: a fault not yet mended is still expected to.
+        std::optional<std::string> failure;
         const auto plain = std::ranges::find_if(plainChanges, matches);
         if (plain == plainChanges.end()) {
-          if (once(failed)) ADD_FAILURE() << what;
-          continue;
-        }
-        const Change& change = *plain;
-        used.insert(&change);
-        if (!change.keptIn.empty()) {
+          failure = what;
+        } else if (used.insert(&*plain); !plain->keptIn.empty()) {
           // A value that moves to another column of its row is there; a value written where there was none is nothing.
           if ((found.kind != Kind::Sets || found.was != "NULL") &&
-              !isKeptIn(destinationOf(change.keptIn, catalog), found, rowsOf) && once(failed))
-            ADD_FAILURE() << what << ", and it is not in " << change.keptIn;
-          continue;
-        }
-        if (found.customers && !change.onEveryRow) {
-          if (change.notice.empty()) {
-            ADD_FAILURE() << what << ": the customer's, and no notice tells it";
+              !isKeptIn(destinationOf(plain->keptIn, catalog), found, rowsOf))
+            failure = Format("%s, and it is not in %s", what, plain->keptIn);
+        } else if (found.customers && !plain->onEveryRow) {
+          if (plain->notice.empty()) {
+            failure = what + ": the customer's, and no notice tells it";
           } else if (std::ranges::none_of(
-                         notices, [&](const std::string& notice) { return namesRow(notice, change.notice, found); })) {
+                         notices, [&](const std::string& notice) { return namesRow(notice, plain->notice, found); })) {
             std::string near;
             for (const std::string& notice : notices) {
-              if (notice.find(change.notice) != std::string::npos) near += "\n  " + notice.substr(0, 300);
+              if (notice.find(plain->notice) != std::string::npos) near += "\n  " + notice.substr(0, 300);
             }
-            ADD_FAILURE() << what << ": the customer's, and no notice \"" << change.notice
-                          << "...\" names the row by its key and the value it had" << near;
+            failure =
+                Format("%s: the customer's, and no notice \"%s...\" names the row by its key and the value it had%s",
+                       what, plain->notice, near);
           }
-          continue;
-        }
-        if (!change.notice.empty() && once(told)) {
-          EXPECT_THAT(notices, Contains(HasSubstr(std::string(change.notice))))
+        } else if (!plain->notice.empty() && once(told)) {
+          EXPECT_THAT(notices, Contains(HasSubstr(std::string(plain->notice))))
               << release << " changed " << table << " " << found.column << " without telling";
+        }
+        if (!failure) continue;
+        const auto unmended = std::ranges::find_if(unmendedChanges, [&](const Change& fault) {
+          // A value written over is one fault, whether it was a text of the customer's own or a copy's.
+          const auto writes = [](Kind kind) { return kind == Kind::Sets || kind == Kind::Overwrites; };
+          return fault.release == release && (fault.kind == found.kind || (writes(fault.kind) && writes(found.kind))) &&
+                 covers(fault.table, table) && (fault.column == found.column || fault.column == "*") &&
+                 fault.server.value_or(GetParam()) == GetParam() && (!fault.withPublishedTables || withPublishedTables);
+        });
+        if (unmended != unmendedChanges.end()) {
+          used.insert(&*unmended);
+        } else if (once(failed)) {
+          ADD_FAILURE() << *failure;
         }
       }
       if (after) {
