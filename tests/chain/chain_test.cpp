@@ -120,9 +120,10 @@ TEST_P(Chain, ConvertsTheRowsEnteredAfterEachReleaseAndKeepsThemInASecondRun) {
   EXPECT_EQ(checks, 2 * expectedRows.size());
 }
 
-// The application's own operations are told from a customer's by their texts: on the sample, which holds none of the
-// customer's, no release takes one of its own or of an earlier release's for a customer's and leaves it without lines.
-TEST_P(Chain, OnTheSampleNoReleaseTakesTheApplicationsOperationForACustomers) {
+// On the sample, which holds none of the customer's operations or adjustment lines, no release tells of the
+// application's own as of the customer's: it takes none of its own or of an earlier release's for a customer's (by its
+// text) and leaves it without lines, and it tells of no line of the application's that it ends.
+TEST_P(Chain, OnTheSampleNoReleaseTellsOfTheApplicationsOwnOperationsAsTheCustomers) {
   use(databaseBefore(GetParam(), Sample::With, plugins().front()));
   host::notices::take();
   for (const host::Plugin& plugin : plugins()) {
@@ -130,6 +131,8 @@ TEST_P(Chain, OnTheSampleNoReleaseTakesTheApplicationsOperationForACustomers) {
     tolerated.clear();
     for (const std::string& notice : host::notices::take()) {
       EXPECT_THAT(notice, testing::Not(HasSubstr("já existia com outra descrição")))
+          << "in " << host::releaseText(plugin.release());
+      EXPECT_THAT(notice, testing::Not(AllOf(testing::StartsWith("OPERACAOFISAJUSTE:"), HasSubstr("encerrado(s) em"))))
           << "in " << host::releaseText(plugin.release());
     }
   }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <iostream>
 #include <map>
 #include <ranges>
@@ -8,6 +9,7 @@
 #include "data/catalog.h"
 #include "host/query.h"
 #include "platform/notices.h"
+#include "servers/server.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 #include "support/dump.h"
@@ -40,6 +42,11 @@ struct Change {
   std::optional<TTipoCon> server = std::nullopt;
   /// Whether it does so only with the published tables at hand.
   bool withPublishedTables = false;
+  /// A column whose values are the application's, which the release writes on every row whatever it held: a row of
+  /// the customer's is no exception.
+  bool onEveryRow = false;
+  /// For a fault not yet mended: what goes wrong.
+  std::string_view fault = {};
 };
 
 using enum Kind;
@@ -78,8 +85,9 @@ const std::vector<Change> plainChanges{
     {"21.5.1", Drops, "FATORRISCO", "SINTETICA", "FATORRISCO.SINTETICA:"},
     {"21.6.0", Sets, "ESOCIALDADOSS2206", "DATAINICIAL"},
     {"21.6.2", Sets, "ESTABAGENCIA", "NUMCONTRHOLERIT"},
-    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA"},
-    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO"},
+    // The dates of the eSocial's phases are its calendar's, on every row.
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATA", {}, {}, std::nullopt, false, true},
+    {"21.7.0", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", {}, {}, std::nullopt, false, true},
     {"21.7.0", Drops, "PESQUISA", "DATAHOMOLOGADO", {}, "PESQUISA.DATAHORAHOMOLOGADO"},
     {"21.7.0", Drops, "SSTRESPONSAVEL", "DATAFINAL", "SSTRESPONSAVEL.DATAFINAL:"},
     {"21.7.0", Overwrites, "JOBCADASTRO", "NOMEJOB", "JOBCADASTRO.NOMEJOB:", {}, TTipoCon::Firebird},
@@ -95,7 +103,7 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Sets, "ESOCIALMOTIVODESLIG", "DATATERMINO"},
     {"21.7.1", Sets, "OPCAOSISTEMA", "ESOCIALDATAPRODSIMPLIFICADO", "OPCAOSISTEMA: a data de início"},
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
-    {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO"},
+    {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO: "},
     // Code 576 is valid again: its lines lose their end, without a word where it is the one that the application gave.
     {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
@@ -109,8 +117,10 @@ const std::vector<Change> plainChanges{
     {"21.8.3", Deletes, "CFGUSUARIO", {}, "CFGUSUARIO:"},
     {"21.8.3", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
     {"21.9.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
-    {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST"},
-    {"21.9.0", Sets, "JOBOBJETO", "NOMECLASSE"},
+    // The list of CSTs becomes the code of the list, on every row.
+    {"21.9.0", Sets, "EFDAJUSTEBASECALCCONTRIBAPUR", "INCIDENCIAAJUSTECST", {}, {}, std::nullopt, false, true},
+    // The name of a class of the program, whatever the row held.
+    {"21.9.0", Sets, "JOBOBJETO", "NOMECLASSE", {}, {}, std::nullopt, false, true},
     {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
     {"21.9.0", Drops, "LAUDOMEDICOSST", "CODIGOCARGO", "LAUDOMEDICOSST:"},
     {"21.9.0", Deletes, "LAUDOMEDICOSST", {}, "LAUDOMEDICOSST:"},
@@ -134,7 +144,7 @@ const std::vector<Change> plainChanges{
     {"21.9.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO.DESCRICAO:"},
     {"21.9.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
      "ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI:"},
-    {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE"},
+    {"21.9.1", Sets, "JOBOBJETO", "NOMECLASSE", {}, {}, std::nullopt, false, true},
     {"21.9.1", Drops, "LAUDOMEDICOSSTEPI", "EPIEFICAZ", {}, "LAUDOMEDICOSST.EPIEFICAZ"},
     {"21.9.1", Deletes, "JOBCADASTRO", {}, "JOBCADASTRO:"},
     {"21.9.1", Deletes, "JOBOBJETO", {}, "JOBCADASTRO:"},
@@ -148,7 +158,8 @@ const std::vector<Change> plainChanges{
     {"21.10.0", Deletes, "EVENTOHISTORICO", {}, "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICO", {}, "EVENTOHISTORICO:"},
     {"21.10.0", Deletes, "ORDEMHISTORICOPREDADOS", {}, "EVENTOHISTORICO:"},
-    {"21.10.0", Sets, "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS"},
+    // The amount becomes a credit of its own, and the operation's amount 0.
+    {"21.10.0", Sets, "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", {}, "OUTRAOPERACAOICMSGO.VALORCREDAPROPRIADO"},
     {"21.10.0", Sets, "SERVICOTERC", "CODIGOEVENTOESOCIAL", "SERVICOTERC: o serviço 9062"},
     {"21.10.0", Sets, "SERVICOTERC", "DESCRSERVICO"},
     {"21.10.0", Overwrites, "SERVICOTERC", "DESCRSERVICO", "SERVICOTERC.DESCRSERVICO:"},
@@ -163,7 +174,8 @@ const std::vector<Change> plainChanges{
     {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
     {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.11.1", Sets, "JOBCONFIGSERVICO", "QTDLIMITEJOBSSIMULTANEO"},
-    {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA"},
+    // The choices of the 13th salary are numbered anew, on every row.
+    {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA", {}, {}, std::nullopt, false, true},
     {"21.12.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2030 and the other tables of their events"},
     {"21.12.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.12.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -206,7 +218,7 @@ const std::vector<Change> plainChanges{
     {"22.1.1", Overwrites, "ESOCIALEVENTO", "DESCRICAO", "ESOCIALEVENTO: a natureza de rubrica 9231"},
     {"22.1.1", Sets, "ESOCIALEVENTO", "NATUREZA", "ESOCIALEVENTO: a natureza de rubrica 9231"},
     // The sequence of a calculation becomes its period's sequence plus the day of its payment.
-    {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO"},
+    {"22.2.0", Sets, "FUNCPERCALCULO", "SEQCALCULO", {}, {}, std::nullopt, false, true},
     {"22.2.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "Fiscal 567 (OPERACAOFIS) passou a lançar outra operação"},
     // Operation 35785 goes, also where the customer had one.
     {"22.2.0", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS: a operação fiscal 35785"},
@@ -249,6 +261,7 @@ const std::vector<Change> plainChanges{
     {"22.4.0", Drops, "SINDDISSIDIOEMPRESA", "CODIGOSINDDISSIDIO", {}, "SINDDISSIDIOEMPRESA.CODIGOSINDDISSIDIOEMP"},
     {"22.4.0", Drops, "PERIODOCALCULO", "CODIGOSINDDISSIDIO", {}, "PERIODOCALCULO.CODIGOSINDDISSIDIOEMP"},
     {"22.4.1", Drops, "JOBBUILD", "DADOSMARCACAOVERIFICACAO", {}, "JOBBUILD.LOGUSUARIO"},
+    {"22.4.0", Drops, "JOBCONFIGURACAO", "LOGDESATIVACAO", {}, "JOBCONFIGURACAO.LOGUSUARIO"},
     {"22.4.2", Drops, "JOBCONFIGURACAO", "NOME", "JOBCONFIGURACAO.NOME:"},
     {"22.5.0", Drops, "TABELASPEDATUALIZACAO", {}, "TABELASPEDATUALIZACAO:"},
     {"22.6.0", Deletes, "INCENTIVOFATORAM", {}, "INCENTIVOFATORAM:"},
@@ -278,8 +291,8 @@ const std::vector<Change> plainChanges{
     {"22.8.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     // Tags 341 to 343 give way to 346 to 348; one of the customer's text is told.
     {"22.8.0", Deletes, "NFSELAYOUTTAG", {}, "NFSELAYOUTTAG:"},
-    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA", "ESOCIALFASEAMENTO:"},
-    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", "ESOCIALFASEAMENTO:"},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATA", "ESOCIALFASEAMENTO:", {}, std::nullopt, false, true},
+    {"22.8.1", Sets, "ESOCIALFASEAMENTO", "DATAENVIO", "ESOCIALFASEAMENTO:", {}, std::nullopt, false, true},
     {"22.8.1", Deletes, "ESOCIALRET5003IDEESTABLOT", {}, "ESOCIALRET5003IDEESTABLOT:"},
     {"22.8.1", Deletes, "ESOCIALRET5011IDELOTACAO", {}, "ESOCIALRET5011IDELOTACAO:"},
     {"22.8.1", Drops, "TOTALICMSACDEBESPECIAIS", "INDSUBAPURACAO", "TOTALICMSACDEBESPECIAIS.INDSUBAPURACAO:"},
@@ -307,9 +320,6 @@ const std::vector<Change> plainChanges{
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
-    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIB", "OBS"},
-    // The notes of the merged rows are joined.
-    {"22.12.0", Overwrites, "FUNCPROCESSOTRABTRIB", "OBS", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "SEQ", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIB", {}, "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCOMPET", "SEQ", "FUNCPROCESSOTRABTRIB:"},
@@ -325,7 +335,8 @@ const std::vector<Change> plainChanges{
     {"23.1.0", Sets, "ATIVFEDERAL", "PERCPARTESAT", "ATIVFEDERAL:"},
     {"23.1.0", Sets, "ATIVFEDERAL", "DESCRATIVFEDERAL", {}, {}, std::nullopt, true},
     {"23.1.0", Overwrites, "ATIVFEDERAL", "DESCRATIVFEDERAL", "ATIVFEDERAL.DESCRATIVFEDERAL:"},
-    {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM"},
+    // The order in which the eSocial's events go, whatever the row held.
+    {"23.1.0", Sets, "ESOCIALPRECED", "ORDEM", {}, {}, std::nullopt, false, true},
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
@@ -372,9 +383,217 @@ const std::vector<Change> plainChanges{
      true},
 };
 
-// What releases still do to the customer's rows without telling, to be mended: each fails here once it is, so that it
-// moves to plainChanges (told) or goes.
-const std::vector<Change> unmendedChanges{};
+// Faults not yet mended: what releases still do to the customer's rows that the plain entries do not allow (a value
+// written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
+// entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
+// it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
+const std::vector<Change> unmendedChanges{
+    // Notices that count the customer's few rows, or values, that go, and name none of them.
+    {.release = "21.4.1",
+     .kind = Deletes,
+     .table = "CLIENTEAPITERCEIROS",
+     .server = TTipoCon::Firebird,
+     .fault = "counts the clients that go for the new key"},
+    {.release = "21.5.1",
+     .kind = Drops,
+     .table = "AMBIENTETRAB",
+     .column = "*",
+     .fault = "counts the values of each column that goes, and names no workplace"},
+    {.release = "21.7.1", .kind = Deletes, .table = "DEFPLANO*", .fault = "counts the accounts that go from the plan"},
+    {.release = "21.9.0", .kind = Deletes, .table = "ESOCIALDADOSS2240", .fault = "counts the lines that go"},
+    {.release = "21.9.0",
+     .kind = Drops,
+     .table = "ESOCIALDADOSS2240",
+     .column = "*",
+     .fault = "counts the lines whose risk factor and sequence go"},
+    {.release = "21.9.0",
+     .kind = Drops,
+     .table = "LAUDOMEDICOSST*",
+     .column = "*",
+     .fault = "names the reports that merge, not the rows whose workplace and post go"},
+    {.release = "21.9.0",
+     .kind = Deletes,
+     .table = "LAUDOMEDICOSST",
+     .fault = "names the reports that merge, not these"},
+    {.release = "21.9.1", .kind = Drops, .table = "CATSIT*", .fault = "counts the situations that it carries"},
+    {.release = "21.10.0", .kind = Deletes, .table = "EVENTOHISTORICO", .fault = "counts the history lines that go"},
+    {.release = "21.10.0",
+     .kind = Drops,
+     .table = "CALCAUTOARQEDOC",
+     .column = "GUIA",
+     .fault = "names the texts that go, not the files that held them"},
+    {.release = "21.12.1",
+     .kind = Drops,
+     .table = "CFGAUTOSNACIONAL*",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.1.1", .kind = Drops, .table = "ARQUIVOJYX*", .fault = "counts the rows that go with each table"},
+    {.release = "22.2.1",
+     .kind = Drops,
+     .table = "CFGAUTOSNACIONALTRANSMIT",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "CODIGOAJUSTELISTAOPERACAO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "CONTROLEATUTABELASPED",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.3.0", .kind = Drops, .table = "JYX*", .fault = "counts the rows that go with each table"},
+    {.release = "22.3.0",
+     .kind = Drops,
+     .table = "OPERACAOFISAJUSTEAUTO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.5.0",
+     .kind = Drops,
+     .table = "TABELASPEDATUALIZACAO",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.6.0", .kind = Drops, .table = "INCENTIVOFATORAM", .column = "DATA", .fault = "counts the factors"},
+    {.release = "22.7.1", .kind = Deletes, .table = "MATRINAC", .fault = "counts the links that go with the old key"},
+    {.release = "22.8.0", .kind = Deletes, .table = "CONFIGSUBAPURACAOICMSAM", .fault = "counts the settings that go"},
+    {.release = "22.8.0",
+     .kind = Drops,
+     .table = "DETALHESUBAPURACAOICMSAM",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "CONFIGDOCUMENTOFISCAL*",
+     .fault = "counts the rows that go with each table"},
+    {.release = "22.11.0",
+     .kind = Drops,
+     .table = "SUFRAMACONFIGFIS",
+     .fault = "counts the rows that go with the table"},
+    {.release = "22.12.0",
+     .kind = Drops,
+     .table = "FUNCPROCESSOTRABTRIB*",
+     .column = "SEQ",
+     .fault = "names the payments whose lines it sums, not the periods of the lines that go"},
+    {.release = "21.5.1",
+     .kind = Deletes,
+     .table = "FATORRISCO",
+     .withPublishedTables = true,
+     .fault = "counts the risk factors that the published table lacks"},
+    // A customer's row or value that goes or changes, untold.
+    {.release = "21.5.1",
+     .kind = Overwrites,
+     .table = "FATORRISCO",
+     .column = "DATAFINAL",
+     .withPublishedTables = true,
+     .fault = "takes away the customer's end of a risk factor that the published table lists"},
+    {.release = "21.3.0",
+     .kind = Sets,
+     .table = "ECFOPERACAOFIS",
+     .column = "FORMULA",
+     .fault = "empties the customer's formula of 42902's line under another layout version, as it corrects its own"},
+    {.release = "21.7.1",
+     .kind = Sets,
+     .table = "ESOCIALEVENTO",
+     .column = "NATUREZA",
+     .fault = "writes the official nature over the customer's text"},
+    {.release = "21.8.2",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "takes away the customer's own end of a line of 576, not only the one the application gave"},
+    {.release = "22.1.0",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "names the line that it ends, not the end that the customer had given it"},
+    {.release = "21.8.3",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "moves the customer's own end of a line"},
+    {.release = "22.4.1",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "moves the customer's own end of a line"},
+    {.release = "21.9.0",
+     .kind = Sets,
+     .table = "MUNICIPIO",
+     .column = "NOMEMUNIC",
+     .fault = "gives the official name to the customer's towns under other codes too"},
+    {.release = "21.9.0",
+     .kind = Deletes,
+     .table = "LAUDOMEDICOSSTEPICOMPL",
+     .fault = "drops the complement of a report that merges into another, with other values"},
+    {.release = "21.11.0",
+     .kind = Drops,
+     .table = "DADOSNAOOBRIGATORIOSADMISSAO",
+     .column = "EXPEDCTPS",
+     .fault = "does not carry the day where the customer's column of that name is already there, and drops it"},
+    {.release = "21.11.0",
+     .kind = Drops,
+     .table = "DADOSOBRIGATORIOSADMISSAO",
+     .column = "CADASTRATREICAP",
+     .fault = "drops the column with its values, untold"},
+    {.release = "21.11.1",
+     .kind = Sets,
+     .table = "JOBCONFIGSERVICO",
+     .column = "QTDLIMITEJOBSSIMULTANEO",
+     .fault = "writes 1 over the customer's 0"},
+    {.release = "21.12.0",
+     .kind = Sets,
+     .table = "TABSSIMPLES",
+     .column = "TIPOIMPOSTO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "21.12.1", .kind = Deletes, .table = "LAUDOMEDICOSSTFUNC", .fault = "drops the customer's rows"},
+    {.release = "21.12.1",
+     .kind = Sets,
+     .table = "SINDDISSIDIO",
+     .column = "PROCESSO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.3.0",
+     .kind = Sets,
+     .table = "LAYOUTARQCONTABILIZACAO",
+     .column = "*",
+     .fault = "writes the built-in layout over the customer's columns of those names"},
+    {.release = "22.4.0",
+     .kind = Sets,
+     .table = "SINDDISSIDIO",
+     .column = "DATAALTERACAO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.10.0",
+     .kind = Sets,
+     .table = "PAIS",
+     .column = "NOMEPAIS",
+     .fault = "gives the official name of 754 to the customer's countries under other codes"},
+    {.release = "22.12.0",
+     .kind = Sets,
+     .table = "FUNCPROCESSOTRABTRIB*",
+     .column = "DATAPGTO",
+     .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.12.0",
+     .kind = Sets,
+     .table = "FUNCPROCESSOTRABTRIB",
+     .column = "OBS",
+     .fault = "joins an observation with none, leaving a separator behind"},
+    {.release = "23.1.0",
+     .kind = Sets,
+     .table = "ATIVFEDERAL",
+     .column = "*",
+     .fault = "writes over the customer's columns of the periods that it takes in with their values"},
+};
+
+/// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
+/// before its first change: the table whose rows it meets.
+struct RawStop {
+  std::string_view release;
+  std::string_view table;
+  std::string_view fault;
+};
+
+// Each fails here once the release stops in its own words, or goes through.
+const std::vector<RawStop> unmendedStops{
+    {"21.7.1", "MOTIVO", "the next code after the customer's 32767"},
+    {"21.9.1", "CAMPOVALORESISS", "the generator's next code after the customer's last integer"},
+    {"22.2.0", "CARGO", "the next code after the customer's last integer"},
+    {"22.2.0", "ESCALA", "the next code after the customer's last integer"},
+    {"22.7.0", "CAUSADEMISSAO", "the next code after the customer's 32767"},
+    {"22.10.0", "CAUSADEMISSAO", "the next code after the customer's 32767"},
+};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
@@ -382,15 +601,73 @@ struct TableRows {
   std::map<std::string, std::map<Name, std::string>> rows;
   host::Names columns = {};
   std::map<std::string, int> alike = {};  ///< How many rows each key has been given.
+  /// The rows that the customer entered, and the values that the customer gave the others, by key: each is followed
+  /// to what the releases make of it.
+  std::set<std::string> planted = {};
+  std::set<std::pair<std::string, Name>> given = {};
+
+  /// The key that a row is filed under by these key fields, or none where one of them is not among its values.
+  static std::optional<std::string> keyOf(const std::map<Name, std::string>& values, const host::Names& fields) {
+    std::vector<std::string> key;
+    for (const Name& field : fields) {
+      const auto value = values.find(field);
+      if (value == values.end()) return std::nullopt;
+      key.push_back(value->second);
+    }
+    return Join(key, "|");
+  }
 
   /// Files a row under the values of its key fields. Alike rows, as a table without a key may hold, are told apart by
   /// their order.
-  void add(std::map<Name, std::string> values) {
-    std::vector<std::string> key;
-    for (const Name& field : keyFields) key.push_back(values.at(field));
-    std::string text = Join(key, "|");
+  std::string add(std::map<Name, std::string> values) {
+    std::string text = *keyOf(values, keyFields);
     if (const int seen = ++alike[text]; seen > 1) text += Format(" #%d", seen);
-    rows.emplace(std::move(text), std::move(values));
+    rows.emplace(text, std::move(values));
+    return text;
+  }
+
+  [[nodiscard]] bool isCustomers(const std::string& key, const Name& column) const {
+    return planted.contains(key) || given.contains({key, column});
+  }
+
+  /// What the customer did since `before` was read: the rows that came are planted, the values that changed given.
+  void markWhatTheCustomerDid(const TableRows& before) {
+    planted = before.planted;
+    given = before.given;
+    for (const auto& [key, values] : rows) {
+      const auto was = before.rows.find(key);
+      if (was == before.rows.end()) {
+        planted.insert(key);
+        continue;
+      }
+      for (const auto& [column, value] : values) {
+        const auto then = was->second.find(column);
+        if (then == was->second.end() || then->second != value) given.insert({key, column});
+      }
+    }
+  }
+
+  /// Keeps the marks of `before` on the same rows as this reading files them, once a release has run: `after` is the
+  /// release's rows filed by the key fields of `before` that are left.
+  void keepMarksOf(const TableRows& before, const TableRows& after) {
+    std::map<std::string, std::string> keyNow;
+    for (const auto& [key, values] : after.rows) {
+      if (const auto now = keyOf(values, keyFields)) keyNow.emplace(key, *now);
+    }
+    const auto moved = [&](const std::string& key) -> std::optional<std::string> {
+      const auto old = before.rows.find(key);
+      if (old == before.rows.end()) return std::nullopt;
+      const auto then = keyOf(old->second, after.keyFields);
+      if (!then) return std::nullopt;
+      const auto now = keyNow.find(*then);
+      return now == keyNow.end() ? std::nullopt : std::optional(now->second);
+    };
+    for (const std::string& key : before.planted) {
+      if (const auto now = moved(key)) planted.insert(*now);
+    }
+    for (const auto& [key, column] : before.given) {
+      if (const auto now = moved(key); now && host::contains(columns, column)) given.insert({*now, column});
+    }
   }
 };
 
@@ -460,6 +737,44 @@ std::optional<Variant> otherKey(const Variant& value, const TipoCampo& type, int
   }
 }
 
+/// A text of the column's whole width (in characters), with accents and a blank at each end.
+std::string atWidth(int size) {
+  size = std::min(size, 4000);
+  const auto starts = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; };
+  std::string text = " Ação fiscal é São João";
+  while (std::ranges::count_if(text, starts) < size) text += " ção";
+  std::string cut;
+  int characters = 0;
+  for (const char c : text) {
+    if (starts(c) && characters++ == size - 1) break;
+    cut += c;
+  }
+  return cut + " ";
+}
+
+/// The last value of a whole number's range, where a release that takes the next code finds none.
+std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
+  switch (type.type) {
+    case TFieldType::Smallint: return Variant(std::int64_t{32767});
+    case TFieldType::Integer: return Variant(std::int64_t{2147483647});
+    default: return std::nullopt;
+  }
+}
+
+/// Whether an entry's table is this one, or, ending in "*", the tables whose names begin with the rest.
+bool covers(std::string_view pattern, std::string_view table) {
+  return pattern.ends_with('*') ? table.starts_with(pattern.substr(0, pattern.size() - 1)) : pattern == table;
+}
+
+/// Deletes planted rows, unless a release has since taken a column of their condition away.
+void tryToDelete(const Name& table, const std::string& condition) {
+  try {
+    ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
+  } catch (const EDatabaseError&) {
+    // Their rows are no longer told apart by it.
+  }
+}
+
 /// A planted row, as the table and the condition that finds it.
 struct Planted {
   Name table;
@@ -481,7 +796,6 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
     if (host::contains(primary->fields, column.name) && !referring.contains(column.name) && keyCanChange(column.type))
       changed = &column;
   }
-  if (changed == nullptr) return;
 
   host::Names fields;
   for (const host::Column& column : columns) fields.push_back(column.name);
@@ -539,7 +853,9 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
     }
   }
 
-  for (int n = 1; n <= 4; ++n) {
+  // Copies under other values of a key column that points nowhere; where every one points somewhere, only the copy
+  // under another parent below.
+  for (int n = 1; n <= 5 && changed != nullptr; ++n) {
     std::vector<Variant> copy;
     std::vector<std::string> key;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -548,13 +864,13 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       const bool free = !host::contains(primary->fields, column.name) && !referring.contains(column.name);
       const bool isText = column.type.type == TFieldType::Varchar && column.type.size >= 4;
       if (&column == changed) {
-        const auto other = otherKey(value, column.type, n);
-        if (!other) return;
+        const auto other = n == 5 ? lastOfItsRange(column.type) : otherKey(value, column.type, n);
+        if (!other) break;
         value = *other;
       } else if (free && n == 1 && !column.notNull) {
         value = Null;
       } else if (free && n == 2 && isText) {
-        value = longText(column.type.size);
+        value = atWidth(column.type.size);
       } else if (free && n == 3 && isText) {
         value = " ";
       } else if (free && n == 4) {
@@ -565,9 +881,10 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       if (host::contains(primary->fields, column.name))
         key.push_back(Format("%s = %s", column.name, ValorParaSQL(value, column.type.type)));
     }
+    if (copy.size() < columns.size()) continue;
     try {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-      if (n == 4) atTheirLimits.push_back({table, Join(key, " and ")});
+      if (n >= 4 || n == 2) atTheirLimits.push_back({table, Join(key, " and ")});
     } catch (const EDatabaseError&) {
       // The table does not take it; the others still test it.
     }
@@ -588,12 +905,16 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
   for (const Registro& parent :
        ExecutarSQL(Format("select %0:s from %1:s where not (%2:s) order by %0:s {LIMIT(1)}",
                           Join(parentKey->refFields, ", "), parentKey->refTable, Join(same, " and ")))) {
+    // With texts of its own, so that rows that a release merges differ.
     std::vector<Variant> copy;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       Variant value = original[i];
       const auto field = std::ranges::find(parentKey->fields, columns[i].name);
       if (field != parentKey->fields.end())
         value = parent.Fields()[static_cast<std::size_t>(field - parentKey->fields.begin())];
+      else if (columns[i].type.type == TFieldType::Varchar && columns[i].type.size >= 12 &&
+               !host::contains(primary->fields, columns[i].name) && !referring.contains(columns[i].name))
+        value = Variant(std::string("Outro texto"));
       copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
     }
     try {
@@ -611,45 +932,268 @@ struct Found {
   Name column;
   std::string text;
   bool wasNull = false;  ///< A value written where the row had none.
+  /// A row that the customer entered, or a value that the customer gave: a notice must name it.
+  bool customers = false;
+  std::map<Name, std::string> row = {};  ///< All that the row held before.
+  host::Names keyFields = {};  ///< Those that tell the row from the table's others: not a company that all share.
+  std::string was = {};        ///< The value that changed or went.
 };
 
-/// The rows under keys of other columns, as `read` gives them.
-TableRows keyedBy(const TableRows& rows, const host::Names& keyFields) {
-  const auto hasAll = [&](const auto& row) {
-    return std::ranges::all_of(keyFields, [&](const Name& field) { return row.second.contains(field); });
-  };
-  if (rows.keyFields == keyFields || !std::ranges::all_of(rows.rows, hasAll)) return rows;
-  TableRows keyed{keyFields};
-  for (const auto& [oldKey, values] : rows.rows) keyed.add(values);
-  return keyed;
-}
-
-std::vector<Found> compare(const Name& table, const TableRows& rowsBefore, const std::optional<TableRows>& after) {
-  const TableRows before = after ? keyedBy(rowsBefore, after->keyFields) : rowsBefore;
+/// Each row of the table before the release followed by its key to what became of it, and every column's value
+/// compared.
+std::vector<Found> compare(const Name& table, const TableRows& before, const std::optional<TableRows>& after) {
   std::vector<Found> found;
-  if (!after) {
-    if (!before.rows.empty()) found.push_back({Kind::Drops, table, {}, {}, Format("%d rows", before.rows.size())});
-    return found;
-  }
-  std::set<Name> droppedColumns;
+  // Rows filed by the key left after the release, where every row holds it; else by the key they had, whose values a
+  // new key column may have taken over.
+  const bool rekeyed =
+      after && after->keyFields != before.keyFields && std::ranges::all_of(before.rows, [&](const auto& row) {
+        return TableRows::keyOf(row.second, after->keyFields).has_value();
+      });
+  // The values that the application's own rows hold in each column: a copy of the customer's that holds one holds the
+  // application's value, which a release may set as it sets the application's.
+  std::map<Name, std::set<std::string>> shipped;
   for (const auto& [key, values] : before.rows) {
+    if (before.planted.contains(key)) continue;
+    for (const auto& [column, value] : values) {
+      if (!before.given.contains({key, column})) shipped[column].insert(value);
+    }
+  }
+  std::map<std::string, int> alike;
+  const auto varying = [&](const host::Names& fields) {
+    host::Names telling;
+    for (const Name& field : fields) {
+      std::set<std::string> held;
+      for (const auto& [key, values] : before.rows) {
+        if (const auto value = values.find(field); value != values.end()) held.insert(value->second);
+      }
+      if (held.size() > 1) telling.push_back(field);
+    }
+    return telling;
+  };
+  const host::Names telling = varying(before.keyFields);
+  const host::Names tellingNow = after ? varying(after->keyFields) : telling;
+  for (const auto& [oldKey, values] : before.rows) {
+    const bool planted = before.planted.contains(oldKey);
+    Found base{Kind::Drops, table, {}, {}, {}, false, false, values, telling};
+    if (!after) {
+      base.key = oldKey;
+      base.customers = planted;
+      base.text = Format("the table went with its %d rows", before.rows.size());
+      found.push_back(base);
+      continue;
+    }
+    std::string key = oldKey;
+    if (rekeyed) {
+      const auto then = TableRows::keyOf(values, after->keyFields);
+      if (!then) continue;
+      key = *then;
+      if (const int seen = ++alike[key]; seen > 1) key += Format(" #%d", seen);
+    }
+    base.key = key;
+    base.keyFields = rekeyed ? tellingNow : telling;
     const auto now = after->rows.find(key);
     if (now == after->rows.end()) {
-      found.push_back({Kind::Deletes, table, key, {}, "the row went"});
+      Found gone = base;
+      gone.kind = Kind::Deletes;
+      gone.text = "the row went";
+      gone.customers = planted;
+      found.push_back(gone);
       continue;
     }
     for (const auto& [column, value] : values) {
+      const bool given = before.given.contains({oldKey, column}) || isCustomersOwn(value);
+      const bool customers =
+          value != "NULL" &&
+          (given || (planted && (!now->second.contains(column) || !shipped[column].contains(value))));
       const auto then = now->second.find(column);
+      Found change = base;
+      change.column = column;
+      change.was = value;
+      change.customers = customers;
       if (then == now->second.end()) {
-        if (value != "NULL" && droppedColumns.insert(column).second)
-          found.push_back({Kind::Drops, table, {}, column, Format("held %s", value.substr(0, 60))});
+        if (value == "NULL") continue;
+        change.text = Format("held %s", value.substr(0, 60));
+        found.push_back(change);
       } else if (then->second != value) {
-        found.push_back({isCustomersOwn(value) ? Kind::Overwrites : Kind::Sets, table, key, column,
-                         Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60)), value == "NULL"});
+        change.kind = isCustomersOwn(value) ? Kind::Overwrites : Kind::Sets;
+        change.text = Format("%s became %s", value.substr(0, 60), then->second.substr(0, 60));
+        // A blank is no value of the customer's either: the release gives what the row lacks.
+        change.wasNull = value == "NULL" || Trim(value).empty();
+        found.push_back(change);
       }
     }
   }
   return found;
+}
+
+/// The ways a notice may write a value: as the database gives it, a day as 31/12/2021, a decimal with a comma, a text
+/// without its blanks at the ends, and only its start where it is long.
+std::vector<std::string> writings(std::string value) {
+  value = Trim(value);
+  if (value.empty() || value == "NULL") return {};
+  std::vector<std::string> ways{value};
+  static const std::regex day(R"((\d{4})-(\d\d)-(\d\d)(?: .*)?)");
+  std::smatch parts;
+  if (std::regex_match(value, parts, day)) {
+    ways.push_back(Format("%s/%s/%s", parts[3].str(), parts[2].str(), parts[1].str()));
+    ways.push_back(Format("%s-%s-%s", parts[1].str(), parts[2].str(), parts[3].str()));
+  }
+  if (value.find('.') != std::string::npos && std::ranges::all_of(value, [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.' || c == '-';
+      })) {
+    std::string comma = value;
+    std::ranges::replace(comma, '.', ',');
+    ways.push_back(comma);
+  }
+  // A notice may cut a long text: its first characters, and never half of one.
+  if (value.size() > 24) {
+    std::size_t cut = 24;
+    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
+    ways = {value.substr(0, cut)};
+  }
+  return ways;
+}
+
+/// Whether the text holds the value as a word of its own: 7 is not in 17, nor in 7.5.
+bool holds(std::string_view text, const std::string& value) {
+  const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (const std::string& way : writings(value)) {
+    for (std::size_t at = text.find(way); at != std::string_view::npos; at = text.find(way, at + 1)) {
+      const std::size_t end = at + way.size();
+      const bool opens = at == 0 || !isWord(text[at - 1]) || !isWord(way.front());
+      // The start of a long text ends where the notice goes on with the rest of it.
+      const bool cut = way.size() < Trim(value).size() && way.size() != Trim(value).size();
+      const bool closes = cut || end >= text.size() || !isWord(text[end]) || !isWord(way.back());
+      const bool decimalGoesOn = !cut && end + 1 < text.size() && (text[end] == '.' || text[end] == ',') &&
+                                 std::isdigit(static_cast<unsigned char>(text[end + 1])) != 0;
+      if (opens && closes && !decimalGoesOn) return true;
+    }
+  }
+  return false;
+}
+
+/// Whether a notice names the row: the text of the entry that tells it, every value of the row's key, and the value
+/// that it had where the release wrote another. A notice that names only its first few rows ("...") names the rest by
+/// its count.
+bool namesRow(const std::string& notice, std::string_view told, const Found& found) {
+  if (!told.empty() && notice.find(told) == std::string::npos) return false;
+  if (notice.find("...") != std::string::npos) return true;
+  // A text of the key longer than a code is a name, which a notice may give in its own words. A row that goes may be
+  // named by its first code alone: the operation whose lines and orders go with it.
+  for (const Name& field : found.keyFields) {
+    const auto value = found.row.find(field);
+    if (value == found.row.end() || value->second == "NULL" || Trim(value->second).size() > 12) continue;
+    if (!holds(notice, value->second)) return false;
+    if (found.kind == Kind::Deletes) break;
+  }
+  // A blank that went shows as nothing, and a flag's state as words.
+  if (Trim(found.was).size() <= 1) return true;
+  // A column that goes with its values is told by the keys of its rows, whose values a copy of the database keeps.
+  return found.kind == Kind::Deletes || found.kind == Kind::Drops || found.was == "NULL" || holds(notice, found.was);
+}
+
+/// Whether two values, as `comparable` writes them, are one: also a day written as 31/12/2021, a text in other case or
+/// with other blanks at its ends, and a number or document written with or without its dots and dashes.
+bool sameValue(const std::string& was, const std::string& now) {
+  if (was == now) return true;
+  if (was == "NULL" || now == "NULL") return false;
+  if (UpperCase(Trim(was)) == UpperCase(Trim(now))) return true;
+  const auto digits = [](const std::string& text) {
+    std::string only;
+    for (char c : text) {
+      if (std::isdigit(static_cast<unsigned char>(c)) != 0) only += c;
+    }
+    return only;
+  };
+  const auto punctuation = [](const std::string& text) {
+    return std::ranges::all_of(text, [](char c) {
+      return std::isalnum(static_cast<unsigned char>(c)) == 0 || std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+  };
+  if (punctuation(was) && punctuation(now) && !digits(was).empty() && digits(was) == digits(now)) return true;
+  return std::ranges::any_of(writings(now), [&](const std::string& way) { return way == Trim(was); });
+}
+
+/// Where an entry says that the release moves what went: the table, and the column, that it names first; for
+/// "ESOCIALDADOSR1000 and the other tables of their events", every table of that name with another number.
+struct Destination {
+  host::Names tables;
+  Name column;
+};
+
+Destination destinationOf(std::string_view keptIn, const host::Catalog& catalog) {
+  static const std::regex named(R"(^([A-Z0-9_]+)(?:\.([A-Z0-9_]+))?)");
+  const std::string text(keptIn);
+  std::smatch parts;
+  if (!std::regex_search(text, parts, named)) return {};
+  Destination destination{{parts[1].str()}, parts[2].str()};
+  if (text.find("the other tables of their events") != std::string::npos) {
+    std::string family = parts[1].str();
+    while (!family.empty() && std::isdigit(static_cast<unsigned char>(family.back())) != 0) family.pop_back();
+    destination.tables.clear();
+    for (const Name& table : catalog.all(host::ObjectKind::Table)) {
+      if (table.starts_with(family)) destination.tables.push_back(table);
+    }
+  }
+  return destination;
+}
+
+/// Whether a code points, by a foreign key of its column, to a row that holds the value: a name that became the code
+/// of the row of that name.
+bool namedThrough(const Name& table, const Name& column, const std::string& code, const std::string& value) {
+  if (code == "NULL") return false;
+  for (const host::Key& key : host::Catalog(nDMConexao.Conexao()).keys(table)) {
+    if (key.kind != host::Key::Kind::Foreign || key.fields.size() != 1 || key.fields.front() != column) continue;
+    for (const Registro& row : ExecutarSQL(Format("select * from %s where %s = %s", key.refTable, key.refFields.front(),
+                                                  ValorParaSQL(Variant(code))))) {
+      for (const Variant& held : row.Fields()) {
+        if (sameValue(value, comparable(held))) return true;
+      }
+    }
+  }
+  return false;
+}
+
+/// Whether what went is where the entry says: a value in the column that it names, on a row that agrees with the
+/// customer's on the key columns that both tables hold; a row on one that agrees with it on every other column that
+/// both hold and on all of its key but one, and that holds each of its other values in some column (a field of a
+/// table of fields and values is one of its columns).
+bool isKeptIn(const Destination& destination, const Found& found,
+              const std::function<const TableRows&(const Name&)>& rowsOf) {
+  for (const Name& table : destination.tables) {
+    const TableRows& there = rowsOf(table);
+    for (const auto& row : there.rows) {
+      const std::map<Name, std::string>& values = row.second;
+      int otherKeys = 0;
+      bool agrees = true;
+      for (const auto& [column, value] : found.row) {
+        const auto now = values.find(column);
+        if (now == values.end() || value == "NULL" || column == destination.column) continue;
+        const bool isKey = host::contains(found.keyFields, column);
+        if (destination.column.empty() ? sameValue(value, now->second) : (!isKey || value == now->second)) continue;
+        if (isKey && destination.column.empty() && ++otherKeys <= 1) continue;
+        agrees = false;
+        break;
+      }
+      if (!agrees) continue;
+      if (!destination.column.empty()) {
+        const auto now = values.find(destination.column);
+        if (now != values.end() &&
+            (sameValue(found.was, now->second) || namedThrough(table, destination.column, now->second, found.was)))
+          return true;
+        continue;
+      }
+      const bool holdsTheRest = std::ranges::all_of(found.row, [&](const auto& each) {
+        const Name& column = each.first;
+        const std::string& value = each.second;
+        if (values.contains(column) || value == "NULL" || host::contains(found.keyFields, column)) return true;
+        return host::contains(there.columns, UpperCase(Trim(value))) ||
+               std::ranges::any_of(values, [&](const auto& held) { return sameValue(value, held.second); });
+      });
+      if (holdsTheRest) return true;
+    }
+  }
+  return false;
 }
 
 /// Whether a text names the table as a word of its own, not as a part of another name.
@@ -669,6 +1213,21 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
   static const std::regex named(R"(\(([A-Z0-9_]+(?:, [A-Z0-9_]+)*): ((?:\([^()]*\)(?:, )?)+)\))");
   static const std::regex tuple(R"(\(([^()]*)\))");
   std::smatch table, key;
+  // Or each row as its own condition: "(CODIGOSIND = 1, DATAINICIAL = 2020-05-01), (...)".
+  static const std::regex leading(R"(^([A-Z0-9_]+) )");
+  static const std::regex equals(R"(\(([A-Z0-9_]+ = [^,()]+(?:, [A-Z0-9_]+ = [^,()]+)*)\))");
+  if (std::regex_search(text, table, leading) && !std::regex_search(text, key, named)) {
+    std::vector<std::string> conditions;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), equals); it != std::sregex_iterator(); ++it) {
+      std::vector<std::string> equal;
+      for (const std::string& pair : Split((*it)[1].str(), ',')) {
+        const std::size_t at = pair.find(" = ");
+        equal.push_back(Format("%s = %s", Trim(pair.substr(0, at)), ValorParaSQL(Variant(Trim(pair.substr(at + 3))))));
+      }
+      conditions.push_back(Join(equal, " and "));
+    }
+    if (!conditions.empty()) return std::pair{table[1].str(), conditions};
+  }
   if (!std::regex_search(text, table, opening) || !std::regex_search(text, key, named)) return std::nullopt;
   const std::vector<std::string> columns = Split(key[1].str(), ',');
   std::vector<std::string> conditions;
@@ -685,6 +1244,29 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
   return std::pair{table[1].str(), conditions};
 }
 
+/// What a customer holds in a column of their own: a text, a day, an amount, or a code of the table that the name
+/// points to. None for a whole number that names no table, since most are codes of lists that no table holds.
+std::optional<std::string> namesakeValue(const Name& table, const host::Column& column) {
+  const TipoCampo& type = column.type;
+  switch (type.type) {
+    case TFieldType::Varchar:
+    case TFieldType::Char: return ValorParaSQL(Variant(std::string(type.size >= 10 ? "Do cliente" : "1")));
+    case TFieldType::Date: return ValorParaSQL(Variant(TDate(2021y / 4 / 28)));
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint:
+      if (const auto key = firstKeyItNames(table, column.name)) return ValorParaSQL(*key);
+      return std::nullopt;
+    case TFieldType::Numeric:
+      if (type.scale == 0) {
+        if (const auto key = firstKeyItNames(table, column.name)) return ValorParaSQL(*key);
+        return std::nullopt;
+      }
+      return type.size - type.scale >= 3 ? std::optional<std::string>("123.45") : std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
 class CustomerRows : public DatabaseTest {
  protected:
   /// Runs the chain from a database of the first release, and fails on each change that no entry declares. Entries
@@ -699,6 +1281,10 @@ class CustomerRows : public DatabaseTest {
   /// the fullest row of each table, whose values the releases then meet in the columns that they write.
   void checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used);
   std::map<std::string, std::vector<std::string>> statementsOf;
+  /// The columns that each release adds to tables that hold rows, as the run without the customer's own values saw
+  /// them: with it, the customer has a column of the same name and type, with values, before the release.
+  std::map<std::string, std::vector<std::pair<Name, host::Column>>> addedBy;
+  std::set<const RawStop*> stopped;
   /// Fails on each entry due here that did not match.
   void checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used);
 };
@@ -713,6 +1299,25 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   std::map<Name, host::Names> columnsSeen;  ///< As the customer last saw them, before the release that added some.
   std::set<Name> planted;
   std::vector<Planted> atTheirLimits;
+  // The customer's columns under the names of columns that the release adds, each with the column as its condition.
+  std::vector<Planted> namesakes;
+  const auto dropNamesakes = [&](const std::function<bool(const Planted&)>& which) {
+    for (const Planted& namesake : namesakes) {
+      if (!which(namesake)) continue;
+      try {
+        ExecutarSQLDireto(Format("alter table %s drop %s", namesake.table, namesake.condition));
+      } catch (const EDatabaseError&) {
+        // Firebird keeps a column that something of the release's already uses: it loses the customer's values.
+        try {
+          ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
+        } catch (const EDatabaseError&) {
+          // The release's own rule wants a value there: the release says which rows, and stops again.
+        }
+      }
+    }
+    std::erase_if(namesakes, which);
+  };
+  std::set<std::pair<std::string, Name>> stoppedAt;  ///< Each table's rows taken away once a release.
   std::vector<std::string> statements;
   std::set<Name> touched;
 
@@ -724,11 +1329,14 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       for (const Name& table : catalog.all(host::ObjectKind::Table)) {
         if (!isOurs(table) && planted.insert(table).second) fresh.push_back(table);
       }
+      std::map<Name, TableRows> shipped;
+      for (const Name& table : fresh) shipped[table] = read(table);
       giveEachEmptyTableARow(fresh);
       for (const Name& table : fresh) plantCopies(table, atTheirLimits);
       for (const Name& table : fresh) {
         if (customersOwn) giveCustomersOwnValues(table);
         snapshot[table] = read(table);
+        snapshot[table].markWhatTheCustomerDid(shipped[table]);
       }
       // The customer gives the columns that the last release added values, and the rows it wrote ends and texts of
       // their own, before the next.
@@ -741,14 +1349,37 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         columnsSeen[table] = rows.columns;
         if (!customersOwn || asShipped.contains(table) || (added.empty() && !touched.contains(table))) continue;
         giveCustomersOwnValues(table, added);
-        rows = read(table);
+        TableRows now = read(table);
+        now.markWhatTheCustomerDid(rows);
+        rows = std::move(now);
       }
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
         for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf)) {
-          if (const auto rows = snapshot.find(table); rows != snapshot.end()) rows->second = read(table);
+          if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
+            TableRows now = read(table);
+            now.markWhatTheCustomerDid(rows->second);
+            rows->second = std::move(now);
+          }
         }
         for (auto& [table, condition] : limits) atTheirLimits.push_back({std::move(table), std::move(condition)});
+        for (const auto& [table, column] : addedBy[release]) {
+          const auto rows = snapshot.find(table);
+          if (rows == snapshot.end() || rows->second.rows.empty() || host::contains(rows->second.columns, column.name))
+            continue;
+          const auto value = namesakeValue(table, column);
+          if (!value) continue;
+          try {
+            ExecutarSQLDireto(host::serverOf(GetParam()).dialect->addColumn(table, column.name, column.type));
+            ExecutarSQLDireto(Format("update %s set %s = %s", table, column.name, *value));
+          } catch (const EDatabaseError&) {
+            continue;  // The table does not take it.
+          }
+          namesakes.push_back({table, column.name});
+          TableRows now = read(table);
+          now.markWhatTheCustomerDid(rows->second);
+          rows->second = std::move(now);
+        }
       }
     }
 
@@ -758,25 +1389,73 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       try {
         convert(plugin, dm);
         done = true;
-      } catch (const EDatabaseError&) {
-        throw;  // The server's own error: the release did not say what is wrong with which rows.
+      } catch (const EDatabaseError& error) {
+        // The server's own error: the release did not say what is wrong with which rows. It fails, unless it is a
+        // fault not yet mended; either way the customer's rows at their limits and columns of their own in the tables
+        // of the statement go, and the release runs again, so that one stop hides nothing after it.
+        const std::string text = Format("%s %s", error.what(), error.Sql());
+        const auto known = std::ranges::find_if(unmendedStops, [&](const RawStop& stop) {
+          return stop.release == release && namesTable(text, stop.table);
+        });
+        if (known != unmendedStops.end()) {
+          stopped.insert(&*known);
+        } else {
+          ADD_FAILURE() << release << " stopped with the server's error: " << text.substr(0, 600);
+        }
+        std::set<Name> tables;
+        for (const Name& table : tablesNamedIn({error.Sql()})) {
+          if (!stoppedAt.insert({release, table}).second) continue;
+          tables.insert(table);
+          for (const auto& [limited, condition] : atTheirLimits) {
+            if (limited == table) tryToDelete(table, condition);
+          }
+        }
+        if (tables.empty()) throw;
+        std::erase_if(atTheirLimits, [&](const Planted& row) { return tables.contains(row.table); });
+        dropNamesakes([&](const Planted& namesake) { return tables.contains(namesake.table); });
+        for (const Name& table : tables) {
+          const auto rows = snapshot.find(table);
+          if (rows == snapshot.end()) continue;
+          TableRows now = read(table, rows->second.keyFields);
+          now.planted = rows->second.planted;
+          now.given = rows->second.given;
+          rows->second = std::move(now);
+        }
+        std::cout << release << " stopped with the server's error at the customer's rows: " << error.what() << '\n';
       } catch (const Exception& refusal) {
         // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their
         // table; or it looks for a row of the system's by its text, such as a currency, and names the table that
         // lacks it. It runs again without them.
         const std::string text = refusal.what();
-        // A refusal names a table's column, or opens with the table whose rows it refuses.
+        // A refusal names the table whose rows it refuses, or their column.
         const auto named = [&](const Planted& row) {
-          return text.find(row.table + ".") != std::string::npos || text.starts_with(row.table + ":");
+          if (namesTable(text, row.table)) return true;
+          const auto rows = snapshot.find(row.table);
+          return rows != snapshot.end() && std::ranges::any_of(rows->second.columns, [&](const Name& column) {
+                   return text.find("(" + column + ")") != std::string::npos;
+                 });
         };
         std::vector<Name> retold;
+        // A release that stops at a column of the customer's under the name of one it adds, naming it: the column
+        // goes, and the release runs again.
+        dropNamesakes([&](const Planted& namesake) {
+          const bool meant = namesTable(text, namesake.table) && namesTable(text, namesake.condition);
+          if (meant) retold.push_back(namesake.table);
+          return meant;
+        });
         // A refusal that opens with the table and names the rows it refuses by their key, as the planted copies of
         // the customer's may be (a discount of a receipt that is gone, an operation under a code that the release
         // takes): those rows go, and the table keeps the customer's texts.
         const auto refused = rowsNamedBy(text);
         std::int64_t gone = 0;
         if (refused && snapshot.contains(refused->first)) {
-          for (const std::string& condition : refused->second) gone += count(refused->first, condition);
+          for (const std::string& condition : refused->second) {
+            try {
+              gone += count(refused->first, condition);
+            } catch (const EDatabaseError&) {
+              // It names a column that the release has yet to make: the rows are those it has no parent for.
+            }
+          }
           if (gone > 0) {
             for (const std::string& condition : refused->second)
               ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
@@ -793,12 +1472,16 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
         }
         for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
-          ExecutarSQLDireto(Format("delete from %s where %s", table, condition));
+          tryToDelete(table, condition);
           retold.push_back(table);
         }
         for (const Name& table : retold) {
-          if (const auto rows = snapshot.find(table); rows != snapshot.end())
-            rows->second = read(table, rows->second.keyFields);
+          if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
+            TableRows now = read(table, rows->second.keyFields);
+            now.planted = rows->second.planted;
+            now.given = rows->second.given;
+            rows->second = std::move(now);
+          }
         }
         std::erase_if(atTheirLimits, named);
         std::cout << release << " refused rows at their limits or with texts of the customer's: " << text << '\n';
@@ -815,17 +1498,39 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     for (const auto& [table, rows] : snapshot) {
       if (!catalog.exists(host::ObjectKind::Table, table)) touched.insert(table);
     }
+    if (!customersOwn) {
+      auto& added = addedBy[release];
+      for (const auto& [table, rows] : snapshot) {
+        if (rows.rows.empty() || !catalog.exists(host::ObjectKind::Table, table)) continue;
+        for (const host::Column& column : catalog.columns(table)) {
+          if (!host::contains(rows.columns, column.name)) added.emplace_back(table, column);
+        }
+      }
+    }
+    namesakes.clear();
+    std::map<Name, TableRows> readAfter;
+    const auto rowsOf = [&](const Name& table) -> const TableRows& {
+      auto [at, fresh] = readAfter.try_emplace(table);
+      if (fresh && catalog.exists(host::ObjectKind::Table, table)) at->second = read(table);
+      return at->second;
+    };
     for (const Name& table : touched) {
       const auto before = snapshot.find(table);
       if (before == snapshot.end()) continue;
       std::optional<TableRows> after;
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
-      std::set<std::pair<Kind, Name>> told;
+      std::set<std::pair<Kind, Name>> told, failed;
       for (const Found& found : compare(table, before->second, after)) {
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
                  (!change.withPublishedTables || withPublishedTables);
+        };
+        const std::string what = Format("%s: %s%s%s: %s", release, table, found.key.empty() ? "" : " row " + found.key,
+                                        found.column.empty() ? "" : " column " + found.column, found.text);
+        // A row or value of the customer's is told one by one; the others once a column.
+        const auto once = [&](std::set<std::pair<Kind, Name>>& seen) {
+          return found.customers || seen.insert({found.kind, found.column}).second;
         };
         // Where the rows of the codes that the release names were planted, it gives them what they lack; a change
         // declared for them is still made.
@@ -834,26 +1539,51 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             used.insert(&*plain);
           continue;
         }
-        const auto unmended = std::ranges::find_if(unmendedChanges, matches);
-        if (unmended != unmendedChanges.end()) {
-          used.insert(&*unmended);
-          continue;
-        }
+        // What goes wrong, if anything: a fault not yet mended is still expected to.
+        std::optional<std::string> failure;
         const auto plain = std::ranges::find_if(plainChanges, matches);
         if (plain == plainChanges.end()) {
-          ADD_FAILURE() << release << ": " << table << (found.key.empty() ? "" : " row " + found.key)
-                        << (found.column.empty() ? "" : " column " + found.column) << ": " << found.text;
-          continue;
-        }
-        const Change& change = *plain;
-        used.insert(&change);
-        if (!change.notice.empty() && told.insert({found.kind, found.column}).second) {
-          EXPECT_THAT(notices, Contains(HasSubstr(std::string(change.notice))))
+          failure = what;
+        } else if (used.insert(&*plain); !plain->keptIn.empty()) {
+          // A value that moves to another column of its row is there; a value written where there was none is nothing.
+          if ((found.kind != Kind::Sets || found.was != "NULL") &&
+              !isKeptIn(destinationOf(plain->keptIn, catalog), found, rowsOf))
+            failure = Format("%s, and it is not in %s", what, plain->keptIn);
+        } else if (found.customers && !plain->onEveryRow) {
+          if (plain->notice.empty()) {
+            failure = what + ": the customer's, and no notice tells it";
+          } else if (std::ranges::none_of(
+                         notices, [&](const std::string& notice) { return namesRow(notice, plain->notice, found); })) {
+            std::string near;
+            for (const std::string& notice : notices) {
+              if (notice.find(plain->notice) != std::string::npos) near += "\n  " + notice.substr(0, 300);
+            }
+            failure =
+                Format("%s: the customer's, and no notice \"%s...\" names the row by its key and the value it had%s",
+                       what, plain->notice, near);
+          }
+        } else if (!plain->notice.empty() && once(told)) {
+          EXPECT_THAT(notices, Contains(HasSubstr(std::string(plain->notice))))
               << release << " changed " << table << " " << found.column << " without telling";
+        }
+        if (!failure) continue;
+        const auto unmended = std::ranges::find_if(unmendedChanges, [&](const Change& fault) {
+          // A value written over is one fault, whether it was a text of the customer's own or a copy's.
+          const auto writes = [](Kind kind) { return kind == Kind::Sets || kind == Kind::Overwrites; };
+          return fault.release == release && (fault.kind == found.kind || (writes(fault.kind) && writes(found.kind))) &&
+                 covers(fault.table, table) && (fault.column == found.column || fault.column == "*") &&
+                 fault.server.value_or(GetParam()) == GetParam() && (!fault.withPublishedTables || withPublishedTables);
+        });
+        if (unmended != unmendedChanges.end()) {
+          used.insert(&*unmended);
+        } else if (once(failed)) {
+          ADD_FAILURE() << *failure;
         }
       }
       if (after) {
-        before->second = read(table);
+        TableRows now = read(table);
+        now.keepMarksOf(before->second, *after);
+        before->second = std::move(now);
       } else {
         snapshot.erase(before);
         planted.erase(table);
@@ -881,6 +1611,10 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
     EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
                                         << change.column;
   }
+  for (const RawStop& stop : unmendedStops) {
+    EXPECT_TRUE(stopped.contains(&stop)) << stop.release << " no longer stops with the server's error at " << stop.table
+                                         << " (" << stop.fault << "): mended? Then take it out";
+  }
   for (const Change& change : unmendedChanges | std::views::filter(due)) {
     EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
                                         << change.column << " as it did: mended? Then move it to plainChanges "
@@ -892,24 +1626,6 @@ TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTel
   std::set<const Change*> used;
   checkEveryReleaseBothWays(false, used);
   checkAllWereUsed(false, used);
-}
-
-// The sample holds only the application's adjustment lines, as it and the releases wrote them: no release tells that
-// it ends one of them.
-using OnTheSample = DatabaseTest;
-ON_BOTH_SERVERS(OnTheSample);
-
-TEST_P(OnTheSample, NoReleaseTellsThatItEndsTheApplicationsOwnAdjustmentLines) {
-  use(databaseBefore(GetParam(), Sample::With, plugins().front()));
-  host::notices::take();
-  for (const host::Plugin& plugin : plugins()) {
-    convert(plugin, dm);
-    tolerated.clear();
-    for (const std::string& notice : host::notices::take()) {
-      EXPECT_THAT(notice, testing::Not(AllOf(testing::StartsWith("OPERACAOFISAJUSTE:"), HasSubstr("encerrado(s) em"))))
-          << "in " << host::releaseText(plugin.release());
-    }
-  }
 }
 
 /// The first codes of a table that the sample has, as text.
