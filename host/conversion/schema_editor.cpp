@@ -1,6 +1,7 @@
 #include "conversion/schema_editor.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "conversion/drops.h"
@@ -9,6 +10,30 @@
 #include "host/text.h"
 
 namespace host {
+
+namespace {
+
+/// The columns of the customer's that the running release takes as its own, with their values, by table; all in
+/// capitals. The release's own writes to them are asked first.
+struct TakenColumns {
+  std::string release;
+  std::map<Name, std::set<Name>> columns;
+};
+
+TakenColumns& takenColumns() {
+  static TakenColumns taken;
+  return taken;
+}
+
+/// The rows that any of the conditions picks, where there are any.
+std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
+  if (conditions.empty()) return std::nullopt;
+  std::vector<std::string> each;
+  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+  return Join(each, " or ");
+}
+
+}  // namespace
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
   const Key key = primaryKeyOf(table, primaryKey);
@@ -59,6 +84,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   std::vector<std::string> sameNames;
   Statements renames;
   std::vector<std::string> taken;
+  takenColumns() = {drops::running(), {}};
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const auto columns = catalog_.columns(table);
@@ -119,6 +145,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
             continue;
           }
         }
+        // The release's own updates of the column would write over the customer's values.
+        if (auto over = rowsThatUpdatesWouldWriteOver(table, *theirs, field)) {
+          sameNames.push_back(std::move(*over));
+          renames.push_back(dialect_.renameColumn(dialect_.reachable(connection_, table),
+                                                  dialect_.reachable(connection_, table, theirs->name),
+                                                  theirs->name + "_CLIENTE"));
+          continue;
+        }
+        takenColumns().columns[UpperCase(table)].insert(UpperCase(field));
         taken.push_back(
             Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
                    "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
@@ -192,18 +227,6 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
-namespace {
-
-/// The rows that any of the conditions picks, where there are any.
-std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
-  if (conditions.empty()) return std::nullopt;
-  std::vector<std::string> each;
-  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
-  return Join(each, " or ");
-}
-
-}  // namespace
-
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
   const auto written = drops::writtenByRunning();
@@ -220,6 +243,80 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
     if (const auto ours = written.find(table); ours != written.end()) changes.theApplications = ours->second;
     if (auto met = customersObjectsMeeting(changes, told, mend)) tables.push_back(std::move(*met));
   }
+}
+
+std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
+                                                                       const Name& field) const {
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  if (!updated.contains(UpperCase(field)) && !updated.contains(field)) return std::nullopt;
+  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string valued = dialect_.reachable(connection_, table, column.name) + " is not null";
+  // Only the rows that the updates pick, where each of them can be asked; otherwise every row with a value.
+  std::string where = valued;
+  std::string count;
+  if (const auto picked = anyOf(drops::updateConditionsOfRunning(table))) {
+    try {
+      where = Format("%s and (%s)", valued, *picked);
+      count =
+          connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+    } catch (const Exception&) {
+      where = valued;
+    }
+  }
+  if (where == valued)
+    count = connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  if (count == "0") return std::nullopt;
+  return Format(
+      "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
+      "release's own updates write the column: %s rows hold a value of the customer's that they would write over: %s",
+      table, column.name, dialect_.typeName(column.type), count, firstRows(table, where, {column.name}));
+}
+
+void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
+  const TakenColumns& taken = takenColumns();
+  if (taken.columns.empty() || taken.release != drops::running()) return;
+  const StatementScan scan(sql);
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  std::vector<std::string> met;
+  Statements renames;
+  std::set<std::pair<Name, Name>> told;
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    const auto found = taken.columns.find(table);
+    if (verb == "DELETE" || found == taken.columns.end() || !catalog_.exists(ObjectKind::Table, table)) return;
+    const auto set = scan.columnsSet(table);
+    const auto condition = scan.updateCondition(table);
+    const auto columns = catalog_.columns(table);
+    for (const Name& field : found->second) {
+      // Where the columns it sets cannot be told, it may set any.
+      if (set && !contains(*set, field)) continue;
+      const auto column = findNamed(columns, field);
+      if (!column || !told.emplace(table, field).second) continue;
+      const std::string reached = dialect_.reachable(connection_, table);
+      const std::string valued = dialect_.reachable(connection_, table, column->name) + " is not null";
+      std::string where = condition ? Format("%s and (%s)", valued, *condition) : valued;
+      std::string count;
+      try {
+        count =
+            connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+      } catch (const Exception&) {
+        where = valued;
+        count =
+            connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+      }
+      if (count == "0") continue;
+      met.push_back(
+          Format("the column %s.%s of the customer's (%s), which this release took as its own with its values, would "
+                 "be written over by the release in %s rows: %s",
+                 table, column->name, dialect_.typeName(column->type), count, firstRows(table, where, {column->name})));
+      renames.push_back(dialect_.renameColumn(reached, dialect_.reachable(connection_, table, column->name),
+                                              column->name + "_CLIENTE"));
+    }
+  });
+  if (met.empty()) return;
+  throw Exception(
+      Format("%s.\nThis step changed nothing; what the release did before it stays. Give the column another name (%s), "
+             "and upgrade again: the release then makes its own",
+             Join(met, ".\n"), Join(renames, "; ")));
 }
 
 void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
