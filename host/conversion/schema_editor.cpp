@@ -437,15 +437,35 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
   // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
   const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+  // One that runs before an update's rows are written may write them otherwise, and the release would say that it
+  // wrote what it did not. Where every update can be asked, only the rows that they pick count.
+  const bool updates = !changes.updated.empty();
+  const bool updatesNoRow = changes.pickedByUpdates && count(reached, *changes.pickedByUpdates) == "0";
+  const bool meetsDeletes = deletes && !meetsNoRow;
+  const bool meetsUpdates = updates && !updatesNoRow;
   for (const Trigger& trigger : catalog_.triggers(table)) {
-    if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
-    if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
+    if (!(meetsDeletes || meetsUpdates) || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+    const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
+    if (!onDelete && !(meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name))) continue;
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.
     if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-    theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
+    theirs.push_back(Format(onDelete ? "the trigger %s, which would run at each of them%s"
+                                     : "the trigger %s, which runs before each row that the release updates is "
+                                       "written and may write it otherwise%s",
+                            shownName(name), drop.note));
     append(mend, drop.drop);
+  }
+  // A rule rewrites the release's statement itself: it may do something else instead, or more.
+  for (const auto& [event, met] : {std::pair('d', meetsDeletes), std::pair('u', meetsUpdates)}) {
+    if (!met) continue;
+    for (const Obstacle& rule : dialect_.rulesOn(connection_, table, event)) {
+      if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); })) continue;
+      theirs.push_back(Format("the rule %s, which rewrites the release's %s of them", shownName(rule.name),
+                              event == 'd' ? "delete" : "update"));
+      append(mend, rule.remove);
+    }
   }
   if (theirs.empty()) return std::nullopt;
   return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/connection.h"
 #include "servers/driver.h"
@@ -244,6 +245,17 @@ class Dialect {
   virtual bool triggerRunsOnDelete(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                    const Name& /*trigger*/) const {
     return true;
+  }
+  /// Whether the table's trigger runs before each row that an update writes, where it may write the row otherwise
+  /// than the update says; it does where the catalogue cannot tell.
+  virtual bool triggerRunsBeforeUpdate(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                       const Name& /*trigger*/) const {
+    return true;
+  }
+  /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
+  /// statement writes it and with the statement that drops it; none on a server without them.
+  virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {
+    return {};
   }
   /// What the foreign key does by its own rules; where the catalogue cannot tell, what it cascades, and otherwise it
   /// refuses.

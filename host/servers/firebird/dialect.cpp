@@ -461,6 +461,20 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return false;
   }
 
+  bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty()) return true;
+    // As for a delete: an odd type runs before the rows are written.
+    const long type = std::stol(rows.First()["T"].AsString());
+    if (type < 1 || type >= 8192) return true;
+    if ((type & 1) == 0) return false;
+    for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
+      if ((events & 3) == 2) return true;
+    }
+    return false;
+  }
+
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
     const auto rows = connection.Query(FormatSQL(
         "select rdb$delete_rule as D, rdb$update_rule as U from rdb$ref_constraints where rdb$constraint_name = %s",

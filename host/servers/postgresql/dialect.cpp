@@ -596,6 +596,30 @@ order by 1, f.place)",
     return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
   }
 
+  bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+    if (rows.IsEmpty()) return true;
+    // For each row, before, and on update.
+    const int type = std::stoi(rows.First()["T"].AsString());
+    return (type & 1) != 0 && (type & 2) != 0 && (type & 16) != 0;
+  }
+
+  std::vector<Obstacle> rulesOn(TnSQLConnection& connection, const Name& table, char event) const override {
+    const std::string reached = reachable(connection, table, {});
+    // A rule's event is a digit: 2 update, 4 delete.
+    const auto rows = connection.QueryCatalog(
+        Format("select rulename as NAME from pg_rewrite where ev_class = to_regclass(%s) and ev_type = %s order by 1",
+               quoted(reached), quoted(event == 'd' ? "4" : "2")));
+    std::vector<Obstacle> rules;
+    for (const Registro& row : rows) {
+      const std::string written = writtenName(row["NAME"].AsString());
+      rules.push_back({written, {Format("drop rule %s on %s", written, reached)}, {}});
+    }
+    return rules;
+  }
+
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
     const auto rows = connection.Query(
         Format("select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
