@@ -212,6 +212,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  view, Join(theirs, ", ")));
     }
   }
+  customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);
   // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
   const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
@@ -225,6 +226,28 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+void SchemaEditor::customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const {
+  const auto inheriting = dialect_.tablesInheriting(connection_);
+  if (inheriting.empty()) return;
+  // Every table whose rows or columns the release reaches: a statement on it reaches the children's rows too, which
+  // would go, change, or be read as the application's.
+  std::set<Name> reached;
+  for (const auto& [table, expected] : drops::droppedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, written] : drops::writtenByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [parent, children] : inheriting) {
+    if (!reached.contains(parent)) continue;
+    for (const Obstacle& child : children) {
+      tables.push_back(
+          Format("the table %s of the customer's inherits from %s, which this release changes or reads: "
+                 "what it does to the rows of %s would reach the rows of %s too",
+                 shownName(child.name), parent, parent, shownName(child.name)));
+      append(mend, child.remove);
+    }
+  }
 }
 
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {

@@ -135,6 +135,9 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
+  /// The customer's tables that inherit from a table that the running release drops, changes or reads, told in
+  /// `tables` with the statements that end their inheritance in `mend`.
+  void customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const;
   /// What the running release changes of a table's rows: how, as `drops::rowsChangedByRunning` tells it; the rows
   /// that its deletes and its updates pick, where they can be asked; the columns that it updates; and the application's
   /// triggers there and keys that refer to it.

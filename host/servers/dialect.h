@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -257,6 +258,10 @@ class Dialect {
   virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {
     return {};
   }
+  /// The tables that inherit from each table, by the table's name in capitals: each child by its name as a statement
+  /// writes it, with the statement that ends its inheritance. A statement on the table reaches the rows of its
+  /// children too. None on a server without inheritance.
+  virtual std::map<Name, std::vector<Obstacle>> tablesInheriting(TnSQLConnection& /*connection*/) const { return {}; }
   /// What the foreign key does by its own rules; where the catalogue cannot tell, what it cascades, and otherwise it
   /// refuses.
   virtual KeyRules keyRules(TnSQLConnection& connection, const Key& key) const;

@@ -620,6 +620,21 @@ order by 1, f.place)",
     return rules;
   }
 
+  std::map<Name, std::vector<Obstacle>> tablesInheriting(TnSQLConnection& connection) const override {
+    // The partitions of a table are its own rows.
+    const auto rows = connection.QueryCatalog(
+        "select upper(p.relname) as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED from "
+        "pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
+        "p.relnamespace = 'public'::regnamespace and not c.relispartition order by 1, 2");
+    std::map<Name, std::vector<Obstacle>> children;
+    for (const Registro& row : rows) {
+      const std::string child = row["CHILD"].AsString();
+      children[row["PARENT"].AsString()].push_back(
+          {child, {Format("alter table %s no inherit %s", child, row["REACHED"].AsString())}, {}});
+    }
+    return children;
+  }
+
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
     const auto rows = connection.Query(
         Format("select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
