@@ -831,7 +831,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
         const std::string written = dialect_.reachable(connection_, name);
-        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column), {"drop view " + written});
+        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column),
+             {dialect_.dropCustomersView(connection_, written)});
       } else {
         if (parts.has.checks.contains(name)) continue;
         const std::string writtenOwner = dialect_.reachable(connection_, owner);
@@ -928,7 +929,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->views.contains(view)) continue;
     const std::string written = dialect_.reachable(connection_, view);
     theirs.push_back(Format("the view %s, which reads it", shownName(written)));
-    mend.push_back("drop view " + written);
+    mend.push_back(dialect_.dropCustomersView(connection_, written));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL

@@ -306,6 +306,11 @@ class Dialect {
   }
   /// Creates or replaces.
   virtual Statements createView(const Name& name, std::string_view select) const = 0;
+  /// The statement that drops a view of the customer's, `written` as a statement reaches it: a materialized one is
+  /// dropped as such.
+  virtual std::string dropCustomersView(TnSQLConnection& /*connection*/, const std::string& written) const {
+    return "drop view " + written;
+  }
 
  protected:
   using Sql = const std::string&;
