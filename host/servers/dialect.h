@@ -214,6 +214,12 @@ class Dialect {
   /// Whether `retypeColumn` can do it with the values in place; if not, they are copied to a new column.
   virtual bool retypesInPlace(TipoCampo from, TipoCampo to) const;
   virtual std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const = 0;
+  /// What a retype of the column to a text writes after the type to keep the collation that the column was given
+  /// beside its type's own (" collate ..."); empty where it has its type's, or the server keeps it by itself.
+  virtual std::string collationKept(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                    const Name& /*column*/) const {
+    return {};
+  }
   /// A column's value, for assigning to a column of another type.
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.

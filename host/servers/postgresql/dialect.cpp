@@ -469,6 +469,17 @@ class PostgreSQLDialect final : public Dialect {
     return (materialized ? "drop materialized view " : "drop view ") + written;
   }
 
+  std::string collationKept(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    // A change of type gives the column the new type's collation.
+    const auto rows = connection.Query(Format(
+        "select format('%%I.%%I', n.nspname, c.collname) as COLLATION from pg_attribute a join pg_collation c on c.oid "
+        "= a.attcollation join pg_namespace n on n.oid = c.collnamespace join pg_type t on t.oid = a.atttypid where "
+        "a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and a.attcollation <> "
+        "t.typcollation",
+        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+    return rows.IsEmpty() ? std::string() : " collate " + rows.First()["COLLATION"].AsString();
+  }
+
   // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
   Statements createSequence(const Name& name, std::int64_t start) const override {
     return {Format("create sequence %s minvalue 0", name), advanceSequence(name, start - 1)};
