@@ -268,26 +268,30 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
   }
 }
 
+std::pair<std::string, std::string> SchemaEditor::valuedRows(const Name& table, const Name& column,
+                                                             const std::optional<std::string>& picked) const {
+  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string valued = dialect_.reachable(connection_, table, column) + " is not null";
+  const auto count = [&](const std::string& where) {
+    return connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  };
+  if (picked) {
+    const std::string where = Format("%s and (%s)", valued, *picked);
+    try {
+      return {where, count(where)};
+    } catch (const Exception&) {
+      // A condition over what the server cannot ask yet: every row with a value counts.
+    }
+  }
+  return {valued, count(valued)};
+}
+
 std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                                        const Name& field) const {
   const std::set<Name> updated = drops::updatedByRunning(table);
   if (!updated.contains(UpperCase(field)) && !updated.contains(field)) return std::nullopt;
-  const std::string reached = dialect_.reachable(connection_, table);
-  const std::string valued = dialect_.reachable(connection_, table, column.name) + " is not null";
-  // Only the rows that the updates pick, where each of them can be asked; otherwise every row with a value.
-  std::string where = valued;
-  std::string count;
-  if (const auto picked = anyOf(drops::updateConditionsOfRunning(table))) {
-    try {
-      where = Format("%s and (%s)", valued, *picked);
-      count =
-          connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
-    } catch (const Exception&) {
-      where = valued;
-    }
-  }
-  if (where == valued)
-    count = connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  // Only the rows that the updates pick, where each of them can be asked.
+  const auto [where, count] = valuedRows(table, column.name, anyOf(drops::updateConditionsOfRunning(table)));
   if (count == "0") return std::nullopt;
   return Format(
       "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
@@ -302,7 +306,6 @@ void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
   std::vector<std::string> met;
   Statements renames;
-  std::set<std::pair<Name, Name>> told;
   scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
     const auto found = taken.columns.find(table);
     if (verb == "DELETE" || found == taken.columns.end() || !catalog_.exists(ObjectKind::Table, table)) return;
@@ -313,26 +316,19 @@ void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
       // Where the columns it sets cannot be told, it may set any.
       if (set && !contains(*set, field)) continue;
       const auto column = findNamed(columns, field);
-      if (!column || !told.emplace(table, field).second) continue;
-      const std::string reached = dialect_.reachable(connection_, table);
-      const std::string valued = dialect_.reachable(connection_, table, column->name) + " is not null";
-      std::string where = condition ? Format("%s and (%s)", valued, *condition) : valued;
-      std::string count;
-      try {
-        count =
-            connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
-      } catch (const Exception&) {
-        where = valued;
-        count =
-            connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
-      }
+      if (!column) continue;
+      // Each is named once, however often the statement writes it.
+      std::string rename =
+          dialect_.renameColumn(dialect_.reachable(connection_, table),
+                                dialect_.reachable(connection_, table, column->name), column->name + "_CLIENTE");
+      if (contains(renames, rename)) continue;
+      const auto [where, count] = valuedRows(table, column->name, condition);
       if (count == "0") continue;
       met.push_back(
           Format("the column %s.%s of the customer's (%s), which this release took as its own with its values, would "
                  "be written over by the release in %s rows: %s",
                  table, column->name, dialect_.typeName(column->type), count, firstRows(table, where, {column->name})));
-      renames.push_back(dialect_.renameColumn(reached, dialect_.reachable(connection_, table, column->name),
-                                              column->name + "_CLIENTE"));
+      renames.push_back(std::move(rename));
     }
   });
   if (met.empty()) return;
@@ -831,6 +827,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
         const std::string written = dialect_.reachable(connection_, name);
+        // What reads the view would keep it from going: it goes first.
+        for (const drops::Reader& reader : drops::readersOf(connection_, name)) tell(reader.what, {reader.drop});
         tell(Format("the view %s, which reads %s.%s", shownName(written), table, column),
              {dialect_.dropCustomersView(connection_, written)});
       } else {
@@ -928,8 +926,16 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& view : has.views) {
     if (expected->views.contains(view)) continue;
     const std::string written = dialect_.reachable(connection_, view);
+    // What reads the view would keep it from going: it goes first.
+    for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
+      if (contains(mend, reader.drop)) continue;
+      theirs.push_back(reader.what);
+      mend.push_back(reader.drop);
+    }
+    std::string drop = dialect_.dropCustomersView(connection_, written);
+    if (contains(mend, drop)) continue;
     theirs.push_back(Format("the view %s, which reads it", shownName(written)));
-    mend.push_back(dialect_.dropCustomersView(connection_, written));
+    mend.push_back(std::move(drop));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL

@@ -89,6 +89,10 @@ class SchemaEditor {
   /// them, told by their keys, a few of them, and their count; nothing where every value is.
   /// The rows of the customer's `column`, which the running release takes for its `field`, that hold a value and that
   /// the release's own updates of the field pick, told by their keys with the value; nothing where there are none.
+  /// The rows of the table's `column` that hold a value and that `picked` picks, or every one with a value where
+  /// there is no condition or the server cannot ask it: the condition that picks them, and their count.
+  std::pair<std::string, std::string> valuedRows(const Name& table, const Name& column,
+                                                 const std::optional<std::string>& picked) const;
   std::optional<std::string> rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                            const Name& field) const;
   std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,
