@@ -178,7 +178,10 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
     for (Column& column : kept.columns[table]) {
       if (column.name == old.name) column.type = dialect_.storedType(type);
     }
-    journal_.run(around(obstacles, {dialect_.retypeColumn(table, old, type)}), std::nullopt);
+    std::string retype = dialect_.retypeColumn(table, old, type);
+    // A collation that the customer gave the text stays with it.
+    if (isText(type) && isText(old.type)) retype += dialect_.collationKept(connection_, table, old.name);
+    journal_.run(around(obstacles, {retype}), std::nullopt);
     return catalog_.putBack(std::move(kept), {});
   }
 

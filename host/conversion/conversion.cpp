@@ -103,6 +103,7 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   host::SchemaEditor& editor = state_->finishCutOffChange();
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
   editor.checkDeleteOutsideTheModel(sql, refusalsTolerated);
+  editor.checkWritesOverTakenColumns(sql);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   editor.connection().ExecuteDirect(sql, tolerated);
 }

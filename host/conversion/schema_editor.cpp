@@ -1,6 +1,7 @@
 #include "conversion/schema_editor.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "conversion/drops.h"
@@ -9,6 +10,30 @@
 #include "host/text.h"
 
 namespace host {
+
+namespace {
+
+/// The columns of the customer's that the running release takes as its own, with their values, by table; all in
+/// capitals. The release's own writes to them are asked first.
+struct TakenColumns {
+  std::string release;
+  std::map<Name, std::set<Name>> columns;
+};
+
+TakenColumns& takenColumns() {
+  static TakenColumns taken;
+  return taken;
+}
+
+/// The rows that any of the conditions picks, where there are any.
+std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
+  if (conditions.empty()) return std::nullopt;
+  std::vector<std::string> each;
+  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+  return Join(each, " or ");
+}
+
+}  // namespace
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
   const Key key = primaryKeyOf(table, primaryKey);
@@ -59,6 +84,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   std::vector<std::string> sameNames;
   Statements renames;
   std::vector<std::string> taken;
+  takenColumns() = {drops::running(), {}};
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const auto columns = catalog_.columns(table);
@@ -119,6 +145,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
             continue;
           }
         }
+        // The release's own updates of the column would write over the customer's values.
+        if (auto over = rowsThatUpdatesWouldWriteOver(table, *theirs, field)) {
+          sameNames.push_back(std::move(*over));
+          renames.push_back(dialect_.renameColumn(dialect_.reachable(connection_, table),
+                                                  dialect_.reachable(connection_, table, theirs->name),
+                                                  theirs->name + "_CLIENTE"));
+          continue;
+        }
+        takenColumns().columns[UpperCase(table)].insert(UpperCase(field));
         taken.push_back(
             Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
                    "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
@@ -177,6 +212,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  view, Join(theirs, ", ")));
     }
   }
+  customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);
   // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
   const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
@@ -192,17 +228,27 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   for (const std::string& notice : taken) Avisar(notice);
 }
 
-namespace {
-
-/// The rows that any of the conditions picks, where there are any.
-std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
-  if (conditions.empty()) return std::nullopt;
-  std::vector<std::string> each;
-  for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
-  return Join(each, " or ");
+void SchemaEditor::customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const {
+  const auto inheriting = dialect_.tablesInheriting(connection_);
+  if (inheriting.empty()) return;
+  // Every table whose rows or columns the release reaches: a statement on it reaches the children's rows too, which
+  // would go, change, or be read as the application's.
+  std::set<Name> reached;
+  for (const auto& [table, expected] : drops::droppedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [table, written] : drops::writtenByRunning()) reached.insert(UpperCase(table));
+  for (const auto& [parent, children] : inheriting) {
+    if (!reached.contains(parent)) continue;
+    for (const Obstacle& child : children) {
+      tables.push_back(
+          Format("the table %s of the customer's inherits from %s, which this release changes or reads: "
+                 "what it does to the rows of %s would reach the rows of %s too",
+                 shownName(child.name), parent, parent, shownName(child.name)));
+      append(mend, child.remove);
+    }
+  }
 }
-
-}  // namespace
 
 void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const {
   const auto dropped = drops::droppedByRunning();
@@ -220,6 +266,76 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
     if (const auto ours = written.find(table); ours != written.end()) changes.theApplications = ours->second;
     if (auto met = customersObjectsMeeting(changes, told, mend)) tables.push_back(std::move(*met));
   }
+}
+
+std::pair<std::string, std::string> SchemaEditor::valuedRows(const Name& table, const Name& column,
+                                                             const std::optional<std::string>& picked) const {
+  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string valued = dialect_.reachable(connection_, table, column) + " is not null";
+  const auto count = [&](const std::string& where) {
+    return connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  };
+  if (picked) {
+    const std::string where = Format("%s and (%s)", valued, *picked);
+    try {
+      return {where, count(where)};
+    } catch (const Exception&) {
+      // A condition over what the server cannot ask yet: every row with a value counts.
+    }
+  }
+  return {valued, count(valued)};
+}
+
+std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
+                                                                       const Name& field) const {
+  const std::set<Name> updated = drops::updatedByRunning(table);
+  if (!updated.contains(UpperCase(field)) && !updated.contains(field)) return std::nullopt;
+  // Only the rows that the updates pick, where each of them can be asked.
+  const auto [where, count] = valuedRows(table, column.name, anyOf(drops::updateConditionsOfRunning(table)));
+  if (count == "0") return std::nullopt;
+  return Format(
+      "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
+      "release's own updates write the column: %s rows hold a value of the customer's that they would write over: %s",
+      table, column.name, dialect_.typeName(column.type), count, firstRows(table, where, {column.name}));
+}
+
+void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
+  const TakenColumns& taken = takenColumns();
+  if (taken.columns.empty() || taken.release != drops::running()) return;
+  const StatementScan scan(sql);
+  if (scan.changesSchema() || scan.definesCodeOnly()) return;
+  std::vector<std::string> met;
+  Statements renames;
+  scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+    const auto found = taken.columns.find(table);
+    if (verb == "DELETE" || found == taken.columns.end() || !catalog_.exists(ObjectKind::Table, table)) return;
+    const auto set = scan.columnsSet(table);
+    const auto condition = scan.updateCondition(table);
+    const auto columns = catalog_.columns(table);
+    for (const Name& field : found->second) {
+      // Where the columns it sets cannot be told, it may set any.
+      if (set && !contains(*set, field)) continue;
+      const auto column = findNamed(columns, field);
+      if (!column) continue;
+      // Each is named once, however often the statement writes it.
+      std::string rename =
+          dialect_.renameColumn(dialect_.reachable(connection_, table),
+                                dialect_.reachable(connection_, table, column->name), column->name + "_CLIENTE");
+      if (contains(renames, rename)) continue;
+      const auto [where, count] = valuedRows(table, column->name, condition);
+      if (count == "0") continue;
+      met.push_back(
+          Format("the column %s.%s of the customer's (%s), which this release took as its own with its values, would "
+                 "be written over by the release in %s rows: %s",
+                 table, column->name, dialect_.typeName(column->type), count, firstRows(table, where, {column->name})));
+      renames.push_back(std::move(rename));
+    }
+  });
+  if (met.empty()) return;
+  throw Exception(
+      Format("%s.\nThis step changed nothing; what the release did before it stays. Give the column another name (%s), "
+             "and upgrade again: the release then makes its own",
+             Join(met, ".\n"), Join(renames, "; ")));
 }
 
 void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
@@ -340,15 +456,35 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
   // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
   const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+  // One that runs before an update's rows are written may write them otherwise, and the release would say that it
+  // wrote what it did not. Where every update can be asked, only the rows that they pick count.
+  const bool updates = !changes.updated.empty();
+  const bool updatesNoRow = changes.pickedByUpdates && count(reached, *changes.pickedByUpdates) == "0";
+  const bool meetsDeletes = deletes && !meetsNoRow;
+  const bool meetsUpdates = updates && !updatesNoRow;
   for (const Trigger& trigger : catalog_.triggers(table)) {
-    if (!deletes || meetsNoRow || theApplications(&drops::Expected::triggers, trigger.name)) continue;
-    if (!dialect_.triggerRunsOnDelete(connection_, table, trigger.name)) continue;
+    if (!(meetsDeletes || meetsUpdates) || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+    const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
+    if (!onDelete && !(meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name))) continue;
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.
     if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-    theirs.push_back(Format("the trigger %s, which would run at each of them%s", shownName(name), drop.note));
+    theirs.push_back(Format(onDelete ? "the trigger %s, which would run at each of them%s"
+                                     : "the trigger %s, which runs before each row that the release updates is "
+                                       "written and may write it otherwise%s",
+                            shownName(name), drop.note));
     append(mend, drop.drop);
+  }
+  // A rule rewrites the release's statement itself: it may do something else instead, or more.
+  for (const auto& [event, met] : {std::pair('d', meetsDeletes), std::pair('u', meetsUpdates)}) {
+    if (!met) continue;
+    for (const Obstacle& rule : dialect_.rulesOn(connection_, table, event)) {
+      if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); })) continue;
+      theirs.push_back(Format("the rule %s, which rewrites the release's %s of them", shownName(rule.name),
+                              event == 'd' ? "delete" : "update"));
+      append(mend, rule.remove);
+    }
   }
   if (theirs.empty()) return std::nullopt;
   return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",
@@ -691,7 +827,10 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       } else if (kind == "V") {
         if (parts.has.views.contains(name)) continue;
         const std::string written = dialect_.reachable(connection_, name);
-        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column), {"drop view " + written});
+        // What reads the view would keep it from going: it goes first.
+        for (const drops::Reader& reader : drops::readersOf(connection_, name)) tell(reader.what, {reader.drop});
+        tell(Format("the view %s, which reads %s.%s", shownName(written), table, column),
+             {dialect_.dropCustomersView(connection_, written)});
       } else {
         if (parts.has.checks.contains(name)) continue;
         const std::string writtenOwner = dialect_.reachable(connection_, owner);
@@ -787,8 +926,16 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& view : has.views) {
     if (expected->views.contains(view)) continue;
     const std::string written = dialect_.reachable(connection_, view);
+    // What reads the view would keep it from going: it goes first.
+    for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
+      if (contains(mend, reader.drop)) continue;
+      theirs.push_back(reader.what);
+      mend.push_back(reader.drop);
+    }
+    std::string drop = dialect_.dropCustomersView(connection_, written);
+    if (contains(mend, drop)) continue;
     theirs.push_back(Format("the view %s, which reads it", shownName(written)));
-    mend.push_back("drop view " + written);
+    mend.push_back(std::move(drop));
   }
   // Carried over, the others would change what the release means: its new tables hold the rows in another shape.
   // Their drops come last: Firebird refuses to drop a column under an index, a trigger or a check, and PostgreSQL

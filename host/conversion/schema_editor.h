@@ -29,6 +29,9 @@ class SchemaEditor {
   /// condition), and the rows that it picks meet a key or a trigger of the customer's.
   /// A delete whose `refusalsTolerated` would go on where a key refused it.
   void checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const;
+  /// Raises, at the step and before the statement runs, where it would write over values of a column of the
+  /// customer's that the running release took as its own, naming the rows and what they hold.
+  void checkWritesOverTakenColumns(std::string_view sql) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -84,6 +87,14 @@ class SchemaEditor {
   /// The type that a retype of the column to `type` gives it, or none where it keeps its own.
   /// The rows of the customer's `column` whose value is not the one that the running release's fill `derived` gives
   /// them, told by their keys, a few of them, and their count; nothing where every value is.
+  /// The rows of the customer's `column`, which the running release takes for its `field`, that hold a value and that
+  /// the release's own updates of the field pick, told by their keys with the value; nothing where there are none.
+  /// The rows of the table's `column` that hold a value and that `picked` picks, or every one with a value where
+  /// there is no condition or the server cannot ask it: the condition that picks them, and their count.
+  std::pair<std::string, std::string> valuedRows(const Name& table, const Name& column,
+                                                 const std::optional<std::string>& picked) const;
+  std::optional<std::string> rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
+                                                           const Name& field) const;
   std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,
                                                    const std::string& derived) const;
   /// A few of the rows of `table` that `where` picks, each by its key and with the values of `shown`.
@@ -128,6 +139,9 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
+  /// The customer's tables that inherit from a table that the running release drops, changes or reads, told in
+  /// `tables` with the statements that end their inheritance in `mend`.
+  void customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const;
   /// What the running release changes of a table's rows: how, as `drops::rowsChangedByRunning` tells it; the rows
   /// that its deletes and its updates pick, where they can be asked; the columns that it updates; and the application's
   /// triggers there and keys that refer to it.

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/connection.h"
 #include "servers/driver.h"
@@ -212,6 +214,12 @@ class Dialect {
   /// Whether `retypeColumn` can do it with the values in place; if not, they are copied to a new column.
   virtual bool retypesInPlace(TipoCampo from, TipoCampo to) const;
   virtual std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const = 0;
+  /// What a retype of the column to a text writes after the type to keep the collation that the column was given
+  /// beside its type's own (" collate ..."); empty where it has its type's, or the server keeps it by itself.
+  virtual std::string collationKept(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                    const Name& /*column*/) const {
+    return {};
+  }
   /// A column's value, for assigning to a column of another type.
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
@@ -245,6 +253,21 @@ class Dialect {
                                    const Name& /*trigger*/) const {
     return true;
   }
+  /// Whether the table's trigger runs before each row that an update writes, where it may write the row otherwise
+  /// than the update says; it does where the catalogue cannot tell.
+  virtual bool triggerRunsBeforeUpdate(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                       const Name& /*trigger*/) const {
+    return true;
+  }
+  /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
+  /// statement writes it and with the statement that drops it; none on a server without them.
+  virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {
+    return {};
+  }
+  /// The tables that inherit from each table, by the table's name in capitals: each child by its name as a statement
+  /// writes it, with the statement that ends its inheritance. A statement on the table reaches the rows of its
+  /// children too. None on a server without inheritance.
+  virtual std::map<Name, std::vector<Obstacle>> tablesInheriting(TnSQLConnection& /*connection*/) const { return {}; }
   /// What the foreign key does by its own rules; where the catalogue cannot tell, what it cascades, and otherwise it
   /// refuses.
   virtual KeyRules keyRules(TnSQLConnection& connection, const Key& key) const;
@@ -289,6 +312,11 @@ class Dialect {
   }
   /// Creates or replaces.
   virtual Statements createView(const Name& name, std::string_view select) const = 0;
+  /// The statement that drops a view of the customer's, `written` as a statement reaches it: a materialized one is
+  /// dropped as such.
+  virtual std::string dropCustomersView(TnSQLConnection& /*connection*/, const std::string& written) const {
+    return "drop view " + written;
+  }
 
  protected:
   using Sql = const std::string&;

@@ -447,6 +447,16 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   bool keysBlockRetype() const override { return true; }
 
   bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    return triggerRuns(connection, trigger, 3, false);
+  }
+
+  bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    return triggerRuns(connection, trigger, 2, true);
+  }
+
+  /// Whether the trigger runs at the `event` (1 insert, 2 update, 3 delete), and `onlyBefore` the rows are written;
+  /// it does where the catalogue cannot tell.
+  static bool triggerRuns(TnSQLConnection& connection, const Name& trigger, long event, bool onlyBefore) {
     const auto rows = connection.Query(
         FormatSQL("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s", trigger));
     if (rows.IsEmpty()) return true;
@@ -455,8 +465,9 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     // the database and of its transactions.
     const long type = std::stol(rows.First()["T"].AsString());
     if (type < 1 || type >= 8192) return true;
+    if (onlyBefore && ((type - 1) & 1) != 0) return false;
     for (long events = (type + 1) >> 1; events != 0; events >>= 2) {
-      if ((events & 3) == 3) return true;
+      if ((events & 3) == event) return true;
     }
     return false;
   }

@@ -462,6 +462,24 @@ class PostgreSQLDialect final : public Dialect {
     return Format("alter table %s alter column %s type %s%s", table, column.name, typeName(to), conversion);
   }
 
+  std::string dropCustomersView(TnSQLConnection& connection, const std::string& written) const override {
+    const auto rows =
+        connection.Query(Format("select relkind as KIND from pg_class where oid = to_regclass(%s)", quoted(written)));
+    const bool materialized = !rows.IsEmpty() && rows.First()["KIND"].AsString() == "m";
+    return (materialized ? "drop materialized view " : "drop view ") + written;
+  }
+
+  std::string collationKept(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    // A change of type gives the column the new type's collation.
+    const auto rows = connection.Query(Format(
+        "select format('%%I.%%I', n.nspname, c.collname) as COLLATION from pg_attribute a join pg_collation c on c.oid "
+        "= a.attcollation join pg_namespace n on n.oid = c.collnamespace join pg_type t on t.oid = a.atttypid where "
+        "a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and a.attcollation <> "
+        "t.typcollation",
+        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+    return rows.IsEmpty() ? std::string() : " collate " + rows.First()["COLLATION"].AsString();
+  }
+
   // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
   Statements createSequence(const Name& name, std::int64_t start) const override {
     return {Format("create sequence %s minvalue 0", name), advanceSequence(name, start - 1)};
@@ -594,6 +612,45 @@ order by 1, f.place)",
         Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
                quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
     return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
+  }
+
+  bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+    if (rows.IsEmpty()) return true;
+    // For each row, before, and on update.
+    const int type = std::stoi(rows.First()["T"].AsString());
+    return (type & 1) != 0 && (type & 2) != 0 && (type & 16) != 0;
+  }
+
+  std::vector<Obstacle> rulesOn(TnSQLConnection& connection, const Name& table, char event) const override {
+    const std::string reached = reachable(connection, table, {});
+    // A rule's event is a digit: 2 update, 4 delete.
+    const auto rows = connection.QueryCatalog(
+        Format("select rulename as NAME from pg_rewrite where ev_class = to_regclass(%s) and ev_type = %s order by 1",
+               quoted(reached), quoted(event == 'd' ? "4" : "2")));
+    std::vector<Obstacle> rules;
+    for (const Registro& row : rows) {
+      const std::string written = writtenName(row["NAME"].AsString());
+      rules.push_back({written, {Format("drop rule %s on %s", written, reached)}, {}});
+    }
+    return rules;
+  }
+
+  std::map<Name, std::vector<Obstacle>> tablesInheriting(TnSQLConnection& connection) const override {
+    // The partitions of a table are its own rows.
+    const auto rows = connection.QueryCatalog(
+        "select upper(p.relname) as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED from "
+        "pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
+        "p.relnamespace = 'public'::regnamespace and not c.relispartition order by 1, 2");
+    std::map<Name, std::vector<Obstacle>> children;
+    for (const Registro& row : rows) {
+      const std::string child = row["CHILD"].AsString();
+      children[row["PARENT"].AsString()].push_back(
+          {child, {Format("alter table %s no inherit %s", child, row["REACHED"].AsString())}, {}});
+    }
+    return children;
   }
 
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
@@ -750,7 +807,8 @@ order by 1, f.place)",
     const auto views = connection.Query(Format(
         "select distinct v.oid::bigint as ID, %2:s as NAME, case when v.relnamespace = 'public'::regnamespace then "
         "quote_ident(v.relname) else format('%%I.%%I', (select nspname from pg_namespace where oid = v.relnamespace), "
-        "v.relname) end as WRITTEN, pg_get_viewdef(v.oid) as DEFINITION "
+        "v.relname) end as WRITTEN, pg_get_viewdef(v.oid) as DEFINITION, (v.relkind = 'm')::int as MATERIALIZED, "
+        "v.relispopulated::int as POPULATED "
         "from pg_depend d join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
         "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and "
         "v.oid <> %0:s%1:s",
@@ -759,14 +817,24 @@ order by 1, f.place)",
       const std::string written = view["WRITTEN"].AsString();
       if (findNamed(obstacles, view["NAME"].AsString())) continue;
       collectViews(connection, view["ID"].AsString() + "::oid", {}, obstacles);
-      Statements restore{Format("create view %s as %s", written, view["DEFINITION"].AsString())};
+      // A materialized view is made again with its rows read anew, unless it had none.
+      const bool materialized = view["MATERIALIZED"].AsInteger() != 0;
+      const std::string kind = materialized ? "materialized view" : "view";
+      std::string definition = view["DEFINITION"].AsString();
+      if (materialized) {
+        while (!definition.empty() &&
+               (definition.back() == ';' || std::isspace(static_cast<unsigned char>(definition.back())) != 0))
+          definition.pop_back();
+        if (view["POPULATED"].AsInteger() == 0) definition += " with no data";
+      }
+      Statements restore{Format("create %s %s as %s", kind, written, definition)};
       // What the customer gave the view comes back with it: its options (a security barrier, a check of what is
-      // written through it), its comments, its columns' defaults, its triggers and rules, others' rights on it, and its
-      // owner, last, who takes over the rights that the runner gives.
+      // written through it), its comments, its columns' defaults, its triggers and rules, the indices of a
+      // materialized one, others' rights on it, and its owner, last, who takes over the rights that the runner gives.
       for (const Registro& given : connection.Query(Format(
-               "select 1 as N, format('alter view %%s set (%%s)', %1:s, array_to_string(reloptions, ', ')) as S from "
+               "select 1 as N, format('alter %2:s %%s set (%%s)', %1:s, array_to_string(reloptions, ', ')) as S from "
                "pg_class where oid = %0:s::oid and reloptions is not null "
-               "union all select 2, format('comment on view %%s is %%L', %1:s, d.description) from pg_description d "
+               "union all select 2, format('comment on %2:s %%s is %%L', %1:s, d.description) from pg_description d "
                "where d.objoid = %0:s::oid and d.classoid = 'pg_class'::regclass and d.objsubid = 0 "
                "union all select 3, format('comment on column %%s.%%I is %%L', %1:s, a.attname, d.description) from "
                "pg_description d join pg_attribute a on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid "
@@ -777,8 +845,9 @@ order by 1, f.place)",
                "union all select 5, pg_get_triggerdef(oid) from pg_trigger where tgrelid = %0:s::oid and not "
                "tgisinternal "
                "union all select 6, rtrim(pg_get_ruledef(oid), ';') from pg_rewrite where ev_class = %0:s::oid and "
-               "rulename <> '_RETURN' order by 1, 2",
-               view["ID"].AsString(), quoted(written)))) {
+               "rulename <> '_RETURN' "
+               "union all select 7, pg_get_indexdef(indexrelid) from pg_index where indrelid = %0:s::oid order by 1, 2",
+               view["ID"].AsString(), quoted(written), kind))) {
         restore.push_back(given["S"].AsString());
       }
       for (const Registro& grant : connection.Query(Format(
@@ -808,8 +877,8 @@ order by 1, f.place)",
                                                view["ID"].AsString()))
                                  .First();
       if (owner["OTHER"].AsInteger() != 0)
-        restore.push_back(Format("alter view %s owner to %s", written, owner["OWNER"].AsString()));
-      obstacles.push_back({view["NAME"].AsString(), {"drop view " + written}, restore});
+        restore.push_back(Format("alter %s %s owner to %s", kind, written, owner["OWNER"].AsString()));
+      obstacles.push_back({view["NAME"].AsString(), {Format("drop %s %s", kind, written)}, restore});
     }
   }
 

@@ -1,0 +1,196 @@
+// What the customer made that a release's statements reach without naming it: a column that the release takes as its
+// own, a trigger or a rule that writes the release's change otherwise, a table that inherits the rows of one that the
+// release changes, a materialized view, a collation. Each survives with its rows, or the release stops before its
+// first change naming it, and goes through once the customer has done what the stop says.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class ReachedObjects : public CustomerObjectsFixture {
+ protected:
+  /// A database of its own at `release`, from the sample; as the sample is, where `release` is empty.
+  void at(const std::string& release) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    succeeds("init", "--sample");
+    if (!release.empty()) succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+};
+
+ON_BOTH_SERVERS(ReachedObjects);
+
+// The customer's column gets the value 'C' in every row. Where the release's own updates would write over some of
+// them, it stops, naming them, and finishes once the column has another name, which keeps every value; where they pick
+// none, the column is taken with its values.
+TEST_P(ReachedObjects, TheReleasesUpdatesOfATakenColumnStopItBeforeTheyWriteOverTheCustomersValues) {
+  struct Case {
+    const char *before, *target, *table, *column, *type;
+    const char* meanwhile;  ///< What else the customer's rows hold, or nothing.
+    bool stops;
+  };
+  const std::vector<Case> cases = {
+      // An update of every row.
+      {"22.10.1", "22.11.0", "ESOCIALCFG", "INDTRIBFOLHAPIS", "char(1)", nullptr, true},
+      // An update of the rows that its condition picks: they hold a value of the customer's, or none of them does.
+      {"21.7.2", "21.8.0", "OPCAOSISTEMA", "DOCDESCRICAOVENCIMENTO", "varchar(12)",
+       "update OPCAOSISTEMA set DESCRICAODARFCOTAS = '1'", true},
+      {"21.7.2", "21.8.0", "OPCAOSISTEMA", "DOCDESCRICAOVENCIMENTO", "varchar(12)",
+       "update OPCAOSISTEMA set DESCRICAODARFCOTAS = '0'", false},
+  };
+  for (const Case& taken : cases) {
+    SCOPED_TRACE(Format("%s.%s at %s", taken.table, taken.column, taken.target));
+    at(taken.before);
+    execute(Format("alter table %s add %s %s", taken.table, taken.column, taken.type));
+    execute(Format("update %s set %s = 'C'", taken.table, taken.column));
+    if (taken.meanwhile != nullptr) execute(taken.meanwhile);
+    const std::string rows = query(Format("select count(*) from %s", taken.table));
+    ASSERT_NE(rows, "0");
+    const std::string options = Format("--to %s --without-tables", taken.target);
+    const std::string kept =
+        Format("select count(*) from %s where %s%s = 'C'", taken.table, taken.column, taken.stops ? "_CLIENTE" : "");
+    if (!taken.stops) {
+      const std::string output = succeeds("upgrade", options);
+      EXPECT_THAT(output, HasSubstr(Format("%s.%s: a coluna %s do cliente", taken.table, taken.column, taken.column)));
+      EXPECT_EQ(query(kept), rows);
+      continue;
+    }
+    const std::string output = fails("upgrade", options);
+    EXPECT_EQ(release(), taken.before) << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("the column %s.%s of the customer's", taken.table, taken.column)))
+        << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("%s = C", taken.column))) << ending(output);
+    // The rename that the stop gives, run as given.
+    const std::string opening = "give it another name (";
+    const auto from = output.find(opening);
+    const auto to = output.find("), and upgrade again", from);
+    ASSERT_NE(to, std::string::npos) << ending(output);
+    execute(output.substr(from + opening.size(), to - from - opening.size()));
+    succeeds("upgrade", options);
+    EXPECT_EQ(release(), taken.target);
+    EXPECT_EQ(query(kept), rows);
+  }
+}
+
+// 22.10.1 gives the pay items of structure 04.02.99.01 the income-tax incidence 9. A trigger that runs after the rows
+// are written leaves them as the release wrote them.
+TEST_P(ReachedObjects, ATriggerThatKeepsAnUpdatedColumnStopsTheReleaseBeforeItsFirstChange) {
+  at("22.10.0");
+  execute(
+      "insert into EVENTO (CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN) values (901, 'Evento "
+      "do cliente', '04.02.99.01', 1, 'N')");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TRAVA for EVENTO before update as begin new.INCIDESOCIALIRRF = old.INCIDESOCIALIRRF; "
+        "end");
+    execute("create trigger CLI_DEPOIS for EVENTO after update as begin end");
+  } else {
+    execute(
+        "create function cli_trava() returns trigger language plpgsql as $$begin new.INCIDESOCIALIRRF = "
+        "old.INCIDESOCIALIRRF; return new; end$$");
+    execute("create trigger CLI_TRAVA before update on EVENTO for each row execute function cli_trava()");
+    execute("create trigger CLI_DEPOIS after update on EVENTO for each row execute function cli_trava()");
+  }
+  stopsNamingEachThenGoesThrough("22.10.1", {"the trigger CLI_TRAVA"}, Spelling::InAnyCase);
+  EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 901"), "9");
+  EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'CLI_DEPOIS'"
+                               : "select count(*) from pg_trigger where tgname = 'cli_depois'"),
+            "1");
+}
+
+// 21.10.0 deletes the whole history of the pay items to make it again, one line a pay item from always; a rule that
+// does nothing instead would leave the old lines beside the new ones.
+TEST_P(ReachedObjects, ARuleThatRewritesAReleasesDeleteStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no rules";
+  at("21.9.1");
+  execute("create rule \"Não apaga\" as on delete to EVENTOHISTORICO do instead nothing");
+  stopsNamingEachThenGoesThrough("21.10.0", {"the rule Não apaga"});
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO where DATAINICIAL <> '1900-01-01' or SEQUENCIA <> 1"), "0");
+}
+
+// 21.9.1 and 21.10.0 reach the history of the pay items; 22.12.0 copies the lawsuit payments into new tables. Once the
+// inheritance ends, the customer's rows stay in the customer's table alone.
+TEST_P(ReachedObjects, ACustomersTableThatInheritsFromOneThatAReleaseChangesStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no inheritance";
+  struct Case {
+    const char *before, *target, *parent;
+    const char *columns, *values;  ///< A row of the customer's in the child table.
+  };
+  const std::vector<Case> cases = {
+      {"21.9.0", "21.10.0", "EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO",
+       "1, '2021-01-01', 9, 'versao do cliente'"},
+      {"22.11.1", "22.12.0", "FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO",
+       "1, 'H1', '111', 1, '2022-01-01'"},
+  };
+  for (const Case& inheriting : cases) {
+    SCOPED_TRACE(inheriting.target);
+    at(inheriting.before);
+    execute(Format("create table CLI_HERDA (CLI_ORIGEM varchar(10)) inherits (%s)", inheriting.parent));
+    execute(Format("insert into CLI_HERDA (%s, CLI_ORIGEM) values (%s, 'planilha')", inheriting.columns,
+                   inheriting.values));
+    stopsNamingEachThenGoesThrough(inheriting.target, {"the table cli_herda of the customer's inherits from"});
+    EXPECT_EQ(query("select count(*) from only CLI_HERDA where CLI_ORIGEM = 'planilha'"), "1");
+    EXPECT_EQ(query(Format("select count(*) from %s", inheriting.parent)),
+              query(Format("select count(*) from only %s", inheriting.parent)));
+  }
+}
+
+// A view of the customer's over another, which reads what a release drops: 21.3.0 drops
+// ESTABAGENCIA.POSSUICONVENIO, 21.10.0 drops ESTABHISTORICOSOC. The view over the view goes first.
+TEST_P(ReachedObjects, AViewOverAViewOfWhatAReleaseDropsStopsItWithCommandsInAnOrderThatWorks) {
+  struct Case {
+    const char *before, *target, *table, *column;
+  };
+  for (const Case& views : std::vector<Case>{{"", "21.3.0", "ESTABAGENCIA", "POSSUICONVENIO"},
+                                             {"21.9.1", "21.10.0", "ESTABHISTORICOSOC", "CODIGOEMPRESA"}}) {
+    SCOPED_TRACE(views.target);
+    at(views.before);
+    execute(Format("create view CLI_V1 as select %s from %s", views.column, views.table));
+    execute(Format("create view CLI_V2 as select %s from CLI_V1", views.column));
+    stopsNamingEachThenGoesThrough(views.target, {"the view CLI_V1", "the view CLI_V2"}, Spelling::InAnyCase);
+  }
+}
+
+// 22.2.0 widens LCTOFISSAI.COMPLHIST, which the view reads.
+TEST_P(ReachedObjects, AMaterializedViewOverARetypedColumnIsMadeAgainWithItsRowsIndicesAndComment) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
+  at("22.1.1");
+  execute("create materialized view CLI_MV as select CODIGOEMPRESA, CHAVELCTOFISSAI, COMPLHIST from LCTOFISSAI");
+  execute("create index CLI_MVIX on CLI_MV (CODIGOEMPRESA)");
+  execute("comment on materialized view CLI_MV is 'do cliente'");
+  const std::string rows = query("select count(*) from CLI_MV");
+  ASSERT_NE(rows, "0");
+
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from pg_matviews where matviewname = 'cli_mv'"), "1");
+  EXPECT_EQ(query("select count(*) from CLI_MV"), rows);
+  EXPECT_EQ(query("select count(*) from pg_indexes where indexname = 'cli_mvix'"), "1");
+  EXPECT_EQ(query("select obj_description('cli_mv'::regclass, 'pg_class')"), "do cliente");
+  EXPECT_EQ(query("select character_maximum_length from information_schema.columns where table_name = 'lctofissai' "
+                  "and column_name = 'complhist'"),
+            "2000");
+}
+
+// 21.10.0 drops ESTABHISTORICOSOC.
+TEST_P(ReachedObjects, AMaterializedViewOverATableThatAReleaseDropsIsDroppedAsOneByTheStopsCommand) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
+  at("21.9.1");
+  execute("create materialized view CLI_MVH as select * from ESTABHISTORICOSOC");
+  stopsNamingEachThenGoesThrough("21.10.0", {"CLI_MVH"}, Spelling::InAnyCase);
+}
+
+// 22.2.0 widens LCTOFISENT.COMPLHIST to varchar(2000); the customer's rows keep comparing and sorting by the collation
+// the customer chose.
+TEST_P(ReachedObjects, AWideningKeepsTheCollationThatTheCustomerGaveTheColumn) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird gives a column a collation only through a domain";
+  at("22.1.1");
+  execute("alter table LCTOFISENT alter COMPLHIST type varchar(300) collate \"C\"");
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select character_maximum_length || ' ' || coalesce(collation_name, 'none') from "
+                  "information_schema.columns where table_name = 'lctofisent' and column_name = 'complhist'"),
+            "2000 C");
+}
+
+}  // namespace
+}  // namespace tests
