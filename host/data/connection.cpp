@@ -28,6 +28,13 @@ using Tolerant = host::HeldStatement;
 /// The connection of this thread that holds statements back, if one does.
 thread_local TnSQLConnection* holding = nullptr;
 
+/// The connection of this thread whose driver was used last: what it keeps open for its reads ends before another
+/// is used.
+thread_local TnSQLConnection* lastUsed = nullptr;
+
+/// What `host::takeFailureMetAtRollBack` gives.
+thread_local std::exception_ptr metAtRollBack;
+
 /// How many `SendingAtOnce` live on this thread.
 thread_local int sendingAtOnce = 0;
 
@@ -67,24 +74,34 @@ struct EachAnswered {
   std::function<void(const EDatabaseError&)> tolerated;
 };
 
+/// How a series goes out: by default as it is, with `executeEach`; else with what `send` adds after it.
+using Sending =
+    std::function<TnClientDataSet(host::Driver&, std::span<const host::Driver::Step>, const host::Driver::Answered&)>;
+
 /// Sends statements inside the open transaction, as `ExecuteDirect` would one after the other, each announced as its
 /// answer comes: a tolerated error is told and the next goes on, any other stops them. A statement that holds a NUL
-/// character stops them before it is sent.
-void sendEach(host::Driver& driver, std::span<const Tolerant> statements, const EachAnswered& told) {
+/// character stops them before it is sent. Gives what `send` gives.
+TnClientDataSet sendEach(host::Driver& driver, std::span<const Tolerant> statements, const EachAnswered& told,
+                         const Sending& send = {}) {
   std::vector<host::Driver::Step> steps;
   for (const Tolerant& statement : statements) {
     if (statement.sql.find('\0') != std::string::npos) break;
     steps.push_back({statement.sql, !statement.tolerated.IsEmpty()});
   }
-  driver.executeEach(steps, [&](std::size_t place, const EDatabaseError* failure) {
+  const host::Driver::Answered answered = [&](std::size_t place, const EDatabaseError* failure) {
     const Tolerant& statement = statements[place];
     told.announce(statement.sql);
     if (failure == nullptr) return true;
     if (!isTolerated(*failure, statement.tolerated, statement.onlyKey)) return false;
     if (told.tolerated) told.tolerated(*failure);
     return true;
-  });
-  if (steps.size() < statements.size()) refuseNul(statements[steps.size()].sql);
+  };
+  if (steps.size() < statements.size() || !send) {
+    driver.executeEach(steps, answered);
+    if (steps.size() < statements.size()) refuseNul(statements[steps.size()].sql);
+    return TnClientDataSet();
+  }
+  return send(driver, steps, answered);
 }
 
 }  // namespace
@@ -107,11 +124,14 @@ TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams 
 
 TnSQLConnection::~TnSQLConnection() {
   if (holding == this) holding = nullptr;
+  if (lastUsed == this) lastUsed = nullptr;
 }
 
 void host::sendHeldStatements() {
   if (holding != nullptr) holding->SendHeld();
 }
+
+std::exception_ptr host::takeFailureMetAtRollBack() { return std::exchange(metAtRollBack, nullptr); }
 
 host::SendingAtOnce::SendingAtOnce() {
   sendHeldStatements();
@@ -143,6 +163,7 @@ const host::Dialect& TnSQLConnection::Dialect() const { return *server_->dialect
 void TnSQLConnection::StartTransaction(bool readOnly) {
   if (inTransaction_) throw Exception("a transaction is already open");
   SendHeldOfOthers();
+  metAtRollBack = nullptr;
   Announce("start transaction");
   OpenDriver().begin(readOnly || DefaultTransaction.ReadOnly);
   inTransaction_ = true;
@@ -184,15 +205,18 @@ void TnSQLConnection::BeforeCommit(std::function<void()> work) {
 
 void TnSQLConnection::RollBack() noexcept {
   beforeCommit_.clear();
-  heldFailure_ = nullptr;
-  if (!inTransaction_) return;
-  // What was held is sent all the same, so that the log shows what ran before the rollback. Its failure is no news:
-  // all of it is undone.
+  if (!inTransaction_) {
+    heldFailure_ = nullptr;
+    return;
+  }
+  // What was held is sent all the same, so that the log shows what ran before the rollback. All of it is undone, but
+  // a statement that failed there failed before whatever error the rollback is for, which came without knowing it.
   try {
     SendHeld();
   } catch (const std::exception&) {
-    heldFailure_ = nullptr;
+    metAtRollBack = std::current_exception();
   }
+  heldFailure_ = nullptr;
   inTransaction_ = false;
   knownSchema_->clear();
   try {
@@ -255,18 +279,37 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
   sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
 }
 
-TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
-  SendHeld();
-  const std::string translated = host::translateEscapes(sql, Dialect());
-  Announce(translated);
-  return OpenDriver().query(translated);
-}
+TnClientDataSet TnSQLConnection::Query(std::string_view sql) { return Read(sql, /*catalog=*/false); }
 
-TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
-  SendHeld();
+TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) { return Read(sql, /*catalog=*/true); }
+
+// A read goes out with what is held before it, after it and only where all of it ran. Its own failure is no held
+// statement's, and spoils nothing that a later call would have to raise again.
+TnClientDataSet TnSQLConnection::Read(std::string_view sql, bool catalog) {
+  SendHeldOfOthers();
+  if (heldFailure_) std::rethrow_exception(heldFailure_);
   const std::string translated = host::translateEscapes(sql, Dialect());
-  Announce(translated);
-  return OpenDriver().catalogQuery(translated);
+  if (held_.empty()) {
+    Announce(translated);
+    return catalog ? OpenDriver().catalogQuery(translated) : OpenDriver().query(translated);
+  }
+  refuseNul(translated);
+  const std::vector<Tolerant> series = std::exchange(held_, {});
+  if (holding == this) holding = nullptr;
+  bool reading = false;
+  try {
+    return sendEach(
+        OpenDriver(), series, {[&](std::string_view sent) { Announce(sent); }, OnToleratedError},
+        [&](host::Driver& driver, std::span<const host::Driver::Step> steps, const host::Driver::Answered& answered) {
+          return driver.readAfter(steps, answered, translated, catalog, [&] {
+            reading = true;
+            Announce(translated);
+          });
+        });
+  } catch (const std::exception&) {
+    if (!reading) heldFailure_ = std::current_exception();
+    throw;
+  }
 }
 
 void TnSQLConnection::SendHeld() {
@@ -309,6 +352,10 @@ void TnSQLConnection::Send(const std::string& sql, bool recoverable) {
 
 host::Driver& TnSQLConnection::OpenDriver() {
   if (!driver_) throw EDatabaseError("the connection is closed");
+  if (lastUsed != this) {
+    if (lastUsed != nullptr && lastUsed->driver_) lastUsed->driver_->endReads();
+    lastUsed = this;
+  }
   return *driver_;
 }
 

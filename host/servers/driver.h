@@ -42,12 +42,25 @@ class Driver {
       answered(place, nullptr);
     }
   }
+  /// A read after a series of statements: `executeEach` of the steps, `announce`, then `query` of `sql`, or
+  /// `catalogQuery` where it is `catalog`. A server that takes them in one round trip sends them so; the read still
+  /// runs only where all before it did, and a failure of the read comes after `announce`.
+  virtual TnClientDataSet readAfter(std::span<const Step> steps, const Answered& answered, const std::string& sql,
+                                    bool catalog, const std::function<void()>& announce) {
+    executeEach(steps, answered);
+    announce();
+    return catalog ? catalogQuery(sql) : query(sql);
+  }
   /// Whether `executeEach` sends many statements in one round trip, so that statements are worth holding back for it.
   virtual bool sendsTogether() const { return false; }
   /// Fixed-length texts come without their padding.
   virtual TnClientDataSet query(const std::string& sql) = 0;
   /// A query of the server's own catalogue, which is asked the same questions about many names.
   virtual TnClientDataSet catalogQuery(const std::string& sql) { return query(sql); }
+
+  /// Ends what the link keeps open for its reads outside a transaction, if it keeps anything: before another link of
+  /// the same database is used, which may change what those reads hold in use.
+  virtual void endReads() {}
 
   virtual void begin(bool readOnly) = 0;
   virtual void commit() = 0;

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "data/catalog.h"
+#include "data/transaction.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "platform/notices.h"
@@ -279,6 +280,74 @@ TEST_P(Connection, LookUpsSeeTheOpenTransaction) {
   EXPECT_EQ(result.FindKey({0}).size(), 2U);
   EXPECT_TRUE(result.FindKey({0, 3}).empty());
   dm.RollBack();
+}
+
+// Where a statement is held back, another error may come before anything sends it. The rollback that follows sends
+// it, and its failure, which came first, is the one to name.
+TEST_P(Connection, AnErrorAfterAHeldStatementThatFailedLeavesTheStatementsOwnToName) {
+  const std::string refused = "insert into FILHO (ID) values (9)";
+  const std::string failure = failureOf([&] {
+    host::Transaction transaction(nDMConexao.Conexao());
+    dm.ExecutarSQL("insert into PAI (ID) values (1)");
+    dm.ExecutarSQL(refused);
+    throw Exception("a check of the release's own");
+  });
+  const std::exception_ptr met = host::takeFailureMetAtRollBack();
+  EXPECT_EQ(count("PAI"), 0);
+  EXPECT_FALSE(host::takeFailureMetAtRollBack());
+  if (!onPostgreSQL()) {
+    // Nothing is held: the statement fails from its own call.
+    EXPECT_FALSE(met);
+    EXPECT_THAT(failure, testing::Not(HasSubstr("a check")));
+    return;
+  }
+  EXPECT_EQ(failure, "a check of the release's own");
+  ASSERT_TRUE(met);
+  expectFailureOf(refused, [&] { std::rethrow_exception(met); });
+  // A rollback that met no failure leaves none, and a new transaction forgets an old one.
+  dm.StartTransaction();
+  dm.ExecutarSQL(refused);
+  dm.RollBack();
+  dm.StartTransaction();
+  dm.ExecutarSQL("insert into PAI (ID) values (1)");
+  dm.RollBack();
+  EXPECT_FALSE(host::takeFailureMetAtRollBack());
+}
+
+// Reads outside a transaction may share one (on Firebird, whose start of a transaction waits for the disk): they see
+// what any other link commits as soon as it does, and hold nothing in use against another link's drop of what they
+// read, nor against this link's own.
+TEST_P(Connection, ReadsOutsideATransactionSeeEachCommitAndStandInNoOnesWay) {
+  execute("insert into PAI (ID) values (1)");
+  execute("create table NETO (ID integer)");
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto other = host::serverOf(GetParam()).connect(database().params());
+  const auto tables = [&](const std::string& name) {
+    const std::string sql = onFirebird()
+                                ? "select count(*) as N from RDB$RELATIONS where RDB$RELATION_NAME = '" + name + "'"
+                                : "select count(*) as N from pg_class where relname = '" + LowerCase(name) + "'";
+    return connection.QueryCatalog(sql).First()["N"].AsInteger();
+  };
+  EXPECT_EQ(rows("select ID from PAI"), (Rows{"1"}));
+  EXPECT_EQ(rows("select ID from FILHO"), Rows{});
+  EXPECT_EQ(tables("FILHO"), 1);
+  other->execute("insert into PAI (ID) values (2)", false);
+  EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1", "2"}));
+  other->execute("drop table FILHO", false);
+  EXPECT_EQ(tables("FILHO"), 0);
+  other->execute("create table FILHO (ID integer)", false);
+  other->execute("insert into FILHO (ID) values (7)", false);
+  EXPECT_EQ(tables("FILHO"), 1);
+  EXPECT_EQ(rows("select ID from FILHO"), (Rows{"7"}));
+  // The clone changes the schema too, as a release's copy of a table does.
+  TnSQLConnection& clone = connection.CloneConnection();
+  EXPECT_EQ(rows("select ID from NETO"), Rows{});
+  clone.ExecuteDirect("drop table NETO");
+  EXPECT_EQ(tables("NETO"), 0);
+  dm.ExecutarSQL("drop table FILHO");
+  EXPECT_EQ(tables("FILHO"), 0);
+  EXPECT_THROW(rows("select ID from FILHO"), EDatabaseError);
+  EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1", "2"}));
 }
 
 // Releases loop over a large result and change the same table inside the loop; the rows beyond a few megabytes wait

@@ -23,6 +23,11 @@ struct Server;
 /// anything, so that what is told comes after the statements that were run before it.
 void sendHeldStatements();
 
+/// The failure of a statement held back that a rollback of this thread met, where another error came after it and
+/// so was thrown first: that error is the one to name only when there is none. Null where there is none; a start of a
+/// transaction forgets it, and so does taking it.
+std::exception_ptr takeFailureMetAtRollBack();
+
 /// While one lives, no connection of the thread holds a statement back: for work that tells something after its own
 /// statements, such as the recording of a notice.
 class SendingAtOnce {
@@ -56,8 +61,9 @@ struct VerbatimSQL {
 /// Statements may carry escape functions in braces, such as `{UCASE(NOME)}`, which are translated for the server.
 ///
 /// Inside a transaction, on a server that takes many statements in one round trip, the statements that give no rows
-/// (but a lock and a savepoint's own) are held back and go out together, in their order, before the next read, commit
-/// or rollback, before another connection of the thread is used and before the user is told anything
+/// (but a lock and a savepoint's own) are held back and go out together, in their order, before the next read (in the
+/// same round trip, where the server takes that), commit or rollback, before another connection of the thread is used
+/// and before the user is told anything
 /// (`host::sendHeldStatements`). Each is told to `OnStatement` as its answer comes, so that the log never shows one
 /// that was not run. A held statement that fails raises its own error, with its own text, from the call that sent it,
 /// and again from every later call until the transaction is rolled back: nothing after it has been run.
@@ -134,6 +140,7 @@ class TnSQLConnection {
   host::Driver& OpenDriver();
   void Send(const std::string& sql, bool recoverable);
   void Announce(std::string_view sql) const;
+  TnClientDataSet Read(std::string_view sql, bool catalog);
   /// Whether a statement that gives no rows may wait for the next that needs an answer.
   bool Holds();
   void Hold(host::HeldStatement statement);

@@ -248,6 +248,7 @@ class FirebirdDriver final : public Driver {
 
   // A failed statement never spoils a Firebird transaction.
   void execute(const std::string& sql, bool /*recoverable*/) override {
+    endReads();
     inTransaction(sql, [&] {
       Status status;
       isc_dsql_execute_immediate(status.get(), &database_, &transaction_, 0, sql.c_str(), SQL_DIALECT_V6, nullptr);
@@ -258,9 +259,8 @@ class FirebirdDriver final : public Driver {
   TnClientDataSet query(const std::string& sql) override {
     TnClientDataSet result;
     // A select on its own reads in a transaction that is cheaper to start and end, since it cannot write.
-    const bool reads = StatementScan(sql).reads();
     inTransaction(
-        sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); }, reads);
+        sql, [&] { result = Cursor(database_, transaction_, sql).fetchAll(); }, readingOf(sql));
     return result;
   }
 
@@ -283,17 +283,43 @@ class FirebirdDriver final : public Driver {
               cursor.reset();
             }
           },
-          true);
+          readingOf(sql));
       known = prepared_.emplace(question.text, std::move(cursor)).first;
     }
     if (!known->second) return query(sql);
     TnClientDataSet result;
     inTransaction(
-        sql, [&] { result = known->second->fetchAllWith(std::move(question.values)); }, true);
+        sql, [&] { result = known->second->fetchAllWith(std::move(question.values)); }, readingOf(sql));
     return result;
   }
 
   void begin(bool readOnly) override {
+    endReads();
+    start(readOnly);
+  }
+
+  // A change of this link, a copy of the file and another link's statements come after it, so that the reads never
+  // hold what they read in use against them.
+  // It has changed nothing: where it cannot commit, as on a link that is lost, it is given up, and what comes next on
+  // the link says what became of it.
+  void endReads() override {
+    if (!sharedReads_) return;
+    sharedReads_ = false;
+    if (isc_commit_transaction(Status().get(), &transaction_) != 0) abandonTransaction();
+  }
+
+  void commit() override { commitFor("commit"); }
+
+  void rollback() override {
+    Status status;
+    isc_rollback_transaction(status.get(), &transaction_);
+    status.check("rollback");
+  }
+
+  bool alive() override { return fb_ping(Status().get(), &database_) == 0; }
+
+ private:
+  void start(bool readOnly) {
     // The short wait outlasts the server's own background work on a table, but not another user's.
     constexpr char waitSeconds = 5;
     const std::string options{isc_tpb_version3,
@@ -309,17 +335,6 @@ class FirebirdDriver final : public Driver {
     status.check();
   }
 
-  void commit() override { commitFor("commit"); }
-
-  void rollback() override {
-    Status status;
-    isc_rollback_transaction(status.get(), &transaction_);
-    status.check("rollback");
-  }
-
-  bool alive() override { return fb_ping(Status().get(), &database_) == 0; }
-
- private:
   /// Most changes of the schema fail only here, so the error names the statement that is being committed.
   void commitFor(const std::string& sql) {
     Status status;
@@ -330,15 +345,49 @@ class FirebirdDriver final : public Driver {
   void abandonTransaction() {
     if (transaction_ != 0) isc_rollback_transaction(Status().get(), &transaction_);
     transaction_ = 0;
+    sharedReads_ = false;
   }
 
-  /// In the open transaction, or in one of its own.
-  void inTransaction(const std::string& sql, const std::function<void()>& work, bool readOnly = false) {
-    if (transaction_ != 0) return work();
-    begin(readOnly);
+  /// What a statement outside a transaction runs in: one of its own that may write, one of its own that reads only,
+  /// or the one that reads of the server's own tables share.
+  enum class Reading { No, Alone, Shared };
+
+  /// A transaction holds every table that it has read in use against a drop or a change by another link, up to its
+  /// end; the server's own tables no one drops. Their monitoring tables show what was when a transaction first read
+  /// them, as long as it lasts.
+  static Reading readingOf(const std::string& sql) {
+    if (!StatementScan(sql).reads()) return Reading::No;
+    const std::string text = UpperCase(sql);
+    if (text.find("MON$") != std::string::npos) return Reading::Alone;
+    // Every table after FROM or JOIN must be the server's; after a comma there may be any.
+    if (const std::size_t from = text.find("FROM");
+        from != std::string::npos && text.find(',', from) != std::string::npos)
+      return Reading::Alone;
+    static constexpr std::string_view blanks = " \t\r\n";
+    for (std::size_t word = text.find_first_not_of(blanks); word != std::string::npos;) {
+      const std::size_t end = std::min(text.find_first_of(blanks, word), text.size());
+      const std::string_view current(text.data() + word, end - word);
+      word = text.find_first_not_of(blanks, end);
+      if (current != "FROM" && current != "JOIN") continue;
+      if (word == std::string::npos || text.compare(word, 4, "RDB$") != 0) return Reading::Alone;
+    }
+    return Reading::Shared;
+  }
+
+  /// In the open transaction, or in one of its own. The reads of the server's own tables outside a transaction share
+  /// one that reads only and sees each commit as it comes, since with forced writes each start of a transaction waits
+  /// for a write of the file; it lasts until the link does anything else.
+  void inTransaction(const std::string& sql, const std::function<void()>& work, Reading reading = Reading::No) {
+    if (transaction_ != 0 && (!sharedReads_ || reading == Reading::Shared)) return work();
+    endReads();
+    start(reading != Reading::No);
     try {
       work();
-      commitFor(sql);
+      if (reading == Reading::Shared) {
+        sharedReads_ = true;
+      } else {
+        commitFor(sql);
+      }
     } catch (...) {
       abandonTransaction();
       throw;
@@ -347,6 +396,8 @@ class FirebirdDriver final : public Driver {
 
   isc_db_handle database_ = 0;
   isc_tr_handle transaction_ = 0;
+  /// Whether `transaction_` is the one that the reads outside a transaction share.
+  bool sharedReads_ = false;
   /// By the text of each catalogue question, its statement; none where it cannot be prepared.
   std::unordered_map<std::string, std::unique_ptr<Cursor>> prepared_;
 };

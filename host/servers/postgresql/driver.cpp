@@ -101,8 +101,6 @@ class PostgreSQLDriver final : public Driver {
     // Outside a transaction each statement commits by itself, and the next waits for that.
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
       return Driver::executeEach(steps, answered);
-    // The answers of a pipeline wait in the link's buffers until they are read; a few hundred fit there.
-    constexpr std::size_t atOnce = 100;
     for (std::size_t next = 0; next < steps.size();) {
       if (steps[next].sql.find(';') != std::string_view::npos) {
         Driver::executeEach(steps.subspan(next, 1),
@@ -118,6 +116,38 @@ class PostgreSQLDriver final : public Driver {
 
   bool sendsTogether() const override { return true; }
 
+  // The read goes at the end of the statements' last pipeline; a catalogue question only where it is planned already,
+  // since planning it takes a round trip of its own.
+  TnClientDataSet readAfter(std::span<const Step> steps, const Answered& answered, const std::string& sql, bool catalog,
+                            const std::function<void()>& announce) override {
+    const auto plainly = [&] { return Driver::readAfter(steps, answered, sql, catalog, announce); };
+    const auto several = [](std::string_view text) { return text.find(';') != std::string_view::npos; };
+    if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
+      return plainly();
+    if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) return plainly();
+    TrailingRead read{
+        sql, true,
+        [&] { return PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); }};
+    Question question;
+    std::vector<const char*> values;
+    if (catalog) {
+      question = questionOf(sql);
+      const auto known = prepared_.find(question.text);
+      if (known == prepared_.end() || known->second.empty()) return plainly();
+      for (const std::string& value : question.values) values.push_back(value.c_str());
+      read.rowByRow = false;
+      read.send = [&, name = known->second] {
+        return PQsendQueryPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
+                                   nullptr, nullptr, 0);
+      };
+    }
+    for (std::size_t next = 0;;) {
+      std::optional<TnClientDataSet> rows;
+      next = pipelined(steps.subspan(next), next, answered, &read, &rows, announce);
+      if (rows) return std::move(*rows);
+    }
+  }
+
   TnClientDataSet query(const std::string& sql) override {
     sendBegun();
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
@@ -130,9 +160,7 @@ class PostgreSQLDriver final : public Driver {
   // nothing; the plan itself outlives the transaction, whatever becomes of it. Its answers are a few rows, which come
   // whole.
   TnClientDataSet catalogQuery(const std::string& sql) override {
-    const Question question = questionOf(sql, {"to_regclass(", "cast(", "~*"}, [](std::size_t place) {
-      return Format("$%d", static_cast<std::int64_t>(place));
-    });
+    const Question question = questionOf(sql);
     auto known = prepared_.find(question.text);
     const auto asItStands = [&] {
       sendBegun();
@@ -189,21 +217,26 @@ class PostgreSQLDriver final : public Driver {
         failure = errorOf(result, sql);
         continue;
       }
-      const int fields = PQnfields(result.get());
-      if (!rows) {
-        std::vector<std::string> names(fields);
-        for (int field = 0; field < fields; ++field) names[field] = PQfname(result.get(), field);
-        rows.emplace(names);
-      }
-      for (int row = 0; row < PQntuples(result.get()); ++row) {
-        std::vector<Variant> values(fields);
-        for (int field = 0; field < fields; ++field) values[field] = valueOf(result.get(), row, field);
-        rows->Append(values);
-      }
+      append(rows, result.get());
     }
     noteAnswer(!failure);
     if (failure) throw EDatabaseError(*failure);
     return rows ? std::move(*rows) : TnClientDataSet();
+  }
+
+  /// Adds the rows of a result, the first of which names the fields.
+  static void append(std::optional<TnClientDataSet>& rows, const PGresult* result) {
+    const int fields = PQnfields(result);
+    if (!rows) {
+      std::vector<std::string> names(fields);
+      for (int field = 0; field < fields; ++field) names[field] = PQfname(result, field);
+      rows.emplace(names);
+    }
+    for (int row = 0; row < PQntuples(result); ++row) {
+      std::vector<Variant> values(fields);
+      for (int field = 0; field < fields; ++field) values[field] = valueOf(result, row, field);
+      rows->Append(values);
+    }
   }
 
   // A transaction begins with its first statement, in the same round trip. One without any is none.
@@ -235,6 +268,22 @@ class PostgreSQLDriver final : public Driver {
  private:
   using Clock = std::chrono::steady_clock;
 
+  /// The answers of a pipeline wait in the link's buffers until they are read; a few hundred fit there.
+  static constexpr std::size_t atOnce = 100;
+
+  /// A catalogue question with the texts of its names, its patterns and the texts it casts as parameters.
+  static Question questionOf(const std::string& sql) {
+    return host::questionOf(sql, {"to_regclass(", "cast(", "~*"},
+                            [](std::size_t place) { return Format("$%d", static_cast<std::int64_t>(place)); });
+  }
+
+  /// A read at the end of a pipeline: its text, whether its rows come one by one, and how it is sent.
+  struct TrailingRead {
+    const std::string& sql;
+    bool rowByRow;
+    std::function<int()> send;
+  };
+
   /// Sends the statement after the begin of a transaction that waits for it. The server parses the whole text before it
   /// runs any of it, so where it cannot parse the statement nothing has begun: the two then go one after the other, and
   /// the transaction is spoilt as it would have been.
@@ -248,22 +297,29 @@ class PostgreSQLDriver final : public Driver {
   }
 
   /// Sends the steps, the first of which is the `first` of the whole series, in one pipeline, and reads their answers.
-  /// Gives the place in the series from which to go on.
-  std::size_t pipelined(std::span<const Step> steps, std::size_t first, const Answered& answered) {
-    /// What each query sent stands for: the begin of the transaction, a step's savepoint, the step, its release.
-    enum class Part { Begin, Savepoint, Statement, Release };
+  /// Gives the place in the series from which to go on. With a `read`, it ends the pipeline, and where all the steps
+  /// ran its rows come in `rows` after `announce`.
+  std::size_t pipelined(std::span<const Step> steps, std::size_t first, const Answered& answered,
+                        const TrailingRead* read = nullptr, std::optional<TnClientDataSet>* rows = nullptr,
+                        const std::function<void()>& announce = {}) {
+    /// What each query sent stands for: the begin of the transaction, a step's savepoint, the step, its release, the
+    /// read.
+    enum class Part { Begin, Savepoint, Statement, Release, Read };
+    const auto sqlOf = [&](std::size_t step) { return step < steps.size() ? std::string(steps[step].sql) : read->sql; };
     std::vector<std::pair<Part, std::size_t>> sent;
-    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), std::string(steps[0].sql));
+    if (PQenterPipelineMode(connection_.get()) == 0) throw errorOf(Result(nullptr, PQclear), sqlOf(0));
     // The server answers each part as it ends, not all at the pipeline's end: where the link is lost, the answers
     // that came tell which statement was running, as they would one at a time.
-    const auto add = [&](Part part, std::size_t step, const std::string& sql) {
+    const auto added = [&](Part part, std::size_t step, int sentWell) {
       sent.emplace_back(part, step);
-      if (PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0) == 0 ||
-          PQsendFlushRequest(connection_.get()) == 0) {
+      if (sentWell == 0 || PQsendFlushRequest(connection_.get()) == 0) {
         // The link is gone; what was sent is lost with it.
         noteAnswer(false);
-        throw errorOf(Result(nullptr, PQclear), std::string(steps[step].sql));
+        throw errorOf(Result(nullptr, PQclear), sqlOf(step));
       }
+    };
+    const auto add = [&](Part part, std::size_t step, const std::string& sql) {
+      added(part, step, PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
     };
     if (!begun_.empty()) add(Part::Begin, 0, std::exchange(begun_, {}));
     for (std::size_t step = 0; step < steps.size(); ++step) {
@@ -272,31 +328,48 @@ class PostgreSQLDriver final : public Driver {
       add(Part::Statement, step, std::string(steps[step].sql));
       if (recoverable) add(Part::Release, step, "release tolerated");
     }
+    if (read != nullptr) added(Part::Read, steps.size(), read->send());
     if (PQpipelineSync(connection_.get()) == 0) {
       noteAnswer(false);
-      throw errorOf(Result(nullptr, PQclear), std::string(steps[0].sql));
+      throw errorOf(Result(nullptr, PQclear), sqlOf(0));
     }
     // Every answer is read, up to the end of the pipeline, before the link takes anything else.
     std::optional<std::pair<std::size_t, EDatabaseError>> failure;
     std::optional<Part> failedPart;
+    std::optional<TnClientDataSet> readRows;
     std::size_t done = 0;
     for (const auto& [part, step] : sent) {
+      if (part == Part::Read && !failure && read->rowByRow) PQsetSingleRowMode(connection_.get());
       while (const Result result{PQgetResult(connection_.get()), PQclear}) {
-        if (failure || succeeded(result)) continue;
-        failure.emplace(step, errorOf(result, std::string(steps[step].sql)));
-        failedPart = part;
+        if (failure) continue;
+        if (!succeeded(result)) {
+          failure.emplace(step, errorOf(result, sqlOf(step)));
+          failedPart = part;
+        } else if (part == Part::Read) {
+          append(readRows, result.get());
+        }
       }
-      if (!failure && part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
+      if (failure || part == Part::Read) continue;
+      if (part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
     }
     const Result end{PQgetResult(connection_.get()), PQclear};
     const bool ended = PQresultStatus(end.get()) == PGRES_PIPELINE_SYNC && PQexitPipelineMode(connection_.get()) != 0;
     noteAnswer(ended && !failure);
     if (!ended) {
-      throw EDatabaseError(Trim(PQerrorMessage(connection_.get())),
-                           std::string(steps[std::min(done, steps.size() - 1)].sql));
+      const std::size_t last = read != nullptr ? steps.size() : steps.size() - 1;
+      throw EDatabaseError(Trim(PQerrorMessage(connection_.get())), sqlOf(std::min(done, last)));
     }
     for (std::size_t step = 0; step < done; ++step) answered(first + step, nullptr);
+    if (!failure && read != nullptr) {
+      announce();
+      *rows = readRows ? std::move(*readRows) : TnClientDataSet();
+      return first + steps.size();
+    }
     if (!failure) return first + steps.size();
+    if (failedPart == Part::Read) {
+      announce();
+      throw EDatabaseError(failure->second);
+    }
     const auto& [step, error] = *failure;
     if (failedPart != Part::Statement) throw EDatabaseError(error);
     // As `execute` does: only a failure of a known kind goes back to the savepoint, and anything else spoils the
