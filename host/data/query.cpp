@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include "conversion/drops.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "host/connection.h"
 #include "host/text.h"
@@ -88,6 +90,15 @@ void TConvBlockCommand::AddCommandInsert(std::string sql, std::string_view prima
 
 void TConvBlockCommand::ExecutarCommands() {
   TnSQLConnection& connection = nDMConexao.Conexao();
+  // Every statement is asked before the first is sent, as a release's single statement is at its step: a stop comes
+  // before the batch changed anything.
+  const host::SchemaEditor editor(connection);
+  const bool refusalsTolerated = tolerated_.Contains(neForeignKey);
+  for (const Command& command : commands_) {
+    editor.checkDeleteOutsideTheModel(command.sql, refusalsTolerated);
+    editor.checkWritesOverTakenColumns(command.sql);
+  }
+  const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   if (tolerated_.IsEmpty()) {
     std::vector<std::string> statements;
     for (Command& command : commands_) statements.push_back(std::move(command.sql));

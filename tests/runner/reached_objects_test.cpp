@@ -73,6 +73,32 @@ TEST_P(ReachedObjects, TheReleasesUpdatesOfATakenColumnStopItBeforeTheyWriteOver
   }
 }
 
+// 22.2.1 copies each admission's regimes in a batch of updates, one a row, which the model cannot see. The batch is
+// asked at its step, before its first statement, and the customer's values stay under the name that the stop gives.
+TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWritesOverTheCustomersValues) {
+  at("22.2.0");
+  execute("alter table DADOSOBRIGATORIOSADMISSAO add REGIMEPREV smallint");
+  execute("update DADOSOBRIGATORIOSADMISSAO set REGIMEPREV = 2");
+  execute("update DADOSNAOOBRIGATORIOSADMISSAO set REGIMEPREV = 1");
+  const std::string rows = query("select count(*) from DADOSOBRIGATORIOSADMISSAO");
+  ASSERT_NE(query("select count(*) from DADOSOBRIGATORIOSADMISSAO O where exists (select 1 from "
+                  "DADOSNAOOBRIGATORIOSADMISSAO D where D.CODIGOEMPRESA = O.CODIGOEMPRESA and "
+                  "D.CODIGOFUNCCONTR = O.CODIGOFUNCCONTR)"),
+            "0");
+
+  const std::string output = fails("upgrade", "--to 22.2.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's")) << ending(output);
+  EXPECT_EQ(query("select count(*) from DADOSOBRIGATORIOSADMISSAO where REGIMEPREV = 2"), rows);
+  const std::string opening = "Give the column another name (";
+  const auto from = output.find(opening);
+  const auto to = output.find("), and upgrade again", from);
+  ASSERT_NE(to, std::string::npos) << ending(output);
+  execute(output.substr(from + opening.size(), to - from - opening.size()));
+  succeeds("upgrade", "--to 22.2.1 --without-tables");
+  EXPECT_EQ(release(), "22.2.1");
+  EXPECT_EQ(query("select count(*) from DADOSOBRIGATORIOSADMISSAO where REGIMEPREV_CLIENTE = 2"), rows);
+}
+
 // 22.10.1 gives the pay items of structure 04.02.99.01 the income-tax incidence 9. A trigger that runs after the rows
 // are written leaves them as the release wrote them.
 TEST_P(ReachedObjects, ATriggerThatKeepsAnUpdatedColumnStopsTheReleaseBeforeItsFirstChange) {
