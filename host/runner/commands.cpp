@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <set>
 #include <span>
@@ -17,6 +18,7 @@
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "host/connection.h"
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/notices.h"
@@ -177,17 +179,24 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     recordRelease(plugin.release());
-  } catch (const std::exception& error) {
-    const std::string statement = statementOf(error);
-    const std::string origin = published::originOf(statement);
-    log.comment(Format("release %s failed: %s", release, error.what()));
-    throw Exception(
-        Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
-               "%s  error: %s%s%s%s",
-               release, lastMessage.empty() ? "" : "  last message: " + lastMessage + "\n",
-               StringReplace(error.what(), "\n", "\n    "),
-               statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
-               origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
+  } catch (const std::exception&) {
+    // A statement held back that failed unseen before the error thrown is the cause: it is the one named.
+    const std::exception_ptr met = host::takeFailureMetAtRollBack();
+    try {
+      if (met) std::rethrow_exception(met);
+      throw;
+    } catch (const std::exception& error) {
+      const std::string statement = statementOf(error);
+      const std::string origin = published::originOf(statement);
+      log.comment(Format("release %s failed: %s", release, error.what()));
+      throw Exception(
+          Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
+                 "%s  error: %s%s%s%s",
+                 release, lastMessage.empty() ? "" : "  last message: " + lastMessage + "\n",
+                 StringReplace(error.what(), "\n", "\n    "),
+                 statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
+                 origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
+    }
   }
 }
 
