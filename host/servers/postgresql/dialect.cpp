@@ -627,14 +627,14 @@ order by 1, f.place)",
   std::vector<Obstacle> rulesOn(TnSQLConnection& connection, const Name& table, char event) const override {
     const std::string reached = reachable(connection, table, {});
     // A rule's event is a digit: 2 update, 4 delete.
+    // The drop is written as the other questions write it, so that a stop that names the rule twice drops it once.
     const auto rows = connection.QueryCatalog(
-        Format("select rulename as NAME from pg_rewrite where ev_class = to_regclass(%s) and ev_type = %s order by 1",
+        Format("select rulename as NAME, format('drop rule %%I on %%s', rulename, ev_class::regclass) as "
+               "DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type = %s order by 1",
                quoted(reached), quoted(event == 'd' ? "4" : "2")));
     std::vector<Obstacle> rules;
-    for (const Registro& row : rows) {
-      const std::string written = writtenName(row["NAME"].AsString());
-      rules.push_back({written, {Format("drop rule %s on %s", written, reached)}, {}});
-    }
+    for (const Registro& row : rows)
+      rules.push_back({writtenName(row["NAME"].AsString()), {row["DROP_STATEMENT"].AsString()}, {}});
     return rules;
   }
 
