@@ -211,16 +211,17 @@ TEST_P(Notices, ALongNoticeThatAKilledRunKeptIsShownOnceByTheNext) {
         option, option, std::string(45, 'u')));
   }
   succeeds("upgrade", "--to 22.6.1 --without-tables");
-  // The reset is slowed by a trigger of the customer's, so that the kill comes before it commits.
+  // The reset is slowed by a trigger of the customer's, so that the kill comes before it commits. It runs after each
+  // row is written: one that runs before could write the row otherwise, and stops the release before its first change.
   if (GetParam() == TTipoCon::Firebird) {
     execute(
-        "create trigger CLIENTEESPERA for OPCAOSISTEMA before update as declare I integer = 0; begin "
+        "create trigger CLIENTEESPERA for OPCAOSISTEMA after update as declare I integer = 0; begin "
         "while (I < 50000000) do I = I + 1; end");
   } else {
     execute(
         "create function CLIENTEESPERA() returns trigger language plpgsql as $$ begin perform pg_sleep(10); "
         "return new; end $$");
-    execute("create trigger CLIENTEESPERA before update on OPCAOSISTEMA for each row execute function CLIENTEESPERA()");
+    execute("create trigger CLIENTEESPERA after update on OPCAOSISTEMA for each row execute function CLIENTEESPERA()");
   }
   const std::string notice = "22.7.0: OPCAOSISTEMA: a ordenação dos eventos foi reiniciada";
 

@@ -78,17 +78,15 @@ TEST_P(ReachedObjects, TheReleasesUpdatesOfATakenColumnStopItBeforeTheyWriteOver
 TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWritesOverTheCustomersValues) {
   at("22.2.0");
   execute("alter table DADOSOBRIGATORIOSADMISSAO add REGIMEPREV smallint");
-  execute("update DADOSOBRIGATORIOSADMISSAO set REGIMEPREV = 2");
-  execute("update DADOSNAOOBRIGATORIOSADMISSAO set REGIMEPREV = 1");
-  const std::string rows = query("select count(*) from DADOSOBRIGATORIOSADMISSAO");
-  ASSERT_NE(query("select count(*) from DADOSOBRIGATORIOSADMISSAO O where exists (select 1 from "
-                  "DADOSNAOOBRIGATORIOSADMISSAO D where D.CODIGOEMPRESA = O.CODIGOEMPRESA and "
-                  "D.CODIGOFUNCCONTR = O.CODIGOFUNCCONTR)"),
-            "0");
+  execute("insert into DADOSOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV) values (1, 901, 2)");
+  execute(
+      "insert into DADOSNAOOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR, REGIMEPREV, REGIMETRAB) values "
+      "(1, 901, 1, 2)");
+  const std::string customers = "select count(*) from DADOSOBRIGATORIOSADMISSAO where CODIGOFUNCCONTR = 901 and ";
 
   const std::string output = fails("upgrade", "--to 22.2.1 --without-tables");
   EXPECT_THAT(output, HasSubstr("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's")) << ending(output);
-  EXPECT_EQ(query("select count(*) from DADOSOBRIGATORIOSADMISSAO where REGIMEPREV = 2"), rows);
+  EXPECT_EQ(query(customers + "REGIMEPREV = 2"), "1");
   const std::string opening = "Give the column another name (";
   const auto from = output.find(opening);
   const auto to = output.find("), and upgrade again", from);
@@ -96,7 +94,7 @@ TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWrit
   execute(output.substr(from + opening.size(), to - from - opening.size()));
   succeeds("upgrade", "--to 22.2.1 --without-tables");
   EXPECT_EQ(release(), "22.2.1");
-  EXPECT_EQ(query("select count(*) from DADOSOBRIGATORIOSADMISSAO where REGIMEPREV_CLIENTE = 2"), rows);
+  EXPECT_EQ(query(customers + "REGIMEPREV_CLIENTE = 2 and REGIMEPREV = 1 and REGIMETRAB = 2"), "1");
 }
 
 // 22.10.1 gives the pay items of structure 04.02.99.01 the income-tax incidence 9. A trigger that runs after the rows
