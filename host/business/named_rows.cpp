@@ -1,5 +1,6 @@
 #include "host/named_rows.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -34,15 +35,18 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   const std::string where = condition.empty() ? std::string() : Format(" where %s", condition);
   const std::optional<host::Key> key = host::Catalog(connection).primaryKey(name);
   RegistrosNomeados registros;
-  if (!key || key->fields.empty()) {
-    registros.linhas.Contar(
-        ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger());
+  const std::int64_t count =
+      ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger();
+  if (!key || key->fields.empty() || count == 0) {
+    registros.linhas.Contar(count);
     return registros;
   }
+  // Only the first are read: a table of many rows is not read whole to name a few.
   std::vector<std::string> fields;
   for (const host::Name& field : key->fields) fields.push_back(reach(field));
   registros.campos = Join(std::vector<std::string>(key->fields.begin(), key->fields.end()), ", ");
-  registros.linhas =
-      NomearLinhas(Format("select %s from %s%s order by %s", Join(fields, ", "), reach(), where, Join(fields, ", ")));
+  registros.linhas = NomearLinhas(Format("select %0:s from %1:s%2:s order by %0:s {LIMIT(%3:d)}", Join(fields, ", "),
+                                         reach(), where, Nomeados::primeiros));
+  registros.linhas.Contar(count - registros.linhas.Quantidade());
   return registros;
 }

@@ -1,7 +1,6 @@
 #include "frame/sistemas_iss.h"
 
-#include <algorithm>
-#include <functional>
+#include <vector>
 
 #include "host/new_codes.h"
 
@@ -27,23 +26,23 @@ void InserirCamposVersaoISS(TnDMConvBase& dm, int versao, std::span<const CampoV
 }
 
 void InserirValoresISS(TnDMConvBase& dm, int versao, std::span<const ValorCampoISS> valores) {
-  const auto jaExiste = [&](const ValorCampoISS& v) {
-    return nDMSQLDataSet.PegarTemRegistro(
-        "CAMPOVALORESISS", "CODIGOVALOR",
-        FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", v.campo, versao, v.valor));
-  };
-  ConferirCodigosSeguintes(dm, "CAMPOVALORESISS", "CODIGOVALOR", std::ranges::count_if(valores, std::not_fn(jaExiste)),
-                           "valor(es) de campo do ISS");
+  // Every insert draws a new key, so the key never stops a value from going in twice: those there already are left.
+  std::vector<const ValorCampoISS*> novos;
+  for (const ValorCampoISS& valor : valores) {
+    if (!nDMSQLDataSet.PegarTemRegistro(
+            "CAMPOVALORESISS", "CODIGOVALOR",
+            FormatSQL("CODIGOCAMPO = %s and CODIGOVERSAO = %s and VALOR = %s", valor.campo, versao, valor.valor)))
+      novos.push_back(&valor);
+  }
+  ConferirCodigosSeguintes(dm, "CAMPOVALORESISS", "CODIGOVALOR", std::ssize(novos), "valor(es) de campo do ISS");
   // The codes follow the table's highest: a sequence that lags behind would draw keys that are taken, and one that a
   // server's abrupt stop moved ahead would leave a gap that an uninterrupted upgrade does not.
   AcertarSequence("GEN_CAMPOVALORESISS", nDMSQLDataSet.PegarProximoCodigo("CAMPOVALORESISS", "CODIGOVALOR") - 1);
   const Expressao proximoCodigo = GetGenCommand("GEN_CAMPOVALORESISS");
-  for (const ValorCampoISS& v : valores) {
-    // Every insert draws a new key, so the key never stops a value from going in twice.
-    if (jaExiste(v)) continue;
+  for (const ValorCampoISS* valor : novos) {
     dm.ExecutarSQL(
         MontarInsert("CAMPOVALORESISS", "CODIGOVALOR, CODIGOCAMPO, CODIGOVERSAO, TIPOVALOR, DESCRISAO, VALOR",
-                     {proximoCodigo, v.campo, versao, v.tipo, v.descricao, v.valor}),
+                     {proximoCodigo, valor->campo, versao, valor->tipo, valor->descricao, valor->valor}),
         {neKeyViolation});
   }
 }
