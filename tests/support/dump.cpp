@@ -11,11 +11,13 @@
 namespace tests {
 namespace {
 
-/// A name as a statement takes it: quoted where only quotes make it, such as a customer's "Itens do pedido".
+/// A name as a statement takes it: quoted where only quotes make it, such as a customer's "Itens do pedido" or
+/// "CLI_Obs" (a small letter is kept as written, and only quotes reach it).
 std::string sqlName(const host::Name& name) {
   const bool plain =
       !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) != 0 && std::ranges::all_of(name, [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+        const auto byte = static_cast<unsigned char>(c);
+        return (std::isalnum(byte) != 0 && std::islower(byte) == 0) || c == '_' || c == '$';
       });
   return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
 }
