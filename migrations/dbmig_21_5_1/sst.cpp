@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
@@ -237,20 +238,20 @@ void AlterarTabelaAmbientes(TnDMConvBase& dm) {
                "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
                Join(longos, ", ")));
   }
-  // The environments leave their establishment and place for those of the eSocial layout: what they held is counted.
+  // The environments leave their establishment and place for those of the eSocial layout: the environments that held
+  // a value in each are named, so that the user finds what they held in a copy of the database.
   std::vector<std::string> preenchidos;
   for (const char* campo : removidos) {
     if (!dm.TabelaCampoExiste("AMBIENTETRAB", campo)) continue;
-    if (const std::int64_t ambientes =
-            nDMSQLDataSet.PegarQtdRegistro("AMBIENTETRAB", "*", Format("%s is not null", campo));
-        ambientes > 0)
-      preenchidos.push_back(Format("%s (%d)", campo, ambientes));
+    if (const RegistrosNomeados ambientes = NomearRegistros("AMBIENTETRAB", Format("%s is not null", campo));
+        !ambientes.linhas.Vazio())
+      preenchidos.push_back(Format("%s (%d%s)", campo, ambientes.linhas.Quantidade(), ambientes.Texto()));
   }
   if (!preenchidos.empty()) {
     Avisar(
         Format("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial, e estes campos foram excluídos "
                "com os valores que tinham (ambientes com valor): %s.",
-               Join(preenchidos, ", ")));
+               Join(preenchidos, "; ")));
   }
   for (const char* campo : removidos) {
     dm.IncProgresso(Format("Removendo o Campo %s da Tabela AMBIENTETRAB...", campo));

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -195,6 +196,19 @@ void AvisarPagamentosSomados() {
              linhas, pagamentos.Texto("; ")));
 }
 
+// Every line leaves its sequence number, which is no longer part of its key: each table's lines are named by the key
+// they had, so that the user can find them in a copy of the database.
+void AvisarSequenciasExcluidas() {
+  for (const char* tabela : {"FUNCPROCESSOTRABTRIB", "FUNCPROCESSOTRABTRIBCOMPET", "FUNCPROCESSOTRABTRIBCR"}) {
+    const RegistrosNomeados linhas = NomearRegistros(tabela);
+    if (linhas.linhas.Vazio()) continue;
+    Avisar(
+        Format("FUNCPROCESSOTRABTRIB: a sequência (SEQ) deixa a chave dos tributos dos processos trabalhistas; "
+               "%d linha(s) de %s passam ao seu pagamento sem ela%s.",
+               linhas.linhas.Quantidade(), tabela, linhas.Texto()));
+  }
+}
+
 void GuardarTributos(TnDMConvBase& dm) {
   CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
               ChaveDoPagamento() + std::vector<Coluna>{
@@ -217,6 +231,7 @@ void GuardarTributos(TnDMConvBase& dm) {
   }
   RecusarSomasQueNaoCabem();
   AvisarPagamentosSomados();
+  AvisarSequenciasExcluidas();
   EmTransacao(dm, [&] {
     dm.ExecutarSQL("delete from TMPPROCESSOTRABTRIB");
     GuardarPagamentos(dm);
