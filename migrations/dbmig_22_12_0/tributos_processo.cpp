@@ -50,7 +50,8 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores, std::size
   std::vector<std::string> observacoes;
   for (const Registro& trabalhador : trabalhadores) {
     const std::string observacao = trabalhador["OBS"].AsString();
-    if (!observacao.empty() && std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
+    if (!Trim(observacao).empty() && std::ranges::count(observacoes, observacao) == 0)
+      observacoes.push_back(observacao);
   }
   std::string juntas = Join(observacoes, "; ");
   if (CharLength(juntas) > largura) {
@@ -78,7 +79,7 @@ void GuardarPagamentos(TnDMConvBase& dm) {
     std::vector<std::string> observacoes;
     for (const Registro& trabalhador : trabalhadores) {
       const std::string observacao = trabalhador["OBS"].AsString();
-      if (observacao.empty()) continue;
+      if (Trim(observacao).empty()) continue;
       if (std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
       const std::string cpf = trabalhador["CPFTRAB"].AsString();
       if (std::ranges::count(comObservacao, cpf) == 0) comObservacao.push_back(cpf);
