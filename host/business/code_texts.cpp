@@ -1,10 +1,14 @@
 #include "host/code_texts.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "data/catalog.h"
 #include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
@@ -40,12 +44,33 @@ std::string rowOf(const ChaveDosCodigos& chave, const CodigoDaLista& codigo) {
   return Join(equal, " and ");
 }
 
-/// The texts that the rows of the codes hold now, by the code as `CodigoDaLista::Texto` writes it.
-std::map<std::string, Variant> currentTexts(const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos) {
-  std::map<std::string, Variant> current;
+/// A row of a code as it is now: its text, and where the code is not the table's primary key, the row's own key
+/// ("SP, 1004"), since several rows may hold the one code.
+struct CurrentRow {
+  std::string key;
+  Variant text;
+};
+
+/// The columns of the table's primary key where they are not those of the list's key, which then names no one row.
+std::vector<host::Name> otherKey(const ListaDeCodigos& lista) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const std::optional<host::Key> key = host::Catalog(connection).primaryKey(host::objectName(lista.tabela));
+  if (!key || key->fields.empty()) return {};
+  std::vector<host::Name> codes;
+  for (std::string_view column : lista.chave.Colunas()) codes.push_back(host::objectName(column));
+  if (std::ranges::is_permutation(key->fields, codes)) return {};
+  return {key->fields.begin(), key->fields.end()};
+}
+
+/// The rows of the codes as they are now, by the code as `CodigoDaLista::Texto` writes it.
+std::map<std::string, std::vector<CurrentRow>> currentTexts(const ListaDeCodigos& lista,
+                                                            std::span<const TextoDoCodigo> textos) {
+  std::map<std::string, std::vector<CurrentRow>> current;
   const std::vector<std::string_view>& columns = lista.chave.Colunas();
+  const std::vector<host::Name> rowKey = otherKey(lista);
   std::vector<std::string> selected;
   for (std::size_t i = 0; i < columns.size(); ++i) selected.push_back(Format("%s as K%d", columns[i], i));
+  for (std::size_t i = 0; i < rowKey.size(); ++i) selected.push_back(Format("%s as P%d", rowKey[i], i));
   // A server limits how long a statement may be.
   constexpr std::size_t atOnce = 200;
   for (std::size_t first = 0; first < textos.size(); first += atOnce) {
@@ -56,13 +81,27 @@ std::map<std::string, Variant> currentTexts(const ListaDeCodigos& lista, std::sp
     }
     const std::string which =
         columns.size() == 1 ? Format("%s in (%s)", columns.front(), Join(codes, ", ")) : Join(codes, " or ");
-    for (const Registro& row : ExecutarSQL(Format("select %s, %s as TEXTO from %s where %s", Join(selected, ", "),
-                                                  lista.coluna, lista.tabela, which))) {
+    const std::string order =
+        rowKey.empty() ? std::string()
+                       : Format(" order by %s", Join(std::vector<std::string>(rowKey.begin(), rowKey.end()), ", "));
+    for (const Registro& row : ExecutarSQL(Format("select %s, %s as TEXTO from %s where %s%s", Join(selected, ", "),
+                                                  lista.coluna, lista.tabela, which, order))) {
       const std::vector<Variant>& fields = row.Fields();
-      current.emplace(CodigoDaLista(std::vector<Variant>(fields.begin(), fields.end() - 1)).Texto(), row["TEXTO"]);
+      const auto code = fields.begin() + static_cast<std::ptrdiff_t>(columns.size());
+      std::vector<std::string> key;
+      for (auto field = code; field != code + static_cast<std::ptrdiff_t>(rowKey.size()); ++field)
+        key.push_back(withoutTrailingBlanks(field->AsString()));
+      current[CodigoDaLista(std::vector<Variant>(fields.begin(), code)).Texto()].push_back(
+          {Join(key, ", "), row["TEXTO"]});
     }
   }
   return current;
+}
+
+/// A row of a code in a notice: the code, and the row's own key where the code is not the table's.
+std::string rowName(const std::string& code, const std::vector<host::Name>& rowKey, const CurrentRow& row) {
+  if (rowKey.empty()) return code;
+  return Format("%s em %s (%s)", code, Join(std::vector<std::string>(rowKey.begin(), rowKey.end()), ", "), row.key);
 }
 
 /// What the calls on one column tell, gathered over a transaction: a release that gives its texts one by one tells
@@ -129,7 +168,8 @@ std::string CodigoDaLista::Texto() const {
 
 void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, std::span<const TextoDoCodigo> textos,
                                AutoriaTexto autoria) {
-  const std::map<std::string, Variant> current = currentTexts(lista, textos);
+  const std::map<std::string, std::vector<CurrentRow>> current = currentTexts(lista, textos);
+  const std::vector<host::Name> rowKey = otherKey(lista);
   const std::shared_ptr<Told> told = toldOf(lista);
   const std::string column(lista.coluna);
   const std::string trimmed = Format("trim(trailing from %s)", column);
@@ -151,19 +191,23 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
     dm.ExecutarSQL(Format("update %s set %s = %s where %s and %s", lista.tabela, column, ValorParaSQL(Variant(texto)),
                           rowOf(lista.chave, codigo), which));
 
-    const auto row = current.find(code);
-    if (row == current.end() || blank(row->second)) continue;
-    const std::string now = withoutTrailingBlanks(row->second.AsString());
-    if (now == novo) continue;
-    if (std::ranges::any_of(anteriores,
-                            [&](std::string_view anterior) { return withoutTrailingBlanks(anterior) == now; }))
-      continue;
-    if (autoria == AutoriaTexto::Aplicacao) {
-      told->kept.Incluir(code);
-    } else if (told->replaced.Nomeia()) {
-      told->replaced.Incluir(Format("%s (era %s)", code, quoted(now)));
-    } else {
-      told->replaced.Contar();
+    const auto rows = current.find(code);
+    if (rows == current.end()) continue;
+    // Every row of the code is told: where the code is not the table's key, several rows may hold it.
+    for (const CurrentRow& row : rows->second) {
+      if (blank(row.text)) continue;
+      const std::string now = withoutTrailingBlanks(row.text.AsString());
+      if (now == novo) continue;
+      if (std::ranges::any_of(anteriores,
+                              [&](std::string_view anterior) { return withoutTrailingBlanks(anterior) == now; }))
+        continue;
+      if (autoria == AutoriaTexto::Aplicacao) {
+        told->kept.Incluir(rowName(code, rowKey, row));
+      } else if (told->replaced.Nomeia()) {
+        told->replaced.Incluir(Format("%s (era %s)", rowName(code, rowKey, row), quoted(now)));
+      } else {
+        told->replaced.Contar();
+      }
     }
   }
   if (!nDMConexao.Conexao().InTransaction()) tell(lista.tabela, lista.coluna, namedKey(lista.chave), *told);

@@ -137,7 +137,8 @@ void tellPending() {
       notices.emplace_back(&row, std::vector<std::string>{});
       notice = std::prev(notices.end());
     }
-    notice->second.push_back(row.fate == Fate::Ended ? row.key : Format("%s %s", row.key, endText(row.original)));
+    // Each row is named with the end it had, also one that the release ended: the customer may have given it.
+    notice->second.push_back(Format("%s %s", row.key, endText(row.original)));
   }
   for (const auto& [first, keys] : notices) {
     std::vector<std::string> some(keys.begin(),

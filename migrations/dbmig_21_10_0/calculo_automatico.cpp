@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/payment_guides.h"
 #include "passos.h"
@@ -31,7 +32,11 @@ void AvisarGuiasSemTipo() {
   std::vector<std::string> textos;
   for (const Registro& guia : guias) {
     arquivos += guia["ARQUIVOS"].AsInteger();
-    textos.push_back(Format("\"%s\" (%d)", guia["GUIA"].AsString(), guia["ARQUIVOS"].AsInteger()));
+    // The files of each text are named, so that the user can give each the kind of guide it meant.
+    const RegistrosNomeados arquivosDoTexto =
+        NomearRegistros("CALCAUTOARQEDOC", FormatSQL("GUIA = %s", guia["GUIA"].AsString()));
+    textos.push_back(
+        Format("\"%s\" (%d%s)", guia["GUIA"].AsString(), guia["ARQUIVOS"].AsInteger(), arquivosDoTexto.Texto()));
   }
   Avisar(
       Format("CALCAUTOARQEDOC: a guia de %d arquivo(s) não é de um tipo conhecido; ficaram sem tipo de guia e o "

@@ -37,6 +37,7 @@ void MoverExpedicaoCTPS(TnDMConvBase& dm) {
 void RemoverCampoCadastraTreinamento(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo campo CADASTRATREICAP na tabela DADOSOBRIGATORIOSADMISSAO...");
+  AvisarExclusaoCampo(dm, "DADOSOBRIGATORIOSADMISSAO", "CADASTRATREICAP");
   dm.DeletarCampo("DADOSOBRIGATORIOSADMISSAO", "CADASTRATREICAP");
 }
 

@@ -3,6 +3,7 @@
 
 #include "frame/eventos_reinf.h"
 #include "frame/frame.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 namespace {
@@ -57,19 +58,12 @@ void PreencherLimiteJobsSimultaneos(TnDMConvBase& dm) {
   dm.IncProgresso("Atualizando quantidade de núcleos físicos...");
   // A service without a limit takes the least. A limit of 0, which would run nothing, is one that the user may have
   // typed meaning no limit at all: the services that held it are told.
-  if (const std::int64_t servicos =
-          nDMSQLDataSet.PegarQtdRegistro("JOBCONFIGSERVICO", "*", "QTDLIMITEJOBSSIMULTANEO = 0");
-      servicos > 0) {
-    std::vector<std::string> codigos;
-    if (servicos <= 10) {
-      for (const Registro& linha : ExecutarSQL("select CODIGOJOBCONFIGSERVICO from JOBCONFIGSERVICO "
-                                               "where QTDLIMITEJOBSSIMULTANEO = 0 order by CODIGOJOBCONFIGSERVICO"))
-        codigos.push_back(linha["CODIGOJOBCONFIGSERVICO"].AsString());
-    }
-    Avisar(Format(
-        "JOBCONFIGSERVICO: o limite de jobs simultâneos de %d configuração(ões) do serviço de jobs era 0 "
-        "e passou a ser 1%s; aumente-o onde o serviço deve executar mais jobs ao mesmo tempo.",
-        servicos, codigos.empty() ? std::string() : Format(" (CODIGOJOBCONFIGSERVICO: %s)", Join(codigos, ", "))));
+  if (const RegistrosNomeados servicos = NomearRegistros("JOBCONFIGSERVICO", "QTDLIMITEJOBSSIMULTANEO = 0");
+      !servicos.linhas.Vazio()) {
+    Avisar(
+        Format("JOBCONFIGSERVICO: o limite de jobs simultâneos de %d configuração(ões) do serviço de jobs era 0 "
+               "e passou a ser 1%s; aumente-o onde o serviço deve executar mais jobs ao mesmo tempo.",
+               servicos.linhas.Quantidade(), servicos.Texto()));
   }
   ExecutarEmTransacao(dm,
                       "UPDATE JOBCONFIGSERVICO SET QTDLIMITEJOBSSIMULTANEO = 1 "

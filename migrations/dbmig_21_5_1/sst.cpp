@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
@@ -146,20 +147,29 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   if (codigos.empty()) return;
   const std::set<std::string> naLista(codigos.begin(), codigos.end());
   Nomeados foraDaLista;
+  std::vector<std::string> excluidos;
   // A factor of the list that was there keeps the start it had where it is earlier: what was recorded under it from
-  // then on stays valid. Its text is the list's, and the user is told which factors had another.
+  // then on stays valid. Its text is the list's, and the user is told which factors had another. The row itself
+  // stays, with all else it holds; each is found again by the code it has.
   constexpr TDate inicioDaLista = 2021y / 1 / 1;
+  std::map<std::string, std::vector<std::string>> existentes;
   std::map<std::string, TDate> inicios;
   std::map<std::string, std::string> textos;
   for (const Registro& fator :
        ExecutarSQL("SELECT CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL FROM FATORRISCO ORDER BY 1")) {
-    const std::string codigo = Trim(fator["CODIGOFATORRISCO"].AsString());
+    const std::string proprio = fator["CODIGOFATORRISCO"].AsString();
+    const std::string codigo = Trim(proprio);
     if (!naLista.contains(codigo)) {
       foraDaLista.Incluir(Format("%s (\"%s\")", codigo, Trim(fator["DESCRFATORRISCO"].AsString())));
+      excluidos.push_back(proprio);
       continue;
     }
-    if (!fator["DATAINICIAL"].IsNull() && fator["DATAINICIAL"].AsDate() < inicioDaLista)
-      inicios[codigo] = fator["DATAINICIAL"].AsDate();
+    existentes[codigo].push_back(proprio);
+    const TDate inicio = !fator["DATAINICIAL"].IsNull() && fator["DATAINICIAL"].AsDate() < inicioDaLista
+                             ? fator["DATAINICIAL"].AsDate()
+                             : inicioDaLista;
+    if (const auto outro = inicios.find(codigo); outro == inicios.end() || inicio < outro->second)
+      inicios[codigo] = inicio;
     textos[codigo] = Trim(fator["DESCRFATORRISCO"].AsString());
   }
   Nomeados outrosTextos;
@@ -172,14 +182,22 @@ void RecarregarFatoresRisco(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Excluindo Registros da Tabela FATORRISCO...");
   EmTransacao(dm, [&] {
-    dm.ExecutarSQL("DELETE FROM FATORRISCO");
+    for (const std::string& codigo : excluidos)
+      dm.ExecutarSQL(FormatSQL("DELETE FROM FATORRISCO WHERE CODIGOFATORRISCO = %s", codigo));
     dm.IncProgresso("Inserindo Registros na Tabela FATORRISCO...");
     for (std::size_t i = 0; i < codigos.size(); ++i) {
-      const auto inicio = inicios.find(codigos[i]);
-      dm.ExecutarSQL(
-          MontarInsert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
-                       {codigos[i], descricoes[i], inicio != inicios.end() ? inicio->second : inicioDaLista}),
-          {neKeyViolation});
+      const auto proprios = existentes.find(codigos[i]);
+      if (proprios == existentes.end()) {
+        dm.ExecutarSQL(MontarInsert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL",
+                                    {codigos[i], descricoes[i], inicioDaLista}),
+                       {neKeyViolation});
+        continue;
+      }
+      for (const std::string& proprio : proprios->second) {
+        dm.ExecutarSQL(
+            FormatSQL("UPDATE FATORRISCO SET DESCRFATORRISCO = %s, DATAINICIAL = %s WHERE CODIGOFATORRISCO = %s",
+                      descricoes[i], inicios.at(codigos[i]), proprio));
+      }
     }
     // Told in the transaction of the change, so that a run cut off after its commit cannot lose it.
     const auto avisar = [](const Nomeados& fatores, std::string_view oQue) {
@@ -237,20 +255,20 @@ void AlterarTabelaAmbientes(TnDMConvBase& dm) {
                "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
                Join(longos, ", ")));
   }
-  // The environments leave their establishment and place for those of the eSocial layout: what they held is counted.
+  // The environments leave their establishment and place for those of the eSocial layout: the environments that held
+  // a value in each are named, so that the user finds what they held in a copy of the database.
   std::vector<std::string> preenchidos;
   for (const char* campo : removidos) {
     if (!dm.TabelaCampoExiste("AMBIENTETRAB", campo)) continue;
-    if (const std::int64_t ambientes =
-            nDMSQLDataSet.PegarQtdRegistro("AMBIENTETRAB", "*", Format("%s is not null", campo));
-        ambientes > 0)
-      preenchidos.push_back(Format("%s (%d)", campo, ambientes));
+    if (const RegistrosNomeados ambientes = NomearRegistros("AMBIENTETRAB", Format("%s is not null", campo));
+        !ambientes.linhas.Vazio())
+      preenchidos.push_back(Format("%s (%d%s)", campo, ambientes.linhas.Quantidade(), ambientes.Texto()));
   }
   if (!preenchidos.empty()) {
     Avisar(
         Format("AMBIENTETRAB: os ambientes de trabalho passam ao leiaute do eSocial, e estes campos foram excluídos "
                "com os valores que tinham (ambientes com valor): %s.",
-               Join(preenchidos, ", ")));
+               Join(preenchidos, "; ")));
   }
   for (const char* campo : removidos) {
     dm.IncProgresso(Format("Removendo o Campo %s da Tabela AMBIENTETRAB...", campo));

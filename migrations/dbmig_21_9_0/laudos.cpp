@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -314,12 +315,16 @@ void RemoverFatoresRepetidos(TnDMConvBase& dm) {
   dm.IncProgresso("Removendo registros duplicados na tabela LAUDOMEDICOSST...");
   EmTransacao(dm, [&] {
     const std::vector<std::string> repetidos = RepetidosComOutrosValores();
+    const RegistrosNomeados excluidos = NomearRegistros("LAUDOMEDICOSST", RepeteFator("LAUDOMEDICOSST"));
     dm.ExecutarSQL("delete from LAUDOMEDICOSST where " + RepeteFator("LAUDOMEDICOSST"), {neKeyViolation});
-    if (repetidos.empty()) return;
+    if (excluidos.linhas.Vazio()) return;
     Avisar(
         Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, ambiente e "
-               "cargo; excluídas %d linha(s) repetida(s) com outros valores: %s.",
-               static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; ")));
+               "cargo; excluídas %d linha(s) repetida(s)%s%s.",
+               excluidos.linhas.Quantidade(), excluidos.Texto(),
+               repetidos.empty() ? std::string()
+                                 : Format(", %d delas com outros valores: %s",
+                                          static_cast<std::int64_t>(repetidos.size()), Join(repetidos, "; "))));
   });
 }
 
@@ -389,9 +394,27 @@ void CriarTabelaFuncionariosExpostos(TnDMConvBase& dm) {
   CriarChaveAnunciada(dm, tabela, "FKLAUDOMEDICOSSTFUNC", "CODIGOEMPRESA, CODIGOFUNCCONTR", "FUNCCONTRATO", {});
 }
 
+// The lines leave their environment and position, which stay in the report's own tables of environments: each line
+// is named by the key it had, so that the user can find what it held in a copy of the database.
+void AvisarAmbienteECargoDasLinhas(TnDMConvBase& dm) {
+  for (const char* tabela :
+       {"LAUDOMEDICOSST", "LAUDOMEDICOSSTEPI", "LAUDOMEDICOSSTEPICOMPL", "LAUDOMEDICOSSTRESPONSAVEL"}) {
+    if (!dm.TabelaCampoExiste(tabela, "CODIGOAMBIENTETRAB") || !dm.TabelaCampoExiste(tabela, "CODIGOCARGO")) continue;
+    const RegistrosNomeados linhas =
+        NomearRegistros(tabela, "CODIGOAMBIENTETRAB is not null or CODIGOCARGO is not null");
+    if (linhas.linhas.Vazio()) continue;
+    Avisar(
+        Format("LAUDOMEDICOSST: as linhas de %s deixam o ambiente (CODIGOAMBIENTETRAB) e o cargo (CODIGOCARGO), "
+               "que ficam nos ambientes e cargos do laudo (LAUDOMEDICOSSTAMBIENTE, LAUDOMEDICOSSTAMBCARGO); %d "
+               "linha(s)%s.",
+               tabela, linhas.linhas.Quantidade(), linhas.Texto()));
+  }
+}
+
 // Each stage asks for its own outcome, so that a run that was cut off after the columns went still makes the keys.
 void RetirarAmbienteECargoDosLaudos(TnDMConvBase& dm) {
   if (LaudoTemAmbienteECargo(dm)) {
+    if (dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "CODIGOAMBIENTETRAB")) AvisarAmbienteECargoDasLinhas(dm);
     ReunirLinhasDosFatoresRepetidos(dm);
     RemoverChavesDasLinhas(dm);
     RemoverCamposDasLinhas(dm);
@@ -421,14 +444,20 @@ void RefazerChaveDadosS2240(TnDMConvBase& dm) {
         "exists (select 1 from ESOCIALDADOSS2240 A where %s and (A.SEQ < ESOCIALDADOSS2240.SEQ or "
         "(A.SEQ = ESOCIALDADOSS2240.SEQ and A.CODIGOFATORRISCO < ESOCIALDADOSS2240.CODIGOFATORRISCO)))",
         CamposIguais(chave, "A", "ESOCIALDADOSS2240"));
-    if (const std::int64_t repetidas = nDMSQLDataSet.PegarQtdRegistro("ESOCIALDADOSS2240", "*", repetida);
-        repetidas > 0) {
+    if (const RegistrosNomeados repetidas = NomearRegistros("ESOCIALDADOSS2240", repetida); !repetidas.linhas.Vazio()) {
       Avisar(
           Format("ESOCIALDADOSS2240: os dados do S-2240 passam a ter uma linha por funcionário, cargo, ambiente e "
-                 "laudo; %d linha(s) de outros fatores de risco ou sequências foram excluídas, ficando a primeira.",
-                 repetidas));
+                 "laudo; %d linha(s) de outros fatores de risco ou sequências foram excluídas, ficando a primeira%s.",
+                 repetidas.linhas.Quantidade(), repetidas.Texto()));
     }
     ExecutarEmTransacao(dm, Format("delete from ESOCIALDADOSS2240 where %s", repetida));
+    // The line that stays loses its risk factor and sequence: each is named with what it held.
+    if (const RegistrosNomeados ficam = NomearRegistros("ESOCIALDADOSS2240"); !ficam.linhas.Vazio()) {
+      Avisar(
+          Format("ESOCIALDADOSS2240: os campos CODIGOFATORRISCO e SEQ foram excluídos com os valores de %d "
+                 "linha(s)%s.",
+                 ficam.linhas.Quantidade(), ficam.Texto()));
+    }
   }
   dm.IncProgresso("Excluindo PK da Tabela ESOCIALDADOSS2240...");
   dm.DeletarPRIMARYKEY("ESOCIALDADOSS2240");

@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
 #include "passos.h"
@@ -242,15 +243,20 @@ void AvisarSituacoesExcluidas(TnDMConvBase& dm, std::string_view tabela) {
                "em CATSITGERADORA (CODIGOSITUACAO: %s).",
                tabela, substituidas.Quantidade(), substituidas.Texto()));
   }
+  // The situations that live on in CATSITGERADORA are named too, so that the user can tell them from those that went.
+  const RegistrosNomeados levadas = NomearRegistros(
+      tabela, dm.TabelaCampoExiste("CATSITGERADORA") ? "CODIGOSITUACAO in (select CODIGOSITUACAO from CATSITGERADORA)"
+                                                     : "1 = 0");
   if (perdidas.Vazio()) {
-    Avisar(Format("%s: a tabela foi excluída; as suas %d situação(ões) geradora(s) estão em CATSITGERADORA.", tabela,
-                  registros));
+    Avisar(Format("%s: a tabela foi excluída; as suas %d situação(ões) geradora(s) estão em CATSITGERADORA%s.", tabela,
+                  registros, levadas.Texto()));
     return;
   }
   Avisar(
       Format("%s: a tabela foi excluída; %d de suas %d situação(ões) geradora(s) não foram para CATSITGERADORA, "
-             "que guarda as da lista e as que uma CAT usa (CODIGOSITUACAO: %s).",
-             tabela, perdidas.Quantidade(), registros, perdidas.Texto()));
+             "que guarda as da lista e as que uma CAT usa (CODIGOSITUACAO: %s)%s.",
+             tabela, perdidas.Quantidade(), registros, perdidas.Texto(),
+             levadas.linhas.Vazio() ? std::string() : "; as outras estão lá" + levadas.Texto()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -49,7 +50,8 @@ std::string JuntarObservacoes(std::span<const Registro> trabalhadores, std::size
   std::vector<std::string> observacoes;
   for (const Registro& trabalhador : trabalhadores) {
     const std::string observacao = trabalhador["OBS"].AsString();
-    if (!observacao.empty() && std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
+    if (!Trim(observacao).empty() && std::ranges::count(observacoes, observacao) == 0)
+      observacoes.push_back(observacao);
   }
   std::string juntas = Join(observacoes, "; ");
   if (CharLength(juntas) > largura) {
@@ -77,7 +79,7 @@ void GuardarPagamentos(TnDMConvBase& dm) {
     std::vector<std::string> observacoes;
     for (const Registro& trabalhador : trabalhadores) {
       const std::string observacao = trabalhador["OBS"].AsString();
-      if (observacao.empty()) continue;
+      if (Trim(observacao).empty()) continue;
       if (std::ranges::count(observacoes, observacao) == 0) observacoes.push_back(observacao);
       const std::string cpf = trabalhador["CPFTRAB"].AsString();
       if (std::ranges::count(comObservacao, cpf) == 0) comObservacao.push_back(cpf);
@@ -195,6 +197,19 @@ void AvisarPagamentosSomados() {
              linhas, pagamentos.Texto("; ")));
 }
 
+// Every line leaves its sequence number, which is no longer part of its key: each table's lines are named by the key
+// they had, so that the user can find them in a copy of the database.
+void AvisarSequenciasExcluidas() {
+  for (const char* tabela : {"FUNCPROCESSOTRABTRIB", "FUNCPROCESSOTRABTRIBCOMPET", "FUNCPROCESSOTRABTRIBCR"}) {
+    const RegistrosNomeados linhas = NomearRegistros(tabela);
+    if (linhas.linhas.Vazio()) continue;
+    Avisar(
+        Format("FUNCPROCESSOTRABTRIB: a sequência (SEQ) deixa a chave dos tributos dos processos trabalhistas; "
+               "%d linha(s) de %s passam ao seu pagamento sem ela%s.",
+               linhas.linhas.Quantidade(), tabela, linhas.Texto()));
+  }
+}
+
 void GuardarTributos(TnDMConvBase& dm) {
   CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
               ChaveDoPagamento() + std::vector<Coluna>{
@@ -217,6 +232,7 @@ void GuardarTributos(TnDMConvBase& dm) {
   }
   RecusarSomasQueNaoCabem();
   AvisarPagamentosSomados();
+  AvisarSequenciasExcluidas();
   EmTransacao(dm, [&] {
     dm.ExecutarSQL("delete from TMPPROCESSOTRABTRIB");
     GuardarPagamentos(dm);

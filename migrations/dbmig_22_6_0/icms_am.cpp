@@ -136,6 +136,13 @@ void RecriarTabelaINCENTIVOFATORAM(TnDMConvBase& dm) {
   dm.IncProgresso("Deletando a tabela INCENTIVOFATORAM...");
   if (dm.TabelaCampoExiste("INCENTIVOFATORAM", "DATA")) {
     ExcluirFatoresForaDoLayout(dm);
+    // The factors that stay are named by the key they had, whose date is now the competence.
+    if (const RegistrosNomeados fatores = NomearRegistros("INCENTIVOFATORAM"); !fatores.linhas.Vazio()) {
+      Avisar(
+          Format("INCENTIVOFATORAM: a data (DATA) dos fatores de incentivo do Amazonas passa a ser a competência "
+                 "(COMPETENCIA), com o mesmo valor, e o valor complementar sai da chave; ficam %d fator(es)%s.",
+                 fatores.linhas.Quantidade(), fatores.Texto()));
+    }
     dm.DeletarPRIMARYKEY("INCENTIVOFATORAM");
     dm.MudarNomeCampo("INCENTIVOFATORAM", "DATA", "COMPETENCIA");
   }

@@ -4,6 +4,7 @@
 #include "frame/dados_sensiveis.h"
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 namespace {
@@ -48,13 +49,14 @@ void RecriarTabelaMATRINAC(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   if (!TabelaRecriada(dm, "MATRINAC", colunas)) {
     dm.IncProgresso("Removendo tabela MATRINAC");
-    const std::int64_t linhas =
-        dm.TabelaCampoExiste("MATRINAC") ? nDMSQLDataSet.PegarQtdRegistro("MATRINAC", "CODIGOEMPRESA") : 0;
-    if (linhas > 0) {
-      Avisar(Format(
-          "MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas não têm, e as suas %d "
-          "linha(s) foram descartadas; cadastre de novo esses vínculos de produtos.",
-          linhas));
+    // Each link that goes is named by its old key, so that the user can find it again in a copy of the database.
+    if (dm.TabelaCampoExiste("MATRINAC")) {
+      if (const RegistrosNomeados linhas = NomearRegistros("MATRINAC"); !linhas.linhas.Vazio()) {
+        Avisar(Format(
+            "MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas não têm, e as suas %d "
+            "linha(s) foram descartadas%s; cadastre de novo esses vínculos de produtos.",
+            linhas.linhas.Quantidade(), linhas.Texto()));
+      }
     }
     dm.DeletarTabela("MATRINAC");
   }

@@ -212,7 +212,10 @@ TEST_P(Release_21_10_0, TheUserIsToldWhichGuideTextsNamedNoKnownKind) {
   EXPECT_EQ(count("CALCAUTOARQEDOC", "CODIGOCONFIG = 901 and TIPOGUIA = 0"), 6);
   std::erase_if(notices, [](const std::string& notice) { return !notice.starts_with("CALCAUTOARQEDOC"); });
   EXPECT_EQ(notices, (Rows{"CALCAUTOARQEDOC: a guia de 3 arquivo(s) não é de um tipo conhecido; ficaram sem tipo de "
-                           "guia e o texto foi descartado com o campo GUIA: \"GRRF\" (2), \"Guia municipal\" (1)."}));
+                           "guia e o texto foi descartado com o campo GUIA: \"GRRF\" (2 (CODIGOCONFIG, CODIGOEMPRESA, "
+                           "CODIGOESTAB, COMPETENCIA, ETAPA: (901, 1, 1, 2021-05-01, 1), (901, 1, 1, 2021-05-01, 3))), "
+                           "\"Guia municipal\" (1 (CODIGOCONFIG, CODIGOEMPRESA, CODIGOESTAB, COMPETENCIA, ETAPA: "
+                           "(901, 1, 1, 2021-05-01, 4)))."}));
 }
 
 TEST_P(Release_21_10_0, RegistersItsObjectAlsoWhenTheJobWasRemoved) {

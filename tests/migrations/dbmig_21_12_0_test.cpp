@@ -235,7 +235,7 @@ TEST_P(Release_21_12_0, EndingTheLinesThat2181WroteOf15216TellsOnlyTheCustomersO
   EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 15216 order by SEQ"),
             (Rows{"1|2021-11-30", "2|2021-11-30"}));
   EXPECT_THAT(notices, Contains("OPERACAOFISAJUSTE: 1 registro(s) encerrado(s) em 30/11/2021 (CODIGOOPERACAOFIS, "
-                                "SEQ: (15216, 2))."));
+                                "SEQ: (15216, 2) sem data final)."));
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("(15216, 1)"))));
 }
 

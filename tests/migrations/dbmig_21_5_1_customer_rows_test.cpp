@@ -81,5 +81,23 @@ TEST_P(CustomerRows_21_5_1, ARiskFactorOfTheListKeepsAnEarlierStartAndTellsWhere
                   HasSubstr("não tem foram excluído(s) (CODIGOFATORRISCO: 01.00.999 (\"Meu fator de risco\")"))));
 }
 
+// A factor of the list is the customer's row given the list's text: what else it holds stays, an end of the
+// customer's in a column of the name that the release adds and a column of the customer's own among it.
+TEST_P(CustomerRows_21_5_1, ARiskFactorOfTheListKeepsTheCustomersOwnValues) {
+  const PublishedTables tables(
+      {{TabelaPublicada::AgentesNocivos, "code\tdescription\n01.01.001\tPó de lua\n01.01.002\tLuar\n"}});
+  execute("alter table FATORRISCO add DATAFINAL date");
+  execute("alter table FATORRISCO add MEUCAMPO varchar(20)");
+  execute("delete from FATORRISCO where CODIGOFATORRISCO in ('01.01.001', '01.01.002')");
+  insert("FATORRISCO", "CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL, DATAFINAL, MEUCAMPO",
+         {{"01.01.001", "Poeira", 2018y / 1 / 1, 2021y / 4 / 28, "do cliente"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOFATORRISCO, DESCRFATORRISCO, DATAINICIAL, DATAFINAL, MEUCAMPO from FATORRISCO "
+                 "order by 1"),
+            (Rows{"01.01.001|Pó de lua|2018-01-01|2021-04-28|do cliente", "01.01.002|Luar|2021-01-01|NULL|NULL"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -89,8 +89,10 @@ TEST_P(Release_21_8_3, EndingTheApplicationsLineOf31970TellsOnlyTheCustomersLine
     Rows told;
   };
   const Case cases[]{
-      {"the application's line as it wrote it", SemDataFinal, {"31970, 2"}},
-      {"the application's line with an end of the customer's", 2030y / 1 / 1, {"31970, 1", "31970, 2"}},
+      {"the application's line as it wrote it", SemDataFinal, {"31970, 2) sem data final"}},
+      {"the application's line with an end of the customer's",
+       2030y / 1 / 1,
+       {"31970, 1) até 01/01/2030", "31970, 2) sem data final"}},
   };
   for (const auto& [what, applicationsEnd, told] : cases) {
     SCOPED_TRACE(what);
@@ -106,7 +108,7 @@ TEST_P(Release_21_8_3, EndingTheApplicationsLineOf31970TellsOnlyTheCustomersLine
     EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 31970 order by SEQ"),
               (Rows{"1|2021-06-30", "2|2021-06-30"}));
     std::vector<std::string> keys;
-    for (const std::string& key : told) keys.push_back("(" + key + ")");
+    for (const std::string& key : told) keys.push_back("(" + key);
     EXPECT_THAT(notices, Contains(Format("OPERACAOFISAJUSTE: %d registro(s) encerrado(s) em 30/06/2021 "
                                          "(CODIGOOPERACAOFIS, SEQ: %s).",
                                          static_cast<int>(told.size()), Join(keys, ", "))));

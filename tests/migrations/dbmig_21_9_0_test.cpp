@@ -1,3 +1,4 @@
+#include "platform/notices.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -179,7 +180,20 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
   // The sample's service of the retired income-tax incidence would be told first.
   execute("update SERVICOTERC set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 0");
 
-  const std::vector<std::string> untilNotice = upgradeUntilNotice();
+  // The statements until the notice of the rows that go; the lines' environments are told before it.
+  std::vector<std::string> untilNotice;
+  bool told = false;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto previous = connection.OnStatement;
+  connection.OnStatement = [&](std::string_view sql) {
+    if (!told) untilNotice.emplace_back(sql);
+    if (previous) previous(sql);
+  };
+  host::notices::onNotice(
+      [&](std::string_view notice) { told = told || notice.starts_with("LAUDOMEDICOSST: o laudo"); });
+  upgrade();
+  connection.OnStatement = previous;
+  host::notices::onNotice({});
 
   EXPECT_EQ(rows("select CODIGOFATORRISCO, SEQ, INTENSCONCENT, OBSREGAMB, DESCRICAOFATORRISCO from LAUDOMEDICOSST "
                  "order by 1"),
@@ -189,13 +203,27 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
       untilNotice, [](const std::string& sql) { return sql.starts_with("delete from LAUDOMEDICOSST"); });
   ASSERT_NE(deletion, untilNotice.end());
   EXPECT_EQ(std::find(deletion, untilNotice.end(), "commit"), untilNotice.end());
-  EXPECT_EQ(notices, (Rows{"LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
-                           "ambiente e cargo; excluídas 3 linha(s) repetida(s) com outros valores: empresa 1, "
-                           "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901; empresa 1, "
-                           "estabelecimento 1, laudo 2021-06-01, fator B, SEQ 1, ambiente 91, cargo 902; empresa 1, "
-                           "estabelecimento 1, laudo 2021-06-01, fator C, SEQ 1, ambiente 92, cargo 901.",
-                           "JOBCONFIGSERVICO.EHXMLANTIGO: o campo foi excluído com o valor de 1 registro(s) "
-                           "(CODIGOJOBCONFIGSERVICO: 1)."}));
+  constexpr std::string_view key =
+      "(CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOAMBIENTETRAB, CODIGOCARGO, CODIGOFATORRISCO, SEQ: ";
+  EXPECT_EQ(
+      notices,
+      (Rows{Format("LAUDOMEDICOSST: as linhas de LAUDOMEDICOSST deixam o ambiente (CODIGOAMBIENTETRAB) e o cargo "
+                   "(CODIGOCARGO), que ficam nos ambientes e cargos do laudo (LAUDOMEDICOSSTAMBIENTE, "
+                   "LAUDOMEDICOSSTAMBCARGO); 8 linha(s) %s(1, 2021-06-01, 1, 91, 901, A, 1), (1, 2021-06-01, 1, "
+                   "91, 901, B, 1), (1, 2021-06-01, 1, 91, 901, C, 1), (1, 2021-06-01, 1, 91, 902, B, 1), (1, "
+                   "2021-06-01, 1, 92, 901, A, 1), (1, 2021-06-01, 1, 92, 901, C, 1), (1, 2021-06-01, 1, 93, 901, "
+                   "A, 2), (1, 2021-06-01, 1, 93, 901, C, 1)).",
+                   key),
+            Format("LAUDOMEDICOSST: o laudo passa a ter uma linha por fator de risco, a primeira por SEQ, "
+                   "ambiente e cargo; excluídas 5 linha(s) repetida(s) %s(1, 2021-06-01, 1, 91, 902, B, 1), (1, "
+                   "2021-06-01, 1, 92, 901, A, 1), (1, 2021-06-01, 1, 92, 901, C, 1), (1, 2021-06-01, 1, 93, 901, "
+                   "A, 2), (1, 2021-06-01, 1, 93, 901, C, 1)), 3 delas com outros valores: empresa 1, "
+                   "estabelecimento 1, laudo 2021-06-01, fator A, SEQ 2, ambiente 93, cargo 901; empresa 1, "
+                   "estabelecimento 1, laudo 2021-06-01, fator B, SEQ 1, ambiente 91, cargo 902; empresa 1, "
+                   "estabelecimento 1, laudo 2021-06-01, fator C, SEQ 1, ambiente 92, cargo 901.",
+                   key),
+            "JOBCONFIGSERVICO.EHXMLANTIGO: o campo foi excluído com o valor de 1 registro(s) "
+            "(CODIGOJOBCONFIGSERVICO: 1)."}));
 }
 
 TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {

@@ -37,7 +37,7 @@ TEST_P(Release_21_9_1, TheSituationsComeFromTheListAndOneThatAReportNamesIsKept)
   EXPECT_THAT(notices,
               Contains("CATSITGERADORADOENCA: a tabela foi excluída; 1 de suas 3 situação(ões) geradora(s) não "
                        "foram para CATSITGERADORA, que guarda as da lista e as que uma CAT usa "
-                       "(CODIGOSITUACAO: 3)."));
+                       "(CODIGOSITUACAO: 3); as outras estão lá (CODIGOSITUACAO: (2))."));
   // So is the one whose text the list's replaced, with the text it had.
   EXPECT_THAT(notices, Contains("CATSITGERADORADOENCA: 1 situação(ões) geradora(s) da lista do eSocial tinham outro "
                                 "texto, que o da lista substitui em CATSITGERADORA (CODIGOSITUACAO: 1 (era "

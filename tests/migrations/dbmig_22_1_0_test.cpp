@@ -55,7 +55,7 @@ TEST_P(Release_22_1_0, DatesOnlyTheAdjustmentRowsItNamesAndTellsAnEndItBringsFor
       (Rows{"1811|1|2019-12-31", "1811|2|2030-01-01", "1811|3|2100-12-31", "29748|1|2030-01-01", "29748|2|2021-10-31",
             "29875|1|2100-12-31", "29875|2|2100-12-31"}));
   EXPECT_THAT(notices, Contains("OPERACAOFISAJUSTE: 1 registro(s) encerrado(s) em 31/12/2019 (CODIGOOPERACAOFIS, "
-                                "SEQ: (1811, 1))."));
+                                "SEQ: (1811, 1) até 01/01/2030)."));
 }
 
 // The refresh brings every error the catalogue knows up to date, also over a text of the customer's, and tells what

@@ -112,7 +112,11 @@ TEST_P(Release_22_6_0, IncentiveFactorsThatFitTheNewLayoutAreKeptAndTheUserIsTol
                   "factor, 10.00, 1, ), (1, 1, 2022-05-01, no incentive, 10.00, , 1.0000), (1, 1, 2022-05-01, too "
                   "great, 10.00, 40000, 1.0000), (1, 1, 2022-05-01, twice, 30.00, 2, )), 1 com VALORCOMPLEMENTAR "
                   "menor que o de outro do mesmo estabelecimento, data, ajuste e incentivo ((1, 1, 2022-05-01, "
-                  "twice, 10.00, 2, 0.5500))."}));
+                  "twice, 10.00, 2, 0.5500)).",
+                  "INCENTIVOFATORAM: a data (DATA) dos fatores de incentivo do Amazonas passa a ser a competência "
+                  "(COMPETENCIA), com o mesmo valor, e o valor complementar sai da chave; ficam 2 fator(es) "
+                  "(CODIGOEMPRESA, CODIGOESTAB, DATA, CODIGOAJUSTE, VALORCOMPLEMENTAR: (1, 1, 2022-05-01, fits, "
+                  "10.50), (1, 1, 2022-05-01, twice, 20.00))."}));
 }
 
 // A run killed after the commit would find nothing left to tell.

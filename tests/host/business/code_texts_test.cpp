@@ -116,6 +116,38 @@ TEST_P(CodeTexts, ACodeOfTwoColumnsWritesOnlyItsOwnRowAndIsToldByBoth) {
   }
 }
 
+// A code that is not the table's key may stand in several rows, as a town's official code does under the customer's
+// codes of its own: each row that held another text is told by its key, with the text it had.
+TEST_P(CodeTexts, ACodeThatIsNotTheKeyTellsEachRowThatHoldsItByTheRowsKey) {
+  for (const AutoriaTexto autoria : {AutoriaTexto::Oficial, AutoriaTexto::Aplicacao}) {
+    execute(
+        "create table CIDADE (UF char(2) not null, CODIGO integer not null, OFICIAL integer, NOME varchar(60), "
+        "primary key (UF, CODIGO))");
+    insert("CIDADE", "UF, CODIGO, OFICIAL, NOME",
+           {{"SP", 4, 3515004, "Embu"},
+            {"SP", 1004, 3515004, "Embu velho"},
+            {"SP", 1005, 3515004, "Meu Embu"},
+            {"RJ", 4, 3300100, "Outra"}});
+    host::notices::take();
+
+    AtualizarTextosDosCodigos(dm, {"CIDADE", "OFICIAL", "NOME"},
+                              std::vector<TextoDoCodigo>{{3515004, "Embu das Artes", {"Embu"}}}, autoria);
+
+    const bool oficial = autoria == AutoriaTexto::Oficial;
+    EXPECT_EQ(rows("select UF, CODIGO, NOME from CIDADE order by UF, CODIGO"),
+              (Rows{"RJ|4|Outra", "SP|4|Embu das Artes", oficial ? "SP|1004|Embu das Artes" : "SP|1004|Embu velho",
+                    oficial ? "SP|1005|Embu das Artes" : "SP|1005|Meu Embu"}));
+    EXPECT_THAT(host::notices::take(),
+                ElementsAre(oficial ? "CIDADE.NOME: 2 código(s) receberam o texto oficial em lugar do que tinham: "
+                                      "3515004 em UF, CODIGO (SP, 1004) (era \"Embu velho\"); 3515004 em UF, CODIGO "
+                                      "(SP, 1005) (era \"Meu Embu\")."
+                                    : "CIDADE.NOME: 2 código(s) mantiveram o texto do cliente, em lugar do novo texto "
+                                      "da aplicação: 3515004 em UF, CODIGO (SP, 1004), 3515004 em UF, CODIGO (SP, "
+                                      "1005)."));
+    execute("drop table CIDADE");
+  }
+}
+
 // A release that gives its texts one by one in a transaction tells them once, as it commits; a rollback tells nothing.
 TEST_P(CodeTexts, TheTextsOfATransactionAreToldOnceAsItCommits) {
   execute("create table LISTA (CODIGO integer not null primary key, TEXTO varchar(100))");
