@@ -393,6 +393,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
   bool primaryKeyDropFreesColumns() const override { return false; }
+  bool uniqueFreesRowsWithANull() const override { return false; }
 
   // The names are kept in capitals, padded with blanks, which sort before any character of a name.
   std::optional<std::string> catalogueOrder(const Name& name) const override { return name; }
