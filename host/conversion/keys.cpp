@@ -258,11 +258,8 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name&
              Join(reached, ", "), dialect_.reachable(connection_, table), Join(filled, nullsFree ? " and " : " or "));
   std::vector<std::string> told;
   std::vector<std::string> picked;
-  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
-    if (std::ssize(told) == named) {
-      told.emplace_back("and others");
-      break;
-    }
+  // Each repeated value, and the condition that picks its rows.
+  const auto tell = [&](const Registro& row) {
     std::vector<std::string> values;
     std::vector<std::string> same;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -272,6 +269,14 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name&
     }
     told.push_back(Format("(%s) in %s rows", Join(values, ", "), row["N"].AsString()));
     picked.push_back("(" + Join(same, " and ") + ")");
+  };
+  // One more than are named tells that there are others.
+  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
+    if (std::ssize(picked) < named) {
+      tell(row);
+    } else {
+      told.emplace_back("and others");
+    }
   }
   if (told.empty()) return std::nullopt;
   return RowsRefused{
