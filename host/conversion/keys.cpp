@@ -1,6 +1,7 @@
 #include <set>
 
 #include "conversion/schema_editor.h"
+#include "host/sql.h"
 #include "host/text.h"
 
 namespace host {
@@ -48,6 +49,7 @@ void SchemaEditor::addPrimaryKey(const Name& table, const Names& fields) {
     append(statements, changeNotNull(table, column, true));
     freed = true;
   }
+  checkKeyFitsTheWidths(table, fields, "the primary key " + key.name);
   checkPrimaryKeyFits(table, fields, key.name);
   statements.push_back(dialect_.addKey(key, {}));
   // Where keys over a column are taken away to make it NOT NULL and made again, they are read again too.
@@ -228,7 +230,86 @@ bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) c
 
 void SchemaEditor::addUnique(const Key& key) {
   if (catalog_.key(key.table, key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
+  const std::string what = "the unique key " + key.name;
+  checkKeyFitsTheWidths(key.table, key.fields, what);
+  checkValuesUniqueUnder(key.table, key.fields, what);
   run({dialect_.addKey(key, nullableAmong(key.table, key.fields))});
+}
+
+void SchemaEditor::checkValuesUniqueUnder(const Name& table, const Names& fields, const std::string& what) const {
+  if (catalog_.holdsNoRows(table)) return;
+  refuseAtTheStep(rowsRepeating(table, fields, what));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name& table, const Names& fields,
+                                                                     const std::string& what) const {
+  Names reached;
+  Names filled;
+  for (const Name& field : fields) {
+    reached.push_back(dialect_.reachable(connection_, table, field));
+    filled.push_back(reached.back() + " is not null");
+  }
+  // The server's own grouping tells values apart as its unique index would: by the column's collation, and nulls
+  // as one value where the index holds them to it.
+  const bool nullsFree = dialect_.uniqueFreesRowsWithANull();
+  constexpr int named = 3;
+  const std::string select =
+      Format("select %0:s, count(*) as N from %1:s where %2:s group by %0:s having count(*) > 1 order by %0:s",
+             Join(reached, ", "), dialect_.reachable(connection_, table), Join(filled, nullsFree ? " and " : " or "));
+  std::vector<std::string> told;
+  std::vector<std::string> picked;
+  // Each repeated value, and the condition that picks its rows.
+  const auto tell = [&](const Registro& row) {
+    std::vector<std::string> values;
+    std::vector<std::string> same;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const Variant& value = row.Fields()[i];
+      values.push_back(Format("%s = %s", fields[i], value.IsNull() ? std::string("null") : value.AsString()));
+      same.push_back(value.IsNull() ? reached[i] + " is null" : Format("%s = %s", reached[i], ValorParaSQL(value)));
+    }
+    told.push_back(Format("(%s) in %s rows", Join(values, ", "), row["N"].AsString()));
+    picked.push_back("(" + Join(same, " and ") + ")");
+  };
+  // One more than are named tells that there are others.
+  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
+    if (std::ssize(picked) < named) {
+      tell(row);
+    } else {
+      told.emplace_back("and others");
+    }
+  }
+  if (told.empty()) return std::nullopt;
+  return RowsRefused{
+      Format("%s cannot get %s over %s: these values repeat in it: %s; the first rows that hold them: %s", table, what,
+             Join(fields, ", "), Join(told, ", "), firstRows(table, Join(picked, " or "), fields)),
+      "Give each of those rows a value of its own there, or none (null)"};
+}
+
+void SchemaEditor::checkKeyFitsTheWidths(const Name& table, const Names& fields, const std::string& what) const {
+  // A key of a few short texts fits on any page that the server makes; only a wider one is tried.
+  constexpr int shortKey = 60;
+  const auto columns = catalog_.columns(table);
+  Names catalogued;
+  std::vector<std::string> widths;
+  std::optional<Column> widest;
+  int characters = 0;
+  for (const Name& field : fields) {
+    const auto column = findNamed(columns, field);
+    if (!column) return;
+    catalogued.push_back(column->name);
+    if (!isText(column->type)) continue;
+    characters += column->type.size;
+    widths.push_back(Format("%s %s", column->name, dialect_.typeName(column->type)));
+    if (!widest || column->type.size > widest->type.size) widest = column;
+  }
+  if (characters <= shortKey ||
+      dialect_.indexFitsAfterRetype(connection_, table, catalogued, widest->name, widest->type))
+    return;
+  refuseAtTheStep(RowsRefused{
+      Format("%s cannot get %s over %s: its key would be too long for the server at the widths that the columns have "
+             "(%s)",
+             table, what, Join(fields, ", "), Join(widths, ", ")),
+      Format("Make %s narrower, so that the key fits", widths.size() == 1 ? "the column" : "the widest of them")});
 }
 
 void SchemaEditor::dropKey(const Name& table, const Name& name) {
@@ -250,6 +331,9 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
 void SchemaEditor::createIndex(const Index& index) {
   if (findNamed(catalog_.indices(index.table), index.name)) return;
   if (!dialect_.allowsTwinIndex() && hasTwin(index)) return;
+  const std::string what = Format("the %sindex %s", index.unique ? "unique " : "", index.name);
+  checkKeyFitsTheWidths(index.table, index.fields, what);
+  if (index.unique) checkValuesUniqueUnder(index.table, index.fields, what);
   run({dialect_.createIndex(index, index.unique ? nullableAmong(index.table, index.fields) : Names{})});
 }
 

@@ -168,6 +168,13 @@ class SchemaEditor {
                                                 const std::string& derived) const;
   void checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const;
   void checkEveryRowHasAParent(const Key& key) const;
+  /// Raises at the step where rows repeat values under a unique key or index that `what` names, which the server would
+  /// refuse; a row with a null in a part repeats nothing.
+  void checkValuesUniqueUnder(const Name& table, const Names& fields, const std::string& what) const;
+  std::optional<RowsRefused> rowsRepeating(const Name& table, const Names& fields, const std::string& what) const;
+  /// Raises at the step where the server could not make an index over the fields at the widths that the customer
+  /// gave them, as Firebird limits a key by the declared width.
+  void checkKeyFitsTheWidths(const Name& table, const Names& fields, const std::string& what) const;
   std::optional<TipoCampo> retypeTarget(const Name& table, const Column& old, TipoCampo type) const;
   /// The decimal that keeps both the digits of the customer's column `now` and those of the release's `type`, where
   /// the release widens the application's `original` and the customer's is wider in some part; none where the

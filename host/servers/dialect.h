@@ -290,6 +290,9 @@ class Dialect {
   virtual bool allowsSecondCascadePath() const { return true; }
   /// Whether an index may cover just the fields that another index or a key covers.
   virtual bool allowsTwinIndex() const { return true; }
+  /// Whether a unique key or index takes any number of rows that have a null in some part. Where not, only those whose
+  /// every part is null go free, and the others repeat where they agree in each part, nulls as values (Firebird).
+  virtual bool uniqueFreesRowsWithANull() const { return true; }
   virtual std::string createIndex(const Index& index, const Names& nullable) const;
   virtual std::string dropIndex(const Index& index) const;
 

@@ -393,6 +393,7 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
   bool primaryKeyDropFreesColumns() const override { return false; }
+  bool uniqueFreesRowsWithANull() const override { return false; }
 
   // The names are kept in capitals, padded with blanks, which sort before any character of a name.
   std::optional<std::string> catalogueOrder(const Name& name) const override { return name; }
@@ -495,7 +496,9 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
                             TipoCampo type) const override {
     const Name trial = "DBMIG_PROVA_INDICE";
     const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
-    dropTrial();
+    // One that a cut-off check left goes first; asked, so that a missing one costs no refused statement.
+    if (!connection.Query(FormatSQL("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = %s", trial)).IsEmpty())
+      dropTrial();
     std::vector<std::string> columns;
     for (const Name& name : fields) {
       const Registro column =
