@@ -613,6 +613,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
+  std::map<Name, std::string> keyless;
   // The statements in their order: a unique key or index made before the release first reads or writes the rows of its
   // table is asked before the release's first change, as its primary keys are. Each word of a change of the schema
   // with the last statement that names it, and each table's columns with the first that reads or writes them.
@@ -628,6 +630,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
+      if (!atStart.contains(table) && !Catalog(nDMConexao.Conexao()).primaryKey(table)) {
+        const std::string how = name == "u" ? "u" : "d";
+        if (keyless[table].find(how) == std::string::npos) keyless[table] += how;
+      }
     } else if (kind == 'c' || kind == 'p') {
       // Asked before the release, the condition must read what it reads when the release deletes or updates: only
       // tables that were there, none of which the release has written by then. An update's own table too, where an
@@ -773,6 +779,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         for (const std::string& condition : updateConditions[table]) out << drops::line(release, table, 'p', condition);
       }
     }
+    for (const auto& [table, how] : keyless) {
+      for (const char each : how) out << drops::line(release, table, 'b', std::string(1, each));
+    }
+    keyless.clear();
     // What the release makes: what is there at its end, and what it dropped again meanwhile.
     std::map<Name, drops::Expected> made = drops::presentOn(nDMConexao.Conexao());
     for (const auto* meanwhile : {&dropped, &beforeParts}) {
