@@ -152,35 +152,80 @@ void publicationsMeetingTheRelease(TnSQLConnection& connection, std::vector<std:
     std::vector<std::string> done;
     if (updates && publication.updates) done.emplace_back("updates");
     if (deletes && publication.deletes) done.emplace_back("deletes");
-    return Join(done, " and ");
+    return done;
   };
+  // Each table once, with every publication that publishes its changes.
+  struct Unidentified {
+    std::string what;
+    std::vector<std::string> done;
+    Names by;
+    std::string give;
+    std::string undo;
+  };
+  // A table whose primary key the release drops has no identity from then on, until it makes another: its changes
+  // meanwhile, which the model may not see where the release writes row by row, are taken for its updates and deletes.
+  std::set<Name> keyDropped;
+  const Catalog catalog(connection);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (parts.keys.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    const auto primary = catalog.primaryKey(table);
+    // Without one, a run that was cut off may have dropped it already.
+    if (!primary) keyDropped.insert(UpperCase(table));
+    if (!primary) continue;
+    const std::set<Name> fields(primary->fields.begin(), primary->fields.end());
+    for (const std::string& key : parts.keys) {
+      const auto dropped = Split(key, ',');
+      if (std::set<Name>(dropped.begin(), dropped.end()) == fields) keyDropped.insert(UpperCase(table));
+    }
+  }
+  std::map<Name, Unidentified> unidentified;
   for (const Dialect::Publication& publication : publications) {
+    for (const Dialect::Publication::Table& table : publication.tables) {
+      const auto parent = parentOf.find(table.name);
+      const Name& reached = parent == parentOf.end() ? table.name : parent->second;
+      const bool losesItsKey = (table.byPrimaryKey || !table.identified) && keyDropped.contains(table.name);
+      if (table.identified && !losesItsKey) continue;
+      const std::vector<std::string> done = losesItsKey
+                                                ? std::vector<std::string>{"may update or delete while it has none"}
+                                                : does(changesOf(reached), publication);
+      if (done.empty()) continue;
+      Unidentified& one = unidentified[table.name];
+      if (losesItsKey) {
+        one.what = table.name + ", whose primary key this release drops,";
+      } else {
+        one.what =
+            reached == table.name ? table.name + "," : Format("%s, which inherits from %s,", table.name, reached);
+      }
+      for (const std::string& change : done) {
+        if (!contains(one.done, change)) one.done.push_back(change);
+      }
+      one.by.push_back(publication.name);
+      one.give = table.give;
+      one.undo = table.undo;
+    }
+  }
+  if (!unidentified.empty()) {
     std::vector<std::string> met;
     Statements give;
     Statements undo;
-    for (const Dialect::Publication::Table& table : publication.withoutIdentity) {
-      const auto parent = parentOf.find(table.name);
-      const Name& reached = parent == parentOf.end() ? table.name : parent->second;
-      const std::string done = does(changesOf(reached), publication);
-      if (done.empty()) continue;
-      met.push_back(reached == table.name
-                        ? Format("%s, whose rows it %s", table.name, done)
-                        : Format("%s, which inherits from %s, whose rows it %s", table.name, reached, done));
-      give.push_back(table.give);
-      undo.push_back(table.undo);
+    for (const auto& [table, one] : unidentified) {
+      met.push_back(
+          Format("%s whose rows it %s (published by %s)", one.what, Join(one.done, " and "), Join(one.by, ", ")));
+      give.push_back(one.give);
+      undo.push_back(one.undo);
     }
-    if (!met.empty()) {
-      stops.push_back(Format(
-          "the customer's publication %s publishes the changes of tables that have nothing to tell their rows apart by "
-          "(no replica identity), and this release changes them: %s. The server would refuse its first such change, "
-          "midway. Give them one for the upgrade (%s); after it you may take it away again (%s)",
-          publication.name, Join(met, "; "), Join(give, "; "), Join(undo, "; ")));
-    }
+    stops.push_back(Format(
+        "publications of the customer's publish the changes of tables that have nothing to tell their rows apart by (no "
+        "replica identity), and this release changes them: %s. The server would refuse its first such change, midway. "
+        "Give them one for the upgrade (%s); after it you may take it away again (%s)",
+        Join(met, "; "), Join(give, "; "), Join(undo, "; ")));
+  }
+  for (const Dialect::Publication& publication : publications) {
     if (!publication.allTables) continue;
     std::vector<std::string> made;
     for (const auto& [table, changes] : drops::keylessMadeAndChangedByRunning()) {
-      const std::string done = does(changes, publication);
-      if (!done.empty()) made.push_back(Format("%s, whose rows it %s", table, done));
+      const std::vector<std::string> done = does(changes, publication);
+      if (!done.empty()) made.push_back(Format("%s, whose rows it %s", table, Join(done, " and ")));
     }
     if (made.empty()) continue;
     std::vector<std::string> kept;

@@ -328,14 +328,16 @@ class Dialect {
     bool updates = false;
     bool deletes = false;
     std::string publish;  ///< What it publishes, as its option is written: "insert, update, delete, truncate".
-    /// Each table that it publishes that has no replica identity, by its name in capitals, with the statement that
-    /// gives it one and the one that takes it away again.
+    /// Each table that it publishes, by its name in capitals, with the statement that gives it an identity of all its
+    /// columns and the one that makes it as it was again.
     struct Table {
       Name name;
+      bool identified = false;  ///< By its primary key, an index given for it, or all its columns.
+      bool byPrimaryKey = false;
       std::string give;
       std::string undo;
     };
-    std::vector<Table> withoutIdentity;
+    std::vector<Table> tables;
   };
   virtual std::vector<Publication> publicationsOfChanges(TnSQLConnection& /*connection*/) const { return {}; }
   /// The stored routine that a trigger made by `createTrigger` brings with it, by its name in capitals; empty where the

@@ -68,25 +68,27 @@ TEST_P(Publications, OneOfEveryTableStopsAReleaseThatChangesATableItMakesWithout
 }
 
 // 21.5.0 updates OPCAOSISTEMA, whose update reaches the rows of a table that inherits from it, and deletes from
-// ESOCIALDADOS, which has no primary key. Both are in the customer's publication, and the inheriting table is named
-// by the stop for inheriting tables as well: the two come as one list.
+// ESOCIALDADOS, which has no primary key. Both are in two of the customer's publications, and the inheriting table is
+// named by the stop for inheriting tables as well: all come as one list, each table once.
 TEST_P(Publications, TablesWithoutIdentityThatAReleaseUpdatesOrDeletesFromStopItBeforeItsFirstChange) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.4.1 --without-tables");
   execute("create table CLI_HE () inherits (OPCAOSISTEMA)");
   execute("insert into CLI_HE select * from only OPCAOSISTEMA");
   execute("create publication CLI_PUB for table OPCAOSISTEMA, ESOCIALDADOS");
+  execute("create publication CLI_TUDO for all tables");
   const std::string theirs = query("select count(*) from CLI_HE");
   ASSERT_NE(theirs, "0");
   const auto before = contents();
 
   const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
 
-  EXPECT_THAT(UpperCase(output), AllOf(HasSubstr("PUBLICATION CLI_PUB PUBLISHES THE CHANGES OF TABLES"),
-                                       HasSubstr("CLI_HE, WHICH INHERITS FROM OPCAOSISTEMA, WHOSE ROWS IT UPDATES"),
-                                       HasSubstr("ESOCIALDADOS, WHOSE ROWS IT DELETES"),
-                                       HasSubstr("THE TABLE CLI_HE OF THE CUSTOMER'S "
-                                                 "INHERITS FROM OPCAOSISTEMA")))
+  EXPECT_THAT(
+      UpperCase(output),
+      AllOf(
+          HasSubstr("CLI_HE, WHICH INHERITS FROM OPCAOSISTEMA, WHOSE ROWS IT UPDATES (PUBLISHED BY CLI_PUB, CLI_TUDO)"),
+          HasSubstr("ESOCIALDADOS, WHOSE ROWS IT DELETES (PUBLISHED BY CLI_PUB, CLI_TUDO)"),
+          HasSubstr("THE TABLE CLI_HE OF THE CUSTOMER'S INHERITS FROM OPCAOSISTEMA")))
       << ending(output);
   EXPECT_EQ(output.find("Nothing was changed"), output.rfind("Nothing was changed")) << "two stops, not one list";
   EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
@@ -101,6 +103,30 @@ TEST_P(Publications, TablesWithoutIdentityThatAReleaseUpdatesOrDeletesFromStopIt
   executeEach(statementsBetween(output, "take it away again (", ")."));
   EXPECT_EQ(query("select count(*) from pg_class where relname in ('cli_he', 'esocialdados') and relreplident = 'd'"),
             "2");
+}
+
+// 22.4.0 drops SINDDISSIDIOEMPRESA's primary key, fills a new column of the table, and only then makes the new key:
+// the fill is an update of a table without identity, which the publication of the table refuses, even where no row
+// is there.
+TEST_P(Publications, ATableWhosePrimaryKeyTheReleaseDropsStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.3.1 --without-tables");
+  execute("create publication CLI_PUB for table SINDDISSIDIOEMPRESA");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 22.4.0 --without-tables");
+
+  EXPECT_THAT(output, HasSubstr("SINDDISSIDIOEMPRESA, whose primary key this release drops, whose rows it may update "
+                                "or delete while it has none (published by cli_pub)"))
+      << ending(output);
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
+
+  executeEach(statementsBetween(output, "for the upgrade (", "); after it"));
+  succeeds("upgrade", "--to 22.4.0 --without-tables");
+  EXPECT_EQ(release(), "22.4.0");
+  executeEach(statementsBetween(output, "take it away again (", ")."));
+  EXPECT_EQ(query("select relreplident from pg_class where relname = 'sinddissidioempresa'"), "d");
+  EXPECT_EQ(query("select count(*) from pg_publication_tables where pubname = 'cli_pub'"), "1");
 }
 
 }  // namespace

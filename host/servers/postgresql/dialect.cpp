@@ -535,19 +535,20 @@ class PostgreSQLDialect final : public Dialect {
     // with none of them, or told to use nothing, it has no identity.
     const auto rows = connection.QueryCatalog(
         "select t.pubname as NAME, upper(c.relname) as TABLE_NAME, c.oid::regclass::text as REACHED, case "
-        "c.relreplident when 'n' then 'nothing' else 'default' end as WAS from pg_publication_tables t join "
-        "pg_namespace n on n.nspname = t.schemaname join pg_class c on c.relnamespace = n.oid and c.relname = "
-        "t.tablename where n.nspname = 'public' and (c.relreplident = 'n' or (c.relreplident in ('d', 'i') and not "
-        "exists (select 1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or "
-        "i.indisreplident and c.relreplident = 'i')))) order by 1, 2");
+        "c.relreplident when 'n' then 'nothing' else 'default' end as WAS, (c.relreplident = 'f' or exists (select "
+        "1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or i.indisreplident "
+        "and c.relreplident = 'i')))::int as IDENTIFIED, (c.relreplident = 'd')::int as BY_KEY from "
+        "pg_publication_tables t join pg_namespace n on n.nspname = t.schemaname join pg_class c on c.relnamespace = "
+        "n.oid and c.relname = t.tablename where n.nspname = 'public' order by 1, 2");
     for (const Registro& row : rows) {
       const Name name = writtenName(row["NAME"].AsString());
       const auto found = std::ranges::find(publications, name, &Publication::name);
       if (found == publications.end()) continue;
       const std::string reached = row["REACHED"].AsString();
-      found->withoutIdentity.push_back({row["TABLE_NAME"].AsString(),
-                                        "alter table " + reached + " replica identity full",
-                                        Format("alter table %s replica identity %s", reached, row["WAS"].AsString())});
+      const bool identified = row["IDENTIFIED"].AsInteger() != 0;
+      found->tables.push_back({row["TABLE_NAME"].AsString(), identified, identified && row["BY_KEY"].AsInteger() != 0,
+                               "alter table " + reached + " replica identity full",
+                               Format("alter table %s replica identity %s", reached, row["WAS"].AsString())});
     }
     return publications;
   }
