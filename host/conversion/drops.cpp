@@ -30,6 +30,8 @@ std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
 std::map<std::string, std::vector<NameMade>> knownMade;
 /// By release and table, the unique keys and indices that it makes over rows as it found them.
 std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
+/// By release, the tables that it makes without a primary key and then updates or deletes from.
+std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -151,6 +153,10 @@ void load(const std::filesystem::path& file) {
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownMade[fields[0]].push_back({fields[3][0], fields[1], fields[3].substr(2)});
       continue;
+    } else if (kind == 'b') {
+      if (fields[3] != "u" && fields[3] != "d") throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownKeyless[fields[0]][fields[1]] += fields[3];
+      continue;
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
@@ -207,6 +213,7 @@ void unload() {
   knownUpdated.clear();
   knownMade.clear();
   knownUniques.clear();
+  knownKeyless.clear();
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
@@ -217,6 +224,19 @@ std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
 std::vector<NameMade> namesMadeByRunning() {
   const auto found = knownMade.find(runningRelease);
   return found == knownMade.end() ? std::vector<NameMade>{} : found->second;
+}
+
+std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
+  std::map<std::string, std::map<Name, std::set<Name>>> added;
+  for (const auto& [at, parts] : knownParts) {
+    for (const auto& [column, type] : parts.added) added[at.first][at.second].insert(column);
+  }
+  return added;
+}
+
+std::map<Name, std::string> keylessMadeAndChangedByRunning() {
+  const auto found = knownKeyless.find(runningRelease);
+  return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {

@@ -70,6 +70,14 @@ struct NameMade {
 /// Every name that the running release makes, also those that it drops again before it ends.
 std::vector<NameMade> namesMadeByRunning();
 
+/// The tables that the running release makes without a primary key and whose rows it then updates or deletes, each
+/// with "u" where it updates them and "d" where it deletes them: a server that publishes such changes of every table
+/// refuses them on a table with nothing to tell its rows apart.
+std::map<Name, std::string> keylessMadeAndChangedByRunning();
+
+/// Each column that a release adds to a table, by release and table.
+std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
+
 /// What the table has in the database of `connection` now.
 Expected presentOn(TnSQLConnection& connection, const Name& table);
 /// The same for every table at once.
@@ -220,7 +228,8 @@ class RefusalsTolerated {
 /// asks, or updates, named "u", with a line e for
 /// each column that it updates ("*" where one cannot be told) and, where each update has a condition that can be
 /// asked, a line p for each. A line n names a unique key or index that it makes over rows that it has not read or
-/// written by then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name).
+/// written by then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line
+/// b names a table that it makes without a primary key and then updates ("u") or deletes from ("d").
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -173,8 +173,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   try {
     const auto begun = unfinishedRelease();
     const bool firstRun = !begun || begun->release != release;
-    checkReleasesNamesAndUniques(firstRun);
-    SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun);
+    stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
+                         [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     recordBegun(release);
     plugin.convert(dm);
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");

@@ -286,7 +286,9 @@ struct Model {
   /// The release before and the one after, where there are: a release may change no more than whether columns take
   /// null.
   std::vector<NeighbourNulls> neighbourNulls;
-  Shape later;  ///< Those that the releases after it add, less those that a database may have had all along.
+  Shape later;             ///< Those that the releases after it add, less those that a database may have had all along.
+  std::set<Name> viewsAt;  ///< The views of the release.
+  std::set<Name> laterViews;           ///< Those that the releases after it make.
   std::vector<Neighbours> neighbours;  ///< The release and a neighbour that no schema change tells apart.
 };
 
@@ -302,19 +304,29 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   // Reading a whole schema takes a while, so it is read at the release, after the next one and at the end, which
   // misses only what a later release adds and a still later one drops again.
   Model model;
+  // A view that a later release makes, read by its name after each.
+  const auto readLaterViews = [&] {
+    for (const Name& view : Catalog(nDMConexao.Conexao()).all(ObjectKind::View)) {
+      if (!model.viewsAt.contains(view)) model.laterViews.insert(view);
+    }
+  };
   const auto readLater = [&] {
     for (auto& [table, columns] : added(model.at, columnsOf(connection).all)) model.later[table].merge(columns);
+    readLaterViews();
   };
   // A table that a later release makes and a still later one drops again is read by its name alone, after each.
   const auto readLaterTables = [&] {
     for (const Name& table : Catalog(nDMConexao.Conexao()).all(ObjectKind::Table)) {
       if (!table.starts_with("DBMIG_") && !model.at.contains(table)) model.later[table];
     }
+    readLaterViews();
   };
   const auto readAt = [&] {
     Columns columns = columnsOf(connection);
     model.at = std::move(columns.all);
     model.notNullsAt = std::move(columns.notNull);
+    const auto views = Catalog(nDMConexao.Conexao()).all(ObjectKind::View);
+    model.viewsAt = {views.begin(), views.end()};
   };
   if (release == parseRelease(baseline::release)) readAt();
   // The rows before the release and before its successor, in case either changes no table.
@@ -352,7 +364,8 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
 }
 
 /// What does not fit, one line each.
-std::vector<std::string> misfits(const Model& model, const Shape& database, const Shape& databaseNotNulls) {
+std::vector<std::string> misfits(const Model& model, const Shape& database, const Shape& databaseNotNulls,
+                                 const std::set<Name>& databaseViews) {
   std::vector<std::string> lines;
   // A column that takes null at the release and not at a neighbour, or the other way round, tells them apart.
   const auto has = [](const Shape& shape, const Name& table, const Name& column) {
@@ -393,6 +406,9 @@ std::vector<std::string> misfits(const Model& model, const Shape& database, cons
       if (found->second.contains(column))
         lines.push_back(Format("column %s.%s, of a later release, is there", table, column));
     }
+  }
+  for (const Name& view : model.laterViews) {
+    if (databaseViews.contains(view)) lines.push_back(Format("view %s, of a later release, is there", view));
   }
   return lines;
 }
@@ -613,6 +629,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
+  std::map<Name, std::string> keyless;
   // The statements in their order: a unique key or index made before the release first reads or writes the rows of its
   // table is asked before the release's first change, as its primary keys are. Each word of a change of the schema
   // with the last statement that names it, and each table's columns with the first that reads or writes them.
@@ -628,6 +646,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
+      if (!atStart.contains(table) && !Catalog(nDMConexao.Conexao()).primaryKey(table)) {
+        const std::string how = name == "u" ? "u" : "d";
+        if (keyless[table].find(how) == std::string::npos) keyless[table] += how;
+      }
     } else if (kind == 'c' || kind == 'p') {
       // Asked before the release, the condition must read what it reads when the release deletes or updates: only
       // tables that were there, none of which the release has written by then. An update's own table too, where an
@@ -773,6 +795,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         for (const std::string& condition : updateConditions[table]) out << drops::line(release, table, 'p', condition);
       }
     }
+    for (const auto& [table, how] : keyless) {
+      for (const char each : how) out << drops::line(release, table, 'b', std::string(1, each));
+    }
+    keyless.clear();
     // What the release makes: what is there at its end, and what it dropped again meanwhile.
     std::map<Name, drops::Expected> made = drops::presentOn(nDMConexao.Conexao());
     for (const auto* meanwhile : {&dropped, &beforeParts}) {
@@ -856,7 +882,9 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     throw Exception(Format("there is no release %s", releaseText));
   // A database taken in without the model could not be upgraded: it is not taken in. The comparison runs the chain on
   // a model of its own, where nothing is the customer's.
+  // The columns that a later release adds and a still later one drops again are the model's to tell.
   drops::load(dropsModel);
+  const auto addedLater = drops::columnsAddedByEachRelease();
   drops::unload();
 
   const CurrentConnection connection(claimingServer(address.kind), address.params);
@@ -876,9 +904,21 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   const Columns database = columnsOf(nDMConexao.Conexao());
   if (database.all.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
 
+  const Names views = Catalog(nDMConexao.Conexao()).all(ObjectKind::View);
+
   std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
-  const Model model = modelOf(address, release, chain);
-  if (const auto lines = misfits(model, database.all, database.notNull); !lines.empty()) {
+  Model model = modelOf(address, release, chain);
+  for (const auto& [made, tables] : addedLater) {
+    if (parseRelease(made) <= release) continue;
+    for (const auto& [table, columns] : tables) {
+      const auto at = model.at.find(table);
+      if (at == model.at.end()) continue;
+      for (const Name& column : columns) {
+        if (!at->second.contains(column)) model.later[table].insert(column);
+      }
+    }
+  }
+  if (const auto lines = misfits(model, database.all, database.notNull, {views.begin(), views.end()}); !lines.empty()) {
     constexpr std::size_t shown = 20;
     std::vector<std::string> head(lines.begin(), lines.begin() + static_cast<long>(std::min(lines.size(), shown)));
     if (lines.size() > shown) head.push_back(Format("and %d more", static_cast<int>(lines.size() - shown)));

@@ -20,6 +20,9 @@ using namespace std::chrono_literals;
 /// How long a wait for a lock goes on before it is shown.
 constexpr auto patience = 5s;
 
+/// What a stop before a release's first change says before what to do.
+constexpr std::string_view nothingChanged = "\nNothing was changed: ";
+
 std::vector<std::string> described(const TnClientDataSet& sessions) {
   const auto shown = [](const Variant& value) {
     std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
@@ -126,14 +129,129 @@ std::string kindName(char kind) {
   }
 }
 
+/// What the release's updates and deletes would meet in the customer's publications: a table published so that has
+/// no replica identity, and a table that the release makes without a key under a publication of every table. Each
+/// names the publication and the tables, with the statements that let the release through and those that undo them.
+void publicationsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const auto publications = connection.Dialect().publicationsOfChanges(connection);
+  if (publications.empty()) return;
+  const auto changed = drops::rowsChangedByRunning();
+  // What the release does to a table reaches the tables that inherit from it.
+  std::map<Name, Name> parentOf;
+  for (const auto& [parent, children] : connection.Dialect().tablesInheriting(connection)) {
+    for (const Obstacle& child : children) parentOf.try_emplace(UpperCase(shownName(child.name)), parent);
+  }
+  const auto changesOf = [&](const Name& table) {
+    const auto found = changed.find(table);
+    return found == changed.end() ? std::string() : found->second;
+  };
+  const auto does = [](const std::string& how, const Dialect::Publication& publication) {
+    // The tables that the release makes tell a delete by 'd'.
+    const bool deletes = how.find_first_of("*wad") != std::string::npos;
+    const bool updates = how.find('u') != std::string::npos;
+    std::vector<std::string> done;
+    if (updates && publication.updates) done.emplace_back("updates");
+    if (deletes && publication.deletes) done.emplace_back("deletes");
+    return done;
+  };
+  // Each table once, with every publication that publishes its changes.
+  struct Unidentified {
+    std::string what;
+    std::vector<std::string> done;
+    Names by;
+    std::string give;
+    std::string undo;
+  };
+  // A table whose primary key the release drops has no identity from then on, until it makes another: its changes
+  // meanwhile, which the model may not see where the release writes row by row, are taken for its updates and deletes.
+  std::set<Name> keyDropped;
+  const Catalog catalog(connection);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (parts.keys.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    const auto primary = catalog.primaryKey(table);
+    // Without one, a run that was cut off may have dropped it already.
+    if (!primary) keyDropped.insert(UpperCase(table));
+    if (!primary) continue;
+    const std::set<Name> fields(primary->fields.begin(), primary->fields.end());
+    for (const std::string& key : parts.keys) {
+      const auto dropped = Split(key, ',');
+      if (std::set<Name>(dropped.begin(), dropped.end()) == fields) keyDropped.insert(UpperCase(table));
+    }
+  }
+  std::map<Name, Unidentified> unidentified;
+  for (const Dialect::Publication& publication : publications) {
+    for (const Dialect::Publication::Table& table : publication.tables) {
+      const auto parent = parentOf.find(table.name);
+      const Name& reached = parent == parentOf.end() ? table.name : parent->second;
+      const bool losesItsKey = (table.byPrimaryKey || !table.identified) && keyDropped.contains(table.name);
+      if (table.identified && !losesItsKey) continue;
+      const std::vector<std::string> done = losesItsKey
+                                                ? std::vector<std::string>{"may update or delete while it has none"}
+                                                : does(changesOf(reached), publication);
+      if (done.empty()) continue;
+      Unidentified& one = unidentified[table.name];
+      if (losesItsKey) {
+        one.what = table.name + ", whose primary key this release drops,";
+      } else {
+        one.what =
+            reached == table.name ? table.name + "," : Format("%s, which inherits from %s,", table.name, reached);
+      }
+      for (const std::string& change : done) {
+        if (!contains(one.done, change)) one.done.push_back(change);
+      }
+      one.by.push_back(publication.name);
+      one.give = table.give;
+      one.undo = table.undo;
+    }
+  }
+  if (!unidentified.empty()) {
+    std::vector<std::string> met;
+    Statements give;
+    Statements undo;
+    for (const auto& [table, one] : unidentified) {
+      met.push_back(
+          Format("%s whose rows it %s (published by %s)", one.what, Join(one.done, " and "), Join(one.by, ", ")));
+      give.push_back(one.give);
+      undo.push_back(one.undo);
+    }
+    stops.push_back(Format(
+        "publications of the customer's publish the changes of tables that have nothing to tell their rows apart by (no "
+        "replica identity), and this release changes them: %s. The server would refuse its first such change, midway. "
+        "Give them one for the upgrade (%s); after it you may take it away again (%s)",
+        Join(met, "; "), Join(give, "; "), Join(undo, "; ")));
+  }
+  for (const Dialect::Publication& publication : publications) {
+    if (!publication.allTables) continue;
+    std::vector<std::string> made;
+    for (const auto& [table, changes] : drops::keylessMadeAndChangedByRunning()) {
+      const std::vector<std::string> done = does(changes, publication);
+      if (!done.empty()) made.push_back(Format("%s, whose rows it %s", table, Join(done, " and ")));
+    }
+    if (made.empty()) continue;
+    std::vector<std::string> kept;
+    for (const std::string& part : Split(publication.publish, ',')) {
+      const std::string each = Trim(part);
+      if (each != "update" && each != "delete") kept.push_back(each);
+    }
+    stops.push_back(Format(
+        "the customer's publication %s publishes the updates and deletes of every table, also of those that this "
+        "release makes without a key for its own work: %s. The server would refuse the first of them, midway. Let "
+        "the publication leave out updates and deletes while the upgrade runs (alter publication %s set (publish = "
+        "'%s')), and give them back after it (alter publication %s set (publish = '%s')); meanwhile the updates and "
+        "deletes of every table are not sent on",
+        publication.name, Join(made, "; "), publication.name, Join(kept, ", "), publication.name, publication.publish));
+  }
+}
+
 }  // namespace
 
-void checkReleasesNamesAndUniques(bool firstRun) {
-  if (!drops::loaded() || drops::running().empty()) return;
+std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
+  if (!drops::loaded() || drops::running().empty()) return {};
   TnSQLConnection& connection = nDMConexao.Conexao();
   const Catalog catalog(connection);
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::vector<std::string> stops;
+  publicationsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
   const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   if (!made.empty()) {
@@ -157,6 +275,19 @@ void checkReleasesNamesAndUniques(bool firstRun) {
     for (const Name& view : catalog.all(ObjectKind::View)) hold('V', view, view);
     for (const Name& sequence : catalog.all(ObjectKind::Sequence)) hold('S', sequence, sequence);
     std::set<Name> told;
+    // A trigger's code may be a routine of its own, which the release makes under a name of its trigger's.
+    const Dialect& dialect = connection.Dialect();
+    const auto routines = dialect.routinesWithoutArguments(connection);
+    for (const drops::NameMade& name : made) {
+      if (name.kind != 'R') continue;
+      const Name routine = dialect.routineOfTrigger(name.table, name.name);
+      const auto found = routines.find(routine);
+      if (routine.empty() || found == routines.end() || !told.insert(routine).second) continue;
+      stops.push_back(
+          Format("the routine %s of the customer's has the name of the one that this release makes for its trigger %s "
+                 "on the table %s, which would take its place: give it another name (%s)",
+                 routine, name.name, name.table, found->second));
+    }
     for (const drops::NameMade& name : made) {
       const auto space = held.find(spaceOf(name.kind, name.table, onPostgreSQL));
       if (space == held.end()) continue;
@@ -197,8 +328,23 @@ void checkReleasesNamesAndUniques(bool firstRun) {
       }
     }
   }
+  return stops;
+}
+
+void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks) {
+  try {
+    otherChecks();
+  } catch (const Exception& error) {
+    // Another stop before the first change joins these in one list, so that the customer meets one stop and not two
+    // in a row.
+    const std::string theirs = error.what();
+    const auto todo = theirs.rfind(nothingChanged);
+    if (stops.empty() || todo == std::string::npos) throw;
+    throw Exception(Format("%s.\n%s%sdo as each says, %s", Join(stops, ".\n"), theirs.substr(0, todo), nothingChanged,
+                           theirs.substr(todo + nothingChanged.size())));
+  }
   if (stops.empty()) return;
-  throw Exception(Format("%s.\nNothing was changed: do as each says, and upgrade again", Join(stops, ".\n")));
+  throw Exception(Format("%s.\n%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
 }
 
 void checkBeforeUpgrade() {

@@ -2,6 +2,7 @@
 
 // What the runner looks at before an upgrade's first change, while it waits, and when it fails.
 
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -16,11 +17,14 @@ namespace host {
 /// it, or it cannot hold what the releases create. Warnings it only shows.
 void checkBeforeUpgrade();
 
-/// Raises before the running release's first change, naming them and saying what to do, where the customer's rows or
-/// objects would stop it midway: rows that repeat under a unique key or index that it makes, and objects of the
-/// customer's under a name that it gives one of its own. `firstRun` is false where the release was begun before and
-/// cut off, and what it made then is there.
-void checkReleasesNamesAndUniques(bool firstRun);
+/// What of the customer's rows or objects would stop the running release midway, each named with what to do: rows that
+/// repeat under a unique key or index that it makes, objects of the customer's under a name that it gives one of its
+/// own, and publications that would refuse its updates or deletes. `firstRun` is false where the release was begun
+/// before and cut off, and what it made then is there.
+std::vector<std::string> stopsBeforeTheRelease(bool firstRun);
+/// Runs `otherChecks`, which raise a stop before the release's first change of their own, and raises with `stops` and
+/// theirs in one list; with `stops` alone where they pass.
+void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks);
 
 /// Waits, for a few minutes at most and saying so, while the server holds the links of runners of this computer that
 /// were killed: the checks and mends that come next would take them for other sessions, or meet the locks of the

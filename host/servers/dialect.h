@@ -321,6 +321,35 @@ class Dialect {
     return "drop view " + written;
   }
 
+  // What the checks before a release ask of the customer's objects that the server keeps apart from the tables.
+
+  /// A publication of the customer's that sends the updates or deletes of its tables on to other databases: the server
+  /// refuses such a change of a table that it publishes where the table has nothing to tell its rows apart by.
+  struct Publication {
+    Name name;
+    bool allTables = false;  ///< Every table, also those made after it.
+    bool updates = false;
+    bool deletes = false;
+    std::string publish;  ///< What it publishes, as its option is written: "insert, update, delete, truncate".
+    /// Each table that it publishes, by its name in capitals, with the statement that gives it an identity of all its
+    /// columns and the one that makes it as it was again.
+    struct Table {
+      Name name;
+      bool identified = false;  ///< By its primary key, an index given for it, or all its columns.
+      bool byPrimaryKey = false;
+      std::string give;
+      std::string undo;
+    };
+    std::vector<Table> tables;
+  };
+  virtual std::vector<Publication> publicationsOfChanges(TnSQLConnection& /*connection*/) const { return {}; }
+  /// The stored routine that a trigger made by `createTrigger` brings with it, by its name in capitals; empty where the
+  /// server keeps a trigger's code in the trigger.
+  virtual Name routineOfTrigger(const Name& /*table*/, const Name& /*trigger*/) const { return {}; }
+  /// The stored routines that take no arguments, as the routines that the releases make do, each by its name in
+  /// capitals with the statement that gives it another name.
+  virtual std::map<Name, std::string> routinesWithoutArguments(TnSQLConnection& /*connection*/) const { return {}; }
+
  protected:
   using Sql = const std::string&;
 

@@ -261,12 +261,17 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
   execute("drop table DBMIG_VERSAO");
   const auto before = contents();
 
-  // A later release makes it, and a still later one drops it again.
+  // A later release makes them, and a still later one drops them again (21.6.1 adds the column, 21.7.0 drops
+  // it); 22.6.0 makes the view.
   execute("create table SINDDISSIDIOOUTINF (CODIGO integer)");
+  execute("alter table PESQUISA add DATAHOMOLOGADO date");
+  execute("create view VWFUNCPLANOSAUDEDESPESADET as select CODIGO from SINDDISSIDIOOUTINF");
   const std::vector<std::pair<std::string, std::string>> misfits{
       {"21.4.1", "table ESOCIALDADOSS2210, of a later release, is there"},
       {"21.6.0", "table GRUPOTIPOCONTRATO is missing"},
       {"21.4.1", "table SINDDISSIDIOOUTINF, of a later release, is there"},
+      {"21.5.0", "column PESQUISA.DATAHOMOLOGADO, of a later release, is there"},
+      {"21.5.0", "view VWFUNCPLANOSAUDEDESPESADET, of a later release, is there"},
       {"21.3.9", "there is no release 21.3.9"},
   };
   std::map<std::string, std::string> refusals;
@@ -274,6 +279,8 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
     if (!refusals.contains(release)) refusals[release] = fails("init", "--existing " + release);
     EXPECT_THAT(refusals[release], HasSubstr(misfit));
   }
+  execute("drop view VWFUNCPLANOSAUDEDESPESADET");
+  execute("alter table PESQUISA drop DATAHOMOLOGADO");
   execute("drop table SINDDISSIDIOOUTINF");
   EXPECT_EQ(difference(before, contents()), "");
 

@@ -86,5 +86,35 @@ TEST_P(ReleasesOwnNames, ACustomersObjectUnderANameThatTheReleaseMakesStopsItBef
   EXPECT_EQ(query("select NOTA from CLI_TMPPROCESSOTRABTRIB where ID = 1"), "do cliente");
 }
 
+// On PostgreSQL 21.3.2's trigger JOBAGENDABI brings its code as the function JOBAGENDABI_JOBAGENDA(), which it makes
+// or replaces: a customer's function of that name, and the customer's trigger that runs it, would run the release's.
+TEST_P(ReleasesOwnNames, ACustomersRoutineUnderTheNameOfOneThatTheReleaseMakesStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird keeps a trigger's code in the trigger";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  execute("create table CLI_AGENDA (ID integer not null primary key, NOTA varchar(20))");
+  execute(
+      "create function JOBAGENDABI_JOBAGENDA() returns trigger language plpgsql as $$ begin new.NOTA := 'do cliente'; "
+      "return new; end $$");
+  execute(
+      "create trigger CLI_AGENDABI before insert on CLI_AGENDA for each row execute function JOBAGENDABI_JOBAGENDA()");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+
+  EXPECT_THAT(output, AllOf(HasSubstr("the routine JOBAGENDABI_JOBAGENDA of the customer's"),
+                            HasSubstr("trigger JOBAGENDABI on the table JOBAGENDA"), HasSubstr("Nothing was changed")))
+      << ending(output);
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+
+  const std::string opening = "give it another name (";
+  const auto from = output.find(opening) + opening.size();
+  execute(output.substr(from, output.find(')', output.find("rename to", from)) - from));
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  execute("insert into CLI_AGENDA (ID) values (1)");
+  EXPECT_EQ(query("select NOTA from CLI_AGENDA where ID = 1"), "do cliente");
+  EXPECT_EQ(query("select count(*) from pg_proc where proname = 'jobagendabi_jobagenda'"), "1");
+}
+
 }  // namespace
 }  // namespace tests

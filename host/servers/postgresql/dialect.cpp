@@ -516,6 +516,58 @@ class PostgreSQLDialect final : public Dialect {
     return {Format("drop view if exists %s", name), Format("create view %s as %s", name, select)};
   }
 
+  std::vector<Publication> publicationsOfChanges(TnSQLConnection& connection) const override {
+    std::vector<Publication> publications;
+    for (const Registro& row : connection.QueryCatalog(
+             "select pubname as NAME, puballtables::int as ALLTABLES, pubupdate::int as UPDATES, pubdelete::int "
+             "as DELETES, concat_ws(', ', case when pubinsert then 'insert' end, case when pubupdate then 'update' "
+             "end, case when pubdelete then 'delete' end, case when pubtruncate then 'truncate' end) as PUBLISH from "
+             "pg_publication where pubupdate or pubdelete order by 1")) {
+      publications.push_back({writtenName(row["NAME"].AsString()),
+                              row["ALLTABLES"].AsInteger() != 0,
+                              row["UPDATES"].AsInteger() != 0,
+                              row["DELETES"].AsInteger() != 0,
+                              row["PUBLISH"].AsString(),
+                              {}});
+    }
+    if (publications.empty()) return publications;
+    // A table tells its rows apart by its primary key, by the unique index it was given for it, or by all its columns;
+    // with none of them, or told to use nothing, it has no identity.
+    const auto rows = connection.QueryCatalog(
+        "select t.pubname as NAME, upper(c.relname) as TABLE_NAME, c.oid::regclass::text as REACHED, case "
+        "c.relreplident when 'n' then 'nothing' else 'default' end as WAS, (c.relreplident = 'f' or exists (select "
+        "1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or i.indisreplident "
+        "and c.relreplident = 'i')))::int as IDENTIFIED, (c.relreplident = 'd')::int as BY_KEY from "
+        "pg_publication_tables t join pg_namespace n on n.nspname = t.schemaname join pg_class c on c.relnamespace = "
+        "n.oid and c.relname = t.tablename where n.nspname = 'public' order by 1, 2");
+    for (const Registro& row : rows) {
+      const Name name = writtenName(row["NAME"].AsString());
+      const auto found = std::ranges::find(publications, name, &Publication::name);
+      if (found == publications.end()) continue;
+      const std::string reached = row["REACHED"].AsString();
+      const bool identified = row["IDENTIFIED"].AsInteger() != 0;
+      found->tables.push_back({row["TABLE_NAME"].AsString(), identified, identified && row["BY_KEY"].AsInteger() != 0,
+                               "alter table " + reached + " replica identity full",
+                               Format("alter table %s replica identity %s", reached, row["WAS"].AsString())});
+    }
+    return publications;
+  }
+
+  Name routineOfTrigger(const Name& table, const Name& trigger) const override {
+    return UpperCase(triggerFunction(table, trigger));
+  }
+
+  std::map<Name, std::string> routinesWithoutArguments(TnSQLConnection& connection) const override {
+    std::map<Name, std::string> routines;
+    for (const Registro& row : connection.QueryCatalog(
+             "select upper(proname) as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
+             "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by "
+             "1")) {
+      routines.try_emplace(row["NAME"].AsString(), row["RENAME"].AsString());
+    }
+    return routines;
+  }
+
  private:
   // Firebird maps each letter to one capital; ICU follows the full rules, which differ from that only for a hundred
   // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
