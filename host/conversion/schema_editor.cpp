@@ -8,20 +8,21 @@
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/release_record.h"
 
 namespace host {
 
 namespace {
 
-/// The columns of the customer's that the running release takes as its own, with their values, by table; all in
-/// capitals. The release's own writes to them are asked first.
-struct TakenColumns {
+/// The columns of the customer's that the running release takes as its own, with their values. The release's own
+/// writes to them are asked first.
+struct TakenByRunning {
   std::string release;
-  std::map<Name, std::set<Name>> columns;
+  TakenColumns columns;
 };
 
-TakenColumns& takenColumns() {
-  static TakenColumns taken;
+TakenByRunning& takenColumns() {
+  static TakenByRunning taken;
   return taken;
 }
 
@@ -84,7 +85,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   std::vector<std::string> sameNames;
   Statements renames;
   std::vector<std::string> taken;
-  takenColumns() = {drops::running(), {}};
+  // A run after one that stopped at a step takes nothing anew: what the first took is kept in the database.
+  takenColumns() = {drops::running(), firstRun ? TakenColumns{} : recordedTakenColumns(drops::running())};
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const auto columns = catalog_.columns(table);
@@ -225,6 +227,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
     throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
+  if (firstRun) recordTakenColumns(drops::running(), takenColumns().columns);
   for (const std::string& notice : taken) Avisar(notice);
 }
 
@@ -300,7 +303,7 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
 }
 
 void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
-  const TakenColumns& taken = takenColumns();
+  const TakenByRunning& taken = takenColumns();
   if (taken.columns.empty() || taken.release != drops::running()) return;
   const StatementScan scan(sql);
   if (scan.changesSchema() || scan.definesCodeOnly()) return;

@@ -16,6 +16,7 @@ constexpr std::string_view table = "DBMIG_VERSAO";
 constexpr std::string_view noticeTable = "DBMIG_AVISO";
 constexpr std::string_view runTable = "DBMIG_EXECUCAO";
 constexpr std::string_view endTable = "DBMIG_FIMREGISTRO";
+constexpr std::string_view takenTable = "DBMIG_COLUNATOMADA";
 /// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
 constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
 
@@ -45,6 +46,7 @@ void recordRelease(Release release) {
   // The ends that rows had before a release serve only a run of it that was cut off, and none of a recorded release
   // comes: no later release has run yet.
   if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
+  if (exists(takenTable)) ExecutarSQLDireto(Format("delete from %s", takenTable));
   transaction.commit();
 }
 
@@ -100,6 +102,37 @@ void createNoticeRecord() {
   dm.CTCampo("VERSAO", Varchar(11), NotNull);
   dm.CTCampo("TEXTO", Clob, NotNull);
   dm.CTFinalizar("SEQ");
+}
+
+void recordTakenColumns(const std::string& release, const TakenColumns& columns) {
+  if (!exists(takenTable)) {
+    if (columns.empty()) return;
+    TnDMConvBase dm;
+    if (dm.CTIniciar(takenTable)) {
+      dm.CTCampo("VERSAO", Varchar(11), NotNull);
+      dm.CTCampo("TABELA", Varchar(63), NotNull);
+      dm.CTCampo("COLUNA", Varchar(63), NotNull);
+      dm.CTFinalizar("VERSAO, TABELA, COLUNA");
+    }
+  }
+  Transaction transaction(nDMConexao.Conexao());
+  ExecutarSQLDireto(Format("delete from %s", takenTable));
+  for (const auto& [table, fields] : columns) {
+    for (const Name& field : fields) {
+      ExecutarSQLDireto(MontarInsert(takenTable, "VERSAO, TABELA, COLUNA", {release, table, field}));
+    }
+  }
+  transaction.commit();
+}
+
+TakenColumns recordedTakenColumns(const std::string& release) {
+  TakenColumns columns;
+  if (!exists(takenTable)) return columns;
+  for (const Registro& row :
+       ExecutarSQL(Format("select TABELA, COLUNA from %s where VERSAO = %s", takenTable, ValorParaSQL(release)))) {
+    columns[row["TABELA"].AsString()].insert(row["COLUNA"].AsString());
+  }
+  return columns;
 }
 
 void createEndRecord() {
