@@ -97,6 +97,10 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!old) continue;
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
+      if (auto domain = columnsDomainLost(table, *old, *target)) {
+        tables.push_back("this release would take " + domain->what);
+        mend.push_back(std::move(domain->drop));
+      }
       // A number that the customer made wider than the server's widest decimal with the release's places would be
       // narrowed.
       const auto wider = widerDecimal(applicationsTypeBeforeRetype(table, old->name), old->type, type);

@@ -181,6 +181,9 @@ class SchemaEditor {
     std::string what;
     std::string drop;
   };
+  /// Where the column is of a domain of the customer's, which a retype to `type` would take it off: what is lost, and
+  /// the statement that gives the column a type of its own, the domain's, in its place.
+  std::optional<Misfit> columnsDomainLost(const Name& table, const Column& column, TipoCampo type) const;
   /// Each index over the column that could not be made again at the new width.
   std::vector<Misfit> indicesThatWouldNotFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming each index, where one over the column could not be made again at the new width.

@@ -220,6 +220,12 @@ class Dialect {
                                     const Name& /*column*/) const {
     return {};
   }
+  /// The domain of the customer's that gives the column its type, with the check and default that come with it; none
+  /// where the column has a type of its own. A retype gives the column a type of its own, leaving the domain.
+  virtual std::optional<Name> domainOf(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                       const Name& /*column*/) const {
+    return std::nullopt;
+  }
   /// A column's value, for assigning to a column of another type.
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.

@@ -491,6 +491,16 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
   // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
   // one is dropped.
+  // The server names the domain of a column that was given a type of its own RDB$ and a number.
+  std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
+                  "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
+                  table, column));
+    if (rows.IsEmpty()) return std::nullopt;
+    return rows.First()["DOMAIN_NAME"].AsString();
+  }
+
   bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
                             TipoCampo type) const override {
     const Name trial = "DBMIG_PROVA_INDICE";

@@ -480,6 +480,15 @@ class PostgreSQLDialect final : public Dialect {
     return rows.IsEmpty() ? std::string() : " collate " + rows.First()["COLLATION"].AsString();
   }
 
+  std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto rows = connection.Query(Format(
+        "select format('%%I', t.typname) as DOMAIN_NAME from pg_attribute a join pg_type t on t.oid = a.atttypid "
+        "where a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and t.typtype = 'd'",
+        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+    if (rows.IsEmpty()) return std::nullopt;
+    return rows.First()["DOMAIN_NAME"].AsString();
+  }
+
   // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
   Statements createSequence(const Name& name, std::int64_t start) const override {
     return {Format("create sequence %s minvalue 0", name), advanceSequence(name, start - 1)};
@@ -539,6 +548,7 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
+  // A column of a domain has the domain's type and width.
   static std::string columnsOf(std::string_view relations) {
     return Format(R"(select upper(attname) as NAME,
   case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
@@ -548,7 +558,10 @@ class PostgreSQLDialect final : public Dialect {
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
   upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME
-from pg_attribute where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
+from (select attname, attrelid, attnum, attnotnull, attisdropped,
+    coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
+  from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
+where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
                   relations);
   }
 

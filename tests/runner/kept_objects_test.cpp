@@ -1,0 +1,67 @@
+// What the customer gave a column or a table that a release changes, beyond its columns and rows: the domain that
+// types a column, the owner and the publications of a table. Each stays, or the release stops before its first
+// change naming it, and goes through once the customer has done what the stop says.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class KeptObjects : public CustomerObjectsFixture {
+ protected:
+  /// A database of its own at `release`, from the sample.
+  void at(const std::string& release) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+
+  /// The customer's domain of the column, as the catalogue holds it, or nothing.
+  std::string domainOf(const std::string& table, const std::string& column) const {
+    return query(onFirebird()
+                     ? Format("select coalesce(max(trim(RDB$FIELD_SOURCE)), '') from RDB$RELATION_FIELDS where "
+                              "RDB$RELATION_NAME = '%s' and RDB$FIELD_NAME = '%s' and RDB$FIELD_SOURCE not starting "
+                              "with 'RDB$'",
+                              table, column)
+                     : Format("select coalesce(max(upper(domain_name)), '') from information_schema.columns where "
+                              "table_name = lower('%s') and column_name = lower('%s')",
+                              table, column));
+  }
+};
+
+ON_BOTH_SERVERS(KeptObjects);
+
+// 21.9.0 makes SOCIO.QUANTCOTAS a decimal with places, which the customer's domain of integers cannot be: the release
+// stops before its first change, naming the domain, and once the column has a type of its own it finishes with the
+// values kept. 22.2.0 widens LCTOFISSAI.COMPLHIST to 2000, narrower than the customer's domain of 2500: the column
+// keeps the domain, its check, and a value longer than the release's width.
+TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt) {
+  at("21.8.3");
+  execute("create domain CLI_DCOTAS as integer default 0 check (value >= 0)");
+  execute("alter table SOCIO alter QUANTCOTAS type CLI_DCOTAS");
+  execute("update SOCIO set QUANTCOTAS = 7");
+  const std::string partners = query("select count(*) from SOCIO");
+  ASSERT_NE(partners, "0");
+  execute("create domain CLI_DTEXTO as varchar(2500) check (value <> 'proibido')");
+  execute("alter table LCTOFISSAI alter COMPLHIST type CLI_DTEXTO");
+  const std::string longText = std::string(2400, 'x');
+  execute(Format("update LCTOFISSAI set COMPLHIST = '%s'", longText));
+  const std::string entries = query("select count(*) from LCTOFISSAI");
+  ASSERT_NE(entries, "0");
+
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(release(), "21.8.3") << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("SOCIO.QUANTCOTAS OFF THE CUSTOMER'S DOMAIN CLI_DCOTAS")) << ending(output);
+  EXPECT_EQ(domainOf("SOCIO", "QUANTCOTAS"), "CLI_DCOTAS");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.2.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from SOCIO where QUANTCOTAS = 7"), partners);
+
+  EXPECT_EQ(domainOf("LCTOFISSAI", "COMPLHIST"), "CLI_DTEXTO");
+  EXPECT_EQ(query(Format("select count(*) from LCTOFISSAI where COMPLHIST = '%s'", longText)), entries);
+  EXPECT_ANY_THROW(execute("update LCTOFISSAI set COMPLHIST = 'proibido'"));
+}
+
+}  // namespace
+}  // namespace tests
