@@ -26,6 +26,17 @@ TakenByRunning& takenColumns() {
   return taken;
 }
 
+/// What each table that the running release drops gets back should the release make it anew.
+struct GivenBackByRunning {
+  std::string release;
+  GivenBack given;
+};
+
+GivenBackByRunning& givenBack() {
+  static GivenBackByRunning given;
+  return given;
+}
+
 /// The rows that any of the conditions picks, where there are any.
 std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
   if (conditions.empty()) return std::nullopt;
@@ -38,7 +49,13 @@ std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
   const Key key = primaryKeyOf(table, primaryKey);
-  run({dialect_.createTable(table, columns, key)});
+  Statements statements{dialect_.createTable(table, columns, key)};
+  // A table that the release dropped and makes anew gets back what the customer gave the one dropped.
+  if (givenBack().release == drops::running() && !drops::running().empty()) {
+    if (const auto found = givenBack().given.find(UpperCase(table)); found != givenBack().given.end())
+      append(statements, found->second);
+  }
+  run(statements);
   std::vector<Column> stored = columns;
   for (Column& column : stored) {
     column.type = dialect_.storedType(column.type);
@@ -231,7 +248,20 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
     throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
   }
-  if (firstRun) recordTakenColumns(drops::running(), takenColumns().columns);
+  if (firstRun) {
+    recordTakenColumns(drops::running(), takenColumns().columns);
+    // Asked while the tables are there: a run after one cut off may find one dropped and not yet made anew.
+    GivenBack given;
+    for (const auto& [table, expected] : drops::droppedByRunning()) {
+      if (!catalog_.exists(ObjectKind::Table, table)) continue;
+      Statements owner = dialect_.ownerGivenBack(connection_, table, dialect_.reachable(connection_, table));
+      if (!owner.empty()) given[UpperCase(table)] = std::move(owner);
+    }
+    recordGivenBack(drops::running(), given);
+    givenBack() = {drops::running(), std::move(given)};
+  } else {
+    givenBack() = {drops::running(), recordedGivenBack(drops::running())};
+  }
   for (const std::string& notice : taken) Avisar(notice);
 }
 

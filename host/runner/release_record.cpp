@@ -17,6 +17,7 @@ constexpr std::string_view noticeTable = "DBMIG_AVISO";
 constexpr std::string_view runTable = "DBMIG_EXECUCAO";
 constexpr std::string_view endTable = "DBMIG_FIMREGISTRO";
 constexpr std::string_view takenTable = "DBMIG_COLUNATOMADA";
+constexpr std::string_view givenBackTable = "DBMIG_DEVOLVER";
 /// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
 constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
 
@@ -47,6 +48,7 @@ void recordRelease(Release release) {
   // comes: no later release has run yet.
   if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
   if (exists(takenTable)) ExecutarSQLDireto(Format("delete from %s", takenTable));
+  if (exists(givenBackTable)) ExecutarSQLDireto(Format("delete from %s", givenBackTable));
   transaction.commit();
 }
 
@@ -133,6 +135,39 @@ TakenColumns recordedTakenColumns(const std::string& release) {
     columns[row["TABELA"].AsString()].insert(row["COLUNA"].AsString());
   }
   return columns;
+}
+
+void recordGivenBack(const std::string& release, const GivenBack& given) {
+  if (!exists(givenBackTable)) {
+    if (given.empty()) return;
+    TnDMConvBase dm;
+    if (dm.CTIniciar(givenBackTable)) {
+      dm.CTCampo("VERSAO", Varchar(11), NotNull);
+      dm.CTCampo("TABELA", Varchar(63), NotNull);
+      dm.CTCampo("SEQ", Integer, NotNull);
+      dm.CTCampo("COMANDO", Varchar(1000), NotNull);
+      dm.CTFinalizar("VERSAO, TABELA, SEQ");
+    }
+  }
+  Transaction transaction(nDMConexao.Conexao());
+  ExecutarSQLDireto(Format("delete from %s", givenBackTable));
+  for (const auto& [table, statements] : given) {
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      ExecutarSQLDireto(MontarInsert(givenBackTable, "VERSAO, TABELA, SEQ, COMANDO",
+                                     {release, table, static_cast<int>(i), statements[i]}));
+    }
+  }
+  transaction.commit();
+}
+
+GivenBack recordedGivenBack(const std::string& release) {
+  GivenBack given;
+  if (!exists(givenBackTable)) return given;
+  for (const Registro& row : ExecutarSQL(Format("select TABELA, COMANDO from %s where VERSAO = %s order by TABELA, SEQ",
+                                                givenBackTable, ValorParaSQL(release)))) {
+    given[row["TABELA"].AsString()].push_back(row["COMANDO"].AsString());
+  }
+  return given;
 }
 
 void createEndRecord() {

@@ -160,9 +160,15 @@ class Dialect {
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
-  /// the server has them, row-level security, its policies, rules and extended statistics. The application gives
-  /// none, so each is the customer's. `written` is the table as a statement reaches it.
+  /// the server has them, row-level security, its policies, rules, extended statistics and the publications that hold
+  /// it. The application gives none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// What gives a table made anew the owner that `table` has, where that is another than the user who upgrades and
+  /// the server keeps owners apart from rights.
+  virtual Statements ownerGivenBack(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                    const std::string& /*written*/) const {
+    return {};
+  }
   /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, its comment,
   /// and where the server has them, the extended statistics over it.
   virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,

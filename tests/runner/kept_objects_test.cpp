@@ -63,5 +63,20 @@ TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt)
   EXPECT_ANY_THROW(execute("update LCTOFISSAI set COMPLHIST = 'proibido'"));
 }
 
+// 21.4.0 makes JOBCONFIGURACAODETPARAM anew. The new table gets the owner that the customer gave the old one. A
+// publication that holds it stops the release before its first change, named, and once the table is out of it the
+// release finishes, the publication keeping its other table.
+TEST_P(KeptObjects, ATableMadeAnewKeepsItsOwnerAndItsPublicationStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no owners of tables apart from their rights, nor publications";
+  at("21.3.3");
+  role("CLI_DONO");
+  execute("alter table JOBCONFIGURACAODETPARAM owner to CLI_DONO");
+  execute("create publication CLI_PUB for table JOBCONFIGURACAODETPARAM, LCTOFISSAI");
+  stopsNamingEachThenGoesThrough("21.4.0", {"the publication CLI_PUB, which holds it"});
+  EXPECT_EQ(query("select string_agg(tablename, ',') from pg_publication_tables where pubname = 'cli_pub'"),
+            "lctofissai");
+  EXPECT_EQ(query("select tableowner from pg_tables where tablename = 'jobconfiguracaodetparam'"), "cli_dono");
+}
+
 }  // namespace
 }  // namespace tests

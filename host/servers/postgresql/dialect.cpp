@@ -300,8 +300,21 @@ class PostgreSQLDialect final : public Dialect {
         "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' "
         "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
         "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from "
-        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s order by 1",
+        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s "
+        "union all select 'the publication ' || (case when quote_ident(p.pubname) = p.pubname then upper(p.pubname) "
+        "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
+        "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s "
+        "order by 1",
         relation(table), quoted(written));
+  }
+
+  Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
+    const auto rows = connection.Query(Format(
+        "select format('alter table %%s owner to %%I', %s::text, r.rolname) as S from pg_class c join pg_roles r "
+        "on r.oid = c.relowner where c.oid = %s and r.rolname <> current_user",
+        quoted(written), relation(table)));
+    if (rows.IsEmpty()) return {};
+    return {rows.First()["S"].AsString()};
   }
 
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
@@ -391,9 +404,9 @@ class PostgreSQLDialect final : public Dialect {
                    "select 1 from pg_policy union all "
                    "select 1 from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.rulename <> '_RETURN' and "
                    "c.relnamespace %0:s union all "
-                   "select 1 from pg_statistic_ext) as t limit 1",
+                   "select 1 from pg_statistic_ext union all select 1 from pg_publication_rel) as t limit 1",
                    customers, madeUnseen),
-            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER"};
+            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION"};
   }
 
   Probe retypeBlockersProbe() const override {
