@@ -234,6 +234,21 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  "would stop the release midway: %s",
                  view, Join(theirs, ", ")));
     }
+    // The view comes back as the application makes it, with nothing else.
+    std::vector<std::string> given;
+    if (const std::string query = dialect_.viewGivenQuery(view, dialect_.reachable(connection_, view));
+        !query.empty()) {
+      for (const Registro& row : connection_.QueryCatalog(query)) {
+        given.push_back(row["NAME"].AsString());
+        mend.push_back(row["UNDO"].AsString());
+      }
+    }
+    if (!given.empty()) {
+      tables.push_back(
+          Format("this release drops the view %s and makes it again as the application has it, without "
+                 "what the customer gave it: %s",
+                 view, Join(given, ", ")));
+    }
   }
   customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);

@@ -169,6 +169,9 @@ class Dialect {
                                     const std::string& /*written*/) const {
     return {};
   }
+  /// The same for the view `view`, which a release drops and makes again without them: the triggers on it, rights of
+  /// others than its owner on it, and comments on it and its columns.
+  virtual std::string viewGivenQuery(const Name& /*view*/, const std::string& /*written*/) const { return {}; }
   /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, its comment,
   /// and where the server has them, the extended statistics over it.
   virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,

@@ -78,5 +78,28 @@ TEST_P(KeptObjects, ATableMadeAnewKeepsItsOwnerAndItsPublicationStopsTheRelease)
   EXPECT_EQ(query("select tableowner from pg_tables where tablename = 'jobconfiguracaodetparam'"), "cli_dono");
 }
 
+// 21.3.2 drops the view FUNCIONARIO and makes it again as the application has it. What the customer gave it stops the
+// release before its first change, named, and once taken away the release finishes with the view there.
+TEST_P(KeptObjects, WhatTheCustomerGaveAViewThatAReleaseMakesAgainStopsItNamingEach) {
+  at("21.3.1");
+  execute("create table CLI_LOGFUNC (ID integer, QUANDO timestamp)");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TRGVIEW for FUNCIONARIO before insert as begin insert into CLI_LOGFUNC values (1, "
+        "current_timestamp); end");
+  } else {
+    execute(
+        "create function cli_vfunc() returns trigger language plpgsql as $$begin insert into CLI_LOGFUNC values (1, "
+        "now()); return null; end$$");
+    execute("create trigger CLI_TRGVIEW instead of insert on FUNCIONARIO for each row execute function cli_vfunc()");
+  }
+  role("CLI_LEITOR");
+  execute("grant select on FUNCIONARIO to CLI_LEITOR");
+  execute("comment on view FUNCIONARIO is 'visao dos funcionarios, usada pelo relatorio X'");
+  stopsNamingEachThenGoesThrough("21.3.2", {"the trigger CLI_TRGVIEW", "the rights of CLI_LEITOR", "the comment on it"},
+                                 Spelling::InAnyCase);
+  EXPECT_NE(query("select count(*) from FUNCIONARIO"), "");
+}
+
 }  // namespace
 }  // namespace tests

@@ -317,6 +317,24 @@ class PostgreSQLDialect final : public Dialect {
     return {rows.First()["S"].AsString()};
   }
 
+  std::string viewGivenQuery(const Name& view, const std::string& written) const override {
+    return Format(
+        "select 'the trigger ' || (case when quote_ident(tgname) = tgname then upper(tgname) else tgname end) || ' on "
+        "it (its function ' || tgfoid::regproc::text || ' stays)' as NAME, format('drop trigger %%I on %%s', tgname, "
+        "%1:s) as UNDO from pg_trigger where tgrelid = %0:s and not tgisinternal "
+        "union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then "
+        "upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') "
+        "|| ')', format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else "
+        "quote_ident(r.rolname) end) from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on "
+        "r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname "
+        "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
+        "(case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when "
+        "d.objsubid = 0 then format('comment on view %%s is null', %1:s) else format('comment on column %%s.%%I is "
+        "null', %1:s, a.attname) end from pg_description d left join pg_attribute a on a.attrelid = d.objoid and "
+        "a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass order by 1",
+        relation(view), quoted(written));
+  }
+
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
                                         const std::string& written) const override {
     return Format(
