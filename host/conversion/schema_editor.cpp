@@ -850,7 +850,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   };
   // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
   // triggers over it.
-  const auto tellUsers = [&](const Name& column, bool carried = false) {
+  const auto tellUsers = [&](const Name& column, bool carried = false, bool renamedOnly = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column);
         !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
       for (const Registro& routine : connection_.QueryCatalog(routines)) {
@@ -866,6 +866,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (carried && (kind == "T" || kind == "V")) continue;
+      // The code of a trigger names the column; a view or a check may read it under any name.
+      if (renamedOnly && kind != "T" && dialect_.viewsAndChecksFollowRename()) continue;
       // Each is named as the catalogue holds it, and reached as a statement does.
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
@@ -883,6 +885,12 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
         for (const drops::Reader& reader : drops::readersOf(connection_, name)) tell(reader.what, {reader.drop});
         tell(Format("the view %s, which reads %s.%s", shownName(written), table, column),
              {dialect_.dropCustomersView(connection_, written)});
+      } else if (kind == "C") {
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachable(connection_, owner, name);
+        tell(
+            Format("the column %s.%s, computed from %s.%s", shownName(writtenOwner), shownName(written), table, column),
+            {Format("alter table %s drop %s", writtenOwner, written)});
       } else {
         if (parts.has.checks.contains(name)) continue;
         const std::string writtenOwner = dialect_.reachable(connection_, owner);
@@ -950,7 +958,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   }
   for (const Name& column : inPlace) tellBlockers(column);
   for (const Name& column : renamed) {
-    tellUsers(column);
+    tellUsers(column, false, true);
     // Firebird refuses the rename, saying neither what nor how to mend it.
     if (dialect_.expressionsBlockRename()) tellExpressions(column);
   }
@@ -1024,7 +1032,21 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     for (const Registro& user : connection_.QueryCatalog(users)) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
-      if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
+      const std::string kind = user["KIND"].AsString();
+      if (owner == table || expected->users.contains(name)) continue;
+      // A check or a computed column of another table that reads it would keep it from going, or fail at every row.
+      if (kind == "H" || kind == "C") {
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = kind == "H" ? dialect_.reachableObject(connection_, owner, name)
+                                                : dialect_.reachable(connection_, owner, name);
+        theirs.push_back(Format(kind == "H" ? "the check %s of the table %s, which reads it"
+                                            : "the column %s of the table %s, computed from it",
+                                shownName(written), shownName(writtenOwner)));
+        mend.push_back(kind == "H" ? Format("alter table %s drop constraint %s", writtenOwner, written)
+                                   : Format("alter table %s drop %s", writtenOwner, written));
+        continue;
+      }
+      if (kind != "T") continue;
       const std::string writtenOwner = dialect_.reachable(connection_, owner);
       const std::string written = dialect_.reachableObject(connection_, owner, name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, writtenOwner, written);

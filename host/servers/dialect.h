@@ -145,8 +145,9 @@ class Dialect {
   /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
   /// for a check) and NAME: they go with a table that is dropped.
   virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
-  /// KIND ("T" for a trigger, "V" for a view, "H" for a check), NAME, TABLE_NAME (the trigger's or the check's table;
-  /// for a view, the view) and USED (the table used): the code that uses `column` of `table`, or with an empty
+  /// KIND ("T" for a trigger, "V" for a view, "H" for a check, "C" for a column of another table computed from it),
+  /// NAME, TABLE_NAME (the trigger's, the check's or the column's table; for a view, the view) and USED (the table
+  /// used): the code that uses `column` of `table`, or with an empty
   /// `column` any part of it. With an empty `table` too, what uses each table, where the server can tell that at once;
   /// otherwise nothing. Empty where it is not to be read that way.
   virtual std::string usersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
@@ -251,6 +252,9 @@ class Dialect {
   }
   /// Whether an index over an expression of a column, or a column computed from it, keeps it from being renamed.
   virtual bool expressionsBlockRename() const { return false; }
+  /// Whether the views and checks over a column read it by the column itself, not by its name, so that they read it
+  /// under the name that a rename gives it.
+  virtual bool viewsAndChecksFollowRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
   /// Whether the views over a column must go while it is retyped in place.

@@ -101,5 +101,41 @@ TEST_P(KeptObjects, WhatTheCustomerGaveAViewThatAReleaseMakesAgainStopsItNamingE
   EXPECT_NE(query("select count(*) from FUNCIONARIO"), "");
 }
 
+// 21.9.1 drops CATSITGERADORADOENCA. A check and a computed column of another table of the customer's that read it stop
+// the release before its first change, named with their table, and the stop's statements let it through.
+TEST_P(KeptObjects, ACheckOrAComputedColumnElsewhereThatReadsADroppedTableStopsTheReleaseNamingIt) {
+  if (!onFirebird())
+    GTEST_SKIP() << "PostgreSQL reads another table in a check or a computed column only in a function";
+  at("21.9.0");
+  execute(
+      "create table CLI_CK (ID integer not null primary key, SIT integer, constraint CLI_CKSIT check (SIT is null or "
+      "exists (select 1 from CATSITGERADORADOENCA C where C.CODIGOSITUACAO = SIT)))");
+  execute(
+      "create table CLI_CC (ID integer not null primary key, QTD computed by ((select count(*) from "
+      "CATSITGERADORADOENCA)))");
+  execute("insert into CLI_CK (ID) values (1)");
+  stopsNamingEachThenGoesThrough("21.9.1",
+                                 {"the check CLI_CKSIT of the table CLI_CK", "the column QTD of the table CLI_CC"});
+  EXPECT_EQ(query("select count(*) from CLI_CK"), "1");
+}
+
+// 22.10.0 renames CFGAUTOMGUIAS.CODIGOEMPRESA to CODIGOEMPRESACFG. PostgreSQL carries a view and a check over the
+// column across the rename, and the release goes through with both reading the renamed column; Firebird refuses the
+// rename under them, and the release stops before its first change naming them.
+TEST_P(KeptObjects, AViewAndACheckOverARenamedColumnStayWhereTheServerCarriesThem) {
+  at("22.9.1");
+  execute("create view CLI_VGUIA as select CODIGOEMPRESA, TIPOGUIA from CFGAUTOMGUIAS");
+  execute("alter table CFGAUTOMGUIAS add constraint CLI_CKEMP check (CODIGOEMPRESA > 0)");
+  const std::string rows = query("select count(*) from CFGAUTOMGUIAS");
+  if (onFirebird()) {
+    stopsNamingEachThenGoesThrough("22.10.0", {"the view CLI_VGUIA", "the check CLI_CKEMP"});
+    return;
+  }
+  succeeds("upgrade", "--to 22.10.0 --without-tables");
+  EXPECT_EQ(query("select count(CODIGOEMPRESA) from CLI_VGUIA"), rows);
+  EXPECT_THAT(query("select pg_get_constraintdef(oid) from pg_constraint where conname = 'cli_ckemp'"),
+              HasSubstr("codigoempresacfg > 0"));
+}
+
 }  // namespace
 }  // namespace tests

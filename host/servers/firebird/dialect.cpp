@@ -347,13 +347,15 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:
         quoted(table), quoted(column), quoted(written));
   }
 
-  // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
-  // makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or a view (type 1).
+  // An expression in a view, or a computed column, is listed under its own generated domain; a check, under the
+  // trigger that the server makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or
+  // a view (type 1). A column of the same table computed from it is one of `expressionsOverQuery`.
   std::string usersQuery(const Name& table, const Name& column) const override {
     return Format(R"(select distinct trim(d.rdb$depended_on_name) as USED,
-  case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T' else 'V' end as KIND,
-  trim(coalesce(r.rdb$constraint_name, v.rdb$relation_name, t.rdb$trigger_name)) as NAME,
-  trim(coalesce(r.rdb$relation_name, t.rdb$relation_name, v.rdb$relation_name)) as TABLE_NAME
+  case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T'
+    when v.rdb$relation_name is not null then 'V' else 'C' end as KIND,
+  trim(coalesce(r.rdb$constraint_name, v.rdb$relation_name, t.rdb$trigger_name, c.rdb$field_name)) as NAME,
+  trim(coalesce(r.rdb$relation_name, t.rdb$relation_name, v.rdb$relation_name, c.rdb$relation_name)) as TABLE_NAME
 from rdb$dependencies d
 left join rdb$relation_fields c on d.rdb$dependent_type = 3 and c.rdb$field_source = d.rdb$dependent_name
 left join rdb$relations v on v.rdb$view_blr is not null
@@ -363,7 +365,8 @@ left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name
 left join rdb$relation_constraints r on r.rdb$constraint_name = k.rdb$constraint_name and r.rdb$constraint_type = 'CHECK'
 where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting 'RDB$'%s%s
   and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
-       (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
+       (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0) or
+       (c.rdb$field_name is not null and c.rdb$relation_name <> d.rdb$depended_on_name))
   and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }

@@ -450,6 +450,7 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   bool viewsBlockRetype() const override { return true; }
+  bool viewsAndChecksFollowRename() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
   // as the server keeps them, those over them first.
