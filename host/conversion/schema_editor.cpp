@@ -351,10 +351,15 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
       table, column.name, dialect_.typeName(column.type), count, firstRows(table, where, {column.name}));
 }
 
-void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
+void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {
+  const StatementScan scan(sql);
+  checkDeleteOutsideTheModel(scan, refusalsTolerated);
+  checkWritesOverTakenColumns(scan);
+}
+
+void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {
   const TakenByRunning& taken = takenColumns();
   if (taken.columns.empty() || taken.release != drops::running()) return;
-  const StatementScan scan(sql);
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
   std::vector<std::string> met;
   Statements renames;
@@ -390,9 +395,8 @@ void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
              Join(met, ".\n"), Join(renames, "; ")));
 }
 
-void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
+void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const {
   if (!drops::loaded() || drops::running().empty() || drops::askingFirst()) return;
-  const StatementScan scan(sql);
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
   std::vector<std::string> met;
   Statements mend;

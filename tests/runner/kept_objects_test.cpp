@@ -1,6 +1,8 @@
-// What the customer gave a column or a table that a release changes, beyond its columns and rows: the domain that
-// types a column, the owner and the publications of a table. Each stays, or the release stops before its first
-// change naming it, and goes through once the customer has done what the stop says.
+// What the customer gave or made over what a release changes, beyond its own columns and rows: the domain that types
+// a column, the owner and the publications of a table made anew, the triggers, rights and comment of a view made
+// again, a check or a computed column elsewhere that reads a dropped table, a view or a check over a renamed column.
+// Each stays, or the release stops before its first change naming it, and goes through once the customer has done
+// what the stop says.
 
 #include "runner/customer_objects_fixture.h"
 
