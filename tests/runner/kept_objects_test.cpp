@@ -11,10 +11,8 @@ namespace {
 
 class KeptObjects : public CustomerObjectsFixture {
  protected:
-  /// A database of its own at `release`, from the sample.
+  /// The test's database at `release`, from the sample.
   void at(const std::string& release) {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
     succeeds("init", "--sample");
     succeeds("upgrade", "--to " + release + " --without-tables");
   }

@@ -265,42 +265,35 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
+    return rightsAndComments("table", table, written);
+  }
+
+  std::string viewGivenQuery(const Name& view, const std::string& written) const override {
+    return Format(R"(select 'the trigger ' || trim(rdb$trigger_name) || ' on it' as NAME,
+  'drop trigger "' || replace(trim(rdb$trigger_name), '"', '""') || '"' as UNDO
+from rdb$triggers where rdb$relation_name = %s and coalesce(rdb$system_flag, 0) = 0
+union all %s)",
+                  quoted(view), rightsAndComments("view", view, written));
+  }
+
+  /// NAME and UNDO of the rights of others than its owner on a table or a view (`kind`), and of the comments on it and
+  /// on its columns.
+  static std::string rightsAndComments(const char* kind, const Name& relation, const std::string& written) {
     return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||
     list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', 'REFERENCES',
       trim(p.rdb$privilege)), ', ') || ')' as NAME,
   'revoke all on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
     iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
-where p.rdb$relation_name = %0:s and p.rdb$object_type = 0 and p.rdb$user_type in (8, 13)
-  and p.rdb$user <> r.rdb$owner_name
-group by p.rdb$user, p.rdb$user_type
-union all select 'the comment on it', 'comment on table ' || %1:s || ' is null' from rdb$relations
-where rdb$relation_name = %0:s and rdb$description is not null
-union all select 'the comment on its column ' || trim(rdb$field_name),
-  'comment on column ' || %1:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
-from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is not null)",
-                  quoted(table), quoted(written));
-  }
-
-  std::string viewGivenQuery(const Name& view, const std::string& written) const override {
-    return Format(R"(select 'the trigger ' || trim(rdb$trigger_name) || ' on it' as NAME,
-  'drop trigger "' || replace(trim(rdb$trigger_name), '"', '""') || '"' as UNDO
-from rdb$triggers where rdb$relation_name = %0:s and coalesce(rdb$system_flag, 0) = 0
-union all select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||
-    list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', 'REFERENCES',
-      trim(p.rdb$privilege)), ', ') || ')',
-  'revoke all on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
-    iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"')
-from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
 where p.rdb$relation_name = %0:s and p.rdb$object_type in (0, 1) and p.rdb$user_type in (8, 13)
   and p.rdb$user <> r.rdb$owner_name
 group by p.rdb$user, p.rdb$user_type
-union all select 'the comment on it', 'comment on view ' || %1:s || ' is null' from rdb$relations
+union all select 'the comment on it', 'comment on %2:s ' || %1:s || ' is null' from rdb$relations
 where rdb$relation_name = %0:s and rdb$description is not null
 union all select 'the comment on its column ' || trim(rdb$field_name),
   'comment on column ' || %1:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
 from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is not null)",
-                  quoted(view), quoted(written));
+                  quoted(relation), quoted(written), kind);
   }
 
   // A trigger of the database, or of its statements, could give a new table any of them without a word in the

@@ -277,22 +277,13 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
-        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct "
-        "a.privilege_type, ', ') || ')' as NAME, format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 "
-        "then 'public' else quote_ident(r.rolname) end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) "
-        "a left join pg_roles r on r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner "
-        "group by a.grantee, r.rolname "
-        "union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
+        "%2:s union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
         "(case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || ' (' || string_agg(distinct a.privilege_type, ', ') || ')', format('revoke all (%%I) on "
         "%%s from %%s', c.attname, %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) from "
         "pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee where "
         "c.attrelid = %0:s and c.attnum > 0 and not c.attisdropped and a.grantee <> (select relowner from pg_class "
         "where oid = c.attrelid) group by a.grantee, r.rolname, c.attname "
-        "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
-        "(case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when d.objsubid = 0 then format('comment on table %%s is null', %1:s) else "
-        "format('comment on column %%s.%%I is null', %1:s, a.attname) end from pg_description d left join pg_attribute a "
-        "on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass "
-        "union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
+        "union all %3:s union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
         "level security', %1:s) from pg_class where oid = %0:s and (relrowsecurity or relforcerowsecurity) "
         "union all select 'the policy ' || (case when quote_ident(polname) = polname then upper(polname) else polname end), format('drop policy %%I on %%s', polname, %1:s) from "
         "pg_policy where polrelid = %0:s "
@@ -305,7 +296,8 @@ class PostgreSQLDialect final : public Dialect {
         "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
         "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s "
         "order by 1",
-        relation(table), quoted(written));
+        relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
+        commentsOn("table", relation(table), quoted(written)));
   }
 
   Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
@@ -318,21 +310,37 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string viewGivenQuery(const Name& view, const std::string& written) const override {
-    return Format(
+    const std::string found = relation(view);
+    const std::string reached = quoted(written);
+    const std::string triggers = Format(
         "select 'the trigger ' || (case when quote_ident(tgname) = tgname then upper(tgname) else tgname end) || ' on "
         "it (its function ' || tgfoid::regproc::text || ' stays)' as NAME, format('drop trigger %%I on %%s', tgname, "
-        "%1:s) as UNDO from pg_trigger where tgrelid = %0:s and not tgisinternal "
-        "union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then "
-        "upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') "
-        "|| ')', format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else "
-        "quote_ident(r.rolname) end) from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on "
-        "r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname "
-        "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
-        "(case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when "
-        "d.objsubid = 0 then format('comment on view %%s is null', %1:s) else format('comment on column %%s.%%I is "
-        "null', %1:s, a.attname) end from pg_description d left join pg_attribute a on a.attrelid = d.objoid and "
-        "a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass order by 1",
-        relation(view), quoted(written));
+        "%s) as UNDO from pg_trigger where tgrelid = %s and not tgisinternal",
+        reached, found);
+    return Join({triggers, rightsOnIt(found, reached), commentsOn("view", found, reached)}, " union all ") +
+           " order by 1";
+  }
+
+  /// NAME and UNDO of the rights of others than its owner on a table or a view.
+  static std::string rightsOnIt(const std::string& relation, const std::string& written) {
+    return Format(
+        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else "
+        "r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, "
+        "format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) "
+        "end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = "
+        "a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname",
+        relation, written);
+  }
+
+  /// NAME and UNDO of the comments on a table or a view (`kind`) and on its columns.
+  static std::string commentsOn(const char* kind, const std::string& relation, const std::string& written) {
+    return Format(
+        "select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || (case when "
+        "quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when d.objsubid = 0 "
+        "then format('comment on %2:s %%s is null', %1:s) else format('comment on column %%s.%%I is null', %1:s, "
+        "a.attname) end from pg_description d left join pg_attribute a on a.attrelid = d.objoid and a.attnum = "
+        "d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass",
+        relation, written, kind);
   }
 
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
