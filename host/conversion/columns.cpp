@@ -161,6 +161,13 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
   const auto target = retypeTarget(table, old, type);
   if (!target) return;
   type = *target;
+  // Asked before the release, unless the model never saw this retype.
+  if (const auto domain = columnsDomainLost(table, old, type)) {
+    throw Exception(
+        Format("this step would take %s.\nNothing of the column was changed: give it a type of its own (%s), "
+               "make the domain's check and default again over it if you need them, and upgrade again",
+               domain->what, domain->drop));
+  }
   checkValuesFit(table, old, type);
   checkIndicesFit(table, old, type);
 
@@ -231,6 +238,18 @@ std::optional<TipoCampo> SchemaEditor::widerDecimal(const std::optional<TipoCamp
   const int places = std::max(theirs->second, release->second);
   if (whole + places <= type.size) return std::nullopt;
   return Numeric(whole + places, places);
+}
+
+std::optional<SchemaEditor::Misfit> SchemaEditor::columnsDomainLost(const Name& table, const Column& column,
+                                                                    TipoCampo type) const {
+  const auto domain = dialect_.domainOf(connection_, table, column.name);
+  if (!domain) return std::nullopt;
+  // Under the type that the domain gives it, the column keeps what it holds; only the domain's check and default go.
+  return Misfit{Format("the column %s.%s off the customer's domain %s, with the domain's check and default, to make "
+                       "it %s",
+                       table, column.name, *domain, dialect_.typeName(type)),
+                dialect_.retypeColumn(dialect_.reachable(connection_, table),
+                                      {dialect_.reachable(connection_, table, column.name), column.type}, column.type)};
 }
 
 std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Column& old, TipoCampo type) const {

@@ -102,8 +102,7 @@ void TnDMConvBase::RollBack() { nDMConexao.RollBack(); }
 void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   host::SchemaEditor& editor = state_->finishCutOffChange();
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
-  editor.checkDeleteOutsideTheModel(sql, refusalsTolerated);
-  editor.checkWritesOverTakenColumns(sql);
+  editor.checkStep(sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   editor.connection().ExecuteDirect(sql, tolerated);
 }

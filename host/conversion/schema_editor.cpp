@@ -8,21 +8,33 @@
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/release_record.h"
 
 namespace host {
 
 namespace {
 
-/// The columns of the customer's that the running release takes as its own, with their values, by table; all in
-/// capitals. The release's own writes to them are asked first.
-struct TakenColumns {
+/// The columns of the customer's that the running release takes as its own, with their values. The release's own
+/// writes to them are asked first.
+struct TakenByRunning {
   std::string release;
-  std::map<Name, std::set<Name>> columns;
+  TakenColumns columns;
 };
 
-TakenColumns& takenColumns() {
-  static TakenColumns taken;
+TakenByRunning& takenColumns() {
+  static TakenByRunning taken;
   return taken;
+}
+
+/// What each table that the running release drops gets back should the release make it anew.
+struct GivenBackByRunning {
+  std::string release;
+  GivenBack given;
+};
+
+GivenBackByRunning& givenBack() {
+  static GivenBackByRunning given;
+  return given;
 }
 
 /// The rows that any of the conditions picks, where there are any.
@@ -37,7 +49,13 @@ std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
   const Key key = primaryKeyOf(table, primaryKey);
-  run({dialect_.createTable(table, columns, key)});
+  Statements statements{dialect_.createTable(table, columns, key)};
+  // A table that the release dropped and makes anew gets back what the customer gave the one dropped.
+  if (givenBack().release == drops::running() && !drops::running().empty()) {
+    if (const auto found = givenBack().given.find(UpperCase(table)); found != givenBack().given.end())
+      append(statements, found->second);
+  }
+  run(statements);
   std::vector<Column> stored = columns;
   for (Column& column : stored) {
     column.type = dialect_.storedType(column.type);
@@ -84,7 +102,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   std::vector<std::string> sameNames;
   Statements renames;
   std::vector<std::string> taken;
-  takenColumns() = {drops::running(), {}};
+  // A run after one that stopped at a step takes nothing anew: what the first took is kept in the database.
+  takenColumns() = {drops::running(), firstRun ? TakenColumns{} : recordedTakenColumns(drops::running())};
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
     const auto columns = catalog_.columns(table);
@@ -95,6 +114,10 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!old) continue;
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
+      if (auto domain = columnsDomainLost(table, *old, *target)) {
+        tables.push_back("this release would take " + domain->what);
+        mend.push_back(std::move(domain->drop));
+      }
       // A number that the customer made wider than the server's widest decimal with the release's places would be
       // narrowed.
       const auto wider = widerDecimal(applicationsTypeBeforeRetype(table, old->name), old->type, type);
@@ -211,6 +234,21 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  "would stop the release midway: %s",
                  view, Join(theirs, ", ")));
     }
+    // The view comes back as the application makes it, with nothing else.
+    std::vector<std::string> given;
+    if (const std::string query = dialect_.viewGivenQuery(view, dialect_.reachable(connection_, view));
+        !query.empty()) {
+      for (const Registro& row : connection_.QueryCatalog(query)) {
+        given.push_back(row["NAME"].AsString());
+        mend.push_back(row["UNDO"].AsString());
+      }
+    }
+    if (!given.empty()) {
+      tables.push_back(
+          Format("this release drops the view %s and makes it again as the application has it, without "
+                 "what the customer gave it: %s",
+                 view, Join(given, ", ")));
+    }
   }
   customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);
@@ -224,6 +262,20 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                            : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));
     if (!refused.empty()) todo += std::string(todo.empty() ? "" : ", ") + "mend those rows as each says";
     throw Exception(Format("%s.\nNothing was changed: %s, and upgrade again", Join(told, ".\n"), todo));
+  }
+  if (firstRun) {
+    recordTakenColumns(drops::running(), takenColumns().columns);
+    // Asked while the tables are there: a run after one cut off may find one dropped and not yet made anew.
+    GivenBack given;
+    for (const auto& [table, expected] : drops::droppedByRunning()) {
+      if (!catalog_.exists(ObjectKind::Table, table)) continue;
+      Statements owner = dialect_.ownerGivenBack(connection_, table, dialect_.reachable(connection_, table));
+      if (!owner.empty()) given[UpperCase(table)] = std::move(owner);
+    }
+    recordGivenBack(drops::running(), given);
+    givenBack() = {drops::running(), std::move(given)};
+  } else {
+    givenBack() = {drops::running(), recordedGivenBack(drops::running())};
   }
   for (const std::string& notice : taken) Avisar(notice);
 }
@@ -299,10 +351,15 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
       table, column.name, dialect_.typeName(column.type), count, firstRows(table, where, {column.name}));
 }
 
-void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
-  const TakenColumns& taken = takenColumns();
-  if (taken.columns.empty() || taken.release != drops::running()) return;
+void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {
   const StatementScan scan(sql);
+  checkDeleteOutsideTheModel(scan, refusalsTolerated);
+  checkWritesOverTakenColumns(scan);
+}
+
+void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {
+  const TakenByRunning& taken = takenColumns();
+  if (taken.columns.empty() || taken.release != drops::running()) return;
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
   std::vector<std::string> met;
   Statements renames;
@@ -338,9 +395,8 @@ void SchemaEditor::checkWritesOverTakenColumns(std::string_view sql) const {
              Join(met, ".\n"), Join(renames, "; ")));
 }
 
-void SchemaEditor::checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const {
+void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const {
   if (!drops::loaded() || drops::running().empty() || drops::askingFirst()) return;
-  const StatementScan scan(sql);
   if (scan.changesSchema() || scan.definesCodeOnly()) return;
   std::vector<std::string> met;
   Statements mend;
@@ -798,7 +854,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   };
   // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
   // triggers over it.
-  const auto tellUsers = [&](const Name& column, bool carried = false) {
+  const auto tellUsers = [&](const Name& column, bool carried = false, bool renamedOnly = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column);
         !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
       for (const Registro& routine : connection_.QueryCatalog(routines)) {
@@ -814,6 +870,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       if (carried && (kind == "T" || kind == "V")) continue;
+      // The code of a trigger names the column; a view or a check may read it under any name.
+      if (renamedOnly && kind != "T" && dialect_.viewsAndChecksFollowRename()) continue;
       // Each is named as the catalogue holds it, and reached as a statement does.
       if (kind == "T") {
         if (parts.has.triggers.contains(name) || parts.has.users.contains(name)) continue;
@@ -831,6 +889,12 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
         for (const drops::Reader& reader : drops::readersOf(connection_, name)) tell(reader.what, {reader.drop});
         tell(Format("the view %s, which reads %s.%s", shownName(written), table, column),
              {dialect_.dropCustomersView(connection_, written)});
+      } else if (kind == "C") {
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = dialect_.reachable(connection_, owner, name);
+        tell(
+            Format("the column %s.%s, computed from %s.%s", shownName(writtenOwner), shownName(written), table, column),
+            {Format("alter table %s drop %s", writtenOwner, written)});
       } else {
         if (parts.has.checks.contains(name)) continue;
         const std::string writtenOwner = dialect_.reachable(connection_, owner);
@@ -898,7 +962,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   }
   for (const Name& column : inPlace) tellBlockers(column);
   for (const Name& column : renamed) {
-    tellUsers(column);
+    tellUsers(column, false, true);
     // Firebird refuses the rename, saying neither what nor how to mend it.
     if (dialect_.expressionsBlockRename()) tellExpressions(column);
   }
@@ -972,7 +1036,21 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     for (const Registro& user : connection_.QueryCatalog(users)) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
-      if (user["KIND"].AsString() != "T" || owner == table || expected->users.contains(name)) continue;
+      const std::string kind = user["KIND"].AsString();
+      if (owner == table || expected->users.contains(name)) continue;
+      // A check or a computed column of another table that reads it would keep it from going, or fail at every row.
+      if (kind == "H" || kind == "C") {
+        const std::string writtenOwner = dialect_.reachable(connection_, owner);
+        const std::string written = kind == "H" ? dialect_.reachableObject(connection_, owner, name)
+                                                : dialect_.reachable(connection_, owner, name);
+        theirs.push_back(Format(kind == "H" ? "the check %s of the table %s, which reads it"
+                                            : "the column %s of the table %s, computed from it",
+                                shownName(written), shownName(writtenOwner)));
+        mend.push_back(kind == "H" ? Format("alter table %s drop constraint %s", writtenOwner, written)
+                                   : Format("alter table %s drop %s", writtenOwner, written));
+        continue;
+      }
+      if (kind != "T") continue;
       const std::string writtenOwner = dialect_.reachable(connection_, owner);
       const std::string written = dialect_.reachableObject(connection_, owner, name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, writtenOwner, written);

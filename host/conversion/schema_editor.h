@@ -26,12 +26,10 @@ class SchemaEditor {
   void checkBeforeTheRelease(bool firstRun) const;
   /// Raises, at the step and before the statement runs, where it deletes rows of a table in a way that the model of
   /// the release never saw (on a path that the sample's rows did not take, on another server, with another
-  /// condition), and the rows that it picks meet a key or a trigger of the customer's.
-  /// A delete whose `refusalsTolerated` would go on where a key refused it.
-  void checkDeleteOutsideTheModel(std::string_view sql, bool refusalsTolerated) const;
-  /// Raises, at the step and before the statement runs, where it would write over values of a column of the
-  /// customer's that the running release took as its own, naming the rows and what they hold.
-  void checkWritesOverTakenColumns(std::string_view sql) const;
+  /// condition), and the rows that it picks meet a key or a trigger of the customer's; or where it would write over
+  /// values of a column of the customer's that the running release took as its own, naming the rows and what they
+  /// hold. A delete whose `refusalsTolerated` would go on where a key refused it.
+  void checkStep(std::string_view sql, bool refusalsTolerated) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -72,6 +70,10 @@ class SchemaEditor {
   Key reachedKey(Key key, const Name& table) const;
   Index reachedIndex(Index index, const Name& table) const;
   static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
+
+  /// The two questions of `checkStep`, over one reading of the statement.
+  void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
+  void checkWritesOverTakenColumns(const StatementScan& scan) const;
 
   /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
   void checkNothingOfTheCustomersGoes(const Name& table) const;
@@ -188,6 +190,9 @@ class SchemaEditor {
     std::string what;
     std::string drop;
   };
+  /// Where the column is of a domain of the customer's, which a retype to `type` would take it off: what is lost, and
+  /// the statement that gives the column a type of its own, the domain's, in its place.
+  std::optional<Misfit> columnsDomainLost(const Name& table, const Column& column, TipoCampo type) const;
   /// Each index over the column that could not be made again at the new width.
   std::vector<Misfit> indicesThatWouldNotFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming each index, where one over the column could not be made again at the new width.

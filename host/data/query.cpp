@@ -94,10 +94,7 @@ void TConvBlockCommand::ExecutarCommands() {
   // before the batch changed anything.
   const host::SchemaEditor editor(connection);
   const bool refusalsTolerated = tolerated_.Contains(neForeignKey);
-  for (const Command& command : commands_) {
-    editor.checkDeleteOutsideTheModel(command.sql, refusalsTolerated);
-    editor.checkWritesOverTakenColumns(command.sql);
-  }
+  for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   if (tolerated_.IsEmpty()) {
     std::vector<std::string> statements;

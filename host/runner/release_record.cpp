@@ -16,10 +16,21 @@ constexpr std::string_view table = "DBMIG_VERSAO";
 constexpr std::string_view noticeTable = "DBMIG_AVISO";
 constexpr std::string_view runTable = "DBMIG_EXECUCAO";
 constexpr std::string_view endTable = "DBMIG_FIMREGISTRO";
+/// What a run keeps of the release it begins for a run of it again, which the release's record clears.
+constexpr std::string_view keptTable = "DBMIG_GUARDADO";
 /// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
 constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
 
 bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(name)); }
+
+/// Makes the record `name` where it is missing, every field taking no null.
+void makeRecord(std::string_view name, std::initializer_list<std::pair<const char*, TipoCampo>> fields,
+                const char* key) {
+  TnDMConvBase dm;
+  if (!dm.CTIniciar(name)) return;
+  for (const auto& [field, type] : fields) dm.CTCampo(field, type, NotNull);
+  dm.CTFinalizar(key);
+}
 
 }  // namespace
 
@@ -45,6 +56,7 @@ void recordRelease(Release release) {
   // The ends that rows had before a release serve only a run of it that was cut off, and none of a recorded release
   // comes: no later release has run yet.
   if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
+  if (exists(keptTable)) ExecutarSQLDireto(Format("delete from %s", keptTable));
   transaction.commit();
 }
 
@@ -102,15 +114,71 @@ void createNoticeRecord() {
   dm.CTFinalizar("SEQ");
 }
 
-void createEndRecord() {
-  TnDMConvBase dm;
-  if (dm.CTIniciar(endTable)) {
-    dm.CTCampo("VERSAO", Varchar(11), NotNull);
-    dm.CTCampo("TABELA", Varchar(63), NotNull);
-    dm.CTCampo("CHAVE", Varchar(250), NotNull);
-    dm.CTCampo("DATAFINAL", Date, NotNull);
-    dm.CTFinalizar("VERSAO, TABELA, CHAVE");
+namespace {
+
+/// What a run keeps of the release it begins, of one kind, by table, for a run of it again: each kept in place of what
+/// was kept of that kind before.
+void keepForRerun(std::string_view kind, const std::string& release,
+                  const std::map<Name, std::vector<std::string>>& kept) {
+  if (!exists(keptTable)) {
+    if (kept.empty()) return;
+    makeRecord(keptTable,
+               {{"VERSAO", Varchar(11)},
+                {"TIPO", Varchar(1)},
+                {"TABELA", Varchar(63)},
+                {"SEQ", Integer},
+                {"TEXTO", Varchar(1000)}},
+               "VERSAO, TIPO, TABELA, SEQ");
   }
+  Transaction transaction(nDMConexao.Conexao());
+  ExecutarSQLDireto(Format("delete from %s where TIPO = %s", keptTable, ValorParaSQL(std::string(kind))));
+  for (const auto& [relation, texts] : kept) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      ExecutarSQLDireto(MontarInsert(keptTable, "VERSAO, TIPO, TABELA, SEQ, TEXTO",
+                                     {release, std::string(kind), relation, static_cast<int>(i), texts[i]}));
+    }
+  }
+  transaction.commit();
+}
+
+std::map<Name, std::vector<std::string>> keptForRerun(std::string_view kind, const std::string& release) {
+  std::map<Name, std::vector<std::string>> kept;
+  if (!exists(keptTable)) return kept;
+  for (const Registro& row : ExecutarSQL(Format("select TABELA, TEXTO from %s where TIPO = %s and VERSAO = %s order by "
+                                                "TABELA, SEQ",
+                                                keptTable, ValorParaSQL(std::string(kind)), ValorParaSQL(release)))) {
+    kept[row["TABELA"].AsString()].push_back(row["TEXTO"].AsString());
+  }
+  return kept;
+}
+
+constexpr std::string_view takenKind = "C";
+constexpr std::string_view givenBackKind = "D";
+
+}  // namespace
+
+void recordTakenColumns(const std::string& release, const TakenColumns& columns) {
+  std::map<Name, std::vector<std::string>> kept;
+  for (const auto& [relation, fields] : columns) kept[relation].assign(fields.begin(), fields.end());
+  keepForRerun(takenKind, release, kept);
+}
+
+TakenColumns recordedTakenColumns(const std::string& release) {
+  TakenColumns columns;
+  for (const auto& [relation, fields] : keptForRerun(takenKind, release))
+    columns[relation].insert(fields.begin(), fields.end());
+  return columns;
+}
+
+void recordGivenBack(const std::string& release, const GivenBack& given) {
+  keepForRerun(givenBackKind, release, given);
+}
+
+GivenBack recordedGivenBack(const std::string& release) { return keptForRerun(givenBackKind, release); }
+
+void createEndRecord() {
+  makeRecord(endTable, {{"VERSAO", Varchar(11)}, {"TABELA", Varchar(63)}, {"CHAVE", Varchar(250)}, {"DATAFINAL", Date}},
+             "VERSAO, TABELA, CHAVE");
   carryOverEarlierEnds();
 }
 

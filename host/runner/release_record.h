@@ -2,12 +2,15 @@
 
 // The host's own table of the releases that the database of `nDMConexao` has reached.
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runner/plugins.h"
+#include "servers/schema.h"
 
 namespace host {
 
@@ -41,6 +44,21 @@ struct BegunRelease {
   std::string begun;
 };
 std::optional<BegunRelease> unfinishedRelease();
+/// The columns of the customer's that a release takes as its own with their values, by table, all in capitals.
+using TakenColumns = std::map<Name, std::set<Name>>;
+/// Keeps what `release` takes, in place of what was kept before, so that a run of it again after a stop at one of its
+/// steps asks its writes to those columns as the first run did.
+void recordTakenColumns(const std::string& release, const TakenColumns& columns);
+/// What the run that began `release` kept of the columns it takes; none where another release was kept.
+TakenColumns recordedTakenColumns(const std::string& release);
+/// What a table that a release drops is given again should the release make it anew, by table: statements that
+/// give it back what the customer gave the one dropped.
+using GivenBack = std::map<Name, std::vector<std::string>>;
+/// Keeps them for `release`, in place of what was kept before, so that a run of it again after one cut off between
+/// the drop and the new table gives them all the same.
+void recordGivenBack(const std::string& release, const GivenBack& given);
+/// What the run that began `release` kept; none where another release was kept.
+GivenBack recordedGivenBack(const std::string& release);
 /// Where an upgrade keeps the end that each dated row had before the release that first dated it.
 void createEndRecord();
 /// Keeps in that record the ends that an earlier build kept of adjustment lines in a table of their own, and drops

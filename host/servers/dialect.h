@@ -145,8 +145,9 @@ class Dialect {
   /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
   /// for a check) and NAME: they go with a table that is dropped.
   virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }
-  /// KIND ("T" for a trigger, "V" for a view, "H" for a check), NAME, TABLE_NAME (the trigger's or the check's table;
-  /// for a view, the view) and USED (the table used): the code that uses `column` of `table`, or with an empty
+  /// KIND ("T" for a trigger, "V" for a view, "H" for a check, "C" for a column of another table computed from it),
+  /// NAME, TABLE_NAME (the trigger's, the check's or the column's table; for a view, the view) and USED (the table
+  /// used): the code that uses `column` of `table`, or with an empty
   /// `column` any part of it. With an empty `table` too, what uses each table, where the server can tell that at once;
   /// otherwise nothing. Empty where it is not to be read that way.
   virtual std::string usersQuery(const Name& /*table*/, const Name& /*column*/) const { return {}; }
@@ -160,9 +161,18 @@ class Dialect {
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
-  /// the server has them, row-level security, its policies, rules and extended statistics. The application gives
-  /// none, so each is the customer's. `written` is the table as a statement reaches it.
+  /// the server has them, row-level security, its policies, rules, extended statistics and the publications that hold
+  /// it. The application gives none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// What gives a table made anew the owner that `table` has, where that is another than the user who upgrades and
+  /// the server keeps owners apart from rights.
+  virtual Statements ownerGivenBack(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                    const std::string& /*written*/) const {
+    return {};
+  }
+  /// The same for the view `view`, which a release drops and makes again without them: the triggers on it, rights of
+  /// others than its owner on it, and comments on it and its columns.
+  virtual std::string viewGivenQuery(const Name& /*view*/, const std::string& /*written*/) const { return {}; }
   /// The same for the column `column` of `table`, which goes with it: rights given on the column alone, its comment,
   /// and where the server has them, the extended statistics over it.
   virtual std::string columnGrantsAndNotesQuery(const Name& /*table*/, const Name& /*column*/,
@@ -220,6 +230,12 @@ class Dialect {
                                     const Name& /*column*/) const {
     return {};
   }
+  /// The domain of the customer's that gives the column its type, with the check and default that come with it; none
+  /// where the column has a type of its own. A retype gives the column a type of its own, leaving the domain.
+  virtual std::optional<Name> domainOf(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                       const Name& /*column*/) const {
+    return std::nullopt;
+  }
   /// A column's value, for assigning to a column of another type.
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.
@@ -236,6 +252,9 @@ class Dialect {
   }
   /// Whether an index over an expression of a column, or a column computed from it, keeps it from being renamed.
   virtual bool expressionsBlockRename() const { return false; }
+  /// Whether the views and checks over a column read it by the column itself, not by its name, so that they read it
+  /// under the name that a rename gives it.
+  virtual bool viewsAndChecksFollowRename() const { return false; }
   virtual bool keysBlockRetype() const { return false; }
   virtual bool keysBlockNotNull() const { return false; }
   /// Whether the views over a column must go while it is retyped in place.

@@ -74,7 +74,8 @@ TEST_P(ReachedObjects, TheReleasesUpdatesOfATakenColumnStopItBeforeTheyWriteOver
 }
 
 // 22.2.1 copies each admission's regimes in a batch of updates, one a row, which the model cannot see. The batch is
-// asked at its step, before its first statement, and the customer's values stay under the name that the stop gives.
+// asked at its step, before its first statement, also when the release is run again after that stop, and the
+// customer's values stay under the name that the stop gives.
 TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWritesOverTheCustomersValues) {
   at("22.2.0");
   execute("alter table DADOSOBRIGATORIOSADMISSAO add REGIMEPREV smallint");
@@ -86,6 +87,10 @@ TEST_P(ReachedObjects, ABatchOfUpdatesOverATakenColumnStopsAtItsStepBeforeItWrit
 
   const std::string output = fails("upgrade", "--to 22.2.1 --without-tables");
   EXPECT_THAT(output, HasSubstr("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's")) << ending(output);
+  EXPECT_EQ(query(customers + "REGIMEPREV = 2"), "1");
+  // Run again as it is, the release is no longer at its start, and stops at the same step all the same.
+  const std::string again = fails("upgrade", "--to 22.2.1 --without-tables");
+  EXPECT_THAT(again, HasSubstr("the column DADOSOBRIGATORIOSADMISSAO.REGIMEPREV of the customer's")) << ending(again);
   EXPECT_EQ(query(customers + "REGIMEPREV = 2"), "1");
   const std::string opening = "Give the column another name (";
   const auto from = output.find(opening);

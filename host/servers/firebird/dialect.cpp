@@ -265,21 +265,35 @@ order by i.rdb$index_name, s.rdb$field_position)",
 
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
+    return rightsAndComments("table", table, written);
+  }
+
+  std::string viewGivenQuery(const Name& view, const std::string& written) const override {
+    return Format(R"(select 'the trigger ' || trim(rdb$trigger_name) || ' on it' as NAME,
+  'drop trigger "' || replace(trim(rdb$trigger_name), '"', '""') || '"' as UNDO
+from rdb$triggers where rdb$relation_name = %s and coalesce(rdb$system_flag, 0) = 0
+union all %s)",
+                  quoted(view), rightsAndComments("view", view, written));
+  }
+
+  /// NAME and UNDO of the rights of others than its owner on a table or a view (`kind`), and of the comments on it and
+  /// on its columns.
+  static std::string rightsAndComments(const char* kind, const Name& relation, const std::string& written) {
     return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||
     list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', 'REFERENCES',
       trim(p.rdb$privilege)), ', ') || ')' as NAME,
   'revoke all on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
     iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
-where p.rdb$relation_name = %0:s and p.rdb$object_type = 0 and p.rdb$user_type in (8, 13)
+where p.rdb$relation_name = %0:s and p.rdb$object_type in (0, 1) and p.rdb$user_type in (8, 13)
   and p.rdb$user <> r.rdb$owner_name
 group by p.rdb$user, p.rdb$user_type
-union all select 'the comment on it', 'comment on table ' || %1:s || ' is null' from rdb$relations
+union all select 'the comment on it', 'comment on %2:s ' || %1:s || ' is null' from rdb$relations
 where rdb$relation_name = %0:s and rdb$description is not null
 union all select 'the comment on its column ' || trim(rdb$field_name),
   'comment on column ' || %1:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
 from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is not null)",
-                  quoted(table), quoted(written));
+                  quoted(relation), quoted(written), kind);
   }
 
   // A trigger of the database, or of its statements, could give a new table any of them without a word in the
@@ -326,13 +340,15 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$field_name = %1:
         quoted(table), quoted(column), quoted(written));
   }
 
-  // An expression in a view is listed under its own generated domain; a check, under the trigger that the server
-  // makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or a view (type 1).
+  // An expression in a view, or a computed column, is listed under its own generated domain; a check, under the
+  // trigger that the server makes for it. Triggers of keys go with their keys. What is used may be a table (type 0) or
+  // a view (type 1). A column of the same table computed from it is one of `expressionsOverQuery`.
   std::string usersQuery(const Name& table, const Name& column) const override {
     return Format(R"(select distinct trim(d.rdb$depended_on_name) as USED,
-  case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T' else 'V' end as KIND,
-  trim(coalesce(r.rdb$constraint_name, v.rdb$relation_name, t.rdb$trigger_name)) as NAME,
-  trim(coalesce(r.rdb$relation_name, t.rdb$relation_name, v.rdb$relation_name)) as TABLE_NAME
+  case when r.rdb$constraint_name is not null then 'H' when t.rdb$trigger_name is not null then 'T'
+    when v.rdb$relation_name is not null then 'V' else 'C' end as KIND,
+  trim(coalesce(r.rdb$constraint_name, v.rdb$relation_name, t.rdb$trigger_name, c.rdb$field_name)) as NAME,
+  trim(coalesce(r.rdb$relation_name, t.rdb$relation_name, v.rdb$relation_name, c.rdb$relation_name)) as TABLE_NAME
 from rdb$dependencies d
 left join rdb$relation_fields c on d.rdb$dependent_type = 3 and c.rdb$field_source = d.rdb$dependent_name
 left join rdb$relations v on v.rdb$view_blr is not null
@@ -342,7 +358,8 @@ left join rdb$check_constraints k on k.rdb$trigger_name = t.rdb$trigger_name
 left join rdb$relation_constraints r on r.rdb$constraint_name = k.rdb$constraint_name and r.rdb$constraint_type = 'CHECK'
 where d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name not starting 'RDB$'%s%s
   and (v.rdb$relation_name is not null or r.rdb$constraint_name is not null or
-       (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0))
+       (t.rdb$trigger_name is not null and coalesce(t.rdb$system_flag, 0) = 0) or
+       (c.rdb$field_name is not null and c.rdb$relation_name <> d.rdb$depended_on_name))
   and coalesce(v.rdb$relation_name, '') <> d.rdb$depended_on_name)",
                   andNamed("d.rdb$depended_on_name", table), andNamed("d.rdb$field_name", column));
   }
@@ -492,6 +509,16 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
   // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
   // one is dropped.
+  // The server names the domain of a column that was given a type of its own RDB$ and a number.
+  std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
+                  "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
+                  table, column));
+    if (rows.IsEmpty()) return std::nullopt;
+    return rows.First()["DOMAIN_NAME"].AsString();
+  }
+
   bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
                             TipoCampo type) const override {
     const Name trial = "DBMIG_PROVA_INDICE";

@@ -277,22 +277,13 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
-        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct "
-        "a.privilege_type, ', ') || ')' as NAME, format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 "
-        "then 'public' else quote_ident(r.rolname) end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) "
-        "a left join pg_roles r on r.oid = a.grantee where c.oid = %0:s and a.grantee <> c.relowner "
-        "group by a.grantee, r.rolname "
-        "union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
+        "%2:s union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
         "(case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || ' (' || string_agg(distinct a.privilege_type, ', ') || ')', format('revoke all (%%I) on "
         "%%s from %%s', c.attname, %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) from "
         "pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee where "
         "c.attrelid = %0:s and c.attnum > 0 and not c.attisdropped and a.grantee <> (select relowner from pg_class "
         "where oid = c.attrelid) group by a.grantee, r.rolname, c.attname "
-        "union all select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || "
-        "(case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when d.objsubid = 0 then format('comment on table %%s is null', %1:s) else "
-        "format('comment on column %%s.%%I is null', %1:s, a.attname) end from pg_description d left join pg_attribute a "
-        "on a.attrelid = d.objoid and a.attnum = d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass "
-        "union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
+        "union all %3:s union all select 'its row-level security', format('alter table %%s disable row level security, no force row "
         "level security', %1:s) from pg_class where oid = %0:s and (relrowsecurity or relforcerowsecurity) "
         "union all select 'the policy ' || (case when quote_ident(polname) = polname then upper(polname) else polname end), format('drop policy %%I on %%s', polname, %1:s) from "
         "pg_policy where polrelid = %0:s "
@@ -300,8 +291,56 @@ class PostgreSQLDialect final : public Dialect {
         "pg_rewrite where ev_class = %0:s and rulename <> '_RETURN' "
         "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
         "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from "
-        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s order by 1",
-        relation(table), quoted(written));
+        "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s "
+        "union all select 'the publication ' || (case when quote_ident(p.pubname) = p.pubname then upper(p.pubname) "
+        "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
+        "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s "
+        "order by 1",
+        relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
+        commentsOn("table", relation(table), quoted(written)));
+  }
+
+  Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
+    const auto rows = connection.Query(Format(
+        "select format('alter table %%s owner to %%I', %s::text, r.rolname) as S from pg_class c join pg_roles r "
+        "on r.oid = c.relowner where c.oid = %s and r.rolname <> current_user",
+        quoted(written), relation(table)));
+    if (rows.IsEmpty()) return {};
+    return {rows.First()["S"].AsString()};
+  }
+
+  std::string viewGivenQuery(const Name& view, const std::string& written) const override {
+    const std::string found = relation(view);
+    const std::string reached = quoted(written);
+    const std::string triggers = Format(
+        "select 'the trigger ' || (case when quote_ident(tgname) = tgname then upper(tgname) else tgname end) || ' on "
+        "it (its function ' || tgfoid::regproc::text || ' stays)' as NAME, format('drop trigger %%I on %%s', tgname, "
+        "%s) as UNDO from pg_trigger where tgrelid = %s and not tgisinternal",
+        reached, found);
+    return Join({triggers, rightsOnIt(found, reached), commentsOn("view", found, reached)}, " union all ") +
+           " order by 1";
+  }
+
+  /// NAME and UNDO of the rights of others than its owner on a table or a view.
+  static std::string rightsOnIt(const std::string& relation, const std::string& written) {
+    return Format(
+        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else "
+        "r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, "
+        "format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) "
+        "end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = "
+        "a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname",
+        relation, written);
+  }
+
+  /// NAME and UNDO of the comments on a table or a view (`kind`) and on its columns.
+  static std::string commentsOn(const char* kind, const std::string& relation, const std::string& written) {
+    return Format(
+        "select case when d.objsubid = 0 then 'the comment on it' else 'the comment on its column ' || (case when "
+        "quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end) end, case when d.objsubid = 0 "
+        "then format('comment on %2:s %%s is null', %1:s) else format('comment on column %%s.%%I is null', %1:s, "
+        "a.attname) end from pg_description d left join pg_attribute a on a.attrelid = d.objoid and a.attnum = "
+        "d.objsubid where d.objoid = %0:s and d.classoid = 'pg_class'::regclass",
+        relation, written, kind);
   }
 
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
@@ -391,9 +430,9 @@ class PostgreSQLDialect final : public Dialect {
                    "select 1 from pg_policy union all "
                    "select 1 from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.rulename <> '_RETURN' and "
                    "c.relnamespace %0:s union all "
-                   "select 1 from pg_statistic_ext) as t limit 1",
+                   "select 1 from pg_statistic_ext union all select 1 from pg_publication_rel) as t limit 1",
                    customers, madeUnseen),
-            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER"};
+            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION"};
   }
 
   Probe retypeBlockersProbe() const override {
@@ -419,6 +458,7 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   bool viewsBlockRetype() const override { return true; }
+  bool viewsAndChecksFollowRename() const override { return true; }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
   // as the server keeps them, those over them first.
@@ -478,6 +518,15 @@ class PostgreSQLDialect final : public Dialect {
         "t.typcollation",
         quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
     return rows.IsEmpty() ? std::string() : " collate " + rows.First()["COLLATION"].AsString();
+  }
+
+  std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
+    const auto rows = connection.Query(Format(
+        "select format('%%I', t.typname) as DOMAIN_NAME from pg_attribute a join pg_type t on t.oid = a.atttypid "
+        "where a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and t.typtype = 'd'",
+        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+    if (rows.IsEmpty()) return std::nullopt;
+    return rows.First()["DOMAIN_NAME"].AsString();
   }
 
   // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
@@ -591,6 +640,7 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
+  // A column of a domain has the domain's type and width.
   static std::string columnsOf(std::string_view relations) {
     return Format(R"(select upper(attname) as NAME,
   case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
@@ -600,7 +650,10 @@ class PostgreSQLDialect final : public Dialect {
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
   upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME
-from pg_attribute where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
+from (select attname, attrelid, attnum, attnotnull, attisdropped,
+    coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
+  from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
+where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
                   relations);
   }
 
