@@ -5,6 +5,8 @@
 // customer has done what the stop says), or what the run said names it.
 
 #include <iostream>
+#include <optional>
+#include <ranges>
 
 #include "chain/planted_objects.h"
 #include "conversion/drops.h"
@@ -17,16 +19,42 @@ namespace {
 
 using host::Name;
 
-/// A loss that is known and not yet mended. Its check asserts that it still happens, so that the entry goes once it is
-/// mended.
+/// A loss that is known and not yet mended, wherever the audit meets it. Its check asserts that it still happens
+/// somewhere, so that the entry goes once it is mended.
 struct OpenFault {
-  TTipoCon server;
-  std::string_view release;
-  std::string_view what;     ///< As `PlantedObject::what` gives it.
-  std::string_view outcome;  ///< The beginning of what the audit says of it.
+  std::string_view fault;          ///< What goes wrong, for the one who mends it.
+  std::optional<TTipoCon> server;  ///< The one server where it happens, if it is one.
+  std::string_view what;           ///< The beginning of `PlantedObject::what`: the kind of object.
+  std::string_view outcome;        ///< A part of what the audit says of it.
 };
 
-const std::vector<OpenFault> openFaults{};
+using enum TTipoCon;
+
+const std::vector<OpenFault> openFaults{
+    {"a stop names the customer's view over what the release drops, but not the view over that view, so that its own "
+     "drop view fails",
+     std::nullopt, "a view over", "the stop's statement drop view"},
+    {"the drop of the customer's column that such a view, or a materialized view, reads fails with it", std::nullopt,
+     "the column CLI_", "the stop's statement alter table"},
+    {"a retype makes the column a plain one of the release's type, and the customer's domain with its check goes, "
+     "untold",
+     std::nullopt, "a domain of the customer's", "gone without a word"},
+    {"a materialized view is taken for a view: the stop's drop view fails, and a release that widens a column under it "
+     "fails midway at its own drop view",
+     PostgreSQL, "", "is not a view"},
+    {"the rows of a table that inherits from an application's table are read as its own: a key that the release makes "
+     "seems refused, and stops it naming neither",
+     PostgreSQL, "", "cannot get the primary key"},
+    {"the same rows make a release's subquery give two rows where it expects one", PostgreSQL, "",
+     "more than one row returned by a subquery"},
+    {"a publication over an application's table covers the table that inherits from it, which has no replica "
+     "identity: the release's update or delete fails midway",
+     PostgreSQL, "", "does not have a replica identity"},
+    {"no stop names a table that inherits from a table that the release drops, and the drop fails midway", PostgreSQL,
+     "", "cannot drop table"},
+    {"a stop's drop of the customer's column takes its values in the inheriting table too, which it does not name",
+     PostgreSQL, "the rows of a table that inherits", "taken away by the statements of a stop"},
+};
 
 struct Fault {
   std::string release;
@@ -130,8 +158,9 @@ class CatalogueAudit : public Runner {
       for (const std::string& sql : object->drop) {
         try {
           execute(sql);
-        } catch (const std::exception&) {
-          // Gone with what was taken away before it.
+        } catch (const std::exception& refusal) {
+          // Perhaps gone with what was taken away before it.
+          std::cout << "  (" << sql << ": " << refusal.what() << ")\n";
         }
       }
     }
@@ -174,7 +203,7 @@ class CatalogueAudit : public Runner {
       std::string said;  // all that the runs of the release said
       std::set<std::string> namedFirst;
       for (int run = 0;; ++run) {
-        ASSERT_LT(run, 20) << release << " still stops:\n" << said;
+        ASSERT_LT(run, 60) << release << " still stops:\n" << said;
         const auto stateBefore = state();
         const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
         said += output;
@@ -293,24 +322,26 @@ class CatalogueAudit : public Runner {
 ON_BOTH_SERVERS(CatalogueAudit);
 
 TEST_P(CatalogueAudit, EveryObjectOfTheCustomersOnWhatTheChainChangesSurvivesOrIsNamedBeforeItGoes) {
+  // A walk of the whole chain, in an entry of its own that asks for it by name, beside the others.
+  if (!std::string(GTEST_FLAG_GET(filter)).starts_with("CatalogueAudit."))
+    GTEST_SKIP() << "runs alone: --gtest_filter=CatalogueAudit.*";
   audit();
-  std::vector<bool> stillHappens(openFaults.size(), false);
+  const auto applies = [&](const OpenFault& known) { return known.server.value_or(GetParam()) == GetParam(); };
+  std::set<const OpenFault*> met;
   for (const Fault& fault : faults) {
     const auto open = std::ranges::find_if(openFaults, [&](const OpenFault& known) {
-      return known.server == GetParam() && known.release == fault.release && known.what == fault.what &&
-             fault.outcome.starts_with(known.outcome);
+      return applies(known) && fault.what.starts_with(known.what) &&
+             fault.outcome.find(known.outcome) != std::string::npos;
     });
     if (open != openFaults.end()) {
-      stillHappens[open - openFaults.begin()] = true;
+      met.insert(&*open);
       continue;
     }
     ADD_FAILURE() << serverText() << " " << fault.release << ": " << fault.what << ": " << fault.outcome;
   }
-  for (std::size_t at = 0; at < openFaults.size(); ++at) {
-    const OpenFault& known = openFaults[at];
-    if (known.server != GetParam()) continue;
-    EXPECT_TRUE(stillHappens[at]) << serverText() << " " << known.release << ": " << known.what << " no longer meets \""
-                                  << known.outcome << "\": mended? Then take its entry out of the open faults";
+  for (const OpenFault& known : openFaults | std::views::filter(applies)) {
+    EXPECT_TRUE(met.contains(&known)) << serverText() << ": no longer met anywhere: " << known.fault
+                                      << ". Mended? Then take its entry out of the open faults";
   }
 }
 

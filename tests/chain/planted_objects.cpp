@@ -69,7 +69,8 @@ std::vector<Target> targetsOf(TnSQLConnection& connection, const std::string& re
     std::set<Name> keyed;
     for (const host::Key& key : catalog.keys(table)) keyed.insert(key.fields.begin(), key.fields.end());
     const auto free = std::ranges::find_if(columns, [&](const host::Column& each) {
-      return !keyed.contains(each.name) && each.type.type != TFieldType::Blob && each.type.type != TFieldType::Clob;
+      return !keyed.contains(each.name) && !each.name.starts_with("CLI_") && each.type.type != TFieldType::Blob &&
+             each.type.type != TFieldType::Clob;
     });
     const host::Column& column = free == columns.end() ? columns.front() : *free;
     targets.push_back({table, column.name, "drops or makes anew the table", column.type});
@@ -273,6 +274,23 @@ void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& 
     if (run({Format(sql.c_str(), name)}))
       object(Format("%s %s", kind, name), what, {name}, {Format(drop.c_str(), name)});
   };
+  if (target.what == "retypes the column") {
+    // A type that the customer chose for a column that a release retypes, first, while nothing of theirs stands on
+    // it: a collation of their own for a text on PostgreSQL, a domain with a check otherwise.
+    const std::string type = connection_->Dialect().typeName(target.type);
+    if (onPostgreSQL() && isText(target.type)) {
+      if (run({Format("alter table %s alter column %s type %s collate CLI_COLL", table, column, type)})) {
+        object(Format("COLUMN %s.%s", table, column), "a collation of the customer's", {table + "." + column}, {});
+      }
+    } else {
+      const std::string domain = "CLI_DT_" + n;
+      if (run({Format("create domain %s as %s check (value is null or value = value)", domain, type),
+               Format("alter table %s alter column %s type %s", table, column, domain)})) {
+        object(Format("COLUMN %s.%s", table, column), "a domain of the customer's", {domain, table + "." + column}, {});
+        object("DOMAIN " + domain, "a domain with a check", {domain}, {});
+      }
+    }
+  }
   const std::string isNull = Format("case when %s is null then 0 else 1 end", column);
   plainly("IX", "INDEX", "an index", Format("create index %%s on %s (%s)", table, column), "drop index %s");
   plainly("ID", "INDEX", "a descending index",
@@ -340,22 +358,6 @@ void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& 
       run({Format("alter table %s alter column %s set default %s", table, column, value)})) {
     object(Format("DEFAULT %s.%s", table, column), "a default", {"THE DEFAULT OF ITS COLUMN " + column},
            {Format("alter table %s alter column %s drop default", table, column)});
-  }
-  if (target.what != "retypes the column") return;
-  // A column that a release retypes, under a type the customer chose for it: a collation of their own for a text on
-  // PostgreSQL, a domain with a check otherwise.
-  const std::string type = connection_->Dialect().typeName(target.type);
-  if (onPostgreSQL() && isText(target.type)) {
-    if (run({Format("alter table %s alter column %s type %s collate CLI_COLL", table, column, type)})) {
-      object(Format("COLUMN %s.%s", table, column), "a collation of the customer's", {table + "." + column}, {});
-    }
-    return;
-  }
-  const std::string domain = "CLI_DT_" + n;
-  if (run({Format("create domain %s as %s check (value is null or value = value)", domain, type),
-           Format("alter table %s alter column %s type %s", table, column, domain)})) {
-    object(Format("COLUMN %s.%s", table, column), "a domain of the customer's", {domain, table + "." + column}, {});
-    object("DOMAIN " + domain, "a domain with a check", {domain}, {});
   }
 }
 
@@ -451,15 +453,17 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
                "(r.RDB$FIELD_NAME %0:s or r.RDB$FIELD_SOURCE %0:s)",
                customers));
     add("INDEX",
-        Format("select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME), coalesce(i.RDB$UNIQUE_FLAG, 0), "
-               "coalesce(i.RDB$INDEX_TYPE, 0), coalesce(i.RDB$INDEX_INACTIVE, 0), cast(i.RDB$EXPRESSION_SOURCE "
-               "as varchar(2000)), (select list(trim(s.RDB$FIELD_NAME)) from RDB$INDEX_SEGMENTS s where "
-               "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME) from RDB$INDICES i where i.RDB$INDEX_NAME %s and not "
-               "exists (select 1 from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME)",
-               customers));
+        Format(
+            "select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME), coalesce(i.RDB$UNIQUE_FLAG, 0), "
+            "coalesce(i.RDB$INDEX_TYPE, 0), coalesce(i.RDB$INDEX_INACTIVE, 0), cast(i.RDB$EXPRESSION_SOURCE "
+            "as varchar(2000)), (select list(f) from (select trim(s.RDB$FIELD_NAME) as f from RDB$INDEX_SEGMENTS s "
+            "where s.RDB$INDEX_NAME = i.RDB$INDEX_NAME order by s.RDB$FIELD_POSITION)) from RDB$INDICES i where i.RDB$INDEX_NAME %s and not "
+            "exists (select 1 from RDB$RELATION_CONSTRAINTS c where c.RDB$INDEX_NAME = i.RDB$INDEX_NAME)",
+            customers));
     add("CONSTRAINT",
         Format("select trim(c.RDB$CONSTRAINT_NAME), trim(c.RDB$RELATION_NAME), trim(c.RDB$CONSTRAINT_TYPE), (select "
-               "list(trim(s.RDB$FIELD_NAME)) from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = c.RDB$INDEX_NAME), "
+               "list(f) from (select trim(s.RDB$FIELD_NAME) as f from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = "
+               "c.RDB$INDEX_NAME order by s.RDB$FIELD_POSITION)), "
                "(select coalesce(i.RDB$INDEX_INACTIVE, 0) from RDB$INDICES i where i.RDB$INDEX_NAME = "
                "c.RDB$INDEX_NAME), trim(r.RDB$UPDATE_RULE), trim(r.RDB$DELETE_RULE), (select "
                "trim(p.RDB$RELATION_NAME) from RDB$RELATION_CONSTRAINTS p where p.RDB$CONSTRAINT_NAME = "
