@@ -119,7 +119,11 @@ class CatalogueAudit : public Runner {
             continue;
           }
           if (quote == 0 && c == '(') ++depth;
-          if (c == '\'' || c == '"') quote = quote == c ? 0 : quote == 0 ? c : quote;
+          if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+          } else if (c == quote) {
+            quote = 0;
+          }
           statement += c;
         }
         statements.push_back(Trim(statement));
@@ -218,11 +222,12 @@ class CatalogueAudit : public Runner {
         const std::vector<std::string> statements = statementsOf(output);
         const std::string changed = difference(stateBefore, state());
         if (!changed.empty() || named.empty() || statements.empty()) {
-          const bool past =
-              takeAwayAfter(release, output, touched,
-                            !changed.empty() ? "stopped the release midway: " + ending + "\n      changed: " + changed
-                            : named.empty()  ? "stopped the release, naming none of the customer's: " + ending
-                                             : "stopped the release with no statement to take it away: " + ending);
+          std::string outcome = !changed.empty() ? "stopped the release midway: "
+                                : named.empty()  ? "stopped the release, naming none of the customer's: "
+                                                 : "stopped the release with no statement to take it away: ";
+          outcome += ending;
+          if (!changed.empty()) outcome.append("\n      changed: ").append(changed);
+          const bool past = takeAwayAfter(release, output, touched, outcome);
           if (!past) return;
           before = catalogue();
           continue;
@@ -339,9 +344,10 @@ TEST_P(CatalogueAudit, EveryObjectOfTheCustomersOnWhatTheChainChangesSurvivesOrI
     }
     ADD_FAILURE() << serverText() << " " << fault.release << ": " << fault.what << ": " << fault.outcome;
   }
-  for (const OpenFault& known : openFaults | std::views::filter(applies)) {
-    EXPECT_TRUE(met.contains(&known)) << serverText() << ": no longer met anywhere: " << known.fault
-                                      << ". Mended? Then take its entry out of the open faults";
+  for (const OpenFault& known : openFaults) {
+    if (applies(known))
+      EXPECT_TRUE(met.contains(&known)) << serverText() << ": no longer met anywhere: " << known.fault
+                                        << ". Mended? Then take its entry out of the open faults";
   }
 }
 

@@ -79,9 +79,10 @@ std::vector<Target> targetsOf(TnSQLConnection& connection, const std::string& re
     const auto columns = columnsOf(table);
     std::set<Name> added;
     for (const auto& [column, type] : parts.added) added.insert(column);
+    const Name& changed = table;
     const auto add = [&](const Name& name, const char* what) {
       const auto column = std::ranges::find(columns, name, &host::Column::name);
-      if (column != columns.end()) targets.push_back({table, name, what, column->type, added});
+      if (column != columns.end()) targets.push_back({changed, name, what, column->type, added});
     };
     for (const Name& column : parts.columns) add(column, "drops the column");
     for (const Name& column : parts.renamed) add(column, "renames the column");
@@ -113,14 +114,16 @@ void Planter::start() {
                   role, role)});
     }
     run({"create collation CLI_COLL (provider = libc, locale = 'C')",
-         "create table CLI_REGISTRO (TABELA varchar(63), X integer)",
-         // A rule writes as the owner of its table, who may be another role of the customer's.
-         "grant insert on CLI_REGISTRO to public",
-         "create function CLI_FN_NOTA() returns trigger language plpgsql as $$ begin if new.CLI_NOTA is null then "
-         "new.CLI_NOTA := 'sem nota'; end if; return new; end $$",
-         "create function CLI_FN_REGISTRO() returns trigger language plpgsql as $$ begin insert into CLI_REGISTRO "
-         "values (TG_TABLE_NAME, 1); return null; end $$",
-         "create publication CLI_PUB"});
+         "create table CLI_REGISTRO (TABELA varchar(63), X integer)"});
+    // A rule writes as the owner of its table, who may be another role of the customer's.
+    run({"grant insert on CLI_REGISTRO to public"});
+    run(
+        {"create function CLI_FN_NOTA() returns trigger language plpgsql as $$ begin if new.CLI_NOTA is null then "
+         "new.CLI_NOTA := 'sem nota'; end if; return new; end $$"});
+    run(
+        {"create function CLI_FN_REGISTRO() returns trigger language plpgsql as $$ begin insert into CLI_REGISTRO "
+         "values (TG_TABLE_NAME, 1); return null; end $$"});
+    run({"create publication CLI_PUB"});
   } else {
     run({"create role CLI_LEITOR", "create collation CLI_COLL for UTF8 from UNICODE case insensitive",
          "create table CLI_REGISTRO (TABELA varchar(63), X integer)"});
@@ -365,7 +368,7 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
                                                       const std::vector<PlantedObject>& planted) {
   std::map<std::string, std::string> entries;
   const auto add = [&](const std::string& kind, const std::string& sql) {
-    for (auto& [name, definition] : keyed(connection, sql)) entries[kind + " " + name] = definition;
+    for (auto& [name, definition] : keyed(connection, sql)) entries[Format("%s %s", kind, name)] = definition;
   };
   const bool postgresql = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::set<Name> tables;
