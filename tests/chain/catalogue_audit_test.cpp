@@ -52,6 +52,14 @@ const std::vector<OpenFault> openFaults{
      PostgreSQL, "", "does not have a replica identity"},
     {"no stop names a table that inherits from a table that the release drops, and the drop fails midway", PostgreSQL,
      "", "cannot drop table"},
+    {"the inheriting table's rows are copied with the application's into a table that the release makes, and its key "
+     "refuses them midway",
+     PostgreSQL, "", "duplicate key value violates unique constraint"},
+    {"a table that a release makes anew leaves the customer's publication, untold", PostgreSQL, "a publication",
+     "gone without a word"},
+    {"a table that a release makes anew changes owner, untold", PostgreSQL, "an owner", "gone without a word"},
+    {"a widening drops the collation that the customer gave the column, untold", PostgreSQL,
+     "a collation of the customer's", "gone without a word"},
     {"a stop's drop of the customer's column takes its values in the inheriting table too, which it does not name",
      PostgreSQL, "the rows of a table that inherits", "taken away by the statements of a stop"},
 };
