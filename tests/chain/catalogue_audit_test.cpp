@@ -31,37 +31,26 @@ struct OpenFault {
 using enum TTipoCon;
 
 const std::vector<OpenFault> openFaults{
-    {"a stop names the customer's view over what the release drops, but not the view over that view, so that its own "
-     "drop view fails",
-     std::nullopt, "a view over", "the stop's statement drop view"},
-    {"the drop of the customer's column that such a view, or a materialized view, reads fails with it", std::nullopt,
-     "the column CLI_", "the stop's statement alter table"},
     {"a retype makes the column a plain one of the release's type, and the customer's domain with its check goes, "
      "untold",
      std::nullopt, "a domain of the customer's", "gone without a word"},
-    {"a materialized view is taken for a view: the stop's drop view fails, and a release that widens a column under it "
-     "fails midway at its own drop view",
-     PostgreSQL, "", "is not a view"},
-    {"the rows of a table that inherits from an application's table are read as its own: a key that the release makes "
-     "seems refused, and stops it naming neither",
-     PostgreSQL, "", "cannot get the primary key"},
-    {"the same rows make a release's subquery give two rows where it expects one", PostgreSQL, "",
-     "more than one row returned by a subquery"},
     {"a publication over an application's table covers the table that inherits from it, which has no replica "
      "identity: the release's update or delete fails midway",
      PostgreSQL, "", "does not have a replica identity"},
-    {"no stop names a table that inherits from a table that the release drops, and the drop fails midway", PostgreSQL,
-     "", "cannot drop table"},
-    {"the inheriting table's rows are copied with the application's into a table that the release makes, and its key "
-     "refuses them midway",
-     PostgreSQL, "", "duplicate key value violates unique constraint"},
     {"a table that a release makes anew leaves the customer's publication, untold", PostgreSQL, "a publication",
      "gone without a word"},
     {"a table that a release makes anew changes owner, untold", PostgreSQL, "an owner", "gone without a word"},
-    {"a widening drops the collation that the customer gave the column, untold", PostgreSQL,
-     "a collation of the customer's", "gone without a word"},
-    {"a stop's drop of the customer's column takes its values in the inheriting table too, which it does not name",
-     PostgreSQL, "the rows of a table that inherits", "taken away by the statements of a stop"},
+    {"an application's view that a release drops and makes again loses the customer's trigger on it, untold",
+     std::nullopt, "a trigger on the application's view", "gone without a word"},
+    {"... and the rights that the customer gave on it", std::nullopt, "rights of a role on the application's view",
+     "gone without a word"},
+    {"... and the customer's comment on it", std::nullopt, "a comment on the application's view",
+     "gone without a word"},
+    {"a stop's drop of the customer's column takes the sequence that the column owns with it, and does not name it",
+     PostgreSQL, "a sequence owned by the customer's column", "taken away by the statements of a stop"},
+    {"a release compares the rows of a table through each of its columns by a bare name, so that a column of the "
+     "customer's whose name only quotes make stops it midway",
+     Firebird, "", "Token unknown"},
 };
 
 struct Fault {
@@ -335,9 +324,6 @@ class CatalogueAudit : public Runner {
 ON_BOTH_SERVERS(CatalogueAudit);
 
 TEST_P(CatalogueAudit, EveryObjectOfTheCustomersOnWhatTheChainChangesSurvivesOrIsNamedBeforeItGoes) {
-  // A walk of the whole chain, in an entry of its own that asks for it by name, beside the others.
-  if (!std::string(GTEST_FLAG_GET(filter)).starts_with("CatalogueAudit."))
-    GTEST_SKIP() << "runs alone: --gtest_filter=CatalogueAudit.*";
   audit();
   const auto applies = [&](const OpenFault& known) { return known.server.value_or(GetParam()) == GetParam(); };
   std::set<const OpenFault*> met;
@@ -353,9 +339,10 @@ TEST_P(CatalogueAudit, EveryObjectOfTheCustomersOnWhatTheChainChangesSurvivesOrI
     ADD_FAILURE() << serverText() << " " << fault.release << ": " << fault.what << ": " << fault.outcome;
   }
   for (const OpenFault& known : openFaults) {
-    if (applies(known))
+    if (applies(known)) {
       EXPECT_TRUE(met.contains(&known)) << serverText() << ": no longer met anywhere: " << known.fault
                                         << ". Mended? Then take its entry out of the open faults";
+    }
   }
 }
 

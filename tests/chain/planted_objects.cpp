@@ -123,6 +123,9 @@ void Planter::start() {
     run(
         {"create function CLI_FN_REGISTRO() returns trigger language plpgsql as $$ begin insert into CLI_REGISTRO "
          "values (TG_TABLE_NAME, 1); return null; end $$"});
+    run(
+        {"create function CLI_FN_VISTA() returns trigger language plpgsql as $$ begin insert into CLI_REGISTRO "
+         "values (TG_TABLE_NAME, 3); return null; end $$"});
     run({"create publication CLI_PUB"});
   } else {
     run({"create role CLI_LEITOR", "create collation CLI_COLL for UTF8 from UNICODE case insensitive",
@@ -140,9 +143,18 @@ std::vector<PlantedObject> Planter::plant(TnSQLConnection& connection, const std
     for (const char* key : {"SEQUENCE CLI_GEN", "DOMAIN CLI_DOM", "COLLATION CLI_COLL"})
       planted.push_back({key, {}, {}, {Split(key, ' ').back()}, {}, {}});
     if (onPostgreSQL()) {
-      for (const char* key : {"ROUTINE CLI_FN_NOTA", "ROUTINE CLI_FN_REGISTRO"})
+      for (const char* key : {"ROUTINE CLI_FN_NOTA", "ROUTINE CLI_FN_REGISTRO", "ROUTINE CLI_FN_VISTA"})
         planted.push_back({key, {}, {}, {Split(key, ' ').back()}, {}, {}});
     }
+  }
+  // The application's views that are there now: a release may drop one and make it again.
+  for (const std::string& view : rowsOf(
+           connection, onPostgreSQL()
+                           ? "select upper(viewname) from pg_views where schemaname = 'public' and viewname not ilike "
+                             "'cli\\_%'"
+                           : "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$VIEW_BLR is not null and "
+                             "coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$RELATION_NAME not starting with 'CLI_'")) {
+    if (views_.insert(view).second) plantOnView(view, planted);
   }
   for (const Target& target : targets) {
     if (tables_.insert(target.table).second) plantOnTable(target.table, planted);
@@ -173,6 +185,21 @@ void Planter::plantOnTable(const Name& table, std::vector<PlantedObject>& plante
   // The rows that were there: those that a release adds are its own. A notice of rows that go names their table.
   object("VALUES " + table, "the values of the customer's columns",
          {table + ".CLI_SEQ", table + ".CLI_NOTA", table + ".CLI_DOMINIO", table + ":"}, {});
+
+  // A column and an index under names that only quotes make, as a tool that quotes every name writes them. Not on
+  // PostgreSQL, where the catalogue that the dump of the rows reads gives such a column in capitals.
+  if (!onPostgreSQL() && run({Format("alter table %s add \"CLI_Obs Cliente\" varchar(40)", table),
+                              Format("update %s set \"CLI_Obs Cliente\" = 'obs ' || CLI_SEQ", table)})) {
+    object(Format("COLUMN %s.CLI_OBS CLIENTE", table), "the quoted column \"CLI_Obs Cliente\"",
+           {table + ".CLI_OBS CLIENTE", table + ".\"CLI_OBS CLIENTE\""},
+           {Format("alter table %s drop \"CLI_Obs Cliente\"", table)});
+    object("QUOTED " + table, "the values of the quoted column \"CLI_Obs Cliente\"",
+           {table + ".CLI_OBS CLIENTE", table + ".\"CLI_OBS CLIENTE\"", table + ":"}, {});
+    const std::string index = "CLI_IxObs_" + n;
+    if (run({Format("create index \"%s\" on %s (\"CLI_Obs Cliente\")", index, table)}))
+      object("INDEX " + UpperCase(index), "the quoted index \"" + index + "\"", {UpperCase(index)},
+             {Format("drop index \"%s\"", index)});
+  }
 
   const std::string unique = "CLI_UQ_" + n;
   if (run({Format("alter table %s add constraint %s unique (CLI_SEQ)", table, unique)})) {
@@ -262,6 +289,29 @@ void Planter::plantOnTable(const Name& table, std::vector<PlantedObject>& plante
     object("OWNER " + table, "an owner", {"CLI_DONO"}, {Format("alter table %s owner to current_user", table)});
 }
 
+void Planter::plantOnView(const Name& view, std::vector<PlantedObject>& planted) {
+  const std::string n = std::to_string(++number_);
+  const std::string on = " on the application's view " + view;
+  const auto object = [&](std::string key, std::string what, std::vector<std::string> by,
+                          std::vector<std::string> drop) {
+    planted.push_back({std::move(key), view, {}, std::move(by), std::move(drop), std::move(what) + on});
+  };
+  const std::string trigger = "CLI_TV_" + n;
+  if (run({onPostgreSQL()
+               ? Format("create trigger %s instead of insert on %s for each row execute function CLI_FN_VISTA()",
+                        trigger, view)
+               : Format("create trigger %s for %s before insert as begin insert into CLI_REGISTRO values ('%s', 3); "
+                        "end",
+                        trigger, view, view)}))
+    object("TRIGGER " + trigger, "a trigger", {trigger},
+           {onPostgreSQL() ? Format("drop trigger %s on %s", trigger, view) : "drop trigger " + trigger});
+  if (run({Format("grant select on %s to CLI_LEITOR", view)}))
+    object("RIGHTS " + view, "rights of a role", {"CLI_LEITOR"}, {Format("revoke all on %s from CLI_LEITOR", view)});
+  const std::string comment = "CLI_CV_" + n;
+  if (run({Format("comment on view %s is '%s'", view, comment)}))
+    object("COMMENT " + view, "a comment", {comment}, {Format("comment on view %s is null", view)});
+}
+
 void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& planted) {
   const Name& table = target.table;
   const Name& column = target.column;
@@ -279,17 +329,18 @@ void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& 
   };
   if (target.what == "retypes the column") {
     // A type that the customer chose for a column that a release retypes, first, while nothing of theirs stands on
-    // it: a collation of their own for a text on PostgreSQL, a domain with a check otherwise.
+    // it: a collation of their own for a text on PostgreSQL, a domain with a check otherwise. Told only where the
+    // run names the collation or the domain: the lines of a retype name the column anyway.
     const std::string type = connection_->Dialect().typeName(target.type);
     if (onPostgreSQL() && isText(target.type)) {
       if (run({Format("alter table %s alter column %s type %s collate CLI_COLL", table, column, type)})) {
-        object(Format("COLUMN %s.%s", table, column), "a collation of the customer's", {table + "." + column}, {});
+        object(Format("COLUMN %s.%s", table, column), "a collation of the customer's", {"CLI_COLL"}, {});
       }
     } else {
       const std::string domain = "CLI_DT_" + n;
       if (run({Format("create domain %s as %s check (value is null or value = value)", domain, type),
                Format("alter table %s alter column %s type %s", table, column, domain)})) {
-        object(Format("COLUMN %s.%s", table, column), "a domain of the customer's", {domain, table + "." + column}, {});
+        object(Format("COLUMN %s.%s", table, column), "a domain of the customer's", {domain}, {});
         object("DOMAIN " + domain, "a domain with a check", {domain}, {});
       }
     }
@@ -327,6 +378,36 @@ void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& 
             "drop materialized view %s");
     plainly("ST", "STATISTICS", "statistics", Format("create statistics %%s on CLI_SEQ, %s from %s", column, table),
             "drop statistics %s");
+  }
+  const std::string quotedView = "CLI_Vista_" + n;
+  if (run({Format("create view \"%s\" as select CLI_SEQ, %s from %s", quotedView, column, table)}))
+    object("VIEW " + UpperCase(quotedView), "the quoted view \"" + quotedView + "\"", {UpperCase(quotedView)},
+           {Format("drop view \"%s\"", quotedView)});
+  if (target.what != "drops or makes anew the table") {
+    // The customer's stored code that reads the column.
+    const std::string counted = Format("select count(*) from %s where %s is null", table, column);
+    const std::string procedure = "CLI_PR_" + n;
+    if (onPostgreSQL()) {
+      if (run({Format("create function %s() returns bigint language plpgsql as $$ begin return (%s); end $$", procedure,
+                      counted)}))
+        object("ROUTINE " + procedure, "a function", {procedure}, {Format("drop function %s()", procedure)});
+      // One whose body the server keeps parsed, and so knows what it reads.
+      const std::string parsed = "CLI_PS_" + n;
+      if (run({Format("create function %s() returns bigint language sql begin atomic %s; end", parsed, counted)}))
+        object("ROUTINE " + parsed, "a function with a body of standard SQL", {parsed},
+               {Format("drop function %s()", parsed)});
+    } else {
+      if (run({Format("create procedure %s returns (Q integer) as begin %s into :Q; suspend; end", procedure,
+                      counted)}))
+        object("ROUTINE " + procedure, "a procedure", {procedure}, {"drop procedure " + procedure});
+      const std::string package = "CLI_PK_" + n;
+      if (run({Format("create package %s as begin procedure CONTA returns (Q integer); end", package),
+               Format("create package body %s as begin procedure CONTA returns (Q integer) as begin %s into :Q; "
+                      "suspend; end end",
+                      package, counted)}))
+        object("PACKAGE " + package, "a package", {package},
+               {"drop package body " + package, "drop package " + package});
+    }
   }
   if (run({Format("grant update (%s) on %s to CLI_LEITOR", column, table)})) {
     // Part of the rights of the table, planted with them.
@@ -374,11 +455,12 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
   std::set<Name> tables;
   std::set<std::pair<Name, Name>> columns;
   for (const PlantedObject& object : planted) {
-    if (object.key.starts_with("VALUES ") || object.key.starts_with("ROWS ")) tables.insert(object.key);
+    if (object.key.starts_with("VALUES ") || object.key.starts_with("ROWS ") || object.key.starts_with("QUOTED "))
+      tables.insert(object.key);
     if (object.key.starts_with("DEFAULT ")) columns.insert({object.table, object.column});
   }
   if (postgresql) {
-    const char* customers = "like 'cli\\_%'";
+    const char* customers = "ilike 'cli\\_%'";
     add("COLUMN",
         Format("select upper(c.relname) || '.' || upper(a.attname), format_type(a.atttypid, a.atttypmod), "
                "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), co.collname, t.typname from pg_attribute a join "
@@ -392,19 +474,22 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
                         "x.indexrelid = c.oid where c.relname %s and not exists (select from pg_constraint k where "
                         "k.conindid = c.oid and k.contype in ('p', 'u', 'x'))",
                         customers));
-    add("CONSTRAINT", Format("select conname, conrelid::regclass::text, pg_get_constraintdef(oid), convalidated from "
-                             "pg_constraint where conname %s and conrelid <> 0 and conislocal",
-                             customers));
+    add("CONSTRAINT",
+        Format("select conname, conrelid::regclass::text, pg_get_constraintdef(oid), convalidated from "
+               "pg_constraint where conname %s and conrelid <> 0 and conislocal and conrelid::regclass::text not "
+               "ilike 'cli\\_he\\_%%'",
+               customers));
     add("TRIGGER", Format("select tgname, pg_get_triggerdef(oid), tgenabled from pg_trigger where tgname %s and not "
                           "tgisinternal",
                           customers));
-    add("ROUTINE", Format("select proname, prosrc from pg_proc where proname %s", customers));
+    add("ROUTINE", Format("select proname, pg_get_functiondef(oid) from pg_proc where proname %s", customers));
     add("VIEW", Format("select relname, relkind, pg_get_viewdef(oid), relispopulated from pg_class where relname %s "
                        "and relkind in ('v', 'm')",
                        customers));
     add("RIGHTS",
         "select upper(relname), string_agg(p, ' ' order by p) from (select c.relname, x.privilege_type as p from "
-        "pg_class c cross join lateral aclexplode(c.relacl) x where c.relkind = 'r' and x.grantee = 'cli_leitor'::"
+        "pg_class c cross join lateral aclexplode(c.relacl) x where c.relkind in ('r', 'v') and x.grantee = "
+        "'cli_leitor'::"
         "regrole union all select c.relname, x.privilege_type || '(' || upper(a.attname) || ')' from pg_class c join "
         "pg_attribute a on a.attrelid = c.oid and a.attacl is not null and not a.attisdropped cross join lateral "
         "aclexplode(a.attacl) x where c.relkind = 'r' and x.grantee = 'cli_leitor'::regrole) g group by relname");
@@ -500,6 +585,15 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
         "select trim(RDB$RELATION_NAME) || '.' || trim(RDB$FIELD_NAME), cast(substring(RDB$DESCRIPTION "
         "from 1 for 200) as varchar(200)) from RDB$RELATION_FIELDS where cast(substring(RDB$DESCRIPTION "
         "from 1 for 4) as varchar(4)) = 'CLI_'");
+    add("COMMENT",
+        "select trim(RDB$RELATION_NAME), cast(substring(RDB$DESCRIPTION from 1 for 200) as varchar(200)) from "
+        "RDB$RELATIONS where cast(substring(RDB$DESCRIPTION from 1 for 4) as varchar(4)) = 'CLI_'");
+    add("ROUTINE", Format("select trim(RDB$PROCEDURE_NAME), cast(RDB$PROCEDURE_SOURCE as varchar(4000)) from "
+                          "RDB$PROCEDURES where RDB$PROCEDURE_NAME %s and RDB$PACKAGE_NAME is null",
+                          customers));
+    add("PACKAGE", Format("select trim(RDB$PACKAGE_NAME), cast(RDB$PACKAGE_HEADER_SOURCE as varchar(4000)), "
+                          "cast(RDB$PACKAGE_BODY_SOURCE as varchar(4000)) from RDB$PACKAGES where RDB$PACKAGE_NAME %s",
+                          customers));
     add("DOMAIN", Format("select trim(RDB$FIELD_NAME), RDB$FIELD_TYPE, RDB$FIELD_LENGTH, RDB$FIELD_SCALE, "
                          "cast(RDB$DEFAULT_SOURCE as varchar(1000)), cast(RDB$VALIDATION_SOURCE as varchar(1000)) "
                          "from RDB$FIELDS where RDB$FIELD_NAME %s",
@@ -519,19 +613,40 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
         entries[Format("DEFAULT %s.%s", table, column)] = line;
     }
   }
-  // A view or a routine that the server keeps but can no longer run is as good as gone.
+  // A view or a routine that the server keeps but can no longer run is as good as gone. Each is asked for under its
+  // name as the catalogue holds it, which may be one that only quotes make.
+  std::map<std::string, std::string> heldAs;
+  for (const std::string& name :
+       rowsOf(connection, postgresql ? "select relname from pg_class where relname ilike 'cli\\_%' union select "
+                                       "proname from pg_proc where proname ilike 'cli\\_%'"
+                                     : "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME "
+                                       "starting with 'CLI_' union select trim(RDB$PROCEDURE_NAME) from "
+                                       "RDB$PROCEDURES where RDB$PROCEDURE_NAME starting with 'CLI_' union select "
+                                       "trim(RDB$PACKAGE_NAME) from RDB$PACKAGES where RDB$PACKAGE_NAME starting "
+                                       "with 'CLI_'"))
+    heldAs[UpperCase(name)] = "\"" + name + "\"";
+  const auto asked = [&](const std::string& sql) { return rowsOf(connection, sql).empty() ? "|fails" : "|runs"; };
   for (auto& [key, definition] : entries) {
+    const std::string name = key.substr(key.find(' ') + 1);
+    const auto held = heldAs.find(name);
+    if (held == heldAs.end()) continue;
     if (key.starts_with("VIEW ")) {
-      const std::string view = key.substr(5);
-      definition += rowsOf(connection, Format("select count(*) from %s", view)).empty() ? "|fails" : "|reads";
+      definition += rowsOf(connection, Format("select count(*) from %s", held->second)).empty() ? "|fails" : "|reads";
+    } else if (key.starts_with("PACKAGE ")) {
+      definition += asked(Format("select Q from %s.CONTA", held->second));
+    } else if (key.starts_with("ROUTINE CLI_P")) {
+      definition += asked(postgresql ? Format("select %s()", held->second) : "select Q from " + held->second);
     }
   }
   // The customer's values, each by the row's own number of the customer's.
   for (const std::string& key : tables) {
     const bool values = key.starts_with("VALUES ");
+    const bool quoted = key.starts_with("QUOTED ");
     const std::string table = key.substr(key.find(' ') + 1);
     const std::string sql = values ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s%s where CLI_SEQ is not null",
                                             postgresql ? "only " : "", table)
+                            : quoted ? Format("select CLI_SEQ, \"CLI_Obs Cliente\" from %s%s where CLI_SEQ is not null",
+                                              postgresql ? "only " : "", table)
                             : table.starts_with("CLI_HE_")
                                 ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s", table)
                                 : Format("select * from %s", table);

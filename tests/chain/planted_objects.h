@@ -50,11 +50,13 @@ class Planter {
   void start();
   void plantOnTable(const host::Name& table, std::vector<PlantedObject>& planted);
   void plantOverColumn(const Target& target, std::vector<PlantedObject>& planted);
+  void plantOnView(const host::Name& view, std::vector<PlantedObject>& planted);
 
   TnSQLConnection* connection_ = nullptr;
   bool started_ = false;
   int number_ = 0;
   std::set<host::Name> tables_;
+  std::set<host::Name> views_;
   std::set<std::pair<host::Name, host::Name>> columns_;
 };
 
