@@ -334,7 +334,7 @@ void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& 
     const std::string type = connection_->Dialect().typeName(target.type);
     if (onPostgreSQL() && isText(target.type)) {
       if (run({Format("alter table %s alter column %s type %s collate CLI_COLL", table, column, type)})) {
-        object(Format("COLUMN %s.%s", table, column), "a collation of the customer's", {"CLI_COLL"}, {});
+        object(Format("COLLATED %s.%s", table, column), "a collation of the customer's", {"CLI_COLL"}, {});
       }
     } else {
       const std::string domain = "CLI_DT_" + n;
@@ -469,6 +469,13 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
                "and a.attcollation <> t.typcollation where c.relkind = 'r' and c.relnamespace = "
                "'public'::regnamespace and c.relname not %0:s and not a.attisdropped and (a.attname %0:s or "
                "co.collname %0:s or (t.typtype = 'd' and t.typname %0:s))",
+               customers));
+    // The collation that the customer gave a column by itself: a release may widen the column, and should keep it.
+    add("COLLATED",
+        Format("select upper(c.relname) || '.' || upper(a.attname), co.collname from pg_attribute a join pg_class c on "
+               "c.oid = a.attrelid join pg_collation co on co.oid = a.attcollation where c.relkind = 'r' and "
+               "c.relnamespace = 'public'::regnamespace and c.relname not %0:s and not a.attisdropped and "
+               "co.collname %0:s",
                customers));
     add("INDEX", Format("select c.relname, pg_get_indexdef(c.oid), x.indisvalid from pg_class c join pg_index x on "
                         "x.indexrelid = c.oid where c.relname %s and not exists (select from pg_constraint k where "
