@@ -540,8 +540,9 @@ TEST_P(CustomerObjects, ADatabaseAtTheLaterOfNeighboursThatOnlyNullabilityTellsA
 
 // 21.12.0 renames TABSSIMPLES.DESCRICAO to DESCRICAOTAB. On Firebird a view that reads the column makes the rename
 // fail; on PostgreSQL the view follows it, but a trigger function that names the column fails every later update of
-// the table ("record new has no field descricao"). Before its first change the release stops, naming the view and the
-// trigger and the statements that drop them, as for a column that it drops, and finishes once they are gone.
+// the table ("record new has no field descricao"). Before its first change the release stops, naming what would fail
+// and the statements that drop it, as for a column that it drops, and finishes once it is gone; a view that the server
+// carries across the rename stays, and reads every row.
 TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
   succeeds("init", "--sample");
   overServer();
@@ -558,10 +559,9 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
     execute("create trigger CLI_TTAB before insert or update on TABSSIMPLES for each row execute function CLI_TTAB()");
   }
   execute("create view CLI_VTAB as select DESCRICAO from TABSSIMPLES");
-  const std::map<std::string, std::string> drops{
-      {"CLI_TTAB", onFirebird() ? "drop trigger CLI_TTAB" : "drop trigger CLI_TTAB on TABSSIMPLES"},
-      {"CLI_VTAB", "drop view CLI_VTAB"},
-  };
+  std::map<std::string, std::string> drops{
+      {"CLI_TTAB", onFirebird() ? "drop trigger CLI_TTAB" : "drop trigger CLI_TTAB on TABSSIMPLES"}};
+  if (onFirebird()) drops.emplace("CLI_VTAB", "drop view CLI_VTAB");
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.12.0 --without-tables"));
   ASSERT_NE(exitCode, 0) << ending(output);
@@ -576,8 +576,14 @@ TEST_P(CustomerObjects, WhatUsesAColumnThatAReleaseRenamesStopsItByName) {
     EXPECT_THAT(UpperCase(output), HasSubstr(name)) << ending(output);
     EXPECT_THAT(output, HasSubstr(drop)) << ending(output);
   }
+  if (!onFirebird()) {
+    EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_VTAB"))) << ending(output);
+  }
   for (const auto& [name, drop] : drops) execute(drop);
   succeeds("upgrade", "--to 21.12.0 --without-tables");
+  if (!onFirebird()) {
+    EXPECT_EQ(query("select count(*) from CLI_VTAB"), query("select count(*) from TABSSIMPLES"));
+  }
 }
 
 // 22.12.0 makes FUNCPROCESSOTRABTRIB anew, its rows waiting in a table of transit. Rights that the customer gave on it
