@@ -45,8 +45,9 @@ void writeNumber(int file, unsigned long long number) {
 enum class Marked { Not, Fresh, Again };
 
 /// Adds the crash to the mark beside the database, in the form firebird::engineCrashMark tells. A mark that is there
-/// already is of a crash that this run found and had not yet mended: this crash goes beside it, so that the next run
-/// does not take it for a fresh one and begin the same mend again, and again.
+/// already is of a crash that this run found and had not yet mended, or of one that it copied the database for and
+/// has not yet ended: this crash goes beside it, so that the next run does not take it for a fresh one and begin the
+/// same mend again, and again.
 Marked writeMark() {
   bool again = false;
   int mark = open(markPath.data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -87,8 +88,8 @@ void onCrash(int signal) {
                 "run copies the database through gbak before it goes on, and keeps the original beside it.\n");
     } else if (marked == Marked::Again) {
       writeText(STDERR_FILENO,
-                "The database engine crashed again before the last crash was mended: the next run changes nothing "
-                "and says how to copy the database through gbak by hand.\n");
+                "The database engine crashed again, in the run that found the mark of the last crash, before it "
+                "had ended: the next run changes nothing and says how to copy the database through gbak by hand.\n");
     } else {
       writeText(STDERR_FILENO,
                 "The database engine works inside this program and may have left the file half written: check it "

@@ -80,39 +80,55 @@ TEST_P(EngineCrash, IsToldWithItsStepAndTheNextRunCopiesTheDatabaseAndFinishes) 
   EXPECT_EQ(difference(contents(), mended), "");
 }
 
-// A crash of the engine while the next run copies the database would come again with every copy: the run after it
-// stops before any change with the commands, and a copy made by hand ends it.
-TEST_P(EngineCrash, DuringTheCopyStopsTheNextRunUntilTheDatabaseIsCopiedByHand) {
+// A crash of the engine while the next run copies the database, or later in that run on the copy that it made, would
+// come again with every copy: the run after it stops before any change with the commands, and a copy made by hand
+// ends it.
+TEST_P(EngineCrash, AgainDuringTheCopyOrOnItStopsTheNextRunUntilTheDatabaseIsCopiedByHand) {
   succeeds("init", "--sample");
-  auto untouched = database->copy();
-  upgradeEndedBy(SIGSEGV, "21.4.0: ");
-  const std::string crashed = upgradeEndedBy(SIGSEGV, copying);
-  EXPECT_THAT(crashed, HasSubstr("crashed again before the last crash was mended"));
+  const auto sample = database->copy();
+  struct Case {
+    std::string_view crashAt;  ///< In the run that copies.
+    std::string told;
+  };
+  for (const auto& [crashAt, told] : {
+           Case{copying, "and again in a run after it, before it had copied the database (during the mend"},
+           Case{"21.4.0: ",
+                "and again in a run after it, on the copy through gbak that it had made for it (during "
+                "21.4.0: "},
+       }) {
+    SCOPED_TRACE(crashAt);
+    database = sample->copy();
+    auto untouched = database->copy();
+    upgradeEndedBy(SIGSEGV, "21.4.0: ");
+    const std::string crashed = upgradeEndedBy(SIGSEGV, crashAt);
+    EXPECT_THAT(crashed, HasSubstr("crashed again, in the run that found the mark of the last crash"));
 
-  const auto before = contents();
-  EXPECT_THAT(succeeds("status"), HasSubstr("and again in a run after it"));
-  const std::string stopped = fails("upgrade", target);
-  EXPECT_THAT(stopped, testing::Not(HasSubstr(copying)));
-  EXPECT_THAT(stopped, HasSubstr("and again in a run after it, before it had copied the database (during the mend"));
-  EXPECT_THAT(stopped, HasSubstr("\n    gbak -b -g "));
-  EXPECT_EQ(difference(before, contents()), "");
-  // What the crashed copy left is gone; the mark stays for the next run.
-  EXPECT_THAT(besideButKept(), testing::ElementsAre(mark().filename().string()));
+    const auto before = contents();
+    EXPECT_THAT(succeeds("status"), HasSubstr(told));
+    const std::string stopped = fails("upgrade", target);
+    EXPECT_THAT(stopped, testing::Not(HasSubstr(copying)));
+    EXPECT_THAT(stopped, HasSubstr(told));
+    EXPECT_THAT(stopped, HasSubstr("\n    gbak -b -g "));
+    EXPECT_EQ(difference(before, contents()), "");
+    // What the crashed copy left is gone; the mark stays for the next run, which stops again.
+    EXPECT_THAT(besideButKept(), testing::ElementsAre(mark().filename().string()));
+    EXPECT_THAT(fails("upgrade", target), testing::Not(HasSubstr(copying)));
 
-  const std::string file = shellQuoted(database->file());
-  const std::string backup = shellQuoted(database->file() + ".fbk");
-  mustRun(Format("gbak -b -g -user SYSDBA %s %s && gbak -c -user SYSDBA %s %s.restored && mv %s.restored %s", file,
-                 backup, backup, file, file, file));
-  fs::remove(database->file() + ".fbk");
-  const std::string next = succeeds("upgrade", target);
-  EXPECT_THAT(next, HasSubstr("took away the mark of a crash of the database engine"));
-  EXPECT_THAT(next, testing::Not(HasSubstr(copying)));
-  EXPECT_THAT(next, HasSubstr("The database is at release 21.5.0."));
-  EXPECT_THAT(besideButKept(), testing::IsEmpty());
-  const auto mended = contents();
-  database = std::move(untouched);
-  succeeds("upgrade", target);
-  EXPECT_EQ(difference(contents(), mended), "");
+    const std::string file = shellQuoted(database->file());
+    const std::string backup = shellQuoted(database->file() + ".fbk");
+    mustRun(Format("gbak -b -g -user SYSDBA %s %s && gbak -c -user SYSDBA %s %s.restored && mv %s.restored %s", file,
+                   backup, backup, file, file, file));
+    fs::remove(database->file() + ".fbk");
+    const std::string next = succeeds("upgrade", target);
+    EXPECT_THAT(next, HasSubstr("took away the mark of a crash of the database engine"));
+    EXPECT_THAT(next, testing::Not(HasSubstr(copying)));
+    EXPECT_THAT(next, HasSubstr("The database is at release 21.5.0."));
+    EXPECT_THAT(besideButKept(), testing::IsEmpty());
+    const auto mended = contents();
+    database = std::move(untouched);
+    succeeds("upgrade", target);
+    EXPECT_EQ(difference(contents(), mended), "");
+  }
 }
 
 // A copy that a kill cut off is made again, once, and one cut off after it took the database's place is not.
@@ -133,15 +149,16 @@ TEST_P(EngineCrash, ACopyCutOffIsMadeAgainOnlyIfItWasNotInPlace) {
   EXPECT_THAT(besideButKept(), testing::IsEmpty());
   const auto mended = contents();
 
-  // Killed as it takes the mark away, with the copy in the database's place.
+  // Killed with the copy in the database's place, as it writes the mark anew to tell it: the second rename of the
+  // mark's new text into place in the run, after the one before the copy.
   database = std::move(crashed);
   upgradeEndedBy(SIGSEGV, "21.4.0: ");
   const fs::path markOfIt = mark();
   const auto [code, output] =
-      runShell(Format("DBMIG_PASSWORD=%s strace -f -qq -o /dev/null -P %s -e trace=unlink,unlinkat "
-                      "-e inject=unlink,unlinkat:signal=KILL:when=1 %s upgrade %s %s",
-                      shellQuoted(password), shellQuoted(markOfIt.string()), shellQuoted((folder / "dbmig").string()),
-                      shellQuoted(address()), target));
+      runShell(Format("DBMIG_PASSWORD=%s strace -f -qq -o /dev/null -P %s -e trace=rename,renameat,renameat2 "
+                      "-e inject=rename,renameat,renameat2:signal=KILL:when=2 %s upgrade %s %s",
+                      shellQuoted(password), shellQuoted(markOfIt.string() + ".new"),
+                      shellQuoted((folder / "dbmig").string()), shellQuoted(address()), target));
   ASSERT_NE(code, 0) << output;
   ASSERT_THAT(output, HasSubstr("Copied the database through gbak"));
   ASSERT_TRUE(fs::exists(markOfIt)) << output;

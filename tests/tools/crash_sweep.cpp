@@ -572,6 +572,13 @@ class Sweep {
     return kills;
   }
 
+  /// How long a run may go on after a kill of its server before it is taken for hung. `init --existing` compares the
+  /// database with a model of its own, inside the runner, and asks the server nothing until the model is done: that
+  /// can take as long as the run left alone took, and longer on a machine that is busier now.
+  Clock::duration afterAKill(const Start& start) const {
+    return what_ == What::InitExisting ? 120s + 2 * start.takes : Clock::duration(120s);
+  }
+
   void kill(Run& run, const Kill& kill) const {
     if (kill.ofServer) {
       reach_.killServer();
@@ -626,7 +633,7 @@ class Sweep {
           kills.pop_back();
           ++figures_.kills;
           kill(*attempt, planned);
-          if (attempt->runsUntil(Clock::now() + 120s)) {
+          if (attempt->runsUntil(Clock::now() + afterAKill(start))) {
             // The trials after this one need the server, whatever this one came to.
             attempt->kill();
             attempt->runsUntil(Clock::now() + 30s);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -51,23 +52,22 @@ struct EngineCrash {
     ToCopy,
     /// The database was copied since, by a run cut off before it took the mark away or by hand.
     Copied,
-    /// The engine crashed on this file again, in a run that had found the mark: a copy through this runner does not
-    /// get through.
+    /// The engine crashed on this file again, in a run that had found the mark: before it copied the database, or on
+    /// the copy that it made. A copy through this runner does not get through.
     CrashedAgain,
   };
   State state = State::ToCopy;
   std::string step;         ///< Of the first crash.
   std::string again;        ///< Of the crash after it.
   bool copyCutOff = false;  ///< A run began to copy this file for it, and was cut off.
+  bool onTheCopy = false;   ///< The file is the copy that a run made for the crash.
 };
 
-/// The crash that the mark beside the database tells of; none on a server, whose engine is not the runner's.
-std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
-  const TnConnectionParams& params = connection.Settings();
-  if (!params.host.empty()) return std::nullopt;
-  std::ifstream mark(engineCrashMark(params.database));
+/// The crash that the mark beside the file `database` tells of.
+std::optional<EngineCrash> engineCrashOf(const std::string& database) {
+  std::ifstream mark(engineCrashMark(database));
   if (!mark) return std::nullopt;
-  const std::string current = fileIdentity(params.database);
+  const std::string current = fileIdentity(database);
   EngineCrash crash;
   bool first = true;
   bool known = false;  ///< Whether an entry names the file it was of.
@@ -76,7 +76,7 @@ std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
     if (line.empty()) continue;
     const std::vector<std::string> words = Split(line, ' ');
     const std::string& kind = words[0];
-    if ((kind != "crash" && kind != "again" && kind != "copy") || words.size() < 2) {
+    if ((kind != "crash" && kind != "again" && kind != "copy" && kind != "copied") || words.size() < 2) {
       // An earlier build's mark, of the file as it is.
       if (first) crash.step = line;
       first = false;
@@ -88,7 +88,7 @@ std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
     const bool here = file == "-" || file == current;
     known = known || file != "-";
     ofThisFile = ofThisFile || (file != "-" && file == current);
-    if (first && kind != "copy") crash.step = step;
+    if (first && kind != "copy" && kind != "copied") crash.step = step;
     first = false;
     if (!here) continue;
     if (kind == "again" && crash.state != EngineCrash::State::CrashedAgain) {
@@ -96,9 +96,19 @@ std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
       crash.again = step;
     }
     if (kind == "copy") crash.copyCutOff = true;
+    if (kind == "copied" && file != "-") crash.onTheCopy = true;
   }
-  if (known && !ofThisFile) crash.state = EngineCrash::State::Copied;
+  // The copy, made in a run that has not ended yet or that was cut off, and on which the engine did not crash.
+  if ((known && !ofThisFile) || (crash.onTheCopy && crash.state != EngineCrash::State::CrashedAgain))
+    crash.state = EngineCrash::State::Copied;
   return crash;
+}
+
+/// The crash that the mark beside the database tells of; none on a server, whose engine is not the runner's.
+std::optional<EngineCrash> engineCrash(TnSQLConnection& connection) {
+  const TnConnectionParams& params = connection.Settings();
+  if (!params.host.empty()) return std::nullopt;
+  return engineCrashOf(params.database);
 }
 
 std::string engineCrashText(const std::string& step) {
@@ -106,8 +116,22 @@ std::string engineCrashText(const std::string& step) {
 }
 
 std::string crashedAgainText(const EngineCrash& crash) {
-  return Format("%s, and again in a run after it, before it had copied the database%s", engineCrashText(crash.step),
-                crash.again.empty() ? "" : " (during " + crash.again + ")");
+  return Format(
+      "%s, and again in a run after it, %s%s", engineCrashText(crash.step),
+      crash.onTheCopy ? "on the copy through gbak that it had made for it" : "before it had copied the database",
+      crash.again.empty() ? "" : " (during " + crash.again + ")");
+}
+
+/// The database that this run copied for a crash of its engine, whose mark stays until the run ends: a crash on the
+/// copy meanwhile is one on the copy, which the next run does not copy again.
+std::string copiedThisRun;
+
+/// A run that ends without a crash takes the mark away: the copy went through.
+void removeTheMarkOfTheCopy() {
+  if (const auto crash = engineCrashOf(copiedThisRun); crash && crash->state == EngineCrash::State::Copied) {
+    std::error_code ignored;
+    std::filesystem::remove(engineCrashMark(copiedThisRun), ignored);
+  }
 }
 
 /// Writes the mark anew, in one rename: a kill leaves the old mark or the new one.
@@ -203,6 +227,12 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   if (const auto crash = engineCrash(connection)) {
     const std::string database = connection.Settings().database;
     const std::string why = engineCrashText(crash->step);
+    // A write of the mark that a kill cut off leaves its new text beside it; the mark itself is whole.
+    std::filesystem::path cutOffWrite = engineCrashMark(database);
+    cutOffWrite += ".new";
+    std::error_code ignored;
+    std::filesystem::remove(cutOffWrite, ignored);
+    bool keep = false;
     switch (crash->state) {
       case EngineCrash::State::CrashedAgain:
         throw Exception(Format(
@@ -216,7 +246,8 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
         break;
       case EngineCrash::State::ToCopy: {
         const std::string before = markText(database);
-        writeMark(database, before + "\ncopy " + fileIdentity(database) + "\n");
+        const std::string cutOff = before + "\ncopy " + fileIdentity(database) + "\n";
+        writeMark(database, cutOff);
         const Names hollow = hollowTables(connection);
         try {
           copyInPlace(connection, hollow.size() == 1 ? hollow : Names{}, why);
@@ -227,10 +258,18 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
         }
         mended.push_back("copied the database through gbak after " + why +
                          (crash->copyCutOff ? ", the copy that the last run began for it having been cut off" : ""));
+        // The mark stays, telling the copy, until the run ends: should the engine crash on the copy as well, the
+        // next run stops with the commands instead of copying again, and crashing again, once each run.
+        if (const std::string copy = fileIdentity(database); copy != "-") {
+          writeMark(database, cutOff + "copied " + copy + "\n");
+          if (copiedThisRun.empty()) std::atexit(removeTheMarkOfTheCopy);
+          copiedThisRun = database;
+          keep = true;
+        }
         break;
       }
     }
-    std::filesystem::remove(engineCrashMark(database));
+    if (!keep) std::filesystem::remove(engineCrashMark(database));
   }
   Names hollow = hollowTables(connection);
   // The stopgap never holds a row and has no index: a drop that a kill cut off leaves nothing of it that another

@@ -18,8 +18,9 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection);
 std::vector<std::string> crashLeftovers(TnSQLConnection& connection);
 
 /// The mark that a run whose embedded engine crashed leaves beside the database `file`. Each line is an entry:
-/// `crash FILE STEP` of a crash, `again FILE STEP` of one in a run that found the mark, before it was mended, and
-/// `copy FILE` of a run that began to copy the database for it. FILE is the database's file as `fileIdentity` gives it,
+/// `crash FILE STEP` of a crash, `again FILE STEP` of one in a run that found the mark, before that run ended,
+/// `copy FILE` of a run that began to copy the database for it, and `copied FILE` of the copy that the run put in the
+/// database's place, which the mark tells until the run ends. FILE is the database's file as `fileIdentity` gives it,
 /// or `-`; STEP is the step that the crash was in. A mark of an earlier build holds only the step.
 std::filesystem::path engineCrashMark(const std::string& file);
 /// The node of `file`, which a copy put in its place changes; `-` where it cannot be read.
