@@ -423,7 +423,20 @@ const std::vector<Change> unmendedChanges{
      .kind = Drops,
      .table = "CALCAUTOARQEDOC",
      .column = "GUIA",
-     .fault = "names the texts that go, not the files that held them"},
+     .fault = "names the texts that go, not the files that held them; where the customer has a column TIPOGUIA, "
+              "takes it in with its values, gives it nothing of the guides, and drops them untold"},
+    {.release = "21.9.1",
+     .kind = Drops,
+     .table = "LAUDOMEDICOSSTEPI",
+     .column = "EPIEFICAZ",
+     .fault = "where the customer has a column LAUDOMEDICOSST.EPIEFICAZ, takes it in with its values, carries "
+              "nothing of the EPIs into it, and drops theirs"},
+    {.release = "21.7.0",
+     .kind = Sets,
+     .table = "JOBOBJETO",
+     .column = "*",
+     .server = TTipoCon::Firebird,
+     .fault = "writes its object 2 of job 8 over the customer's row of that key"},
     {.release = "22.6.0", .kind = Drops, .table = "INCENTIVOFATORAM", .column = "DATA", .fault = "counts the factors"},
     {.release = "22.7.1", .kind = Deletes, .table = "MATRINAC", .fault = "counts the links that go with the old key"},
     {.release = "22.12.0",
@@ -541,10 +554,17 @@ struct RawStop {
   std::string_view release;
   std::string_view table;
   std::string_view fault;
+  /// The one server where it does so, if it is one.
+  std::optional<TTipoCon> server = std::nullopt;
 };
 
 // Each fails here once the release stops in its own words, or goes through.
-const std::vector<RawStop> unmendedStops{};
+const std::vector<RawStop> unmendedStops{
+    {"22.4.0", "SINDDISSIDIOEMPRESA",
+     "on Firebird, where the customer has a column CODIGOSINDDISSIDIOEMP with values, the check before the release "
+     "reads it with a select that Firebird refuses (\"Ambiguous field name\")",
+     TTipoCon::Firebird},
+};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
@@ -1211,13 +1231,14 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
 }
 
 /// What customers hold in a column of their own, of each kind that its type takes: a text, a flag or a code of a
-/// list, a blank, days, amounts, and whole numbers (the first code of the table that the name points to, 0 and
-/// others). The table's rows take them in turn.
+/// list, a blank, days, amounts, and whole numbers (the first code of the table that the name points to, or else 0
+/// and others). The table's rows take them in turn.
 std::vector<std::string> namesakeValues(const Name& table, const host::Column& column) {
   const TipoCampo& type = column.type;
   std::vector<std::string> values;
+  // A number that names a table holds one of its codes; one that names none, a code of a list.
   const auto whole = [&] {
-    if (const auto key = firstKeyItNames(table, column.name)) values.push_back(ValorParaSQL(*key));
+    if (const auto key = firstKeyItNames(table, column.name)) return values.push_back(ValorParaSQL(*key));
     for (const char* number : {"0", "2", "9"}) values.emplace_back(number);
   };
   switch (type.type) {
@@ -1488,13 +1509,23 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       takenAway.insert(namesake.table);
       try {
         ExecutarSQLDireto(Format("alter table %s drop %s", namesake.table, namesake.condition));
+        continue;
       } catch (const EDatabaseError&) {
-        // Firebird keeps a column that something of the release's already uses: it loses the customer's values.
-        try {
-          ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
-        } catch (const EDatabaseError&) {
-          // The release's own rule wants a value there: the release says which rows, and stops again.
-        }
+        // Firebird keeps a column that something of the release's already uses: it gets another name, or else loses
+        // the customer's values.
+      }
+      try {
+        ExecutarSQLDireto(
+            host::serverOf(GetParam())
+                .dialect->renameColumn(namesake.table, namesake.condition, namesake.condition + "_CLIENTE"));
+        continue;
+      } catch (const EDatabaseError&) {
+        // Then the values go.
+      }
+      try {
+        ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
+      } catch (const EDatabaseError&) {
+        // The release's own rule wants a value there: the release says which rows, and stops again.
       }
     }
     std::erase_if(namesakes, which);
@@ -1582,7 +1613,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // of the statement go, and the release runs again, so that one stop hides nothing after it.
         const std::string text = Format("%s %s", error.what(), error.Sql());
         const auto known = std::ranges::find_if(unmendedStops, [&](const RawStop& stop) {
-          return stop.release == release && namesTable(text, stop.table);
+          return stop.release == release && namesTable(text, stop.table) &&
+                 stop.server.value_or(GetParam()) == GetParam();
         });
         if (known != unmendedStops.end()) {
           stopped.insert(&*known);
@@ -1597,6 +1629,13 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (limited != table) continue;
             tryToDelete(table, condition);
             takenAway.insert(table);
+          }
+        }
+        // A select names no table whose rows it changes: then those of the customer's columns that it names.
+        if (tables.empty()) {
+          for (const Planted& namesake : namesakes) {
+            if (namesTable(text, namesake.table) && stoppedAt.insert({release, namesake.table}).second)
+              tables.insert(namesake.table);
           }
         }
         if (tables.empty()) throw;
@@ -1667,8 +1706,9 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         std::vector<Name> retold;
         // A release that stops at a column of the customer's under the name of one it adds, naming it: the column
         // goes, and the release runs again.
+        // At a step, the release has taken the column as its own by then, and it stays.
         dropNamesakes([&](const Planted& namesake) {
-          const bool meant = namesTable(text, namesake.table) && namesTable(text, namesake.condition);
+          const bool meant = nothingChanged && namesTable(text, namesake.table) && namesTable(text, namesake.condition);
           if (meant) retold.push_back(namesake.table);
           return meant;
         });
@@ -1798,9 +1838,12 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                 Format("%s: the customer's, and no notice \"%s...\" names the row by its key and the value it had%s",
                        what, plain->notice, near);
           }
-        } else if (!plain->notice.empty() && once(told)) {
-          EXPECT_THAT(notices, Contains(HasSubstr(std::string(plain->notice))))
-              << release << " changed " << table << " " << found.column << " without telling";
+        } else if (!plain->notice.empty() && once(told) &&
+                   std::ranges::none_of(notices, [&](const std::string& notice) {
+                     return notice.find(plain->notice) != std::string::npos;
+                   })) {
+          failure = Format("%s changed %s %s without telling: no notice \"%s...\"", release, table, found.column,
+                           plain->notice);
         }
         if (!failure) continue;
         const auto unmended = std::ranges::find_if(unmendedChanges, [&](const Change& fault) {
@@ -1851,6 +1894,7 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
                                         << change.column;
   }
   for (const RawStop& stop : unmendedStops) {
+    if (stop.server.value_or(GetParam()) != GetParam()) continue;
     EXPECT_TRUE(stopped.contains(&stop)) << stop.release << " no longer stops with the server's error at " << stop.table
                                          << " (" << stop.fault << "): mended? Then take it out";
   }
