@@ -3,6 +3,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <ranges>
 #include <regex>
 #include <set>
@@ -505,17 +506,7 @@ const std::vector<Change> unmendedChanges{
      .table = "JOBCONFIGSERVICO",
      .column = "QTDLIMITEJOBSSIMULTANEO",
      .fault = "writes 1 over the customer's 0"},
-    {.release = "21.12.0",
-     .kind = Sets,
-     .table = "TABSSIMPLES",
-     .column = "TIPOIMPOSTO",
-     .fault = "writes over the customer's column of that name that it takes in with its values"},
     {.release = "21.12.1", .kind = Deletes, .table = "LAUDOMEDICOSSTFUNC", .fault = "drops the customer's rows"},
-    {.release = "21.12.1",
-     .kind = Sets,
-     .table = "SINDDISSIDIO",
-     .column = "PROCESSO",
-     .fault = "writes over the customer's column of that name that it takes in with its values"},
     {.release = "22.3.0",
      .kind = Sets,
      .table = "LAYOUTARQCONTABILIZACAO",
@@ -526,6 +517,33 @@ const std::vector<Change> unmendedChanges{
      .table = "SINDDISSIDIO",
      .column = "DATAALTERACAO",
      .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.8.2",
+     .kind = Sets,
+     .table = "TOTALICMSRRDEBESPECIAIS",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name, which it takes in with its "
+              "values, past the guard over columns taken in (2 becomes 1 or 0)"},
+    {.release = "22.9.0",
+     .kind = Sets,
+     .table = "OUTRAOPERACAOICMS*",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name, which it takes in with its "
+              "values, past the guard over columns taken in (2 becomes 1 or 0)"},
+    {.release = "22.9.0",
+     .kind = Sets,
+     .table = "TOTALICMSAMDEBESPECIAIS",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name (2 becomes 0)"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "OUTRAOPERACAOICMSAM",
+     .column = "GERADOAPURACAO",
+     .fault = "drops the column with a value of the customer's (2) that it carries nowhere, untold"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "TOTALICMSAMDEBESPECIAIS",
+     .column = "GERADOAPURACAO",
+     .fault = "drops the column with a value of the customer's (2) that it carries nowhere, untold"},
     {.release = "22.10.0",
      .kind = Sets,
      .table = "PAIS",
@@ -1236,9 +1254,11 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
 std::vector<std::string> namesakeValues(const Name& table, const host::Column& column) {
   const TipoCampo& type = column.type;
   std::vector<std::string> values;
-  // A number that names a table holds one of its codes; one that names none, a code of a list.
+  // A number that names a table holds one of its codes, and a code that names none is left alone, since the release
+  // may make a key over it; any other, a choice of a list, 0 and others.
   const auto whole = [&] {
     if (const auto key = firstKeyItNames(table, column.name)) return values.push_back(ValorParaSQL(*key));
+    if (column.name.starts_with("CODIGO")) return;
     for (const char* number : {"0", "2", "9"}) values.emplace_back(number);
   };
   switch (type.type) {
@@ -1494,6 +1514,16 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                                      CopyOf copyOf) {
   const ModelRead model;
   host::notices::take();
+  // The customer's columns that the running release took as its own, with their values, as it tells them.
+  std::set<std::pair<Name, Name>> takenIn;
+  host::notices::onNotice([&](std::string_view notice) {
+    const std::string text(notice);
+    const std::size_t dot = text.find('.');
+    const std::size_t colon = text.find(':');
+    if (text.find("com seus valores") != std::string::npos && dot < colon)
+      takenIn.emplace(text.substr(0, dot), text.substr(dot + 1, colon - dot - 1));
+  });
+  const std::shared_ptr<void> noLongerWatched(nullptr, [](void*) { host::notices::onNotice({}); });
   std::set<Name> takenAway;  ///< The tables that the walk took the customer's rows or columns from.
   // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
   std::set<Name> asShipped;
@@ -1597,6 +1627,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     }
 
     statements.clear();
+    takenIn.clear();
     nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
     // The release begins anew until a stop has let it change something.
     bool firstRun = true;
@@ -1706,9 +1737,10 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         std::vector<Name> retold;
         // A release that stops at a column of the customer's under the name of one it adds, naming it: the column
         // goes, and the release runs again.
-        // At a step, the release has taken the column as its own by then, and it stays.
+        // One that the release took as its own is the release's by then, and stays.
         dropNamesakes([&](const Planted& namesake) {
-          const bool meant = nothingChanged && namesTable(text, namesake.table) && namesTable(text, namesake.condition);
+          const bool meant = !takenIn.contains({namesake.table, namesake.condition}) &&
+                             namesTable(text, namesake.table) && namesTable(text, namesake.condition);
           if (meant) retold.push_back(namesake.table);
           return meant;
         });
