@@ -350,6 +350,9 @@ const std::vector<Change> plainChanges{
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
+    // The order of the fields of an ISS layout version is the application's, also on a row that the customer holds
+    // under the version and field that it names.
+    {"23.1.0", Sets, "CAMPOVERSAOISS", "ORDEM", {}, {}, std::nullopt, false, true},
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -506,7 +509,6 @@ const std::vector<Change> unmendedChanges{
      .table = "JOBCONFIGSERVICO",
      .column = "QTDLIMITEJOBSSIMULTANEO",
      .fault = "writes 1 over the customer's 0"},
-    {.release = "21.12.1", .kind = Deletes, .table = "LAUDOMEDICOSSTFUNC", .fault = "drops the customer's rows"},
     {.release = "22.3.0",
      .kind = Sets,
      .table = "LAYOUTARQCONTABILIZACAO",
@@ -544,6 +546,12 @@ const std::vector<Change> unmendedChanges{
      .table = "TOTALICMSAMDEBESPECIAIS",
      .column = "GERADOAPURACAO",
      .fault = "drops the column with a value of the customer's (2) that it carries nowhere, untold"},
+    {.release = "22.3.1",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "ends the customer's line 3 of 104225, under the operation and line that it names (2100-12-31 becomes "
+              "2021-06-30), which no entry declares"},
     {.release = "22.10.0",
      .kind = Sets,
      .table = "PAIS",
@@ -559,11 +567,6 @@ const std::vector<Change> unmendedChanges{
      .table = "FUNCPROCESSOTRABTRIB",
      .column = "OBS",
      .fault = "joins an observation with none, leaving a separator behind"},
-    {.release = "23.1.0",
-     .kind = Sets,
-     .table = "ATIVFEDERAL",
-     .column = "*",
-     .fault = "writes over the customer's columns of the periods that it takes in with their values"},
 };
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
