@@ -597,6 +597,8 @@ struct TableRows {
   /// to what the releases make of it.
   std::set<std::string> planted = {};
   std::set<std::pair<std::string, Name>> given = {};
+  /// What each of those held when the customer last gave it, by key and column.
+  std::map<std::pair<std::string, Name>, std::string> gave = {};
 
   /// The key that a row is filed under by these key fields, or none where one of them is not among its values.
   static std::optional<std::string> keyOf(const std::map<Name, std::string>& values, const host::Names& fields) {
@@ -631,6 +633,10 @@ struct TableRows {
     std::set<std::pair<std::string, Name>> marks;
     for (const auto& [key, column] : given) marks.emplace(key, column == from ? to : column);
     given = std::move(marks);
+    std::map<std::pair<std::string, Name>, std::string> values;
+    for (const auto& [where, value] : gave)
+      values.emplace(std::pair{where.first, where.second == from ? to : where.second}, value);
+    gave = std::move(values);
   }
 
   [[nodiscard]] bool isCustomers(const std::string& key, const Name& column) const {
@@ -641,15 +647,19 @@ struct TableRows {
   void markWhatTheCustomerDid(const TableRows& before) {
     planted = before.planted;
     given = before.given;
+    gave = before.gave;
     for (const auto& [key, values] : rows) {
       const auto was = before.rows.find(key);
       if (was == before.rows.end()) {
         planted.insert(key);
+        for (const auto& [column, value] : values) gave[{key, column}] = value;
         continue;
       }
       for (const auto& [column, value] : values) {
         const auto then = was->second.find(column);
-        if (then == was->second.end() || then->second != value) given.insert({key, column});
+        if (then != was->second.end() && then->second == value) continue;
+        given.insert({key, column});
+        gave[{key, column}] = value;
       }
     }
   }
@@ -674,6 +684,10 @@ struct TableRows {
     }
     for (const auto& [key, column] : before.given) {
       if (const auto now = moved(key); now && host::contains(columns, column)) given.insert({*now, column});
+    }
+    for (const auto& [where, value] : before.gave) {
+      if (const auto now = moved(where.first); now && host::contains(columns, where.second))
+        gave.emplace(std::pair{*now, where.second}, value);
     }
   }
 };
@@ -1377,13 +1391,15 @@ bool changesSomething(std::string_view sql) {
   return scan.changesSchema() || scan.changesRowsOnly();
 }
 
-/// What a walk of the chain left of the customer's rows and values, as "TABLE\tKEY\tCOLUMN" and the value, and the
-/// tables that the walk itself took rows or columns from (a release that stopped at them on one server may not have on
-/// the other).
+/// What a walk of the chain left of the customer's rows and values, as "TABLE\tKEY\tCOLUMN" and what the customer gave
+/// it with what it holds at the end ("GONE" for a row that went), and the tables that the walk itself took rows or
+/// columns from (a release that stopped at them on one server may not have on the other).
 struct WalkEnd {
   std::map<std::string, std::string> values;
   std::set<Name> takenAway;
 };
+
+constexpr std::string_view wentMark = "\x01GONE";
 
 /// Where a walk of this server set keeps what it left, so that the walk on the other server compares: one file a
 /// walk and server.
@@ -1393,7 +1409,7 @@ std::filesystem::path walkEndFile(std::string_view walk, TTipoCon server) {
       Format("%s-%s-%s-%s.tsv", std::string(walk), set.firebirdServer ? "firebird-server" : "firebird-embedded",
              set.postgresqlLocale.empty() ? "default" : set.postgresqlLocale,
              server == TTipoCon::Firebird ? "Firebird" : "PostgreSQL");
-  return programFolder() / "customer-rows-ends" / name;
+  return programFolder() / "customer-rows-walks" / name;
 }
 
 std::string escaped(std::string text) {
@@ -1435,15 +1451,21 @@ std::optional<WalkEnd> keptBy(const std::filesystem::path& file) {
   return end;
 }
 
-/// What the chain left of the customer's rows, as `keptBy` reads it back.
-WalkEnd endOf(const Snapshot& snapshot, const std::set<Name>& takenAway) {
-  WalkEnd end{{}, takenAway};
+/// Where a value of the customer's is kept in a `WalkEnd`, and what it was given and holds.
+std::string whereIn(const Name& table, const std::string& key, const Name& column) {
+  return Format("%s\t%s\t%s", table, escaped(key), column);
+}
+
+/// What the chain left of the customer's rows, as `keptBy` reads it back; `went` holds the rows that went.
+WalkEnd endOf(const Snapshot& snapshot, const std::set<Name>& takenAway, std::map<std::string, std::string> went) {
+  WalkEnd end{std::move(went), takenAway};
   for (const auto& [table, rows] : snapshot) {
-    for (const auto& [key, values] : rows.rows) {
-      for (const auto& [column, value] : values) {
-        if (rows.isCustomers(key, column))
-          end.values[Format("%s\t%s\t%s", table, escaped(key), column)] = escaped(value);
-      }
+    for (const auto& [where, first] : rows.gave) {
+      const auto row = rows.rows.find(where.first);
+      if (row == rows.rows.end()) continue;
+      const auto value = row->second.find(where.second);
+      if (value == row->second.end()) continue;
+      end.values[whereIn(table, where.first, where.second)] = escaped(first) + "\t" + escaped(value->second);
     }
   }
   return end;
@@ -1460,7 +1482,9 @@ std::set<Name> differingByServer() {
   return tables;
 }
 
-/// The differences between what two walks left, a line each, the first few.
+/// The differences between what two walks left of the same values, a line each: a value that the customer gave alike
+/// on both servers and that ends otherwise. What the customer could give on one server only (a copy that the other
+/// refused) is not compared.
 std::vector<std::string> differences(const WalkEnd& here, const WalkEnd& there) {
   std::set<Name> passed = differingByServer();
   passed.insert(here.takenAway.begin(), here.takenAway.end());
@@ -1471,16 +1495,13 @@ std::vector<std::string> differences(const WalkEnd& here, const WalkEnd& there) 
     if (passed.contains(tableOf(where))) return;
     found.push_back(Format("%s: here %s, on the other server %s", StringReplace(where, "\t", " "), mine, theirs));
   };
+  const auto given = [](const std::string& both) { return both.substr(0, both.find('\t')); };
+  const auto left = [](const std::string& both) { return both.substr(both.find('\t') + 1); };
   for (const auto& [where, value] : here.values) {
     const auto other = there.values.find(where);
-    if (other == there.values.end()) {
-      add(where, value, "no such row or value");
-    } else if (other->second != value) {
-      add(where, value, other->second);
-    }
-  }
-  for (const auto& [where, value] : there.values) {
-    if (!here.values.contains(where)) add(where, "no such row or value", value);
+    if (other == there.values.end() || given(other->second) != given(value) || left(other->second) == left(value))
+      continue;
+    add(where, Format("%s (given %s)", left(value), given(value)), left(other->second));
   }
   return found;
 }
@@ -1527,7 +1548,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       takenIn.emplace(text.substr(0, dot), text.substr(dot + 1, colon - dot - 1));
   });
   const std::shared_ptr<void> noLongerWatched(nullptr, [](void*) { host::notices::onNotice({}); });
-  std::set<Name> takenAway;  ///< The tables that the walk took the customer's rows or columns from.
+  std::set<Name> takenAway;                 ///< The tables that the walk took the customer's rows or columns from.
+  std::map<std::string, std::string> went;  ///< The customer's rows that went, as `WalkEnd` keeps them.
   // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
   std::set<Name> asShipped;
   Snapshot snapshot;
@@ -1832,6 +1854,13 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
       std::set<std::pair<Kind, Name>> told, failed;
       for (const Found& found : compare(table, before->second, after)) {
+        // The customer's rows that go, for the walk on the other server.
+        if (found.kind == Kind::Deletes || (found.kind == Kind::Drops && found.column.empty())) {
+          for (const auto& [where, first] : before->second.gave) {
+            if (where.first == found.key)
+              went[whereIn(table, where.first, where.second)] = escaped(first) + "\t" + std::string(wentMark);
+          }
+        }
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
@@ -1906,7 +1935,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   }
   const std::string walk = Format("%s%s%s", withPublishedTables ? "published-" : "", customersOwn ? "own" : "shipped",
                                   copyOf == CopyOf::FullestRow ? "-fullest" : "");
-  ends[walk] = endOf(snapshot, takenAway);
+  ends[walk] = endOf(snapshot, takenAway, std::move(went));
 }
 
 void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used) {
