@@ -580,12 +580,7 @@ struct RawStop {
 };
 
 // Each fails here once the release stops in its own words, or goes through.
-const std::vector<RawStop> unmendedStops{
-    {"22.4.0", "SINDDISSIDIOEMPRESA",
-     "on Firebird, where the customer has a column CODIGOSINDDISSIDIOEMP with values, the check before the release "
-     "reads it with a select that Firebird refuses (\"Ambiguous field name\")",
-     TTipoCon::Firebird},
-};
+const std::vector<RawStop> unmendedStops{};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
