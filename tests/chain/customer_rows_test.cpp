@@ -1,20 +1,30 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <ranges>
 #include <regex>
 #include <set>
 
+#include "conversion/drops.h"
 #include "conversion/journal.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/query.h"
 #include "platform/notices.h"
+#include "runner/preflight.h"
+#include "runner/release_record.h"
 #include "servers/server.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 #include "support/made_up_rows.h"
 #include "support/published_tables.h"
+#include "support/setup.h"
+#include "support/system.h"
 
 namespace tests {
 namespace {
@@ -340,6 +350,9 @@ const std::vector<Change> plainChanges{
     {"23.1.0", Sets, "OPERACAOFIS", "DESCROPERACAOFIS"},
     {"23.1.0", Overwrites, "OPERACAOFIS", "DESCROPERACAOFIS", "OPERACAOFIS.DESCROPERACAOFIS:"},
     {"23.1.0", Sets, "OUTRAOPERACAOICMSRJ", "ORIGEMDADO"},
+    // The order of the fields of an ISS layout version is the application's, also on a row that the customer holds
+    // under the version and field that it names.
+    {"23.1.0", Sets, "CAMPOVERSAOISS", "ORDEM", {}, {}, std::nullopt, false, true},
     {"23.3.0", Sets, "ESOCIALPRECED", "ORDEM"},
     // Rio Grande do Sul's codes of its annexes are valid until April 2024, also where 22.4.0 ended them earlier.
     {"23.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -414,7 +427,20 @@ const std::vector<Change> unmendedChanges{
      .kind = Drops,
      .table = "CALCAUTOARQEDOC",
      .column = "GUIA",
-     .fault = "names the texts that go, not the files that held them"},
+     .fault = "names the texts that go, not the files that held them; where the customer has a column TIPOGUIA, "
+              "takes it in with its values, gives it nothing of the guides, and drops them untold"},
+    {.release = "21.9.1",
+     .kind = Drops,
+     .table = "LAUDOMEDICOSSTEPI",
+     .column = "EPIEFICAZ",
+     .fault = "where the customer has a column LAUDOMEDICOSST.EPIEFICAZ, takes it in with its values, carries "
+              "nothing of the EPIs into it, and drops theirs"},
+    {.release = "21.7.0",
+     .kind = Sets,
+     .table = "JOBOBJETO",
+     .column = "*",
+     .server = TTipoCon::Firebird,
+     .fault = "writes its object 2 of job 8 over the customer's row of that key"},
     {.release = "22.6.0", .kind = Drops, .table = "INCENTIVOFATORAM", .column = "DATA", .fault = "counts the factors"},
     {.release = "22.7.1", .kind = Deletes, .table = "MATRINAC", .fault = "counts the links that go with the old key"},
     {.release = "22.12.0",
@@ -483,17 +509,6 @@ const std::vector<Change> unmendedChanges{
      .table = "JOBCONFIGSERVICO",
      .column = "QTDLIMITEJOBSSIMULTANEO",
      .fault = "writes 1 over the customer's 0"},
-    {.release = "21.12.0",
-     .kind = Sets,
-     .table = "TABSSIMPLES",
-     .column = "TIPOIMPOSTO",
-     .fault = "writes over the customer's column of that name that it takes in with its values"},
-    {.release = "21.12.1", .kind = Deletes, .table = "LAUDOMEDICOSSTFUNC", .fault = "drops the customer's rows"},
-    {.release = "21.12.1",
-     .kind = Sets,
-     .table = "SINDDISSIDIO",
-     .column = "PROCESSO",
-     .fault = "writes over the customer's column of that name that it takes in with its values"},
     {.release = "22.3.0",
      .kind = Sets,
      .table = "LAYOUTARQCONTABILIZACAO",
@@ -504,6 +519,39 @@ const std::vector<Change> unmendedChanges{
      .table = "SINDDISSIDIO",
      .column = "DATAALTERACAO",
      .fault = "writes over the customer's column of that name that it takes in with its values"},
+    {.release = "22.8.2",
+     .kind = Sets,
+     .table = "TOTALICMSRRDEBESPECIAIS",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name, which it takes in with its "
+              "values, past the guard over columns taken in (2 becomes 1 or 0)"},
+    {.release = "22.9.0",
+     .kind = Sets,
+     .table = "OUTRAOPERACAOICMS*",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name, which it takes in with its "
+              "values, past the guard over columns taken in (2 becomes 1 or 0)"},
+    {.release = "22.9.0",
+     .kind = Sets,
+     .table = "TOTALICMSAMDEBESPECIAIS",
+     .column = "ORIGEMDADO",
+     .fault = "writes the origin that it derives over the customer's column of that name (2 becomes 0)"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "OUTRAOPERACAOICMSAM",
+     .column = "GERADOAPURACAO",
+     .fault = "drops the column with a value of the customer's (2) that it carries nowhere, untold"},
+    {.release = "22.9.0",
+     .kind = Drops,
+     .table = "TOTALICMSAMDEBESPECIAIS",
+     .column = "GERADOAPURACAO",
+     .fault = "drops the column with a value of the customer's (2) that it carries nowhere, untold"},
+    {.release = "22.3.1",
+     .kind = Sets,
+     .table = "OPERACAOFISAJUSTE",
+     .column = "DATAFINAL",
+     .fault = "ends the customer's line 3 of 104225, under the operation and line that it names (2100-12-31 becomes "
+              "2021-06-30), which no entry declares"},
     {.release = "22.10.0",
      .kind = Sets,
      .table = "PAIS",
@@ -519,11 +567,6 @@ const std::vector<Change> unmendedChanges{
      .table = "FUNCPROCESSOTRABTRIB",
      .column = "OBS",
      .fault = "joins an observation with none, leaving a separator behind"},
-    {.release = "23.1.0",
-     .kind = Sets,
-     .table = "ATIVFEDERAL",
-     .column = "*",
-     .fault = "writes over the customer's columns of the periods that it takes in with their values"},
 };
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
@@ -532,6 +575,8 @@ struct RawStop {
   std::string_view release;
   std::string_view table;
   std::string_view fault;
+  /// The one server where it does so, if it is one.
+  std::optional<TTipoCon> server = std::nullopt;
 };
 
 // Each fails here once the release stops in its own words, or goes through.
@@ -547,6 +592,8 @@ struct TableRows {
   /// to what the releases make of it.
   std::set<std::string> planted = {};
   std::set<std::pair<std::string, Name>> given = {};
+  /// What each of those held when the customer last gave it, by key and column.
+  std::map<std::pair<std::string, Name>, std::string> gave = {};
 
   /// The key that a row is filed under by these key fields, or none where one of them is not among its values.
   static std::optional<std::string> keyOf(const std::map<Name, std::string>& values, const host::Names& fields) {
@@ -568,6 +615,25 @@ struct TableRows {
     return text;
   }
 
+  /// A column that is given another name, with its values and marks.
+  void rename(const Name& from, const Name& to) {
+    std::ranges::replace(columns, from, to);
+    std::ranges::replace(keyFields, from, to);
+    for (auto& [key, values] : rows) {
+      if (auto value = values.extract(from)) {
+        value.key() = to;
+        values.insert(std::move(value));
+      }
+    }
+    std::set<std::pair<std::string, Name>> marks;
+    for (const auto& [key, column] : given) marks.emplace(key, column == from ? to : column);
+    given = std::move(marks);
+    std::map<std::pair<std::string, Name>, std::string> values;
+    for (const auto& [where, value] : gave)
+      values.emplace(std::pair{where.first, where.second == from ? to : where.second}, value);
+    gave = std::move(values);
+  }
+
   [[nodiscard]] bool isCustomers(const std::string& key, const Name& column) const {
     return planted.contains(key) || given.contains({key, column});
   }
@@ -576,15 +642,19 @@ struct TableRows {
   void markWhatTheCustomerDid(const TableRows& before) {
     planted = before.planted;
     given = before.given;
+    gave = before.gave;
     for (const auto& [key, values] : rows) {
       const auto was = before.rows.find(key);
       if (was == before.rows.end()) {
         planted.insert(key);
+        for (const auto& [column, value] : values) gave[{key, column}] = value;
         continue;
       }
       for (const auto& [column, value] : values) {
         const auto then = was->second.find(column);
-        if (then == was->second.end() || then->second != value) given.insert({key, column});
+        if (then != was->second.end() && then->second == value) continue;
+        given.insert({key, column});
+        gave[{key, column}] = value;
       }
     }
   }
@@ -609,6 +679,10 @@ struct TableRows {
     }
     for (const auto& [key, column] : before.given) {
       if (const auto now = moved(key); now && host::contains(columns, column)) given.insert({*now, column});
+    }
+    for (const auto& [where, value] : before.gave) {
+      if (const auto now = moved(where.first); now && host::contains(columns, where.second))
+        gave.emplace(std::pair{*now, where.second}, value);
     }
   }
 };
@@ -1186,27 +1260,245 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
   return std::pair{table[1].str(), conditions};
 }
 
-/// What a customer holds in a column of their own: a text, a day, an amount, or a code of the table that the name
-/// points to. None for a whole number that names no table, since most are codes of lists that no table holds.
-std::optional<std::string> namesakeValue(const Name& table, const host::Column& column) {
+/// What customers hold in a column of their own, of each kind that its type takes: a text, a flag or a code of a
+/// list, a blank, days, amounts, and whole numbers (the first code of the table that the name points to, or else 0
+/// and others). The table's rows take them in turn.
+std::vector<std::string> namesakeValues(const Name& table, const host::Column& column) {
   const TipoCampo& type = column.type;
+  std::vector<std::string> values;
+  // A number that names a table holds one of its codes, and a code that names none is left alone, since the release
+  // may make a key over it; any other, a choice of a list, 0 and others.
+  const auto whole = [&] {
+    if (const auto key = firstKeyItNames(table, column.name)) return values.push_back(ValorParaSQL(*key));
+    if (column.name.starts_with("CODIGO")) return;
+    for (const char* number : {"0", "2", "9"}) values.emplace_back(number);
+  };
   switch (type.type) {
     case TFieldType::Varchar:
-    case TFieldType::Char: return ValorParaSQL(Variant(std::string(type.size >= 10 ? "Do cliente" : "1")));
-    case TFieldType::Date: return ValorParaSQL(Variant(TDate(2021y / 4 / 28)));
+    case TFieldType::Char:
+      for (const char* text : type.size >= 10 ? std::initializer_list<const char*>{"Do cliente", " ", "S"}
+                                              : std::initializer_list<const char*>{"1", "S", "N", "0"})
+        values.push_back(ValorParaSQL(Variant(std::string(text))));
+      break;
+    case TFieldType::Date:
+      for (const TDate day : {TDate(2021y / 4 / 28), TDate(1999y / 12 / 31), TDate(2030y / 6 / 30)})
+        values.push_back(ValorParaSQL(Variant(day)));
+      break;
     case TFieldType::Smallint:
     case TFieldType::Integer:
-    case TFieldType::Bigint:
-      if (const auto key = firstKeyItNames(table, column.name)) return ValorParaSQL(*key);
-      return std::nullopt;
+    case TFieldType::Bigint: whole(); break;
     case TFieldType::Numeric:
       if (type.scale == 0) {
-        if (const auto key = firstKeyItNames(table, column.name)) return ValorParaSQL(*key);
-        return std::nullopt;
+        whole();
+      } else if (type.size - type.scale >= 3) {
+        values = {"123.45", "0", "-1.5"};
       }
-      return type.size - type.scale >= 3 ? std::optional<std::string>("123.45") : std::nullopt;
-    default: return std::nullopt;
+      break;
+    default: break;
   }
+  return values;
+}
+
+/// Gives the rows of a table the values in turn, by a whole number of its key where it has one; else all the first.
+void giveInTurn(const Name& table, const Name& column, const std::vector<std::string>& values) {
+  ExecutarSQLDireto(Format("update %s set %s = %s", table, column, values.front()));
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  for (const host::Column& field : catalog.columns(table)) {
+    const bool whole = field.type.type == TFieldType::Smallint || field.type.type == TFieldType::Integer ||
+                       field.type.type == TFieldType::Bigint;
+    if (!whole || !host::contains(primary->fields, field.name)) continue;
+    for (std::size_t i = 1; i < values.size(); ++i) {
+      ExecutarSQLDireto(Format("update %s set %s = %s where mod(%s, %d) = %d", table, column, values[i], field.name,
+                               static_cast<int>(values.size()), static_cast<int>(i)));
+    }
+    return;
+  }
+}
+
+/// While it lives, the model of what the application has on its tables is read, as an upgrade reads it: the checks
+/// before a release and at its steps tell the customer's from it.
+struct ModelRead {
+  ModelRead() { host::drops::load(programFolder() / "dbmig-drops.tsv"); }
+  ~ModelRead() { host::drops::unload(); }
+  ModelRead(const ModelRead&) = delete;
+  ModelRead& operator=(const ModelRead&) = delete;
+};
+
+/// Runs a release as an upgrade does: the checks before its first change, then the plug-in, whose steps check what
+/// they are about to write. `firstRun` is false where the release was begun and stopped before. A database error gets
+/// the release and the statement added to its text, as `convert` gives it.
+void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun) {
+  const std::string release = host::releaseText(plugin.release());
+  const host::RunningRelease running(release);
+  host::checkReleasesNamesAndUniques(firstRun);
+  host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun);
+  try {
+    plugin.convert(dm);
+  } catch (const EDatabaseError& error) {
+    throw EDatabaseError(Format("%s: %s\n%s", release, error.what(), error.Sql()), error.Sql(), error.Kind());
+  }
+}
+
+/// What a stop gives the customer to run before upgrading again: the statements in "give it another name (...)",
+/// "drop them (...)", each on its own.
+std::vector<std::string> adviceOf(const std::string& text) {
+  static const std::regex asked(R"((?:another name|drop them) \()", std::regex::icase);
+  std::vector<std::string> statements;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), asked); it != std::sregex_iterator(); ++it) {
+    // To the parenthesis that closes it, past those of the statements and their texts.
+    const auto begin = static_cast<std::size_t>(it->position(0) + it->length(0));
+    int depth = 1;
+    bool quoted = false;
+    std::size_t end = begin;
+    for (; end < text.size(); ++end) {
+      const char c = text[end];
+      if (c == '\'') quoted = !quoted;
+      if (quoted) continue;
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) break;
+    }
+    const std::string inside = text.substr(begin, end - begin);
+    for (std::size_t from = 0; from < inside.size();) {
+      std::size_t to = inside.find("; ", from);
+      if (to == std::string::npos) to = inside.size();
+      if (const std::string one = Trim(inside.substr(from, to - from)); !one.empty()) statements.push_back(one);
+      from = to + 2;
+    }
+  }
+  return statements;
+}
+
+/// The table, the column and its new name of a statement that renames a column.
+std::optional<std::tuple<Name, Name, Name>> renameIn(const std::string& statement) {
+  static const std::regex rename(R"re(^alter table "?(\w+)"? (?:alter|rename) column "?(\w+)"? to "?(\w+)"?$)re",
+                                 std::regex::icase);
+  std::smatch parts;
+  if (!std::regex_match(statement, parts, rename)) return std::nullopt;
+  return std::tuple{UpperCase(parts[1].str()), UpperCase(parts[2].str()), UpperCase(parts[3].str())};
+}
+
+/// Whether a statement changes rows or the schema, other than the tables where an upgrade keeps what it did.
+bool changesSomething(std::string_view sql) {
+  if (UpperCase(std::string(sql)).find("DBMIG_") != std::string::npos) return false;
+  const host::StatementScan scan(sql);
+  return scan.changesSchema() || scan.changesRowsOnly();
+}
+
+/// What a walk of the chain left of the customer's rows and values, as "TABLE\tKEY\tCOLUMN" and what the customer gave
+/// it with what it holds at the end ("GONE" for a row that went), and the tables that the walk itself took rows or
+/// columns from (a release that stopped at them on one server may not have on the other).
+struct WalkEnd {
+  std::map<std::string, std::string> values;
+  std::set<Name> takenAway;
+};
+
+constexpr std::string_view wentMark = "\x01GONE";
+
+/// Where a walk of this server set keeps what it left, so that the walk on the other server compares: one file a
+/// walk and server.
+std::filesystem::path walkEndFile(std::string_view walk, TTipoCon server) {
+  const Setup& set = setup();
+  const std::string name =
+      Format("%s-%s-%s-%s.tsv", std::string(walk), set.firebirdServer ? "firebird-server" : "firebird-embedded",
+             set.postgresqlLocale.empty() ? "default" : set.postgresqlLocale,
+             server == TTipoCon::Firebird ? "Firebird" : "PostgreSQL");
+  return programFolder() / "customer-rows-walks" / name;
+}
+
+std::string escaped(std::string text) {
+  text = StringReplace(text, "\\", "\\\\");
+  text = StringReplace(text, "\t", "\\t");
+  return StringReplace(text, "\n", "\\n");
+}
+
+void keep(const WalkEnd& end, const std::filesystem::path& file) {
+  std::filesystem::create_directories(file.parent_path());
+  const std::filesystem::path written = file.string() + ".part";
+  {
+    std::ofstream out(written);
+    for (const Name& table : end.takenAway) out << "-\t" << table << '\n';
+    for (const auto& [where, value] : end.values) out << where << '\t' << value << '\n';
+  }
+  // Whole or not at all, for the walk on the other server that may read it meanwhile.
+  std::filesystem::rename(written, file);
+}
+
+/// What the walk on the other server left, where it ran on this build: none where it has not yet ended.
+std::optional<WalkEnd> keptBy(const std::filesystem::path& file) {
+  std::error_code failed;
+  const auto kept = std::filesystem::last_write_time(file, failed);
+  if (failed || kept < std::filesystem::last_write_time(std::filesystem::canonical("/proc/self/exe"))) return {};
+  std::ifstream in(file);
+  WalkEnd end;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("-\t")) {
+      end.takenAway.insert(line.substr(2));
+      continue;
+    }
+    // The value is after the third tab; it is kept as `escaped` wrote it, and compared so.
+    std::size_t at = 0;
+    for (int tab = 0; tab < 3 && at != std::string::npos; ++tab) at = line.find('\t', at + 1);
+    if (at == std::string::npos) continue;
+    end.values[line.substr(0, at)] = line.substr(at + 1);
+  }
+  return end;
+}
+
+/// Where a value of the customer's is kept in a `WalkEnd`, and what it was given and holds.
+std::string whereIn(const Name& table, const std::string& key, const Name& column) {
+  return Format("%s\t%s\t%s", table, escaped(key), column);
+}
+
+/// What the chain left of the customer's rows, as `keptBy` reads it back; `went` holds the rows that went.
+WalkEnd endOf(const Snapshot& snapshot, const std::set<Name>& takenAway, std::map<std::string, std::string> went) {
+  WalkEnd end{std::move(went), takenAway};
+  for (const auto& [table, rows] : snapshot) {
+    for (const auto& [where, first] : rows.gave) {
+      const auto row = rows.rows.find(where.first);
+      if (row == rows.rows.end()) continue;
+      const auto value = row->second.find(where.second);
+      if (value == row->second.end()) continue;
+      end.values[whereIn(table, where.first, where.second)] = escaped(first) + "\t" + escaped(value->second);
+    }
+  }
+  return end;
+}
+
+/// The tables where the application differs by server on purpose.
+std::set<Name> differingByServer() {
+  std::set<Name> tables;
+  for (const auto* changes : {&plainChanges, &unmendedChanges}) {
+    for (const Change& change : *changes) {
+      if (change.server) tables.insert(Name(change.table));
+    }
+  }
+  return tables;
+}
+
+/// The differences between what two walks left of the same values, a line each: a value that the customer gave alike
+/// on both servers and that ends otherwise. What the customer could give on one server only (a copy that the other
+/// refused) is not compared.
+std::vector<std::string> differences(const WalkEnd& here, const WalkEnd& there) {
+  std::set<Name> passed = differingByServer();
+  passed.insert(here.takenAway.begin(), here.takenAway.end());
+  passed.insert(there.takenAway.begin(), there.takenAway.end());
+  const auto tableOf = [](const std::string& where) { return where.substr(0, where.find('\t')); };
+  std::vector<std::string> found;
+  const auto add = [&](const std::string& where, const std::string& mine, const std::string& theirs) {
+    if (passed.contains(tableOf(where))) return;
+    found.push_back(Format("%s: here %s, on the other server %s", StringReplace(where, "\t", " "), mine, theirs));
+  };
+  const auto given = [](const std::string& both) { return both.substr(0, both.find('\t')); };
+  const auto left = [](const std::string& both) { return both.substr(both.find('\t') + 1); };
+  for (const auto& [where, value] : here.values) {
+    const auto other = there.values.find(where);
+    if (other == there.values.end() || given(other->second) != given(value) || left(other->second) == left(value))
+      continue;
+    add(where, Format("%s (given %s)", left(value), given(value)), left(other->second));
+  }
+  return found;
 }
 
 class CustomerRows : public DatabaseTest {
@@ -1227,6 +1519,11 @@ class CustomerRows : public DatabaseTest {
   /// them: with it, the customer has a column of the same name and type, with values, before the release.
   std::map<std::string, std::vector<std::pair<Name, host::Column>>> addedBy;
   std::set<const RawStop*> stopped;
+  /// What each walk left of the customer's rows, by the walk.
+  std::map<std::string, WalkEnd> ends;
+  /// Keeps what the walks left, and compares it with what the same walks left on the other server of this set, where
+  /// they have ended on this build: beside the application's known differences, both leave the same.
+  void compareWithTheOtherServer();
   /// Fails on each entry due here that did not match.
   void checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used);
 };
@@ -1234,7 +1531,20 @@ ON_BOTH_SERVERS(CustomerRows);
 
 void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn, std::set<const Change*>& used,
                                      CopyOf copyOf) {
+  const ModelRead model;
   host::notices::take();
+  // The customer's columns that the running release took as its own, with their values, as it tells them.
+  std::set<std::pair<Name, Name>> takenIn;
+  host::notices::onNotice([&](std::string_view notice) {
+    const std::string text(notice);
+    const std::size_t dot = text.find('.');
+    const std::size_t colon = text.find(':');
+    if (text.find("com seus valores") != std::string::npos && dot < colon)
+      takenIn.emplace(text.substr(0, dot), text.substr(dot + 1, colon - dot - 1));
+  });
+  const std::shared_ptr<void> noLongerWatched(nullptr, [](void*) { host::notices::onNotice({}); });
+  std::set<Name> takenAway;                 ///< The tables that the walk took the customer's rows or columns from.
+  std::map<std::string, std::string> went;  ///< The customer's rows that went, as `WalkEnd` keeps them.
   // Tables whose texts a release needs as it shipped them, where the customer's were taken back.
   std::set<Name> asShipped;
   Snapshot snapshot;
@@ -1246,15 +1556,26 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
   const auto dropNamesakes = [&](const std::function<bool(const Planted&)>& which) {
     for (const Planted& namesake : namesakes) {
       if (!which(namesake)) continue;
+      takenAway.insert(namesake.table);
       try {
         ExecutarSQLDireto(Format("alter table %s drop %s", namesake.table, namesake.condition));
+        continue;
       } catch (const EDatabaseError&) {
-        // Firebird keeps a column that something of the release's already uses: it loses the customer's values.
-        try {
-          ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
-        } catch (const EDatabaseError&) {
-          // The release's own rule wants a value there: the release says which rows, and stops again.
-        }
+        // Firebird keeps a column that something of the release's already uses: it gets another name, or else loses
+        // the customer's values.
+      }
+      try {
+        ExecutarSQLDireto(
+            host::serverOf(GetParam())
+                .dialect->renameColumn(namesake.table, namesake.condition, namesake.condition + "_CLIENTE"));
+        continue;
+      } catch (const EDatabaseError&) {
+        // Then the values go.
+      }
+      try {
+        ExecutarSQLDireto(Format("update %s set %s = null", namesake.table, namesake.condition));
+      } catch (const EDatabaseError&) {
+        // The release's own rule wants a value there: the release says which rows, and stops again.
       }
     }
     std::erase_if(namesakes, which);
@@ -1309,11 +1630,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           const auto rows = snapshot.find(table);
           if (rows == snapshot.end() || rows->second.rows.empty() || host::contains(rows->second.columns, column.name))
             continue;
-          const auto value = namesakeValue(table, column);
-          if (!value) continue;
+          const std::vector<std::string> values = namesakeValues(table, column);
+          if (values.empty()) continue;
           try {
             ExecutarSQLDireto(host::serverOf(GetParam()).dialect->addColumn(table, column.name, column.type));
-            ExecutarSQLDireto(Format("update %s set %s = %s", table, column.name, *value));
+            giveInTurn(table, column.name, values);
           } catch (const EDatabaseError&) {
             continue;  // The table does not take it.
           }
@@ -1326,18 +1647,25 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     }
 
     statements.clear();
+    takenIn.clear();
     nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
+    // The release begins anew until a stop has let it change something.
+    bool firstRun = true;
+    std::set<std::string> followed;  ///< The advice of each stop, followed once.
     for (bool done = false; !done;) {
+      const std::size_t sent = statements.size();
       try {
-        convert(plugin, dm);
+        upgradeTo(plugin, dm, firstRun);
         done = true;
       } catch (const EDatabaseError& error) {
+        firstRun = false;
         // The server's own error: the release did not say what is wrong with which rows. It fails, unless it is a
         // fault not yet mended; either way the customer's rows at their limits and columns of their own in the tables
         // of the statement go, and the release runs again, so that one stop hides nothing after it.
         const std::string text = Format("%s %s", error.what(), error.Sql());
         const auto known = std::ranges::find_if(unmendedStops, [&](const RawStop& stop) {
-          return stop.release == release && namesTable(text, stop.table);
+          return stop.release == release && namesTable(text, stop.table) &&
+                 stop.server.value_or(GetParam()) == GetParam();
         });
         if (known != unmendedStops.end()) {
           stopped.insert(&*known);
@@ -1349,7 +1677,16 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           if (!stoppedAt.insert({release, table}).second) continue;
           tables.insert(table);
           for (const auto& [limited, condition] : atTheirLimits) {
-            if (limited == table) tryToDelete(table, condition);
+            if (limited != table) continue;
+            tryToDelete(table, condition);
+            takenAway.insert(table);
+          }
+        }
+        // A select names no table whose rows it changes: then those of the customer's columns that it names.
+        if (tables.empty()) {
+          for (const Planted& namesake : namesakes) {
+            if (namesTable(text, namesake.table) && stoppedAt.insert({release, namesake.table}).second)
+              tables.insert(namesake.table);
           }
         }
         if (tables.empty()) throw;
@@ -1365,10 +1702,50 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         }
         std::cout << release << " stopped with the server's error at the customer's rows: " << error.what() << '\n';
       } catch (const Exception& refusal) {
+        const std::string text = refusal.what();
+        // A stop before the first change leaves the customer's rows as they were: it is told. One at a step leaves
+        // what the release did before it, and the release goes on from there the next time.
+        const bool nothingChanged = text.find("Nothing was changed") != std::string::npos;
+        if (nothingChanged) {
+          for (std::size_t i = sent; i < statements.size(); ++i) {
+            if (changesSomething(statements[i]))
+              ADD_FAILURE() << release << " says that nothing was changed, and sent " << statements[i].substr(0, 300)
+                            << "\nThe stop: " << text.substr(0, 600);
+          }
+        } else {
+          firstRun = false;
+        }
+        // The customer does what the stop says, where it gives the statements, and upgrades again.
+        if (const std::vector<std::string> advice = adviceOf(text); !advice.empty()) {
+          if (!followed.insert(text).second) {
+            ADD_FAILURE() << release << " stops again after its advice was followed: " << text.substr(0, 600);
+            throw;
+          }
+          for (const std::string& statement : advice) {
+            try {
+              ExecutarSQLDireto(statement);
+            } catch (const EDatabaseError& error) {
+              ADD_FAILURE() << release << "'s stop gives a statement that fails: " << statement << ": " << error.what();
+              continue;
+            }
+            // A column of the customer's that is given another name keeps its values under it. The rows are not read
+            // again: what the release did before a stop at a step is still to be compared.
+            const auto renamed = renameIn(statement);
+            if (!renamed) continue;
+            const Name& table = std::get<0>(*renamed);
+            const Name& from = std::get<1>(*renamed);
+            std::erase_if(namesakes, [&](const Planted& namesake) {
+              return namesake.table == table && namesake.condition == from;
+            });
+            if (const auto rows = snapshot.find(table); rows != snapshot.end())
+              rows->second.rename(from, std::get<2>(*renamed));
+          }
+          std::cout << release << " stopped, and its advice was followed: " << text << '\n';
+          continue;
+        }
         // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their
         // table; or it looks for a row of the system's by its text, such as a currency, and names the table that
         // lacks it. It runs again without them.
-        const std::string text = refusal.what();
         // A refusal names the table whose rows it refuses, or their column.
         const auto named = [&](const Planted& row) {
           if (namesTable(text, row.table)) return true;
@@ -1380,8 +1757,10 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         std::vector<Name> retold;
         // A release that stops at a column of the customer's under the name of one it adds, naming it: the column
         // goes, and the release runs again.
+        // One that the release took as its own is the release's by then, and stays.
         dropNamesakes([&](const Planted& namesake) {
-          const bool meant = namesTable(text, namesake.table) && namesTable(text, namesake.condition);
+          const bool meant = !takenIn.contains({namesake.table, namesake.condition}) &&
+                             namesTable(text, namesake.table) && namesTable(text, namesake.condition);
           if (meant) retold.push_back(namesake.table);
           return meant;
         });
@@ -1391,17 +1770,22 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         const auto refused = rowsNamedBy(text);
         std::int64_t gone = 0;
         if (refused && snapshot.contains(refused->first)) {
+          std::vector<std::string> found;
           for (const std::string& condition : refused->second) {
             try {
-              gone += count(refused->first, condition);
+              const std::int64_t rows = count(refused->first, condition);
+              gone += rows;
+              if (rows > 0) found.push_back(condition);
             } catch (const EDatabaseError&) {
-              // It names a column that the release has yet to make: the rows are those it has no parent for.
+              // It names a column that the release has yet to make (the rows are those it has no parent for, or those
+              // that the new column would repeat in), and then the rows by their key.
             }
           }
           if (gone > 0) {
-            for (const std::string& condition : refused->second)
+            for (const std::string& condition : found)
               ExecutarSQLDireto(Format("delete from %s where %s", refused->first, condition));
             retold.push_back(refused->first);
+            takenAway.insert(refused->first);
           }
         }
         if (gone == 0) {
@@ -1409,6 +1793,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
               retold.push_back(table);
               asShipped.insert(table);
+              takenAway.insert(table);
             }
           }
           if (std::ranges::none_of(atTheirLimits, named) && retold.empty()) throw;
@@ -1416,6 +1801,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         for (const auto& [table, condition] : atTheirLimits | std::views::filter(named)) {
           tryToDelete(table, condition);
           retold.push_back(table);
+          takenAway.insert(table);
         }
         for (const Name& table : retold) {
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
@@ -1463,6 +1849,13 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       if (catalog.exists(host::ObjectKind::Table, table)) after = read(table, before->second.keyFields);
       std::set<std::pair<Kind, Name>> told, failed;
       for (const Found& found : compare(table, before->second, after)) {
+        // The customer's rows that go, for the walk on the other server.
+        if (found.kind == Kind::Deletes || (found.kind == Kind::Drops && found.column.empty())) {
+          for (const auto& [where, first] : before->second.gave) {
+            if (where.first == found.key)
+              went[whereIn(table, where.first, where.second)] = escaped(first) + "\t" + std::string(wentMark);
+          }
+        }
         const auto matches = [&](const Change& change) {
           return change.release == release && change.kind == found.kind && change.table == table &&
                  change.column == found.column && change.server.value_or(GetParam()) == GetParam() &&
@@ -1504,9 +1897,12 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                 Format("%s: the customer's, and no notice \"%s...\" names the row by its key and the value it had%s",
                        what, plain->notice, near);
           }
-        } else if (!plain->notice.empty() && once(told)) {
-          EXPECT_THAT(notices, Contains(HasSubstr(std::string(plain->notice))))
-              << release << " changed " << table << " " << found.column << " without telling";
+        } else if (!plain->notice.empty() && once(told) &&
+                   std::ranges::none_of(notices, [&](const std::string& notice) {
+                     return notice.find(plain->notice) != std::string::npos;
+                   })) {
+          failure = Format("%s changed %s %s without telling: no notice \"%s...\"", release, table, found.column,
+                           plain->notice);
         }
         if (!failure) continue;
         const auto unmended = std::ranges::find_if(unmendedChanges, [&](const Change& fault) {
@@ -1532,6 +1928,9 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
   }
+  const std::string walk = Format("%s%s%s", withPublishedTables ? "published-" : "", customersOwn ? "own" : "shipped",
+                                  copyOf == CopyOf::FullestRow ? "-fullest" : "");
+  ends[walk] = endOf(snapshot, takenAway, std::move(went));
 }
 
 void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<const Change*>& used) {
@@ -1554,6 +1953,7 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
                                         << change.column;
   }
   for (const RawStop& stop : unmendedStops) {
+    if (stop.server.value_or(GetParam()) != GetParam()) continue;
     EXPECT_TRUE(stopped.contains(&stop)) << stop.release << " no longer stops with the server's error at " << stop.table
                                          << " (" << stop.fault << "): mended? Then take it out";
   }
@@ -1564,10 +1964,31 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
   }
 }
 
+void CustomerRows::compareWithTheOtherServer() {
+  const TTipoCon other = GetParam() == TTipoCon::Firebird ? TTipoCon::PostgreSQL : TTipoCon::Firebird;
+  for (const auto& [walk, end] : ends) {
+    keep(end, walkEndFile(walk, GetParam()));
+    const auto there = keptBy(walkEndFile(walk, other));
+    if (!there) {
+      std::cout << "The walk " << walk
+                << " on the other server has not ended on this build: it compares when it does\n";
+      continue;
+    }
+    const std::vector<std::string> found = differences(end, *there);
+    std::cout << "The walk " << walk << " compared with the other server's: " << end.values.size() << " values here, "
+              << there->values.size() << " there, " << found.size() << " differences\n";
+    std::string shown;
+    for (std::size_t i = 0; i < std::min<std::size_t>(found.size(), 40); ++i) shown += "\n  " + found[i];
+    EXPECT_TRUE(found.empty()) << "the walk " << walk << " leaves the customer's rows otherwise than on the other "
+                               << "server:" << shown;
+  }
+}
+
 TEST_P(CustomerRows, EveryReleaseDropsMergesOrChangesOnlyWhatItPlainlySetsAndTellsWhatGoes) {
   std::set<const Change*> used;
   checkEveryReleaseBothWays(false, used);
   checkAllWereUsed(false, used);
+  compareWithTheOtherServer();
 }
 
 /// The first codes of a table that the sample has, as text.
@@ -1613,6 +2034,7 @@ TEST_P(CustomerRows, WithThePublishedTablesEveryReleaseDropsMergesOrChangesOnlyW
   std::set<const Change*> used;
   checkEveryReleaseBothWays(true, used);
   checkAllWereUsed(true, used);
+  compareWithTheOtherServer();
 }
 
 }  // namespace

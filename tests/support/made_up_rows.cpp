@@ -446,6 +446,9 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
   const host::Catalog catalog(nDMConexao.Conexao());
   const std::set<host::Name> changed = changedBy(statements);
   std::map<host::Name, std::set<Condition>> codes;
+  // The other columns that a statement picks the same rows by, each by one literal: a row under the code is the one
+  // that the statement works on only where it holds those too (its state, its type of line).
+  std::map<host::Name, std::map<Condition, std::set<Condition>>> together;
   std::map<host::Name, std::set<TDate>> days;
   std::map<host::Name, host::Names> fieldsOf;
   for (const host::Name& table : changed) {
@@ -472,6 +475,7 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
       }
     }
     if (tables.empty()) continue;
+    std::map<host::Name, std::map<host::Name, std::set<std::string>>> picked;
     for (auto it = std::sregex_iterator(sql.begin(), sql.end(), named); it != std::sregex_iterator(); ++it) {
       // An assignment (set A = 1, B = 2) gives a value; it picks no rows.
       const std::string before = UpperCase(Trim((*it)[1].str()));
@@ -482,6 +486,7 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
         std::set<Condition>& ofTable = codes[table];
         if ((*it)[3].matched) {
           ofTable.insert({column, (*it)[3].str()});
+          picked[table][column].insert((*it)[3].str());
           continue;
         }
         // A list of codes, or of texts without commas of their own.
@@ -491,6 +496,17 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
           std::string code = list.substr(begin, end - begin);
           std::erase_if(code, [](char c) { return c == ' '; });
           if (!code.empty() && ofTable.size() < 60) ofTable.insert({column, code});
+        }
+      }
+    }
+    for (const auto& [table, byColumn] : picked) {
+      std::set<Condition> alone;
+      for (const auto& [column, literals] : byColumn) {
+        if (literals.size() == 1) alone.insert({column, *literals.begin()});
+      }
+      for (const Condition& condition : alone) {
+        for (const Condition& other : alone) {
+          if (other != condition) together[table][condition].insert(other);
         }
       }
     }
@@ -537,6 +553,8 @@ host::Names giveTheNamedRowsCustomersOwnValues(const std::vector<std::string>& s
             equal.push_back(Format("%s = %s", primary->fields[i], ValorParaSQL(first.Fields()[i])));
           host::Names values = fields;
           std::ranges::replace(values, column, code);
+          for (const auto& [other, literal] : together[table][{column, code}])
+            std::ranges::replace(values, other, literal);
           tryToRun(Format("insert into %s (%s) select %s from %s where %s", table, Join(fields, ", "),
                           Join(values, ", "), table, Join(equal, " and ")));
         }
