@@ -292,7 +292,11 @@ struct Model {
   std::vector<Neighbours> neighbours;  ///< The release and a neighbour that no schema change tells apart.
 };
 
-Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain) {
+/// The model of the release, made by running the chain on a database of its own. That takes minutes, and the
+/// customer's server is asked at each release whether it is still there, so that a server gone meanwhile is met then.
+Model modelOf(const Address& address, Release release, const std::vector<Plugin>& chain, TnSQLConnection& customer) {
+  const std::string oneRow = customer.Dialect().oneRowSource();
+  const std::string stillThere = "select 1" + (oneRow.empty() ? std::string() : " from " + oneRow);
   const ModelDatabase database(address);
   CurrentConnection connection(database.server(), database.params());
   baseline::install(baseline::Sample::Without);
@@ -332,6 +336,7 @@ Model modelOf(const Address& address, Release release, const std::vector<Plugin>
   // The rows before the release and before its successor, in case either changes no table.
   KeyedRows before;
   for (auto plugin = chain.begin(); plugin != chain.end(); ++plugin) {
+    customer.Query(stillThere);
     const bool ofThePair = plugin->release() == release || plugin->previous() == release;
     if (ofThePair) before = keyedRows(connection);
     if (plugin->release() == release)
@@ -887,7 +892,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   const auto addedLater = drops::columnsAddedByEachRelease();
   drops::unload();
 
-  const CurrentConnection connection(claimingServer(address.kind), address.params);
+  CurrentConnection connection(claimingServer(address.kind), address.params);
   awaitStoppedRunners();
   // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
   checkBeforeUpgrade();
@@ -907,7 +912,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   const Names views = Catalog(nDMConexao.Conexao()).all(ObjectKind::View);
 
   std::cout << "Comparing the database with release " << releaseText << "..." << std::endl;
-  Model model = modelOf(address, release, chain);
+  Model model = modelOf(address, release, chain, connection);
   for (const auto& [made, tables] : addedLater) {
     if (parseRelease(made) <= release) continue;
     for (const auto& [table, columns] : tables) {
