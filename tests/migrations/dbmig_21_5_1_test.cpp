@@ -83,7 +83,8 @@ TEST_P(Release_21_5_1, TheIncidencesEndNeverLaterThanTheCustomersEndAndAMovedEnd
 
   EXPECT_EQ(rows("select CODIGOINCIRRF, DATAFINAL from ESOCIALINCIRRF where CODIGOINCIRRF in (15, 35, 44) order by 1"),
             (Rows{"15|2022-03-09", "35|NULL", "44|2020-12-31"}));
-  EXPECT_THAT(notices, Contains("ESOCIALINCIRRF: 1 registro(s) encerrado(s) em 09/03/2022 (CODIGOINCIRRF: 15 até 01/01/2023)."));
+  EXPECT_THAT(notices,
+              Contains("ESOCIALINCIRRF: 1 registro(s) encerrado(s) em 09/03/2022 (CODIGOINCIRRF: 15 até 01/01/2023)."));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALINCIRRF: 1 registro(s) começa(m) depois de 09/03/2022"),
                                       HasSubstr("(CODIGOINCIRRF: 35)"))));
 }

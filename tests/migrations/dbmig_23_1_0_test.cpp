@@ -67,8 +67,10 @@ TEST_P(Release_23_1_0, TheCustomersOwnPeriodsOfTheActivitiesAreToldWhereTheyMove
       EXPECT_THAT(notices, Contains("ATIVFEDERAL: 2 registro(s) passaram a começar em 01/01/1900, antes da data "
                                     "inicial que tinham (CODIGOATIVFEDERAL: 1091-1/00 de 01/03/2015, 7820-5/00 de "
                                     "01/01/2010)."));
-      EXPECT_THAT(notices,
-                  Contains("ATIVFEDERAL: 1 registro(s) encerrado(s) em 30/06/2020 (CODIGOATIVFEDERAL: 1091-1/00 até 31/12/2024)."));
+      EXPECT_THAT(
+          notices,
+          Contains(
+              "ATIVFEDERAL: 1 registro(s) encerrado(s) em 30/06/2020 (CODIGOATIVFEDERAL: 1091-1/00 até 31/12/2024)."));
     }
   }
 }
