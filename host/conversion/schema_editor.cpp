@@ -99,6 +99,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   triggersTold_.clear();
   std::vector<std::string> tables;
   Statements mend;
+  // A column's own type in place of a domain's, given once all that stands on the column is gone.
+  Statements offDomains;
   std::vector<std::string> sameNames;
   Statements renames;
   std::vector<std::string> taken;
@@ -115,8 +117,31 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       const auto target = retypeTarget(table, *old, type);
       if (!target) continue;
       if (auto domain = columnsDomainLost(table, *old, *target)) {
-        tables.push_back("this release would take " + domain->what);
-        mend.push_back(std::move(domain->drop));
+        // A server that refuses to retype a column under a view refuses it a type of its own too: what reads the
+        // column goes first.
+        std::vector<std::string> readers;
+        if (dialect_.viewsBlockRetype()) {
+          for (const Registro& user : connection_.QueryCatalog(dialect_.usersQuery(table, old->name))) {
+            if (user["KIND"].AsString() != "V") continue;
+            const Name view = user["NAME"].AsString();
+            for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
+              if (contains(mend, reader.drop)) continue;
+              readers.push_back(reader.what);
+              mend.push_back(reader.drop);
+            }
+            const std::string written = dialect_.reachable(connection_, view);
+            std::string drop = dialect_.dropCustomersView(connection_, written);
+            if (contains(mend, drop)) continue;
+            readers.push_back(Format("the view %s, which reads it", shownName(written)));
+            mend.push_back(std::move(drop));
+          }
+        }
+        tables.push_back(
+            "this release would take " + domain->what +
+            (readers.empty()
+                 ? std::string()
+                 : ", and the server gives the column no type of its own under what reads it: " + Join(readers, ", ")));
+        offDomains.push_back(std::move(domain->drop));
       }
       // A number that the customer made wider than the server's widest decimal with the release's places would be
       // narrowed.
@@ -257,6 +282,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   if (!tables.empty() || !refused.empty()) {
     std::vector<std::string> told = tables;
     for (const RowsRefused& rows : refused) told.push_back(Format("%s. %s", rows.what, rows.todo));
+    std::ranges::move(offDomains, std::back_inserter(mend));
     std::string todo = tables.empty()
                            ? std::string()
                            : Format("keep elsewhere what you need of them, drop them (%s)", Join(mend, "; "));

@@ -41,6 +41,8 @@ TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt)
   execute("create domain CLI_DCOTAS as integer default 0 check (value >= 0)");
   execute("alter table SOCIO alter QUANTCOTAS type CLI_DCOTAS");
   execute("update SOCIO set QUANTCOTAS = 7");
+  // A view over the column: a server that gives no column a type of its own under a view has it go first.
+  execute("create view CLI_VCOTAS as select QUANTCOTAS from SOCIO");
   const std::string partners = query("select count(*) from SOCIO");
   ASSERT_NE(partners, "0");
   execute("create domain CLI_DTEXTO as varchar(2500) check (value <> 'proibido')");
