@@ -64,7 +64,7 @@ using enum Kind;
 // What each release plainly does to rows that a customer may hold. Anything else that goes, merges or changes fails.
 const std::vector<Change> plainChanges{
     {"21.3.0", Sets, "CFGNFSE", "DESCRICAO"},
-    {"21.3.0", Sets, "ECFOPERACAOFIS", "FORMULA"},
+    {"21.3.0", Sets, "ECFOPERACAOFIS", "FORMULA", "ECFOPERACAOFIS.FORMULA:"},
     {"21.3.0", Sets, "ECFOPERACAOFIS", "CODIGOLANCAMENTO"},
     // A lesson type of 0, part of the key, becomes none.
     {"21.3.0", Deletes, "FERIASEVDCTO", {}, {}, "FERIASEVDCTO, with no lesson type where it held 0"},
@@ -104,7 +104,7 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Deletes, "DEFPLANOESPEC", {}, "DEFPLANOESPEC:"},
     {"21.7.1", Deletes, "DEFPLANOPADRAO", {}, "DEFPLANOPADRAO:"},
     {"21.7.1", Deletes, "PROCEDIMENTOSDIAGNOSTICOS", {}, "PROCEDIMENTOSDIAGNOSTICOS:"},
-    {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA"},
+    {"21.7.1", Sets, "ESOCIALEVENTO", "NATUREZA", "ESOCIALEVENTO.NATUREZA:"},
     {"21.7.1", Sets, "ESOCIALEVENTO", "DATAFINAL"},
     {"21.7.1", Sets, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI"},
     {"21.7.1", Overwrites, "ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI",
@@ -115,7 +115,7 @@ const std::vector<Change> plainChanges{
     {"21.7.1", Drops, "ESTABHISTORICOSOC", "CODIGOESTAB", "ESTABHISTORICOSOC.CODIGOESTAB:"},
     {"21.8.0", Sets, "JOBCONFIGSERVICO", "EHXMLANTIGO", "JOBCONFIGSERVICO: "},
     // Code 576 is valid again: its lines lose their end, without a word where it is the one that the application gave.
-    {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"21.8.2", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
     {"21.8.2", Deletes, "OPERACAOFIS", {}, "OPERACAOFIS:"},
     {"21.8.2", Deletes, "OPERACAOFISAJUSTE", {}, "OPERACAOFIS:"},
     // An operation goes with its own rows: its lines of the ECF and its orders.
@@ -180,6 +180,7 @@ const std::vector<Change> plainChanges{
     {"21.11.0", Drops, "DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS", {}, "DADOSOBRIGATORIOSADMISSAO.EXPEDCTPS"},
     {"21.11.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR1000 and the other tables of their events"},
     {"21.11.0", Drops, "FUNCCONTRATOPRE", "CODIGOESOCIALTRANSACAO", "FUNCCONTRATOPRE.CODIGOESOCIALTRANSACAO:"},
+    {"21.11.0", Drops, "DADOSOBRIGATORIOSADMISSAO", "CADASTRATREICAP", "DADOSOBRIGATORIOSADMISSAO.CADASTRATREICAP:"},
     {"21.11.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
     {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
@@ -257,7 +258,7 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "QTDECONTASLINHA", "LAYOUTARQCONTABILIZACAO: o layout interno"},
     // Rio Grande do Sul's operations that are valid again reopen the customer's own lines too, told.
     {"22.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
-    {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
+    {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
     {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
@@ -401,28 +402,6 @@ const std::vector<Change> plainChanges{
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
 const std::vector<Change> unmendedChanges{
-    // Notices that count the customer's few rows, or values, that go, and name none of them.
-    {.release = "21.5.1",
-     .kind = Drops,
-     .table = "AMBIENTETRAB",
-     .column = "*",
-     .fault = "counts the values of each column that goes, and names no workplace"},
-    {.release = "21.9.0", .kind = Deletes, .table = "ESOCIALDADOSS2240", .fault = "counts the lines that go"},
-    {.release = "21.9.0",
-     .kind = Drops,
-     .table = "ESOCIALDADOSS2240",
-     .column = "*",
-     .fault = "counts the lines whose risk factor and sequence go"},
-    {.release = "21.9.0",
-     .kind = Drops,
-     .table = "LAUDOMEDICOSST*",
-     .column = "*",
-     .fault = "names the reports that merge, not the rows whose workplace and post go"},
-    {.release = "21.9.0",
-     .kind = Deletes,
-     .table = "LAUDOMEDICOSST",
-     .fault = "names the reports that merge, not these"},
-    {.release = "21.9.1", .kind = Drops, .table = "CATSIT*", .fault = "counts the situations that it carries"},
     {.release = "21.10.0",
      .kind = Drops,
      .table = "CALCAUTOARQEDOC",
@@ -441,46 +420,7 @@ const std::vector<Change> unmendedChanges{
      .column = "*",
      .server = TTipoCon::Firebird,
      .fault = "writes its object 2 of job 8 over the customer's row of that key"},
-    {.release = "22.6.0", .kind = Drops, .table = "INCENTIVOFATORAM", .column = "DATA", .fault = "counts the factors"},
-    {.release = "22.7.1", .kind = Deletes, .table = "MATRINAC", .fault = "counts the links that go with the old key"},
-    {.release = "22.12.0",
-     .kind = Drops,
-     .table = "FUNCPROCESSOTRABTRIB*",
-     .column = "SEQ",
-     .fault = "names the payments whose lines it sums, not the periods of the lines that go"},
-    // A customer's row or value that goes or changes, untold.
-    {.release = "21.5.1",
-     .kind = Overwrites,
-     .table = "FATORRISCO",
-     .column = "DATAFINAL",
-     .withPublishedTables = true,
-     .fault = "takes away the customer's end of a risk factor that the published table lists"},
-    {.release = "21.3.0",
-     .kind = Sets,
-     .table = "ECFOPERACAOFIS",
-     .column = "FORMULA",
-     .fault = "empties the customer's formula of 42902's line under another layout version, as it corrects its own"},
-    {.release = "21.7.1",
-     .kind = Sets,
-     .table = "ESOCIALEVENTO",
-     .column = "NATUREZA",
-     .fault = "writes the official nature over the customer's text"},
-    {.release = "21.8.2",
-     .kind = Sets,
-     .table = "OPERACAOFISAJUSTE",
-     .column = "DATAFINAL",
-     .fault = "takes away the customer's own end of a line of 576, not only the one the application gave"},
-    {.release = "22.1.0",
-     .kind = Sets,
-     .table = "OPERACAOFISAJUSTE",
-     .column = "DATAFINAL",
-     .fault = "names the line that it ends, not the end that the customer had given it"},
     {.release = "21.8.3",
-     .kind = Sets,
-     .table = "OPERACAOFISAJUSTE",
-     .column = "DATAFINAL",
-     .fault = "moves the customer's own end of a line"},
-    {.release = "22.4.1",
      .kind = Sets,
      .table = "OPERACAOFISAJUSTE",
      .column = "DATAFINAL",
@@ -499,11 +439,6 @@ const std::vector<Change> unmendedChanges{
      .table = "DADOSNAOOBRIGATORIOSADMISSAO",
      .column = "EXPEDCTPS",
      .fault = "does not carry the day where the customer's column of that name is already there, and drops it"},
-    {.release = "21.11.0",
-     .kind = Drops,
-     .table = "DADOSOBRIGATORIOSADMISSAO",
-     .column = "CADASTRATREICAP",
-     .fault = "drops the column with its values, untold"},
     {.release = "21.11.1",
      .kind = Sets,
      .table = "JOBCONFIGSERVICO",
@@ -562,11 +497,6 @@ const std::vector<Change> unmendedChanges{
      .table = "FUNCPROCESSOTRABTRIB*",
      .column = "DATAPGTO",
      .fault = "writes over the customer's column of that name that it takes in with its values"},
-    {.release = "22.12.0",
-     .kind = Sets,
-     .table = "FUNCPROCESSOTRABTRIB",
-     .column = "OBS",
-     .fault = "joins an observation with none, leaving a separator behind"},
 };
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
@@ -1332,8 +1262,8 @@ struct ModelRead {
 void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun) {
   const std::string release = host::releaseText(plugin.release());
   const host::RunningRelease running(release);
-  host::checkReleasesNamesAndUniques(firstRun);
-  host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun);
+  host::stopBeforeTheRelease(host::stopsBeforeTheRelease(firstRun),
+                             [&] { host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
   try {
     plugin.convert(dm);
   } catch (const EDatabaseError& error) {
