@@ -7,6 +7,8 @@
 #include <iostream>
 #include <optional>
 #include <ranges>
+#include <regex>
+#include <utility>
 
 #include "chain/planted_objects.h"
 #include "conversion/drops.h"
@@ -31,21 +33,6 @@ struct OpenFault {
 using enum TTipoCon;
 
 const std::vector<OpenFault> openFaults{
-    {"a retype makes the column a plain one of the release's type, and the customer's domain with its check goes, "
-     "untold",
-     std::nullopt, "a domain of the customer's", "gone without a word"},
-    {"a publication over an application's table covers the table that inherits from it, which has no replica "
-     "identity: the release's update or delete fails midway",
-     PostgreSQL, "", "does not have a replica identity"},
-    {"a table that a release makes anew leaves the customer's publication, untold", PostgreSQL, "a publication",
-     "gone without a word"},
-    {"a table that a release makes anew changes owner, untold", PostgreSQL, "an owner", "gone without a word"},
-    {"an application's view that a release drops and makes again loses the customer's trigger on it, untold",
-     std::nullopt, "a trigger on the application's view", "gone without a word"},
-    {"... and the rights that the customer gave on it", std::nullopt, "rights of a role on the application's view",
-     "gone without a word"},
-    {"... and the customer's comment on it", std::nullopt, "a comment on the application's view",
-     "gone without a word"},
     {"a stop's drop of the customer's column takes the sequence that the column owns with it, and does not name it",
      PostgreSQL, "a sequence owned by the customer's column", "taken away by the statements of a stop"},
     {"a release compares the rows of a table through each of its columns by a bare name, so that a column of the "
@@ -103,7 +90,8 @@ class CatalogueAudit : public Runner {
   /// follow the words that introduce it, split at its semicolons outside quotes.
   static std::vector<std::string> statementsOf(const std::string& output) {
     std::vector<std::string> statements;
-    for (const std::string_view opening : {"drop them (", "drop it (", "give it another name ("}) {
+    for (const std::string_view opening :
+         {"drop them (", "drop it (", "give it another name (", "for the upgrade (", "while the upgrade runs ("}) {
       for (auto from = output.find(opening); from != std::string::npos; from = output.find(opening, from + 1)) {
         std::string statement;
         char quote = 0;
@@ -203,6 +191,7 @@ class CatalogueAudit : public Runner {
       std::map<std::string, std::string> before = catalogue();
       std::string said;  // all that the runs of the release said
       std::set<std::string> namedFirst;
+      std::string refusedEnding;  // the stop of the run before, where the server refused one of its statements
       for (int run = 0;; ++run) {
         ASSERT_LT(run, 60) << release << " still stops:\n" << said;
         const auto stateBefore = state();
@@ -212,6 +201,23 @@ class CatalogueAudit : public Runner {
         const auto error = output.rfind("error: ");
         std::string ending = output.substr(error == std::string::npos ? 0 : error);
         if (ending.size() > 800) ending = ending.substr(0, 800) + "...";
+        if (const std::string refused = std::exchange(refusedEnding, {}); !refused.empty() && ending == refused) {
+          // The same stop again, after the server refused its own statement: what stands on the tables that it names
+          // is taken away, so that the walk goes on.
+          for (auto object = planted.rbegin(); object != planted.rend(); ++object) {
+            if (object->table.empty() || !names(output, PlantedObject{{}, {}, {}, {object->table}})) continue;
+            fault(release, *object, "stands in the way of a stop whose own statement the server refuses: " + ending);
+            for (const std::string& sql : object->drop) {
+              try {
+                execute(sql);
+              } catch (const std::exception& refusal) {
+                std::cout << "  (" << sql << ": " << refusal.what() << ")\n";
+              }
+            }
+          }
+          before = catalogue();
+          continue;
+        }
         std::vector<const PlantedObject*> named;
         for (const PlantedObject& object : planted) {
           if (!gone.contains(object.key) && names(output, object)) named.push_back(&object);
@@ -241,6 +247,7 @@ class CatalogueAudit : public Runner {
           try {
             execute(sql);
           } catch (const std::exception& refusal) {
+            refusedEnding = ending;
             // Told of the objects that it names, or else of all that the stop names.
             std::vector<const PlantedObject*> of;
             std::ranges::copy_if(named, std::back_inserter(of), [&](const PlantedObject* object) {
@@ -267,7 +274,15 @@ class CatalogueAudit : public Runner {
         }
         before = now;
       }
-      // Under a column's new name, where the release renames it.
+      // Under a column's new name, where the release renames it. PostgreSQL carries a view across the rename under
+      // the column's old name for the view's own column ("DESCRICAOTAB AS DESCRICAO"), which a view over that view
+      // reads by the old name still.
+      struct Carried {
+        std::regex alias;
+        Name column;
+        Name now;
+      };
+      std::vector<Carried> carried;
       for (const Target& target : targets) {
         if (target.what != "renames the column") continue;
         const Name now = renamed(target, columnsBefore[target.table]);
@@ -280,13 +295,28 @@ class CatalogueAudit : public Runner {
           if (auto entry = before.extract(old)) before[object.key] = entry.mapped();
         }
         for (auto& [key, definition] : before) definition = normalized(definition, target.column, now);
+        carried.push_back(
+            {std::regex("\\b" + now + "\\s+AS\\s+" + target.column + "\\b", std::regex::icase), target.column, now});
       }
       const auto after = catalogue();
+      const auto asCarried = [&](std::string definition) {
+        for (const Carried& rename : carried) definition = std::regex_replace(definition, rename.alias, rename.now);
+        for (const Carried& rename : carried) definition = normalized(definition, rename.column, rename.now);
+        return normalized(definition);
+      };
+      // A table that goes for good takes its owner with it: nothing of the customer's is lost with that.
+      std::set<Name> tablesLeft;
+      {
+        const CurrentConnection connection(host::serverOf(GetParam()), params());
+        for (const Name& table : host::Catalog(nDMConexao.Conexao()).all(host::ObjectKind::Table))
+          tablesLeft.insert(UpperCase(table));
+      }
       for (const PlantedObject& object : planted) {
         const auto was = before.find(object.key);
         if (gone.contains(object.key) || was == before.end()) continue;
         const auto is = after.find(object.key);
-        if (is != after.end() && normalized(is->second) == normalized(was->second)) continue;
+        if (is != after.end() && asCarried(is->second) == normalized(was->second)) continue;
+        if (object.key.starts_with("OWNER ") && !tablesLeft.contains(UpperCase(object.table))) continue;
         if (names(said, object)) {
           gone.insert(object.key);
           continue;

@@ -309,7 +309,12 @@ void Planter::plantOnView(const Name& view, std::vector<PlantedObject>& planted)
     object("RIGHTS " + view, "rights of a role", {"CLI_LEITOR"}, {Format("revoke all on %s from CLI_LEITOR", view)});
   const std::string comment = "CLI_CV_" + n;
   if (run({Format("comment on view %s is '%s'", view, comment)}))
-    object("COMMENT " + view, "a comment", {comment}, {Format("comment on view %s is null", view)});
+    // Named by its text, or as the comment on the view that the release makes again without what the customer gave it.
+    object("COMMENT " + view, "a comment",
+           {comment, UpperCase("the view " + view +
+                               " and makes it again as the application has it, without what the "
+                               "customer gave it")},
+           {Format("comment on view %s is null", view)});
 }
 
 void Planter::plantOverColumn(const Target& target, std::vector<PlantedObject>& planted) {
