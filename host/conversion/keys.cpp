@@ -1,4 +1,6 @@
+#include <functional>
 #include <set>
+#include <utility>
 
 #include "conversion/schema_editor.h"
 #include "host/sql.h"
@@ -17,6 +19,23 @@ std::set<Name> closure(const Name& table, const std::function<Names(const Name&)
   }
   return reached;
 }
+
+/// While it lives, what the connection sends is not announced: a question of the host's own at a release's step, which
+/// is none of the release's statements, and so no read that the model of the chain should hold against it.
+class Unannounced {
+ public:
+  explicit Unannounced(TnSQLConnection& connection)
+      : connection_(connection), announced_(std::exchange(connection.OnStatement, {})) {}
+  ~Unannounced() { connection_.OnStatement = std::move(announced_); }
+  Unannounced(const Unannounced&) = delete;
+  Unannounced& operator=(const Unannounced&) = delete;
+  Unannounced(Unannounced&&) = delete;
+  Unannounced& operator=(Unannounced&&) = delete;
+
+ private:
+  TnSQLConnection& connection_;
+  std::function<void(std::string_view)> announced_;
+};
 
 }  // namespace
 
@@ -238,7 +257,12 @@ void SchemaEditor::addUnique(const Key& key) {
 
 void SchemaEditor::checkValuesUniqueUnder(const Name& table, const Names& fields, const std::string& what) const {
   if (catalog_.holdsNoRows(table)) return;
-  refuseAtTheStep(rowsRepeating(table, fields, what));
+  std::optional<RowsRefused> repeated;
+  {
+    const Unannounced asking(connection_);
+    repeated = rowsRepeating(table, fields, what);
+  }
+  refuseAtTheStep(repeated);
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name& table, const Names& fields,
