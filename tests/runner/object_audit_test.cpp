@@ -566,7 +566,13 @@ class ObjectAudit : public Runner {
           const Target& target = targets[object.target];
           const Name now = nowCalled(target, columnsBefore[target.table]);
           const std::string after = describe(object.kind, object.name, target.table, now);
-          if (normalized(after) == normalized(object.before, target.column, now) || names(output, object)) continue;
+          // PostgreSQL carries a view across a rename under the column's old name for the view's own column.
+          const std::string carried =
+              now == target.column
+                  ? after
+                  : std::regex_replace(
+                        after, std::regex("\\b" + now + "\\s+AS\\s+" + target.column + "\\b", std::regex::icase), now);
+          if (normalized(carried) == normalized(object.before, target.column, now) || names(output, object)) continue;
           fault(object, after.empty() || after == "\nfails" || after.starts_with("error")
                             ? "gone without a word"
                             : "changed without a word:\n    before: " + object.before + "\n    after:  " + after);
