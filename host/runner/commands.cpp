@@ -374,6 +374,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       }
       throw;
     }
+    // Nothing is told done that a crash of the server could still take back. Notices forgotten after it and taken
+    // back by a crash are shown again by the next run, as an earlier run's.
     connection.Dialect().makeDurable(connection);
     repeatNotices(true);
     forgetNotices();
@@ -385,9 +387,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       repeatEarlierNotices();
       forgetNotices();
     }
+    connection.Dialect().makeDurable(connection);
   }
-  // Nothing is told done that a crash of the server could still take back.
-  connection.Dialect().makeDurable(connection);
   std::cout << "The database is at release " << releaseText(currentRelease()) << ".\n";
   if (const auto lacking = published::lacking(); !lacking.empty()) {
     std::cout << "These tables were needed and not given (--tables). Labels stand in for their texts,\n"

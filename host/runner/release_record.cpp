@@ -76,8 +76,12 @@ void createRunRecord() {
 }
 
 void recordBegun(const std::string& release) {
+  // Together: a rerun killed between the two would leave no mark, and the run after it would take the release for
+  // one that never began.
+  Transaction transaction(nDMConexao.Conexao());
   ExecutarSQLDireto(Format("delete from %s", runTable));
   ExecutarSQLDireto(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
+  transaction.commit();
 }
 
 std::optional<BegunRelease> unfinishedRelease() {
