@@ -41,20 +41,6 @@ Column columnOf(const Registro& row) {
   return {row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")};
 }
 
-/// Whether the statement only makes or changes a trigger or a procedure whose body it gives between BEGIN and END.
-bool definesABody(std::string_view sql) {
-  std::vector<std::string> words;
-  StatementScan(sql.substr(0, 200)).forEachWord([&](const std::string& word) {
-    if (words.size() < 4) words.push_back(word);
-  });
-  if (words.empty() || (words[0] != "CREATE" && words[0] != "RECREATE" && words[0] != "ALTER")) return false;
-  std::size_t kind = 1;
-  if (words.size() > 2 && words[1] == "OR" && words[2] == "ALTER") kind = 3;
-  if (kind >= words.size() || (words[kind] != "TRIGGER" && words[kind] != "PROCEDURE")) return false;
-  std::string_view body = sql.substr(0, sql.find_last_not_of(" \t\r\n;") + 1);
-  return body.size() >= 3 && SameText(body.substr(body.size() - 3), "END");
-}
-
 }  // namespace
 
 bool CatalogCache::enabled() {
@@ -65,7 +51,7 @@ bool CatalogCache::enabled() {
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
   const StatementScan statement(sql);
-  if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement, sql);
+  if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
@@ -79,15 +65,15 @@ void CatalogCache::forget(std::string_view sql) {
   if (executes && !statement.definesCodeOnly()) clear();
 }
 
-void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view sql) {
+void CatalogCache::forgetEmpty(const StatementScan& statement) {
   // Any statement but a change of the schema could put rows into a table, whether it names it or not, and so could
   // one of several.
-  if (!statement.changesSchema() || sql.find(';') != std::string_view::npos) {
+  if (!statement.changesSchema() || statement.mayHoldSeveral()) {
     empty_.clear();
     // The definition of a trigger or routine runs nothing now, also one whose body holds its statements between BEGIN
     // and END, which the server takes as one; what it names is forgotten below.
-    if (!statement.definesCodeOnly() && !definesABody(sql)) {
-      if (!noRowsFound_.empty()) forgetRowsFound(statement, sql);
+    if (!statement.definesCodeOnly() && !statement.definesABody()) {
+      if (!noRowsFound_.empty()) forgetRowsFound(statement);
       return;
     }
   }
@@ -106,7 +92,7 @@ void CatalogCache::forgetEmpty(const StatementScan& statement, std::string_view 
   for (const Name& word : named) empty_.erase(word);
 }
 
-void CatalogCache::forgetRowsFound(const StatementScan& statement, std::string_view sql) {
+void CatalogCache::forgetRowsFound(const StatementScan& statement) {
   // The runner's own rows, as those of the journal of a change of the schema, are none that a release's key reads.
   if (statement.changedTable().starts_with("DBMIG_")) return;
   Names named;
@@ -116,8 +102,7 @@ void CatalogCache::forgetRowsFound(const StatementScan& statement, std::string_v
       (named.size() >= 2 && named[0] == "EXECUTE" && named[1] == "BLOCK") || (!named.empty() && named[0] == "DO");
   const auto calls = std::ranges::count(named, "EXECUTE") + std::ranges::count(named, "CALL") +
                      std::ranges::count(named, "PERFORM") - (block && named[0] == "EXECUTE" ? 1 : 0);
-  const bool runsCode =
-      calls > 0 || (!block && (sql.find(';') != std::string_view::npos || !statement.changesRowsOnly()));
+  const bool runsCode = calls > 0 || (!block && (statement.mayHoldSeveral() || !statement.changesRowsOnly()));
   std::erase_if(noRowsFound_, [&](const auto& question) {
     return runsCode || !question.second.onlyWhereNamed ||
            std::ranges::any_of(question.second.tables, [&](const Name& table) { return contains(named, table); });

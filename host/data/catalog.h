@@ -55,7 +55,7 @@ class CatalogCache {
   };
 
   void forgetWord(const Name& word);
-  void forgetEmpty(const StatementScan& statement, std::string_view sql);
+  void forgetEmpty(const StatementScan& statement);
   void noteReferring(const Name& table, const std::vector<Key>& keys);
   /// Every word that something is kept under goes through here, so that the many words of a statement that name
   /// nothing kept cost one look each.
@@ -94,7 +94,7 @@ class CatalogCache {
     bool onlyWhereNamed = false;
   };
   std::unordered_map<std::string, RowsFound> noRowsFound_;
-  void forgetRowsFound(const StatementScan& statement, std::string_view sql);
+  void forgetRowsFound(const StatementScan& statement);
   std::uint64_t statements_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;

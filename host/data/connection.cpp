@@ -6,6 +6,7 @@
 
 #include "data/catalog.h"
 #include "data/escapes.h"
+#include "data/statement.h"
 #include "data/transaction.h"
 #include "host/text.h"
 #include "servers/server.h"
@@ -46,19 +47,11 @@ void refuseNul(std::string_view sql) {
   if (sql.find('\0') != std::string_view::npos) throw Exception("a statement holds a NUL character");
 }
 
-/// Whether `sql` begins with the word `word`, in capitals.
-bool beginsWithWord(std::string_view sql, std::string_view word) {
-  const std::size_t start = sql.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos || UpperCase(sql.substr(start, word.size())) != word) return false;
-  const std::size_t after = start + word.size();
-  return after == sql.size() || std::string_view(" \t\r\n;").find(sql[after]) != std::string_view::npos;
-}
-
 /// Sent at once, never held back: a lock is taken for what other sessions may do meanwhile, and a savepoint's
 /// statements are what a caller's `catch` goes back with, whose own failure it must see there.
 bool sentAtOnce(std::string_view sql) {
-  return beginsWithWord(sql, "LOCK") || beginsWithWord(sql, "SAVEPOINT") || beginsWithWord(sql, "ROLLBACK") ||
-         beginsWithWord(sql, "RELEASE");
+  const std::string verb = host::StatementScan(sql).firstWord();
+  return verb == "LOCK" || verb == "SAVEPOINT" || verb == "ROLLBACK" || verb == "RELEASE";
 }
 
 /// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.

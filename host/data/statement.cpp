@@ -30,6 +30,45 @@ void assignUpper(std::string& word, std::string_view written) {
   }
 }
 
+/// Where the text, quoted name or comment that begins at `place` ends; `place` where none begins there, and npos where
+/// one is not closed. A line's remark ends with the line, or with the statement.
+std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
+  const std::string_view rest = sql.substr(place);
+  if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
+  std::size_t close = place;
+  if (rest.starts_with("/*")) {
+    close = sql.find("*/", place + 2);
+    if (close != std::string_view::npos) ++close;
+  } else if (rest.starts_with('\'') || rest.starts_with('"')) {
+    // Two quotes within stand for one: read as two texts, or two names, side by side.
+    close = sql.find(rest.front(), place + 1);
+  } else {
+    return place;
+  }
+  return close == std::string_view::npos ? close : close + 1;
+}
+
+/// The first `count` words, in upper case, past blanks, comments and marks.
+std::vector<std::string> leadingWords(std::string_view sql, std::size_t count) {
+  std::vector<std::string> words;
+  for (std::size_t place = 0; place < sql.size() && words.size() < count;) {
+    const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+    if (past != place && sql[place] != '"') {
+      place = past;
+    } else if (isWordCharacter(sql[place]) || sql[place] == '"') {
+      const std::size_t end =
+          sql[place] == '"'
+              ? past
+              : static_cast<std::size_t>(std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin());
+      assignUpper(words.emplace_back(), sql.substr(place, end - place));
+      place = end;
+    } else {
+      ++place;
+    }
+  }
+  return words;
+}
+
 /// The next run of characters up to a blank or one of `ends`, after the blanks before it.
 std::string_view nextWord(std::string_view& rest, std::string_view ends = {}) {
   const std::size_t from = rest.find_first_not_of(blanks);
@@ -207,16 +246,87 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
 }
 }  // namespace
 
-bool StatementScan::reads() const {
-  std::string_view rest = sql_.substr(0, 100);
-  const std::size_t from = rest.find_first_not_of(blanks);
-  if (from == std::string_view::npos) return false;
-  rest.remove_prefix(from);
-  return rest.size() >= 6 && sameWord(rest.substr(0, 6), "SELECT");
+std::string StatementScan::firstWord() const {
+  std::vector<std::string> words = leadingWords(sql_, 1);
+  if (words.empty() || words.front().starts_with('"')) return {};
+  return std::move(words.front());
+}
+
+bool StatementScan::reads() const { return firstWord() == "SELECT"; }
+
+std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
+  if (!reads()) return std::nullopt;
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  std::vector<std::string> tables;
+  bool listed = false;
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (read.isWord(at, "FROM") || read.isWord(at, "JOIN")) {
+      if (!read.isName(at + 1)) return std::nullopt;
+      tables.push_back(tokens[at + 1].text);
+      listed = listed || read.isWord(at, "FROM");
+    } else if (listed && read.isMark(at, ",")) {
+      return std::nullopt;
+    }
+  }
+  return tables;
+}
+
+bool StatementScan::mayHoldSeveral() const {
+  for (std::size_t place = 0; place < sql_.size();) {
+    // A body between dollar tags holds its own statements, and its quotes may be of anything.
+    if (sql_[place] == '$' && (place == 0 || !isWordCharacter(sql_[place - 1]))) {
+      const std::size_t tagEnd =
+          sql_.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789", place + 1);
+      if (tagEnd != std::string_view::npos && sql_[tagEnd] == '$') {
+        const std::string_view tag = sql_.substr(place, tagEnd + 1 - place);
+        const std::size_t close = sql_.find(tag, tagEnd + 1);
+        if (close == std::string_view::npos) return sql_.find(';', place) != std::string_view::npos;
+        if (sql_.substr(place, close - place).find(';') != std::string_view::npos) return true;
+        place = close + tag.size();
+        continue;
+      }
+    }
+    const std::size_t past = pastQuotedOrComment(sql_, place);
+    // Not closed: the server reads it otherwise, or not at all.
+    if (past == std::string_view::npos) return sql_.find(';', place) != std::string_view::npos;
+    if (past != place) {
+      place = past;
+    } else if (sql_[place] == ';') {
+      return true;
+    } else {
+      ++place;
+    }
+  }
+  return false;
+}
+
+std::vector<std::string> StatementScan::statements() const {
+  std::vector<std::string> statements(1);
+  for (std::size_t place = 0; place < sql_.size();) {
+    const std::size_t past = std::min(pastQuotedOrComment(sql_, place), sql_.size());
+    if (sql_.substr(place).starts_with("--")) {
+      place = past == sql_.size() ? past : past - 1;  // the line's end stays
+    } else if (sql_.substr(place).starts_with("/*")) {
+      statements.back() += ' ';
+      place = past;
+    } else if (past != place) {
+      statements.back() += sql_.substr(place, past - place);
+      place = past;
+    } else {
+      if (sql_[place] == ';') {
+        statements.emplace_back();
+      } else {
+        statements.back() += sql_[place];
+      }
+      ++place;
+    }
+  }
+  return statements;
 }
 
 bool StatementScan::changesRowsOnly() const {
-  if (sql_.find(';') != std::string_view::npos) return false;
+  if (mayHoldSeveral()) return false;
   const std::size_t start = sql_.find_first_not_of(" \t\r\n(");
   if (start == std::string_view::npos) return true;
   const std::string_view verb = sql_.substr(start, sql_.find_first_of(" \t\r\n(", start) - start);
@@ -242,20 +352,21 @@ std::string StatementScan::changedTable() const {
 }
 
 bool StatementScan::changesSchema() const {
-  std::string_view rest = sql_;
-  const std::string_view verb = nextWord(rest);
+  const std::string verb = firstWord();
   return std::ranges::any_of(std::array<std::string_view, 4>{"CREATE", "ALTER", "DROP", "RECREATE"},
-                             [&](std::string_view change) { return sameWord(verb, change); });
+                             [&](std::string_view change) { return verb == change; });
 }
 
 bool StatementScan::drops() const {
-  std::string_view rest = sql_;
-  const std::string_view verb = nextWord(rest);
-  if (sameWord(verb, "DROP")) return true;
-  if (!sameWord(verb, "ALTER")) return false;
-  nextWord(rest);  // the kind of object
-  nextWord(rest);  // its name
-  return sameWord(nextWord(rest), "DROP");
+  const std::string verb = firstWord();
+  if (verb == "DROP") return true;
+  if (verb != "ALTER") return false;
+  // ALTER, the kind of object, its name, written after what qualifies it, and DROP.
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  std::size_t at = 2;
+  while (read.isName(at) && read.isMark(at + 1, ".")) at += 2;
+  return read.isName(at) && read.isWord(at + 1, "DROP");
 }
 
 bool StatementScan::definesCodeOnly() const {
@@ -275,6 +386,19 @@ bool StatementScan::definesCodeOnly() const {
   const std::string_view tag = sql.substr(open, tagEnd + 1 - open);
   const std::size_t close = sql.find(tag, tagEnd + 1);
   return close != std::string_view::npos && close + tag.size() == sql.size();
+}
+
+bool StatementScan::definesABody() const {
+  const std::vector<std::string> words = leadingWords(sql_, 4);
+  if (words.empty() || (words[0] != "CREATE" && words[0] != "RECREATE" && words[0] != "ALTER")) return false;
+  std::size_t kind = 1;
+  if (words.size() > 2 && words[1] == "OR" && words[2] == "ALTER") kind = 3;
+  if (kind >= words.size() || (words[kind] != "TRIGGER" && words[kind] != "PROCEDURE")) return false;
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  std::size_t end = tokens.size();
+  while (end > 0 && read.isMark(end - 1, ";")) --end;
+  return end > 0 && read.isWord(end - 1, "END");
 }
 
 void StatementScan::forEachWord(const std::function<void(const std::string&)>& take) const {

@@ -14,8 +14,19 @@ class StatementScan {
  public:
   explicit StatementScan(std::string_view sql) : sql_(sql) {}
 
+  /// Its first word, in upper case, after blanks, comments and opening parentheses; empty where it has none.
+  std::string firstWord() const;
   /// A select on its own, which cannot write.
   bool reads() const;
+  /// Where it is a select, the tables that it reads, in upper case, as written after each FROM and JOIN; none where
+  /// one of them is not written as a name there (a select of a select), or where it may list several after one FROM.
+  std::optional<std::vector<std::string>> tablesRead() const;
+  /// A semicolon outside its texts, quoted names and comments: it may be several statements, or a block of code
+  /// whose statements the server takes as one.
+  bool mayHoldSeveral() const;
+  /// The statements of a script, split at its semicolons outside texts, quoted names and comments, without their
+  /// comments; blanks around them are left as they are.
+  std::vector<std::string> statements() const;
   /// It changes rows and nothing else: rows of the server's own tables are its catalogue, and a semicolon may end one
   /// statement and begin another.
   bool changesRowsOnly() const;
@@ -29,6 +40,9 @@ class StatementScan {
   /// It only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE in it is part of
   /// the definition.
   bool definesCodeOnly() const;
+  /// It makes or changes a trigger or a procedure whose body it gives between BEGIN and END, which the server takes as
+  /// one statement: it runs nothing now.
+  bool definesABody() const;
   /// Calls `take` with each word in upper case: every name that it could create, change or drop, the words of its
   /// texts among them. The word is written over the last, which saves a text for each.
   void forEachWord(const std::function<void(const std::string&)>& take) const;

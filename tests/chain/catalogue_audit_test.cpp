@@ -278,7 +278,6 @@ class CatalogueAudit : public Runner {
       // the column's old name for the view's own column ("DESCRICAOTAB AS DESCRICAO"), which a view over that view
       // reads by the old name still.
       struct Carried {
-        std::regex alias;
         Name column;
         Name now;
       };
@@ -295,12 +294,11 @@ class CatalogueAudit : public Runner {
           if (auto entry = before.extract(old)) before[object.key] = entry.mapped();
         }
         for (auto& [key, definition] : before) definition = normalized(definition, target.column, now);
-        carried.push_back(
-            {std::regex("\\b" + now + "\\s+AS\\s+" + target.column + "\\b", std::regex::icase), target.column, now});
+        carried.push_back({target.column, now});
       }
       const auto after = catalogue();
-      const auto asCarried = [&](std::string definition) {
-        for (const Carried& rename : carried) definition = std::regex_replace(definition, rename.alias, rename.now);
+      const auto carriedAcross = [&](std::string definition) {
+        for (const Carried& rename : carried) definition = asCarried(definition, rename.column, rename.now);
         for (const Carried& rename : carried) definition = normalized(definition, rename.column, rename.now);
         return normalized(definition);
       };
@@ -315,7 +313,7 @@ class CatalogueAudit : public Runner {
         const auto was = before.find(object.key);
         if (gone.contains(object.key) || was == before.end()) continue;
         const auto is = after.find(object.key);
-        if (is != after.end() && asCarried(is->second) == normalized(was->second)) continue;
+        if (is != after.end() && carriedAcross(is->second) == normalized(was->second)) continue;
         if (object.key.starts_with("OWNER ") && !tablesLeft.contains(UpperCase(object.table))) continue;
         if (names(said, object)) {
           gone.insert(object.key);

@@ -35,22 +35,6 @@ std::vector<std::pair<std::string, std::string>> keyed(TnSQLConnection& connecti
   return entries;
 }
 
-/// A value of the column's type for a default; empty where it takes none of ours.
-std::string defaultFor(const TipoCampo& type) {
-  switch (type.type) {
-    case TFieldType::Varchar:
-    case TFieldType::Char: return "'0'";
-    case TFieldType::Smallint:
-    case TFieldType::Integer:
-    case TFieldType::Bigint:
-    case TFieldType::Double:
-    case TFieldType::Numeric: return "0";
-    case TFieldType::Date: return "'2001-01-01'";
-    case TFieldType::Timestamp: return "'2001-01-01 00:00:00'";
-    default: return {};
-  }
-}
-
 bool isText(const TipoCampo& type) { return type.type == TFieldType::Varchar || type.type == TFieldType::Char; }
 
 }  // namespace
@@ -672,14 +656,6 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
     entries[key] = Join(lines, "\n");
   }
   return entries;
-}
-
-std::string normalized(std::string text, const Name& column, const Name& now) {
-  text = UpperCase(text);
-  if (!column.empty() && now != column) text = std::regex_replace(text, std::regex("\\b" + column + "\\b"), now);
-  text = std::regex_replace(text, std::regex("::[A-Z ]+(\\([0-9, ]+\\))?"), "");
-  text = std::regex_replace(text, std::regex("[\\s\"()]+"), "");
-  return text;
 }
 
 }  // namespace tests

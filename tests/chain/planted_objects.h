@@ -7,6 +7,7 @@
 
 #include "host/connection.h"
 #include "servers/schema.h"
+#include "support/definitions.h"
 
 namespace tests {
 
@@ -65,9 +66,5 @@ class Planter {
 /// whose default or type the customer chose.
 std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connection,
                                                       const std::vector<PlantedObject>& planted);
-
-/// A definition without what a retype or a rename of the application's column brings along by itself: the casts of
-/// PostgreSQL, spaces, quotes, capitals, and the column's old name, where `now` is the new one.
-std::string normalized(std::string text, const host::Name& column = {}, const host::Name& now = {});
 
 }  // namespace tests

@@ -12,6 +12,7 @@
 #include "conversion/drops.h"
 #include "runner/runner_fixture.h"
 #include "support/chain.h"
+#include "support/definitions.h"
 
 namespace tests {
 namespace {
@@ -187,23 +188,6 @@ class ObjectAudit : public Runner {
     return column;
   }
 
-  /// A value of the column's type for a default; empty where it takes none of ours.
-  static std::string defaultFor(const host::Column& column) {
-    switch (column.type.type) {
-      case TFieldType::Varchar:
-      case TFieldType::Char: return "'0'";
-      case TFieldType::Smallint:
-      case TFieldType::Integer:
-      case TFieldType::Bigint:
-      case TFieldType::Double:
-      case TFieldType::Numeric: return "0";
-      case TFieldType::Date: return "'2001-01-01'";
-      case TFieldType::Time: return "'00:00:00'";
-      case TFieldType::Timestamp: return "'2001-01-01 00:00:00'";
-      default: return {};
-    }
-  }
-
   /// The statements that make the object, in their order.
   std::vector<std::string> making(Kind kind, const std::string& name, const Target& target) const {
     const std::string& table = target.table;
@@ -232,7 +216,7 @@ class ObjectAudit : public Runner {
         case Kind::ColumnRight: return {Format("grant update (%s) on %s to user %s", column, table, name)};
         case Kind::Comment: return {Format("comment on column %s.%s is '%s'", table, column, name)};
         case Kind::Default: {
-          const std::string value = defaultFor(columnOf(table, column));
+          const std::string value = defaultFor(columnOf(table, column).type);
           if (value.empty()) return {};
           return {Format("alter table %s alter column %s set default %s", table, column, value)};
         }
@@ -281,7 +265,7 @@ class ObjectAudit : public Runner {
                 Format("grant update (%s) on %s to %s", column, table, name)};
       case Kind::Comment: return {Format("comment on column %s.%s is '%s'", table, column, name)};
       case Kind::Default: {
-        const std::string value = defaultFor(columnOf(table, column));
+        const std::string value = defaultFor(columnOf(table, column).type);
         if (value.empty()) return {};
         return {Format("alter table %s alter column %s set default %s", table, column, value)};
       }
@@ -426,16 +410,6 @@ class ObjectAudit : public Runner {
     return {};
   }
 
-  /// The description without the casts that a retype brings, with the column under the name `now` where it was
-  /// `column`: what a rename should make of it.
-  static std::string normalized(std::string text, const Name& column = {}, const Name& now = {}) {
-    text = UpperCase(text);
-    if (now != column) text = std::regex_replace(text, std::regex("\\b" + column + "\\b"), now);
-    text = std::regex_replace(text, std::regex("::[A-Z ]+(\\([0-9, ]+\\))?"), "");
-    text = std::regex_replace(text, std::regex("[\\s\"()]+"), "");
-    return text;
-  }
-
   /// Whether `output` names the object.
   static bool names(const std::string& output, const Planted& planted) {
     const std::string upper = UpperCase(output);
@@ -567,12 +541,9 @@ class ObjectAudit : public Runner {
           const Name now = nowCalled(target, columnsBefore[target.table]);
           const std::string after = describe(object.kind, object.name, target.table, now);
           // PostgreSQL carries a view across a rename under the column's old name for the view's own column.
-          const std::string carried =
-              now == target.column
-                  ? after
-                  : std::regex_replace(
-                        after, std::regex("\\b" + now + "\\s+AS\\s+" + target.column + "\\b", std::regex::icase), now);
-          if (normalized(carried) == normalized(object.before, target.column, now) || names(output, object)) continue;
+          if (normalized(asCarried(after, target.column, now)) == normalized(object.before, target.column, now) ||
+              names(output, object))
+            continue;
           fault(object, after.empty() || after == "\nfails" || after.starts_with("error")
                             ? "gone without a word"
                             : "changed without a word:\n    before: " + object.before + "\n    after:  " + after);

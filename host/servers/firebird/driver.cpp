@@ -356,22 +356,13 @@ class FirebirdDriver final : public Driver {
   /// end; the server's own tables no one drops. Their monitoring tables show what was when a transaction first read
   /// them, as long as it lasts.
   static Reading readingOf(const std::string& sql) {
-    if (!StatementScan(sql).reads()) return Reading::No;
-    const std::string text = UpperCase(sql);
-    if (text.find("MON$") != std::string::npos) return Reading::Alone;
-    // Every table after FROM or JOIN must be the server's; after a comma there may be any.
-    if (const std::size_t from = text.find("FROM");
-        from != std::string::npos && text.find(',', from) != std::string::npos)
-      return Reading::Alone;
-    static constexpr std::string_view blanks = " \t\r\n";
-    for (std::size_t word = text.find_first_not_of(blanks); word != std::string::npos;) {
-      const std::size_t end = std::min(text.find_first_of(blanks, word), text.size());
-      const std::string_view current(text.data() + word, end - word);
-      word = text.find_first_not_of(blanks, end);
-      if (current != "FROM" && current != "JOIN") continue;
-      if (word == std::string::npos || text.compare(word, 4, "RDB$") != 0) return Reading::Alone;
-    }
-    return Reading::Shared;
+    const StatementScan scan(sql);
+    if (!scan.reads()) return Reading::No;
+    // Every table must be the server's, and none of its monitoring tables, which are all named MON$.
+    const auto tables = scan.tablesRead();
+    const bool catalogue =
+        tables && std::ranges::all_of(*tables, [](const std::string& table) { return table.starts_with("RDB$"); });
+    return catalogue ? Reading::Shared : Reading::Alone;
   }
 
   /// In the open transaction, or in one of its own. The reads of the server's own tables outside a transaction share

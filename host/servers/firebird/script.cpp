@@ -5,37 +5,13 @@
 #include <bit>
 #include <cerrno>
 
+#include "data/statement.h"
 #include "host/error.h"
 #include "host/firebird_components.h"
 #include "host/text.h"
 #include "servers/firebird/client.h"
 
 using host::firebird::Status;
-
-namespace {
-
-// Without their comments. A semicolon or a comment mark between quotes is text.
-std::vector<std::string> statementsOf(std::string_view script) {
-  std::vector<std::string> statements(1);
-  while (!script.empty()) {
-    std::size_t length = 1;
-    if (script.starts_with("/*")) {
-      length = std::min(script.find("*/", 2), script.size() - 2) + 2;
-      statements.back() += ' ';
-    } else if (script.front() == ';') {
-      statements.emplace_back();
-    } else {
-      if (script.front() == '\'' || script.front() == '"') {
-        length = std::min(script.find(script.front(), 1), script.size() - 1) + 1;
-      }
-      statements.back() += script.substr(0, length);
-    }
-    script.remove_prefix(length);
-  }
-  return statements;
-}
-
-}  // namespace
 
 TIBDatabase::~TIBDatabase() {
   if (handle_ != 0) isc_detach_database(Status().get(), &handle_);
@@ -132,7 +108,7 @@ void TIBTransaction::CommitRetaining() {
 }
 
 void TIBScript::ExecuteScript(std::string_view script) {
-  for (const std::string& text : statementsOf(script)) {
+  for (const std::string& text : host::StatementScan(script).statements()) {
     const std::string statement = Trim(text);
     // Choosing the dialect is the script runner's business, and this one knows no other.
     if (!statement.empty() && !SameText(statement, "SET SQL DIALECT 3")) transaction_.Execute(statement);

@@ -102,14 +102,14 @@ class PostgreSQLDriver final : public Driver {
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
       return Driver::executeEach(steps, answered);
     for (std::size_t next = 0; next < steps.size();) {
-      if (steps[next].sql.find(';') != std::string_view::npos) {
+      if (StatementScan(steps[next].sql).mayHoldSeveral()) {
         Driver::executeEach(steps.subspan(next, 1),
                             [&](std::size_t, const EDatabaseError* failure) { return answered(next, failure); });
         ++next;
         continue;
       }
       std::size_t end = next;
-      while (end < steps.size() && end - next < atOnce && steps[end].sql.find(';') == std::string_view::npos) ++end;
+      while (end < steps.size() && end - next < atOnce && !StatementScan(steps[end].sql).mayHoldSeveral()) ++end;
       next = pipelined(steps.subspan(next, end - next), next, answered);
     }
   }
@@ -121,7 +121,7 @@ class PostgreSQLDriver final : public Driver {
   TnClientDataSet readAfter(std::span<const Step> steps, const Answered& answered, const std::string& sql, bool catalog,
                             const std::function<void()>& announce) override {
     const auto plainly = [&] { return Driver::readAfter(steps, answered, sql, catalog, announce); };
-    const auto several = [](std::string_view text) { return text.find(';') != std::string_view::npos; };
+    const auto several = [](std::string_view text) { return StatementScan(text).mayHoldSeveral(); };
     if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) return plainly();

@@ -1,0 +1,144 @@
+#include "data/statement.h"
+
+#include <filesystem>
+
+#include "host/firebird_components.h"
+#include "servers/server.h"
+#include "support/database_test.h"
+
+namespace tests {
+namespace {
+
+using host::StatementScan;
+
+// What a statement is, read past what only looks like a keyword or a mark: comments, quoted names, and texts that
+// hold keywords or semicolons.
+TEST(StatementScan, TellsAStatementsKindPastItsCommentsAndTexts) {
+  const struct {
+    const char* sql;
+    const char* firstWord;
+    bool several;
+    bool drops;
+  } cases[] = {
+      {"savepoint DBMIG_1", "SAVEPOINT", false, false},
+      {"/* ours */ savepoint DBMIG_1", "SAVEPOINT", false, false},
+      {"-- the lock, first\nLOCK table PAI in exclusive mode", "LOCK", false, false},
+      {"(select 1 from RDB$DATABASE)", "SELECT", false, false},
+      {"\"SAVEPOINT\"", "", false, false},
+      {"insert into PAI (NOME) values ('a; b')", "INSERT", false, false},
+      {"insert into PAI (NOME) values ('it''s; ok')", "INSERT", false, false},
+      {"update PAI set NOME = 'x' -- ; not another\n", "UPDATE", false, false},
+      {"update \"A;B\" set NOME = 'x'", "UPDATE", false, false},
+      {"update PAI set NOME = 'x'; delete from PAI", "UPDATE", true, false},
+      {"update PAI set NOME = 'x' /* unclosed; ", "UPDATE", true, false},
+      {"do $$ begin perform 1; end $$", "DO", true, false},
+      {"select $1 from PAI; select 2", "SELECT", true, false},
+      {"alter table PAI drop NOME", "ALTER", false, true},
+      {"alter table public.PAI drop column NOME", "ALTER", false, true},
+      {"alter table \"Pai Velho\" drop NOME", "ALTER", false, true},
+      {"alter table PAI add NOME_DROP integer", "ALTER", false, false},
+      {"/* drop */ alter table PAI add DROPADO integer", "ALTER", false, false},
+      {"-- alter\ndrop table PAI", "DROP", false, true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.sql);
+    const StatementScan scan(each.sql);
+    EXPECT_EQ(scan.firstWord(), each.firstWord);
+    EXPECT_EQ(scan.mayHoldSeveral(), each.several);
+    EXPECT_EQ(scan.drops(), each.drops);
+  }
+}
+
+TEST(StatementScan, TellsTheDefinitionOfABodyThatRunsNothingNow) {
+  const struct {
+    const char* sql;
+    bool body;
+  } cases[] = {
+      {"create trigger PAIBU for PAI before update as begin NEW.TOQUES = 1; end", true},
+      {"CREATE OR ALTER PROCEDURE P AS BEGIN SUSPEND; END;", true},
+      {"/* made by hand */ recreate trigger T for PAI as begin end\n-- the end\n", true},
+      {"alter trigger T as begin NEW.NOME = 'END'; end", true},
+      {"create trigger T for PAI as begin NEW.NOME = 'the END'; end -- END", true},
+      {"create trigger T for PAI as begin NEW.NOME = 'x'; end; delete from PAI", false},
+      {"create table PAI_TRIGGER (FIM varchar(3) default 'END')", false},
+      {"update PAI set NOME = 'create trigger END'", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.sql);
+    EXPECT_EQ(StatementScan(each.sql).definesABody(), each.body);
+  }
+}
+
+TEST(StatementScan, ReadsTheTablesOfASelectAsTheyAreWritten) {
+  using Tables = std::optional<std::vector<std::string>>;
+  const std::pair<const char*, Tables> cases[] = {
+      {"select RDB$RELATION_NAME from RDB$RELATIONS r join RDB$RELATION_FIELDS f on 1 = 1",
+       Tables{{"RDB$RELATIONS", "RDB$RELATION_FIELDS"}}},
+      {"select 1 from RDB$DATABASE join/**/PAI on 1 = 1", Tables{{"RDB$DATABASE", "PAI"}}},
+      {"select 1 from RDB$DATABASE where exists (select 1 from\n\"Pai\")", Tables{{"RDB$DATABASE", "PAI"}}},
+      {"select 'FROM PAI' from RDB$DATABASE -- join PAI\n", Tables{{"RDB$DATABASE"}}},
+      {"select 1 from (select ID from PAI)", std::nullopt},
+      {"select 1 from RDB$DATABASE, PAI", std::nullopt},
+      {"select 1 from RDB$DATABASE where 'a,b' <> ''", Tables{{"RDB$DATABASE"}}},
+      {"update PAI set NOME = (select NOME from RDB$DATABASE)", std::nullopt},
+  };
+  for (const auto& [sql, tables] : cases) {
+    SCOPED_TRACE(sql);
+    EXPECT_EQ(StatementScan(sql).tablesRead(), tables);
+  }
+}
+
+class Statements : public DatabaseTest {};
+INSTANTIATE_TEST_SUITE_P(, Statements, testing::Values(TTipoCon::Firebird), serverName);
+
+// A read outside a transaction of the server's own tables shares one that lasts; a read of a customer's table, however
+// it is written, gets one of its own, which ends with it and holds the table against no one's drop.
+TEST_P(Statements, AReadOfACustomersTableHoweverWrittenStandsInNoOnesWay) {
+  const auto other = host::serverOf(GetParam()).connect(database().params());
+  for (const char* read : {"select count(*) as N from RDB$DATABASE join/**/FILHO on 1 = 1",
+                           "select count(*) as N from RDB$DATABASE where exists (select 1 from/* its rows */FILHO)",
+                           "select count(*) as N from RDB$DATABASE cross join\n-- the child\nFILHO"}) {
+    SCOPED_TRACE(read);
+    other->execute("create table FILHO (ID integer)", false);
+    other->execute("insert into FILHO (ID) values (1)", false);
+    EXPECT_EQ(rows(read), (Rows{"1"}));
+    EXPECT_NO_THROW(other->execute("drop table FILHO", false));
+    EXPECT_THROW(rows("select ID from FILHO"), EDatabaseError);
+  }
+}
+
+// A manager's script may carry lines of remarks, which hold any text: a semicolon or a quote there neither ends a
+// statement nor begins a text.
+TEST_P(Statements, AScriptRunsEachStatementPastItsRemarks) {
+  database().keepEmbedded("the manager's script runs in a database that the engine in this process makes");
+  const std::string file = database().file() + ".script.fdb";
+  {
+    TIBDatabase made;
+    made.DatabaseName = file;
+    made.Params = {"USER 'SYSDBA' DEFAULT CHARACTER SET UTF8"};
+    made.CreateDatabase();
+    TIBTransaction transaction(made);
+    TIBScript(transaction)
+        .ExecuteScript(
+            "-- the customer's notes; kept apart\n"
+            "create table NOTA (ID integer, TEXTO varchar(30) default 'a; b -- c'); -- don't run twice\n"
+            "/* one; more */ create table OUTRA (ID integer, TEXTO varchar(30) default 'it''s');\n"
+            "-- the end;\n");
+  }
+  TnConnectionParams params = database().params();
+  params.database = file;
+  {
+    TnSQLConnection made(host::serverOf(GetParam()), params);
+    made.Open();
+    Rows found;
+    for (const char* table : {"NOTA", "OUTRA"}) {
+      made.ExecuteDirect(Format("insert into %s (ID) values (1)", table));
+      found.push_back(made.Query(Format("select TEXTO from %s", table)).First()["TEXTO"].AsString());
+    }
+    EXPECT_EQ(found, (Rows{"a; b -- c", "it's"}));
+  }
+  std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace tests
