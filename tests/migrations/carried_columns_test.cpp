@@ -18,18 +18,6 @@ std::string advised(const std::string& stop) {
   return stop.substr(begin, stop.find(')', begin) - begin);
 }
 
-/// The stop that the upgrade gives, or a failure where it goes through.
-template <typename Upgrade>
-std::string stopOf(Upgrade&& upgrade) {
-  try {
-    upgrade();
-  } catch (const Exception& stop) {
-    return stop.what();
-  }
-  ADD_FAILURE() << "the upgrade went through";
-  return {};
-}
-
 class CarriedColumn_21_11_0 : public ReleaseTest {};
 ON_BOTH_SERVERS(CarriedColumn_21_11_0);
 
@@ -54,7 +42,7 @@ TEST_P(CarriedColumn_21_11_0, ADateOfTheCustomersThatDiffersStopsTheStepUntilThe
   insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, EXPEDCTPS",
          {{1, 901, 2006y / 5 / 19}, {1, 902, 2011y / 9 / 2}});
 
-  const std::string stop = stopOf([&] { upgrade(); });
+  const std::string stop = failureOf([&] { upgrade(); });
 
   EXPECT_THAT(stop, AllOf(HasSubstr("DADOSOBRIGATORIOSADMISSAO.EXPEDCTPS"),
                           HasSubstr("DADOSNAOOBRIGATORIOSADMISSAO.EXPEDCTPS"), HasSubstr("(1, 901, 2005-04-18, "),
@@ -88,7 +76,7 @@ TEST_P(CarriedColumn_21_9_1, AReportsOwnFlagThatItsEquipmentContradictsStopsTheS
   insert("LAUDOMEDICOSSTEPI", key + "SEQEPI, CODIGOEPI, EPIEFICAZ",
          {{1, day, 1, "A", 1, 1, 71, "1"}, {1, day, 1, "A", 2, 1, 71, "1"}, {1, day, 1, "A", 3, 1, 71, "0"}});
 
-  const std::string stop = stopOf([&] { upgrade(); });
+  const std::string stop = failureOf([&] { upgrade(); });
 
   // Report 1 agrees with its equipment, and report 3 has no flag of its own: only report 2 is named.
   EXPECT_THAT(stop, AllOf(HasSubstr("LAUDOMEDICOSST.EPIEFICAZ"), HasSubstr("in 1 rows"),
@@ -113,7 +101,7 @@ TEST_P(CarriedColumn_22_9_0, AnOriginOfTheCustomersThatTheFlagContradictsStopsTh
          "ORIGEMDADO",
          {{1, 1, 140004, day, 1, 10, 1, 1}, {1, 1, 140004, day, 2, 10, 2, 0}, {1, 1, 140004, day, 3, 10, Null, 2}});
 
-  const std::string stop = stopOf([&] { upgrade(); });
+  const std::string stop = failureOf([&] { upgrade(); });
 
   EXPECT_THAT(
       stop, AllOf(HasSubstr("OUTRAOPERACAOICMSAM.ORIGEMDADO"), HasSubstr("in 2 rows"),
@@ -146,7 +134,7 @@ TEST_P(CarriedColumn_21_10_0, AFilesOwnKindOfGuideThatItsTextContradictsStopsThe
   // A literal, since a blank value is written as none.
   execute("update CALCAUTOARQEDOC set GUIA = '' where CODIGOCONFIG = 901 and ETAPA = 4");
 
-  const std::string stop = stopOf([&] { upgrade(); });
+  const std::string stop = failureOf([&] { upgrade(); });
 
   EXPECT_THAT(stop, AllOf(HasSubstr("CALCAUTOARQEDOC.TIPOGUIA"), HasSubstr("in 1 rows"), HasSubstr(", 9, 1)")));
 
