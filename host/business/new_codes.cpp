@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/named_rows.h"
 #include "host/query.h"
 #include "host/text.h"
 
@@ -36,13 +37,21 @@ void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::str
   const std::int64_t highest = TnDMSQLDataSet::PegarProximoCodigoSomente(table, field, condition) - 1;
   if (highest <= *limit - count) return;
   const std::string above = Format("%s > %d", field, *limit - count);
+  if (!condition.empty()) {
+    // Codes numbered within a group (the versions of each pay item): the rows that reach the limit are named by
+    // their key, since their code alone does not tell them apart.
+    const RegistrosNomeados rows = NomearRegistros(table, Format("(%s) and %s", condition, above));
+    throw Exception(
+        Format("%s: %d %s nova(s) leva(m) o código seguinte ao maior de %s de cada uma, que vai até %d, e %d "
+               "registro(s) já chegam lá%s. Renumere-os para códigos livres e converta novamente.",
+               table, count, what, field, *limit, rows.linhas.Quantidade(), rows.Texto()));
+  }
   std::vector<std::string> codes;
-  for (const Registro& row : ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1", field, table,
-                                                condition.empty() ? above : Format("(%s) and %s", condition, above))))
+  for (const Registro& row :
+       ExecutarSQL(Format("select %s as CODIGO from %s where %s order by 1", field, table, above)))
     codes.push_back(row["CODIGO"].AsString());
   throw Exception(
-      Format("%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s%s, que vai até %d. Renumere para "
+      Format("%s: %d %s nova(s) leva(m) os códigos seguintes ao maior de %s, que vai até %d. Renumere para "
              "códigos livres os de código %s e converta novamente.",
-             table, count, what, field, condition.empty() ? std::string() : Format(" onde %s", condition), *limit,
-             Join(codes, ", ")));
+             table, count, what, field, *limit, Join(codes, ", ")));
 }

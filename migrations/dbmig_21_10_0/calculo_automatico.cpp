@@ -1,3 +1,4 @@
+#include "host/carried_values.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/payment_guides.h"
@@ -27,6 +28,14 @@ void AvisarGuiasSemTipo() {
                          "and {UCASE(GUIA)} <> %s group by GUIA order by GUIA",
                          TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Codigo),
                          UpperCase(TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Descricao))));
+  // A blank text names no guide, and the file keeps none: it is named all the same, since its column goes.
+  const RegistrosNomeados embranco =
+      NomearRegistros("CALCAUTOARQEDOC", Format("GUIA is not null and trim(GUIA) = '' and TIPOGUIA = %s",
+                                                TnTipoGuiaEnum::ValorParaSQL(Nenhuma, TnTypeInfo::Codigo)));
+  if (!embranco.linhas.Vazio()) {
+    Avisar(Format("CALCAUTOARQEDOC: %d arquivo(s) tinham a guia em branco e ficaram sem tipo de guia%s.",
+                  embranco.linhas.Quantidade(), embranco.Texto()));
+  }
   if (guias.IsEmpty()) return;
   std::int64_t arquivos = 0;
   std::vector<std::string> textos;
@@ -73,13 +82,18 @@ void CriarCamposEnvioEdoc(TnDMConvBase& dm) {
 }
 
 void ConverterGuiaEmTipoGuia(TnDMConvBase& dm) {
+  const std::string tipo = ExpressaoTipoGuia();
+  const ValoresLevados levados{"CALCAUTOARQEDOC", "TIPOGUIA", tipo, "trim(GUIA) <> ''", "CALCAUTOARQEDOC.GUIA"};
+
   dm.Reconectar(10, false);
+  // A file's own kind of guide keeps its value; where it differs from what the file's text says, the step stops
+  // before it changes anything.
+  if (dm.TabelaCampoExiste("CALCAUTOARQEDOC", "GUIA")) RecusarColunaComOutrosValores(dm, levados);
   dm.IncProgresso("Criando Campo TIPOGUIA na Tabela CALCAUTOARQEDOC...");
-  dm.CriarCampo(
-      "CALCAUTOARQEDOC", "TIPOGUIA", Smallint,
-      {.position = 17,
-       .notNull = true,
-       .fill = Format("UPDATE CALCAUTOARQEDOC SET TIPOGUIA = %s WHERE TIPOGUIA IS NULL", ExpressaoTipoGuia())});
+  dm.CriarCampo("CALCAUTOARQEDOC", "TIPOGUIA", Smallint,
+                {.position = 17,
+                 .notNull = true,
+                 .fill = Format("UPDATE CALCAUTOARQEDOC SET TIPOGUIA = %s WHERE TIPOGUIA IS NULL", tipo)});
   if (dm.TabelaCampoExiste("CALCAUTOARQEDOC", "GUIA")) AvisarGuiasSemTipo();
   dm.IncProgresso("Excluindo Campo GUIA na Tabela CALCAUTOARQEDOC...");
   dm.DeletarCampo("CALCAUTOARQEDOC", "GUIA");

@@ -3,6 +3,7 @@
 
 #include "frame/eventos_reinf.h"
 #include "frame/frame.h"
+#include "host/carried_values.h"
 
 namespace {
 
@@ -14,10 +15,22 @@ void RemoverCampoTransacaoPreAdmissao(TnDMConvBase& dm) {
 }
 
 void MoverExpedicaoCTPS(TnDMConvBase& dm) {
+  constexpr std::string_view expedicao =
+      "(select N.EXPEDCTPS from DADOSNAOOBRIGATORIOSADMISSAO N "
+      "where N.CODIGOEMPRESA = DADOSOBRIGATORIOSADMISSAO.CODIGOEMPRESA "
+      "and N.CODIGOFUNCCONTR = DADOSOBRIGATORIOSADMISSAO.CODIGOFUNCCONTR)";
+  const std::string comData = Format("%s is not null", expedicao);
+  const ValoresLevados levados{"DADOSOBRIGATORIOSADMISSAO", "EXPEDCTPS", expedicao, comData,
+                               "DADOSNAOOBRIGATORIOSADMISSAO.EXPEDCTPS"};
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo EXPEDCTPS na Tabela DADOSOBRIGATORIOS...");
+  const bool movendo = dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS");
+  // The mandatory data's own column of that name keeps its dates; where one differs from the optional data's, the
+  // step stops before it changes anything.
+  if (movendo) RecusarColunaComOutrosValores(dm, levados);
   // An admission that has only its optional data so far needs a row to keep the date in.
-  if (dm.TabelaCampoExiste("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS")) {
+  if (movendo) {
     ExecutarEmTransacao(dm,
                         "insert into DADOSOBRIGATORIOSADMISSAO (CODIGOEMPRESA, CODIGOFUNCCONTR) "
                         "select N.CODIGOEMPRESA, N.CODIGOFUNCCONTR from DADOSNAOOBRIGATORIOSADMISSAO N "
@@ -25,11 +38,9 @@ void MoverExpedicaoCTPS(TnDMConvBase& dm) {
                         "where O.CODIGOEMPRESA = N.CODIGOEMPRESA and O.CODIGOFUNCCONTR = N.CODIGOFUNCCONTR)");
   }
   dm.CriarCampo("DADOSOBRIGATORIOSADMISSAO", "EXPEDCTPS", Date,
-                {.position = 38,
-                 .fill = "update DADOSOBRIGATORIOSADMISSAO set EXPEDCTPS = "
-                         "(select N.EXPEDCTPS from DADOSNAOOBRIGATORIOSADMISSAO N "
-                         "where N.CODIGOEMPRESA = DADOSOBRIGATORIOSADMISSAO.CODIGOEMPRESA "
-                         "and N.CODIGOFUNCCONTR = DADOSOBRIGATORIOSADMISSAO.CODIGOFUNCCONTR)"});
+                {.position = 38, .fill = Format("update DADOSOBRIGATORIOSADMISSAO set EXPEDCTPS = %s", expedicao)});
+  // A column that was there already takes the dates where it has none.
+  if (movendo) EmTransacao(dm, [&] { LevarAosRegistrosVazios(dm, levados); });
   dm.IncProgresso("Excluindo campo EXPEDCTPS da Tabela DADOSNAOOBRIGATORIOS...");
   dm.DeletarCampo("DADOSNAOOBRIGATORIOSADMISSAO", "EXPEDCTPS");
 }

@@ -1,6 +1,7 @@
 #include "frame/jobs.h"
 
 #include "host/code_texts.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarCampoImpRelac(TnDMConvBase& dm) {
@@ -26,6 +27,33 @@ void TrocarDataHomologadoPorDataHora(TnDMConvBase& dm) {
   dm.IncProgresso("Removendo campo DATAHOMOLOGADO na tabela PESQUISA...");
   dm.DeletarCampo("PESQUISA", "DATAHOMOLOGADO");
 }
+
+namespace {
+
+// The job's object is the application's, and the merge gives it the class and place that the application runs: a row
+// of the customer's under its key that held others is told with them.
+void AvisarObjetoSubstituido(std::pair<int, int> chave, std::string_view classe, int ordem) {
+  const TnClientDataSet atual =
+      ExecutarSQL(FormatSQL("select NOMECLASSE, ORDEMEXECUCAO from JOBOBJETO where CODIGOJOB = %s and "
+                            "CODIGOJOBOBJETO = %s",
+                            chave.first, chave.second));
+  if (atual.IsEmpty()) return;
+  const Registro& objeto = atual.First();
+  std::vector<std::string> era;
+  if (objeto["NOMECLASSE"].IsNull() || Trim(objeto["NOMECLASSE"].AsString()) != classe)
+    era.push_back(
+        Format("a classe %s", objeto["NOMECLASSE"].IsNull() ? "vazia" : Trim(objeto["NOMECLASSE"].AsString())));
+  if (objeto["ORDEMEXECUCAO"].IsNull() || objeto["ORDEMEXECUCAO"].AsInteger() != ordem)
+    era.push_back(
+        Format("a ordem %s", objeto["ORDEMEXECUCAO"].IsNull() ? "vazia" : objeto["ORDEMEXECUCAO"].AsString()));
+  if (era.empty()) return;
+  Avisar(
+      Format("JOBOBJETO: o objeto %d do job %d é o da aplicação, e passa a ter a classe %s e a ordem %d; o "
+             "registro (%d, %d) tinha %s.",
+             chave.second, chave.first, classe, ordem, chave.first, chave.second, Join(era, " e ")));
+}
+
+}  // namespace
 
 // Each source is a count, and so one row whatever the table holds: the merge matches on the key alone.
 void RegistrarJobCotacoes(TnDMConvBase& dm) {
@@ -53,6 +81,7 @@ void RegistrarJobCotacoes(TnDMConvBase& dm) {
     AtualizarTextosDosCodigos(dm, {"JOBCADASTRO", "CODIGOJOB", "NOMEJOB"}, nome);
     const TextoDoCodigo descricao[]{{{8, 2}, "Importar Cotação Site Banco Central do Brasil"}};
     AtualizarTextosDosCodigos(dm, {"JOBOBJETO", {"CODIGOJOB", "CODIGOJOBOBJETO"}, "DESCRICAOOBJETO"}, descricao);
+    AvisarObjetoSubstituido({8, 2}, "TnZorDPImportarCotacaoSiteBCB", 2);
     dm.ExecutarSQL(FormatSQL(job, 8, "Importação de Cotações") + fim, {neKeyViolation});
     dm.IncProgresso("Inserindo registros na tabela JOBOBJETO... ");
     dm.ExecutarSQL(

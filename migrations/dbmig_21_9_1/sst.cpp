@@ -1,6 +1,7 @@
 #include <map>
 #include <set>
 
+#include "host/carried_values.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/safety.h"
@@ -162,15 +163,20 @@ void MoverCampoEPIEficaz(TnDMConvBase& dm) {
       "AND E.DATALAUDO = LAUDOMEDICOSST.DATALAUDO AND E.CODIGOESTAB = LAUDOMEDICOSST.CODIGOESTAB "
       "AND E.CODIGOFATORRISCO = LAUDOMEDICOSST.CODIGOFATORRISCO AND E.SEQ = LAUDOMEDICOSST.SEQ";
 
+  const std::string eficaz = Format(
+      "CASE WHEN EXISTS (%0:s) AND NOT EXISTS (%0:s AND E.EPIEFICAZ <> '1') THEN '1' ELSE '0' END", equipamentos);
+  const std::string comMarca = Format("EXISTS (%s AND E.EPIEFICAZ IS NOT NULL)", equipamentos);
+  const ValoresLevados levados{"LAUDOMEDICOSST", "EPIEFICAZ", eficaz, comMarca, "LAUDOMEDICOSSTEPI.EPIEFICAZ"};
+
   dm.Reconectar(10, false);
+  // A report's own column of that name keeps its values; where one differs from what its equipment says, the step
+  // stops before it changes anything.
+  if (dm.TabelaCampoExiste("LAUDOMEDICOSSTEPI", "EPIEFICAZ")) RecusarColunaComOutrosValores(dm, levados);
   dm.IncProgresso("Criando Campo EPIEFICAZ na Tabela LAUDOMEDICOSST...");
   dm.CriarCampo("LAUDOMEDICOSST", "EPIEFICAZ", Char(1),
                 {.position = 15,
                  .notNull = true,
-                 .fill = Format("UPDATE LAUDOMEDICOSST SET EPIEFICAZ = CASE WHEN EXISTS (%0:s) "
-                                "AND NOT EXISTS (%0:s AND E.EPIEFICAZ <> '1') THEN '1' ELSE '0' END "
-                                "WHERE EPIEFICAZ IS NULL",
-                                equipamentos)});
+                 .fill = Format("UPDATE LAUDOMEDICOSST SET EPIEFICAZ = %s WHERE EPIEFICAZ IS NULL", eficaz)});
   dm.IncProgresso("Excluindo Campo EPIEFICAZ na Tabela LAUDOMEDICOSSTEPI...");
   AvisarEficaciasDiferentes(dm);
   dm.DeletarCampo("LAUDOMEDICOSSTEPI", "EPIEFICAZ");

@@ -2,6 +2,7 @@
 
 #include "frame/dcip_dime.h"
 #include "frame/frame.h"
+#include "host/new_codes.h"
 #include "host/notices.h"
 
 namespace {
@@ -20,6 +21,12 @@ void AtualizarIncidenciaIRRFEvento(TnDMConvBase& dm) {
       "(SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO AND EH.INCIDESOCIALIRRF = 9)";
 
   dm.Reconectar(10, false);
+  // Each item of the structure that has no version of incidence 9 gets one, numbered after its last.
+  ConferirCodigosSeguintes(dm, "EVENTOHISTORICO", "SEQUENCIA", 1, "versão(ões) de evento",
+                           "EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = EVENTOHISTORICO.CODIGOEVENTO "
+                           "AND EVENTO.INCIDESOCIALIRRF <> 9 AND EVENTO.CODIGOESTRUT = '04.02.99.01' AND NOT EXISTS "
+                           "(SELECT 1 FROM EVENTOHISTORICO EH WHERE EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO "
+                           "AND EH.INCIDESOCIALIRRF = 9))");
   dm.IncProgresso("Deletando registros referentes a tabela EVENTOHISTORICOHS");
   RemoverOrdemDoHistorico(dm, "EVENTOHISTORICOHS", "o histórico dos eventos passa a ser gravado de outra forma");
 

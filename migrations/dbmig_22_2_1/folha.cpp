@@ -1,5 +1,6 @@
 #include "frame/layout_contabilizacao.h"
 #include "frame/leiaute_esocial.h"
+#include "host/new_codes.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -140,6 +141,11 @@ void AjustarIncidenciaIRRF(TnDMConvBase& dm) {
   dm.IncProgresso(
       "Atualizando tabela Evento... (Migração Leiaute Simplificado - Ajuste das incidências para o Imposto de Renda)");
   if (!UsaLeiauteSimplificado()) return;
+  // Each item of the group without a version this month gets one, numbered after its last.
+  ConferirCodigosSeguintes(dm, "EVENTOHISTORICO", "SEQUENCIA", 1, "versão(ões) de evento",
+                           FormatSQL("EXISTS (SELECT 1 FROM EVENTO WHERE EVENTO.CODIGOEVENTO = "
+                                     "EVENTOHISTORICO.CODIGOEVENTO AND %s AND NOT %s)",
+                                     doGrupo, temVersao));
   EmTransacao(dm, [&] {
     // An item's incidence before this month lives on in its earlier version, where it has one: each is named with the
     // incidence it had, also for an item that had no version.

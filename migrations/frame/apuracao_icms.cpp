@@ -1,6 +1,7 @@
 #include "frame/apuracao_icms.h"
 
 #include "frame/operacoes_fiscais.h"
+#include "host/carried_values.h"
 
 namespace {
 
@@ -182,6 +183,10 @@ void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int pos
                               std::string_view excluindo) {
   dm.Reconectar(10, false);
   if (!dm.TabelaCampoExiste(tabela, "GERADOAPURACAO")) return;
+  // Every row gets the origin that its flag gives: a column of the customer's of that name that says otherwise stops
+  // the step before it changes anything.
+  RecusarColunaComOutrosValores(
+      dm, {tabela, "ORIGEMDADO", "COALESCE(GERADOAPURACAO, 0)", "1 = 1", Format("%s.GERADOAPURACAO", tabela)});
   dm.IncProgresso(criando);
   dm.CriarCampo(tabela, "ORIGEMDADO", Smallint,
                 {.position = posicao,

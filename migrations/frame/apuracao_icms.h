@@ -70,7 +70,8 @@ void CriarTabelaDebitosEspeciaisICMS(TnDMConvBase& dm, std::string_view uf,
 void CriarChavesDebitosEspeciaisICMS(TnDMConvBase& dm, std::string_view uf, std::string_view mensagem);
 
 /// Replaces the flag `GERADOAPURACAO` of a ledger table by `ORIGEMDADO`, which takes its values (0 where it had none).
-/// Nothing is done when the table no longer has the flag.
+/// Nothing is done when the table no longer has the flag. A column `ORIGEMDADO` of the customer's whose values are
+/// not those stops it before it changes anything, naming the rows.
 void SubstituirGERADOAPURACAO(TnDMConvBase& dm, std::string_view tabela, int posicao, std::string_view criando,
                               std::string_view excluindo);
 

@@ -34,5 +34,27 @@ TEST_P(CustomerRows_21_7_0, TheEndsOfTheWorkEnvironmentsOfEmployeesAreToldWhenTh
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCAMBTRAB.DATAFINAL"), HasSubstr("1 registro"))));
 }
 
+// Object 2 of job 8 is the application's: a row of the customer's under that key takes the application's class and
+// order, told with those it had. The second run finds the application's and says nothing.
+TEST_P(CustomerRows_21_7_0, AnObjectOfTheCustomersUnderTheQuoteJobsKeyIsToldWithWhatItHad) {
+  insert("JOBCADASTRO", "CODIGOJOB, NOMEJOB", {{8, "Importação de Cotações"}});
+  insert("JOBOBJETO", "CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAOOBJETO, ORDEMEXECUCAO",
+         {{8, 2, "TMinhaImportacao", "Importar Cotação Site Banco Central do Brasil", 1}});
+
+  upgrade();
+  const std::vector<std::string> told = std::exchange(notices, {});
+  upgrade();
+
+  if (onPostgreSQL()) {
+    EXPECT_EQ(row("select NOMECLASSE, ORDEMEXECUCAO from JOBOBJETO where CODIGOJOB = 8"), "TMinhaImportacao|1");
+    return;
+  }
+  EXPECT_EQ(row("select NOMECLASSE, ORDEMEXECUCAO from JOBOBJETO where CODIGOJOB = 8"),
+            "TnZorDPImportarCotacaoSiteBCB|2");
+  EXPECT_THAT(told, Contains(AllOf(HasSubstr("JOBOBJETO: o objeto 2 do job 8"),
+                                   HasSubstr("(8, 2) tinha a classe TMinhaImportacao e a ordem 1"))));
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("JOBOBJETO"))));
+}
+
 }  // namespace
 }  // namespace tests

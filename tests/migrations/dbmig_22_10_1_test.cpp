@@ -101,5 +101,35 @@ TEST_P(Release_22_10_1, TheHistoryRowHoldsEachValueOfThePayItemInItsOwnColumn) {
       << columns;
 }
 
+// A pay item whose last version already holds the highest number that the column takes cannot get one after it: the
+// step stops before it changes anything, naming that version, and goes on once it is renumbered. A version of an item
+// that gets none (another structure) may hold that number.
+TEST_P(Release_22_10_1, AVersionAtTheLimitOfItsNumberStopsTheStepNamingIt) {
+  constexpr const char* structure = "04.02.99.01";
+  const bool small = dm.TipoDoCampo("EVENTOHISTORICO", "SEQUENCIA")->type == TFieldType::Smallint;
+  const std::int64_t limit = small ? 32767 : 2147483647;
+  insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN",
+         {{30001, structure, 11, "0"}, {30002, structure, 11, "0"}, {30005, "04.02.99.02", 11, "0"}});
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, INCIDESOCIALIRRF, TETOREMUN",
+         {{30001, 2020y / 1 / 1, limit, 11, "0"},
+          {30002, 2020y / 1 / 1, 1, 11, "0"},
+          {30005, 2020y / 1 / 1, limit, 11, "0"}});
+  insert("ORDEMHISTORICO", "TABELAHISTORICO, ORDEM", {{"EVENTOHISTORICOHS", 901}});
+
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(testing::AllOf(
+                  HasSubstr("EVENTOHISTORICO: 1 versão(ões) de evento"), HasSubstr("1 registro(s) já chegam lá"),
+                  HasSubstr(Format("(30001, 2020-01-01, %d)", limit)), testing::Not(HasSubstr("30005")))));
+  EXPECT_EQ(count("ORDEMHISTORICO", "ORDEM = 901"), 1);
+  EXPECT_EQ(count("EVENTOHISTORICO", "CODIGOEVENTO = 30002"), 1);
+
+  execute("update EVENTOHISTORICO set SEQUENCIA = 7 where CODIGOEVENTO = 30001");
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEVENTO, SEQUENCIA from EVENTOHISTORICO where CODIGOEVENTO in (30001, 30002) "
+                 "order by 1, 2"),
+            (Rows{"30001|7", "30001|8", "30002|1", "30002|2"}));
+}
+
 }  // namespace
 }  // namespace tests

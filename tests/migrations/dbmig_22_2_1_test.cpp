@@ -102,5 +102,31 @@ TEST_P(Release_22_2_1, LeavesThePayItemsOfAnotherESocialLayoutAndACustomersOwnEx
   EXPECT_EQ(row("select DESCRLAYOUT from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1"), "Do cliente");
 }
 
+// An item of the group whose last version holds the highest number that the column takes cannot get this month's
+// after it: the step stops before it changes anything, naming that version. An item that has this month's already
+// gets none, and may hold that number.
+TEST_P(Release_22_2_1, AVersionAtTheLimitOfItsNumberStopsTheStepNamingIt) {
+  const TDate old = 2020y / 1 / 1;
+  const bool small = dm.TipoDoCampo("EVENTOHISTORICO", "SEQUENCIA")->type == TFieldType::Smallint;
+  const std::int64_t limit = small ? 32767 : 2147483647;
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = null");
+  insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, DATAINICIAL, TETOREMUN",
+         {{9002, "Pela estrutura", "03.01.51.01.02", 11, old, "0"}, {9003, "Já com versão", "98.04.02", 11, old, "0"}});
+  insert("EVENTOHISTORICO", "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN",
+         {{9002, old, limit, "Antiga", 11, "0"}, {9003, firstOfThisMonth(), limit, "Antiga", 11, "0"}});
+
+  EXPECT_THAT([&] { upgrade(); },
+              testing::ThrowsMessage<Exception>(testing::AllOf(HasSubstr("EVENTOHISTORICO: 1 versão(ões) de evento"),
+                                                               HasSubstr(Format("(9002, 2020-01-01, %d)", limit)),
+                                                               testing::Not(HasSubstr("(9003")))));
+  EXPECT_EQ(row("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 9002"), "11");
+
+  execute("update EVENTOHISTORICO set SEQUENCIA = 4 where CODIGOEVENTO = 9002");
+  upgrade();
+
+  EXPECT_EQ(rows("select SEQUENCIA, INCIDESOCIALIRRF from EVENTOHISTORICO where CODIGOEVENTO = 9002 order by 1"),
+            (Rows{"4|11", "5|9"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -10,6 +10,7 @@
 /// Stops the upgrade, before anything is written, where `count` new codes after the highest one of `table`'s
 /// whole-number column `field` (among the rows that `condition` picks) would pass what the column holds by its type
 /// in the database. The stop names the customer's codes that must make room. `what` names the new rows in it, in the
-/// plural's form: "causa(s) de demissão".
+/// plural's form: "causa(s) de demissão". With a condition, each new row takes the code after the highest of its
+/// own group (the versions of one pay item), and the stop names the rows that reach the limit by their key.
 void ConferirCodigosSeguintes(TnDMConvBase& dm, std::string_view table, std::string_view field, std::int64_t count,
                               std::string_view what, std::string_view condition = {});
