@@ -18,6 +18,14 @@ class KeptObjects : public CustomerObjectsFixture {
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
 
+  /// The statement that a stop at a step gives to rename the customer's column, or nothing.
+  static std::string renameOf(const std::string& output) {
+    const std::string opening = "Give the column another name (";
+    const auto from = output.find(opening);
+    const auto to = from == std::string::npos ? from : output.find("), and upgrade again", from);
+    return to == std::string::npos ? std::string() : output.substr(from + opening.size(), to - from - opening.size());
+  }
+
   /// The customer's domain of the column, as the catalogue holds it, or nothing.
   std::string domainOf(const std::string& table, const std::string& column) const {
     return query(onFirebird()
@@ -116,11 +124,9 @@ TEST_P(KeptObjects, AFillOfATakenColumnStopsBeforeItWritesOverTheCustomersValues
   EXPECT_THAT(output, HasSubstr("the column SINDDISSIDIO.DATAALTERACAO of the customer's")) << ending(output);
   EXPECT_THAT(output, HasSubstr("CODIGOSINDDISSIDIO = 901")) << ending(output);
   EXPECT_EQ(query(customers + "DATAALTERACAO = '1999-12-31'"), "1");
-  const std::string opening = "Give the column another name (";
-  const auto from = output.find(opening);
-  const auto to = output.find("), and upgrade again", from);
-  ASSERT_NE(to, std::string::npos) << ending(output);
-  execute(output.substr(from + opening.size(), to - from - opening.size()));
+  const std::string rename = renameOf(output);
+  ASSERT_FALSE(rename.empty()) << ending(output);
+  execute(rename);
   succeeds("upgrade", "--to 22.4.0 --without-tables");
   EXPECT_EQ(release(), "22.4.0");
   EXPECT_EQ(query(customers + "DATAALTERACAO_CLIENTE = '1999-12-31' and DATAALTERACAO = '2021-03-01'"), "1");

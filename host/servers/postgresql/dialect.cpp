@@ -311,15 +311,19 @@ class PostgreSQLDialect final : public Dialect {
   /// drops such a sequence with its column or table, and its value with it. The statement keeps it on its own. A
   /// column's identity is the column's, and goes with it.
   static std::string sequencesOwned(const std::string& relation, const std::string& columns) {
+    const std::string from =
+        "from pg_depend d join pg_class s on s.oid = d.objid and s.relkind = 'S' join pg_attribute c on c.attrelid = "
+        "d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_class'::regclass and d.refclassid = "
+        "'pg_class'::regclass and d.deptype = 'a'";
     return Format(
-        "select 'the sequence ' || (case when quote_ident(s.relname) = s.relname then upper(s.relname) else "
-        "s.relname end) || ', which its column ' || (case when quote_ident(c.attname) = c.attname then "
-        "upper(c.attname) else c.attname end) || ' owns and the server would drop with it', format('alter sequence "
-        "%%s owned by none', s.oid::regclass) from pg_depend d join pg_class s on s.oid = d.objid and s.relkind = 'S' "
-        "join pg_attribute c on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = "
-        "'pg_class'::regclass and d.refclassid = 'pg_class'::regclass and d.deptype = 'a' and d.refobjid = %s and "
-        "%s",
-        relation, columns);
+        "select 'the sequence ' || %s || ', which its column ' || %s || ' owns and the server would drop with it', "
+        "format('alter sequence %%s owned by none', s.oid::regclass) %s and d.refobjid = %s and %s",
+        shownAs("s.relname"), shownAs("c.attname"), from, relation, columns);
+  }
+
+  /// A name from the catalogue as the customer's tools show it: in capitals where it was written without quotes.
+  static std::string shownAs(const std::string& name) {
+    return Format("(case when quote_ident(%0:s) = %0:s then upper(%0:s) else %0:s end)", name);
   }
 
   Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
