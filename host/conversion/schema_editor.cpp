@@ -51,11 +51,29 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& col
   const Key key = primaryKeyOf(table, primaryKey);
   Statements statements{dialect_.createTable(table, columns, key)};
   // A table that the release dropped and makes anew gets back what the customer gave the one dropped.
+  const Names publications = publicationsGivenBack(table);
   if (givenBack().release == drops::running() && !drops::running().empty()) {
     if (const auto found = givenBack().given.find(UpperCase(table)); found != givenBack().given.end())
       append(statements, found->second);
   }
+  // A publication of every table's updates or deletes would refuse them on a table without a key that the release
+  // changes: its rows are told apart by all their columns from the start.
+  const Names publishing = primaryKey.empty() ? publicationsOfEveryTablesChanges(table) : Names{};
+  if (!publishing.empty()) statements.push_back(dialect_.identityOfAllColumns(table));
   run(statements);
+  if (!publications.empty()) {
+    Avisar(
+        Format("%s: a tabela, que esta versão faz de novo, voltou à(s) publicação(ões) %s do cliente, em que "
+               "estava.",
+               table, Join(publications, ", ")));
+  }
+  if (!publishing.empty()) {
+    Avisar(
+        Format("%s: a tabela, que esta versão cria sem chave e cujas linhas altera, passa a ser identificada por "
+               "todas as suas colunas (replica identity full), para que a(s) publicação(ões) %s do cliente, que "
+               "publica(m) as alterações de todas as tabelas, as aceite(m).",
+               table, Join(publishing, ", ")));
+  }
   std::vector<Column> stored = columns;
   for (Column& column : stored) {
     column.type = dialect_.storedType(column.type);
@@ -76,6 +94,40 @@ void SchemaEditor::dropTable(const Name& table) {
   }
   statements.push_back("drop table " + table);
   run(statements);
+  if (const Names publications = publicationsGivenBack(table); !publications.empty()) {
+    Avisar(
+        Format("%s: a tabela, que esta versão exclui, saiu da(s) publicação(ões) %s do cliente; se a versão a "
+               "fizer de novo, ela volta a elas.",
+               table, Join(publications, ", ")));
+  }
+}
+
+Names SchemaEditor::publicationsGivenBack(const Name& table) {
+  Names publications;
+  if (givenBack().release != drops::running() || drops::running().empty()) return publications;
+  const auto found = givenBack().given.find(UpperCase(table));
+  if (found == givenBack().given.end()) return publications;
+  constexpr std::string_view opening = "alter publication ";
+  for (const std::string& statement : found->second) {
+    if (!statement.starts_with(opening)) continue;
+    const auto end = statement.find(" add table ", opening.size());
+    if (end != std::string::npos) publications.push_back(statement.substr(opening.size(), end - opening.size()));
+  }
+  return publications;
+}
+
+Names SchemaEditor::publicationsOfEveryTablesChanges(const Name& table) const {
+  Names publishing;
+  const auto keyless = drops::keylessMadeAndChangedByRunning();
+  const auto found = keyless.find(UpperCase(table));
+  if (found == keyless.end()) return publishing;
+  const bool updates = found->second.find('u') != std::string::npos;
+  const bool deletes = found->second.find('d') != std::string::npos;
+  for (const Dialect::Publication& publication : dialect_.publicationsOfChanges(connection_)) {
+    if (publication.allTables && ((updates && publication.updates) || (deletes && publication.deletes)))
+      publishing.push_back(publication.name);
+  }
+  return publishing;
 }
 
 void SchemaEditor::checkNothingOfTheCustomersGoes(const Name& table) const {

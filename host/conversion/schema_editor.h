@@ -71,6 +71,13 @@ class SchemaEditor {
   Index reachedIndex(Index index, const Name& table) const;
   static Column column(const Name& table, const std::vector<Column>& columns, const Name& field);
 
+  /// The customer's publications that a table made anew in the running release goes back into, as kept before its
+  /// first change.
+  static Names publicationsGivenBack(const Name& table);
+  /// The customer's publications of every table's updates or deletes that would refuse those the running release
+  /// makes on `table`, which it makes without a key.
+  Names publicationsOfEveryTablesChanges(const Name& table) const;
+
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;

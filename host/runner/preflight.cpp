@@ -220,27 +220,8 @@ void publicationsMeetingTheRelease(TnSQLConnection& connection, std::vector<std:
         "Give them one for the upgrade (%s); after it you may take it away again (%s)",
         Join(met, "; "), Join(give, "; "), Join(undo, "; ")));
   }
-  for (const Dialect::Publication& publication : publications) {
-    if (!publication.allTables) continue;
-    std::vector<std::string> made;
-    for (const auto& [table, changes] : drops::keylessMadeAndChangedByRunning()) {
-      const std::vector<std::string> done = does(changes, publication);
-      if (!done.empty()) made.push_back(Format("%s, whose rows it %s", table, Join(done, " and ")));
-    }
-    if (made.empty()) continue;
-    std::vector<std::string> kept;
-    for (const std::string& part : Split(publication.publish, ',')) {
-      const std::string each = Trim(part);
-      if (each != "update" && each != "delete") kept.push_back(each);
-    }
-    stops.push_back(Format(
-        "the customer's publication %s publishes the updates and deletes of every table, also of those that this "
-        "release makes without a key for its own work: %s. The server would refuse the first of them, midway. Let "
-        "the publication leave out updates and deletes while the upgrade runs (alter publication %s set (publish = "
-        "'%s')), and give them back after it (alter publication %s set (publish = '%s')); meanwhile the updates and "
-        "deletes of every table are not sent on",
-        publication.name, Join(made, "; "), publication.name, Join(kept, ", "), publication.name, publication.publish));
-  }
+  // A table that the release makes without a key, under a publication of every table, is told apart by all its
+  // columns as it is made, and meets no refusal.
 }
 
 }  // namespace

@@ -161,11 +161,12 @@ class Dialect {
   virtual std::string columnDefaultsQuery(const Name& /*table*/) const { return {}; }
   /// A query of NAME and UNDO: what else is given to `table` and goes with it, each with the statement that takes it
   /// away: rights of others than its owner on it and on its columns alone, comments on it and its columns, and where
-  /// the server has them, row-level security, its policies, rules, extended statistics and the publications that hold
-  /// it. The application gives none, so each is the customer's. `written` is the table as a statement reaches it.
+  /// the server has them, row-level security, its policies, rules, extended statistics, the publications that hold it
+  /// with a filter of its rows or a list of its columns, and the sequences that its columns own. The application gives
+  /// none, so each is the customer's. `written` is the table as a statement reaches it.
   virtual std::string grantsAndNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
   /// What gives a table made anew the owner that `table` has, where that is another than the user who upgrades and
-  /// the server keeps owners apart from rights.
+  /// the server keeps owners apart from rights, and puts it back into each publication that holds all of `table`.
   virtual Statements ownerGivenBack(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                     const std::string& /*written*/) const {
     return {};
@@ -362,6 +363,8 @@ class Dialect {
     std::vector<Table> tables;
   };
   virtual std::vector<Publication> publicationsOfChanges(TnSQLConnection& /*connection*/) const { return {}; }
+  /// What lets a publication tell apart the rows of a table without a key by all their columns.
+  virtual std::string identityOfAllColumns(const std::string& /*written*/) const { return {}; }
   /// The stored routine that a trigger made by `createTrigger` brings with it, by its name in capitals; empty where the
   /// server keeps a trigger's code in the trigger.
   virtual Name routineOfTrigger(const Name& /*table*/, const Name& /*trigger*/) const { return {}; }

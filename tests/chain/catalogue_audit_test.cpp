@@ -33,8 +33,6 @@ struct OpenFault {
 using enum TTipoCon;
 
 const std::vector<OpenFault> openFaults{
-    {"a stop's drop of the customer's column takes the sequence that the column owns with it, and does not name it",
-     PostgreSQL, "a sequence owned by the customer's column", "taken away by the statements of a stop"},
     {"a release compares the rows of a table through each of its columns by a bare name, so that a column of the "
      "customer's whose name only quotes make stops it midway",
      Firebird, "", "Token unknown"},

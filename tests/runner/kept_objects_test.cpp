@@ -1,8 +1,9 @@
 // What the customer gave or made over what a release changes, beyond its own columns and rows: the domain that types
-// a column, the owner and the publications of a table made anew, the triggers, rights and comment of a view made
-// again, a check or a computed column elsewhere that reads a dropped table, a view or a check over a renamed column.
-// Each stays, or the release stops before its first change naming it, and goes through once the customer has done
-// what the stop says.
+// a column, the owner, the publications and the sequences owned by its columns of a table made anew, the triggers,
+// rights and comment of a view made again, a check or a computed column elsewhere that reads a dropped table, a view or
+// a check over a renamed column. A fill that would write over a column of the customer's that a release takes with its
+// values stops it at its step. Each stays, or the release stops before its first change naming it, and goes through
+// once the customer has done what the stop says.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -15,6 +16,14 @@ class KeptObjects : public CustomerObjectsFixture {
   void at(const std::string& release) {
     succeeds("init", "--sample");
     succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+
+  /// The statement that a stop at a step gives to rename the customer's column, or nothing.
+  static std::string renameOf(const std::string& output) {
+    const std::string opening = "Give the column another name (";
+    const auto from = output.find(opening);
+    const auto to = from == std::string::npos ? from : output.find("), and upgrade again", from);
+    return to == std::string::npos ? std::string() : output.substr(from + opening.size(), to - from - opening.size());
   }
 
   /// The customer's domain of the column, as the catalogue holds it, or nothing.
@@ -65,19 +74,62 @@ TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt)
   EXPECT_ANY_THROW(execute("update LCTOFISSAI set COMPLHIST = 'proibido'"));
 }
 
-// 21.4.0 makes JOBCONFIGURACAODETPARAM anew. The new table gets the owner that the customer gave the old one. A
-// publication that holds it stops the release before its first change, named, and once the table is out of it the
-// release finishes, the publication keeping its other table.
-TEST_P(KeptObjects, ATableMadeAnewKeepsItsOwnerAndItsPublicationStopsTheRelease) {
+// 21.4.0 makes JOBCONFIGURACAODETPARAM anew. The new table gets the owner that the customer gave the old one, and goes
+// back into the publication that held it, with the publication's other table still there; the customer is told.
+TEST_P(KeptObjects, ATableMadeAnewKeepsItsOwnerAndItsPublications) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no owners of tables apart from their rights, nor publications";
   at("21.3.3");
   role("CLI_DONO");
   execute("alter table JOBCONFIGURACAODETPARAM owner to CLI_DONO");
   execute("create publication CLI_PUB for table JOBCONFIGURACAODETPARAM, LCTOFISSAI");
-  stopsNamingEachThenGoesThrough("21.4.0", {"the publication CLI_PUB, which holds it"});
-  EXPECT_EQ(query("select string_agg(tablename, ',') from pg_publication_tables where pubname = 'cli_pub'"),
-            "lctofissai");
+  const std::string output = succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("voltou à(s) publicação(ões) cli_pub")) << ending(output);
+  EXPECT_EQ(query("select string_agg(tablename, ',' order by tablename) from pg_publication_tables where pubname = "
+                  "'cli_pub'"),
+            "jobconfiguracaodetparam,lctofissai");
   EXPECT_EQ(query("select tableowner from pg_tables where tablename = 'jobconfiguracaodetparam'"), "cli_dono");
+}
+
+// 21.4.0 makes JOBCONFIGURACAODETPARAM anew. A sequence that a column of the customer's owns, and one that the customer
+// gave to a column of the application's, would go with the column and the table: the stop names each, and its
+// statements keep them, with their values, while the column and the table go.
+TEST_P(KeptObjects, SequencesOwnedByColumnsOfATableMadeAnewAreNamedAndKept) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's sequences belong to no column";
+  at("21.3.3");
+  execute("alter table JOBCONFIGURACAODETPARAM add CLI_SEQ integer");
+  execute("create sequence CLI_SQ owned by JOBCONFIGURACAODETPARAM.CLI_SEQ");
+  const std::string first =
+      query("select attname from pg_attribute where attrelid = 'jobconfiguracaodetparam'::regclass and attnum = 1");
+  execute(Format("create sequence CLI_SQAPP owned by JOBCONFIGURACAODETPARAM.%s", first));
+  for (const char* taken : {"CLI_SQ", "CLI_SQ", "CLI_SQAPP"}) query(Format("select nextval('%s')", taken));
+  stopsNamingEachThenGoesThrough(
+      "21.4.0", {"the sequence CLI_SQ, which its column CLI_SEQ owns", "the sequence CLI_SQAPP, which its column"});
+  EXPECT_EQ(query("select last_value from CLI_SQ"), "2");
+  EXPECT_EQ(query("select last_value from CLI_SQAPP"), "1");
+}
+
+// 22.4.0 adds SINDDISSIDIO.DATAALTERACAO, not null, filled from the approval date. Where the customer has a column of
+// that name and kind, the release takes it with its values; the fill, sent with the change to not null, would write
+// over them. The release stops at that step naming the rows, and once the column has another name it makes its own.
+TEST_P(KeptObjects, AFillOfATakenColumnStopsBeforeItWritesOverTheCustomersValues) {
+  at("22.3.1");
+  execute("alter table SINDDISSIDIO add DATAALTERACAO date");
+  execute(
+      "insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
+      "COMPETFIM, PERCAJUSTESAL, DATAALTERACAO) select 901, min(CODIGOSIND), '2021-03-01', 'x', '2021-01-01', "
+      "'2021-12-01', 1, '1999-12-31' from SINDICATO");
+  const std::string customers = "select count(*) from SINDDISSIDIO where CODIGOSINDDISSIDIO = 901 and ";
+
+  const std::string output = fails("upgrade", "--to 22.4.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("the column SINDDISSIDIO.DATAALTERACAO of the customer's")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("CODIGOSINDDISSIDIO = 901")) << ending(output);
+  EXPECT_EQ(query(customers + "DATAALTERACAO = '1999-12-31'"), "1");
+  const std::string rename = renameOf(output);
+  ASSERT_FALSE(rename.empty()) << ending(output);
+  execute(rename);
+  succeeds("upgrade", "--to 22.4.0 --without-tables");
+  EXPECT_EQ(release(), "22.4.0");
+  EXPECT_EQ(query(customers + "DATAALTERACAO_CLIENTE = '1999-12-31' and DATAALTERACAO = '2021-03-01'"), "1");
 }
 
 // 21.3.2 drops the view FUNCIONARIO and makes it again as the application has it. What the customer gave it stops the

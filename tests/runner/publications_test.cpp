@@ -1,6 +1,7 @@
 // A publication of the customer's sends the updates and deletes of its tables on to other databases, and the server
-// refuses them on a table that has nothing to tell its rows apart by. A release that would meet one stops before its
-// first change, naming the publication and the tables, with statements that let it through and that undo them after.
+// refuses them on a table that has nothing to tell its rows apart by. A release that would meet one of the customer's
+// tables stops before its first change, naming the publication and the tables, with statements that let it through
+// and that undo them after; a table that the release makes without a key is told apart by all its columns.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -36,32 +37,20 @@ class Publications : public CustomerObjectsFixture {
 INSTANTIATE_TEST_SUITE_P(, Publications, testing::Values(TTipoCon::PostgreSQL), serverName);
 
 // 21.4.0 keeps the old job parameters in a table of its own without a key, JOBPARAMETROANTIGO, and empties it before it
-// fills it: a publication of every table publishes it from the moment it is made.
-TEST_P(Publications, OneOfEveryTableStopsAReleaseThatChangesATableItMakesWithoutAKey) {
+// fills it: a publication of every table publishes it from the moment it is made. The table is told apart by all its
+// columns from then on, and the release goes through, telling the customer so.
+TEST_P(Publications, OneOfEveryTableGetsATableThatAReleaseMakesWithoutAKeyToldApartByAllItsColumns) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.3.3 --without-tables");
   execute("create publication CLI_TUDO for all tables");
   const std::string parameters = query("select count(*) from JOBCONFIGURACAODETPARAM");
-  const auto before = contents();
 
-  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
-
-  EXPECT_THAT(output, AllOf(HasSubstr("publication cli_tudo publishes the updates and deletes of every table"),
-                            HasSubstr("JOBPARAMETROANTIGO, whose rows it deletes"), HasSubstr("Nothing was changed")))
-      << ending(output);
-  EXPECT_EQ(difference(before, contents()), "") << "the stop came after the release's first change";
-
-  // Tables of the application's without a key that the release changes, where it has any, are named as well.
-  executeEach(statementsBetween(output, "for the upgrade (", "); after it"));
-  const auto publish = statementsBetween(output, "while the upgrade runs (", "), and give them back");
-  ASSERT_EQ(publish.size(), 1U) << ending(output);
-  executeEach(publish);
-  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  const std::string output = succeeds("upgrade", "--to 21.4.0 --without-tables");
   EXPECT_EQ(release(), "21.4.0");
+  EXPECT_THAT(output, AllOf(HasSubstr("JOBPARAMETROANTIGO: a tabela"), HasSubstr("replica identity full"),
+                            HasSubstr("cli_tudo")))
+      << ending(output);
   EXPECT_EQ(query("select count(*) from JOBCONFIGURACAODETPARAM"), parameters);
-
-  // What the stop gave is undone as it says, and the publication is as the customer made it.
-  executeEach(statementsBetween(output, "and give them back after it (", "); meanwhile"));
   EXPECT_EQ(query("select concat(puballtables, pubinsert, pubupdate, pubdelete, pubtruncate) from pg_publication "
                   "where pubname = 'cli_tudo'"),
             "ttttt");

@@ -294,19 +294,49 @@ class PostgreSQLDialect final : public Dialect {
         "pg_statistic_ext s join pg_namespace n on n.oid = s.stxnamespace where s.stxrelid = %0:s "
         "union all select 'the publication ' || (case when quote_ident(p.pubname) = p.pubname then upper(p.pubname) "
         "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
-        "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s "
-        "order by 1",
+        "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s and %5:s "
+        "union all %4:s order by 1",
         relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
-        commentsOn("table", relation(table), quoted(written)));
+        commentsOn("table", relation(table), quoted(written)), sequencesOwned(relation(table), "true"),
+        "not " + holdsAllOfIt("r"));
+  }
+
+  /// Whether the row `rel` of pg_publication_rel holds the whole table: every row and column. Asked through the row's
+  /// text, as the server has row filters and lists of columns from version 15 on.
+  static std::string holdsAllOfIt(const std::string& rel) {
+    return Format("(to_jsonb(%0:s) ->> 'prqual') is null and (to_jsonb(%0:s) ->> 'prattrs') is null", rel);
+  }
+
+  /// NAME and UNDO of the sequences that columns of a table own, where `columns` holds for the column `c`: the server
+  /// drops such a sequence with its column or table, and its value with it. The statement keeps it on its own. A
+  /// column's identity is the column's, and goes with it.
+  static std::string sequencesOwned(const std::string& relation, const std::string& columns) {
+    const std::string from =
+        "from pg_depend d join pg_class s on s.oid = d.objid and s.relkind = 'S' join pg_attribute c on c.attrelid = "
+        "d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_class'::regclass and d.refclassid = "
+        "'pg_class'::regclass and d.deptype = 'a'";
+    return Format(
+        "select 'the sequence ' || %s || ', which its column ' || %s || ' owns and the server would drop with it', "
+        "format('alter sequence %%s owned by none', s.oid::regclass) %s and d.refobjid = %s and %s",
+        shownAs("s.relname"), shownAs("c.attname"), from, relation, columns);
+  }
+
+  /// A name from the catalogue as the customer's tools show it: in capitals where it was written without quotes.
+  static std::string shownAs(const std::string& name) {
+    return Format("(case when quote_ident(%0:s) = %0:s then upper(%0:s) else %0:s end)", name);
   }
 
   Statements ownerGivenBack(TnSQLConnection& connection, const Name& table, const std::string& written) const override {
-    const auto rows = connection.Query(Format(
-        "select format('alter table %%s owner to %%I', %s::text, r.rolname) as S from pg_class c join pg_roles r "
-        "on r.oid = c.relowner where c.oid = %s and r.rolname <> current_user",
-        quoted(written), relation(table)));
-    if (rows.IsEmpty()) return {};
-    return {rows.First()["S"].AsString()};
+    Statements given;
+    for (const Registro& row : connection.Query(Format(
+             "select format('alter table %%s owner to %%I', %0:s::text, r.rolname) as S from pg_class c join pg_roles "
+             "r on r.oid = c.relowner where c.oid = %1:s and r.rolname <> current_user union all "
+             "select format('alter publication %%I add table %%s', p.pubname, %0:s::text) from pg_publication_rel r "
+             "join pg_publication p on p.oid = r.prpubid where r.prrelid = %1:s and %2:s",
+             quoted(written), relation(table), holdsAllOfIt("r")))) {
+      given.push_back(row["S"].AsString());
+    }
+    return given;
   }
 
   std::string viewGivenQuery(const Name& view, const std::string& written) const override {
@@ -359,8 +389,10 @@ class PostgreSQLDialect final : public Dialect {
         "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from pg_depend d "
         "join pg_statistic_ext s on s.oid = d.objid join pg_namespace n on n.oid = s.stxnamespace join pg_attribute c "
         "on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_statistic_ext'::regclass and "
-        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and upper(c.attname) = %1:s order by 1",
-        relation(table), quoted(column), quoted(written));
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and upper(c.attname) = %1:s union all %3:s "
+        "order by 1",
+        relation(table), quoted(column), quoted(written),
+        sequencesOwned(relation(table), "upper(c.attname) = " + quoted(column)));
   }
 
   // The server keeps what an expression uses, down to the column.
@@ -430,9 +462,12 @@ class PostgreSQLDialect final : public Dialect {
                    "select 1 from pg_policy union all "
                    "select 1 from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.rulename <> '_RETURN' and "
                    "c.relnamespace %0:s union all "
-                   "select 1 from pg_statistic_ext union all select 1 from pg_publication_rel) as t limit 1",
+                   "select 1 from pg_statistic_ext union all select 1 from pg_publication_rel union all "
+                   "select 1 from pg_depend d join pg_class s on s.oid = d.objid and s.relkind = 'S' where "
+                   "d.deptype = 'a' and d.classid = 'pg_class'::regclass and d.refclassid = 'pg_class'::regclass and "
+                   "d.refobjsubid > 0) as t limit 1",
                    customers, madeUnseen),
-            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION"};
+            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION SEQUENCE"};
   }
 
   Probe retypeBlockersProbe() const override {
@@ -563,6 +598,10 @@ class PostgreSQLDialect final : public Dialect {
 
   Statements createView(const Name& name, std::string_view select) const override {
     return {Format("drop view if exists %s", name), Format("create view %s as %s", name, select)};
+  }
+
+  std::string identityOfAllColumns(const std::string& written) const override {
+    return Format("alter table %s replica identity full", written);
   }
 
   std::vector<Publication> publicationsOfChanges(TnSQLConnection& connection) const override {
