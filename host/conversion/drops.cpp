@@ -392,9 +392,11 @@ void onViewDropped(std::function<void(const Name&, const std::set<Name>&, bool)>
 void recordViewDropped(TnSQLConnection& connection, const Name& view, bool postgresqlAlone) {
   if (!viewRecorder) return;
   std::set<Name> readers;
-  if (Catalog(connection).exists(ObjectKind::View, view)) {
-    for (const Reader& reader : readersOf(connection, view)) readers.insert(reader.name);
-  }
+  connection.AskUnannounced([&] {
+    if (Catalog(connection).exists(ObjectKind::View, view)) {
+      for (const Reader& reader : readersOf(connection, view)) readers.insert(reader.name);
+    }
+  });
   viewRecorder(view, readers, postgresqlAlone);
 }
 
@@ -486,7 +488,10 @@ void onPartDropped(std::function<void(const Name& table, const Expected& has)> r
 }
 
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
-  if (partRecorder) partRecorder(table, presentOn(connection, table));
+  if (!partRecorder) return;
+  Expected has;
+  connection.AskUnannounced([&] { has = presentOn(connection, table); });
+  partRecorder(table, has);
 }
 
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record) {

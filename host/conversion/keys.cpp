@@ -1,6 +1,5 @@
 #include <functional>
 #include <set>
-#include <utility>
 
 #include "conversion/schema_editor.h"
 #include "host/sql.h"
@@ -19,23 +18,6 @@ std::set<Name> closure(const Name& table, const std::function<Names(const Name&)
   }
   return reached;
 }
-
-/// While it lives, what the connection sends is not announced: a question of the host's own at a release's step, which
-/// is none of the release's statements, and so no read that the model of the chain should hold against it.
-class Unannounced {
- public:
-  explicit Unannounced(TnSQLConnection& connection)
-      : connection_(connection), announced_(std::exchange(connection.OnStatement, {})) {}
-  ~Unannounced() { connection_.OnStatement = std::move(announced_); }
-  Unannounced(const Unannounced&) = delete;
-  Unannounced& operator=(const Unannounced&) = delete;
-  Unannounced(Unannounced&&) = delete;
-  Unannounced& operator=(Unannounced&&) = delete;
-
- private:
-  TnSQLConnection& connection_;
-  std::function<void(std::string_view)> announced_;
-};
 
 }  // namespace
 
@@ -162,7 +144,9 @@ void SchemaEditor::refuseAtTheStep(const std::optional<RowsRefused>& refused) {
 
 void SchemaEditor::checkPrimaryKeyFits(const Name& table, const Names& fields, const Name& name) const {
   if (catalog_.holdsNoRows(table)) return;
-  refuseAtTheStep(rowsRefusingPrimaryKey(table, fields, name, {}));
+  std::optional<RowsRefused> refused;
+  connection_.AskUnannounced([&] { refused = rowsRefusingPrimaryKey(table, fields, name, {}); });
+  refuseAtTheStep(refused);
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
@@ -200,7 +184,9 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
 
 void SchemaEditor::checkEveryRowHasAParent(const Key& key) const {
   if (catalog_.holdsNoRows(key.table)) return;
-  refuseAtTheStep(rowsWithoutAParent(key, {}));
+  std::optional<RowsRefused> orphans;
+  connection_.AskUnannounced([&] { orphans = rowsWithoutAParent(key, {}); });
+  refuseAtTheStep(orphans);
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
@@ -258,10 +244,7 @@ void SchemaEditor::addUnique(const Key& key) {
 void SchemaEditor::checkValuesUniqueUnder(const Name& table, const Names& fields, const std::string& what) const {
   if (catalog_.holdsNoRows(table)) return;
   std::optional<RowsRefused> repeated;
-  {
-    const Unannounced asking(connection_);
-    repeated = rowsRepeating(table, fields, what);
-  }
+  connection_.AskUnannounced([&] { repeated = rowsRepeating(table, fields, what); });
   refuseAtTheStep(repeated);
 }
 
@@ -326,9 +309,11 @@ void SchemaEditor::checkKeyFitsTheWidths(const Name& table, const Names& fields,
     widths.push_back(Format("%s %s", column->name, dialect_.typeName(column->type)));
     if (!widest || column->type.size > widest->type.size) widest = column;
   }
-  if (characters <= shortKey ||
-      dialect_.indexFitsAfterRetype(connection_, table, catalogued, widest->name, widest->type))
-    return;
+  if (characters <= shortKey) return;
+  bool fits = true;
+  connection_.AskUnannounced(
+      [&] { fits = dialect_.indexFitsAfterRetype(connection_, table, catalogued, widest->name, widest->type); });
+  if (fits) return;
   refuseAtTheStep(RowsRefused{
       Format("%s cannot get %s over %s: its key would be too long for the server at the widths that the columns have "
              "(%s)",

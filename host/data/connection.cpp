@@ -320,6 +320,19 @@ void TnSQLConnection::SendHeld() {
   }
 }
 
+void TnSQLConnection::AskUnannounced(const std::function<void()>& ask) {
+  SendHeld();
+  auto announced = std::exchange(OnStatement, {});
+  try {
+    ask();
+    SendHeld();
+  } catch (...) {
+    OnStatement = std::move(announced);
+    throw;
+  }
+  OnStatement = std::move(announced);
+}
+
 bool TnSQLConnection::Holds() {
   if (!inTransaction_ || heldFailure_ || sendingAtOnce > 0) return false;
   return driver_ && driver_->sendsTogether();

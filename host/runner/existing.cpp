@@ -646,11 +646,13 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // database holds it then.
   std::map<Name, Named> namesAtStart;
   std::string release;
-  drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
+  const auto recordPart = [&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
     if (kind == 'd') {
       rowChanges[table].insert(name);
+      // The editor's fill of a column made NOT NULL writes the table with no statement of the release's that names it.
+      changed.try_emplace(table);
       if (!atStart.contains(table) && !Catalog(nDMConexao.Conexao()).primaryKey(table)) {
         const std::string how = name == "u" ? "u" : "d";
         if (keyless[table].find(how) == std::string::npos) keyless[table] += how;
@@ -733,6 +735,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else {
       lost[table].keys.insert(name);
     }
+  };
+  // What the model reads of the catalogue as it records is its own, and no read of the release's.
+  drops::onPartLost([&](const Name& table, char kind, const std::string& name) {
+    nDMConexao.Conexao().AskUnannounced([&] { recordPart(table, kind, name); });
   });
   // The views that a release drops, with what of the application's reads each then.
   std::map<Name, std::set<Name>> views;
@@ -781,7 +787,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     for (const auto& [table, columns] : changed) {
       const auto before = atStart.find(table);
       const bool now = catalog.exists(ObjectKind::Table, table);
-      if (columns.empty() || (before == atStart.end() && !now)) continue;
+      if ((columns.empty() && !rowChanges.contains(table)) || (before == atStart.end() && !now)) continue;
       drops::Expected has = now ? drops::presentOn(nDMConexao.Conexao(), table) : drops::Expected{};
       if (before != atStart.end()) add(has, before->second);
       out << drops::line(release, table, 'S', "*");

@@ -51,6 +51,30 @@ TEST_P(ReleasesOwnNames, RowsThatRepeatUnderAUniqueKeyThatTheReleaseMakesStopItB
             "902");
 }
 
+// 23.3.0 puts four tables under foreign keys to EMPRESA, one after another. A row of a company that the customer took
+// away is asked before the release's first change, also under the last of the keys: what the host asks of EMPRESA at
+// the first is its own question, no read of the release's that would leave the later keys to their steps.
+TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderTheLastOfTheNewForeignKeysStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 23.2.1 --without-tables");
+  execute(
+      "insert into FUNCPLANOSAUDEDESPESAMASTER (CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (901, 1, '2023-01-01')");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 23.3.0 --without-tables");
+
+  EXPECT_THAT(output,
+              AllOf(HasSubstr("FUNCPLANOSAUDEDESPESAMASTER cannot get the foreign key FKFUNCPLANOSAUDEDESPESAMASEMP"),
+                    HasSubstr("(CODIGOEMPRESA = 901, CODIGOOUTEMP = 1"), HasSubstr("Nothing was changed")))
+      << ending(output);
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+
+  execute("insert into EMPRESA (CODIGOEMPRESA) values (901)");
+  succeeds("upgrade", "--to 23.3.0 --without-tables");
+  EXPECT_EQ(release(), "23.3.0");
+  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESAMASTER where CODIGOEMPRESA = 901"), "1");
+}
+
 // 22.12.0 makes the table NCMIMPOSTOSSIMPLESCFOP, whose primary key is PKNCMIMPOSTOSSIMPLESCFOP, and the transit
 // table TMPPROCESSOTRABTRIB, which it drops again before it ends.
 TEST_P(ReleasesOwnNames, ACustomersObjectUnderANameThatTheReleaseMakesStopsItBeforeItsFirstChange) {

@@ -105,6 +105,10 @@ class TnSQLConnection {
   TnClientDataSet QueryCatalog(std::string_view sql);
   /// Sends the statements held back, and raises the failure of the first that failed as its own call would have.
   void SendHeld();
+  /// Runs `ask`, questions of the host's own, with nothing that it sends told to `OnStatement`: they are none of the
+  /// statements that the connection runs for the caller, and a record of those must not hold them. What was held back
+  /// before is sent first, and told.
+  void AskUnannounced(const std::function<void()>& ask);
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }
