@@ -57,6 +57,9 @@ struct Change {
   bool onEveryRow = false;
   /// For a fault not yet mended: what goes wrong.
   std::string_view fault = {};
+  /// Where the release writes the application's own values as it says, untold, and tells each value of the
+  /// customer's that it writes over: the notice is due only where a row or value of the customer's changes.
+  bool toldWhereTheCustomers = false;
 };
 
 using enum Kind;
@@ -140,7 +143,13 @@ const std::vector<Change> plainChanges{
     {"21.9.0", Drops, "LAUDOMEDICOSSTEPICOMPL", "CODIGOCARGO", "LAUDOMEDICOSST:"},
     {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOAMBIENTETRAB", "LAUDOMEDICOSST:"},
     {"21.9.0", Drops, "LAUDOMEDICOSSTRESPONSAVEL", "CODIGOCARGO", "LAUDOMEDICOSST:"},
-    {"21.9.0", Sets, "MUNICIPIO", "NOMEMUNIC"},
+    // The official name of a town goes on the application's rows, and on the customer's told.
+    {.release = "21.9.0",
+     .kind = Sets,
+     .table = "MUNICIPIO",
+     .column = "NOMEMUNIC",
+     .notice = "MUNICIPIO.NOMEMUNIC:",
+     .toldWhereTheCustomers = true},
     {"21.9.0", Overwrites, "MUNICIPIO", "NOMEMUNIC", "MUNICIPIO.NOMEMUNIC:"},
     {"21.9.0", Sets, "SERVICOTERC", "INCIDESOCIALIRRF", "tinham a incidência 0 do IRRF"},
     {"21.9.0", Drops, "ESOCIALDADOSS2240", "CODIGOFATORRISCO", "ESOCIALDADOSS2240:"},
@@ -184,7 +193,13 @@ const std::vector<Change> plainChanges{
     {"21.11.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.11.1", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2010 and the other tables of their events"},
     {"21.11.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
-    {"21.11.1", Sets, "JOBCONFIGSERVICO", "QTDLIMITEJOBSSIMULTANEO"},
+    // A service without a limit takes the least; one whose limit of 0 the customer typed is told.
+    {.release = "21.11.1",
+     .kind = Sets,
+     .table = "JOBCONFIGSERVICO",
+     .column = "QTDLIMITEJOBSSIMULTANEO",
+     .notice = "JOBCONFIGSERVICO: o limite",
+     .toldWhereTheCustomers = true},
     // The choices of the 13th salary are numbered anew, on every row.
     {"21.11.1", Sets, "SINDCONVENCAO", "PAGAMENTO13SALHORISTA", {}, {}, std::nullopt, false, true},
     {"21.12.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2030 and the other tables of their events"},
@@ -200,6 +215,8 @@ const std::vector<Change> plainChanges{
     {"21.12.1", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     {"21.12.1", Drops, "SINDDISSIDIOOUTINF", {}, {}, "SINDDISSIDIO"},
     {"21.12.1", Deletes, "ESOCIALTRANSACAO", {}, "ESOCIALTRANSACAO:"},
+    // An employee's exposure that the job history or the report contradicts goes, told.
+    {"21.12.1", Deletes, "LAUDOMEDICOSSTFUNC", {}, "LAUDOMEDICOSSTFUNC:"},
     {"22.1.0", Deletes, "ESOCIALDADOS", {}, {}, "ESOCIALDADOSR2098 and the other tables of their events"},
     {"22.1.0", Sets, "ESOCIALPRECED", "UTILIZANOVAESTRUTURADADOS"},
     // Line 1 of 1811 ends in 2019, and 29875 is valid again: the lines it reopens are told.
@@ -326,7 +343,12 @@ const std::vector<Change> plainChanges{
     {"22.10.0", Sets, "ESOCIALINCIRRF", "DESCRICAO"},
     {"22.10.0", Overwrites, "ESOCIALINCIRRF", "DESCRICAO", "ESOCIALINCIRRF.DESCRICAO:"},
     {"22.10.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
-    {"22.10.0", Sets, "PAIS", "NOMEPAIS"},
+    {.release = "22.10.0",
+     .kind = Sets,
+     .table = "PAIS",
+     .column = "NOMEPAIS",
+     .notice = "PAIS.NOMEPAIS:",
+     .toldWhereTheCustomers = true},
     {"22.10.0", Overwrites, "PAIS", "NOMEPAIS", "PAIS.NOMEPAIS:"},
     {"22.11.0", Sets, "OPERACAOFIS", "LANCAOUTRAOPE", "(OPERACAOFIS) passou"},
     {"22.11.0", Drops, "SUFRAMACONFIGFIS", {}, "SUFRAMACONFIGFIS:"},
@@ -426,11 +448,6 @@ const std::vector<Change> unmendedChanges{
      .column = "DATAFINAL",
      .fault = "moves the customer's own end of a line"},
     {.release = "21.9.0",
-     .kind = Sets,
-     .table = "MUNICIPIO",
-     .column = "NOMEMUNIC",
-     .fault = "gives the official name to the customer's towns under other codes too"},
-    {.release = "21.9.0",
      .kind = Deletes,
      .table = "LAUDOMEDICOSSTEPICOMPL",
      .fault = "drops the complement of a report that merges into another, with other values"},
@@ -439,11 +456,6 @@ const std::vector<Change> unmendedChanges{
      .table = "DADOSNAOOBRIGATORIOSADMISSAO",
      .column = "EXPEDCTPS",
      .fault = "does not carry the day where the customer's column of that name is already there, and drops it"},
-    {.release = "21.11.1",
-     .kind = Sets,
-     .table = "JOBCONFIGSERVICO",
-     .column = "QTDLIMITEJOBSSIMULTANEO",
-     .fault = "writes 1 over the customer's 0"},
     {.release = "22.3.0",
      .kind = Sets,
      .table = "LAYOUTARQCONTABILIZACAO",
@@ -487,11 +499,6 @@ const std::vector<Change> unmendedChanges{
      .column = "DATAFINAL",
      .fault = "ends the customer's line 3 of 104225, under the operation and line that it names (2100-12-31 becomes "
               "2021-06-30), which no entry declares"},
-    {.release = "22.10.0",
-     .kind = Sets,
-     .table = "PAIS",
-     .column = "NOMEPAIS",
-     .fault = "gives the official name of 754 to the customer's countries under other codes"},
     {.release = "22.12.0",
      .kind = Sets,
      .table = "FUNCPROCESSOTRABTRIB*",
@@ -698,6 +705,26 @@ std::string atWidth(int size) {
   return cut + " ";
 }
 
+/// Codes that a customer types otherwise than the application does, for a text column of a key: a new code with a
+/// blank after it, the code with a blank before it, and the code in small letters (or, where it has none, a planted
+/// one's). Firebird ignores a trailing blank where it compares, PostgreSQL does not, so the blank goes on a code that
+/// the table lacks: Firebird would take the code with it for the code itself.
+std::vector<std::string> typedOtherwise(const std::string& code, const TipoCampo& type) {
+  std::vector<std::string> codes;
+  const auto size = static_cast<std::size_t>(type.size);
+  if (code.empty() || std::ranges::any_of(code, [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; }))
+    return codes;
+  if (type.type == TFieldType::Varchar && size >= 4) codes.push_back(code.substr(0, size - 3) + "Z6 ");
+  if (code.size() < size) codes.push_back(" " + code);
+  const std::string lower = LowerCase(code);
+  if (lower != code) {
+    codes.push_back(lower);
+  } else if (size >= 2) {
+    codes.push_back(code.substr(0, size - 2) + "z1");
+  }
+  return codes;
+}
+
 /// The last value of a whole number's range, where a release that takes the next code finds none.
 std::optional<Variant> lastOfItsRange(const TipoCampo& type) {
   switch (type.type) {
@@ -836,6 +863,32 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
     }
   }
 
+  // A table keyed by a code that is a text gets it typed otherwise: the comparison of the walks on both servers meets
+  // what each makes of it.
+  const host::Column* code = nullptr;
+  for (const host::Column& column : columns) {
+    const bool text = column.type.type == TFieldType::Varchar || column.type.type == TFieldType::Char;
+    if (text && column.type.size >= 2 && primary->fields == host::Names{column.name} &&
+        !referring.contains(column.name))
+      code = &column;
+  }
+  if (code != nullptr && !original[at(code->name)].IsNull()) {
+    std::string typedCode = original[at(code->name)].AsString();
+    while (typedCode.ends_with(' ')) typedCode.pop_back();
+    for (const std::string& typed : typedOtherwise(typedCode, code->type)) {
+      std::vector<Variant> copy;
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        const Variant value = &columns[i] == code ? Variant(typed) : original[i];
+        copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
+      }
+      try {
+        ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+      } catch (const EDatabaseError&) {
+        // A check or a unique key of the table does not take it.
+      }
+    }
+  }
+
   // And the same row under another company or establishment, where the key holds one: the rows that a release meets
   // when it takes such a column out of the key.
   std::optional<host::Key> parentKey;
@@ -867,6 +920,50 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
       ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
     } catch (const EDatabaseError&) {
       // A row of the table under that parent that this one would need is not there.
+    }
+  }
+}
+
+/// A copy of a report's exposure of an employee, for another employee of its company with a history of places and a
+/// job that the report does not list: a row of the customer's that the report contradicts, which 21.12.1 deletes and
+/// must tell. The rows that the walk makes up hold none, since they agree with one another.
+void plantAContradictedExposure() {
+  const Name table = "LAUDOMEDICOSSTFUNC";
+  const host::Catalog catalog(nDMConexao.Conexao());
+  if (!catalog.exists(host::ObjectKind::Table, table)) return;
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return;
+  host::Names fields;
+  for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+  for (const Registro& first : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(1)}", Join(fields, ", "), table,
+                                                  Join(primary->fields, ", ")))) {
+    const auto value = [&](const Name& field) {
+      return first.Fields()[static_cast<std::size_t>(std::ranges::find(fields, field) - fields.begin())];
+    };
+    const std::string company = ValorParaSQL(value("CODIGOEMPRESA"));
+    std::map<Name, std::string> other;
+    for (const Registro& employee :
+         ExecutarSQL(Format("select min(CODIGOFUNCCONTR) from FUNCLOCAL where CODIGOEMPRESA = %s and "
+                            "CODIGOFUNCCONTR <> %s",
+                            company, ValorParaSQL(value("CODIGOFUNCCONTR"))))) {
+      if (!employee.Fields()[0].IsNull()) other["CODIGOFUNCCONTR"] = ValorParaSQL(employee.Fields()[0]);
+    }
+    for (const Registro& job : ExecutarSQL(Format(
+             "select min(CODIGOCARGO) from CARGO where CODIGOCARGO <> %s and CODIGOCARGO not in (select CODIGOCARGO "
+             "from LAUDOMEDICOSSTAMBCARGO)",
+             ValorParaSQL(value("CODIGOCARGO"))))) {
+      if (!job.Fields()[0].IsNull()) other["CODIGOCARGO"] = ValorParaSQL(job.Fields()[0]);
+    }
+    if (other.size() < 2) return;
+    std::vector<Variant> copy;
+    for (const Name& field : fields) {
+      const auto given = other.find(field);
+      copy.emplace_back(Expressao{given != other.end() ? given->second : ValorParaSQL(value(field))});
+    }
+    try {
+      ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+    } catch (const EDatabaseError&) {
+      // The table does not take it: the walk then holds no such row, and the release's delete is not met.
     }
   }
 }
@@ -1526,6 +1623,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       for (const Name& table : fresh) shipped[table] = read(table);
       giveEachEmptyTableARow(fresh);
       for (const Name& table : fresh) plantCopies(table, atTheirLimits);
+      if (host::contains(fresh, Name("LAUDOMEDICOSSTFUNC"))) plantAContradictedExposure();
       for (const Name& table : fresh) {
         if (customersOwn) giveCustomersOwnValues(table);
         snapshot[table] = read(table);
@@ -1827,7 +1925,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                 Format("%s: the customer's, and no notice \"%s...\" names the row by its key and the value it had%s",
                        what, plain->notice, near);
           }
-        } else if (!plain->notice.empty() && once(told) &&
+        } else if (!plain->notice.empty() && !plain->toldWhereTheCustomers && once(told) &&
                    std::ranges::none_of(notices, [&](const std::string& notice) {
                      return notice.find(plain->notice) != std::string::npos;
                    })) {
