@@ -263,7 +263,11 @@ std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
   for (std::size_t at = 0; at < tokens.size(); ++at) {
     if (read.isWord(at, "FROM") || read.isWord(at, "JOIN")) {
       if (!read.isName(at + 1)) return std::nullopt;
-      tables.push_back(tokens[at + 1].text);
+      const Token& name = tokens[at + 1];
+      // A name in quotes is the one it holds, in its own case.
+      tables.push_back(
+          name.quoted ? std::string(sql_.substr(name.begin + 1, std::max(name.end - name.begin, std::size_t{2}) - 2))
+                      : name.text);
       listed = listed || read.isWord(at, "FROM");
     } else if (listed && read.isMark(at, ",")) {
       return std::nullopt;

@@ -18,7 +18,8 @@ class StatementScan {
   std::string firstWord() const;
   /// A select on its own, which cannot write.
   bool reads() const;
-  /// Where it is a select, the tables that it reads, in upper case, as written after each FROM and JOIN; none where
+  /// Where it is a select, the tables that it reads as written after each FROM and JOIN (in upper case, but a name in
+  /// quotes in its own); none where
   /// one of them is not written as a name there (a select of a select), or where it may list several after one FROM.
   std::optional<std::vector<std::string>> tablesRead() const;
   /// A semicolon outside its texts, quoted names and comments: it may be several statements, or a block of code

@@ -30,6 +30,7 @@ TEST(StatementScan, TellsAStatementsKindPastItsCommentsAndTexts) {
       {"update PAI set NOME = 'x' -- ; not another\n", "UPDATE", false, false},
       {"update \"A;B\" set NOME = 'x'", "UPDATE", false, false},
       {"update PAI set NOME = 'x'; delete from PAI", "UPDATE", true, false},
+      {"-- one; two\nupdate PAI set NOME = 'x'; delete from PAI", "UPDATE", true, false},
       {"update PAI set NOME = 'x' /* unclosed; ", "UPDATE", true, false},
       {"do $$ begin perform 1; end $$", "DO", true, false},
       {"select $1 from PAI; select 2", "SELECT", true, false},
@@ -75,7 +76,8 @@ TEST(StatementScan, ReadsTheTablesOfASelectAsTheyAreWritten) {
       {"select RDB$RELATION_NAME from RDB$RELATIONS r join RDB$RELATION_FIELDS f on 1 = 1",
        Tables{{"RDB$RELATIONS", "RDB$RELATION_FIELDS"}}},
       {"select 1 from RDB$DATABASE join/**/PAI on 1 = 1", Tables{{"RDB$DATABASE", "PAI"}}},
-      {"select 1 from RDB$DATABASE where exists (select 1 from\n\"Pai\")", Tables{{"RDB$DATABASE", "PAI"}}},
+      {"select 1 from RDB$DATABASE where exists (select 1 from\n\"Pai\")", Tables{{"RDB$DATABASE", "Pai"}}},
+      {"select 1 from \"rdb$pai\" join \"RDB$DATABASE\" on 1 = 1", Tables{{"rdb$pai", "RDB$DATABASE"}}},
       {"select 'FROM PAI' from RDB$DATABASE -- join PAI\n", Tables{{"RDB$DATABASE"}}},
       {"select 1 from (select ID from PAI)", std::nullopt},
       {"select 1 from RDB$DATABASE, PAI", std::nullopt},
@@ -95,15 +97,23 @@ INSTANTIATE_TEST_SUITE_P(, Statements, testing::Values(TTipoCon::Firebird), serv
 // it is written, gets one of its own, which ends with it and holds the table against no one's drop.
 TEST_P(Statements, AReadOfACustomersTableHoweverWrittenStandsInNoOnesWay) {
   const auto other = host::serverOf(GetParam()).connect(database().params());
-  for (const char* read : {"select count(*) as N from RDB$DATABASE join/**/FILHO on 1 = 1",
-                           "select count(*) as N from RDB$DATABASE where exists (select 1 from/* its rows */FILHO)",
-                           "select count(*) as N from RDB$DATABASE cross join\n-- the child\nFILHO"}) {
+  struct Case {
+    const char* table;
+    const char* read;
+  };
+  for (const auto& [table, read] : {
+           Case{"FILHO", "select count(*) as N from RDB$DATABASE join/**/FILHO on 1 = 1"},
+           Case{"FILHO", "select count(*) as N from RDB$DATABASE where exists (select 1 from/* its rows */FILHO)"},
+           Case{"FILHO", "select count(*) as N from RDB$DATABASE cross join\n-- the child\nFILHO"},
+           // Only quotes make this name, which is not the server's.
+           Case{"\"rdb$filho\"", "select count(*) as N from \"rdb$filho\""},
+       }) {
     SCOPED_TRACE(read);
-    other->execute("create table FILHO (ID integer)", false);
-    other->execute("insert into FILHO (ID) values (1)", false);
+    other->execute(Format("create table %s (ID integer)", table), false);
+    other->execute(Format("insert into %s (ID) values (1)", table), false);
     EXPECT_EQ(rows(read), (Rows{"1"}));
-    EXPECT_NO_THROW(other->execute("drop table FILHO", false));
-    EXPECT_THROW(rows("select ID from FILHO"), EDatabaseError);
+    EXPECT_NO_THROW(other->execute(Format("drop table %s", table), false));
+    EXPECT_THROW(rows(Format("select ID from %s", table)), EDatabaseError);
   }
 }
 
@@ -121,7 +131,8 @@ TEST_P(Statements, AScriptRunsEachStatementPastItsRemarks) {
     TIBScript(transaction)
         .ExecuteScript(
             "-- the customer's notes; kept apart\n"
-            "create table NOTA (ID integer, TEXTO varchar(30) default 'a; b -- c'); -- don't run twice\n"
+            "create table NOTA (ID integer-- the key; never empty\nnot null, TEXTO varchar(30) default 'a; b -- c');"
+            " -- don't run twice\n"
             "/* one; more */ create table OUTRA (ID integer, TEXTO varchar(30) default 'it''s');\n"
             "-- the end;\n");
   }
@@ -136,6 +147,7 @@ TEST_P(Statements, AScriptRunsEachStatementPastItsRemarks) {
       found.push_back(made.Query(Format("select TEXTO from %s", table)).First()["TEXTO"].AsString());
     }
     EXPECT_EQ(found, (Rows{"a; b -- c", "it's"}));
+    EXPECT_THROW(made.ExecuteDirect("insert into NOTA (TEXTO) values ('x')"), EDatabaseError);
   }
   std::filesystem::remove(file);
 }
