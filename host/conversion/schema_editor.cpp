@@ -749,7 +749,8 @@ std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table
       "release makes a foreign key over it to rows that it derives; %s rows hold another value than the one the "
       "release derives for them, and would stop it midway (each with its value and that one): %s",
       table, column.name, dialect_.typeName(column.type), count,
-      someRows(table, where, Format("%s, (%s)", field, derived)));
+      // Named apart from the key's fields: a derived value that is a key field itself would make them ambiguous.
+      someRows(table, where, Format("%s as DBMIG_HELD, (%s) as DBMIG_DERIVED", field, derived)));
 }
 
 // The commands are run by hand on names as the customer's tool made them, which only quotes may reach.

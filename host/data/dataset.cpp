@@ -14,9 +14,20 @@
 
 namespace {
 
+/// A name without its quotes, in capitals, as a field that only quotes reach was found by before it kept them.
+std::string unquotedCapitals(std::string_view name) {
+  if (name.size() < 2 || !name.starts_with('"') || !name.ends_with('"')) return UpperCase(name);
+  return UpperCase(StringReplace(name.substr(1, name.size() - 2), "\"\"", "\""));
+}
+
 std::size_t fieldIndex(const std::vector<std::string>& names, std::string_view name) {
   auto found = std::ranges::find(names, name);
   if (found == names.end()) found = std::ranges::find(names, UpperCase(Trim(name)));
+  if (found == names.end()) {
+    const std::string sought = unquotedCapitals(Trim(name));
+    found = std::ranges::find_if(
+        names, [&](const std::string& given) { return given.starts_with('"') && unquotedCapitals(given) == sought; });
+  }
   if (found == names.end()) throw Exception(Format("the query gives no field %s", name));
   return found - names.begin();
 }
@@ -251,9 +262,21 @@ Registro::Registro(std::shared_ptr<const std::vector<std::string>> names, std::v
 
 const Variant& Registro::FieldByName(std::string_view name) const { return values_.at(fieldIndex(*names_, name)); }
 
+std::string writtenFieldName(std::string_view name, PlainNames plain) {
+  const auto letter = [&](char c) {
+    return plain == PlainNames::Capitals ? c >= 'A' && c <= 'Z' : c >= 'a' && c <= 'z';
+  };
+  const auto within = [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '_' || c == '$'; };
+  const bool reached = !name.empty() && (letter(name[0]) || (plain == PlainNames::SmallLetters && name[0] == '_')) &&
+                       std::ranges::all_of(name, within);
+  if (reached || name.empty()) return UpperCase(name);
+  return '"' + StringReplace(name, "\"", "\"\"") + '"';
+}
+
 TnClientDataSet::TnClientDataSet(const std::vector<std::string>& fieldNames) : rows_(std::make_shared<Rows>()) {
   std::vector<std::string> names(fieldNames.size());
-  std::ranges::transform(fieldNames, names.begin(), UpperCase);
+  std::ranges::transform(fieldNames, names.begin(),
+                         [](const std::string& name) { return name.starts_with('"') ? name : UpperCase(name); });
   names_ = std::make_shared<const std::vector<std::string>>(std::move(names));
 }
 

@@ -11,12 +11,20 @@
 
 #include "host/variant.h"
 
+/// How a server keeps a name that a statement writes without quotes.
+enum class PlainNames { Capitals, SmallLetters };
+
+/// A field's name as the server gives it, the way a statement must write it: in capitals where the name is one that a
+/// name written without quotes reaches, else in quotes, as the server holds it ("Obs do cliente").
+std::string writtenFieldName(std::string_view name, PlainNames plain);
+
 /// One row of a query result. It stays good after its result is gone.
 class Registro {
  public:
   Registro(std::shared_ptr<const std::vector<std::string>> names, std::vector<Variant> values);
 
-  /// The name's case does not matter; a field that the query does not give raises.
+  /// The name's case does not matter, and a field that only quotes reach is also found by its name without them; a
+  /// field that the query does not give raises.
   const Variant& FieldByName(std::string_view name) const;
   const Variant& operator[](std::string_view name) const { return FieldByName(name); }
 
@@ -80,7 +88,8 @@ class TnClientDataSet {
 
   void Append(const std::vector<Variant>& values);
 
-  /// In upper case.
+  /// As a statement must write them: in upper case, or in quotes where only quotes reach the field (a name given in
+  /// quotes is kept as it is).
   const std::vector<std::string>& FieldNames() const { return *names_; }
   bool IsEmpty() const { return RecordCount() == 0; }
   std::size_t RecordCount() const;

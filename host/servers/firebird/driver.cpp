@@ -130,7 +130,8 @@ class Cursor {
     for (XSQLVAR& field : fields()) {
       field.sqlind = &nulls[names.size()];
       field.sqldata = buffers.emplace_back(static_cast<unsigned short>(field.sqllen) + sizeof(ISC_SHORT)).data();
-      names.emplace_back(field.aliasname, field.aliasname_length);
+      names.push_back(
+          writtenFieldName({field.aliasname, static_cast<std::size_t>(field.aliasname_length)}, PlainNames::Capitals));
     }
 
     isc_dsql_execute(status_.get(), &transaction_, &statement_, SQLDA_VERSION1, input);

@@ -229,7 +229,8 @@ class PostgreSQLDriver final : public Driver {
     const int fields = PQnfields(result);
     if (!rows) {
       std::vector<std::string> names(fields);
-      for (int field = 0; field < fields; ++field) names[field] = PQfname(result, field);
+      for (int field = 0; field < fields; ++field)
+        names[field] = writtenFieldName(PQfname(result, field), PlainNames::SmallLetters);
       rows.emplace(names);
     }
     for (int row = 0; row < PQntuples(result); ++row) {
