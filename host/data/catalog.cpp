@@ -269,6 +269,7 @@ Names Catalog::all(ObjectKind kind) const {
 
 std::vector<Column> Catalog::columns(const Name& table) const {
   if (!cache_.columns_.contains(table)) readAllColumns();
+  if (!cache_.columns_.contains(table) && !cache_.indices_.contains(table)) readColumnsAndIndices(table);
   cache_.hold(table);
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
@@ -290,6 +291,24 @@ void Catalog::readAllColumns() const {
     cache_.hold(table);
     cache_.columns_.try_emplace(table, std::move(columns));
   }
+}
+
+// What asks for a table's columns mostly asks for its indices too, or the other way round.
+void Catalog::readColumnsAndIndices(const Name& table) const {
+  const std::string query = dialect_.columnsAndIndicesQuery(table);
+  if (query.empty()) return;
+  std::vector<Column> columns;
+  std::vector<Index> indices;
+  for (const Registro& row : connection_.QueryCatalog(query)) {
+    if (row["ROW_KIND"] == "C") {
+      columns.push_back(columnOf(row));
+    } else if (addIndexRow(indices, row, table)) {
+      cache_.noteTableOf(indices.back().name, table);
+    }
+  }
+  cache_.hold(table);
+  cache_.columns_.emplace(table, std::move(columns));
+  cache_.indices_.emplace(table, std::move(indices));
 }
 
 std::vector<Key> Catalog::keys(const Name& table) const {
@@ -375,6 +394,7 @@ void Catalog::readAllKeys() const {
 
 std::vector<Index> Catalog::indices(const Name& table) const {
   if (!cache_.indices_.contains(table)) readAllIndices();
+  if (!cache_.indices_.contains(table) && !cache_.columns_.contains(table)) readColumnsAndIndices(table);
   cache_.hold(table);
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;

@@ -315,6 +315,36 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   EXPECT_NE(rows(dialect.keysQuery("PAI", true)), "");
 }
 
+// Asked together, a table's columns and indices come as each question alone gives them, in the same order.
+TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
+  execute("create table SOLTA (VALOR integer, DATA date, QUANDO timestamp)");
+  execute("create unique index IXSOLTA on SOLTA (DATA, VALOR)");
+  execute(onFirebird() ? "create descending index IXSOLTAQUANDO on SOLTA (QUANDO)"
+                       : "create index IXSOLTAQUANDO on SOLTA (QUANDO desc)");
+  execute("create view VPAI as select ID, NOME from PAI");
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Dialect& dialect = connection.Dialect();
+  if (dialect.columnsAndIndicesQuery("PAI").empty()) return;
+  const auto rows = [&](const std::string& query, std::initializer_list<const char*> fields, const char* kind) {
+    std::string text;
+    for (const Registro& row : connection.QueryCatalog(query)) {
+      if (kind != nullptr && row["ROW_KIND"] != kind) continue;
+      for (const char* field : fields) text += row[field].AsString() + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  const auto columnFields = {"NAME", "FIELD_TYPE", "FIELD_SIZE", "FIELD_SCALE", "NOT_NULL"};
+  const auto indexFields = {"NAME", "FIELD_NAME", "IS_UNIQUE", "IS_DESCENDING"};
+  for (const char* table : {"PAI", "FILHO", "SOLTA", "VPAI", "NENHUMA"}) {
+    SCOPED_TRACE(table);
+    const std::string both = dialect.columnsAndIndicesQuery(table);
+    EXPECT_EQ(rows(both, columnFields, "C"), rows(dialect.columnsQuery(table), columnFields, nullptr));
+    EXPECT_EQ(rows(both, indexFields, "I"), rows(dialect.indicesQuery(table), indexFields, nullptr));
+  }
+  EXPECT_NE(rows(dialect.columnsAndIndicesQuery("SOLTA"), indexFields, "I"), "");
+}
+
 // A customer's table whose quoted name differs from one of ours only in case is another table: what it holds is not
 // ours, nor does it hide what ours lacks.
 TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {

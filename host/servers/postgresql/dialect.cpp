@@ -202,6 +202,15 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  // A table's columns and indices are mostly wanted together, and each question costs a round trip.
+  std::string columnsAndIndicesQuery(const Name& table) const override {
+    return Format(
+        "select * from (select 'C' as ROW_KIND, NAME, FIELD_TYPE, FIELD_SIZE, FIELD_SCALE, NOT_NULL, cast(null as text) "
+        "as FIELD_NAME, 0 as IS_UNIQUE, 0 as IS_DESCENDING, PLACE from (%s) c union all select 'I', NAME, 0, 0, 0, 0, "
+        "FIELD_NAME, IS_UNIQUE, IS_DESCENDING, PLACE from (%s) i) r order by 1, case when ROW_KIND = 'I' then NAME "
+        "end, PLACE",
+        columnsQuery(table), indicesQuery(table));
+  }
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
     return Format(
@@ -649,7 +658,7 @@ class PostgreSQLDialect final : public Dialect {
     when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
-  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME
+  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME, attnum as PLACE
 from (select attname, attrelid, attnum, attnotnull, attisdropped,
     coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
   from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
@@ -674,7 +683,7 @@ where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.plac
     return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
   (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
   i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING,
-  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME
+  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME, f.place as PLACE
 from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
 where %s and not exists
   (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
