@@ -55,6 +55,14 @@ bool definesABody(std::string_view sql) {
   return body.size() >= 3 && SameText(body.substr(body.size() - 3), "END");
 }
 
+/// Whether the first words of a statement are those that make a view, or make it again: CREATE VIEW, RECREATE VIEW,
+/// CREATE OR REPLACE VIEW and CREATE OR ALTER VIEW.
+bool isViewDefinition(const std::vector<std::string>& words) {
+  if (words.size() == 2) return (words[0] == "CREATE" || words[0] == "RECREATE") && words[1] == "VIEW";
+  return words.size() == 4 && words[0] == "CREATE" && words[1] == "OR" &&
+         (words[2] == "REPLACE" || words[2] == "ALTER") && words[3] == "VIEW";
+}
+
 }  // namespace
 
 bool CatalogCache::enabled() {
@@ -69,9 +77,27 @@ void CatalogCache::forget(std::string_view sql) {
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
+  bool pointedAt = false;
+  // The query of a view only reads what it names, and making the view changes none of that. Its name and its columns
+  // come before the AS; one statement alone.
+  std::vector<std::string> head;
+  bool definesView = false;
+  bool reading = false;
   statement.forEachWord([&](const Name& word) {
     executes = executes || word == "EXECUTE";
+    if (reading) return;
+    if (head.size() < 4) {
+      head.push_back(word);
+      definesView = definesView || isViewDefinition(head);
+    }
+    reading = definesView && word == "AS" && sql.find(';') == std::string_view::npos;
     Word& known = words_[word];
+    // A foreign key made to point at a table changes only which keys point at it: the table, its own keys and those
+    // of the others that point at it stay as they were. Named anywhere else in the statement, it is forgotten there.
+    if (std::exchange(pointedAt, word == "REFERENCES")) {
+      if (known.held) referringKeys_.erase(word);
+      return;
+    }
     known.namedBy = statements_;
     if (known.held) forgetWord(word);
   });

@@ -120,6 +120,15 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
       // Neither names the table that the key points at.
       {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
+      {"a foreign key added that points at a table that others point at, and one at its own table",
+       {"alter table FILHO add constraint FKFILHOID foreign key (ID) references PAI (ID)",
+        "alter table PAI add constraint UNQPAINOME unique (NOME)",
+        "create table NOVA (ID integer not null, constraint PKNOVA primary key (ID), "
+        "constraint FKNOVA foreign key (ID) references NOVA (ID))"}},
+      {"a view made over the tables, and one made again",
+       {"create view VPAI as select P.ID, F.CODIGOPAI from PAI P "
+        "join FILHO F on F.CODIGOPAI = P.CODIGO",
+        "drop view VPAI", "create view VPAI as select ID from PAI"}},
       {"a column and a trigger renamed or made again with quotes, as a customer's tool may",
        {onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
                      : "alter table PAI rename column NOME to \"Nome\"",
@@ -131,6 +140,7 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
+    cases.push_back({"a change behind a view", {"create view VPAI as select ID from PAI; drop table FILHO"}});
     cases.push_back({"a change of the server's own rows",
                      {"update pg_attribute set attnotnull = true where attrelid = 'filho'::regclass and "
                       "attname = 'codigopai'"}});
