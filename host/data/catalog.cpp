@@ -41,6 +41,14 @@ Column columnOf(const Registro& row) {
   return {row["NAME"].AsString(), normalized(type), flag(row, "NOT_NULL")};
 }
 
+/// Whether the first words of a statement are those that make a view, or make it again: CREATE VIEW, RECREATE VIEW,
+/// CREATE OR REPLACE VIEW and CREATE OR ALTER VIEW.
+bool isViewDefinition(const std::vector<std::string>& words) {
+  if (words.size() == 2) return (words[0] == "CREATE" || words[0] == "RECREATE") && words[1] == "VIEW";
+  return words.size() == 4 && words[0] == "CREATE" && words[1] == "OR" &&
+         (words[2] == "REPLACE" || words[2] == "ALTER") && words[3] == "VIEW";
+}
+
 }  // namespace
 
 bool CatalogCache::enabled() {
@@ -55,9 +63,27 @@ void CatalogCache::forget(std::string_view sql) {
   if (statement.changesRowsOnly()) return;
   ++statements_;
   bool executes = false;
+  bool pointedAt = false;
+  // The query of a view only reads what it names, and making the view changes none of that. Its name and its columns
+  // come before the AS; one statement alone.
+  std::vector<std::string> head;
+  bool definesView = false;
+  bool reading = false;
   statement.forEachWord([&](const Name& word) {
     executes = executes || word == "EXECUTE";
+    if (reading) return;
+    if (head.size() < 4) {
+      head.push_back(word);
+      definesView = definesView || isViewDefinition(head);
+    }
+    reading = definesView && word == "AS" && !statement.mayHoldSeveral();
     Word& known = words_[word];
+    // A foreign key made to point at a table changes only which keys point at it: the table, its own keys and those
+    // of the others that point at it stay as they were. Named anywhere else in the statement, it is forgotten there.
+    if (std::exchange(pointedAt, word == "REFERENCES")) {
+      if (known.held) referringKeys_.erase(word);
+      return;
+    }
     known.namedBy = statements_;
     if (known.held) forgetWord(word);
   });
@@ -254,6 +280,7 @@ Names Catalog::all(ObjectKind kind) const {
 
 std::vector<Column> Catalog::columns(const Name& table) const {
   if (!cache_.columns_.contains(table)) readAllColumns();
+  if (!cache_.columns_.contains(table) && !cache_.indices_.contains(table)) readColumnsAndIndices(table);
   cache_.hold(table);
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
@@ -275,6 +302,24 @@ void Catalog::readAllColumns() const {
     cache_.hold(table);
     cache_.columns_.try_emplace(table, std::move(columns));
   }
+}
+
+// What asks for a table's columns mostly asks for its indices too, or the other way round.
+void Catalog::readColumnsAndIndices(const Name& table) const {
+  const std::string query = dialect_.columnsAndIndicesQuery(table);
+  if (query.empty()) return;
+  std::vector<Column> columns;
+  std::vector<Index> indices;
+  for (const Registro& row : connection_.QueryCatalog(query)) {
+    if (row["ROW_KIND"] == "C") {
+      columns.push_back(columnOf(row));
+    } else if (addIndexRow(indices, row, table)) {
+      cache_.noteTableOf(indices.back().name, table);
+    }
+  }
+  cache_.hold(table);
+  cache_.columns_.emplace(table, std::move(columns));
+  cache_.indices_.emplace(table, std::move(indices));
 }
 
 std::vector<Key> Catalog::keys(const Name& table) const {
@@ -360,6 +405,7 @@ void Catalog::readAllKeys() const {
 
 std::vector<Index> Catalog::indices(const Name& table) const {
   if (!cache_.indices_.contains(table)) readAllIndices();
+  if (!cache_.indices_.contains(table) && !cache_.columns_.contains(table)) readColumnsAndIndices(table);
   cache_.hold(table);
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;

@@ -189,6 +189,8 @@ class Catalog {
   std::vector<Key> readKeys(const Name& table, bool referring) const;
   static std::vector<Key> keysOf(const TnClientDataSet& rows);
   void readAllColumns() const;
+  /// Reads the table's columns and indices with one question, where the server has one.
+  void readColumnsAndIndices(const Name& table) const;
   void readAllKeys() const;
   void readAllIndices() const;
 

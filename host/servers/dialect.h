@@ -131,6 +131,9 @@ class Dialect {
   virtual std::string keysQuery(const Name& table, bool referring) const = 0;
   /// NAME, FIELD_NAME, IS_UNIQUE, IS_DESCENDING; one row a field, index by index.
   virtual std::string indicesQuery(const Name& table) const = 0;
+  /// The rows of `columnsQuery` and of `indicesQuery` in one answer, told apart by ROW_KIND (C or I), each in its own
+  /// order; empty where the server is asked them one by one.
+  virtual std::string columnsAndIndicesQuery(const Name& /*table*/) const { return {}; }
   /// NAME, IS_ACTIVE.
   virtual std::string triggersQuery(const Name& table) const = 0;
   /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.

@@ -120,6 +120,15 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
       {"a unique key dropped", {"alter table FILHO drop constraint FKFILHO", "alter table PAI drop constraint UNQPAI"}},
       // Neither names the table that the key points at.
       {"a foreign key dropped", {"alter table FILHO drop constraint FKFILHO"}},
+      {"a foreign key added that points at a table that others point at, and one at its own table",
+       {"alter table FILHO add constraint FKFILHOID foreign key (ID) references PAI (ID)",
+        "alter table PAI add constraint UNQPAINOME unique (NOME)",
+        "create table NOVA (ID integer not null, constraint PKNOVA primary key (ID), "
+        "constraint FKNOVA foreign key (ID) references NOVA (ID))"}},
+      {"a view made over the tables, and one made again",
+       {"create view VPAI as select P.ID, F.CODIGOPAI from PAI P "
+        "join FILHO F on F.CODIGOPAI = P.CODIGO",
+        "drop view VPAI", "create view VPAI as select ID from PAI"}},
       {"a column and a trigger renamed or made again with quotes, as a customer's tool may",
        {onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
                      : "alter table PAI rename column NOME to \"Nome\"",
@@ -131,6 +140,7 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   // PostgreSQL runs what follows a semicolon, too.
   if (onPostgreSQL()) {
     cases.push_back({"a change behind a change of rows", {"update PAI set TOQUES = 1; drop table FILHO"}});
+    cases.push_back({"a change behind a view", {"create view VPAI as select ID from PAI; drop table FILHO"}});
     cases.push_back({"a change of the server's own rows",
                      {"update pg_attribute set attnotnull = true where attrelid = 'filho'::regclass and "
                       "attname = 'codigopai'"}});
@@ -313,6 +323,36 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
     EXPECT_EQ(rows(dialect.indicesQuery(table)), rows(dialect.allIndicesQuery(), "TABLE_NAME", table));
   }
   EXPECT_NE(rows(dialect.keysQuery("PAI", true)), "");
+}
+
+// Asked together, a table's columns and indices come as each question alone gives them, in the same order.
+TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
+  execute("create table SOLTA (VALOR integer, DATA date, QUANDO timestamp)");
+  execute("create unique index IXSOLTA on SOLTA (DATA, VALOR)");
+  execute(onFirebird() ? "create descending index IXSOLTAQUANDO on SOLTA (QUANDO)"
+                       : "create index IXSOLTAQUANDO on SOLTA (QUANDO desc)");
+  execute("create view VPAI as select ID, NOME from PAI");
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Dialect& dialect = connection.Dialect();
+  if (dialect.columnsAndIndicesQuery("PAI").empty()) return;
+  const auto rows = [&](const std::string& query, std::initializer_list<const char*> fields, const char* kind) {
+    std::string text;
+    for (const Registro& row : connection.QueryCatalog(query)) {
+      if (kind != nullptr && row["ROW_KIND"] != kind) continue;
+      for (const char* field : fields) text += row[field].AsString() + "|";
+      text += "\n";
+    }
+    return text;
+  };
+  const auto columnFields = {"NAME", "FIELD_TYPE", "FIELD_SIZE", "FIELD_SCALE", "NOT_NULL"};
+  const auto indexFields = {"NAME", "FIELD_NAME", "IS_UNIQUE", "IS_DESCENDING"};
+  for (const char* table : {"PAI", "FILHO", "SOLTA", "VPAI", "NENHUMA"}) {
+    SCOPED_TRACE(table);
+    const std::string both = dialect.columnsAndIndicesQuery(table);
+    EXPECT_EQ(rows(both, columnFields, "C"), rows(dialect.columnsQuery(table), columnFields, nullptr));
+    EXPECT_EQ(rows(both, indexFields, "I"), rows(dialect.indicesQuery(table), indexFields, nullptr));
+  }
+  EXPECT_NE(rows(dialect.columnsAndIndicesQuery("SOLTA"), indexFields, "I"), "");
 }
 
 // A customer's table whose quoted name differs from one of ours only in case is another table: what it holds is not

@@ -202,6 +202,15 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  // A table's columns and indices are mostly wanted together, and each question costs a round trip.
+  std::string columnsAndIndicesQuery(const Name& table) const override {
+    return Format(
+        "select * from (select 'C' as ROW_KIND, NAME, FIELD_TYPE, FIELD_SIZE, FIELD_SCALE, NOT_NULL, cast(null as text) "
+        "as FIELD_NAME, 0 as IS_UNIQUE, 0 as IS_DESCENDING, PLACE from (%s) c union all select 'I', NAME, 0, 0, 0, 0, "
+        "FIELD_NAME, IS_UNIQUE, IS_DESCENDING, PLACE from (%s) i) r order by 1, case when ROW_KIND = 'I' then NAME "
+        "end, PLACE",
+        columnsQuery(table), indicesQuery(table));
+  }
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
     return Format(
@@ -405,7 +414,7 @@ class PostgreSQLDialect final : public Dialect {
         "or x.indpred is not null) and not %1:s = any(x.indkey::int2[]) and exists (select 1 from pg_depend d where "
         "d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and "
         "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
-        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', %2:s, a.attname), "
+        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', cast(%2:s as text), a.attname), "
         "case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end from "
         "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
         "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
@@ -431,8 +440,8 @@ class PostgreSQLDialect final : public Dialect {
         "case when quote_ident(t.tgname) = t.tgname then upper(t.tgname) else t.tgname end "
         "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
         "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
-        "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', %2:s, "
-        "a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
+        "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', "
+        "cast(%2:s as text), a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
         "from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
         "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
         "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
@@ -688,7 +697,7 @@ class PostgreSQLDialect final : public Dialect {
     when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
-  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME
+  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME, attnum as PLACE
 from (select attname, attrelid, attnum, attnotnull, attisdropped,
     coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
   from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
@@ -713,7 +722,7 @@ where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.plac
     return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
   (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
   i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING,
-  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME
+  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME, f.place as PLACE
 from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
 where %s and not exists
   (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
