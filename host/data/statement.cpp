@@ -117,21 +117,17 @@ std::vector<Token> tokensOf(std::string_view sql) {
   int depth = 0;
   for (std::size_t place = 0; place < sql.size();) {
     const std::string_view rest = sql.substr(place);
-    if (rest.starts_with("--")) {
-      place = std::min(sql.find('\n', place), sql.size());
-    } else if (rest.starts_with("/*")) {
-      const std::size_t close = sql.find("*/", place + 2);
-      place = close == std::string_view::npos ? sql.size() : close + 2;
-    } else if (rest.front() == '\'' || rest.front() == '"') {
-      // Two quotes within stand for one: read as two texts, or two names, side by side.
-      const std::size_t close = sql.find(rest.front(), place + 1);
-      const std::size_t end = close == std::string_view::npos ? sql.size() : close + 1;
-      Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, end});
+    // A text, a name in quotes or a comment, up to its end or the statement's.
+    const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+    if (past != place && (rest.front() == '\'' || rest.front() == '"')) {
+      Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, past});
       if (rest.front() == '"') {
         token.word = token.quoted = true;
-        assignUpper(token.text, sql.substr(place + 1, std::max(end - place, std::size_t{2}) - 2));
+        assignUpper(token.text, sql.substr(place + 1, std::max(past - place, std::size_t{2}) - 2));
       }
-      place = end;
+      place = past;
+    } else if (past != place) {
+      place = past;
     } else if (isWordCharacter(rest.front())) {
       const std::size_t end = std::ranges::find_if_not(rest, isWordCharacter) - sql.begin();
       assignUpper(tokens.emplace_back(Token{{}, true, false, depth, place, end}).text, sql.substr(place, end - place));
