@@ -140,6 +140,12 @@ void load(const std::filesystem::path& file) {
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownParts[at].fillsAsked[fields[3].substr(0, space)] = fields[3].substr(space + 1);
       continue;
+    } else if (kind == 's') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      known[at].typed[parts[0]] = {static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]),
+                                   std::stoi(parts[3])};
+      continue;
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
@@ -413,6 +419,7 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   Expected has;
   for (const Column& column : catalog.columns(table)) {
     has.columns.insert(column.name);
+    has.typed[column.name] = column.type;
     if (column.notNull) has.notNull.insert(column.name);
   }
   if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
@@ -443,6 +450,7 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
     Expected& has = all[table];
     for (const Column& column : catalog.columns(table)) {
       has.columns.insert(column.name);
+      has.typed[column.name] = column.type;
       if (column.notNull) has.notNull.insert(column.name);
     }
     for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);

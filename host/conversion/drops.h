@@ -28,6 +28,10 @@ struct Expected {
   std::set<Name> users;     ///< The triggers of other tables whose code uses it.
   std::set<Name> defaults;  ///< The columns that have a default.
   std::set<Name> notNull;   ///< The columns that take no null.
+  /// Each column with its type: as the table has them now, where it is read from a database; in what a release
+  /// expects on a table that it drops, the columns as the release found the table, before anything of the release.
+  /// `columns` holds more there: also what a run after one that was cut off may find, the table made anew among it.
+  std::map<Name, TipoCampo> typed;
 };
 
 /// What a release takes away from a table that it keeps: columns, and keys that others may refer to.
@@ -215,7 +219,8 @@ class RefusalsTolerated {
 
 /// One line a name: release, table, kind and name, tab-separated. A view that the release drops has a line of kind X
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
-/// drops on PostgreSQL alone. On a table that the release drops, the kinds are C, T, I, K, R, V, H and U. On one that
+/// drops on PostgreSQL alone. On a table that the release drops, the kinds are C, T, I, K, R, V, H and U, and s for
+/// each column that the table had as the release began, by `typedName`. On one that
 /// it keeps: D and P for what it takes away, N for what it renames, and t, i, k, r, v, h and u for what the application
 /// has there; A and W for what it adds and retypes there, by `typedName`, and B for the type a retyped column had
 /// before; E and F for how it fills an added column and the columns it puts under a foreign key; Q, G and M for the

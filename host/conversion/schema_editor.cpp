@@ -275,8 +275,18 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
                            Join(sameNames, ".\n"), Join(renames, "; ")));
   }
-  for (const auto& [table, expected] : drops::droppedByRunning()) {
+  for (const auto& [table, known] : drops::droppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    drops::Expected expected = known;
+    // A table with every column that the release found there is the one it found, not one that a run of the release
+    // made anew (a run after one that was cut off, or a release that keeps a table of its new layout): a column that
+    // only the table made anew has is the customer's there, and would give the application's its values.
+    const auto present = catalog_.columns(table);
+    if (firstRun && !expected.typed.empty() && std::ranges::all_of(expected.typed, [&](const auto& column) {
+          return findNamed(present, column.first).has_value();
+        })) {
+      std::erase_if(expected.columns, [&](const Name& column) { return !expected.typed.contains(column); });
+    }
     const std::vector<std::string> theirs = customersObjects(table, expected, mend, false);
     if (!theirs.empty()) {
       tables.push_back(Format("the table %s goes in this release, with what the customer added to it: %s", table,

@@ -767,6 +767,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
       if (const auto parts = beforeParts.find(table); parts != beforeParts.end()) add(has, parts->second);
       for (const Name& column : has.columns) out << drops::line(release, table, 'C', column);
+      // The columns as the release found them: one that only the table made anew has is the customer's where the
+      // release begins and finds it.
+      if (const auto before = atStart.find(table); before != atStart.end()) {
+        for (const auto& [column, type] : before->second.typed)
+          out << drops::line(release, table, 's', drops::typedName(column, type));
+      }
       writeHas(release, table, has, true);
     }
     for (auto& [table, parts] : lost) {

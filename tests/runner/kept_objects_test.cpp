@@ -191,5 +191,38 @@ TEST_P(KeptObjects, AViewAndACheckOverARenamedColumnStayWhereTheServerCarriesThe
               HasSubstr("codigoempresacfg > 0"));
 }
 
+// 22.12.0 drops FUNCPROCESSOTRABTRIBCOMPET and makes it anew with a column DATAPGTO, the date of the payment. A
+// DATAPGTO that the customer had added to the old table is the customer's: the release stops before its first change
+// naming it with its values. Once it is gone, a run killed after the table was made anew leaves it to the next run
+// with the release's DATAPGTO, which is no stop there, and the new table gets each payment's date.
+TEST_P(KeptObjects, AColumnOfTheCustomersUnderTheNameOfOneThatADroppedTableGetsAnewStopsTheRelease) {
+  at("22.11.1");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO) values (1, 'P9', '111', "
+      "1, '2020-01-01')");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIBCOMPET (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, COMPETENCIA, VRBCCPMENSAL, "
+      "VRBCCP13, VRRENDIRRF, VRRENDIRRF13) values (1, 'P9', '111', 1, '2019-12-01', 5, 0, 0, 0)");
+  execute("alter table FUNCPROCESSOTRABTRIBCOMPET add DATAPGTO date");
+  execute("update FUNCPROCESSOTRABTRIBCOMPET set DATAPGTO = '1999-12-31' where NRPROCTRAB = 'P9'");
+
+  const std::string output = fails("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(release(), "22.11.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPROCESSOTRABTRIBCOMPET.DATAPGTO (1 ROWS WITH A VALUE)"))
+      << ending(output);
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where DATAPGTO = '1999-12-31'"), "1");
+  runCommandsOf(output);
+
+  const int status =
+      upgradeAnd("--to 22.12.0 --without-tables", "22.12.0: Criando FK na tabela FUNCPROCESSOTRABTRIBCPF",
+                 [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(release(), "22.11.1");
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where NRPROCTRAB = 'P9' and DATAPGTO = "
+                  "'2020-01-01' and VRBCCPMENSAL = 5"),
+            "1");
+}
+
 }  // namespace
 }  // namespace tests
