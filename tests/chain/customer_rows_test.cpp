@@ -446,11 +446,6 @@ const std::vector<Change> unmendedChanges{
      .table = "LAYOUTARQCONTABILIZACAO",
      .column = "*",
      .fault = "writes the built-in layout over the customer's columns of those names"},
-    {.release = "22.12.0",
-     .kind = Sets,
-     .table = "FUNCPROCESSOTRABTRIB*",
-     .column = "DATAPGTO",
-     .fault = "writes over the customer's column of that name that it takes in with its values"},
 };
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
@@ -500,6 +495,14 @@ struct TableRows {
   }
 
   /// A column that is given another name, with its values and marks.
+  /// A column that the customer dropped, whose values are no longer theirs to follow.
+  void drop(const Name& column) {
+    std::erase(columns, column);
+    for (auto& [key, values] : rows) values.erase(column);
+    std::erase_if(given, [&](const auto& mark) { return mark.second == column; });
+    std::erase_if(gave, [&](const auto& value) { return value.first.second == column; });
+  }
+
   void rename(const Name& from, const Name& to) {
     std::ranges::replace(columns, from, to);
     std::ranges::replace(keyFields, from, to);
@@ -1353,6 +1356,14 @@ std::optional<std::tuple<Name, Name, Name>> renameIn(const std::string& statemen
   return std::tuple{UpperCase(parts[1].str()), UpperCase(parts[2].str()), UpperCase(parts[3].str())};
 }
 
+/// The table and the column of a statement that drops a column.
+std::optional<std::pair<Name, Name>> droppedIn(const std::string& statement) {
+  static const std::regex drop(R"re(^alter table "?(\w+)"? drop (?:column )?"?(\w+)"?$)re", std::regex::icase);
+  std::smatch parts;
+  if (!std::regex_match(statement, parts, drop)) return std::nullopt;
+  return std::pair{UpperCase(parts[1].str()), UpperCase(parts[2].str())};
+}
+
 /// Whether a statement changes rows or the schema, other than the tables where an upgrade keeps what it did.
 bool changesSomething(std::string_view sql) {
   if (UpperCase(std::string(sql)).find("DBMIG_") != std::string::npos) return false;
@@ -1705,6 +1716,18 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             }
             // A column of the customer's that is given another name keeps its values under it. The rows are not read
             // again: what the release did before a stop at a step is still to be compared.
+            // One that the customer drops, as told, goes with its values.
+            if (const auto dropped = droppedIn(statement)) {
+              const Name table = dropped->first;
+              const Name column = dropped->second;
+              std::erase_if(namesakes, [&](const Planted& namesake) {
+                return namesake.table == table && namesake.condition == column;
+              });
+              if (const auto rows = snapshot.find(table);
+                  rows != snapshot.end() && !host::contains(rows->second.keyFields, column))
+                rows->second.drop(column);
+              continue;
+            }
             const auto renamed = renameIn(statement);
             if (!renamed) continue;
             const Name& table = std::get<0>(*renamed);
