@@ -32,11 +32,7 @@ struct OpenFault {
 
 using enum TTipoCon;
 
-const std::vector<OpenFault> openFaults{
-    {"a release compares the rows of a table through each of its columns by a bare name, so that a column of the "
-     "customer's whose name only quotes make stops it midway",
-     Firebird, "", "Token unknown"},
-};
+const std::vector<OpenFault> openFaults{};
 
 struct Fault {
   std::string release;
