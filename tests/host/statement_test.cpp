@@ -90,6 +90,69 @@ TEST(StatementScan, ReadsTheTablesOfASelectAsTheyAreWritten) {
   }
 }
 
+// A change of rows is told by its words, past comments, and by its semicolons outside texts: a notice or a
+// description that holds a semicolon or names tables is still a change of rows and nothing else.
+TEST(StatementScan, TellsAChangeOfRowsAndItsTablePastCommentsAndTexts) {
+  const struct {
+    const char* sql;
+    const char* table;  ///< Empty where it is not a change of rows alone.
+  } cases[] = {
+      {"update OPERACAOFIS set DESCROPERACAOFIS = 'Lei 123; e arts. 181-B' where OPERACAOFIS = 1", "OPERACAOFIS"},
+      {"insert into DBMIG_AVISO (TEXTO) select 'PAI; FILHO: drop table PAI' from RDB$DATABASE", "DBMIG_AVISO"},
+      {"-- the customer's own; kept\ninsert into PAI(ID) values (1)", "PAI"},
+      {"/* by hand */ delete from \"Pai\" where NOME = 'a;b'", "PAI"},
+      {"insert into public.PAI (ID) values (1) -- ; no more", "PUBLIC.PAI"},
+      {"(update only PAI set NOME = null)", "PAI"},
+      {"update RDB$RELATIONS set RDB$DESCRIPTION = 'x'", ""},
+      {"update pg_attribute set attnotnull = true", ""},
+      {"update PAI set NOME = 'x'; drop table FILHO", ""},
+      {"-- insert\nalter table PAI add NOME varchar(10)", ""},
+      {"'insert' into PAI", ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.sql);
+    const StatementScan scan(each.sql);
+    EXPECT_EQ(scan.changesRowsOnly(), *each.table != 0);
+    EXPECT_EQ(scan.changedTable(), each.table);
+  }
+}
+
+// A trigger or a function whose body comes between dollar tags at its end runs nothing now; a semicolon, a dollar or
+// its words in a text or a comment do not make it another.
+TEST(StatementScan, TellsADefinitionOfCodeOnlyPastItsCommentsAndTexts) {
+  const struct {
+    const char* sql;
+    bool code;
+  } cases[] = {
+      {"create or replace function F() returns void language plpgsql as $$ begin execute 'x;'; end $$", true},
+      {"/* ours */ create or replace function F() returns void language plpgsql as $f$ begin end $f$\n-- done\n", true},
+      {"create or replace function F(A text default '$$') returns void language sql as $$ select 1 $$", true},
+      {"create or replace function F() returns trigger as $$ begin end $$ language plpgsql", false},
+      {"create or replace function F() returns void as $$ begin end", false},
+      {"-- ours\ncreate trigger T before update on PAI for each row execute function F('a;b')", true},
+      {"create trigger T for PAI as begin NEW.NOME = 1; end", false},
+      {"update PAI set NOME = 'create trigger T'", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.sql);
+    EXPECT_EQ(StatementScan(each.sql).definesCodeOnly(), each.code);
+  }
+}
+
+// The names that a statement uses are its words outside the texts that hold a value, and a quote in a comment begins
+// no text; a column is written after its table and a dot, not in a text.
+TEST(StatementScan, ReadsTheNamesUsedOutsideTextsAndComments) {
+  std::vector<std::string> used;
+  StatementScan("-- it's the child\nupdate FILHO set NOME = 'PAI', DESCRICAO = 'the MAE' where ID = 1")
+      .forEachNameUsed([&](const std::string& word) { used.push_back(word); });
+  EXPECT_EQ(used, (std::vector<std::string>{"IT", "S", "THE", "CHILD", "UPDATE", "FILHO", "SET", "NOME", "DESCRICAO",
+                                            "THE", "MAE", "WHERE", "ID", "1"}));
+  std::vector<std::string> columns;
+  StatementScan("coalesce(pai.NOME, 'PAI.APELIDO') || PAI.SIGLA || PAI . CODIGO /* PAI.ID */")
+      .forEachQualifiedBy("Pai", [&](const std::string& name) { columns.push_back(name); });
+  EXPECT_EQ(columns, (std::vector<std::string>{"NOME", "SIGLA"}));
+}
+
 class Statements : public DatabaseTest {};
 INSTANTIATE_TEST_SUITE_P(, Statements, testing::Values(TTipoCon::Firebird), serverName);
 
