@@ -1,9 +1,15 @@
 #include "data/statement.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
+#include "data/escapes.h"
 #include "host/firebird_components.h"
+#include "servers/driver.h"
+#include "servers/oracle/oracle.h"
 #include "servers/server.h"
+#include "servers/sqlserver/sqlserver.h"
 #include "support/database_test.h"
 
 namespace tests {
@@ -151,6 +157,36 @@ TEST(StatementScan, ReadsTheNamesUsedOutsideTextsAndComments) {
   StatementScan("coalesce(pai.NOME, 'PAI.APELIDO') || PAI.SIGLA || PAI . CODIGO /* PAI.ID */")
       .forEachQualifiedBy("Pai", [&](const std::string& name) { columns.push_back(name); });
   EXPECT_EQ(columns, (std::vector<std::string>{"NOME", "SIGLA"}));
+}
+
+// The servers' own readers of statements pass over comments and texts as the scanner does: a limit reaches a select
+// behind a comment, a trigger's NEW and OLD are marked outside its texts and remarks only, and a question's values
+// are the texts after an equals sign, not what a quote in a comment seems to begin.
+TEST(StatementScan, TheServersReadersPassOverCommentsAndTexts) {
+  const host::Dialect& sqlServer = host::sqlserver::dialect();
+  EXPECT_EQ(sqlServer.limitRows("-- the first\nselect distinct NOME from PAI", "5"),
+            "-- the first\nselect distinct top 5 NOME from PAI");
+  EXPECT_EQ(sqlServer.limitRows(" /* one */ SELECT ID from PAI", "1"), "/* one */ SELECT top 1 ID from PAI");
+  EXPECT_EQ(host::translateEscapes("select ID from PAI -- {LIMIT(1)}\norder by ID {LIMIT(2)}", sqlServer),
+            "select top 2 ID from PAI -- {LIMIT(1)}\norder by ID");
+  for (const char* unlimited : {"with P as (select ID from PAI) select ID from P", "(select ID from PAI)",
+                                "'select' from PAI", "update PAI set ID = 1"})
+    EXPECT_THROW(sqlServer.limitRows(unlimited, "1"), Exception) << unlimited;
+
+  const host::Statements trigger = host::oracle::dialect().createTrigger(
+      {"PAI",
+       "PAIBU",
+       TTipoEventoTrigger::Before,
+       {TVincularComando::Update},
+       "AS\nBEGIN\n  -- don't touch OLD.ID\n  NEW.NOME = 'NEW.x'; NEW.SIGLA = OLD.SIGLA; /* it's NEW.NOME */\nEND"});
+  EXPECT_THAT(trigger.front(), testing::EndsWith("BEGIN\n  -- don't touch OLD.ID\n  :NEW.NOME = 'NEW.x'; "
+                                                 ":NEW.SIGLA = :OLD.SIGLA; /* it's NEW.NOME */\nEND"));
+
+  const auto parameter = [](std::size_t place) { return "$" + std::to_string(place); };
+  const host::Question question = host::questionOf(
+      "select ID from PAI -- don't = 'x'\nwhere NOME = 'it''s' and \"A'B\" = 'y' and SIGLA <> 'z'", {}, parameter);
+  EXPECT_EQ(question.text, "select ID from PAI -- don't = 'x'\nwhere NOME = $1 and \"A'B\" = $2 and SIGLA <> 'z'");
+  EXPECT_EQ(question.values, (std::vector<std::string>{"it's", "y"}));
 }
 
 class Statements : public DatabaseTest {};
