@@ -1,6 +1,3 @@
-#include <cstdlib>
-#include <optional>
-
 #include "data/catalog.h"
 #include "servers/server.h"
 #include "support/database_test.h"
@@ -24,16 +21,7 @@ std::string described() {
 /// The same, read afresh from the server.
 std::string describedAfresh() {
   nDMConexao.Conexao().KnownSchema().clear();
-  const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
-  const std::optional<std::string> kept = setting ? std::optional<std::string>(setting) : std::nullopt;
-  setenv("DBMIG_CATALOGUE_CACHE", "off", /*replace=*/1);
-  std::string text = described();
-  if (kept) {
-    setenv("DBMIG_CATALOGUE_CACHE", kept->c_str(), /*replace=*/1);
-  } else {
-    unsetenv("DBMIG_CATALOGUE_CACHE");
-  }
-  return text;
+  return described();
 }
 
 class CatalogueAfterAStatement : public DatabaseTest {

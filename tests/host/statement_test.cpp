@@ -56,23 +56,35 @@ TEST(StatementScan, TellsAStatementsKindPastItsCommentsAndTexts) {
   }
 }
 
+// A trigger or a routine whose body it gives between BEGIN and END, or a trigger or function without statements of
+// its own outside a body between dollar tags at its end, runs nothing now; a semicolon, a dollar or its words in a text
+// or a comment do not make it another.
 TEST(StatementScan, TellsTheDefinitionOfABodyThatRunsNothingNow) {
   const struct {
     const char* sql;
     bool body;
+    bool codeOnly;
   } cases[] = {
-      {"create trigger PAIBU for PAI before update as begin NEW.TOQUES = 1; end", true},
-      {"CREATE OR ALTER PROCEDURE P AS BEGIN SUSPEND; END;", true},
-      {"/* made by hand */ recreate trigger T for PAI as begin end\n-- the end\n", true},
-      {"alter trigger T as begin NEW.NOME = 'END'; end", true},
-      {"create trigger T for PAI as begin NEW.NOME = 'the END'; end -- END", true},
-      {"create trigger T for PAI as begin NEW.NOME = 'x'; end; delete from PAI", false},
-      {"create table PAI_TRIGGER (FIM varchar(3) default 'END')", false},
-      {"update PAI set NOME = 'create trigger END'", false},
+      {"create trigger PAIBU for PAI before update as begin NEW.TOQUES = 1; end", true, false},
+      {"CREATE OR ALTER PROCEDURE P AS BEGIN SUSPEND; END;", true, false},
+      {"/* made by hand */ recreate trigger T for PAI as begin end\n-- the end\n", true, false},
+      {"alter trigger T as begin NEW.NOME = 'END'; end", true, false},
+      {"create trigger T for PAI as begin NEW.NOME = 'the END'; end -- END", true, false},
+      {"create trigger T for PAI as begin NEW.NOME = 'x'; end; delete from PAI", false, false},
+      {"create table PAI_TRIGGER (FIM varchar(3) default 'END')", false, false},
+      {"update PAI set NOME = 'create trigger END'", false, false},
+      {"-- ours\ncreate trigger T before update on PAI for each row execute function F('a;b')", false, true},
+      {"create or replace function F() returns void language plpgsql as $$ begin execute 'x;'; end $$", false, true},
+      {"/* ours */ create or replace function F() returns void language plpgsql as $f$ begin end $f$\n-- done\n", false,
+       true},
+      {"create or replace function F(A text default '$$') returns void language sql as $$ select 1 $$", false, true},
+      {"create or replace function F() returns trigger as $$ begin end $$ language plpgsql", false, false},
+      {"create or replace function F() returns void as $$ begin end", false, false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.sql);
     EXPECT_EQ(StatementScan(each.sql).definesABody(), each.body);
+    EXPECT_EQ(StatementScan(each.sql).definesCodeOnly(), each.codeOnly);
   }
 }
 
@@ -120,28 +132,6 @@ TEST(StatementScan, TellsAChangeOfRowsAndItsTablePastCommentsAndTexts) {
     const StatementScan scan(each.sql);
     EXPECT_EQ(scan.changesRowsOnly(), *each.table != 0);
     EXPECT_EQ(scan.changedTable(), each.table);
-  }
-}
-
-// A trigger or a function whose body comes between dollar tags at its end runs nothing now; a semicolon, a dollar or
-// its words in a text or a comment do not make it another.
-TEST(StatementScan, TellsADefinitionOfCodeOnlyPastItsCommentsAndTexts) {
-  const struct {
-    const char* sql;
-    bool code;
-  } cases[] = {
-      {"create or replace function F() returns void language plpgsql as $$ begin execute 'x;'; end $$", true},
-      {"/* ours */ create or replace function F() returns void language plpgsql as $f$ begin end $f$\n-- done\n", true},
-      {"create or replace function F(A text default '$$') returns void language sql as $$ select 1 $$", true},
-      {"create or replace function F() returns trigger as $$ begin end $$ language plpgsql", false},
-      {"create or replace function F() returns void as $$ begin end", false},
-      {"-- ours\ncreate trigger T before update on PAI for each row execute function F('a;b')", true},
-      {"create trigger T for PAI as begin NEW.NOME = 1; end", false},
-      {"update PAI set NOME = 'create trigger T'", false},
-  };
-  for (const auto& each : cases) {
-    SCOPED_TRACE(each.sql);
-    EXPECT_EQ(StatementScan(each.sql).definesCodeOnly(), each.code);
   }
 }
 
