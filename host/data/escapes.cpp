@@ -1,9 +1,9 @@
 #include "data/escapes.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
+#include "data/statement.h"
 #include "host/error.h"
 #include "host/text.h"
 
@@ -42,17 +42,10 @@ class Translator {
     return text;
   }
 
-  /// The length of the literal, quoted name or comment that starts here; else 1. A doubled quote reads as two
-  /// literals in a row, which comes to the same.
+  /// The length of the literal, quoted name or comment that starts here, up to the end where it is not closed; else 1.
+  /// A doubled quote reads as two literals in a row, which comes to the same.
   std::size_t opaqueLength() const {
-    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> delimiters{
-        {{"'", "'"}, {"\"", "\""}, {"--", "\n"}, {"/*", "*/"}}};
-    for (const auto& [open, close] : delimiters) {
-      if (!rest_.starts_with(open)) continue;
-      const std::size_t end = rest_.find(close, open.size());
-      return end == std::string_view::npos ? rest_.size() : end + close.size();
-    }
-    return 1;
+    return std::max(std::min(pastQuotedOrComment(rest_, 0), rest_.size()), std::size_t{1});
   }
 
   std::string function() {

@@ -9,6 +9,22 @@
 #include "host/text.h"
 
 namespace host {
+
+std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
+  const std::string_view rest = sql.substr(place);
+  if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
+  std::size_t close = place;
+  if (rest.starts_with("/*")) {
+    close = sql.find("*/", place + 2);
+    if (close != std::string_view::npos) ++close;
+  } else if (rest.starts_with('\'') || rest.starts_with('"')) {
+    close = sql.find(rest.front(), place + 1);
+  } else {
+    return place;
+  }
+  return close == std::string_view::npos ? close : close + 1;
+}
+
 namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
@@ -30,75 +46,53 @@ void assignUpper(std::string& word, std::string_view written) {
   }
 }
 
-/// Where the text, quoted name or comment that begins at `place` ends; `place` where none begins there, and npos where
-/// one is not closed. A line's remark ends with the line, or with the statement.
-std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place) {
-  const std::string_view rest = sql.substr(place);
-  if (rest.starts_with("--")) return std::min(sql.find('\n', place), sql.size() - 1) + 1;
-  std::size_t close = place;
-  if (rest.starts_with("/*")) {
-    close = sql.find("*/", place + 2);
-    if (close != std::string_view::npos) ++close;
-  } else if (rest.starts_with('\'') || rest.starts_with('"')) {
-    // Two quotes within stand for one: read as two texts, or two names, side by side.
-    close = sql.find(rest.front(), place + 1);
-  } else {
-    return place;
+/// Where a body between dollar tags (`$$...$$`, `$body$...$body$`) that begins at `place` ends, past its closing tag:
+/// `place` where none begins there, and npos where it is not closed. It holds statements of its own, and its quotes
+/// may be of anything.
+std::size_t pastDollarBody(std::string_view sql, std::size_t place) {
+  if (sql[place] != '$' || (place > 0 && isWordCharacter(sql[place - 1]))) return place;
+  const std::size_t tagEnd =
+      sql.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789", place + 1);
+  if (tagEnd == std::string_view::npos || sql[tagEnd] != '$') return place;
+  const std::string_view tag = sql.substr(place, tagEnd + 1 - place);
+  const std::size_t close = sql.find(tag, tagEnd + 1);
+  return close == std::string_view::npos ? close : close + tag.size();
+}
+
+/// Whether nothing but blanks and closed comments is there.
+bool onlyBlanksAndComments(std::string_view sql) {
+  for (std::size_t place = 0; place < sql.size();) {
+    const std::size_t past = pastQuotedOrComment(sql, place);
+    if (past == place) {
+      if (blanks.find(sql[place]) == std::string_view::npos) return false;
+      ++place;
+    } else if (past == std::string_view::npos || sql[place] == '\'' || sql[place] == '"') {
+      return false;
+    } else {
+      place = past;
+    }
   }
-  return close == std::string_view::npos ? close : close + 1;
+  return true;
 }
 
 /// The first `count` words, in upper case, past blanks, comments and marks.
-std::vector<std::string> leadingWords(std::string_view sql, std::size_t count) {
-  std::vector<std::string> words;
+std::vector<LeadingWord> leadingWordsOf(std::string_view sql, std::size_t count) {
+  std::vector<LeadingWord> words;
   for (std::size_t place = 0; place < sql.size() && words.size() < count;) {
     const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
-    if (past != place && sql[place] != '"') {
-      place = past;
-    } else if (isWordCharacter(sql[place]) || sql[place] == '"') {
+    if (sql[place] == '"' || isWordCharacter(sql[place])) {
       const std::size_t end =
           sql[place] == '"'
               ? past
               : static_cast<std::size_t>(std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin());
-      assignUpper(words.emplace_back(), sql.substr(place, end - place));
+      LeadingWord& word = words.emplace_back(LeadingWord{{}, place, end});
+      assignUpper(word.word, sql.substr(place, end - place));
       place = end;
     } else {
-      ++place;
+      place = past == place ? place + 1 : past;
     }
   }
   return words;
-}
-
-/// The next run of characters up to a blank or one of `ends`, after the blanks before it.
-std::string_view nextWord(std::string_view& rest, std::string_view ends = {}) {
-  const std::size_t from = rest.find_first_not_of(blanks);
-  if (from == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(from);
-  const std::string_view word = rest.substr(0, rest.find_first_of(std::string(blanks) + std::string(ends)));
-  rest.remove_prefix(word.size());
-  return word;
-}
-
-/// The table whose rows a row statement changes, as it is written; empty where it is not written as a plain name.
-std::string_view targetOf(std::string_view rest) {
-  const auto next = [&] { return nextWord(rest, "("); };
-  std::string_view target = next();
-  if (sameWord(target, "INTO") || sameWord(target, "FROM")) target = next();
-  if (sameWord(target, "ONLY")) target = next();
-  const bool plain = std::ranges::all_of(target, [](char c) { return isWordCharacter(c) || c == '.' || c == '"'; });
-  return plain ? target : std::string_view();
-}
-
-bool mentions(std::string_view text, std::string_view name) {
-  for (std::size_t place = text.find(name.back()); place != std::string_view::npos;
-       place = text.find(name.back(), place + 1)) {
-    if (place + 1 < name.size()) continue;
-    if (sameWord(text.substr(place + 1 - name.size(), name.size()), name)) return true;
-  }
-  return false;
 }
 
 /// A word, a name in double quotes or a mark of a statement, outside its texts and comments, with where it stands.
@@ -177,6 +171,27 @@ struct Reader {
   }
 };
 
+/// Where a statement is a change of rows (INSERT, UPDATE, DELETE or MERGE, behind opening parentheses), the tokens of
+/// the name of the table whose rows it changes, the names that qualify it first; none where that is not written as a
+/// name. Not at all where it is no change of rows.
+std::optional<std::vector<const Token*>> changedTableOf(const std::vector<Token>& tokens) {
+  const Reader read{tokens};
+  std::size_t at = 0;
+  while (read.isMark(at, "(")) ++at;
+  if (!read.isWord(at, "INSERT") && !read.isWord(at, "UPDATE") && !read.isWord(at, "DELETE") &&
+      !read.isWord(at, "MERGE"))
+    return std::nullopt;
+  ++at;
+  if (read.isWord(at, "INTO") || read.isWord(at, "FROM")) ++at;
+  if (read.isWord(at, "ONLY")) ++at;
+  std::vector<const Token*> name;
+  for (; read.isName(at); at += 2) {
+    name.push_back(&tokens[at]);
+    if (!read.isMark(at + 1, ".")) return name;
+  }
+  return std::vector<const Token*>{};
+}
+
 /// A table whose rows a statement deletes or updates: the words that do it, and where the table is written.
 struct RowTarget {
   std::string_view verb;
@@ -243,9 +258,30 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
 }  // namespace
 
 std::string StatementScan::firstWord() const {
-  std::vector<std::string> words = leadingWords(sql_, 1);
-  if (words.empty() || words.front().starts_with('"')) return {};
-  return std::move(words.front());
+  std::vector<LeadingWord> words = leadingWordsOf(sql_, 1);
+  if (words.empty() || words.front().word.starts_with('"')) return {};
+  return std::move(words.front().word);
+}
+
+std::vector<LeadingWord> StatementScan::leadingWords(std::size_t count) const { return leadingWordsOf(sql_, count); }
+
+void StatementScan::forEachPiece(const std::function<void(std::string_view piece, bool plain)>& take) const {
+  std::size_t plain = 0;  ///< Where the piece between them began.
+  for (std::size_t place = sql_.find_first_of("'\"-/"); place < sql_.size();
+       place = sql_.find_first_of("'\"-/", place)) {
+    std::size_t past = pastQuotedOrComment(sql_, place);
+    if (past == place) {
+      ++place;
+      continue;
+    }
+    // The texts side by side that two quotes make are one.
+    while (sql_[place] == '\'' && past < sql_.size() && sql_[past] == '\'') past = pastQuotedOrComment(sql_, past);
+    past = std::min(past, sql_.size());
+    if (place > plain) take(sql_.substr(plain, place - plain), true);
+    take(sql_.substr(place, past - place), false);
+    plain = place = past;
+  }
+  if (plain < sql_.size()) take(sql_.substr(plain), true);
 }
 
 bool StatementScan::reads() const { return firstWord() == "SELECT"; }
@@ -275,17 +311,12 @@ std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
 bool StatementScan::mayHoldSeveral() const {
   for (std::size_t place = 0; place < sql_.size();) {
     // A body between dollar tags holds its own statements, and its quotes may be of anything.
-    if (sql_[place] == '$' && (place == 0 || !isWordCharacter(sql_[place - 1]))) {
-      const std::size_t tagEnd =
-          sql_.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_0123456789", place + 1);
-      if (tagEnd != std::string_view::npos && sql_[tagEnd] == '$') {
-        const std::string_view tag = sql_.substr(place, tagEnd + 1 - place);
-        const std::size_t close = sql_.find(tag, tagEnd + 1);
-        if (close == std::string_view::npos) return sql_.find(';', place) != std::string_view::npos;
-        if (sql_.substr(place, close - place).find(';') != std::string_view::npos) return true;
-        place = close + tag.size();
-        continue;
-      }
+    const std::size_t body = pastDollarBody(sql_, place);
+    if (body != place) {
+      if (body == std::string_view::npos) return sql_.find(';', place) != std::string_view::npos;
+      if (sql_.substr(place, body - place).find(';') != std::string_view::npos) return true;
+      place = body;
+      continue;
     }
     const std::size_t past = pastQuotedOrComment(sql_, place);
     // Not closed: the server reads it otherwise, or not at all.
@@ -327,27 +358,28 @@ std::vector<std::string> StatementScan::statements() const {
 
 bool StatementScan::changesRowsOnly() const {
   if (mayHoldSeveral()) return false;
-  const std::size_t start = sql_.find_first_not_of(" \t\r\n(");
-  if (start == std::string_view::npos) return true;
-  const std::string_view verb = sql_.substr(start, sql_.find_first_of(" \t\r\n(", start) - start);
-  constexpr std::array<std::string_view, 4> changesOfRows{"INSERT", "UPDATE", "DELETE", "MERGE"};
-  if (std::ranges::none_of(changesOfRows, [&](std::string_view change) { return sameWord(verb, change); }))
-    return false;
+  const std::vector<Token> tokens = tokensOf(sql_);
+  if (tokens.empty()) return true;
+  const auto table = changedTableOf(tokens);
+  if (!table) return false;
   // Only the table whose rows change can be one of them: a statement that reads the server's own tables, as the
-  // one-row table that a select of constants reads from on Firebird, changes none. Where the table cannot be told, the
-  // whole statement is looked at.
-  std::string_view looked = targetOf(sql_.substr(start + verb.size()));
-  if (looked.empty()) looked = sql_;
-  return !mentions(looked, "RDB$") && !mentions(looked, "PG_");
+  // one-row table that a select of constants reads from on Firebird, changes none. Where the table cannot be told,
+  // every name of the statement is looked at.
+  const auto servers = [](const Token* token) {
+    return token->word &&
+           (token->text.find("RDB$") != std::string::npos || token->text.find("PG_") != std::string::npos);
+  };
+  if (!table->empty()) return std::ranges::none_of(*table, servers);
+  return std::ranges::none_of(tokens, [&](const Token& token) { return servers(&token); });
 }
 
 std::string StatementScan::changedTable() const {
   if (!changesRowsOnly()) return {};
-  std::string_view rest = sql_;
-  nextWord(rest, "(");
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const std::optional<std::vector<const Token*>> names = changedTableOf(tokens);
   std::string table;
-  assignUpper(table, targetOf(rest));
-  std::erase(table, '"');
+  for (const Token* name : names.value_or(std::vector<const Token*>{}))
+    table += (table.empty() ? "" : ".") + name->text;
   return table;
 }
 
@@ -370,30 +402,33 @@ bool StatementScan::drops() const {
 }
 
 bool StatementScan::definesCodeOnly() const {
-  std::string_view sql = sql_;
-  const std::size_t start = sql.find_first_not_of(blanks);
-  if (start == std::string_view::npos) return false;
-  sql.remove_prefix(start);
-  sql = sql.substr(0, sql.find_last_not_of(blanks) + 1);
-  const auto startsWith = [&](std::string_view head) {
-    return sql.size() > head.size() && SameText(sql.substr(0, head.size()), head);
+  const std::vector<LeadingWord> words = leadingWordsOf(sql_, 4);
+  const auto begins = [&](std::initializer_list<std::string_view> head) {
+    return words.size() >= head.size() &&
+           std::equal(head.begin(), head.end(), words.begin(),
+                      [](std::string_view word, const LeadingWord& written) { return written.word == word; });
   };
-  if (startsWith("create trigger ")) return sql.find(';') == std::string_view::npos;
-  if (!startsWith("create or replace function ")) return false;
-  const std::size_t open = sql.find('$');
-  const std::size_t tagEnd = open == std::string_view::npos ? open : sql.find('$', open + 1);
-  if (tagEnd == std::string_view::npos) return false;
-  const std::string_view tag = sql.substr(open, tagEnd + 1 - open);
-  const std::size_t close = sql.find(tag, tagEnd + 1);
-  return close != std::string_view::npos && close + tag.size() == sql.size();
+  if (begins({"CREATE", "TRIGGER"})) return !mayHoldSeveral();
+  if (!begins({"CREATE", "OR", "REPLACE", "FUNCTION"})) return false;
+  // Its body, between dollar tags, ends it: only blanks and comments come after.
+  for (std::size_t place = words.back().end; place < sql_.size();) {
+    const std::size_t body = pastDollarBody(sql_, place);
+    if (body == std::string_view::npos) return false;
+    if (body != place) return onlyBlanksAndComments(sql_.substr(body));
+    const std::size_t past = pastQuotedOrComment(sql_, place);
+    if (past == std::string_view::npos) return false;
+    place = past == place ? place + 1 : past;
+  }
+  return false;
 }
 
 bool StatementScan::definesABody() const {
-  const std::vector<std::string> words = leadingWords(sql_, 4);
-  if (words.empty() || (words[0] != "CREATE" && words[0] != "RECREATE" && words[0] != "ALTER")) return false;
+  const std::vector<LeadingWord> words = leadingWordsOf(sql_, 4);
+  if (words.empty() || (words[0].word != "CREATE" && words[0].word != "RECREATE" && words[0].word != "ALTER"))
+    return false;
   std::size_t kind = 1;
-  if (words.size() > 2 && words[1] == "OR" && words[2] == "ALTER") kind = 3;
-  if (kind >= words.size() || (words[kind] != "TRIGGER" && words[kind] != "PROCEDURE")) return false;
+  if (words.size() > 2 && words[1].word == "OR" && words[2].word == "ALTER") kind = 3;
+  if (kind >= words.size() || (words[kind].word != "TRIGGER" && words[kind].word != "PROCEDURE")) return false;
   const std::vector<Token> tokens = tokensOf(sql_);
   const Reader read{tokens};
   std::size_t end = tokens.size();
@@ -486,36 +521,29 @@ std::optional<std::vector<std::string>> StatementScan::columnsSet(std::string_vi
 
 void StatementScan::forEachQualifiedBy(std::string_view qualifier,
                                        const std::function<void(const std::string&)>& take) const {
-  std::size_t end = 0;  ///< Where the last word ended.
-  bool qualified = false;
-  for (std::size_t place = 0; place < sql_.size();) {
-    if (!isWordCharacter(sql_[place])) {
-      ++place;
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  for (std::size_t at = 0; at + 2 < tokens.size(); ++at) {
+    // Written together: QUALIFIER.NAME.
+    const auto unquoted = [&](std::size_t word) { return tokens[word].word && !tokens[word].quoted; };
+    if (!unquoted(at) || !sameWord(qualifier, tokens[at].text) || !read.isMark(at + 1, ".") || !unquoted(at + 2) ||
+        tokens[at + 1].begin != tokens[at].end || tokens[at + 2].begin != tokens[at + 1].end)
       continue;
-    }
-    const std::size_t next = std::ranges::find_if_not(sql_.substr(place), isWordCharacter) - sql_.begin();
-    const std::string_view word = sql_.substr(place, next - place);
-    const bool afterDot = qualified && place == end + 1 && sql_[end] == '.';
-    if (afterDot) take(UpperCase(word));
-    qualified = !afterDot && sameWord(word, qualifier);
-    end = next;
-    place = next;
+    take(tokens[at + 2].text);
+    at += 2;
   }
 }
 
 void StatementScan::forEachNameUsed(const std::function<void(const std::string&)>& take) const {
-  std::string names(sql_);
-  for (std::size_t open = names.find('\''); open != std::string::npos;) {
-    std::size_t close = open + 1;
-    // Two quotes within a text stand for one.
-    while ((close = names.find('\'', close)) != std::string::npos && close + 1 < names.size() &&
-           names[close + 1] == '\'')
-      close += 2;
-    if (close == std::string::npos) break;
-    const std::string_view text = std::string_view(names).substr(open + 1, close - open - 1);
-    if (text.find_first_of(blanks) == std::string_view::npos) names.replace(open + 1, text.size(), text.size(), ' ');
-    open = names.find('\'', close + 1);
-  }
+  std::string names;
+  names.reserve(sql_.size());
+  forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain && piece.starts_with('\'') && piece.find_first_of(blanks) == std::string_view::npos) {
+      names.append(piece.size(), ' ');
+    } else {
+      names += piece;
+    }
+  });
   StatementScan(names).forEachWord(take);
 }
 

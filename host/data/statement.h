@@ -8,6 +8,18 @@
 
 namespace host {
 
+/// Where the text, quoted name or comment that begins at `place` ends: `place` where none begins there, and npos where
+/// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
+/// stand for one, and read as two side by side.
+std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
+
+/// A word at the head of a statement: in upper case, and where it ends in the text.
+struct LeadingWord {
+  std::string word;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
 /// What the host reads back from a statement that it sends: what kind it is, and the names that it could touch. Each
 /// question reads only as much of the text as it needs, since every statement of a run is asked some.
 class StatementScan {
@@ -16,6 +28,12 @@ class StatementScan {
 
   /// Its first word, in upper case, after blanks, comments and opening parentheses; empty where it has none.
   std::string firstWord() const;
+  /// Its first `count` words or names in quotes, past blanks, comments and marks; a name keeps its quotes.
+  std::vector<LeadingWord> leadingWords(std::size_t count) const;
+  /// Calls `take` with the statement in pieces, in their order: each text, quoted name and comment alone (`plain`
+  /// false), a text with the quotes doubled within it as one piece, and what stands between them. A text, name or
+  /// comment that is not closed runs to the end.
+  void forEachPiece(const std::function<void(std::string_view piece, bool plain)>& take) const;
   /// A select on its own, which cannot write.
   bool reads() const;
   /// Where it is a select, the tables that it reads as written after each FROM and JOIN (in upper case, but a name in

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/statement.h"
 #include "host/text.h"
 
 namespace host {
@@ -9,35 +10,25 @@ namespace host {
 Question questionOf(std::string_view sql, std::initializer_list<std::string_view> functions,
                     std::string (*parameter)(std::size_t place)) {
   Question question;
-  for (std::size_t place = 0; place < sql.size();) {
-    if (sql[place] != '\'') {
-      question.text += sql[place++];
-      continue;
-    }
-    std::string value;
-    std::size_t end = place + 1;
-    for (; end < sql.size(); ++end) {
-      if (sql[end] != '\'') {
-        value += sql[end];
-      } else if (end + 1 < sql.size() && sql[end + 1] == '\'') {
-        value += sql[++end];
-      } else {
-        break;
-      }
+  StatementScan(sql).forEachPiece([&](std::string_view piece, bool plain) {
+    // A text that is not closed holds an odd number of quotes.
+    if (plain || !piece.starts_with('\'') || std::ranges::count(piece, '\'') % 2 != 0) {
+      question.text += piece;
+      return;
     }
     std::string_view before = question.text;
     before = before.substr(0, before.find_last_not_of(" \t\r\n") + 1);
     const bool named = before.ends_with('=') || std::ranges::any_of(functions, [&](std::string_view function) {
                          return before.ends_with(function);
                        });
-    if (end < sql.size() && named) {
-      question.values.push_back(std::move(value));
-      question.text += parameter(question.values.size());
-    } else {
-      question.text += sql.substr(place, end + 1 - place);
+    if (!named) {
+      question.text += piece;
+      return;
     }
-    place = end + 1;
-  }
+    // Two quotes within a text stand for one.
+    question.values.push_back(StringReplace(piece.substr(1, piece.size() - 2), "''", "'"));
+    question.text += parameter(question.values.size());
+  });
   return question;
 }
 

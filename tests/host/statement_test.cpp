@@ -1,9 +1,15 @@
 #include "data/statement.h"
 
+#include <gmock/gmock.h>
+
 #include <filesystem>
 
+#include "data/escapes.h"
 #include "host/firebird_components.h"
+#include "servers/driver.h"
+#include "servers/oracle/oracle.h"
 #include "servers/server.h"
+#include "servers/sqlserver/sqlserver.h"
 #include "support/database_test.h"
 
 namespace tests {
@@ -50,23 +56,35 @@ TEST(StatementScan, TellsAStatementsKindPastItsCommentsAndTexts) {
   }
 }
 
+// A trigger or a routine whose body it gives between BEGIN and END, or a trigger or function without statements of
+// its own outside a body between dollar tags at its end, runs nothing now; a semicolon, a dollar or its words in a text
+// or a comment do not make it another.
 TEST(StatementScan, TellsTheDefinitionOfABodyThatRunsNothingNow) {
   const struct {
     const char* sql;
     bool body;
+    bool codeOnly;
   } cases[] = {
-      {"create trigger PAIBU for PAI before update as begin NEW.TOQUES = 1; end", true},
-      {"CREATE OR ALTER PROCEDURE P AS BEGIN SUSPEND; END;", true},
-      {"/* made by hand */ recreate trigger T for PAI as begin end\n-- the end\n", true},
-      {"alter trigger T as begin NEW.NOME = 'END'; end", true},
-      {"create trigger T for PAI as begin NEW.NOME = 'the END'; end -- END", true},
-      {"create trigger T for PAI as begin NEW.NOME = 'x'; end; delete from PAI", false},
-      {"create table PAI_TRIGGER (FIM varchar(3) default 'END')", false},
-      {"update PAI set NOME = 'create trigger END'", false},
+      {"create trigger PAIBU for PAI before update as begin NEW.TOQUES = 1; end", true, false},
+      {"CREATE OR ALTER PROCEDURE P AS BEGIN SUSPEND; END;", true, false},
+      {"/* made by hand */ recreate trigger T for PAI as begin end\n-- the end\n", true, false},
+      {"alter trigger T as begin NEW.NOME = 'END'; end", true, false},
+      {"create trigger T for PAI as begin NEW.NOME = 'the END'; end -- END", true, false},
+      {"create trigger T for PAI as begin NEW.NOME = 'x'; end; delete from PAI", false, false},
+      {"create table PAI_TRIGGER (FIM varchar(3) default 'END')", false, false},
+      {"update PAI set NOME = 'create trigger END'", false, false},
+      {"-- ours\ncreate trigger T before update on PAI for each row execute function F('a;b')", false, true},
+      {"create or replace function F() returns void language plpgsql as $$ begin execute 'x;'; end $$", false, true},
+      {"/* ours */ create or replace function F() returns void language plpgsql as $f$ begin end $f$\n-- done\n", false,
+       true},
+      {"create or replace function F(A text default '$$') returns void language sql as $$ select 1 $$", false, true},
+      {"create or replace function F() returns trigger as $$ begin end $$ language plpgsql", false, false},
+      {"create or replace function F() returns void as $$ begin end", false, false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.sql);
     EXPECT_EQ(StatementScan(each.sql).definesABody(), each.body);
+    EXPECT_EQ(StatementScan(each.sql).definesCodeOnly(), each.codeOnly);
   }
 }
 
@@ -88,6 +106,77 @@ TEST(StatementScan, ReadsTheTablesOfASelectAsTheyAreWritten) {
     SCOPED_TRACE(sql);
     EXPECT_EQ(StatementScan(sql).tablesRead(), tables);
   }
+}
+
+// A change of rows is told by its words, past comments, and by its semicolons outside texts: a notice or a
+// description that holds a semicolon or names tables is still a change of rows and nothing else.
+TEST(StatementScan, TellsAChangeOfRowsAndItsTablePastCommentsAndTexts) {
+  const struct {
+    const char* sql;
+    const char* table;  ///< Empty where it is not a change of rows alone.
+  } cases[] = {
+      {"update OPERACAOFIS set DESCROPERACAOFIS = 'Lei 123; e arts. 181-B' where OPERACAOFIS = 1", "OPERACAOFIS"},
+      {"insert into DBMIG_AVISO (TEXTO) select 'PAI; FILHO: drop table PAI' from RDB$DATABASE", "DBMIG_AVISO"},
+      {"-- the customer's own; kept\ninsert into PAI(ID) values (1)", "PAI"},
+      {"/* by hand */ delete from \"Pai\" where NOME = 'a;b'", "PAI"},
+      {"insert into public.PAI (ID) values (1) -- ; no more", "PUBLIC.PAI"},
+      {"(update only PAI set NOME = null)", "PAI"},
+      {"update RDB$RELATIONS set RDB$DESCRIPTION = 'x'", ""},
+      {"update pg_attribute set attnotnull = true", ""},
+      {"update PAI set NOME = 'x'; drop table FILHO", ""},
+      {"-- insert\nalter table PAI add NOME varchar(10)", ""},
+      {"'insert' into PAI", ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.sql);
+    const StatementScan scan(each.sql);
+    EXPECT_EQ(scan.changesRowsOnly(), *each.table != 0);
+    EXPECT_EQ(scan.changedTable(), each.table);
+  }
+}
+
+// The names that a statement uses are its words outside the texts that hold a value, and a quote in a comment begins
+// no text; a column is written after its table and a dot, not in a text.
+TEST(StatementScan, ReadsTheNamesUsedOutsideTextsAndComments) {
+  std::vector<std::string> used;
+  StatementScan("-- it's the child\nupdate FILHO set NOME = 'PAI', DESCRICAO = 'the MAE' where ID = 1")
+      .forEachNameUsed([&](const std::string& word) { used.push_back(word); });
+  EXPECT_EQ(used, (std::vector<std::string>{"IT", "S", "THE", "CHILD", "UPDATE", "FILHO", "SET", "NOME", "DESCRICAO",
+                                            "THE", "MAE", "WHERE", "ID", "1"}));
+  std::vector<std::string> columns;
+  StatementScan("coalesce(pai.NOME, 'PAI.APELIDO') || PAI.SIGLA || PAI . CODIGO /* PAI.ID */")
+      .forEachQualifiedBy("Pai", [&](const std::string& name) { columns.push_back(name); });
+  EXPECT_EQ(columns, (std::vector<std::string>{"NOME", "SIGLA"}));
+}
+
+// The servers' own readers of statements pass over comments and texts as the scanner does: a limit reaches a select
+// behind a comment, a trigger's NEW and OLD are marked outside its texts and remarks only, and a question's values
+// are the texts after an equals sign, not what a quote in a comment seems to begin.
+TEST(StatementScan, TheServersReadersPassOverCommentsAndTexts) {
+  const host::Dialect& sqlServer = host::sqlserver::dialect();
+  EXPECT_EQ(sqlServer.limitRows("-- the first\nselect distinct NOME from PAI", "5"),
+            "-- the first\nselect distinct top 5 NOME from PAI");
+  EXPECT_EQ(sqlServer.limitRows(" /* one */ SELECT ID from PAI", "1"), "/* one */ SELECT top 1 ID from PAI");
+  EXPECT_EQ(host::translateEscapes("select ID from PAI -- {LIMIT(1)}\norder by ID {LIMIT(2)}", sqlServer),
+            "select top 2 ID from PAI -- {LIMIT(1)}\norder by ID");
+  for (const char* unlimited : {"with P as (select ID from PAI) select ID from P", "(select ID from PAI)",
+                                "'select' from PAI", "update PAI set ID = 1"})
+    EXPECT_THROW(sqlServer.limitRows(unlimited, "1"), Exception) << unlimited;
+
+  const host::Statements trigger = host::oracle::dialect().createTrigger(
+      {"PAI",
+       "PAIBU",
+       TTipoEventoTrigger::Before,
+       {TVincularComando::Update},
+       "AS\nBEGIN\n  -- don't touch OLD.ID\n  NEW.NOME = 'NEW.x'; NEW.SIGLA = OLD.SIGLA; /* it's NEW.NOME */\nEND"});
+  EXPECT_THAT(trigger.front(), testing::EndsWith("BEGIN\n  -- don't touch OLD.ID\n  :NEW.NOME = 'NEW.x'; "
+                                                 ":NEW.SIGLA = :OLD.SIGLA; /* it's NEW.NOME */\nEND"));
+
+  const auto parameter = [](std::size_t place) { return "$" + std::to_string(place); };
+  const host::Question question = host::questionOf(
+      "select ID from PAI -- don't = 'x'\nwhere NOME = 'it''s' and \"A'B\" = 'y' and SIGLA <> 'z'", {}, parameter);
+  EXPECT_EQ(question.text, "select ID from PAI -- don't = 'x'\nwhere NOME = $1 and \"A'B\" = $2 and SIGLA <> 'z'");
+  EXPECT_EQ(question.values, (std::vector<std::string>{"it's", "y"}));
 }
 
 class Statements : public DatabaseTest {};

@@ -19,11 +19,13 @@ constexpr std::size_t longestLiteral = 4000;
 /// Bodies are given in Firebird's manner: with a leading "AS", and without the colon before NEW and OLD.
 std::string triggerBody(const std::string& given) {
   const std::string body = std::regex_replace(given, std::regex(R"(^\s*AS\s+)", std::regex::icase), "");
-  // Between the quotes, every other part is a literal.
-  auto parts = Split(body, '\'');
-  const std::regex row(R"((^|[^:\w.$#])(NEW|OLD)\.)", std::regex::icase);
-  for (std::size_t i = 0; i < parts.size(); i += 2) parts[i] = std::regex_replace(parts[i], row, "$1:$2.");
-  return Join(parts, "'");
+  // Texts, quoted names and remarks are left as they are.
+  static const std::regex row(R"((^|[^:\w.$#])(NEW|OLD)\.)", std::regex::icase);
+  std::string written;
+  StatementScan(body).forEachPiece([&](std::string_view piece, bool plain) {
+    written += plain ? std::regex_replace(std::string(piece), row, "$1:$2.") : std::string(piece);
+  });
+  return written;
 }
 
 class OracleDialect final : public Dialect {

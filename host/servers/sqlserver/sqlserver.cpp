@@ -94,9 +94,21 @@ class SQLServerDialect final : public Dialect {
   std::string timeLiteral(TTime time) const override { return typed(time, Time); }
   std::string timestampLiteral(TDateTime moment) const override { return typed(moment, Timestamp); }
 
+  // The count goes after SELECT and DISTINCT, which only blanks and comments may come before.
   std::string limitRows(const std::string& select, const std::string& count) const override {
-    static const std::regex start(R"(^\s*select(\s+distinct)?)", std::regex::icase);
-    return std::regex_replace(Trim(select), start, "$& top " + count, std::regex_constants::format_first_only);
+    const std::string sql = Trim(select);
+    const std::vector<LeadingWord> words = StatementScan(sql).leadingWords(2);
+    bool first = true;
+    StatementScan(std::string_view(sql).substr(0, words.empty() ? 0 : words.front().begin))
+        .forEachPiece([&](std::string_view piece, bool plain) {
+          first = first && (plain ? piece.find_first_not_of(" \t\r\n") == std::string_view::npos
+                                  : piece.starts_with("--") || piece.starts_with("/*"));
+        });
+    if (words.empty() || words.front().word != "SELECT" || !first)
+      throw Exception(
+          Format("The rows of this statement cannot be limited, as it does not begin with SELECT: %s", sql));
+    const std::size_t at = words.size() > 1 && words[1].word == "DISTINCT" ? words[1].end : words[0].end;
+    return sql.substr(0, at) + " top " + count + sql.substr(at);
   }
 
   std::string objectsQuery(ObjectKind kind, const Name& name) const override {
