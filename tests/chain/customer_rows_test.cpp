@@ -270,8 +270,18 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
     {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
     {"22.3.0", Drops, "JYXREGISTROGRUPO100", {}, "JYXREGISTROGRUPO100:"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTCABECALHO"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLER"},
+    {.release = "22.3.0",
+     .kind = Sets,
+     .table = "LAYOUTARQCONTABILIZACAO",
+     .column = "LAYOUTCABECALHO",
+     .notice = "LAYOUTARQCONTABILIZACAO: o layout interno",
+     .toldWhereTheCustomers = true},
+    {.release = "22.3.0",
+     .kind = Sets,
+     .table = "LAYOUTARQCONTABILIZACAO",
+     .column = "LAYOUTTRAILLER",
+     .notice = "LAYOUTARQCONTABILIZACAO: o layout interno",
+     .toldWhereTheCustomers = true},
     // The built-in layout is written anew, and the settings that it held are told.
     {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "DESCRLAYOUT", "LAYOUTARQCONTABILIZACAO: o layout interno"},
     {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "NOMEARQ", "LAYOUTARQCONTABILIZACAO: o layout interno"},
@@ -285,7 +295,12 @@ const std::vector<Change> plainChanges{
     // Rio Grande do Sul's operations that are valid again reopen the customer's own lines too, told.
     {"22.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
     {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
+    {.release = "22.3.0",
+     .kind = Sets,
+     .table = "LAYOUTARQCONTABILIZACAO",
+     .column = "LAYOUTTRAILLERGERENCIAL",
+     .notice = "LAYOUTARQCONTABILIZACAO: o layout interno",
+     .toldWhereTheCustomers = true},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
     {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE",
@@ -440,13 +455,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    {.release = "22.3.0",
-     .kind = Sets,
-     .table = "LAYOUTARQCONTABILIZACAO",
-     .column = "*",
-     .fault = "writes the built-in layout over the customer's columns of those names"},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
