@@ -1574,6 +1574,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     }
     std::erase_if(namesakes, which);
   };
+  // A column of the customer's that is no longer there under that name, as the customer followed a stop's advice.
+  const auto noLongerNamed = [&](const Name& table, const Name& column) {
+    std::erase_if(namesakes,
+                  [&](const Planted& namesake) { return namesake.table == table && namesake.condition == column; });
+  };
   std::set<std::pair<std::string, Name>> stoppedAt;  ///< Each table's rows taken away once a release.
   std::vector<std::string> statements;
   std::set<Name> touched;
@@ -1729,9 +1734,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (const auto dropped = droppedIn(statement)) {
               const Name table = dropped->first;
               const Name column = dropped->second;
-              std::erase_if(namesakes, [&](const Planted& namesake) {
-                return namesake.table == table && namesake.condition == column;
-              });
+              noLongerNamed(table, column);
               if (const auto rows = snapshot.find(table);
                   rows != snapshot.end() && !host::contains(rows->second.keyFields, column))
                 rows->second.drop(column);
@@ -1741,9 +1744,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (!renamed) continue;
             const Name& table = std::get<0>(*renamed);
             const Name& from = std::get<1>(*renamed);
-            std::erase_if(namesakes, [&](const Planted& namesake) {
-              return namesake.table == table && namesake.condition == from;
-            });
+            noLongerNamed(table, from);
             if (const auto rows = snapshot.find(table); rows != snapshot.end())
               rows->second.rename(from, std::get<2>(*renamed));
           }
