@@ -9,24 +9,32 @@
 #include "host/query.h"
 #include "host/text.h"
 
-Nomeados NomearLinhas(std::string_view query) {
+namespace {
+
+Nomeados NomearLinhas(std::string_view query, bool nuas) {
   Nomeados linhas;
   for (const Registro& linha : ExecutarSQL(query)) {
-    if (linhas.Nomeia()) {
-      linhas.Incluir(ValoresDaLinha(linha));
-    } else {
+    if (!linhas.Nomeia()) {
       linhas.Contar();
+    } else if (nuas && linha.Fields().size() == 1) {
+      linhas.Incluir(linha.Fields().front().AsString());
+    } else {
+      linhas.Incluir(ValoresDaLinha(linha));
     }
   }
   return linhas;
 }
+
+}  // namespace
+
+Nomeados NomearLinhas(std::string_view query) { return NomearLinhas(query, false); }
 
 std::string RegistrosNomeados::Texto() const {
   if (campos.empty() || linhas.Vazio()) return {};
   return Format(" (%s: %s)", campos, linhas.Texto());
 }
 
-RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition) {
+RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition, ChaveDeUmCampo umCampo) {
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Name name = host::objectName(table);
   const auto reach = [&](const host::Name& field = {}) {
@@ -46,7 +54,8 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   for (const host::Name& field : key->fields) fields.push_back(reach(field));
   registros.campos = Join(std::vector<std::string>(key->fields.begin(), key->fields.end()), ", ");
   registros.linhas = NomearLinhas(Format("select %0:s from %1:s%2:s order by %0:s {LIMIT(%3:d)}", Join(fields, ", "),
-                                         reach(), where, Nomeados::primeiros));
+                                         reach(), where, Nomeados::primeiros),
+                                  umCampo == ChaveDeUmCampo::Nua);
   registros.linhas.Contar(count - registros.linhas.Quantidade());
   return registros;
 }

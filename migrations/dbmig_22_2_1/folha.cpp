@@ -1,4 +1,4 @@
-#include "frame/layout_contabilizacao.h"
+#include "dbmig_22_2_1/layout_interno.h"
 #include "frame/leiaute_esocial.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
@@ -85,32 +85,10 @@ void MoverRegimesDaAdmissao(TnDMConvBase& dm) {
 }
 
 void InserirLayoutContabilizacao(TnDMConvBase& dm) {
-  constexpr std::string_view cabecalho =
-      "EMPRESA|ORIGEM|COLABORADOR|NOME|LOCAL CONTÁBIL|EVENTO|DESCRIÇÃO|TIPO EVENTO|OUTRA EMPRESA|VALOR EVENTO|"
-      "TAB CTB| TIPO TAB DEBITO|CONTA DEBITO|DESCRIÇAO DEBITO| VALOR. DEBITO| TIPO TAB CREDITO| CONTA CREDITO|"
-      "DESCRICAO CREDITO| VALOR CREDITO| DIFERENCA D/C|CENTRO CUSTO|VALOR CC DEBITO|VALOR CC CREDITO|HIST DEBITO|"
-      " DESCRICAO HISTORICO DEBITO|HIST CREDITO|DESCRICAO HISTORICO CREDITO|INFORMACOES ADICIONAIS";
-  constexpr std::string_view lancamento =
-      "[CodigoEmpresa;1;4;~;0;0;;]|[OrigemLancamento;2;50;~;0;0;;]|[CodigoFuncionario;1;6;~;0;0;;]|"
-      "[NomeFuncionario;2;30; ;0;0;;]|[CodigoTerceiro;1;6;~;0;0;;]|[NomeTerceiro;2;30; ;0;0;;]|"
-      "[CodigoOutraEmpLcto;1;6;~;0;0;;]|[RazaoSocialOutraEmpLcto;2;30; ;0;0;;]|[CodigoLocalCtb;1;2;~;0;0;0;]|"
-      "[CodigoEvento;1;6; ;0;0;;]|[DescricaoEvento;2;30; ;0;0;;]|[TipoEvento;2;20;~;0;0;;]|"
-      "[CodigoOutEmp;1;6;~;1;0;;]||[TabelaContabil;1;10; ;0;0;;]|[TabelaCtbDebito;2;20;~;1;0;;]|"
-      "[ContaDebito;1;10; ;0;0;;]|[DescricaoContaDebito;2;20;~;0;0;;]|[ValorLctoDebito;5;10;2;,;~;0;0;;]|"
-      "[TabelaCtbCredito;2;20;~;1;0;;]|[ContaCredito;1;10; ;0;0;;]|[DescricaoContaCredito;2;20;~;0;0;;]|"
-      "[ValorLctoCredito;5;10;2;,;~;0;0;;]|0,00||||[CodigoHistDebito;1;4;~;1;0;~;]|[DescrHistDebito;2;50;~;0;0;~;]|"
-      "[CodigoHistCredito;1;4;~;1;0;~;]|[DescrHistCredito;2;50;~;0;0;~;]|";
-  constexpr std::string_view centroDeCusto =
-      "[CodigoEmpresa;1;4;~;0;0;;]|[OrigemLancamento;2;50;~;0;0;;]|[CodigoFuncionario;1;6;~;0;0;;]|"
-      "[NomeFuncionario;2;30; ;0;0;;]|[CodigoTerceiro;1;6;~;0;0;;]|[NomeTerceiro;2;30; ;0;0;;]|"
-      "[CodigoOutraEmpLcto;1;6;~;0;0;;]|[RazaoSocialOutraEmpLcto;2;30; ;0;0;;]||[CodigoEvento;1;6; ;0;0;;]|||"
-      "[CodigoOutEmp;1;6;~;1;0;;]||||||||||||[CodigoCentroCusto;1;10;~;1;0;;]|[ValorLctoCCDebito;5;10;2;,;~;1;0;;]|"
-      "[ValorLctoCCCredito;5;10;2;,;~;1;0;;]|||||";
-
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Tabela de LAYOUTARQCONTABILIZACAO...");
   if (TemLayoutInterno()) return;
-  EmTransacao(dm, [&] { InserirLayoutInterno(dm, {cabecalho, lancamento, centroDeCusto}); });
+  EmTransacao(dm, [&] { InserirLayoutInterno(dm, textosLayoutInterno_22_2_1); });
 }
 
 // The change is recorded in the version of each pay item that starts this month, which is added where there is none.

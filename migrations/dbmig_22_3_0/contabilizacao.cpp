@@ -1,15 +1,18 @@
-#include <algorithm>
-#include <array>
 #include <map>
 
-#include "frame/layout_contabilizacao.h"
+#include "dbmig_22_2_1/layout_interno.h"
 #include "host/notices.h"
 #include "passos.h"
 
 namespace {
 
-// The columns of the layout itself are new in every edition; the others are settings that a user may have changed.
-constexpr std::array colunasDoLeiaute{"LAYOUTCABECALHO", "LAYOUTTRAILLER", "LAYOUTTRAILLERGERENCIAL"};
+// The columns of the layout itself are new in every edition: the text of the edition that this one replaces goes
+// untold, any other text (none among them) is the customer's. The others are settings that a user may have changed.
+const std::map<std::string, std::string_view> textosDaEdicaoAnterior{
+    {"LAYOUTCABECALHO", textosLayoutInterno_22_2_1.cabecalho},
+    {"LAYOUTTRAILLER", textosLayoutInterno_22_2_1.lancamento},
+    {"LAYOUTTRAILLERGERENCIAL", textosLayoutInterno_22_2_1.centroDeCusto},
+};
 
 std::map<std::string, std::string> ValoresDoLayoutInterno() {
   std::map<std::string, std::string> valores;
@@ -18,23 +21,26 @@ std::map<std::string, std::string> ValoresDoLayoutInterno() {
   const std::vector<std::string>& campos = layouts.FieldNames();
   for (const Registro& layout : layouts) {
     for (std::size_t i = 0; i < campos.size(); ++i) {
-      const std::string nome = UpperCase(campos[i]);
-      if (std::ranges::find(colunasDoLeiaute, nome) != colunasDoLeiaute.end()) continue;
       const Variant& valor = layout.Fields()[i];
-      valores[nome] = valor.IsNull() ? "" : Trim(valor.AsString());
+      valores[UpperCase(campos[i])] = valor.IsNull() ? "" : Trim(valor.AsString());
     }
   }
   return valores;
 }
 
-// Told in the transaction of the change, with what each setting held, so that the user can set it again.
+// Told in the transaction of the change, with what each setting and text held, so that the user can set it again.
 void AvisarAlteracoesDoLayoutInterno(const std::map<std::string, std::string>& antes) {
   const std::map<std::string, std::string> depois = ValoresDoLayoutInterno();
   std::vector<std::string> alterados;
   for (const auto& [campo, valor] : antes) {
     const auto novo = depois.find(campo);
-    if (novo != depois.end() && novo->second != valor)
+    if (novo == depois.end() || novo->second == valor) continue;
+    if (const auto edicao = textosDaEdicaoAnterior.find(campo); edicao != textosDaEdicaoAnterior.end()) {
+      if (valor == Trim(std::string(edicao->second))) continue;
+      alterados.push_back(Format("%s era \"%s\", passou ao texto desta versão", campo, valor));
+    } else {
       alterados.push_back(Format("%s era \"%s\", passou a \"%s\"", campo, valor, novo->second));
+    }
   }
   if (alterados.empty()) return;
   Avisar(

@@ -54,24 +54,11 @@ void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view 
 
 void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo) {
   if (!dm.TabelaCampoExiste(tabela, campo)) return;
-  const std::string condicao = Format("%s is not null", campo);
-  const std::int64_t registros = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", condicao);
-  if (registros == 0) return;
   // The first rows are named, so that the user can find what they held in a copy of the database.
-  Nomeados linhas;
-  std::string quais;
-  const std::vector<std::string> chave = dm.CamposPRIMARYKEY(tabela);
-  if (!chave.empty()) {
-    for (const Registro& linha : ExecutarSQL(Format("select %0:s from %1:s where %2:s order by %0:s {LIMIT(%3:d)}",
-                                                    Join(chave, ", "), tabela, condicao, Nomeados::primeiros))) {
-      std::vector<std::string> valores;
-      for (const std::string& campoDaChave : chave) valores.push_back(linha[campoDaChave].AsString());
-      linhas.Incluir(chave.size() == 1 ? valores.front() : "(" + Join(valores, ", ") + ")");
-    }
-    linhas.Contar(registros - linhas.Quantidade());
-    quais = Format(" (%s: %s)", Join(chave, ", "), linhas.Texto());
-  }
-  Avisar(Format("%s.%s: o campo foi excluído com o valor de %d registro(s)%s.", tabela, campo, registros, quais));
+  const RegistrosNomeados registros = NomearRegistros(tabela, Format("%s is not null", campo), ChaveDeUmCampo::Nua);
+  if (registros.linhas.Vazio()) return;
+  Avisar(Format("%s.%s: o campo foi excluído com o valor de %d registro(s)%s.", tabela, campo,
+                registros.linhas.Quantidade(), registros.Texto()));
 }
 
 std::vector<Coluna> operator+(std::vector<Coluna> primeiras, const std::vector<Coluna>& seguintes) {

@@ -64,6 +64,14 @@ struct Change {
 
 using enum Kind;
 
+/// The change, told only where a value of the customer's goes.
+constexpr Change toldWhereTheCustomers(Change change) {
+  change.toldWhereTheCustomers = true;
+  return change;
+}
+
+constexpr std::string_view layoutInterno = "LAYOUTARQCONTABILIZACAO: o layout interno";
+
 // What each release plainly does to rows that a customer may hold. Anything else that goes, merges or changes fails.
 const std::vector<Change> plainChanges{
     {"21.3.0", Sets, "CFGNFSE", "DESCRICAO"},
@@ -270,22 +278,22 @@ const std::vector<Change> plainChanges{
     {"22.3.0", Drops, "CONTROLEATUTABELASPED", {}, "CONTROLEATUTABELASPED:"},
     {"22.3.0", Drops, "JYXARQUIVOGRUPO100", {}, "JYXARQUIVOGRUPO100:"},
     {"22.3.0", Drops, "JYXREGISTROGRUPO100", {}, "JYXREGISTROGRUPO100:"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTCABECALHO"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLER"},
-    // The built-in layout is written anew, and the settings that it held are told.
-    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "DESCRLAYOUT", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "NOMEARQ", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "FORMATOARQUIVO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "GERARCABSEPARADOLANC", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOCREDITO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTODEBITO", "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOPARTIDADOBRADA",
-     "LAYOUTARQCONTABILIZACAO: o layout interno"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "QTDECONTASLINHA", "LAYOUTARQCONTABILIZACAO: o layout interno"},
+    // The built-in layout is written anew, and the settings that it held are told, and the texts where they were the
+    // customer's.
+    toldWhereTheCustomers({"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTCABECALHO", layoutInterno}),
+    toldWhereTheCustomers({"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLER", layoutInterno}),
+    toldWhereTheCustomers({"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL", layoutInterno}),
+    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "DESCRLAYOUT", layoutInterno},
+    {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "NOMEARQ", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "FORMATOARQUIVO", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "GERARCABSEPARADOLANC", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOCREDITO", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTODEBITO", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOPARTIDADOBRADA", layoutInterno},
+    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "QTDECONTASLINHA", layoutInterno},
     // Rio Grande do Sul's operations that are valid again reopen the customer's own lines too, told.
     {"22.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
     {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL"},
     {"22.3.0", Drops, "OPERACAOFISAJUSTEAUTO", {}, "OPERACAOFISAJUSTEAUTO:"},
     {"22.3.0", Drops, "OPERACAOFISAUTO", {}, "OPERACAOFISAUTO:"},
     {"22.3.0", Overwrites, "DOSEUNIDMEDIDAAGENTE", "DESCRICAODOSEUNIDADE",
@@ -440,13 +448,7 @@ const std::vector<Change> plainChanges{
 // written over or a row taken untold, a notice that names none of the few rows it counts, a row that is not where an
 // entry says it is kept). Each stands in for that failure, and fails itself once the fault no longer happens, so that
 // it goes. A table that ends in "*" stands for the tables whose names begin with the rest, a column "*" for any.
-const std::vector<Change> unmendedChanges{
-    {.release = "22.3.0",
-     .kind = Sets,
-     .table = "LAYOUTARQCONTABILIZACAO",
-     .column = "*",
-     .fault = "writes the built-in layout over the customer's columns of those names"},
-};
+const std::vector<Change> unmendedChanges{};
 
 /// A release that stops with the server's own error at the customer's rows, where it should say which rows to mend
 /// before its first change: the table whose rows it meets.
@@ -876,7 +878,8 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
 
 /// A copy of a report's exposure of an employee, for another employee of its company with a history of places and a
 /// job that the report does not list: a row of the customer's that the report contradicts, which 21.12.1 deletes and
-/// must tell. The rows that the walk makes up hold none, since they agree with one another.
+/// must tell. The rows that the walk makes up hold none, since they agree with one another. And one for the company's
+/// last employee without a history of places, where 21.12.0 finds no classification to give it and stops naming it.
 void plantAContradictedExposure() {
   const Name table = "LAUDOMEDICOSSTFUNC";
   const host::Catalog catalog(nDMConexao.Conexao());
@@ -904,16 +907,24 @@ void plantAContradictedExposure() {
              ValorParaSQL(value("CODIGOCARGO"))))) {
       if (!job.Fields()[0].IsNull()) other["CODIGOCARGO"] = ValorParaSQL(job.Fields()[0]);
     }
-    if (other.size() < 2) return;
-    std::vector<Variant> copy;
-    for (const Name& field : fields) {
-      const auto given = other.find(field);
-      copy.emplace_back(Expressao{given != other.end() ? given->second : ValorParaSQL(value(field))});
-    }
-    try {
-      ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-    } catch (const EDatabaseError&) {
-      // The table does not take it: the walk then holds no such row, and the release's delete is not met.
+    const auto plant = [&](const std::map<Name, std::string>& given) {
+      std::vector<Variant> copy;
+      for (const Name& field : fields) {
+        const auto at = given.find(field);
+        copy.emplace_back(Expressao{at != given.end() ? at->second : ValorParaSQL(value(field))});
+      }
+      try {
+        ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+      } catch (const EDatabaseError&) {
+        // The table does not take it: the walk then holds no such row, and the release's delete is not met.
+      }
+    };
+    if (other.size() == 2) plant(other);
+    for (const Registro& employee :
+         ExecutarSQL(Format("select max(CODIGOFUNCCONTR) from FUNCCONTRATO where CODIGOEMPRESA = %s and "
+                            "CODIGOFUNCCONTR not in (select CODIGOFUNCCONTR from FUNCLOCAL where CODIGOEMPRESA = %s)",
+                            company, company))) {
+      if (!employee.Fields()[0].IsNull()) plant({{"CODIGOFUNCCONTR", ValorParaSQL(employee.Fields()[0])}});
     }
   }
 }
@@ -1207,7 +1218,8 @@ std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::
   static const std::regex tuple(R"(\(([^()]*)\))");
   std::smatch table, key;
   // Or each row as its own condition: "(CODIGOSIND = 1, DATAINICIAL = 2020-05-01), (...)".
-  static const std::regex leading(R"(^([A-Z0-9_]+) )");
+  // A column's stop opens with the table and the column: "LAUDOMEDICOSSTFUNC.CLASSIFORGAN cannot be ...".
+  static const std::regex leading(R"(^([A-Z0-9_]+)(?:\.[A-Z0-9_]+)? )");
   static const std::regex equals(R"(\(([A-Z0-9_]+ = [^,()]+(?:, [A-Z0-9_]+ = [^,()]+)*)\))");
   if (std::regex_search(text, table, leading) && !std::regex_search(text, key, named)) {
     std::vector<std::string> conditions;
@@ -1565,6 +1577,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     }
     std::erase_if(namesakes, which);
   };
+  // A column of the customer's that is no longer there under that name, as the customer followed a stop's advice.
+  const auto noLongerNamed = [&](const Name& table, const Name& column) {
+    std::erase_if(namesakes,
+                  [&](const Planted& namesake) { return namesake.table == table && namesake.condition == column; });
+  };
   std::set<std::pair<std::string, Name>> stoppedAt;  ///< Each table's rows taken away once a release.
   std::vector<std::string> statements;
   std::set<Name> touched;
@@ -1720,9 +1737,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (const auto dropped = droppedIn(statement)) {
               const Name table = dropped->first;
               const Name column = dropped->second;
-              std::erase_if(namesakes, [&](const Planted& namesake) {
-                return namesake.table == table && namesake.condition == column;
-              });
+              noLongerNamed(table, column);
               if (const auto rows = snapshot.find(table);
                   rows != snapshot.end() && !host::contains(rows->second.keyFields, column))
                 rows->second.drop(column);
@@ -1732,9 +1747,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             if (!renamed) continue;
             const Name& table = std::get<0>(*renamed);
             const Name& from = std::get<1>(*renamed);
-            std::erase_if(namesakes, [&](const Planted& namesake) {
-              return namesake.table == table && namesake.condition == from;
-            });
+            noLongerNamed(table, from);
             if (const auto rows = snapshot.find(table); rows != snapshot.end())
               rows->second.rename(from, std::get<2>(*renamed));
           }

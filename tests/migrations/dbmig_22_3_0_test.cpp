@@ -72,6 +72,29 @@ TEST_P(Release_22_3_0, ReplacesTheBuiltInLayoutInOneTransaction) {
   for (const char* field : {"LAYOUTCABECALHO", "LAYOUTTRAILLER", "LAYOUTTRAILLERGERENCIAL"}) {
     EXPECT_EQ(columns(field), 33U) << field;
   }
+  // The texts of the edition it replaces are the application's: nothing to tell.
+  EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("LAYOUTARQCONTABILIZACAO"))));
+}
+
+// A text of the customer's in the built-in layout goes with it, told whole so that it can be written again in a layout
+// of the customer's, and so does one that the customer emptied; a text that the last edition wrote goes untold.
+TEST_P(Release_22_3_0, ALayoutTextOfTheCustomersInTheBuiltInLayoutIsToldWithWhatItHeld) {
+  const std::string own = "EMPRESA|ORIGEM|COLABORADOR|NOME DO CLIENTE|LOCAL CONTÁBIL";
+  execute(
+      FormatSQL("update LAYOUTARQCONTABILIZACAO set LAYOUTCABECALHO = %s, LAYOUTTRAILLERGERENCIAL = null "
+                "where CODIGOLAYOUTCONTABILIZACAO = -1",
+                own));
+
+  upgrade();
+
+  EXPECT_EQ(Split(row("select LAYOUTCABECALHO from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1"), '|')
+                .size(),
+            33U);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAYOUTARQCONTABILIZACAO: o layout interno de contabilização "
+                                                "(CODIGOLAYOUTCONTABILIZACAO = -1)"),
+                                      HasSubstr(Format("LAYOUTCABECALHO era \"%s\"", own)),
+                                      HasSubstr("LAYOUTTRAILLERGERENCIAL era \"\""),
+                                      testing::Not(HasSubstr("LAYOUTTRAILLER era")))));
 }
 
 // The settings that the customer changed in the built-in layout go with it, each told with what it held.
@@ -84,11 +107,10 @@ TEST_P(Release_22_3_0, TheSettingsOfTheBuiltInLayoutThatItReplacesAreTold) {
 
   EXPECT_EQ(row("select NOMEARQ from LAYOUTARQCONTABILIZACAO where CODIGOLAYOUTCONTABILIZACAO = -1"),
             "[NomeEmpresa][Compet][CodigoEmpresa]");
-  EXPECT_THAT(notices,
-              Contains(AllOf(HasSubstr("LAYOUTARQCONTABILIZACAO: o layout interno de contabilização"),
-                             HasSubstr("NOMEARQ era \"[Compet] lançamentos\""),
-                             HasSubstr("FORMATOARQUIVO era \"1\", passou a \"0\""),
-                             testing::Not(HasSubstr("DESCRLAYOUT")), testing::Not(HasSubstr("LAYOUTCABECALHO")))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("LAYOUTARQCONTABILIZACAO: o layout interno de contabilização"),
+                                      HasSubstr("NOMEARQ era \"[Compet] lançamentos\""),
+                                      HasSubstr("FORMATOARQUIVO era \"1\", passou a \"0\""),
+                                      HasSubstr("LAYOUTCABECALHO era \"\""), testing::Not(HasSubstr("DESCRLAYOUT")))));
 }
 
 TEST_P(Release_22_3_0, GivesTheSimplifiedLayoutsPayItemsToCompaniesThatLackThem) {

@@ -20,4 +20,7 @@ struct RegistrosNomeados {
   /// " (CODIGOEMPRESA, CODIGOESTAB: (1, 2), (1, 3))", or nothing where the rows cannot be named.
   [[nodiscard]] std::string Texto() const;
 };
-RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition = {});
+/// How a row of a key of one column is named: "(1)", as a row of any key, or "1", as a column that goes names it.
+enum class ChaveDeUmCampo { EntreParenteses, Nua };
+RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition = {},
+                                  ChaveDeUmCampo umCampo = ChaveDeUmCampo::EntreParenteses);
