@@ -51,28 +51,49 @@ TEST_P(ReleasesOwnNames, RowsThatRepeatUnderAUniqueKeyThatTheReleaseMakesStopItB
             "902");
 }
 
-// 23.3.0 puts four tables under foreign keys to EMPRESA, one after another. A row of a company that the customer took
-// away is asked before the release's first change, also under the last of the keys: what the host asks of EMPRESA at
-// the first is its own question, no read of the release's that would leave the later keys to their steps.
-TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderTheLastOfTheNewForeignKeysStopsTheReleaseBeforeItsFirstChange) {
+// A release that puts a table under a foreign key to EMPRESA after changes of its own: 21.3.2 makes
+// FKFILPROCAMBIENTEDISTINTOEMP after it has added columns to other tables, and 23.3.0 puts four tables under such keys,
+// one after another. A row of a company that the customer took away is asked before the release's first change, also
+// under the last of the keys: what the host asks at a step is its own question, no read of the release's that would
+// leave the later keys to their steps.
+TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderANewForeignKeyStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* at;
+    const char* release;
+    const char* row;
+    const char* key;
+    const char* told;
+    const char* left;
+  };
+  const Case cases[]{
+      {"21.3.1", "21.3.2", "insert into FILPROCAMBIENTEDISTINTO (CODIGOEMPRESA, SEQ) values (901, 5)",
+       "FILPROCAMBIENTEDISTINTO cannot get the foreign key FKFILPROCAMBIENTEDISTINTOEMP",
+       "(CODIGOEMPRESA = 901, SEQ = 5", "select count(*) from FILPROCAMBIENTEDISTINTO where CODIGOEMPRESA = 901"},
+      {"23.2.1", "23.3.0",
+       "insert into FUNCPLANOSAUDEDESPESAMASTER (CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (902, 1, '2023-01-01')",
+       "FUNCPLANOSAUDEDESPESAMASTER cannot get the foreign key FKFUNCPLANOSAUDEDESPESAMASEMP",
+       "(CODIGOEMPRESA = 902, CODIGOOUTEMP = 1",
+       "select count(*) from FUNCPLANOSAUDEDESPESAMASTER where CODIGOEMPRESA = 902"},
+  };
   succeeds("init", "--sample");
-  succeeds("upgrade", "--to 23.2.1 --without-tables");
-  execute(
-      "insert into FUNCPLANOSAUDEDESPESAMASTER (CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (901, 1, '2023-01-01')");
-  const auto before = contents();
+  int company = 901;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.release);
+    succeeds("upgrade", Format("--to %s --without-tables", each.at));
+    execute(each.row);
+    const auto before = contents();
 
-  const std::string output = fails("upgrade", "--to 23.3.0 --without-tables");
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
 
-  EXPECT_THAT(output,
-              AllOf(HasSubstr("FUNCPLANOSAUDEDESPESAMASTER cannot get the foreign key FKFUNCPLANOSAUDEDESPESAMASEMP"),
-                    HasSubstr("(CODIGOEMPRESA = 901, CODIGOOUTEMP = 1"), HasSubstr("Nothing was changed")))
-      << ending(output);
-  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+    EXPECT_THAT(output, AllOf(HasSubstr(each.key), HasSubstr(each.told), HasSubstr("Nothing was changed")))
+        << ending(output);
+    EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
 
-  execute("insert into EMPRESA (CODIGOEMPRESA) values (901)");
-  succeeds("upgrade", "--to 23.3.0 --without-tables");
-  EXPECT_EQ(release(), "23.3.0");
-  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESAMASTER where CODIGOEMPRESA = 901"), "1");
+    execute(Format("insert into EMPRESA (CODIGOEMPRESA) values (%d)", company++));
+    succeeds("upgrade", Format("--to %s --without-tables", each.release));
+    EXPECT_EQ(release(), each.release);
+    EXPECT_EQ(query(each.left), "1");
+  }
 }
 
 // 22.12.0 makes the table NCMIMPOSTOSSIMPLESCFOP, whose primary key is PKNCMIMPOSTOSSIMPLESCFOP, and the transit
