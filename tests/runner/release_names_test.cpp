@@ -57,43 +57,35 @@ TEST_P(ReleasesOwnNames, RowsThatRepeatUnderAUniqueKeyThatTheReleaseMakesStopItB
 // under the last of the keys: what the host asks at a step is its own question, no read of the release's that would
 // leave the later keys to their steps.
 TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderANewForeignKeyStopsTheReleaseBeforeItsFirstChange) {
-  struct Case {
-    const char* at;
-    const char* release;
-    const char* row;
-    const char* key;
-    const char* told;
-    const char* left;
-  };
-  const Case cases[]{
-      {"21.3.1", "21.3.2", "insert into FILPROCAMBIENTEDISTINTO (CODIGOEMPRESA, SEQ) values (901, 5)",
-       "FILPROCAMBIENTEDISTINTO cannot get the foreign key FKFILPROCAMBIENTEDISTINTOEMP",
-       "(CODIGOEMPRESA = 901, SEQ = 5", "select count(*) from FILPROCAMBIENTEDISTINTO where CODIGOEMPRESA = 901"},
-      {"23.2.1", "23.3.0",
-       "insert into FUNCPLANOSAUDEDESPESAMASTER (CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (902, 1, '2023-01-01')",
-       "FUNCPLANOSAUDEDESPESAMASTER cannot get the foreign key FKFUNCPLANOSAUDEDESPESAMASEMP",
-       "(CODIGOEMPRESA = 902, CODIGOOUTEMP = 1",
-       "select count(*) from FUNCPLANOSAUDEDESPESAMASTER where CODIGOEMPRESA = 902"},
-  };
   succeeds("init", "--sample");
-  int company = 901;
-  for (const Case& each : cases) {
-    SCOPED_TRACE(each.release);
-    succeeds("upgrade", Format("--to %s --without-tables", each.at));
-    execute(each.row);
+  // A row of `table` of the company, which is not there, planted at `at`: `upgrade --to release` stops with what
+  // `told` says; once the company is there the release goes through, and the row stays.
+  const auto stopsBeforeTheRelease = [&](const std::string& at, const std::string& release, const std::string& table,
+                                         int company, const std::string& row, const std::string& told) {
+    SCOPED_TRACE(release);
+    succeeds("upgrade", "--to " + at + " --without-tables");
+    execute(Format("insert into %s %s", table, row));
     const auto before = contents();
 
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", each.release));
+    const std::string output = fails("upgrade", "--to " + release + " --without-tables");
 
-    EXPECT_THAT(output, AllOf(HasSubstr(each.key), HasSubstr(each.told), HasSubstr("Nothing was changed")))
+    EXPECT_THAT(output,
+                AllOf(HasSubstr(table + " cannot get the foreign key " + told), HasSubstr("Nothing was changed")))
         << ending(output);
     EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
 
-    execute(Format("insert into EMPRESA (CODIGOEMPRESA) values (%d)", company++));
-    succeeds("upgrade", Format("--to %s --without-tables", each.release));
-    EXPECT_EQ(release(), each.release);
-    EXPECT_EQ(query(each.left), "1");
-  }
+    execute(Format("insert into EMPRESA (CODIGOEMPRESA) values (%d)", company));
+    succeeds("upgrade", "--to " + release + " --without-tables");
+    EXPECT_EQ(this->release(), release);
+    EXPECT_EQ(query(Format("select count(*) from %s where CODIGOEMPRESA = %d", table, company)), "1");
+  };
+  stopsBeforeTheRelease("21.3.1", "21.3.2", "FILPROCAMBIENTEDISTINTO", 901, "(CODIGOEMPRESA, SEQ) values (901, 5)",
+                        "FKFILPROCAMBIENTEDISTINTOEMP over CODIGOEMPRESA: these rows have no parent in EMPRESA "
+                        "(CODIGOEMPRESA): (CODIGOEMPRESA = 901, SEQ = 5");
+  stopsBeforeTheRelease("23.2.1", "23.3.0", "FUNCPLANOSAUDEDESPESAMASTER", 902,
+                        "(CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (902, 1, '2023-01-01')",
+                        "FKFUNCPLANOSAUDEDESPESAMASEMP over CODIGOEMPRESA: these rows have no parent in EMPRESA "
+                        "(CODIGOEMPRESA): (CODIGOEMPRESA = 902, CODIGOOUTEMP = 1");
 }
 
 // 22.12.0 makes the table NCMIMPOSTOSSIMPLESCFOP, whose primary key is PKNCMIMPOSTOSSIMPLESCFOP, and the transit
