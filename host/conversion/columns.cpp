@@ -287,7 +287,7 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   constexpr std::size_t named = 3;
   std::vector<std::string> told;
   int refused = 0;
-  for (const Registro& row : connection_.Query(values)) {
+  for (const Registro& row : drops::asked(connection_, values)) {
     const Variant& value = row.Fields()[keyFields.size()];
     if (fits(value, type)) continue;
     if (++refused > static_cast<int>(named)) continue;
@@ -319,8 +319,11 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
   // Keys are indices too, and are made again as well. The drop is run by hand on the name as the customer's tool made
   // it, which only quotes may reach, and the name is shown as the catalogue holds it.
   const auto wouldNotFit = [&](const Names& fields) {
-    return contains(fields, column.name) &&
-           !dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type);
+    if (!contains(fields, column.name)) return false;
+    bool fits = true;
+    connection_.AskUnannounced(
+        [&] { fits = dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type); });
+    return !fits;
   };
   const auto misfit = [&](const Name& written, const Names& fields, std::string drop) {
     misfits.push_back(

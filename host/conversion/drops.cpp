@@ -495,6 +495,22 @@ void onPartDropped(std::function<void(const Name& table, const Expected& has)> r
   partRecorder = std::move(record);
 }
 
+TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql) {
+  TnClientDataSet rows;
+  connection.AskUnannounced([&] { rows = connection.Query(sql); });
+  return rows;
+}
+
+TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql) {
+  TnClientDataSet rows;
+  connection.AskUnannounced([&] { rows = connection.QueryCatalog(sql); });
+  return rows;
+}
+
+std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where) {
+  return asked(connection, Format("select count(*) as N from %s where %s", table, where)).First()["N"].AsString();
+}
+
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table) {
   if (!partRecorder) return;
   Expected has;

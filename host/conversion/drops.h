@@ -187,6 +187,12 @@ void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
 /// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
 void recordStatement(std::string_view sql);
+/// The rows of a question of the host's own at a release's step or before it, told to nobody: neither the model nor
+/// the statement log takes it for a read of the release's. What the connection held back goes out first, told.
+TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql);
+TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql);
+/// How many rows of `table` (as a statement reaches it) `where` picks, asked so.
+std::string rowsCounted(TnSQLConnection& connection, const std::string& table, const std::string& where);
 class EditorAtWork {
  public:
   EditorAtWork();

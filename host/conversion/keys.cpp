@@ -109,13 +109,13 @@ bool SchemaEditor::changedOnlyWhereNamed(const Names& tables) const {
   return std::ranges::all_of(tables, [&](const Name& table) {
     if (!catalog_.exists(ObjectKind::Table, table)) return false;
     if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
-      for (const Registro& row : connection_.QueryCatalog(users)) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, users)) {
         if (row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != table) return false;
       }
     }
     const std::string routines = dialect_.routinesQuery(table, {});
     if (!routines.empty() && mayHold(connection_, dialect_.routinesProbe()) &&
-        !connection_.QueryCatalog(routines).IsEmpty())
+        !drops::askedOfTheCatalogue(connection_, routines).IsEmpty())
       return false;
     return std::ranges::none_of(catalog_.keys(table), [&](const Key& key) {
       if (key.kind != Key::Kind::Foreign) return false;
@@ -166,7 +166,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingPrimaryKey(
              Join(reached, ", "), dialect_.reachable(connection_, table), Join(nulls, " or "));
   std::vector<std::string> told;
   int count = 0;
-  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
+  for (const Registro& row : drops::asked(connection_, dialect_.limitRows(select, std::to_string(named + 1)))) {
     if (++count > named) break;
     std::vector<std::string> parts;
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -278,7 +278,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name&
     picked.push_back("(" + Join(same, " and ") + ")");
   };
   // One more than are named tells that there are others.
-  for (const Registro& row : connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)))) {
+  for (const Registro& row : drops::asked(connection_, dialect_.limitRows(select, std::to_string(named + 1)))) {
     if (std::ssize(picked) < named) {
       tell(row);
     } else {

@@ -173,7 +173,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         // column goes first.
         std::vector<std::string> readers;
         if (dialect_.viewsBlockRetype()) {
-          for (const Registro& user : connection_.QueryCatalog(dialect_.usersQuery(table, old->name))) {
+          for (const Registro& user : drops::askedOfTheCatalogue(connection_, dialect_.usersQuery(table, old->name))) {
             if (user["KIND"].AsString() != "V") continue;
             const Name view = user["NAME"].AsString();
             for (const drops::Reader& reader : drops::readersOf(connection_, view)) {
@@ -262,12 +262,11 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       }
       const std::string reached = dialect_.reachable(connection_, table);
       const std::string column = dialect_.reachable(connection_, table, theirs->name);
-      const auto filled =
-          connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, column));
-      sameNames.push_back(Format(
-          "the column %s.%s of the customer's (%s, %s rows with a value), where this release adds "
-          "a column %s of its own (%s)",
-          table, theirs->name, dialect_.typeName(theirs->type), filled.First()["N"], field, dialect_.typeName(type)));
+      const std::string filled = drops::rowsCounted(connection_, reached, column + " is not null");
+      sameNames.push_back(
+          Format("the column %s.%s of the customer's (%s, %s rows with a value), where this release adds "
+                 "a column %s of its own (%s)",
+                 table, theirs->name, dialect_.typeName(theirs->type), filled, field, dialect_.typeName(type)));
       renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
     }
   }
@@ -325,7 +324,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     std::vector<std::string> given;
     if (const std::string query = dialect_.viewGivenQuery(view, dialect_.reachable(connection_, view));
         !query.empty()) {
-      for (const Registro& row : connection_.QueryCatalog(query)) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
         given.push_back(row["NAME"].AsString());
         mend.push_back(row["UNDO"].AsString());
       }
@@ -412,9 +411,7 @@ std::pair<std::string, std::string> SchemaEditor::valuedRows(const Name& table, 
                                                              const std::optional<std::string>& picked) const {
   const std::string reached = dialect_.reachable(connection_, table);
   const std::string valued = dialect_.reachable(connection_, table, column) + " is not null";
-  const auto count = [&](const std::string& where) {
-    return connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
-  };
+  const auto count = [&](const std::string& where) { return drops::rowsCounted(connection_, reached, where); };
   if (picked) {
     const std::string where = Format("%s and (%s)", valued, *picked);
     try {
@@ -529,7 +526,7 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // The count of rows that `where` picks, or none where the server cannot ask it: then every row counts.
   const auto count = [&](const std::string& from, const std::string& where) -> std::optional<std::string> {
     try {
-      return connection_.Query(Format("select count(*) as N from %s where %s", from, where)).First()["N"].AsString();
+      return drops::rowsCounted(connection_, from, where);
     } catch (const Exception&) {
       return std::nullopt;
     }
@@ -723,14 +720,14 @@ std::function<bool(const Name&)> SchemaEditor::reachedOnTheReleasesBehalf() cons
     });
     // A trigger of the customer's there whose code uses the table.
     if (const std::string users = dialect_.usersQuery(table, {}); !reached && !users.empty()) {
-      for (const Registro& row : connection_.QueryCatalog(users)) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, users)) {
         const Name on = row["TABLE_NAME"].AsString();
         reached = reached || (row["KIND"].AsString() == "T" && on != table &&
                               !ours(on, &drops::Expected::triggers, row["NAME"].AsString()));
       }
     }
     const std::string routines = dialect_.routinesQuery(table, {});
-    if (!reached && !routines.empty() && !connection_.QueryCatalog(routines).IsEmpty()) {
+    if (!reached && !routines.empty() && !drops::askedOfTheCatalogue(connection_, routines).IsEmpty()) {
       if (!customersTrigger) {
         customersTrigger = std::ranges::any_of(written, [&](const auto& writes) {
           return catalog_.exists(ObjectKind::Table, writes.first) &&
@@ -751,8 +748,7 @@ std::optional<std::string> SchemaEditor::rowsDifferingFromFill(const Name& table
   const std::string reached = dialect_.reachable(connection_, table);
   const std::string field = dialect_.reachable(connection_, table, column.name);
   const std::string where = Format("%s is not null and %s <> (%s)", field, field, derived);
-  const std::string count =
-      connection_.Query(Format("select count(*) as N from %s where %s", reached, where)).First()["N"].AsString();
+  const std::string count = drops::rowsCounted(connection_, reached, where);
   if (count == "0") return std::nullopt;
   return Format(
       "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
@@ -790,7 +786,7 @@ std::string SchemaEditor::firstRows(const Name& table, const std::string& where,
                               dialect_.reachable(connection_, table), where);
   if (key) select += " order by " + Join(Names(selected.begin(), selected.begin() + std::ssize(keyFields)), ", ");
   // One more than are named tells that there are others.
-  const auto rows = connection_.Query(dialect_.limitRows(select, std::to_string(named + 1)));
+  const auto rows = drops::asked(connection_, dialect_.limitRows(select, std::to_string(named + 1)));
   std::vector<std::string> rowsTold;
   int count = 0;
   for (const Registro& row : rows) {
@@ -815,9 +811,9 @@ std::string SchemaEditor::someRows(const Name& table, const std::string& where, 
   if (key) {
     for (const Name& field : key->fields) fields.push_back(dialect_.reachable(connection_, table, field));
   }
-  const auto rows =
-      connection_.Query(Format("select %s%s from %s where %s%s", fields.empty() ? "" : Join(fields, ", ") + ", ", shown,
-                               reached, where, fields.empty() ? "" : " order by " + Join(fields, ", ")));
+  const auto rows = drops::asked(
+      connection_, Format("select %s%s from %s where %s%s", fields.empty() ? "" : Join(fields, ", ") + ", ", shown,
+                          reached, where, fields.empty() ? "" : " order by " + Join(fields, ", ")));
   std::vector<std::string> told;
   for (const Registro& row : rows) {
     if (std::ssize(told) == named) break;
@@ -932,7 +928,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellExpressions = [&](const Name& column) {
     const std::string expressions = dialect_.expressionsOverQuery(table, column, reached);
     if (expressions.empty()) return;
-    for (const Registro& row : connection_.QueryCatalog(expressions)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, expressions)) {
       const Name name = row["NAME"].AsString();
       const bool index = row["KIND"].AsString() == "index";
       if (index ? parts.has.indices.contains(name) : parts.columns.contains(name)) continue;
@@ -946,7 +942,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellUsers = [&](const Name& column, bool carried = false, bool renamedOnly = false) {
     if (const std::string routines = dialect_.routinesQuery(table, column);
         !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
-      for (const Registro& routine : connection_.QueryCatalog(routines)) {
+      for (const Registro& routine : drops::askedOfTheCatalogue(connection_, routines)) {
         tell(Format("the %s %s, whose code uses %s.%s", routine["KIND"].AsString(), routine["SHOWN"].AsString(), table,
                     column),
              {routine["DROP_STATEMENT"].AsString()});
@@ -954,7 +950,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     }
     const std::string users = dialect_.usersQuery(table, column);
     if (users.empty()) return;
-    for (const Registro& user : connection_.QueryCatalog(users)) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection_, users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
@@ -999,7 +995,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   const auto tellBlockers = [&](const Name& column) {
     const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
     if (blockers.empty() || !mayHold(connection_, dialect_.retypeBlockersProbe())) return;
-    for (const Registro& row : connection_.QueryCatalog(blockers)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, blockers)) {
       const std::string kind = row["KIND"].AsString();
       const Name name = row["NAME"].AsString();
       if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
@@ -1012,7 +1008,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // A default that the application does not give the column is the customer's, and goes with it.
   std::set<Name> defaults;
   if (const std::string query = dialect_.columnDefaultsQuery(table); !query.empty() && !parts.columns.empty()) {
-    for (const Registro& row : connection_.QueryCatalog(query)) defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) defaults.insert(row["NAME"].AsString());
   }
   for (const Name& column : parts.columns) {
     if (!findNamed(columns, column)) continue;
@@ -1034,7 +1030,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     if (const std::string given =
             dialect_.columnGrantsAndNotesQuery(table, column, dialect_.reachable(connection_, table));
         !given.empty() && mayHold(connection_, dialect_.grantsAndNotesProbe())) {
-      for (const Registro& row : connection_.QueryCatalog(given))
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, given))
         tell(Format("%s (of %s)", row["NAME"].AsString(), table), {row["UNDO"].AsString()});
     }
     if (defaults.contains(column) && !parts.has.defaults.contains(column)) {
@@ -1098,9 +1094,8 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   for (const Name& column : has.columns) {
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
-    const auto filled = connection_.Query(Format("select count(*) as N from %s where %s is not null", reached, field));
-    theirs.push_back(
-        Format("the column %s.%s (%s rows with a value)", shownName(reached), shownName(field), filled.First()["N"]));
+    const std::string filled = drops::rowsCounted(connection_, reached, field + " is not null");
+    theirs.push_back(Format("the column %s.%s (%s rows with a value)", shownName(reached), shownName(field), filled));
     columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
@@ -1114,7 +1109,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Stored code would fail at every call once the table is gone, and Firebird refuses the drop without naming it.
   if (const std::string routines = dialect_.routinesQuery(table, {});
       !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
-    for (const Registro& routine : connection_.QueryCatalog(routines)) {
+    for (const Registro& routine : drops::askedOfTheCatalogue(connection_, routines)) {
       theirs.push_back(
           Format("the %s %s, whose code uses it", routine["KIND"].AsString(), routine["SHOWN"].AsString()));
       mend.push_back(routine["DROP_STATEMENT"].AsString());
@@ -1122,7 +1117,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   }
   // A trigger elsewhere would fail, or keep the table from going, once it is gone.
   if (const std::string users = dialect_.usersQuery(table, {}); !users.empty()) {
-    for (const Registro& user : connection_.QueryCatalog(users)) {
+    for (const Registro& user : drops::askedOfTheCatalogue(connection_, users)) {
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
       const std::string kind = user["KIND"].AsString();
@@ -1185,7 +1180,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
   // Made anew, the table would have none of them: rights that others lose, a comment, a policy that hides rows.
   if (const std::string given = dialect_.grantsAndNotesQuery(table, reached);
       !given.empty() && mayHold(connection_, dialect_.grantsAndNotesProbe())) {
-    for (const Registro& row : connection_.QueryCatalog(given)) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, given)) {
       theirs.push_back(row["NAME"].AsString());
       mend.push_back(row["UNDO"].AsString());
     }

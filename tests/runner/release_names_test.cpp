@@ -51,28 +51,41 @@ TEST_P(ReleasesOwnNames, RowsThatRepeatUnderAUniqueKeyThatTheReleaseMakesStopItB
             "902");
 }
 
-// 23.3.0 puts four tables under foreign keys to EMPRESA, one after another. A row of a company that the customer took
-// away is asked before the release's first change, also under the last of the keys: what the host asks of EMPRESA at
-// the first is its own question, no read of the release's that would leave the later keys to their steps.
-TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderTheLastOfTheNewForeignKeysStopsTheReleaseBeforeItsFirstChange) {
+// A release that puts a table under a foreign key to EMPRESA after changes of its own: 21.3.2 makes
+// FKFILPROCAMBIENTEDISTINTOEMP after it has added columns to other tables, and 23.3.0 puts four tables under such keys,
+// one after another. A row of a company that the customer took away is asked before the release's first change, also
+// under the last of the keys: what the host asks at a step is its own question, no read of the release's that would
+// leave the later keys to their steps.
+TEST_P(ReleasesOwnNames, ARowOfAGoneCompanyUnderANewForeignKeyStopsTheReleaseBeforeItsFirstChange) {
   succeeds("init", "--sample");
-  succeeds("upgrade", "--to 23.2.1 --without-tables");
-  execute(
-      "insert into FUNCPLANOSAUDEDESPESAMASTER (CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (901, 1, '2023-01-01')");
-  const auto before = contents();
+  // A row of `table` of the company, which is not there, planted at `at`: `upgrade --to release` stops with what
+  // `told` says; once the company is there the release goes through, and the row stays.
+  const auto stopsBeforeTheRelease = [&](const std::string& at, const std::string& release, const std::string& table,
+                                         int company, const std::string& row, const std::string& told) {
+    SCOPED_TRACE(release);
+    succeeds("upgrade", "--to " + at + " --without-tables");
+    execute(Format("insert into %s %s", table, row));
+    const auto before = contents();
 
-  const std::string output = fails("upgrade", "--to 23.3.0 --without-tables");
+    const std::string output = fails("upgrade", "--to " + release + " --without-tables");
 
-  EXPECT_THAT(output,
-              AllOf(HasSubstr("FUNCPLANOSAUDEDESPESAMASTER cannot get the foreign key FKFUNCPLANOSAUDEDESPESAMASEMP"),
-                    HasSubstr("(CODIGOEMPRESA = 901, CODIGOOUTEMP = 1"), HasSubstr("Nothing was changed")))
-      << ending(output);
-  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+    EXPECT_THAT(output,
+                AllOf(HasSubstr(table + " cannot get the foreign key " + told), HasSubstr("Nothing was changed")))
+        << ending(output);
+    EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
 
-  execute("insert into EMPRESA (CODIGOEMPRESA) values (901)");
-  succeeds("upgrade", "--to 23.3.0 --without-tables");
-  EXPECT_EQ(release(), "23.3.0");
-  EXPECT_EQ(query("select count(*) from FUNCPLANOSAUDEDESPESAMASTER where CODIGOEMPRESA = 901"), "1");
+    execute(Format("insert into EMPRESA (CODIGOEMPRESA) values (%d)", company));
+    succeeds("upgrade", "--to " + release + " --without-tables");
+    EXPECT_EQ(this->release(), release);
+    EXPECT_EQ(query(Format("select count(*) from %s where CODIGOEMPRESA = %d", table, company)), "1");
+  };
+  stopsBeforeTheRelease("21.3.1", "21.3.2", "FILPROCAMBIENTEDISTINTO", 901, "(CODIGOEMPRESA, SEQ) values (901, 5)",
+                        "FKFILPROCAMBIENTEDISTINTOEMP over CODIGOEMPRESA: these rows have no parent in EMPRESA "
+                        "(CODIGOEMPRESA): (CODIGOEMPRESA = 901, SEQ = 5");
+  stopsBeforeTheRelease("23.2.1", "23.3.0", "FUNCPLANOSAUDEDESPESAMASTER", 902,
+                        "(CODIGOEMPRESA, CODIGOOUTEMP, COMPET) values (902, 1, '2023-01-01')",
+                        "FKFUNCPLANOSAUDEDESPESAMASEMP over CODIGOEMPRESA: these rows have no parent in EMPRESA "
+                        "(CODIGOEMPRESA): (CODIGOEMPRESA = 902, CODIGOOUTEMP = 1");
 }
 
 // 22.12.0 makes the table NCMIMPOSTOSSIMPLESCFOP, whose primary key is PKNCMIMPOSTOSSIMPLESCFOP, and the transit

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "data/reserved_words.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/firebird.h"
@@ -635,7 +636,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
  private:
   static std::string written(const Name& name) {
     const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
-                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
+                       name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos &&
+                       !reservedWord(name, PlainNames::Capitals);
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
