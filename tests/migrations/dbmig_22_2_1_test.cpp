@@ -90,6 +90,22 @@ TEST_P(Release_22_2_1, RecordsIncidence9InThisMonthsVersionOfEachPayItemOfTheGro
                              HasSubstr("; 9001 (incidência 0); 9002 (incidência 11); 9003 (incidência 11)."))));
 }
 
+// The incidences share a type: a copy that puts one in another's place would pass unseen.
+TEST_P(Release_22_2_1, ANewVersionOfAPayItemKeepsEachIncidenceInItsOwnColumn) {
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = null");
+  insert("EVENTO",
+         "CODIGOEVENTO, DESCREVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, INCIDESOCIALCP, INCIDESOCIALFGTS, "
+         "INCIDESOCIALCONTRSIND, DATAINICIAL, TETOREMUN",
+         {{9001, "Sem versão", "01.01", 0, 11, 12, 13, TDate(2020y / 1 / 1), "1"}});
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select INCIDESOCIALIRRF, INCIDESOCIALCP, INCIDESOCIALFGTS, INCIDESOCIALCONTRSIND from EVENTOHISTORICO "
+           "where CODIGOEVENTO = 9001"),
+      (Rows{"9|11|12|13"}));
+}
+
 TEST_P(Release_22_2_1, LeavesThePayItemsOfAnotherESocialLayoutAndACustomersOwnExportLayout) {
   execute("update OPCAOSISTEMA set VERSAOLEIAUTEESOCIAL = 6");
   insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT, INCIDESOCIALIRRF, TETOREMUN", {{9001, "03.01.01", 0, "0"}});
