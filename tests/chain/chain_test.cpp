@@ -1,12 +1,11 @@
 #include "support/chain.h"
 
-#include <cstdlib>
-
 #include "chain/planted_rows.h"
 #include "data/catalog.h"
 #include "platform/notices.h"
 #include "support/database_test.h"
 #include "support/dump.h"
+#include "support/system.h"
 
 namespace tests {
 namespace {
@@ -70,14 +69,12 @@ TEST_P(Chain, UpgradesTheSampleAndASecondRunOfEachReleaseChangesNothing) {
 // every question after a statement read from the catalogue, leaves the same schema and rows as with it on.
 TEST_P(Chain, TheCatalogueCacheChangesNothingThatTheChainLeaves) {
   const auto upgraded = [&](bool cached) {
-    if (cached) {
-      unsetenv("DBMIG_CATALOGUE_CACHE");
-    } else {
-      setenv("DBMIG_CATALOGUE_CACHE", "off", 1);
+    {
+      const EnvironmentSetting cache("DBMIG_CATALOGUE_CACHE",
+                                     cached ? std::nullopt : std::optional<std::string>("off"));
+      use(databaseBefore(GetParam(), Sample::With, plugins().front()));
+      for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
     }
-    use(databaseBefore(GetParam(), Sample::With, plugins().front()));
-    for (const host::Plugin& plugin : plugins()) convert(plugin, dm);
-    unsetenv("DBMIG_CATALOGUE_CACHE");
     // The schema is read afresh: a cache that went wrong would describe what it believes, not what is there.
     nDMConexao.Conexao().Close();
     nDMConexao.Conexao().Open();

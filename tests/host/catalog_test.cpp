@@ -1,11 +1,10 @@
 #include "data/catalog.h"
 
-#include <cstdlib>
 #include <functional>
-#include <optional>
 
 #include "host/query.h"
 #include "support/database_test.h"
+#include "support/system.h"
 
 namespace tests {
 namespace {
@@ -81,20 +80,9 @@ class KnownSchema : public DatabaseTest {
   static std::pair<std::string, std::string> rememberedAndRead() {
     const std::string remembered = answers();
     nDMConexao.Conexao().KnownSchema().clear();
-    setenv("DBMIG_CATALOGUE_CACHE", "off", /*replace=*/1);
-    std::string read = answers();
-    if (cacheSetting_) {
-      setenv("DBMIG_CATALOGUE_CACHE", cacheSetting_->c_str(), /*replace=*/1);
-    } else {
-      unsetenv("DBMIG_CATALOGUE_CACHE");
-    }
-    return {remembered, std::move(read)};
+    const EnvironmentSetting uncached("DBMIG_CATALOGUE_CACHE", "off");
+    return {remembered, answers()};
   }
-  /// The setting the tests run with.
-  static inline const std::optional<std::string> cacheSetting_ = [] {
-    const char* setting = std::getenv("DBMIG_CATALOGUE_CACHE");
-    return setting ? std::optional<std::string>(setting) : std::nullopt;
-  }();
 };
 ON_BOTH_SERVERS(KnownSchema);
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "host/error.h"
 #include "host/text.h"
@@ -195,6 +196,24 @@ std::string readFile(const fs::path& file) {
   std::ostringstream content;
   content << std::ifstream(file, std::ios::binary).rdbuf();
   return content.str();
+}
+
+EnvironmentSetting::EnvironmentSetting(std::string name, const std::optional<std::string>& value)
+    : name_(std::move(name)) {
+  if (const char* before = std::getenv(name_.c_str())) before_ = before;
+  if (value) {
+    setenv(name_.c_str(), value->c_str(), /*replace=*/1);
+  } else {
+    unsetenv(name_.c_str());
+  }
+}
+
+EnvironmentSetting::~EnvironmentSetting() {
+  if (before_) {
+    setenv(name_.c_str(), before_->c_str(), /*replace=*/1);
+  } else {
+    unsetenv(name_.c_str());
+  }
 }
 
 std::vector<std::string> killedAtWrite(const std::string& file, int write, const std::string& listing) {

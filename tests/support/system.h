@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,19 @@ std::string mustRun(const std::string& command);
 std::string shellQuoted(std::string_view text);
 
 std::string readFile(const std::filesystem::path& file);
+
+/// An environment variable set, or unset with no value, for as long as this lives; then as it was.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(std::string name, const std::optional<std::string>& value);
+  ~EnvironmentSetting();
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> before_;
+};
 
 /// strace, to go before a command: it kills the command as it starts its `write`th write to `file`, or, with no write,
 /// lists those writes in `listing`. It counts the writes to that file alone, so those to a log or the terminal do not
