@@ -234,7 +234,12 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   std::vector<std::string> stops;
   publicationsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
-  const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
+  std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
+  // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
+  std::erase_if(made, [&](const drops::NameMade& name) { return name.kind == 'W' && !onPostgreSQL; });
+  for (drops::NameMade& name : made) {
+    if (name.kind == 'W') name.kind = 'V';
+  }
   if (!made.empty()) {
     struct Held {
       char kind;
