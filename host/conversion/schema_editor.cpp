@@ -30,6 +30,7 @@ TakenByRunning& takenColumns() {
 struct GivenBackByRunning {
   std::string release;
   GivenBack given;
+  TypesGivenBack types;
 };
 
 GivenBackByRunning& givenBack() {
@@ -45,10 +46,60 @@ std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
   return Join(each, " or ");
 }
 
+/// The customer's wider text where the release makes a column of the application's, which the customer widened, no
+/// narrower than the application had it: a release that makes a text narrower than the application's does so on
+/// purpose.
+std::optional<TipoCampo> widerText(const std::optional<TipoCampo>& original, TipoCampo theirs, TipoCampo type) {
+  if (!original || type.type != theirs.type || !isText(type) || !isText(*original)) return std::nullopt;
+  if (theirs.size == 0 || original->size > type.size || theirs.size <= type.size) return std::nullopt;
+  type.size = theirs.size;
+  return type;
+}
+
+/// Whether the customer made a text or a decimal of the application's wider: more characters, or more whole digits or
+/// places.
+bool widenedByTheCustomer(TipoCampo original, TipoCampo theirs) {
+  if (original.type != theirs.type) return false;
+  if (isText(theirs)) return original.size != 0 && theirs.size > original.size;
+  return theirs.type == TFieldType::Numeric &&
+         (theirs.size - theirs.scale > original.size - original.scale || theirs.scale > original.scale);
+}
+
 }  // namespace
 
-void SchemaEditor::createTable(const Name& table, const std::vector<Column>& columns, const Names& primaryKey) {
+void SchemaEditor::createTable(const Name& table, const std::vector<Column>& given, const Names& primaryKey) {
   const Key key = primaryKeyOf(table, primaryKey);
+  const std::vector<Column> columns = [&] {
+    std::vector<Column> kept = given;
+    if (givenBack().release != drops::running() || drops::running().empty()) return kept;
+    const auto found = givenBack().types.find(UpperCase(table));
+    if (found == givenBack().types.end()) return kept;
+    // A column that the customer made wider keeps that width, of the same kind. The application's types as the
+    // release found the table tell a widening of the customer's from a release's narrowing on purpose.
+    const auto dropped = drops::droppedByRunning();
+    const auto application = dropped.find(UpperCase(table));
+    if (application == dropped.end()) return kept;
+    std::vector<std::string> told;
+    for (Column& column : kept) {
+      const auto theirs = found->second.find(UpperCase(column.name));
+      if (theirs == found->second.end()) continue;
+      const auto known = application->second.typed.find(UpperCase(column.name));
+      const auto original = known == application->second.typed.end() ? std::nullopt : std::optional(known->second);
+      auto wider = widerText(original, theirs->second, column.type);
+      if (!wider) wider = widerDecimal(original, theirs->second, column.type);
+      if (!wider || (wider->type == TFieldType::Numeric && wider->size > dialect_.largestDecimal())) continue;
+      told.push_back(
+          Format("%s %s (a versão a faz %s)", column.name, dialect_.typeName(*wider), dialect_.typeName(column.type)));
+      column.type = *wider;
+    }
+    if (!told.empty()) {
+      Avisar(
+          Format("%s: a tabela, que esta versão faz de novo, fica com a largura que o cliente deu a estas "
+                 "colunas: %s.",
+                 table, Join(told, "; ")));
+    }
+    return kept;
+  }();
   Statements statements{dialect_.createTable(table, columns, key)};
   // A table that the release dropped and makes anew gets back what the customer gave the one dropped.
   const Names publications = publicationsGivenBack(table);
@@ -360,9 +411,20 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       if (!owner.empty()) given[UpperCase(table)] = std::move(owner);
     }
     recordGivenBack(drops::running(), given);
-    givenBack() = {drops::running(), std::move(given)};
+    // The types of the columns as the customer has them, for the widths that a table made anew keeps.
+    TypesGivenBack types;
+    for (const auto& [table, expected] : drops::droppedByRunning()) {
+      if (!catalog_.exists(ObjectKind::Table, table)) continue;
+      for (const Column& column : catalog_.columns(table)) {
+        const auto known = expected.typed.find(UpperCase(column.name));
+        if (known != expected.typed.end() && widenedByTheCustomer(known->second, column.type))
+          types[UpperCase(table)][UpperCase(column.name)] = column.type;
+      }
+    }
+    recordTypesGivenBack(drops::running(), types);
+    givenBack() = {drops::running(), std::move(given), std::move(types)};
   } else {
-    givenBack() = {drops::running(), recordedGivenBack(drops::running())};
+    givenBack() = {drops::running(), recordedGivenBack(drops::running()), recordedTypesGivenBack(drops::running())};
   }
   for (const std::string& notice : taken) Avisar(notice);
 }

@@ -747,6 +747,9 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   drops::onViewDropped([&](const Name& view, const std::set<Name>& readers, bool postgresqlAlone) {
     (postgresqlAlone ? postgresqlViews : views)[view].insert(readers.begin(), readers.end());
   });
+  // The views that a release takes away and makes again on PostgreSQL alone, which the model's database never has: the
+  // first release that makes one there makes its name, and a view of that name before it is the customer's.
+  std::set<Name> madeOnPostgreSQL;
   drops::onDrop([&](const std::string& /*release*/, const Name& table, const drops::Expected& has) {
     drops::Expected& known = dropped[table];
     add(known, has);
@@ -823,6 +826,9 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     }
     std::map<Name, Named> names = namesOf(catalog, made);
     for (const auto& [view, readers] : views) names.try_emplace(view, Named{'V', view});
+    for (const auto& [view, readers] : postgresqlViews) {
+      if (madeOnPostgreSQL.insert(view).second) names.try_emplace(view, Named{'W', view});
+    }
     for (const auto& [name, named] : names) {
       if (!namesAtStart.contains(name))
         out << drops::line(release, named.table, 'a', std::string(1, named.kind) + " " + name);

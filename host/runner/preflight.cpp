@@ -224,6 +224,56 @@ void publicationsMeetingTheRelease(TnSQLConnection& connection, std::vector<std:
   // columns as it is made, and meets no refusal.
 }
 
+/// The key columns of a table that the running release drops, which the customer made wider than the release found
+/// them, and the rows whose values there are longer than that: the release carries a key's values through tables of
+/// its own at its own width (a table of transit, the tables that refer to the one made anew), and the first such row
+/// would stop it midway. The table made anew keeps the customer's width where every value fits the release's.
+void keysWiderThanTheRelease(TnSQLConnection& connection, const Catalog& catalog, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const auto& [table, expected] : drops::droppedByRunning()) {
+    if (expected.typed.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    const auto key = catalog.primaryKey(table);
+    if (!key) continue;
+    const auto columns = catalog.columns(table);
+    for (const Name& field : key->fields) {
+      const auto found = expected.typed.find(UpperCase(field));
+      const auto theirs = findNamed(columns, field);
+      if (found == expected.typed.end() || !theirs || !isText(found->second) || !isText(theirs->type)) continue;
+      const int width = found->second.size;
+      if (width == 0 || (theirs->type.size != 0 && theirs->type.size <= width)) continue;
+      Names keyFields;
+      for (const Name& each : key->fields) keyFields.push_back(dialect.reachable(connection, table, each));
+      const std::string column = dialect.reachable(connection, table, field);
+      constexpr int named = 3;
+      std::vector<std::string> rows;
+      int longer = 0;
+      const auto at = static_cast<std::size_t>(std::ranges::find(key->fields, field) - key->fields.begin());
+      for (const Registro& row :
+           connection.Query(Format("select %s from %s where %s is not null order by %0:s", Join(keyFields, ", "),
+                                   dialect.reachable(connection, table), column))) {
+        // A fixed-width text is padded to the customer's width with blanks, which go with a copy into a narrower one.
+        std::string value = row.Fields()[at].AsString();
+        if (theirs->type.type == TFieldType::Char) value.erase(value.find_last_not_of(' ') + 1);
+        if (CharLength(value) <= static_cast<std::size_t>(width)) continue;
+        if (++longer > named) continue;
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < key->fields.size(); ++i)
+          values.push_back(Format("%s = %s", key->fields[i], row.Fields()[i].AsString()));
+        rows.push_back("(" + Join(values, ", ") + ")");
+      }
+      if (longer == 0) continue;
+      if (longer > named) rows.push_back(Format("and %d more", longer - named));
+      stops.push_back(
+          Format("the column %s.%s, of the table's key, which this release drops and makes anew, is %s, wider than "
+                 "the application's %s, and this release carries the key's values through tables of its own at that "
+                 "width: %d row(s) hold a longer value, which would stop it midway: %s. Shorten those values to %d "
+                 "characters (or keep those rows elsewhere and delete them)",
+                 table, field, dialect.typeName(theirs->type), dialect.typeName(found->second), longer,
+                 Join(rows, ", "), width));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -233,8 +283,14 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::vector<std::string> stops;
   publicationsMeetingTheRelease(connection, stops);
+  keysWiderThanTheRelease(connection, catalog, stops);
   // Where the release was begun before, what it made then is its own.
-  const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
+  std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
+  // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
+  std::erase_if(made, [&](const drops::NameMade& name) { return name.kind == 'W' && !onPostgreSQL; });
+  for (drops::NameMade& name : made) {
+    if (name.kind == 'W') name.kind = 'V';
+  }
   if (!made.empty()) {
     struct Held {
       char kind;

@@ -158,6 +158,7 @@ std::map<Name, std::vector<std::string>> keptForRerun(std::string_view kind, con
 
 constexpr std::string_view takenKind = "C";
 constexpr std::string_view givenBackKind = "D";
+constexpr std::string_view typesGivenBackKind = "W";
 
 }  // namespace
 
@@ -179,6 +180,30 @@ void recordGivenBack(const std::string& release, const GivenBack& given) {
 }
 
 GivenBack recordedGivenBack(const std::string& release) { return keptForRerun(givenBackKind, release); }
+
+void recordTypesGivenBack(const std::string& release, const TypesGivenBack& types) {
+  std::map<Name, std::vector<std::string>> kept;
+  for (const auto& [relation, columns] : types) {
+    for (const auto& [column, type] : columns) kept[relation].push_back(drops::typedName(column, type));
+  }
+  keepForRerun(typesGivenBackKind, release, kept);
+}
+
+TypesGivenBack recordedTypesGivenBack(const std::string& release) {
+  TypesGivenBack types;
+  for (const auto& [relation, texts] : keptForRerun(typesGivenBackKind, release)) {
+    for (const std::string& text : texts) {
+      // The name first, which may hold blanks where only quotes make it, and then the type's three numbers.
+      auto parts = Split(text, ' ');
+      if (parts.size() < 4) throw Exception(Format("the kept type of a column of %s is damaged: %s", relation, text));
+      const std::vector<std::string> numbers(parts.end() - 3, parts.end());
+      parts.resize(parts.size() - 3);
+      types[relation][Join(parts, " ")] = {static_cast<TFieldType>(std::stoi(numbers[0])), std::stoi(numbers[1]),
+                                           std::stoi(numbers[2])};
+    }
+  }
+  return types;
+}
 
 void createEndRecord() {
   makeRecord(endTable, {{"VERSAO", Varchar(11)}, {"TABELA", Varchar(63)}, {"CHAVE", Varchar(250)}, {"DATAFINAL", Date}},

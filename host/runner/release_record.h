@@ -59,6 +59,14 @@ using GivenBack = std::map<Name, std::vector<std::string>>;
 void recordGivenBack(const std::string& release, const GivenBack& given);
 /// What the run that began `release` kept; none where another release was kept.
 GivenBack recordedGivenBack(const std::string& release);
+/// The type of each column of each table that a release drops, as the customer had it when the release began, by
+/// table: a table that the release makes anew keeps a width that the customer made wider.
+using TypesGivenBack = std::map<Name, std::map<Name, TipoCampo>>;
+/// Keeps them for `release`, in place of what was kept before, so that a run after one cut off between the drop and
+/// the new table gives the same widths.
+void recordTypesGivenBack(const std::string& release, const TypesGivenBack& types);
+/// What the run that began `release` kept; none where another release was kept.
+TypesGivenBack recordedTypesGivenBack(const std::string& release);
 /// Where an upgrade keeps the end that each dated row had before the release that first dated it.
 void createEndRecord();
 /// Keeps in that record the ends that an earlier build kept of adjustment lines in a table of their own, and drops
