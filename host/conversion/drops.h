@@ -66,7 +66,8 @@ std::map<Name, std::vector<Key>> uniquesMadeByRunning();
 
 /// A name that the running release makes, and that no database of the application holds as the release begins.
 struct NameMade {
-  /// T table, V view, S sequence, I index, U primary or unique key, F foreign key, K either, H check, R trigger.
+  /// T table, V view, W a view made on PostgreSQL alone, S sequence, I index, U primary or unique key, F foreign key,
+  /// K either, H check, R trigger.
   char kind;
   Name table;  ///< The table that it is on; the name itself for a table, a view or a sequence.
   Name name;
