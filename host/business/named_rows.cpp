@@ -1,5 +1,6 @@
 #include "host/named_rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -36,7 +37,11 @@ std::string RegistrosNomeados::Texto() const {
 
 RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condition, ChaveDeUmCampo umCampo) {
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const host::Name name = host::objectName(table);
+  // A release writes its tables bare; a name that the catalogue gave is held as the server holds it, also where only
+  // quotes reach it ("UsoCliente" on Firebird).
+  const std::string given(Trim(table));
+  const host::Names tables = host::Catalog(connection).all(host::ObjectKind::Table);
+  const host::Name name = std::ranges::find(tables, given) != tables.end() ? given : host::objectName(table);
   const auto reach = [&](const host::Name& field = {}) {
     return connection.Dialect().reachable(connection, name, field);
   };

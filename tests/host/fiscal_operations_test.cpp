@@ -68,6 +68,30 @@ TEST_P(FiscalOperations, ATableOfTheCustomersWithAQuotedNameIsAskedByThatName) {
   EXPECT_EQ(row("select count(*) from \"UsoCliente\""), "1");
 }
 
+// Names that only quotes reach, in capitals and small letters alike, with blanks in them: a renumbered operation's
+// rows in such a table follow it by the customer's key and are told, and one in use there stays.
+TEST_P(FiscalOperations, ATableAndColumnOfTheCustomersThatOnlyQuotesReachFollowARenumberedOperation) {
+  use(databaseBefore(GetParam(), Sample::Without, plugins().front()));
+  for (int code : {900001, 900002, 900003}) CriarOperacaoFis(dm, code, "Em uso", 16, {});
+  for (const char* table : {"UsoCliente", "uso cliente"}) {
+    execute(Format(R"(create table "%s" ("Id" integer not null primary key, "cod op" numeric(10) references )"
+                   "OPERACAOFIS (CODIGOOPERACAOFIS) on update cascade on delete cascade)",
+                   table));
+  }
+  execute(R"(insert into "UsoCliente" values (1, 900001))");
+  execute(R"(insert into "uso cliente" values (2, 900001))");
+  execute(R"(insert into "uso cliente" values (3, 900002))");
+
+  dm.StartTransaction();
+  AtualizarOperacaoFis(dm, 900001, "OPERACAOFIS", "CODIGOOPERACAOFIS = 900011");
+  dm.Commit();
+  ExcluirOperacaoFis(dm, 900002);
+
+  EXPECT_EQ(rows(R"(select "cod op" from "UsoCliente" union all select "cod op" from "uso cliente" order by 1)"),
+            (Rows{"900002", "900011", "900011"}));
+  EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (900002, 900011)"), 2);
+}
+
 // The look and the insert go in one statement, where the server resolves each literal by the column that it fills.
 TEST_P(FiscalOperations, AnInsertUnlessARowIsThereTakesEveryKindOfValue) {
   execute(

@@ -750,8 +750,9 @@ order by 1, f.place)",
   static std::string asWritten(const std::vector<std::string>& names, const Name& name) {
     std::string found;
     for (const std::string& written : names) {
-      // Ours, written without quotes, is the one that the name reaches.
-      if (written == LowerCase(name)) return name;
+      // Ours, written without quotes, is the one that the name reaches; one of small letters that is no bare name
+      // ("uso cliente") needs its quotes all the same.
+      if (written == LowerCase(name)) return writtenName(written) == written ? name : writtenName(written);
       found = written;
     }
     return found.empty() ? name : writtenName(found);
