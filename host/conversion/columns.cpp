@@ -133,7 +133,7 @@ void SchemaEditor::renameColumn(const Name& table, const Name& from, const Name&
   }
   if (findNamed(columns, from)) {
     drops::recordBeforePartDropped(connection_, table);
-    drops::recordPartLost(table, 'N', from);
+    drops::recordPartLost(table, 'N', from + " " + to);
   }
   auto obstacles = dialect_.keysBlockRename() ? keysOver(table, from, to) : std::vector<Obstacle>{};
   // Code that uses the old name makes the server refuse, which must not happen once the keys are gone.

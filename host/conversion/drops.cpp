@@ -105,7 +105,11 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'P') {
       member = &knownParts[at].keys;
     } else if (kind == 'N') {
-      member = &knownParts[at].renamed;
+      const auto space = fields[3].find(' ');
+      knownParts[at].renamed.insert(fields[3].substr(0, space));
+      if (space != std::string::npos)
+        knownParts[at].renamedTo[fields[3].substr(0, space)] = fields[3].substr(space + 1);
+      continue;
     } else if (kind == 'F') {
       member = &knownParts[at].referencing;
     } else if (kind == 'E') {

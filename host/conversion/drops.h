@@ -39,6 +39,7 @@ struct Parts {
   std::set<Name> columns;
   std::set<std::string> keys;          ///< Each by its fields, joined by commas: a database may name a key otherwise.
   std::set<Name> renamed;              ///< Columns that the release gives another name.
+  std::map<Name, Name> renamedTo;      ///< The name that each of those gets, by the old one.
   std::map<Name, TipoCampo> added;     ///< Columns that the release adds, with their type.
   std::map<Name, TipoCampo> retyped;   ///< Columns that the release gives another type, with that type.
   std::map<Name, TipoCampo> before;    ///< The same columns, with the application's type just before the release.
@@ -172,7 +173,8 @@ void recordDrop(const Name& table, const Expected& has);
 void onPartDropped(std::function<void(const Name& table, const Expected& has)> record);
 void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// While a model is built: `record` gets each column ('D') and each key ('P', by its fields) that a release takes
-/// from a table, each column that it renames ('N', by its old name), and each column that it adds ('A') or retypes
+/// from a table, each column that it renames ('N', by its old name, a space and the new one), and each column that it
+/// adds ('A') or retypes
 /// ('W'), by `typedName`, and each retyped column with its type just before the retype ('B'); the value with which it
 /// fills a column that it adds ('E', the column, a space and the expression), and each column that it puts under a
 /// foreign key ('F').
@@ -228,20 +230,20 @@ class RefusalsTolerated {
 /// with its own name, and one of kind x for each of the application's objects that read it; Y and y for one that it
 /// drops on PostgreSQL alone. On a table that the release drops, the kinds are C, T, I, K, R, V, H and U, and s for
 /// each column that the table had as the release began, by `typedName`. On one that
-/// it keeps: D and P for what it takes away, N for what it renames, and t, i, k, r, v, h and u for what the application
-/// has there; A and W for what it adds and retypes there, by `typedName`, and B for the type a retyped column had
-/// before; E and F for how it fills an added column and the columns it puts under a foreign key; Q, G and M for the
-/// primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and q, g and m for those it makes
-/// after changing them; f for a column made NOT NULL from a fill over what the table had at the start (the column,
-/// a space and the expression). S, named "*", for a table whose rows it reads or writes, with J for each trigger that
-/// the application has there and Z for each of its keys that refer to it; d for one whose rows it deletes, named "*"
-/// where it does so without asking first what refers to them, "w" where each such delete has a condition that can be
-/// asked (one line c each, named by the condition), "t" besides where one tolerates a key's refusal, and "a" where it
-/// asks, or updates, named "u", with a line e for
-/// each column that it updates ("*" where one cannot be told) and, where each update has a condition that can be
-/// asked, a line p for each. A line n names a unique key or index that it makes over rows that it has not read or
-/// written by then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line
-/// b names a table that it makes without a primary key and then updates ("u") or deletes from ("d").
+/// it keeps: D and P for what it takes away, N for what it renames (the old name, a space and the new), and t, i, k, r,
+/// v, h and u for what the application has there; A and W for what it adds and retypes there, by `typedName`, and B for
+/// the type a retyped column had before; E and F for how it fills an added column and the columns it puts under a
+/// foreign key; Q, G and M for the primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and
+/// q, g and m for those it makes after changing them; f for a column made NOT NULL from a fill over what the table had
+/// at the start (the column, a space and the expression). S, named "*", for a table whose rows it reads or writes, with
+/// J for each trigger that the application has there and Z for each of its keys that refer to it; d for one whose rows
+/// it deletes, named "*" where it does so without asking first what refers to them, "w" where each such delete has a
+/// condition that can be asked (one line c each, named by the condition), "t" besides where one tolerates a key's
+/// refusal, and "a" where it asks, or updates, named "u", with a line e for each column that it updates ("*" where one
+/// cannot be told) and, where each update has a condition that can be asked, a line p for each. A line n names a unique
+/// key or index that it makes over rows that it has not read or written by then ("NAME FIELD,FIELD"), and a line a each
+/// name that it makes (its kind, a space and the name). A line b names a table that it makes without a primary key and
+/// then updates ("u") or deletes from ("d").
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

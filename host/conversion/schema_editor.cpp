@@ -320,6 +320,19 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                  table, theirs->name, dialect_.typeName(theirs->type), filled, field, dialect_.typeName(type)));
       renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
     }
+    // A column of the customer's under the name that the release gives one of its own would refuse the rename
+    // midway.
+    for (const auto& [from, to] : parts.renamedTo) {
+      const auto theirs = findNamed(columns, to);
+      if (!theirs || !findNamed(columns, from)) continue;
+      const std::string reached = dialect_.reachable(connection_, table);
+      const std::string column = dialect_.reachable(connection_, table, theirs->name);
+      const std::string filled = drops::rowsCounted(connection_, reached, column + " is not null");
+      sameNames.push_back(Format(
+          "the column %s.%s of the customer's (%s, %s rows with a value), where this release renames %s.%s to %s",
+          table, theirs->name, dialect_.typeName(theirs->type), filled, table, from, to));
+      renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
+    }
   }
   if (!sameNames.empty()) {
     throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
