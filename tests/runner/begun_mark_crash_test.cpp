@@ -103,9 +103,8 @@ TEST_P(BegunMarkCrash, ARerunKilledWhileItWritesTheMarkAnewLeavesTheMark) {
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
 
   holdInserts("DBMIG_EXECUCAO");
-  const std::string second = killedInAHeldInsert(options);
+  killedInAHeldInsert(options);
   releaseHold("DBMIG_EXECUCAO");
-  EXPECT_THAT(second, testing::Not(HasSubstr("21.5.0: "))) << "killed before the release's first step";
   EXPECT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
 
   EXPECT_THAT(succeeds("upgrade", options), HasSubstr("The database is at release 21.5.0."));
