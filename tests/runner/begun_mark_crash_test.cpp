@@ -1,0 +1,118 @@
+// A run that goes on with a release that a killed run began takes the mark of the release begun away and writes it
+// anew. Killed between the two, it must leave the mark as it was: without it the run after takes the release for one
+// never begun, and the tables that the killed runs made for the customer's, and stops every later run.
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "runner/runner_fixture.h"
+#include "support/postgresql_server.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class BegunMarkCrash : public Runner {
+ protected:
+  BegunMarkCrash() {
+    if (GetParam() == TTipoCon::Firebird) database->keepEmbedded("the runner is killed as its engine opens a file");
+  }
+
+  /// Holds each insert into `table` in a trigger: on Firebird the trigger opens a database that no one else opens,
+  /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in.
+  void holdInserts(const std::string& table) const {
+    if (GetParam() == TTipoCon::Firebird) {
+      execute(
+          Format("create trigger PAUSA for %s before insert as begin execute statement 'execute block as begin "
+                 "end' on external '%s'; end",
+                 table, marker.string()));
+    } else {
+      execute(
+          "create function PAUSA() returns trigger language plpgsql as $$ begin perform pg_sleep(5); return new; "
+          "end $$");
+      execute(Format("create trigger PAUSA before insert on %s for each row execute function PAUSA()", table));
+    }
+  }
+
+  void releaseHold(const std::string& table) const {
+    if (GetParam() == TTipoCon::Firebird) {
+      execute("drop trigger PAUSA");
+    } else {
+      execute("drop trigger PAUSA on " + table);
+      execute("drop function PAUSA()");
+    }
+  }
+
+  /// An upgrade with `options`, killed inside the first insert held. Gives its output.
+  std::string killedInAHeldInsert(const std::string& options) const {
+    if (GetParam() == TTipoCon::Firebird) {
+      const auto [code, output] =
+          runShell(Format("DBMIG_PASSWORD=%s strace -f -qq -o /dev/null -e trace=open,openat -P %s "
+                          "-e inject=open,openat:signal=KILL %s upgrade %s %s 2>&1",
+                          shellQuoted(password), shellQuoted(marker.string()), shellQuoted((folder / "dbmig").string()),
+                          shellQuoted(address()), options));
+      EXPECT_EQ(code, 128 + SIGKILL) << output;
+      return output;
+    }
+    // The runner prints nothing while it waits in the trigger, nor before the mark: the server is watched all the
+    // while, and names the runner by its link.
+    const std::string sleeping = Format(
+        "select substr(application_name, 15)::int as RUNNER from pg_stat_activity where datname = '%s' and "
+        "wait_event = 'PgSleep' and application_name ~ '^dbmig upgrade [0-9]+$'",
+        params().database);
+    std::atomic<bool> killed = false;
+    std::jthread watch([&](const std::stop_token& stop) {
+      TnSQLConnection watcher(host::serverOf(TTipoCon::PostgreSQL), PostgreSQLServer::instance().params());
+      watcher.Open();
+      for (; !stop.stop_requested(); std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        const auto runners = watcher.Query(sleeping);
+        if (runners.IsEmpty()) continue;
+        killed = kill(static_cast<pid_t>(runners.First()["RUNNER"].AsInteger()), SIGKILL) == 0;
+        return;
+      }
+    });
+    std::string output;
+    const int status = upgradeWatching(options, [&](std::string_view line, pid_t) { output += line; });
+    watch.request_stop();
+    watch.join();
+    EXPECT_TRUE(killed && WIFSIGNALED(status)) << output;
+    return output;
+  }
+
+  const fs::path marker = scratchFolder() / "pausa.fdb";
+};
+INSTANTIATE_TEST_SUITE_P(, BegunMarkCrash, testing::Values(TTipoCon::Firebird, TTipoCon::PostgreSQL), serverName);
+
+// 21.5.0 makes its tables of work accidents, and its run is killed as it adds the vacation advance's structures. The
+// run after it is killed between the two statements of the mark: the run after that finishes the release, with the
+// rows of an upgrade that was never killed.
+TEST_P(BegunMarkCrash, ARerunKilledWhileItWritesTheMarkAnewLeavesTheMark) {
+  const std::string options = "--to 21.5.0 --without-tables";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  auto untouched = database->copy();
+
+  holdInserts("ESTRUTURA");
+  const std::string first = killedInAHeldInsert(options);
+  releaseHold("ESTRUTURA");
+  ASSERT_THAT(first, HasSubstr("21.5.0: Criando tabela AGENTECAUSADORACIDTRAB"));
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
+
+  holdInserts("DBMIG_EXECUCAO");
+  killedInAHeldInsert(options);
+  releaseHold("DBMIG_EXECUCAO");
+  EXPECT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
+
+  EXPECT_THAT(succeeds("upgrade", options), HasSubstr("The database is at release 21.5.0."));
+  const auto finished = contents();
+  database = std::move(untouched);
+  succeeds("upgrade", options);
+  EXPECT_EQ(difference(contents(), finished), "");
+}
+
+}  // namespace
+}  // namespace tests
