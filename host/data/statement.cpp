@@ -76,6 +76,24 @@ bool onlyBlanksAndComments(std::string_view sql) {
 }
 
 /// The first `count` words, in upper case, past blanks, comments and marks.
+/// Whether every server ends the statement's texts and comments where the scanner does: PostgreSQL nests a block
+/// comment in another and reads a backslash in an E'' text as an escape, where Firebird does neither.
+bool readAlikeByEveryServer(std::string_view sql) {
+  for (std::size_t place = 0; place < sql.size();) {
+    const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+    if (past == place) {
+      ++place;
+      continue;
+    }
+    const std::string_view piece = sql.substr(place, past - place);
+    if ((piece.starts_with("/*") && piece.find("/*", 2) != std::string_view::npos) ||
+        (piece.starts_with('\'') && piece.find('\\') != std::string_view::npos))
+      return false;
+    place = past;
+  }
+  return true;
+}
+
 std::vector<LeadingWord> leadingWordsOf(std::string_view sql, std::size_t count) {
   std::vector<LeadingWord> words;
   for (std::size_t place = 0; place < sql.size() && words.size() < count;) {
@@ -112,12 +130,16 @@ std::vector<Token> tokensOf(std::string_view sql) {
   for (std::size_t place = 0; place < sql.size();) {
     const std::string_view rest = sql.substr(place);
     // A text, a name in quotes or a comment, up to its end or the statement's.
-    const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+    std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
     if (past != place && (rest.front() == '\'' || rest.front() == '"')) {
+      // A quote doubled inside stands for itself.
+      while (past < sql.size() && sql[past] == rest.front())
+        past = std::min(pastQuotedOrComment(sql, past), sql.size());
       Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, past});
       if (rest.front() == '"') {
         token.word = token.quoted = true;
-        assignUpper(token.text, sql.substr(place + 1, std::max(past - place, std::size_t{2}) - 2));
+        assignUpper(token.text,
+                    StringReplace(sql.substr(place + 1, std::max(past - place, std::size_t{2}) - 2), "\"\"", "\""));
       }
       place = past;
     } else if (past != place) {
@@ -357,7 +379,7 @@ std::vector<std::string> StatementScan::statements() const {
 }
 
 bool StatementScan::changesRowsOnly() const {
-  if (mayHoldSeveral()) return false;
+  if (mayHoldSeveral() || !readAlikeByEveryServer(sql_)) return false;
   const std::vector<Token> tokens = tokensOf(sql_);
   if (tokens.empty()) return true;
   const auto table = changedTableOf(tokens);

@@ -69,8 +69,12 @@ TEST_P(CatalogueAfterAStatement, AChangeOfTheSchemaBehindACommentOrATextIsKnown)
       "/* insert into PAI */ alter table PAI add OUTRA integer",
       "-- rows; only\nalter table FILHO drop constraint FKFILHO",
   };
-  // PostgreSQL runs what follows a semicolon, too.
-  if (onPostgreSQL()) changes.emplace_back("update PAI set NOME = 'a;b'; alter table FILHO add MAIS integer");
+  // PostgreSQL runs what follows a semicolon, too, also past a comment inside a comment or an escaped quote.
+  if (onPostgreSQL()) {
+    changes.emplace_back("update PAI set NOME = 'a;b'; alter table FILHO add MAIS integer");
+    changes.emplace_back("/* /* */ insert into AVISO (TEXTO) values ('x') */ alter table PAI add N1 integer");
+    changes.emplace_back("update PAI set NOME = E'\\''; alter table FILHO add N2 integer");
+  }
   for (const std::string& change : changes) {
     SCOPED_TRACE(change);
     described();

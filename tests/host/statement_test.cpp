@@ -126,6 +126,11 @@ TEST(StatementScan, TellsAChangeOfRowsAndItsTablePastCommentsAndTexts) {
       {"update PAI set NOME = 'x'; drop table FILHO", ""},
       {"-- insert\nalter table PAI add NOME varchar(10)", ""},
       {"'insert' into PAI", ""},
+      {"delete from \"Q\"\"T\" where ID = 1", "Q\"T"},
+      {"insert into PAI (NOME) values ('it''s; drop table FILHO')", "PAI"},
+      // Read otherwise by PostgreSQL, which nests comments and has escapes in its E'' texts.
+      {"/* /* */ insert into PAI (ID) values (1) */ drop table FILHO", ""},
+      {"update PAI set NOME = E'\\''; drop table FILHO", ""},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.sql);
