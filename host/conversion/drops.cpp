@@ -117,12 +117,17 @@ void load(const std::filesystem::path& file) {
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownParts[at].filled[fields[3].substr(0, space)] = fields[3].substr(space + 1);
       continue;
-    } else if (kind == 'A' || kind == 'W' || kind == 'B') {
-      const auto parts = Split(fields[3], ' ');
-      if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));
-      const TipoCampo type{static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]), std::stoi(parts[3])};
-      Parts& lost = knownParts[at];
-      (kind == 'A' ? lost.added : kind == 'W' ? lost.retyped : lost.before)[parts[0]] = type;
+    } else if (kind == 'A' || kind == 'W' || kind == 'B' || kind == 's') {
+      // The application's columns, whose names hold no blank.
+      const auto typed = typedNameOf(fields[3]);
+      if (!typed || typed->first.find(' ') != std::string::npos)
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      if (kind == 's') {
+        known[at].typed[typed->first] = typed->second;
+      } else {
+        Parts& lost = knownParts[at];
+        (kind == 'A' ? lost.added : kind == 'W' ? lost.retyped : lost.before)[typed->first] = typed->second;
+      }
       continue;
     } else if (kind == 'Q' || kind == 'G') {
       const auto parts = Split(fields[3], ' ');
@@ -143,12 +148,6 @@ void load(const std::filesystem::path& file) {
       const auto space = fields[3].find(' ');
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownParts[at].fillsAsked[fields[3].substr(0, space)] = fields[3].substr(space + 1);
-      continue;
-    } else if (kind == 's') {
-      const auto parts = Split(fields[3], ' ');
-      if (parts.size() != 4) throw Exception(Format("%s is damaged: %s", file.string(), text));
-      known[at].typed[parts[0]] = {static_cast<TFieldType>(std::stoi(parts[1])), std::stoi(parts[2]),
-                                   std::stoi(parts[3])};
       continue;
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
@@ -586,6 +585,15 @@ RowsAskedFirst::~RowsAskedFirst() { --rowsAskedFirst; }
 
 std::string typedName(const Name& column, TipoCampo type) {
   return Format("%s %d %d %d", column, static_cast<int>(type.type), type.size, type.scale);
+}
+
+std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text) {
+  auto parts = Split(text, ' ');
+  if (parts.size() < 4) return std::nullopt;
+  const std::vector<std::string> numbers(parts.end() - 3, parts.end());
+  parts.resize(parts.size() - 3);
+  return std::pair{Join(parts, " "), TipoCampo{static_cast<TFieldType>(std::stoi(numbers[0])), std::stoi(numbers[1]),
+                                               std::stoi(numbers[2])}};
 }
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {

@@ -247,5 +247,8 @@ class RefusalsTolerated {
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);
+/// The column and type that `typedName` wrote, the name before the type's three numbers (a name that only quotes make
+/// may hold blanks); none where the text is not one.
+std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text);
 
 }  // namespace host::drops

@@ -193,13 +193,9 @@ TypesGivenBack recordedTypesGivenBack(const std::string& release) {
   TypesGivenBack types;
   for (const auto& [relation, texts] : keptForRerun(typesGivenBackKind, release)) {
     for (const std::string& text : texts) {
-      // The name first, which may hold blanks where only quotes make it, and then the type's three numbers.
-      auto parts = Split(text, ' ');
-      if (parts.size() < 4) throw Exception(Format("the kept type of a column of %s is damaged: %s", relation, text));
-      const std::vector<std::string> numbers(parts.end() - 3, parts.end());
-      parts.resize(parts.size() - 3);
-      types[relation][Join(parts, " ")] = {static_cast<TFieldType>(std::stoi(numbers[0])), std::stoi(numbers[1]),
-                                           std::stoi(numbers[2])};
+      const auto typed = drops::typedNameOf(text);
+      if (!typed) throw Exception(Format("the kept type of a column of %s is damaged: %s", relation, text));
+      types[relation][typed->first] = typed->second;
     }
   }
   return types;
