@@ -279,6 +279,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     // A release passes over a column that is there, taking it for its own: one of the customer's of another kind would
     // meet the release's keys and values. A run after one that was cut off finds the release's own.
     if (!firstRun) continue;
+    // A column of the customer's in the way of one of the release's, named with its rows and the rename that clears it.
+    const auto inTheWay = [&, &on = table](const Column& theirs, const std::string& what) {
+      const std::string reached = dialect_.reachable(connection_, on);
+      const std::string column = dialect_.reachable(connection_, on, theirs.name);
+      sameNames.push_back(Format("the column %s.%s of the customer's (%s, %s rows with a value), where this release %s",
+                                 on, theirs.name, dialect_.typeName(theirs.type),
+                                 drops::rowsCounted(connection_, reached, column + " is not null"), what));
+      renames.push_back(dialect_.renameColumn(reached, column, theirs.name + "_CLIENTE"));
+    };
     for (const auto& [field, type] : parts.added) {
       const auto theirs = findNamed(columns, field);
       if (!theirs) continue;
@@ -311,27 +320,13 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
                    table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
         continue;
       }
-      const std::string reached = dialect_.reachable(connection_, table);
-      const std::string column = dialect_.reachable(connection_, table, theirs->name);
-      const std::string filled = drops::rowsCounted(connection_, reached, column + " is not null");
-      sameNames.push_back(
-          Format("the column %s.%s of the customer's (%s, %s rows with a value), where this release adds "
-                 "a column %s of its own (%s)",
-                 table, theirs->name, dialect_.typeName(theirs->type), filled, field, dialect_.typeName(type)));
-      renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
+      inTheWay(*theirs, Format("adds a column %s of its own (%s)", field, dialect_.typeName(type)));
     }
     // A column of the customer's under the name that the release gives one of its own would refuse the rename
     // midway.
     for (const auto& [from, to] : parts.renamedTo) {
       const auto theirs = findNamed(columns, to);
-      if (!theirs || !findNamed(columns, from)) continue;
-      const std::string reached = dialect_.reachable(connection_, table);
-      const std::string column = dialect_.reachable(connection_, table, theirs->name);
-      const std::string filled = drops::rowsCounted(connection_, reached, column + " is not null");
-      sameNames.push_back(Format(
-          "the column %s.%s of the customer's (%s, %s rows with a value), where this release renames %s.%s to %s",
-          table, theirs->name, dialect_.typeName(theirs->type), filled, table, from, to));
-      renames.push_back(dialect_.renameColumn(reached, column, theirs->name + "_CLIENTE"));
+      if (theirs && findNamed(columns, from)) inTheWay(*theirs, Format("renames %s.%s to %s", table, from, to));
     }
   }
   if (!sameNames.empty()) {

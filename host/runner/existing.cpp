@@ -723,9 +723,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == 'D') {
       lost[table].columns.insert(name);
     } else if (kind == 'N') {
-      const auto space = name.find(' ');
-      lost[table].renamed.insert(name.substr(0, space));
-      if (space != std::string::npos) lost[table].renamedTo[name.substr(0, space)] = name.substr(space + 1);
+      // The old name and the new, written out as they came.
+      lost[table].renamed.insert(name);
     } else if (kind == 'B') {
       // The type before the first retype of the column in the release.
       std::set<std::string>& before = typed[{kind, table}];
@@ -787,10 +786,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (catalog.exists(ObjectKind::Table, table)) add(has, drops::presentOn(nDMConexao.Conexao(), table));
       for (const Name& column : parts.columns) out << drops::line(release, table, 'D', column);
       for (const std::string& key : parts.keys) out << drops::line(release, table, 'P', key);
-      for (const Name& column : parts.renamed) {
-        const auto to = parts.renamedTo.find(column);
-        out << drops::line(release, table, 'N', to == parts.renamedTo.end() ? column : column + " " + to->second);
-      }
+      for (const Name& column : parts.renamed) out << drops::line(release, table, 'N', column);
       writeHas(release, table, has, false);
     }
     for (const auto& [at, names] : typed) {
