@@ -40,8 +40,12 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   // A release writes its tables bare; a name that the catalogue gave is held as the server holds it, also where only
   // quotes reach it ("UsoCliente" on Firebird).
   const std::string given(Trim(table));
-  const host::Names tables = host::Catalog(connection).all(host::ObjectKind::Table);
-  const host::Name name = std::ranges::find(tables, given) != tables.end() ? given : host::objectName(table);
+  const host::Name bare = host::objectName(table);
+  const auto held = [&] {
+    const host::Names tables = host::Catalog(connection).all(host::ObjectKind::Table);
+    return std::ranges::find(tables, given) != tables.end();
+  };
+  const host::Name name = given != bare && held() ? given : bare;
   const auto reach = [&](const host::Name& field = {}) {
     return connection.Dialect().reachable(connection, name, field);
   };
