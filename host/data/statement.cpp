@@ -75,7 +75,6 @@ bool onlyBlanksAndComments(std::string_view sql) {
   return true;
 }
 
-/// The first `count` words, in upper case, past blanks, comments and marks.
 /// Whether every server ends the statement's texts and comments where the scanner does: PostgreSQL nests a block
 /// comment in another and reads a backslash in an E'' text as an escape, where Firebird does neither.
 bool readAlikeByEveryServer(std::string_view sql) {
@@ -94,6 +93,19 @@ bool readAlikeByEveryServer(std::string_view sql) {
   return true;
 }
 
+/// Where the text or quoted name that begins at `place` ends, a quote doubled inside standing for itself.
+std::size_t pastQuoted(std::string_view sql, std::size_t place) {
+  std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+  while (past < sql.size() && sql[past] == sql[place]) past = std::min(pastQuotedOrComment(sql, past), sql.size());
+  return past;
+}
+
+/// The name that a quoted name from `begin` to `end` holds, in its own case.
+std::string quotedName(std::string_view sql, std::size_t begin, std::size_t end) {
+  return StringReplace(sql.substr(begin + 1, std::max(end - begin, std::size_t{2}) - 2), "\"\"", "\"");
+}
+
+/// The first `count` words, in upper case, past blanks, comments and marks.
 std::vector<LeadingWord> leadingWordsOf(std::string_view sql, std::size_t count) {
   std::vector<LeadingWord> words;
   for (std::size_t place = 0; place < sql.size() && words.size() < count;) {
@@ -101,7 +113,7 @@ std::vector<LeadingWord> leadingWordsOf(std::string_view sql, std::size_t count)
     if (sql[place] == '"' || isWordCharacter(sql[place])) {
       const std::size_t end =
           sql[place] == '"'
-              ? past
+              ? pastQuoted(sql, place)
               : static_cast<std::size_t>(std::ranges::find_if_not(sql.substr(place), isWordCharacter) - sql.begin());
       LeadingWord& word = words.emplace_back(LeadingWord{{}, place, end});
       assignUpper(word.word, sql.substr(place, end - place));
@@ -130,18 +142,15 @@ std::vector<Token> tokensOf(std::string_view sql) {
   for (std::size_t place = 0; place < sql.size();) {
     const std::string_view rest = sql.substr(place);
     // A text, a name in quotes or a comment, up to its end or the statement's.
-    std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
+    const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
     if (past != place && (rest.front() == '\'' || rest.front() == '"')) {
-      // A quote doubled inside stands for itself.
-      while (past < sql.size() && sql[past] == rest.front())
-        past = std::min(pastQuotedOrComment(sql, past), sql.size());
-      Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, past});
+      const std::size_t end = pastQuoted(sql, place);
+      Token& token = tokens.emplace_back(Token{"'", false, false, depth, place, end});
       if (rest.front() == '"') {
         token.word = token.quoted = true;
-        assignUpper(token.text,
-                    StringReplace(sql.substr(place + 1, std::max(past - place, std::size_t{2}) - 2), "\"\"", "\""));
+        assignUpper(token.text, quotedName(sql, place, end));
       }
-      place = past;
+      place = end;
     } else if (past != place) {
       place = past;
     } else if (isWordCharacter(rest.front())) {
@@ -319,9 +328,7 @@ std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
       if (!read.isName(at + 1)) return std::nullopt;
       const Token& name = tokens[at + 1];
       // A name in quotes is the one it holds, in its own case.
-      tables.push_back(
-          name.quoted ? std::string(sql_.substr(name.begin + 1, std::max(name.end - name.begin, std::size_t{2}) - 2))
-                      : name.text);
+      tables.push_back(name.quoted ? quotedName(sql_, name.begin, name.end) : name.text);
       listed = listed || read.isWord(at, "FROM");
     } else if (listed && read.isMark(at, ",")) {
       return std::nullopt;

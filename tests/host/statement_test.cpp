@@ -96,6 +96,7 @@ TEST(StatementScan, ReadsTheTablesOfASelectAsTheyAreWritten) {
       {"select 1 from RDB$DATABASE join/**/PAI on 1 = 1", Tables{{"RDB$DATABASE", "PAI"}}},
       {"select 1 from RDB$DATABASE where exists (select 1 from\n\"Pai\")", Tables{{"RDB$DATABASE", "Pai"}}},
       {"select 1 from \"rdb$pai\" join \"RDB$DATABASE\" on 1 = 1", Tables{{"rdb$pai", "RDB$DATABASE"}}},
+      {"select 1 from \"Uso \"\"A\"\"\" join PAI on 1 = 1", Tables{{"Uso \"A\"", "PAI"}}},
       {"select 'FROM PAI' from RDB$DATABASE -- join PAI\n", Tables{{"RDB$DATABASE"}}},
       {"select 1 from (select ID from PAI)", std::nullopt},
       {"select 1 from RDB$DATABASE, PAI", std::nullopt},
