@@ -11,17 +11,6 @@
 namespace tests {
 namespace {
 
-/// A name as a statement takes it: quoted where only quotes make it, such as a customer's "Itens do pedido" or
-/// "CLI_Obs" (a small letter is kept as written, and only quotes reach it).
-std::string sqlName(const host::Name& name) {
-  const bool plain =
-      !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) != 0 && std::ranges::all_of(name, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (std::isalnum(byte) != 0 && std::islower(byte) == 0) || c == '_' || c == '$';
-      });
-  return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
-}
-
 using host::ObjectKind;
 
 std::string valueText(const Variant& value) {
@@ -69,9 +58,13 @@ void describe(const host::Catalog& catalog, const host::Name& table, bool isView
   host::Names fields;
   for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
   std::ranges::sort(fields);
+  // A customer's name that only quotes reach ("Itens do pedido", "CLI_Obs") is written as the server holds it.
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Dialect& dialect = connection.Dialect();
   host::Names selected;
-  for (const host::Name& field : fields) selected.push_back(sqlName(field));
-  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(selected, ", "), sqlName(table)))) {
+  for (const host::Name& field : fields) selected.push_back(dialect.reachable(connection, table, field));
+  for (const Registro& row :
+       ExecutarSQL(Format("select %s from %s", Join(selected, ", "), dialect.reachable(connection, table)))) {
     lines.push_back(Format("%s row %s", table, joined(row, timelessText)));
   }
 }
