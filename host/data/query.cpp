@@ -7,6 +7,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "runner/release_record.h"
 #include "host/connection.h"
 #include "host/text.h"
 
@@ -41,8 +42,13 @@ void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, boo
   TnSQLConnection& connection = nDMConexao.Conexao();
   const std::string tableName = host::objectName(table);
   const auto found = host::findNamed(host::Catalog(connection).triggers(tableName), host::objectName(trigger));
-  if (found && found->active != on)
-    connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
+  if (!found || found->active == on) return;
+  // A trigger goes on again only where the release switched it off: one that the customer keeps off stays so. That it
+  // is switched off is kept before it is, for a run of the release again after one killed while it was off.
+  const std::string& release = host::drops::running();
+  if (on && !host::switchedOff(release, tableName, found->name)) return;
+  if (!on) host::recordSwitchedOff(release, tableName, found->name);
+  connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
 }
 
 bool TnDMSQLDataSet::PegarTemRegistro(Text table, Text field, Text condition) {

@@ -159,6 +159,7 @@ std::map<Name, std::vector<std::string>> keptForRerun(std::string_view kind, con
 constexpr std::string_view takenKind = "C";
 constexpr std::string_view givenBackKind = "D";
 constexpr std::string_view typesGivenBackKind = "W";
+constexpr std::string_view switchedOffKind = "T";
 
 }  // namespace
 
@@ -180,6 +181,19 @@ void recordGivenBack(const std::string& release, const GivenBack& given) {
 }
 
 GivenBack recordedGivenBack(const std::string& release) { return keptForRerun(givenBackKind, release); }
+
+void recordSwitchedOff(const std::string& release, const Name& table, const Name& trigger) {
+  std::map<Name, std::vector<std::string>> kept = keptForRerun(switchedOffKind, release);
+  if (contains(kept[table], trigger)) return;
+  kept[table].push_back(trigger);
+  keepForRerun(switchedOffKind, release, kept);
+}
+
+bool switchedOff(const std::string& release, const Name& table, const Name& trigger) {
+  const std::map<Name, std::vector<std::string>> kept = keptForRerun(switchedOffKind, release);
+  const auto found = kept.find(table);
+  return found != kept.end() && contains(found->second, trigger);
+}
 
 void recordTypesGivenBack(const std::string& release, const TypesGivenBack& types) {
   std::map<Name, std::vector<std::string>> kept;

@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 #include "host/query.h"
+#include "runner/release_record.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 #include "support/dump.h"
@@ -284,6 +285,8 @@ TEST_P(Conversion, ASequenceNeverGoesBack) {
 }
 
 TEST_P(Conversion, ATriggerIsSwitchedOffAndOn) {
+  // A release's step switches it, which keeps what it switched off.
+  const host::RunningRelease release("21.12.1");
   countUpdatesOfPai();
   for (bool on : {false, true}) {
     ControlaEstadoTrigger("PAI", "PAIBU", on);

@@ -90,6 +90,30 @@ TEST_P(Release_21_12_1, AFailedPurgeDeletesNothingAndSwitchesTheTriggerOnAgain) 
   EXPECT_THROW(execute("delete from ESOCIALTRANSACAO where CODIGOESOCIALTRANSACAO = 901"), EDatabaseError);
 }
 
+// The purge runs with the trigger that protects the transactions off. It goes on again where the release switched it
+// off, also after a run cut off in between; one that the customer keeps off stays off.
+TEST_P(Release_21_12_1, SwitchesOnAgainOnlyTheTriggerThatItSwitchedOff) {
+  const auto deletable = [&] {
+    insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, STATUS, VERSAOLEIAUTEESOCIAL",
+           {{1, 950, "S-2230", 5, 7}});
+    try {
+      execute("delete from ESOCIALTRANSACAO where CODIGOESOCIALTRANSACAO = 950");
+      return true;
+    } catch (const EDatabaseError&) {
+      return false;
+    }
+  };
+  upgradeUntil("DELETE FROM ESOCIALTRANSACAO WHERE");
+  upgrade();
+  EXPECT_FALSE(deletable());
+
+  startWithoutSample();
+  execute(onPostgreSQL() ? "alter table ESOCIALTRANSACAO disable trigger ESOCIALTRANSACAOBD"
+                         : "alter trigger ESOCIALTRANSACAOBD inactive");
+  upgrade();
+  EXPECT_TRUE(deletable());
+}
+
 TEST_P(Release_21_12_1, DeletesOnlyTheExposuresThatTheHistoryOrTheReportContradicts) {
   const TDate report = 2021y / 6 / 1;
   const TDate reportWithJobs = 2021y / 7 / 1;

@@ -25,7 +25,8 @@ void AtualizarSequence(std::string_view name, std::int64_t value);
 /// abruptly may have moved its sequences ahead, and the codes a release draws must not depend on that.
 void AcertarSequence(std::string_view name, std::int64_t value);
 
-/// Switches a trigger on or off, outside a transaction. A trigger that the table does not have is passed over.
+/// Switches a trigger on or off, outside a transaction: on again only one that the running release switched off. A
+/// trigger that the table does not have is passed over.
 void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, bool on);
 
 /// The query data module. A condition comes without "where", and an empty one selects every row.
