@@ -7,9 +7,9 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
-#include "runner/release_record.h"
 #include "host/connection.h"
 #include "host/text.h"
+#include "runner/release_record.h"
 
 namespace {
 
