@@ -46,6 +46,11 @@ std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
   return Join(each, " or ");
 }
 
+/// "1 row with a value", "2 rows with a value": a count of rows as `drops::rowsCounted` gives it.
+std::string rowsWithAValue(const std::string& count) {
+  return Format("%s %s with a value", count, count == "1" ? "row" : "rows");
+}
+
 /// The customer's wider text where the release makes a column of the application's, which the customer widened, no
 /// narrower than the application had it: a release that makes a text narrower than the application's does so on
 /// purpose.
@@ -283,9 +288,10 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     const auto inTheWay = [&, &on = table](const Column& theirs, const std::string& what) {
       const std::string reached = dialect_.reachable(connection_, on);
       const std::string column = dialect_.reachable(connection_, on, theirs.name);
-      sameNames.push_back(Format("the column %s.%s of the customer's (%s, %s rows with a value), where this release %s",
-                                 on, theirs.name, dialect_.typeName(theirs.type),
-                                 drops::rowsCounted(connection_, reached, column + " is not null"), what));
+      sameNames.push_back(Format("the column %s.%s of the customer's (%s, %s), where this release %s", on, theirs.name,
+                                 dialect_.typeName(theirs.type),
+                                 rowsWithAValue(drops::rowsCounted(connection_, reached, column + " is not null")),
+                                 what));
       renames.push_back(dialect_.renameColumn(reached, column, theirs.name + "_CLIENTE"));
     };
     for (const auto& [field, type] : parts.added) {
@@ -1165,7 +1171,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const std::string filled = drops::rowsCounted(connection_, reached, field + " is not null");
-    theirs.push_back(Format("the column %s.%s (%s rows with a value)", shownName(reached), shownName(field), filled));
+    theirs.push_back(Format("the column %s.%s (%s)", shownName(reached), shownName(field), rowsWithAValue(filled)));
     columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {
