@@ -208,7 +208,7 @@ TEST_P(KeptObjects, AColumnOfTheCustomersUnderTheNameOfOneThatADroppedTableGetsA
 
   const std::string output = fails("upgrade", "--to 22.12.0 --without-tables");
   EXPECT_EQ(release(), "22.11.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPROCESSOTRABTRIBCOMPET.DATAPGTO (1 ROWS WITH A VALUE)"))
+  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPROCESSOTRABTRIBCOMPET.DATAPGTO (1 ROW WITH A VALUE)"))
       << ending(output);
   EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where DATAPGTO = '1999-12-31'"), "1");
   runCommandsOf(output);
