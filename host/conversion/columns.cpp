@@ -5,6 +5,7 @@
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "data/statement.h"
+#include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -188,8 +189,26 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
     std::string retype = dialect_.retypeColumn(table, old, type);
     // A collation that the customer gave the text stays with it.
     if (isText(type) && isText(old.type)) retype += dialect_.collationKept(connection_, table, old.name);
-    journal_.run(around(obstacles, {retype}), std::nullopt);
-    return catalog_.putBack(std::move(kept), {});
+    Statements work{retype};
+    // What the server typed from the old column is typed again from the new one: a computed column or a view that
+    // kept the old type would round the new values, or fail at a read of a longer text.
+    const auto rederived = dialect_.rederivedAfterRetype(connection_, table, old.name);
+    std::vector<std::string> told;
+    for (const Dialect::Rederived& item : rederived) {
+      work.push_back(item.remake);
+      told.push_back(item.view ? Format("a view %s", item.name)
+                               : Format("a coluna calculada %s.%s", item.table, item.name));
+    }
+    if (!rederived.empty()) kept = Catalog::Kept{};
+    journal_.run(around(obstacles, work), std::nullopt);
+    catalog_.putBack(std::move(kept), {});
+    if (!told.empty()) {
+      Avisar(
+          Format("%s.%s: o que é derivado da coluna, que esta versão faz %s, foi feito de novo a partir de sua "
+                 "própria expressão, para ter o tipo que ela dá agora: %s.",
+                 table, old.name, dialect_.typeName(type), Join(told, "; ")));
+    }
+    return;
   }
 
   // Copying the values is no change of the rows, and no trigger may take it for one.
