@@ -62,6 +62,11 @@ Column SchemaEditor::column(const Name& table, const std::vector<Column>& column
 void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options) {
   const auto columns = catalog_.columns(table);
   if (const auto existing = findNamed(columns, field)) {
+    // A column of the customer's that the release took for its own keeps the larger of the two widths.
+    if (takenByRunning(table, existing->name)) {
+      if (const auto larger = largerOfTheTwo(existing->type, dialect_.storedType(type)))
+        retypeColumn(table, existing->name, *larger);
+    }
     if (options.notNull && !existing->notNull) setNotNull(table, field, {.fill = options.fill});
     return;
   }
@@ -256,6 +261,24 @@ std::optional<TipoCampo> SchemaEditor::widerDecimal(const std::optional<TipoCamp
   const int whole = std::max(theirs->first, release->first);
   const int places = std::max(theirs->second, release->second);
   if (whole + places <= type.size) return std::nullopt;
+  return Numeric(whole + places, places);
+}
+
+std::optional<TipoCampo> SchemaEditor::largerOfTheTwo(TipoCampo theirs, TipoCampo release) const {
+  if (theirs.type != release.type) return std::nullopt;
+  // A text without a bound holds any.
+  if (isText(theirs)) {
+    if (theirs.size == 0 || (release.size != 0 && release.size <= theirs.size)) return std::nullopt;
+    return release;
+  }
+  const auto ours = digitsOf(theirs);
+  const auto its = digitsOf(release);
+  if (theirs.type != TFieldType::Numeric || !ours || !its) return std::nullopt;
+  const int whole = std::max(ours->first, its->first);
+  const int places = std::max(ours->second, its->second);
+  if (whole == ours->first && places == ours->second) return std::nullopt;
+  // Wider than the server holds, it stays as it is.
+  if (whole + places > dialect_.largestDecimal()) return std::nullopt;
   return Numeric(whole + places, places);
 }
 

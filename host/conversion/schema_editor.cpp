@@ -320,10 +320,26 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
           continue;
         }
         takenColumns().columns[UpperCase(table)].insert(UpperCase(field));
+        // Narrower than the release's, it would refuse what the application writes there: it takes the larger width,
+        // and an index over it that could not be made again at that width stops the release now.
+        const auto larger = largerOfTheTwo(theirs->type, dialect_.storedType(type));
+        if (larger) {
+          for (Misfit& misfit : indicesThatWouldNotFit(table, *theirs, *larger)) {
+            if (contains(mend, misfit.drop)) continue;
+            tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
+            mend.push_back(std::move(misfit.drop));
+          }
+        }
         taken.push_back(
-            Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
-                   "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
-                   table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
+            larger
+                ? Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
+                         "(%s); fica com seus valores, passa de %s a %s, a maior das duas larguras, e a aplicação "
+                         "passa a usá-la.",
+                         table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type),
+                         dialect_.typeName(theirs->type), dialect_.typeName(*larger))
+                : Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
+                         "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
+                         table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
         continue;
       }
       inTheWay(*theirs, Format("adds a column %s of its own (%s)", field, dialect_.typeName(type)));
@@ -516,6 +532,13 @@ void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const
   const StatementScan scan(sql);
   checkDeleteOutsideTheModel(scan, refusalsTolerated);
   checkWritesOverTakenColumns(scan);
+}
+
+bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
+  const TakenByRunning& taken = takenColumns();
+  if (taken.release != drops::running() || drops::running().empty()) return false;
+  const auto found = taken.columns.find(UpperCase(table));
+  return found != taken.columns.end() && found->second.contains(UpperCase(field));
 }
 
 void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {

@@ -81,6 +81,11 @@ class SchemaEditor {
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
+  /// Whether the running release took the customer's column for its own.
+  static bool takenByRunning(const Name& table, const Name& field);
+  /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that
+  /// holds both: the release's width of a text, the more whole digits and places of each of two decimals.
+  std::optional<TipoCampo> largerOfTheTwo(TipoCampo theirs, TipoCampo release) const;
 
   /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
   void checkNothingOfTheCustomersGoes(const Name& table) const;

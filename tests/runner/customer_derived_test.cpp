@@ -1,7 +1,9 @@
-// What the customer derived from a column that a release retypes or widens. 21.9.0 makes SOCIO.QUANTCOTAS a decimal
-// with places, and 22.2.0 widens LCTOFISSAI.COMPLHIST from 300 to 2000 characters, both in place: a column computed
-// from them and a view's expression over them are typed again from the new column (Firebird types them once, as they
-// are made), and an index over an expression of them stays (PostgreSQL).
+// What the customer derived from a column that a release retypes or widens, and a column of the customer's that a
+// release takes for its own. 21.9.0 makes SOCIO.QUANTCOTAS a decimal with places, and 22.2.0 widens
+// LCTOFISSAI.COMPLHIST from 300 to 2000 characters, both in place: a column computed from them and a view's expression
+// over them are typed again from the new column (Firebird types them once, as they are made), and an index over an
+// expression of them stays (PostgreSQL). 22.1.1 adds ESOCIALTRANSACAO.NOMEARQIMPORTACAO varchar(100): a narrower text
+// of the customer's under that name keeps its values and takes the release's width.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -66,6 +68,21 @@ TEST_P(CustomerDerived, WhatIsDerivedFromARetypedColumnTakesItsNewType) {
   } else {
     EXPECT_EQ(query("select count(*) from pg_indexes where indexname in ('cli_ixdobro', 'cli_ixhist')"), "2");
   }
+}
+
+TEST_P(CustomerDerived, AColumnOfTheCustomersTakenForTheReleasesKeepsItsValuesAtTheLargerWidth) {
+  at("22.1.0");
+  execute("alter table ESOCIALTRANSACAO add NOMEARQIMPORTACAO varchar(10)");
+  execute("update ESOCIALTRANSACAO set NOMEARQIMPORTACAO = 'arq.xml'");
+  execute("create index CLI_IXARQ on ESOCIALTRANSACAO (NOMEARQIMPORTACAO)");
+  const std::string transactions = query("select count(*) from ESOCIALTRANSACAO");
+  ASSERT_NE(transactions, "0");
+
+  const std::string output = succeeds("upgrade", "--to 22.1.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("passa de varchar(10) a varchar(100)")) << ending(output);
+  EXPECT_EQ(typeOf("ESOCIALTRANSACAO", "NOMEARQIMPORTACAO"), Varchar(100));
+  EXPECT_EQ(query("select count(*) from ESOCIALTRANSACAO where NOMEARQIMPORTACAO = 'arq.xml'"), transactions);
+  execute(Format("update ESOCIALTRANSACAO set NOMEARQIMPORTACAO = '%s'", std::string(100, 'n')));
 }
 
 }  // namespace
