@@ -550,10 +550,11 @@ where d.rdb$dependent_type = 3 and %s and r.rdb$view_blr is null and f.rdb$compu
                used))) {
         const Name owner = row["TABLE_NAME"].AsString();
         const Name name = row["NAME"].AsString();
-        std::string source = Trim(row["SOURCE"].AsString());
-        if (!source.starts_with('(')) source = "(" + source + ")";
+        const std::string source = Trim(row["SOURCE"].AsString());
         place({owner, name, false,
-               Format("alter table %s alter %s computed by %s", written(owner), written(name), source)});
+               Format(source.starts_with('(') ? "alter table %s alter %s computed by %s"
+                                              : "alter table %s alter %s computed by (%s)",
+                      written(owner), written(name), source)});
         pending.emplace_back(owner, name);
       }
       for (const Registro& row : connection.Query(Format(
