@@ -18,12 +18,6 @@ class CustomerDerived : public CustomerObjectsFixture {
     succeeds("init", "--sample");
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
-
-  TipoCampo typeOf(const std::string& table, const std::string& column) const {
-    const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
-    EXPECT_TRUE(found) << table << "." << column;
-    return found ? found->type : TipoCampo{};
-  }
 };
 
 ON_BOTH_SERVERS(CustomerDerived);
