@@ -5,6 +5,7 @@
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "data/statement.h"
+#include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -61,6 +62,11 @@ Column SchemaEditor::column(const Name& table, const std::vector<Column>& column
 void SchemaEditor::addColumn(const Name& table, const Name& field, TipoCampo type, const OpcoesCampo& options) {
   const auto columns = catalog_.columns(table);
   if (const auto existing = findNamed(columns, field)) {
+    // A column of the customer's that the release took for its own keeps the larger of the two widths.
+    if (takenByRunning(table, existing->name)) {
+      if (const auto larger = largerOfTheTwo(existing->type, dialect_.storedType(type)))
+        retypeColumn(table, existing->name, *larger);
+    }
     if (options.notNull && !existing->notNull) setNotNull(table, field, {.fill = options.fill});
     return;
   }
@@ -188,8 +194,26 @@ void SchemaEditor::retypeColumn(const Name& table, const Name& field, TipoCampo 
     std::string retype = dialect_.retypeColumn(table, old, type);
     // A collation that the customer gave the text stays with it.
     if (isText(type) && isText(old.type)) retype += dialect_.collationKept(connection_, table, old.name);
-    journal_.run(around(obstacles, {retype}), std::nullopt);
-    return catalog_.putBack(std::move(kept), {});
+    Statements work{retype};
+    // What the server typed from the old column is typed again from the new one: a computed column or a view that
+    // kept the old type would round the new values, or fail at a read of a longer text.
+    const auto rederived = dialect_.rederivedAfterRetype(connection_, table, old.name);
+    std::vector<std::string> told;
+    for (const Dialect::Rederived& item : rederived) {
+      work.push_back(item.remake);
+      told.push_back(item.view ? Format("a view %s", item.name)
+                               : Format("a coluna calculada %s.%s", item.table, item.name));
+    }
+    if (!rederived.empty()) kept = Catalog::Kept{};
+    journal_.run(around(obstacles, work), std::nullopt);
+    catalog_.putBack(std::move(kept), {});
+    if (!told.empty()) {
+      Avisar(
+          Format("%s.%s: o que é derivado da coluna, que esta versão faz %s, foi feito de novo a partir de sua "
+                 "própria expressão, para ter o tipo que ela dá agora: %s.",
+                 table, old.name, dialect_.typeName(type), Join(told, "; ")));
+    }
+    return;
   }
 
   // Copying the values is no change of the rows, and no trigger may take it for one.
@@ -237,6 +261,24 @@ std::optional<TipoCampo> SchemaEditor::widerDecimal(const std::optional<TipoCamp
   const int whole = std::max(theirs->first, release->first);
   const int places = std::max(theirs->second, release->second);
   if (whole + places <= type.size) return std::nullopt;
+  return Numeric(whole + places, places);
+}
+
+std::optional<TipoCampo> SchemaEditor::largerOfTheTwo(TipoCampo theirs, TipoCampo release) const {
+  if (theirs.type != release.type) return std::nullopt;
+  // A text without a bound holds any.
+  if (isText(theirs)) {
+    if (theirs.size == 0 || (release.size != 0 && release.size <= theirs.size)) return std::nullopt;
+    return release;
+  }
+  const auto ours = digitsOf(theirs);
+  const auto its = digitsOf(release);
+  if (theirs.type != TFieldType::Numeric || !ours || !its) return std::nullopt;
+  const int whole = std::max(ours->first, its->first);
+  const int places = std::max(ours->second, its->second);
+  if (whole == ours->first && places == ours->second) return std::nullopt;
+  // Wider than the server holds, it stays as it is.
+  if (whole + places > dialect_.largestDecimal()) return std::nullopt;
   return Numeric(whole + places, places);
 }
 

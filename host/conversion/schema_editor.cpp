@@ -5,6 +5,7 @@
 #include <set>
 
 #include "conversion/drops.h"
+#include "conversion/fit.h"
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -44,6 +45,36 @@ std::optional<std::string> anyOf(const std::vector<std::string>& conditions) {
   std::vector<std::string> each;
   for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
   return Join(each, " or ");
+}
+
+/// A statement that gives a column of a table made anew the domain or collation that the customer gave it, kept
+/// before the release with the column and the type that the release was taken to give it, and what it gives:
+/// "/* OBS 1 999 0 | o domínio CLI_DOBS */ alter table ...".
+struct TypingGivenBack {
+  Name column;
+  TipoCampo type;
+  std::string what;
+  std::string statement;
+};
+
+std::string marked(const TypingGivenBack& typing) {
+  return Format("/* %s | %s */ %s", drops::typedName(typing.column, typing.type), typing.what, typing.statement);
+}
+
+std::optional<TypingGivenBack> typingOf(const std::string& statement) {
+  if (!statement.starts_with("/* ")) return std::nullopt;
+  const auto bar = statement.find(" | ");
+  const auto end = statement.find(" */ ", bar);
+  if (bar == std::string::npos || end == std::string::npos) return std::nullopt;
+  const auto typed = drops::typedNameOf(statement.substr(3, bar - 3));
+  if (!typed) return std::nullopt;
+  return TypingGivenBack{typed->first, typed->second, statement.substr(bar + 3, end - bar - 3),
+                         statement.substr(end + 4)};
+}
+
+/// "1 row with a value", "2 rows with a value": a count of rows as `drops::rowsCounted` gives it.
+std::string rowsWithAValue(const std::string& count) {
+  return Format("%s %s with a value", count, count == "1" ? "row" : "rows");
 }
 
 /// The customer's wider text where the release makes a column of the application's, which the customer widened, no
@@ -103,9 +134,27 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& giv
   Statements statements{dialect_.createTable(table, columns, key)};
   // A table that the release dropped and makes anew gets back what the customer gave the one dropped.
   const Names publications = publicationsGivenBack(table);
+  std::vector<std::string> typed;
+  std::vector<std::string> untyped;
   if (givenBack().release == drops::running() && !drops::running().empty()) {
-    if (const auto found = givenBack().given.find(UpperCase(table)); found != givenBack().given.end())
-      append(statements, found->second);
+    if (const auto found = givenBack().given.find(UpperCase(table)); found != givenBack().given.end()) {
+      for (const std::string& statement : found->second) {
+        const auto typing = typingOf(statement);
+        if (!typing) {
+          statements.push_back(statement);
+          continue;
+        }
+        // Only over the type that it was found to fit.
+        const auto made = findNamed(columns, typing->column);
+        if (made && dialect_.storedType(made->type) == dialect_.storedType(typing->type)) {
+          statements.push_back(typing->statement);
+          typed.push_back(Format("%s, %s", typing->column, typing->what));
+        } else {
+          untyped.push_back(Format("%s, %s (a versão a faz %s)", typing->column, typing->what,
+                                   made ? dialect_.typeName(made->type) : std::string("sem ela")));
+        }
+      }
+    }
   }
   // A publication of every table's updates or deletes would refuse them on a table without a key that the release
   // changes: its rows are told apart by all their columns from the start.
@@ -117,6 +166,16 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& giv
         Format("%s: a tabela, que esta versão faz de novo, voltou à(s) publicação(ões) %s do cliente, em que "
                "estava.",
                table, Join(publications, ", ")));
+  }
+  if (!typed.empty()) {
+    Avisar(Format("%s: a tabela, que esta versão faz de novo, fica com o que o cliente deu a estas colunas: %s.", table,
+                  Join(typed, "; ")));
+  }
+  if (!untyped.empty()) {
+    Avisar(
+        Format("%s: a tabela, que esta versão faz de novo com outro tipo nestas colunas, não lhes devolve o que o "
+               "cliente lhes deu: %s.",
+               table, Join(untyped, "; ")));
   }
   if (!publishing.empty()) {
     Avisar(
@@ -206,6 +265,8 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   Statements offDomains;
   std::vector<std::string> sameNames;
   Statements renames;
+  // The customer's domains and collations that a table made anew gets back.
+  GivenBack typings;
   std::vector<std::string> taken;
   // A run after one that stopped at a step takes nothing anew: what the first took is kept in the database.
   takenColumns() = {drops::running(), firstRun ? TakenColumns{} : recordedTakenColumns(drops::running())};
@@ -283,9 +344,10 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     const auto inTheWay = [&, &on = table](const Column& theirs, const std::string& what) {
       const std::string reached = dialect_.reachable(connection_, on);
       const std::string column = dialect_.reachable(connection_, on, theirs.name);
-      sameNames.push_back(Format("the column %s.%s of the customer's (%s, %s rows with a value), where this release %s",
-                                 on, theirs.name, dialect_.typeName(theirs.type),
-                                 drops::rowsCounted(connection_, reached, column + " is not null"), what));
+      sameNames.push_back(Format("the column %s.%s of the customer's (%s, %s), where this release %s", on, theirs.name,
+                                 dialect_.typeName(theirs.type),
+                                 rowsWithAValue(drops::rowsCounted(connection_, reached, column + " is not null")),
+                                 what));
       renames.push_back(dialect_.renameColumn(reached, column, theirs.name + "_CLIENTE"));
     };
     for (const auto& [field, type] : parts.added) {
@@ -314,10 +376,26 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
           continue;
         }
         takenColumns().columns[UpperCase(table)].insert(UpperCase(field));
+        // Narrower than the release's, it would refuse what the application writes there: it takes the larger width,
+        // and an index over it that could not be made again at that width stops the release now.
+        const auto larger = largerOfTheTwo(theirs->type, dialect_.storedType(type));
+        if (larger) {
+          for (Misfit& misfit : indicesThatWouldNotFit(table, *theirs, *larger)) {
+            if (contains(mend, misfit.drop)) continue;
+            tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
+            mend.push_back(std::move(misfit.drop));
+          }
+        }
         taken.push_back(
-            Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
-                   "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
-                   table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
+            larger
+                ? Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
+                         "(%s); fica com seus valores, passa de %s a %s, a maior das duas larguras, e a aplicação "
+                         "passa a usá-la.",
+                         table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type),
+                         dialect_.typeName(theirs->type), dialect_.typeName(*larger))
+                : Format("%s.%s: a coluna %s do cliente (%s) tem o nome e o tipo de uma que esta versão cria "
+                         "(%s); fica como está, com seus valores, e a aplicação passa a usá-la.",
+                         table, theirs->name, theirs->name, dialect_.typeName(theirs->type), dialect_.typeName(type)));
         continue;
       }
       inTheWay(*theirs, Format("adds a column %s of its own (%s)", field, dialect_.typeName(type)));
@@ -350,6 +428,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       tables.push_back(Format("the table %s goes in this release, with what the customer added to it: %s", table,
                               Join(theirs, ", ")));
     }
+    if (firstRun) typingsGivenBack(table, known, tables, offDomains, typings[UpperCase(table)]);
   }
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
@@ -416,6 +495,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     for (const auto& [table, expected] : drops::droppedByRunning()) {
       if (!catalog_.exists(ObjectKind::Table, table)) continue;
       Statements owner = dialect_.ownerGivenBack(connection_, table, dialect_.reachable(connection_, table));
+      append(owner, typings[UpperCase(table)]);
       if (!owner.empty()) given[UpperCase(table)] = std::move(owner);
     }
     recordGivenBack(drops::running(), given);
@@ -435,6 +515,34 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     givenBack() = {drops::running(), recordedGivenBack(drops::running()), recordedTypesGivenBack(drops::running())};
   }
   for (const std::string& notice : taken) Avisar(notice);
+}
+
+void SchemaEditor::typingsGivenBack(const Name& table, const drops::Expected& expected,
+                                    std::vector<std::string>& tables, Statements& mend, Statements& given) const {
+  const std::string reached = dialect_.reachable(connection_, table);
+  for (const Column& column : catalog_.columns(table)) {
+    const auto known = expected.typed.find(UpperCase(column.name));
+    if (known == expected.typed.end()) continue;
+    const auto domain = dialect_.domainOf(connection_, table, column.name);
+    const std::string collation =
+        isText(column.type) ? dialect_.collationKept(connection_, table, column.name) : std::string();
+    if (!domain && collation.empty()) continue;
+    // The table made anew has the application's type there, or the customer's where they made it wider.
+    const TipoCampo made = widenedByTheCustomer(known->second, column.type) ? column.type : known->second;
+    const std::string field = dialect_.reachable(connection_, table, column.name);
+    if (domain && !alwaysFits(dialect_.storedType(made), dialect_.heldType(column.type))) {
+      tables.push_back(Format(
+          "the table %s goes in this release and comes back made anew with its column %s as %s, which the "
+          "customer's domain %s of the column (%s) does not hold: give the column a type of its own, and make the "
+          "domain's check and default again over the new one if you need them",
+          table, column.name, dialect_.typeName(made), *domain, dialect_.typeName(column.type)));
+      mend.push_back(dialect_.retypeColumn(reached, {field, column.type}, column.type));
+      continue;
+    }
+    const std::string typing = (domain ? *domain : dialect_.typeName(made)) + collation;
+    given.push_back(marked({column.name, made, domain ? Format("o domínio %s%s", *domain, collation) : Trim(collation),
+                            Format("alter table %s alter column %s type %s", reached, field, typing)}));
+  }
 }
 
 void SchemaEditor::customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const {
@@ -510,6 +618,13 @@ void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const
   const StatementScan scan(sql);
   checkDeleteOutsideTheModel(scan, refusalsTolerated);
   checkWritesOverTakenColumns(scan);
+}
+
+bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
+  const TakenByRunning& taken = takenColumns();
+  if (taken.release != drops::running() || drops::running().empty()) return false;
+  const auto found = taken.columns.find(UpperCase(table));
+  return found != taken.columns.end() && found->second.contains(UpperCase(field));
 }
 
 void SchemaEditor::checkWritesOverTakenColumns(const StatementScan& scan) const {
@@ -1165,7 +1280,7 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     if (expected->columns.contains(column)) continue;
     const std::string field = dialect_.reachable(connection_, table, column);
     const std::string filled = drops::rowsCounted(connection_, reached, field + " is not null");
-    theirs.push_back(Format("the column %s.%s (%s rows with a value)", shownName(reached), shownName(field), filled));
+    theirs.push_back(Format("the column %s.%s (%s)", shownName(reached), shownName(field), rowsWithAValue(filled)));
     columnDrops.push_back(Format("alter table %s drop %s", reached, field));
   }
   for (const Name& trigger : has.triggers) {

@@ -81,6 +81,11 @@ class SchemaEditor {
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
+  /// Whether the running release took the customer's column for its own.
+  static bool takenByRunning(const Name& table, const Name& field);
+  /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that
+  /// holds both: the release's width of a text, the more whole digits and places of each of two decimals.
+  std::optional<TipoCampo> largerOfTheTwo(TipoCampo theirs, TipoCampo release) const;
 
   /// Raises, naming them, where the table has columns, triggers or indices that the release does not know of.
   void checkNothingOfTheCustomersGoes(const Name& table) const;
@@ -148,6 +153,12 @@ class SchemaEditor {
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;
+  /// The customer's domains and collations of the columns of `table`, which the running release drops and makes
+  /// anew, each kept in `given` as the statement that gives it back to the column made anew. A domain that would not
+  /// hold the type that the release gives the column is told in `tables`, with the statement that gives the column a
+  /// type of its own in `mend`.
+  void typingsGivenBack(const Name& table, const drops::Expected& expected, std::vector<std::string>& tables,
+                        Statements& mend, Statements& given) const;
   /// The customer's tables that inherit from a table that the running release drops, changes or reads, told in
   /// `tables` with the statements that end their inheritance in `mend`.
   void customersTablesInheriting(std::vector<std::string>& tables, Statements& mend) const;

@@ -240,6 +240,21 @@ class Dialect {
                                        const Name& /*column*/) const {
     return std::nullopt;
   }
+  /// What keeps the type that the server derived from a column's old one once the column is retyped in place: the
+  /// columns computed from it, the views that read it, and in turn what reads those. Each comes with the statement
+  /// that makes it again from its own expression, so that the server derives its type anew, in the order in which to
+  /// run them after the retype. None where the server derives those types anew by itself, or will not retype the
+  /// column under them.
+  struct Rederived {
+    Name table;  ///< The computed column's table; for a view, the view.
+    Name name;   ///< The column or the view, as the catalogue holds it.
+    bool view = false;
+    std::string remake;
+  };
+  virtual std::vector<Rederived> rederivedAfterRetype(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                      const Name& /*column*/) const {
+    return {};
+  }
   /// A column's value, for assigning to a column of another type.
   virtual std::string converted(const Column& column, TipoCampo to) const;
   /// Whether a foreign key can join columns of these two types.

@@ -21,6 +21,13 @@ class CustomerObjectsFixture : public Runner {
     return connection.Query(sql).First().Fields().front().AsString();
   }
 
+  /// The column's type as the catalogue reads it.
+  TipoCampo typeOf(const std::string& table, const std::string& column) const {
+    const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
+    EXPECT_TRUE(found) << table << "." << column;
+    return found ? found->type : TipoCampo{};
+  }
+
   /// A role of the customer's. PostgreSQL's roles are the server's, not the database's: one that an earlier test
   /// made is taken as it is.
   void role(const std::string& name) const {

@@ -1,9 +1,9 @@
 // What the customer gave or made over what a release changes, beyond its own columns and rows: the domain that types
-// a column, the owner, the publications and the sequences owned by its columns of a table made anew, the triggers,
-// rights and comment of a view made again, a check or a computed column elsewhere that reads a dropped table, a view or
-// a check over a renamed column. A fill that would write over a column of the customer's that a release takes with its
-// values stops it at its step. Each stays, or the release stops before its first change naming it, and goes through
-// once the customer has done what the stop says.
+// a column, the owner, the publications and the sequences owned by its columns of a table made anew, the domain and
+// collation of a column there, the triggers, rights and comment of a view made again, a check or a computed column
+// elsewhere that reads a dropped table, a view or a check over a renamed column. A fill that would write over a column
+// of the customer's that a release takes with its values stops it at its step. Each stays, or the release stops before
+// its first change naming it, and goes through once the customer has done what the stop says.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -208,7 +208,7 @@ TEST_P(KeptObjects, AColumnOfTheCustomersUnderTheNameOfOneThatADroppedTableGetsA
 
   const std::string output = fails("upgrade", "--to 22.12.0 --without-tables");
   EXPECT_EQ(release(), "22.11.1");
-  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPROCESSOTRABTRIBCOMPET.DATAPGTO (1 ROWS WITH A VALUE)"))
+  EXPECT_THAT(UpperCase(output), HasSubstr("FUNCPROCESSOTRABTRIBCOMPET.DATAPGTO (1 ROW WITH A VALUE)"))
       << ending(output);
   EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where DATAPGTO = '1999-12-31'"), "1");
   runCommandsOf(output);
@@ -222,6 +222,46 @@ TEST_P(KeptObjects, AColumnOfTheCustomersUnderTheNameOfOneThatADroppedTableGetsA
   EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIBCOMPET where NRPROCTRAB = 'P9' and DATAPGTO = "
                   "'2020-01-01' and VRBCCPMENSAL = 5"),
             "1");
+}
+
+// 22.12.0 drops FUNCPROCESSOTRABTRIB and makes it anew with OBS varchar(999). The customer's domain of that width
+// there, with its check, and on PostgreSQL the collation given to the column beside it, come back on the new table,
+// told; the row's observation stays.
+TEST_P(KeptObjects, ATableMadeAnewKeepsTheCustomersDomainAndCollation) {
+  at("22.11.1");
+  execute("create domain CLI_DOBS as varchar(999) check (value is null or value <> 'proibido')");
+  execute(onFirebird() ? "alter table FUNCPROCESSOTRABTRIB alter OBS type CLI_DOBS"
+                       : "alter table FUNCPROCESSOTRABTRIB alter OBS type CLI_DOBS collate \"C\"");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-11-10', 'pago em juízo')");
+
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_DOBS")) << ending(output);
+  EXPECT_EQ(domainOf("FUNCPROCESSOTRABTRIB", "OBS"), "CLI_DOBS");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
+  EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+  if (!onFirebird()) {
+    EXPECT_EQ(query("select collation_name from information_schema.columns where table_name = "
+                    "'funcprocessotrabtrib' and column_name = 'obs'"),
+              "C");
+  }
+}
+
+// A domain narrower than the release makes the column cannot type it: the release stops before its first change,
+// naming it, and once the column has a type of its own it goes through. Firebird refuses to narrow a column, so the
+// customer cannot have put it on such a domain there.
+TEST_P(KeptObjects, ADomainThatWouldNotHoldTheTypeOfATableMadeAnewStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird refuses to put a column on a domain narrower than itself";
+  at("22.11.1");
+  execute("create domain CLI_DCURTA as varchar(500)");
+  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type CLI_DCURTA");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-11-10', 'x')");
+  stopsNamingEachThenGoesThrough("22.12.0", {"FUNCPROCESSOTRABTRIB", "cli_dcurta"});
+  EXPECT_EQ(domainOf("FUNCPROCESSOTRABTRIB", "OBS"), "");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where OBS = 'x'"), "1");
 }
 
 }  // namespace

@@ -45,12 +45,6 @@ class KeptWidths : public CustomerObjectsFixture {
     std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
     return lines;
   }
-
-  TipoCampo typeOf(const std::string& table, const std::string& column) const {
-    const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
-    EXPECT_TRUE(found) << table << "." << column;
-    return found ? found->type : TipoCampo{};
-  }
 };
 
 ON_BOTH_SERVERS(KeptWidths);

@@ -520,6 +520,63 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return rows.First()["DOMAIN_NAME"].AsString();
   }
 
+  // A computed column and a view's column have a domain of their own, typed once from the expression as it was
+  // made; a view's column that is a column of the table shares that column's domain and follows it. Both are made
+  // again, from the source that the server keeps, in place: their rights, comments, positions and what reads them stay.
+  std::vector<Rederived> rederivedAfterRetype(TnSQLConnection& connection, const Name& table,
+                                              const Name& column) const override {
+    const auto written = [](const std::string& name) { return '"' + StringReplace(name, "\"", "\"\"") + '"'; };
+    std::vector<Rederived> remade;
+    // Each comes after all that it reads: one met again goes to the end.
+    const auto place = [&](Rederived item) {
+      std::erase_if(remade, [&](const Rederived& one) {
+        return one.view == item.view && one.table == item.table && one.name == item.name;
+      });
+      remade.push_back(std::move(item));
+    };
+    std::vector<std::pair<Name, Name>> pending{{table, column}};
+    // Views cannot read each other in a circle; the bound only guards against a catalogue that says otherwise.
+    for (std::size_t next = 0; next < pending.size() && next < 1000; ++next) {
+      const auto [relation, field] = pending[next];
+      const std::string used = Format("d.rdb$depended_on_type in (0, 1) and d.rdb$depended_on_name = %s%s",
+                                      quoted(relation), andNamed("d.rdb$field_name", field));
+      for (const Registro& row : connection.Query(Format(
+               R"(select trim(c.rdb$relation_name) as TABLE_NAME, trim(c.rdb$field_name) as NAME,
+  f.rdb$computed_source as SOURCE
+from rdb$dependencies d join rdb$relation_fields c on c.rdb$field_source = d.rdb$dependent_name
+join rdb$fields f on f.rdb$field_name = c.rdb$field_source
+join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name
+where d.rdb$dependent_type = 3 and %s and r.rdb$view_blr is null and f.rdb$computed_source is not null)",
+               used))) {
+        const Name owner = row["TABLE_NAME"].AsString();
+        const Name name = row["NAME"].AsString();
+        const std::string source = Trim(row["SOURCE"].AsString());
+        place({owner, name, false,
+               Format(source.starts_with('(') ? "alter table %s alter %s computed by %s"
+                                              : "alter table %s alter %s computed by (%s)",
+                      written(owner), written(name), source)});
+        pending.emplace_back(owner, name);
+      }
+      for (const Registro& row : connection.Query(Format(
+               R"(select trim(v.rdb$relation_name) as NAME, v.rdb$view_source as SOURCE
+from rdb$dependencies d join rdb$relations v on v.rdb$relation_name = d.rdb$dependent_name
+where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
+               used))) {
+        const Name view = row["NAME"].AsString();
+        std::vector<std::string> columns;
+        for (const Registro& each : connection.Query(
+                 FormatSQL("select trim(RDB$FIELD_NAME) as NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
+                           "order by RDB$FIELD_POSITION",
+                           view)))
+          columns.push_back(written(each["NAME"].AsString()));
+        place({view, view, true,
+               Format("alter view %s (%s) as %s", written(view), Join(columns, ", "), Trim(row["SOURCE"].AsString()))});
+        pending.emplace_back(view, Name{});
+      }
+    }
+    return remade;
+  }
+
   bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
                             TipoCampo type) const override {
     const Name trial = "DBMIG_PROVA_INDICE";
