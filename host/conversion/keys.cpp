@@ -256,6 +256,7 @@ bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) c
 
 void SchemaEditor::addUnique(const Key& key) {
   if (catalog_.key(key.table, key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
+  drops::recordPartLost(key.table, 'X', key.name + " " + Join(key.fields, ","));
   const std::string what = "the unique key " + key.name;
   checkKeyFitsTheWidths(key.table, key.fields, what);
   checkValuesUniqueUnder(key.table, key.fields, what);
@@ -346,6 +347,7 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
 
 void SchemaEditor::createIndex(const Index& index) {
   if (findNamed(catalog_.indices(index.table), index.name)) return;
+  drops::recordPartLost(index.table, 'X', index.name + " " + Join(index.fields, ","));
   if (!dialect_.allowsTwinIndex() && hasTwin(index)) return;
   const std::string what = Format("the %sindex %s", index.unique ? "unique " : "", index.name);
   checkKeyFitsTheWidths(index.table, index.fields, what);
