@@ -500,7 +500,7 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
                            theirs.substr(todo + nothingChanged.size())));
   }
   if (stops.empty()) return;
-  throw Exception(Format("%s.\n%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
+  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
 }
 
 void checkBeforeUpgrade() {
