@@ -524,8 +524,8 @@ class PostgreSQLDialect final : public Dialect {
     constexpr int btreeSpecial = 16;
     constexpr int rowPlace = 8;
     constexpr int aligned = 8;
-    const int page = connection.Query("select current_setting('block_size')::integer as N").First()["N"].AsInteger();
-    return (page - pageHeader - btreeSpecial) / 3 / aligned * aligned - rowPlace;
+    const auto page = connection.Query("select current_setting('block_size')::integer as N").First()["N"].AsInteger();
+    return static_cast<int>((page - pageHeader - btreeSpecial) / 3 / aligned * aligned - rowPlace);
   }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
