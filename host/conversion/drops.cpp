@@ -152,6 +152,11 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'q' || kind == 'g' || kind == 'm') {
       knownParts[at].madeAfterChanges.insert(std::string(1, kind) + " " + fields[3]);
       continue;
+    } else if (kind == 'j' || kind == 'z') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != 2) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownParts[at].indicesMade.push_back({parts[0], Split(parts[1], ','), kind == 'j'});
+      continue;
     } else if (kind == 'n') {
       const auto parts = Split(fields[3], ' ');
       if (parts.size() != 2) throw Exception(Format("%s is damaged: %s", file.string(), text));

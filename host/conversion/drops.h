@@ -59,6 +59,15 @@ struct Parts {
   /// The keys and NOT NULLs that the release makes after it has changed the table's rows or added a column of the key:
   /// only the step itself can ask for the rows that would refuse them.
   std::set<std::string> madeAfterChanges;
+  /// The indices and unique keys that the release makes over columns of the table that were there as it began, at the
+  /// widths that they had then: at the customer's widths, a key may be more than the server takes. `rowsAsFound`
+  /// where the release makes it before it changes the rows under it, so that what the rows hold now is what it meets.
+  struct IndexMade {
+    Name name;
+    Names fields;
+    bool rowsAsFound = false;
+  };
+  std::vector<IndexMade> indicesMade;
 };
 
 /// The unique keys and indices that the running release makes before it reads or writes the rows under them, each by
@@ -179,12 +188,12 @@ void recordBeforePartDropped(TnSQLConnection& connection, const Name& table);
 /// fills a column that it adds ('E', the column, a space and the expression), and each column that it puts under a
 /// foreign key ('F').
 /// The same callback gets each primary key ('Q', "NAME FIELD,FIELD") and foreign key ('G', "NAME FIELD,FIELD
-/// REFTABLE FIELD,FIELD") that a release makes, each column that it makes NOT NULL ('M', the column, and where it gives
-/// a null a value first, a space and the value), and each column whose rows it changes ('w', the column, or "*" for
-/// any, told by `recordStatement`); and, from `recordStatement` too, each table whose rows a statement deletes or
-/// updates ('d', named as its line is), with each unasked delete's condition ('c', empty where none can be asked),
-/// each update's columns ('e', joined by commas) and its condition ('p', as a delete's), and each name used by a
-/// statement that may write rows ('o').
+/// REFTABLE FIELD,FIELD") that a release makes, each index and unique key ('X', "NAME FIELD,FIELD"), each column that
+/// it makes NOT NULL ('M', the column, and where it gives a null a value first, a space and the value), and each column
+/// whose rows it changes ('w', the column, or "*" for any, told by `recordStatement`); and, from `recordStatement` too,
+/// each table whose rows a statement deletes or updates ('d', named as its line is), with each unasked delete's
+/// condition ('c', empty where none can be asked), each update's columns ('e', joined by commas) and its condition
+/// ('p', as a delete's), and each name used by a statement that may write rows ('o').
 void onPartLost(std::function<void(const Name& table, char kind, const std::string& name)> record);
 void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
@@ -234,16 +243,17 @@ class RefusalsTolerated {
 /// v, h and u for what the application has there; A and W for what it adds and retypes there, by `typedName`, and B for
 /// the type a retyped column had before; E and F for how it fills an added column and the columns it puts under a
 /// foreign key; Q, G and M for the primary keys, foreign keys and NOT NULLs that it makes over the rows it found, and
-/// q, g and m for those it makes after changing them; f for a column made NOT NULL from a fill over what the table had
-/// at the start (the column, a space and the expression). S, named "*", for a table whose rows it reads or writes, with
-/// J for each trigger that the application has there and Z for each of its keys that refer to it; d for one whose rows
-/// it deletes, named "*" where it does so without asking first what refers to them, "w" where each such delete has a
-/// condition that can be asked (one line c each, named by the condition), "t" besides where one tolerates a key's
-/// refusal, and "a" where it asks, or updates, named "u", with a line e for each column that it updates ("*" where one
-/// cannot be told) and, where each update has a condition that can be asked, a line p for each. A line n names a unique
-/// key or index that it makes over rows that it has not read or written by then ("NAME FIELD,FIELD"), and a line a each
-/// name that it makes (its kind, a space and the name). A line b names a table that it makes without a primary key and
-/// then updates ("u") or deletes from ("d").
+/// q, g and m for those it makes after changing them; j and z for the indices and unique keys that it makes over
+/// columns as it found them ("NAME FIELD,FIELD"), j before it changes their rows and z after; f for a column made NOT
+/// NULL from a fill over what the table had at the start (the column, a space and the expression). S, named "*", for a
+/// table whose rows it reads or writes, with J for each trigger that the application has there and Z for each of its
+/// keys that refer to it; d for one whose rows it deletes, named "*" where it does so without asking first what refers
+/// to them, "w" where each such delete has a condition that can be asked (one line c each, named by the condition), "t"
+/// besides where one tolerates a key's refusal, and "a" where it asks, or updates, named "u", with a line e for each
+/// column that it updates ("*" where one cannot be told) and, where each update has a condition that can be asked, a
+/// line p for each. A line n names a unique key or index that it makes over rows that it has not read or written by
+/// then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line b names a
+/// table that it makes without a primary key and then updates ("u") or deletes from ("d").
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "host/text.h"
 #include "platform/iso_text.h"
+#include "servers/dialect.h"
 #include "servers/schema.h"
 
 namespace host {
@@ -74,6 +76,32 @@ bool fits(const Variant& value, TipoCampo type) {
     case TFieldType::Time: return parseTime(text).has_value();
     default: return true;
   }
+}
+
+std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, const Name& table,
+                                               const std::vector<Column>& columns, const Names& fields) {
+  // A key of a few short texts fits on any page that the server makes; only a wider one is tried.
+  constexpr int shortKey = 60;
+  const Dialect& dialect = connection.Dialect();
+  Names catalogued;
+  std::vector<std::string> widths;
+  std::optional<Column> widest;
+  int characters = 0;
+  for (const Name& field : fields) {
+    const auto column = findNamed(columns, field);
+    if (!column) return {};
+    catalogued.push_back(column->name);
+    if (!isText(column->type)) continue;
+    characters += column->type.size;
+    widths.push_back(Format("%s %s", column->name, dialect.typeName(column->type)));
+    if (!widest || column->type.size > widest->type.size) widest = column;
+  }
+  if (characters <= shortKey) return {};
+  bool fits = true;
+  connection.AskUnannounced(
+      [&] { fits = dialect.indexFitsAfterRetype(connection, table, catalogued, widest->name, widest->type); });
+  if (fits) return {};
+  return widths;
 }
 
 }  // namespace host

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "host/connection.h"
 #include "host/field_type.h"
 #include "host/variant.h"
+#include "servers/schema.h"
 
 namespace host {
 
@@ -10,5 +15,11 @@ bool alwaysFits(TipoCampo from, TipoCampo to);
 
 /// Whether a column of `type` can hold the value without cutting or rounding it.
 bool fits(const Variant& value, TipoCampo type);
+
+/// The texts among `fields` of `table`, each with its width ("A varchar(2000)"), where a key or index over them would
+/// be longer than the server takes at the widths that `columns` give them; none where it fits, or where one of the
+/// fields is not among `columns`. The server is asked, and what it is asked is told to nobody.
+std::vector<std::string> keyTooLongAtTheWidths(TnSQLConnection& connection, const Name& table,
+                                               const std::vector<Column>& columns, const Names& fields);
 
 }  // namespace host

@@ -1,6 +1,8 @@
 #include <functional>
 #include <set>
+#include <string_view>
 
+#include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -18,6 +20,25 @@ std::set<Name> closure(const Name& table, const std::function<Names(const Name&)
   }
   return reached;
 }
+
+/// Runs `make`, which makes an index or a unique key. Where the server refuses it because a row's entry would be longer
+/// than an index takes, gives the condition that picks that row, by which it is named in place of where the server
+/// keeps it; empty where the index was made. Within a transaction the refusal has spoiled it, and the row can no longer
+/// be asked: the server's error goes on as it is.
+std::string rowRefusingAnIndex(TnSQLConnection& connection, const std::function<void()>& make) {
+  try {
+    make();
+  } catch (const EDatabaseError& error) {
+    std::string row = connection.Dialect().rowOfAnIndexEntryTooLong(error);
+    if (row.empty() || connection.InTransaction()) throw;
+    return row;
+  }
+  return {};
+}
+
+constexpr std::string_view entryTooLong =
+    "%s cannot get %s over %s: a row holds more there than the server takes in an index: %s";
+constexpr std::string_view shortenTheEntry = "Shorten its values there (or keep that row elsewhere and delete it)";
 
 }  // namespace
 
@@ -235,10 +256,16 @@ bool SchemaEditor::opensSecondCascadePath(const Key& key, bool Key::*cascades) c
 
 void SchemaEditor::addUnique(const Key& key) {
   if (catalog_.key(key.table, key.name) || findNamed(catalog_.indices(key.table), key.name)) return;
+  drops::recordPartLost(key.table, 'X', key.name + " " + Join(key.fields, ","));
   const std::string what = "the unique key " + key.name;
   checkKeyFitsTheWidths(key.table, key.fields, what);
   checkValuesUniqueUnder(key.table, key.fields, what);
-  run({dialect_.addKey(key, nullableAmong(key.table, key.fields))});
+  const std::string statement = dialect_.addKey(key, nullableAmong(key.table, key.fields));
+  if (const std::string row = rowRefusingAnIndex(connection_, [&] { run({statement}); }); !row.empty()) {
+    refuseAtTheStep(
+        RowsRefused{Format(entryTooLong, key.table, what, Join(key.fields, ", "), firstRows(key.table, row)),
+                    std::string(shortenTheEntry)});
+  }
 }
 
 void SchemaEditor::checkValuesUniqueUnder(const Name& table, const Names& fields, const std::string& what) const {
@@ -293,27 +320,8 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsRepeating(const Name&
 }
 
 void SchemaEditor::checkKeyFitsTheWidths(const Name& table, const Names& fields, const std::string& what) const {
-  // A key of a few short texts fits on any page that the server makes; only a wider one is tried.
-  constexpr int shortKey = 60;
-  const auto columns = catalog_.columns(table);
-  Names catalogued;
-  std::vector<std::string> widths;
-  std::optional<Column> widest;
-  int characters = 0;
-  for (const Name& field : fields) {
-    const auto column = findNamed(columns, field);
-    if (!column) return;
-    catalogued.push_back(column->name);
-    if (!isText(column->type)) continue;
-    characters += column->type.size;
-    widths.push_back(Format("%s %s", column->name, dialect_.typeName(column->type)));
-    if (!widest || column->type.size > widest->type.size) widest = column;
-  }
-  if (characters <= shortKey) return;
-  bool fits = true;
-  connection_.AskUnannounced(
-      [&] { fits = dialect_.indexFitsAfterRetype(connection_, table, catalogued, widest->name, widest->type); });
-  if (fits) return;
+  const std::vector<std::string> widths = keyTooLongAtTheWidths(connection_, table, catalog_.columns(table), fields);
+  if (widths.empty()) return;
   refuseAtTheStep(RowsRefused{
       Format("%s cannot get %s over %s: its key would be too long for the server at the widths that the columns have "
              "(%s)",
@@ -339,11 +347,18 @@ void SchemaEditor::dropKey(const Name& table, const Name& name) {
 
 void SchemaEditor::createIndex(const Index& index) {
   if (findNamed(catalog_.indices(index.table), index.name)) return;
+  drops::recordPartLost(index.table, 'X', index.name + " " + Join(index.fields, ","));
   if (!dialect_.allowsTwinIndex() && hasTwin(index)) return;
   const std::string what = Format("the %sindex %s", index.unique ? "unique " : "", index.name);
   checkKeyFitsTheWidths(index.table, index.fields, what);
   if (index.unique) checkValuesUniqueUnder(index.table, index.fields, what);
-  run({dialect_.createIndex(index, index.unique ? nullableAmong(index.table, index.fields) : Names{})});
+  const std::string statement =
+      dialect_.createIndex(index, index.unique ? nullableAmong(index.table, index.fields) : Names{});
+  if (const std::string row = rowRefusingAnIndex(connection_, [&] { run({statement}); }); !row.empty()) {
+    refuseAtTheStep(
+        RowsRefused{Format(entryTooLong, index.table, what, Join(index.fields, ", "), firstRows(index.table, row)),
+                    std::string(shortenTheEntry)});
+  }
 }
 
 // One that is not unique cannot stand in for one that is.

@@ -733,8 +733,26 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         before.insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F') {
       typed[{kind, table}].insert(name);
-    } else {
+    } else if (kind == 'X') {
+      // An index over columns that were there as the release began, at the widths that they had then, is tried
+      // before the release at the widths that the customer's database gives them: j where the rows under it are
+      // still those that the release found, z where it has changed them. Over a column that it adds or retypes first
+      // it is only tried at its step.
+      const auto parts = Split(name, ' ');
+      if (parts.size() != 2) throw Exception(Format("an index made as \"%s\" cannot be told in the model", name));
+      const Names fields = Split(parts[1], ',');
+      const auto found = atStart.find(table);
+      const auto columns = Catalog(nDMConexao.Conexao()).columns(table);
+      const bool asFound = found != atStart.end() && std::ranges::all_of(fields, [&](const Name& field) {
+                             const auto before = found->second.typed.find(field);
+                             const auto now = findNamed(columns, field);
+                             return before != found->second.typed.end() && now && now->type == before->second;
+                           });
+      if (asFound) typed[{unchanged(table, fields) ? 'j' : 'z', table}].insert(name);
+    } else if (kind == 'P') {
       lost[table].keys.insert(name);
+    } else {
+      throw Exception(Format("a part of kind %s cannot be told in the model", std::string(1, kind)));
     }
   };
   // What the model reads of the catalogue as it records is its own, and no read of the release's.

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "conversion/drops.h"
+#include "conversion/fit.h"
 #include "data/catalog.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -274,6 +275,123 @@ void keysWiderThanTheRelease(TnSQLConnection& connection, const Catalog& catalog
   }
 }
 
+/// Whether the table has the index already, or one over the same fields, which holds the same entries.
+bool hasIndexAlike(const Catalog& catalog, const Name& table, const drops::Parts::IndexMade& index) {
+  const std::set<Name> fields(index.fields.begin(), index.fields.end());
+  const auto alike = [&](const Name& name, const Names& over) {
+    return SameText(name, index.name) || std::set<Name>(over.begin(), over.end()) == fields;
+  };
+  return std::ranges::any_of(catalog.indices(table),
+                             [&](const Index& other) { return alike(other.name, other.fields); }) ||
+         std::ranges::any_of(catalog.keys(table), [&](const Key& key) {
+           return key.kind != Key::Kind::Foreign && alike(key.name, key.fields);
+         });
+}
+
+/// The rows of `table` that the server would refuse an index over `fields` for, their entries being more than it takes
+/// (`largest` bytes): the one that it refused and those that hold more than that, a few by their key, or their count
+/// where the table has none. Empty where it takes them all. The server is asked only where a row holds more than half
+/// of that, and it is asked by making the index within a transaction that is rolled back.
+std::string rowsTooLongForAnIndex(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
+                                  const Names& fields, int largest) {
+  const Dialect& dialect = connection.Dialect();
+  const auto columns = catalog.columns(table);
+  Names reached;
+  std::vector<std::string> bytes;
+  // A number or a date takes no more than this.
+  constexpr int fixedBytes = 8;
+  int fixed = 0;
+  for (const Name& field : fields) {
+    reached.push_back(dialect.reachable(connection, table, field));
+    const auto column = findNamed(columns, field);
+    if (column && (isText(column->type) || column->type == Clob || column->type == Blob)) {
+      bytes.push_back(Format("coalesce(octet_length(%s), 0)", reached.back()));
+    } else {
+      fixed += fixedBytes;
+    }
+  }
+  if (bytes.empty()) return {};
+  const std::string held = Format("%s + %d", Join(bytes, " + "), fixed);
+  const std::string written = dialect.reachable(connection, table);
+  if (drops::asked(connection,
+                   dialect.limitRows(Format("select 1 as X from %s where %s > %d", written, held, largest / 2), "1"))
+          .IsEmpty())
+    return {};
+  std::string refused;
+  connection.AskUnannounced([&] {
+    connection.StartTransaction();
+    try {
+      connection.ExecuteDirect(dialect.createIndex({written, "DBMIG_PROVA_INDICE", reached}, {}));
+      connection.SendHeld();
+    } catch (const EDatabaseError& error) {
+      refused = dialect.rowOfAnIndexEntryTooLong(error);
+      if (refused.empty()) {
+        connection.RollBack();
+        throw;
+      }
+    }
+    connection.RollBack();
+    // The trial's refusal is answered here, and is no failure for the release to be reported by.
+    static_cast<void>(takeFailureMetAtRollBack());
+  });
+  if (refused.empty()) return {};
+  const std::string picked = Format("%s or %s > %d", refused, held, largest);
+  // Named by their key, and never by the values, which are long.
+  const auto primary = catalog.primaryKey(table);
+  if (!primary) return drops::rowsCounted(connection, written, picked) + " row(s)";
+  Names keyFields;
+  for (const Name& field : primary->fields) keyFields.push_back(dialect.reachable(connection, table, field));
+  constexpr int named = 3;
+  std::vector<std::string> rows;
+  for (const Registro& row : drops::asked(
+           connection,
+           dialect.limitRows(Format("select %s from %s where %s order by %0:s", Join(keyFields, ", "), written, picked),
+                             std::to_string(named + 1)))) {
+    if (std::ssize(rows) == named) {
+      rows.emplace_back("and others");
+      break;
+    }
+    std::vector<std::string> values;
+    for (std::size_t i = 0; i < primary->fields.size(); ++i)
+      values.push_back(Format("%s = %s", primary->fields[i], row.Fields()[i].AsString()));
+    rows.push_back("(" + Join(values, ", ") + ")");
+  }
+  return Join(rows, ", ");
+}
+
+/// The indices and unique keys that the running release makes over the customer's columns as it finds them, and that
+/// the server would refuse: on a server that limits a key by the declared widths, at the widths that the customer gave
+/// the columns; on one that limits it by what the rows hold, where the release makes it before it changes them, over
+/// the rows there now. Each is named with what to do, before the release's first change.
+void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& catalog, std::vector<std::string>& stops) {
+  const int largest = connection.Dialect().largestIndexEntry(connection);
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (parts.indicesMade.empty() || !catalog.exists(ObjectKind::Table, table)) continue;
+    const auto columns = catalog.columns(table);
+    for (const drops::Parts::IndexMade& index : parts.indicesMade) {
+      if (hasIndexAlike(catalog, table, index) ||
+          !std::ranges::all_of(index.fields, [&](const Name& field) { return findNamed(columns, field).has_value(); }))
+        continue;
+      if (const auto widths = keyTooLongAtTheWidths(connection, table, columns, index.fields); !widths.empty()) {
+        stops.push_back(
+            Format("this release makes the index %s on %s over %s, whose key would be too long for the server at the "
+                   "widths that the columns have (%s). Make %s narrower, with values that fit, so that the key fits",
+                   index.name, table, Join(index.fields, ", "), Join(widths, ", "),
+                   widths.size() == 1 ? "the column" : "the widest of them"));
+        continue;
+      }
+      if (largest == 0 || !index.rowsAsFound) continue;
+      if (const std::string rows = rowsTooLongForAnIndex(connection, catalog, table, index.fields, largest);
+          !rows.empty()) {
+        stops.push_back(Format(
+            "this release makes the index %s on %s over %s, and rows hold more there than the server takes in an "
+            "index (%d bytes): %s. Shorten their values there (or keep those rows elsewhere and delete them)",
+            index.name, table, Join(index.fields, ", "), largest, rows));
+      }
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -284,6 +402,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   std::vector<std::string> stops;
   publicationsMeetingTheRelease(connection, stops);
   keysWiderThanTheRelease(connection, catalog, stops);
+  indicesTooLongForTheServer(connection, catalog, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.
@@ -381,7 +500,7 @@ void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::func
                            theirs.substr(todo + nothingChanged.size())));
   }
   if (stops.empty()) return;
-  throw Exception(Format("%s.\n%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
+  throw Exception(Format("%s.%sdo as each says, and upgrade again", Join(stops, ".\n"), nothingChanged));
 }
 
 void checkBeforeUpgrade() {

@@ -284,6 +284,12 @@ class Dialect {
                                     const Name& /*field*/, TipoCampo /*type*/) const {
     return true;
   }
+  /// The condition that picks the row for which the server refused to make an index, its entry being longer than an
+  /// index takes, as the server's error names it; empty where the error is another, or names no row.
+  virtual std::string rowOfAnIndexEntryTooLong(const EDatabaseError& /*error*/) const { return {}; }
+  /// The most bytes that an index takes of a row, where the server limits an index by what the rows hold and not by
+  /// the declared widths; 0 where it does not.
+  virtual int largestIndexEntry(TnSQLConnection& /*connection*/) const { return 0; }
   /// The views and triggers that keep a column from being dropped, in the order of their removal.
   virtual std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const;
   /// Whether the table's trigger runs as its rows are deleted; it does where the catalogue cannot tell.

@@ -8,7 +8,9 @@ namespace tests {
 namespace {
 
 using testing::AllOf;
+using testing::ContainsRegex;
 using testing::HasSubstr;
+using testing::Not;
 
 class ReleasesOwnNames : public CustomerObjectsFixture {
  protected:
@@ -140,7 +142,8 @@ TEST_P(ReleasesOwnNames, ACustomersRoutineUnderTheNameOfOneThatTheReleaseMakesSt
   const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
 
   EXPECT_THAT(output, AllOf(HasSubstr("the routine JOBAGENDABI_JOBAGENDA of the customer's"),
-                            HasSubstr("trigger JOBAGENDABI on the table JOBAGENDA"), HasSubstr("Nothing was changed")))
+                            HasSubstr("trigger JOBAGENDABI on the table JOBAGENDA"), HasSubstr("Nothing was changed"),
+                            Not(ContainsRegex("\n *\n *Nothing was changed"))))
       << ending(output);
   EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
 

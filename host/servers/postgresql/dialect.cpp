@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <regex>
 
 #include "data/catalog.h"
 #include "host/text.h"
@@ -503,6 +504,29 @@ class PostgreSQLDialect final : public Dialect {
 
   bool viewsBlockRetype() const override { return true; }
   bool viewsAndChecksFollowRename() const override { return true; }
+
+  // A btree index refuses a row whose entry is more than a third of a page, and tells which row by where it is kept:
+  // "Index row references tuple (12,3) in relation ...". A refusal of another kind names no such place.
+  std::string rowOfAnIndexEntryTooLong(const EDatabaseError& error) const override {
+    if (error.Kind()) return {};
+    static const std::regex place(R"(\((\d+),(\d+)\))");
+    const std::string text = error.what();
+    const auto detail = text.find('\n');
+    if (detail == std::string::npos) return {};
+    std::smatch found;
+    const std::string shown = text.substr(detail);
+    if (!std::regex_search(shown, found, place)) return {};
+    return Format("ctid = '(%s,%s)'", found[1].str(), found[2].str());
+  }
+  // As the server works it out: a third of what a page leaves for entries, less the place of the row.
+  int largestIndexEntry(TnSQLConnection& connection) const override {
+    constexpr int pageHeader = 40;
+    constexpr int btreeSpecial = 16;
+    constexpr int rowPlace = 8;
+    constexpr int aligned = 8;
+    const auto page = connection.Query("select current_setting('block_size')::integer as N").First()["N"].AsInteger();
+    return static_cast<int>((page - pageHeader - btreeSpecial) / 3 / aligned * aligned - rowPlace);
+  }
 
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
   // as the server keeps them, those over them first.
