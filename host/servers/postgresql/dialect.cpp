@@ -8,6 +8,7 @@
 #include <map>
 
 #include "data/catalog.h"
+#include "data/reserved_words.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 #include "servers/postgresql/postgresql.h"
@@ -1040,7 +1041,7 @@ order by 1, f.place)",
   static std::string writtenName(const std::string& name) {
     const bool plain = !name.empty() &&
                        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos &&
-                       (name[0] < '0' || name[0] > '9');
+                       (name[0] < '0' || name[0] > '9') && !reservedWord(name, PlainNames::SmallLetters);
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
