@@ -7,20 +7,10 @@
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
+#include "servers/dialect.h"
 
 namespace tests {
 namespace {
-
-/// A name as a statement takes it: quoted where only quotes make it, such as a customer's "Itens do pedido" or
-/// "CLI_Obs" (a small letter is kept as written, and only quotes reach it).
-std::string sqlName(const host::Name& name) {
-  const bool plain =
-      !name.empty() && std::isalpha(static_cast<unsigned char>(name[0])) != 0 && std::ranges::all_of(name, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (std::isalnum(byte) != 0 && std::islower(byte) == 0) || c == '_' || c == '$';
-      });
-  return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
-}
 
 using host::ObjectKind;
 
@@ -70,8 +60,12 @@ void describe(const host::Catalog& catalog, const host::Name& table, bool isView
   for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
   std::ranges::sort(fields);
   host::Names selected;
-  for (const host::Name& field : fields) selected.push_back(sqlName(field));
-  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(selected, ", "), sqlName(table)))) {
+  // As the server holds each name: the catalogue gives PostgreSQL's "cli_nota livre" in capitals.
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Dialect& dialect = connection.Dialect();
+  for (const host::Name& field : fields) selected.push_back(dialect.reachable(connection, table, field));
+  for (const Registro& row :
+       ExecutarSQL(Format("select %s from %s", Join(selected, ", "), dialect.reachable(connection, table, {})))) {
     lines.push_back(Format("%s row %s", table, joined(row, timelessText)));
   }
 }
