@@ -170,15 +170,22 @@ void Planter::plantOnTable(const Name& table, std::vector<PlantedObject>& plante
   object("VALUES " + table, "the values of the customer's columns",
          {table + ".CLI_SEQ", table + ".CLI_NOTA", table + ".CLI_DOMINIO", table + ":"}, {});
 
-  // A column and an index under names that only quotes make, as a tool that quotes every name writes them. Not on
-  // PostgreSQL, where the catalogue that the dump of the rows reads gives such a column in capitals.
-  if (!onPostgreSQL() && run({Format("alter table %s add \"CLI_Obs Cliente\" varchar(40)", table),
-                              Format("update %s set \"CLI_Obs Cliente\" = 'obs ' || CLI_SEQ", table)})) {
-    object(Format("COLUMN %s.CLI_OBS CLIENTE", table), "the quoted column \"CLI_Obs Cliente\"",
-           {table + ".CLI_OBS CLIENTE", table + ".\"CLI_OBS CLIENTE\""},
-           {Format("alter table %s drop \"CLI_Obs Cliente\"", table)});
-    object("QUOTED " + table, "the values of the quoted column \"CLI_Obs Cliente\"",
-           {table + ".CLI_OBS CLIENTE", table + ".\"CLI_OBS CLIENTE\"", table + ":"}, {});
+  // Columns and an index under names that only quotes make, as a tool that quotes every name writes them: one of
+  // capitals and small letters, and one of small letters alone that is no bare name, which PostgreSQL keeps as written.
+  if (run({Format("alter table %s add \"CLI_Obs Cliente\" varchar(40)", table),
+           Format("alter table %s add \"cli_nota livre\" varchar(40)", table),
+           Format("update %s set \"CLI_Obs Cliente\" = 'obs ' || CLI_SEQ, \"cli_nota livre\" = 'livre ' || CLI_SEQ",
+                  table)})) {
+    for (const char* column : {"CLI_Obs Cliente", "cli_nota livre"}) {
+      const std::string held = UpperCase(column);
+      object(Format("COLUMN %s.%s", table, held), Format("the quoted column \"%s\"", column),
+             {Format("%s.%s", table, held), Format("%s.\"%s\"", table, held)},
+             {Format("alter table %s drop \"%s\"", table, column)});
+    }
+    object("QUOTED " + table, "the values of the quoted columns",
+           {table + ".CLI_OBS CLIENTE", table + ".\"CLI_OBS CLIENTE\"", table + ".CLI_NOTA LIVRE",
+            table + ".\"CLI_NOTA LIVRE\"", table + ":"},
+           {});
     const std::string index = "CLI_IxObs_" + n;
     if (run({Format("create index \"%s\" on %s (\"CLI_Obs Cliente\")", index, table)}))
       object("INDEX " + UpperCase(index), "the quoted index \"" + index + "\"", {UpperCase(index)},
@@ -639,13 +646,13 @@ std::map<std::string, std::string> customersCatalogue(TnSQLConnection& connectio
     const bool values = key.starts_with("VALUES ");
     const bool quoted = key.starts_with("QUOTED ");
     const std::string table = key.substr(key.find(' ') + 1);
-    const std::string sql = values ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s%s where CLI_SEQ is not null",
-                                            postgresql ? "only " : "", table)
-                            : quoted ? Format("select CLI_SEQ, \"CLI_Obs Cliente\" from %s%s where CLI_SEQ is not null",
-                                              postgresql ? "only " : "", table)
-                            : table.starts_with("CLI_HE_")
-                                ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s", table)
-                                : Format("select * from %s", table);
+    const std::string sql =
+        values   ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s%s where CLI_SEQ is not null",
+                        postgresql ? "only " : "", table)
+        : quoted ? Format("select CLI_SEQ, \"CLI_Obs Cliente\", \"cli_nota livre\" from %s%s where CLI_SEQ is not null",
+                          postgresql ? "only " : "", table)
+        : table.starts_with("CLI_HE_") ? Format("select CLI_SEQ, CLI_NOTA, CLI_DOMINIO from %s", table)
+                                       : Format("select * from %s", table);
     std::vector<std::string> lines;
     try {
       for (const Registro& row : connection.Query(sql)) lines.push_back(rowText(row));

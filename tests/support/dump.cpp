@@ -7,6 +7,7 @@
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
+#include "servers/dialect.h"
 
 namespace tests {
 namespace {
@@ -58,13 +59,13 @@ void describe(const host::Catalog& catalog, const host::Name& table, bool isView
   host::Names fields;
   for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
   std::ranges::sort(fields);
-  // A customer's name that only quotes reach ("Itens do pedido", "CLI_Obs") is written as the server holds it.
+  host::Names selected;
+  // As the server holds each name: the catalogue gives PostgreSQL's "cli_nota livre" in capitals.
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Dialect& dialect = connection.Dialect();
-  host::Names selected;
   for (const host::Name& field : fields) selected.push_back(dialect.reachable(connection, table, field));
   for (const Registro& row :
-       ExecutarSQL(Format("select %s from %s", Join(selected, ", "), dialect.reachable(connection, table)))) {
+       ExecutarSQL(Format("select %s from %s", Join(selected, ", "), dialect.reachable(connection, table, {})))) {
     lines.push_back(Format("%s row %s", table, joined(row, timelessText)));
   }
 }

@@ -278,12 +278,14 @@ union all %s)",
   }
 
   /// NAME and UNDO of the rights of others than its owner on a table or a view (`kind`), and of the comments on it and
-  /// on its columns.
+  /// on its columns. The rights are taken back by name: `revoke all` warns of each that was never given, which reads as
+  /// a failure.
   static std::string rightsAndComments(const char* kind, const Name& relation, const std::string& written) {
-    return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' ||
-    list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', 'REFERENCES',
-      trim(p.rdb$privilege)), ', ') || ')' as NAME,
-  'revoke all on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
+    const std::string rights =
+        "list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', "
+        "'REFERENCES', trim(p.rdb$privilege)), ', ')";
+    return Format(R"(select 'the rights of ' || trim(p.rdb$user) || ' on it (' || %3:s || ')' as NAME,
+  'revoke ' || %3:s || ' on ' || %1:s || ' from ' || iif(p.rdb$user = 'PUBLIC', 'PUBLIC',
     iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
 where p.rdb$relation_name = %0:s and p.rdb$object_type in (0, 1) and p.rdb$user_type in (8, 13)
@@ -294,7 +296,7 @@ where rdb$relation_name = %0:s and rdb$description is not null
 union all select 'the comment on its column ' || trim(rdb$field_name),
   'comment on column ' || %1:s || '."' || replace(trim(rdb$field_name), '"', '""') || '" is null'
 from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is not null)",
-                  quoted(relation), quoted(written), kind);
+                  quoted(relation), quoted(written), kind, rights);
   }
 
   // A trigger of the database, or of its statements, could give a new table any of them without a word in the

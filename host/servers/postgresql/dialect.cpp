@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "data/catalog.h"
+#include "data/reserved_words.h"
 #include "host/text.h"
 #include "platform/iso_text.h"
 #include "servers/postgresql/postgresql.h"
@@ -287,7 +288,7 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string grantsAndNotesQuery(const Name& table, const std::string& written) const override {
     return Format(
-        "%2:s union all select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || "
+        "%2:s union all select 'the rights of ' || coalesce(r.rolname, 'PUBLIC') || ' on its column ' || "
         "(case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || ' (' || string_agg(distinct a.privilege_type, ', ') || ')', format('revoke all (%%I) on "
         "%%s from %%s', c.attname, %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) from "
         "pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee where "
@@ -364,8 +365,7 @@ class PostgreSQLDialect final : public Dialect {
   /// NAME and UNDO of the rights of others than its owner on a table or a view.
   static std::string rightsOnIt(const std::string& relation, const std::string& written) {
     return Format(
-        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else "
-        "r.rolname end), 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, "
+        "select 'the rights of ' || coalesce(r.rolname, 'PUBLIC') || ' on it (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, "
         "format('revoke all on %%s from %%s', %1:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) "
         "end) as UNDO from pg_class c cross join lateral aclexplode(c.relacl) a left join pg_roles r on r.oid = "
         "a.grantee where c.oid = %0:s and a.grantee <> c.relowner group by a.grantee, r.rolname",
@@ -386,7 +386,7 @@ class PostgreSQLDialect final : public Dialect {
   std::string columnGrantsAndNotesQuery(const Name& table, const Name& column,
                                         const std::string& written) const override {
     return Format(
-        "select 'the rights of ' || coalesce((case when quote_ident(r.rolname) = r.rolname then upper(r.rolname) else r.rolname end), 'PUBLIC') || ' on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || "
+        "select 'the rights of ' || coalesce(r.rolname, 'PUBLIC') || ' on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end) || "
         "' (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, format('revoke all (%%I) on %%s from %%s', "
         "c.attname, %2:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) as UNDO "
         "from pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee "
@@ -1064,7 +1064,7 @@ order by 1, f.place)",
   static std::string writtenName(const std::string& name) {
     const bool plain = !name.empty() &&
                        name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos &&
-                       (name[0] < '0' || name[0] > '9');
+                       (name[0] < '0' || name[0] > '9') && !reservedWord(name, PlainNames::SmallLetters);
     return plain ? name : '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
