@@ -1,11 +1,13 @@
 #include "host/carried_values.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "data/catalog.h"
 #include "host/error.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -74,4 +76,21 @@ void LevarAosRegistrosVazios(TnDMConvBase& dm, const ValoresLevados& levados) {
   dm.ExecutarSQL(Format("update %s set %s = %s where %s is null and (%s)",
                         connection.Dialect().reachable(connection, host::objectName(levados.table)), *column,
                         levados.derived, *column, levados.carrying));
+}
+
+void AvisarValoresQueSeVaoComOsRegistros(std::string_view table, std::span<const std::string_view> written) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::Name name = host::objectName(table);
+  const host::Catalog catalog(connection);
+  if (!catalog.exists(host::ObjectKind::Table, name)) return;
+  for (const host::Column& column : catalog.columns(name)) {
+    if (std::ranges::any_of(written, [&](std::string_view field) { return SameText(column.name, field); })) continue;
+    const RegistrosNomeados rows =
+        NomearRegistros(table, Format("%s is not null", connection.Dialect().reachable(connection, name, column.name)));
+    if (rows.linhas.Vazio()) continue;
+    Avisar(
+        Format("%s.%s: a tabela é gravada de novo sem esta coluna, que não é da aplicação, e os valores que %d "
+               "registro(s) tinham nela se perderam%s.",
+               table, column.name, rows.linhas.Quantidade(), rows.Texto()));
+  }
 }

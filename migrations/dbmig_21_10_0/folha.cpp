@@ -217,9 +217,17 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Apagando registros da tabela EVENTOHISTORICO...");
-    // Rows as this release writes them are left out, so that a second run does not count its own.
-    const RegistrosNomeados descartadas =
-        NomearRegistros("EVENTOHISTORICO", Format("DATAINICIAL <> %s or SEQUENCIA <> 1", ValorParaSQL(1900y / 1 / 1)));
+    // Rows as this release writes them are left out, so that a second run does not count its own: the line of
+    // 01/01/1900 that holds what the pay item holds. One of the customer's on that day, with a text or values of
+    // its own, is counted.
+    std::vector<std::string> comoOEvento;
+    for (const std::string& campo : Split(copiados, ','))
+      comoOEvento.push_back(Format("E.%0:s is not distinct from EVENTOHISTORICO.%0:s", Trim(campo)));
+    const RegistrosNomeados descartadas = NomearRegistros(
+        "EVENTOHISTORICO",
+        Format("not (DATAINICIAL = %s and SEQUENCIA = 1 and EVENTOMOTIVOALTERACAO is not distinct from '1' and "
+               "ALTERACAOESOCIAL is not distinct from '0' and exists (select 1 from EVENTO E where %s))",
+               ValorParaSQL(1900y / 1 / 1), Join(comoOEvento, " and ")));
     dm.ExecutarSQL("delete from EVENTOHISTORICO");
     dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
     // Nothing is tolerated: a voided insert would commit an empty history.

@@ -6,6 +6,17 @@ namespace {
 // The new table has the old one's name, so the values wait in JOBPARAMETROANTIGO from before the old table goes until
 // after the new one has them.
 
+// A customer who made the value wider keeps that width in the table made anew, so the values wait at it too: a text
+// without a bound as the text type that has none on every server.
+TipoCampo TipoDoValor(TnDMConvBase& dm) {
+  constexpr int tamanho = 255;
+  const auto tipo = dm.TipoDoCampo("JOBCONFIGURACAODETPARAM", "VALOR");
+  if (!tipo) return Varchar(tamanho);
+  if (tipo->type == TFieldType::Clob || (tipo->type == TFieldType::Varchar && tipo->size == 0)) return Clob;
+  if (tipo->type == TFieldType::Varchar && tipo->size > tamanho) return *tipo;
+  return Varchar(tamanho);
+}
+
 void GuardarParametrosAntigos(TnDMConvBase& dm) {
   CriarTabela(dm, "JOBPARAMETROANTIGO", "",
               {
@@ -13,7 +24,7 @@ void GuardarParametrosAntigos(TnDMConvBase& dm) {
                   {"CODIGOJOBCFG", Integer, NotNull},
                   {"CODIGOJOBOBJETO", Integer, NotNull},
                   {"PARAMETRO", Varchar(255), NotNull},
-                  {"VALOR", Varchar(255)},
+                  {"VALOR", TipoDoValor(dm)},
               });
   EmTransacao(dm, [&] {
     dm.ExecutarSQL("delete from JOBPARAMETROANTIGO");

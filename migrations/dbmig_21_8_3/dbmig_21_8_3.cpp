@@ -1,11 +1,13 @@
 // Release 21.8.3: new settings of payroll, accounting and tax bookkeeping, three objects of the import job, and the
 // eSocial message catalogue.
 
+#include <array>
 #include <set>
 
 #include "catalogo.h"
 #include "frame/jobs.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/carried_values.h"
 #include "host/notices.h"
 
 namespace {
@@ -205,6 +207,11 @@ void RecarregarMensagensESocial(TnDMConvBase& dm) {
                  "lugar do que tinham: %s.",
                  substituidas.Quantidade(), substituidas.Texto("; ")));
     }
+
+    // A column of the customer's on the table goes empty with the rows that the catalogue writes again.
+    constexpr std::array<std::string_view, 3> gravados{"CODIGOMSGSISTEMAESOCIAL", "STATUSTRANSACAOESOCIAL",
+                                                       "DESCRICAO"};
+    AvisarValoresQueSeVaoComOsRegistros("MENSAGEMSISTEMAESOCIAL", gravados);
 
     TConvBlockCommand lote;
     dm.IncProgresso("Limpando a Tabela MENSAGEMSISTEMAESOCIAL...");

@@ -70,7 +70,8 @@ void GuardarPagamentos(TnDMConvBase& dm) {
   const std::size_t largura = LarguraDaObservacao(dm, "TMPPROCESSOTRABTRIB");
   constexpr std::string_view pagamento = "P.CODIGOEMPRESA, P.NRPROCTRAB, P.DATAPGTO";
   std::vector<Registro> trabalhadores;
-  // The payments whose workers' observations became one: each worker's own is now the payment's.
+  // The payments whose lines' observations became one, of several workers or of one worker's several lines: each
+  // line's own is now the payment's.
   Nomeados juntadas;
   const auto guardar = [&] {
     if (trabalhadores.empty()) return;
@@ -84,7 +85,7 @@ void GuardarPagamentos(TnDMConvBase& dm) {
       const std::string cpf = trabalhador["CPFTRAB"].AsString();
       if (std::ranges::count(comObservacao, cpf) == 0) comObservacao.push_back(cpf);
     }
-    if (comObservacao.size() > 1 && observacoes.size() > 1) {
+    if (observacoes.size() > 1) {
       juntadas.Incluir(Format("empresa %s, processo %s, pago em %s (CPF %s)", primeiro["CODIGOEMPRESA"],
                               primeiro["NRPROCTRAB"], primeiro["DATAPGTO"], Join(comObservacao, ", ")));
     }
@@ -109,7 +110,7 @@ void GuardarPagamentos(TnDMConvBase& dm) {
   guardar();
   if (juntadas.Vazio()) return;
   Avisar(
-      Format("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de trabalhadores diferentes de "
+      Format("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de linhas diferentes de "
              "%d pagamento(s) foram juntadas em uma: %s.",
              juntadas.Quantidade(), juntadas.Texto("; ")));
 }

@@ -372,6 +372,9 @@ const std::vector<Change> plainChanges{
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "CPFTRAB", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIB", "SEQ", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Deletes, "FUNCPROCESSOTRABTRIB", {}, "FUNCPROCESSOTRABTRIB:"},
+    // The observations of a payment's lines become the payment's one, each text kept in it.
+    {"22.12.0", Sets, "FUNCPROCESSOTRABTRIB", "OBS", {}, "FUNCPROCESSOTRABTRIB.OBS"},
+    {"22.12.0", Overwrites, "FUNCPROCESSOTRABTRIB", "OBS", {}, "FUNCPROCESSOTRABTRIB.OBS"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCOMPET", "SEQ", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Drops, "FUNCPROCESSOTRABTRIBCR", "SEQ", "FUNCPROCESSOTRABTRIB:"},
     {"22.12.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL"},
@@ -548,6 +551,54 @@ struct TableRows {
     }
   }
 
+  /// Whether `after` files the rows under a key of its own that every row of `before` holds.
+  [[nodiscard]] static bool rekeyed(const TableRows& before, const TableRows& after) {
+    return after.keyFields != before.keyFields && std::ranges::all_of(before.rows, [&](const auto& row) {
+             return keyOf(row.second, after.keyFields).has_value();
+           });
+  }
+
+  /// The row of `after` that each row of `before` became, by their keys; a row that went has none. Where the release
+  /// gave the table a key that tells fewer rows apart, the rows under one value of it are paired by the values they
+  /// still share, the closest first, not by the order in which the server gives them.
+  [[nodiscard]] static std::map<std::string, std::string> pairs(const TableRows& before, const TableRows& after) {
+    std::map<std::string, std::string> became;
+    if (!rekeyed(before, after)) {
+      for (const auto& [key, values] : before.rows) {
+        if (after.rows.contains(key)) became.emplace(key, key);
+      }
+      return became;
+    }
+    std::map<std::string, std::vector<std::string>> was, now;
+    for (const auto& [key, values] : before.rows) was[*keyOf(values, after.keyFields)].push_back(key);
+    for (const auto& [key, values] : after.rows) now[*keyOf(values, after.keyFields)].push_back(key);
+    for (const auto& [common, keys] : was) {
+      const auto those = now.find(common);
+      if (those == now.end()) continue;
+      // Each pair of a row before and a row after by the columns that hold the same value in both.
+      std::vector<std::tuple<int, std::string, std::string>> alike;
+      for (const std::string& old : keys) {
+        const auto& values = before.rows.at(old);
+        for (const std::string& key : those->second) {
+          const auto& held = after.rows.at(key);
+          const auto same = std::ranges::count_if(values, [&](const auto& value) {
+            const auto there = held.find(value.first);
+            return there != held.end() && there->second == value.second;
+          });
+          alike.emplace_back(-static_cast<int>(same), old, key);
+        }
+      }
+      std::ranges::sort(alike);
+      std::set<std::string> taken;
+      for (const auto& [same, old, key] : alike) {
+        if (became.contains(old) || taken.contains(key)) continue;
+        became.emplace(old, key);
+        taken.insert(key);
+      }
+    }
+    return became;
+  }
+
   /// Keeps the marks of `before` on the same rows as this reading files them, once a release has run: `after` is the
   /// release's rows filed by the key fields of `before` that are left.
   void keepMarksOf(const TableRows& before, const TableRows& after) {
@@ -555,12 +606,11 @@ struct TableRows {
     for (const auto& [key, values] : after.rows) {
       if (const auto now = keyOf(values, keyFields)) keyNow.emplace(key, *now);
     }
+    const std::map<std::string, std::string> became = pairs(before, after);
     const auto moved = [&](const std::string& key) -> std::optional<std::string> {
-      const auto old = before.rows.find(key);
-      if (old == before.rows.end()) return std::nullopt;
-      const auto then = keyOf(old->second, after.keyFields);
-      if (!then) return std::nullopt;
-      const auto now = keyNow.find(*then);
+      const auto then = became.find(key);
+      if (then == became.end()) return std::nullopt;
+      const auto now = keyNow.find(then->second);
       return now == keyNow.end() ? std::nullopt : std::optional(now->second);
     };
     for (const std::string& key : before.planted) {
@@ -706,7 +756,7 @@ struct Planted {
   std::string condition;
 };
 
-void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
+void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits, std::vector<std::string>& typedLater) {
   const host::Catalog catalog(nDMConexao.Conexao());
   const auto primary = catalog.primaryKey(table);
   if (!primary) return;
@@ -815,12 +865,13 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
     }
   }
 
-  // A table keyed by a code that is a text gets it typed otherwise: the comparison of the walks on both servers meets
-  // what each makes of it.
+  // A code of the key that is a text (the last that points nowhere, where the key has several columns) gets it typed
+  // otherwise: the comparison of the walks on both servers meets what each makes of it. Those rows come once every
+  // table has its copies, so that a copy under another parent below still finds the parent that it found before.
   const host::Column* code = nullptr;
   for (const host::Column& column : columns) {
     const bool text = column.type.type == TFieldType::Varchar || column.type.type == TFieldType::Char;
-    if (text && column.type.size >= 2 && primary->fields == host::Names{column.name} &&
+    if (text && column.type.size >= 2 && host::contains(primary->fields, column.name) &&
         !referring.contains(column.name))
       code = &column;
   }
@@ -833,11 +884,7 @@ void plantCopies(const Name& table, std::vector<Planted>& atTheirLimits) {
         const Variant value = &columns[i] == code ? Variant(typed) : original[i];
         copy.emplace_back(Expressao{ValorParaSQL(value, columns[i].type.type)});
       }
-      try {
-        ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-      } catch (const EDatabaseError&) {
-        // A check or a unique key of the table does not take it.
-      }
+      typedLater.push_back(MontarInsert(table, Join(fields, ", "), copy));
     }
   }
 
@@ -949,10 +996,9 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
   std::vector<Found> found;
   // Rows filed by the key left after the release, where every row holds it; else by the key they had, whose values a
   // new key column may have taken over.
-  const bool rekeyed =
-      after && after->keyFields != before.keyFields && std::ranges::all_of(before.rows, [&](const auto& row) {
-        return TableRows::keyOf(row.second, after->keyFields).has_value();
-      });
+  const bool rekeyed = after && TableRows::rekeyed(before, *after);
+  std::map<std::string, std::string> became;
+  if (after) became = TableRows::pairs(before, *after);
   // The values that the application's own rows hold in each column: a copy of the customer's that holds one holds the
   // application's value, which a release may set as it sets the application's.
   std::map<Name, std::set<std::string>> shipped;
@@ -962,7 +1008,6 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
       if (!before.given.contains({key, column})) shipped[column].insert(value);
     }
   }
-  std::map<std::string, int> alike;
   const auto varying = [&](const host::Names& fields) {
     host::Names telling;
     for (const Name& field : fields) {
@@ -986,16 +1031,10 @@ std::vector<Found> compare(const Name& table, const TableRows& before, const std
       found.push_back(base);
       continue;
     }
-    std::string key = oldKey;
-    if (rekeyed) {
-      const auto then = TableRows::keyOf(values, after->keyFields);
-      if (!then) continue;
-      key = *then;
-      if (const int seen = ++alike[key]; seen > 1) key += Format(" #%d", seen);
-    }
-    base.key = key;
+    const auto paired = became.find(oldKey);
+    base.key = paired != became.end() ? paired->second : rekeyed ? *TableRows::keyOf(values, after->keyFields) : oldKey;
     base.keyFields = rekeyed ? tellingNow : telling;
-    const auto now = after->rows.find(key);
+    const auto now = paired != became.end() ? after->rows.find(paired->second) : after->rows.end();
     if (now == after->rows.end()) {
       Found gone = base;
       gone.kind = Kind::Deletes;
@@ -1118,6 +1157,11 @@ bool sameValue(const std::string& was, const std::string& now) {
   return std::ranges::any_of(writings(now), [&](const std::string& way) { return way == Trim(was); });
 }
 
+/// Whether a text is one of those that a release joined into one ("Acordo; Parcela de março").
+bool joinedIn(const std::string& was, const std::string& now) {
+  return std::ranges::any_of(Split(now, ';'), [&](const std::string& part) { return sameValue(was, part); });
+}
+
 /// Where an entry says that the release moves what went: the table, and the column, that it names first; for
 /// "ESOCIALDADOSR1000 and the other tables of their events", every table of that name with another number.
 struct Destination {
@@ -1182,8 +1226,8 @@ bool isKeptIn(const Destination& destination, const Found& found,
       if (!agrees) continue;
       if (!destination.column.empty()) {
         const auto now = values.find(destination.column);
-        if (now != values.end() &&
-            (sameValue(found.was, now->second) || namedThrough(table, destination.column, now->second, found.was)))
+        if (now != values.end() && (sameValue(found.was, now->second) || joinedIn(found.was, now->second) ||
+                                    namedThrough(table, destination.column, now->second, found.was)))
           return true;
         continue;
       }
@@ -1375,6 +1419,17 @@ std::optional<std::pair<Name, Name>> droppedIn(const std::string& statement) {
   if (!std::regex_match(statement, parts, drop)) return std::nullopt;
   return std::pair{UpperCase(parts[1].str()), UpperCase(parts[2].str())};
 }
+
+/// The table and column of a stop that asks for its texts to be shortened, as "Abrevie-as em TABLE.COLUMN".
+std::optional<std::pair<Name, Name>> shortenedIn(const std::string& text) {
+  static const std::regex asked(R"(Abrevie-as em ([A-Z0-9_]+)\.([A-Z0-9_]+))");
+  std::smatch parts;
+  if (!std::regex_search(text, parts, asked)) return std::nullopt;
+  return std::pair{parts[1].str(), parts[2].str()};
+}
+
+/// How long a text that a stop asked for shorter becomes.
+constexpr int shortText = 30;
 
 /// Whether a statement changes rows or the schema, other than the tables where an upgrade keeps what it did.
 bool changesSomething(std::string_view sql) {
@@ -1597,7 +1652,15 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       std::map<Name, TableRows> shipped;
       for (const Name& table : fresh) shipped[table] = read(table);
       giveEachEmptyTableARow(fresh);
-      for (const Name& table : fresh) plantCopies(table, atTheirLimits);
+      std::vector<std::string> typedLater;
+      for (const Name& table : fresh) plantCopies(table, atTheirLimits, typedLater);
+      for (const std::string& insert : typedLater) {
+        try {
+          ExecutarSQLDireto(insert);
+        } catch (const EDatabaseError&) {
+          // A check or a unique key of the table does not take it.
+        }
+      }
       if (host::contains(fresh, Name("LAUDOMEDICOSSTFUNC"))) plantAContradictedExposure();
       for (const Name& table : fresh) {
         if (customersOwn) giveCustomersOwnValues(table);
@@ -1752,6 +1815,24 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
               rows->second.rename(from, std::get<2>(*renamed));
           }
           std::cout << release << " stopped, and its advice was followed: " << text << '\n';
+          continue;
+        }
+        // A stop that asks for shorter texts in a column ("Abrevie-as em TABLE.COLUMN"): the customer shortens them,
+        // and the rows stay.
+        if (const auto shorter = shortenedIn(text); shorter && snapshot.contains(shorter->first)) {
+          if (!followed.insert(text).second) {
+            ADD_FAILURE() << release << " stops again after its texts were shortened: " << text.substr(0, 600);
+            throw;
+          }
+          const auto& [table, column] = *shorter;
+          ExecutarSQLDireto(
+              Format("update %0:s set %1:s = substring(%1:s from 1 for %2:d) where char_length(%1:s) > %2:d", table,
+                     column, shortText));
+          TableRows now = read(table);
+          now.markWhatTheCustomerDid(snapshot.at(table));
+          snapshot[table] = std::move(now);
+          std::cout << release << " stopped, and the customer shortened " << table << "." << column << ": " << text
+                    << '\n';
           continue;
         }
         // A release rightly refuses numbers that no company has, such as a reduction of 999.99 %, and names their

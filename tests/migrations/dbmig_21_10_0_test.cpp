@@ -94,6 +94,23 @@ TEST_P(Release_21_10_0, RebuildsTheHistoryFromThePayItems) {
   EXPECT_THAT(notices, Contains(HasSubstr("linha(s) do histórico dos eventos foram descartadas")));
 }
 
+// A line of the customer's on the day and sequence that the release gives its own is discarded too, and counted; the
+// release's own line, as a run before wrote it, is not.
+TEST_P(Release_21_10_0, ACustomersHistoryLineOnTheReleasesOwnDayIsToldWhenItIsDiscarded) {
+  insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, TETOREMUN", {{31001, "Vale-transporte", "0"}, {31002, "Abono", "0"}});
+  insert("EVENTOHISTORICO",
+         "CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, TETOREMUN, EVENTOMOTIVOALTERACAO, "
+         "ALTERACAOESOCIAL",
+         {{31001, 1900y / 1 / 1, 1, "Vale-transporte (texto de 1998)", "0", "1", "0"},
+          {31002, 1900y / 1 / 1, 1, "Abono", "0", "1", "0"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select DESCREVENTO from EVENTOHISTORICO where CODIGOEVENTO = 31001"), "Vale-transporte");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("linha(s) do histórico dos eventos foram descartadas"),
+                                      HasSubstr("(31001, 1900-01-01, 1)"), Not(HasSubstr("(31002, ")))));
+}
+
 TEST_P(Release_21_10_0, ADuplicateInTheNewHistoryFailsAndKeepsTheOldOne) {
   insert("EVENTO", "CODIGOEVENTO, DESCREVENTO, TETOREMUN", {{31001, "Prêmio", "0"}, {31002, "Abono", "0"}});
   execute("delete from EVENTOHISTORICO");

@@ -23,6 +23,22 @@ TEST_P(Release_21_8_3, TheReloadedCatalogueKeepsTheCustomersTextWhereItHasNone) 
   EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL"), 862);
 }
 
+// The catalogue writes the table again with its own three columns: what a column of the customer's held goes, told.
+TEST_P(Release_21_8_3, TheValuesOfACustomersColumnOnTheReloadedCatalogueAreTold) {
+  execute("alter table MENSAGEMSISTEMAESOCIAL add OBSINTERNA varchar(200)");
+  insert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO, OBSINTERNA",
+         {{101, 2, "Texto próprio 101", "Ligar para o contador"}, {102, 2, "Texto próprio 102", Null}});
+  execute("update MENSAGEMSISTEMAESOCIAL set OBSINTERNA = 'Nota' where CODIGOMSGSISTEMAESOCIAL = 3");
+
+  upgrade();
+
+  EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL", "OBSINTERNA is not null"), 0);
+  EXPECT_THAT(notices,
+              Contains("MENSAGEMSISTEMAESOCIAL.OBSINTERNA: a tabela é gravada de novo sem esta coluna, que não "
+                       "é da aplicação, e os valores que 2 registro(s) tinham nela se perderam "
+                       "(CODIGOMSGSISTEMAESOCIAL: (3), (101))."));
+}
+
 TEST(MessageCatalogue, IsWindows1252AndATextKeepsItsBars) {
   const auto messages = LerCatalogo("1691|99|1\xBA \x96 \x93S|-2418\x94\r\n");
 

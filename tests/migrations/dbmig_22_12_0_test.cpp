@@ -79,12 +79,26 @@ TEST_P(Release_22_12_0, CarriesTheLawsuitTaxesOverAndKeepsThemOnASecondRun) {
   EXPECT_THAT(notices, Contains(HasSubstr("2 linha(s) de um mesmo trabalhador e data foram somadas em uma")));
   EXPECT_THAT(notices, Contains(HasSubstr("processo P9, CPF Ana, pago em 2022-11-07 (2 linhas)")));
   // Ana's and Beto's observations of their November payment are now the payment's one.
-  EXPECT_THAT(notices, Contains("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de trabalhadores "
+  EXPECT_THAT(notices, Contains("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de linhas "
                                 "diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em "
                                 "2022-11-07 (CPF Ana, Beto)."));
 
   upgrade();
   expectLawsuitTaxesByPayment();
+}
+
+// One worker's two lines of a payment with observations of their own: both texts stay in the payment's, told.
+TEST_P(Release_22_12_0, TheObservationsOfOneWorkersLinesJoinedAreTold) {
+  insert("FUNCPROCESSOTRABTRIB", "CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS",
+         {{1, "P9", "Ana", 1, 2022y / 11 / 7, "Acordo"}, {1, "P9", "Ana", 2, 2022y / 11 / 7, "Parcela de março"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select DATAPGTO, OBS from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P9'"),
+            (Rows{"2022-11-07|Acordo; Parcela de março"}));
+  EXPECT_THAT(notices, Contains("FUNCPROCESSOTRABTRIB: as observações passam a ser do pagamento; as de linhas "
+                                "diferentes de 1 pagamento(s) foram juntadas em uma: empresa 1, processo P9, pago em "
+                                "2022-11-07 (CPF Ana)."));
 }
 
 // Firebird keeps a NUMERIC(14,2) that overflows, and PostgreSQL fails without naming the rows.

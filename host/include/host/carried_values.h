@@ -3,6 +3,7 @@
 // A step that makes a column and carries into it the values of another, which goes after it. Works inside the open
 // transaction, if there is one.
 
+#include <span>
 #include <string_view>
 
 #include "host/conversion.h"
@@ -29,3 +30,8 @@ void RecusarColunaComOutrosValores(TnDMConvBase& dm, const ValoresLevados& levad
 
 /// After the step made the column: where it was there already, the rows that it left empty get what the step carries.
 void LevarAosRegistrosVazios(TnDMConvBase& dm, const ValoresLevados& levados);
+
+/// Before a step that deletes every row of a table and writes the table again with only the columns `written`: each
+/// other column that holds values, the customer's own, loses them with the rows, and is told with the count of its
+/// rows and their keys where they are few.
+void AvisarValoresQueSeVaoComOsRegistros(std::string_view table, std::span<const std::string_view> written);
