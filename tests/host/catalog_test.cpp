@@ -57,6 +57,8 @@ class KnownSchema : public DatabaseTest {
     }
     for (const char* name : {"PAI", "FILHO"})
       text += Format("table %s: %d\n", name, catalog.exists(ObjectKind::Table, name));
+    for (const ObjectKind kind : {ObjectKind::Table, ObjectKind::View})
+      text += Format("all of a kind: %s\n", Join(catalog.all(kind), ","));
     // How a statement reaches each name, which a customer's quotes may have made another.
     TnSQLConnection& connection = nDMConexao.Conexao();
     const host::Dialect& dialect = connection.Dialect();
@@ -348,6 +350,11 @@ TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
 TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
   execute(
       "create table \"Pai\" (\"ID\" integer not null, \"EXTRA\" integer, constraint \"PKPaiCliente\" primary key (\"ID\"))");
+  // Asked for every table at once, the catalogue gives its triggers under PAI too.
+  execute(onFirebird() ? "create trigger \"PaiCliente\" for \"Pai\" before insert as begin end"
+                       : "create trigger \"PaiCliente\" before update on \"Pai\" for each row execute function "
+                         "pg_catalog.suppress_redundant_updates_trigger()");
+  nDMConexao.Conexao().KnownSchema().clear();
   // Its key is not ours to drop.
   EXPECT_NO_THROW(dm.DeletarPRIMARYKEY("PAI", ""));
   EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'A')", {}));
