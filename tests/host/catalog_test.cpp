@@ -142,7 +142,8 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     use(pristine->copy());
-    host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    // On PostgreSQL the first question about a table's triggers reads every table's.
+    if (onFirebird()) host::Catalog(nDMConexao.Conexao()).readAllTriggers();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
     const auto [remembered, read] = rememberedAndRead();
@@ -389,10 +390,18 @@ TEST_P(KnownSchema, ANewConnectionReadsAgain) {
     other.Open();
     other.ExecuteDirect("alter table PAI add OUTRA integer");
     other.ExecuteDirect("create table NOVA (ID integer)");
+    // A customer's trigger on a table whose triggers were read with all the others, and one of ours gone.
+    other.ExecuteDirect(onFirebird() ? "create trigger FILHOBI for FILHO before insert as begin end"
+                                     : "create trigger FILHOBI before insert on FILHO for each row execute function "
+                                       "pg_catalog.suppress_redundant_updates_trigger()");
+    other.ExecuteDirect(onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI");
   }
   dm.Reconectar(10, /*force=*/true);
   EXPECT_TRUE(dm.TabelaCampoExiste("PAI", "OUTRA"));
   EXPECT_TRUE(dm.TabelaCampoExiste("NOVA"));
+  const auto [remembered, read] = rememberedAndRead();
+  EXPECT_EQ(remembered, read);
+  EXPECT_THAT(remembered, testing::HasSubstr("trigger FILHOBI"));
 }
 
 }  // namespace
