@@ -454,9 +454,10 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
 }
 
 // A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
-// table by table.
+// table by table, as is every table without the cache.
 void Catalog::readEveryTablesTriggers() const {
-  if (std::exchange(cache_.allTriggersRead_, true) || dialect_.allColumnsQuery().empty()) return;
+  if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
+    return;
   const std::string query = dialect_.allTriggersQuery();
   const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
   // The answer gives each trigger under its table's name in capitals, which a view's may share too.
