@@ -453,18 +453,23 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
   });
 }
 
+const CatalogCache::Objects* Catalog::tablesNamedApart() const {
+  const CatalogCache::Objects* tables = objects(ObjectKind::Table);
+  const CatalogCache::Objects* views = tables == nullptr || tables->namesRepeat ? nullptr : objects(ObjectKind::View);
+  if (views == nullptr || views->namesRepeat ||
+      std::ranges::any_of(views->owners, [&](const auto& view) { return tables->owners.contains(view.first); }))
+    return nullptr;
+  return tables;
+}
+
 // A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
 // table by table, as is every table without the cache.
 void Catalog::readEveryTablesTriggers() const {
   if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
     return;
   const std::string query = dialect_.allTriggersQuery();
-  const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
-  // The answer gives each trigger under its table's name in capitals, which a view's may share too.
-  const CatalogCache::Objects* views = tables == nullptr || tables->namesRepeat ? nullptr : objects(ObjectKind::View);
-  if (views == nullptr || views->namesRepeat ||
-      std::ranges::any_of(views->owners, [&](const auto& view) { return tables->owners.contains(view.first); }))
-    return;
+  const CatalogCache::Objects* tables = query.empty() ? nullptr : tablesNamedApart();
+  if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Trigger>> all;
   for (const Registro& row : connection_.QueryCatalog(query))
     all[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
@@ -480,13 +485,17 @@ void Catalog::readEveryTablesTriggers() const {
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
+  // A table without triggers is known only among all the tables, read afresh; where the answer would merge two
+  // tables' triggers, each is asked for by itself.
+  cache_.objects_.erase(ObjectKind::Table);
+  cache_.objects_.erase(ObjectKind::View);
+  const CatalogCache::Objects* tables = tablesNamedApart();
+  if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Trigger>> triggers;
   for (const Registro& row : connection_.QueryCatalog(query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
-  // A table without triggers is known only among all the tables, read afresh.
-  cache_.objects_.erase(ObjectKind::Table);
-  for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
+  for (const auto& [table, owner] : tables->owners) {
     for (const Trigger& trigger : triggers[table]) cache_.noteTableOf(trigger.name, table);
     cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers[table]);

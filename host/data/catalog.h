@@ -200,6 +200,9 @@ class Catalog {
   void readColumnsAndIndices(const Name& table) const;
   void readAllKeys() const;
   void readAllIndices() const;
+  /// The tables, where no two of them or a table and a view have one name in capitals; none where they do, or where
+  /// the server cannot list them.
+  const CatalogCache::Objects* tablesNamedApart() const;
   /// The triggers of every table at once, on the first that is not known, where the server reads the other questions
   /// about every table so too.
   void readEveryTablesTriggers() const;

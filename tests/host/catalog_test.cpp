@@ -356,6 +356,7 @@ TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
                        : "create trigger \"PaiCliente\" before update on \"Pai\" for each row execute function "
                          "pg_catalog.suppress_redundant_updates_trigger()");
   nDMConexao.Conexao().KnownSchema().clear();
+  host::Catalog(nDMConexao.Conexao()).readAllTriggers();
   // Its key is not ours to drop.
   EXPECT_NO_THROW(dm.DeletarPRIMARYKEY("PAI", ""));
   EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'A')", {}));
