@@ -250,6 +250,7 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   CatalogCache::Objects objects{.readAfter = cache_.statements_};
   for (const Registro& row : connection_.QueryCatalog(query)) {
     const Name name = row["NAME"].AsString();
+    objects.namesRepeat = objects.namesRepeat || objects.owners.contains(name);
     cache_.addObject(objects, name, owned ? row["TABLE_NAME"].AsString() : name);
   }
   return &cache_.objects_.emplace(kind, std::move(objects)).first->second;
@@ -270,11 +271,16 @@ bool Catalog::exists(ObjectKind kind, const Name& name) const {
   return known->owners.contains(name);
 }
 
+// Only a statement that is no change of rows can make or drop an object, and every one of them is counted.
 Names Catalog::all(ObjectKind kind) const {
+  if (const auto found = cache_.listed_.find(kind);
+      CatalogCache::enabled() && found != cache_.listed_.end() && found->second.first == cache_.statements_)
+    return found->second.second;
   Names names;
   for (const Registro& row : connection_.QueryCatalog(dialect_.objectsQuery(kind, {})))
     names.push_back(row["NAME"].AsString());
   std::ranges::sort(names);
+  if (CatalogCache::enabled()) cache_.listed_[kind] = {cache_.statements_, names};
   return names;
 }
 
@@ -435,6 +441,7 @@ void Catalog::readAllIndices() const {
 }
 
 std::vector<Trigger> Catalog::triggers(const Name& table) const {
+  if (!cache_.triggers_.contains(table)) readEveryTablesTriggers();
   cache_.hold(table);
   return remembered<std::vector<Trigger>>(cache_.triggers_, table, [&] {
     std::vector<Trigger> triggers;
@@ -446,16 +453,49 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
   });
 }
 
+const CatalogCache::Objects* Catalog::tablesNamedApart() const {
+  const CatalogCache::Objects* tables = objects(ObjectKind::Table);
+  const CatalogCache::Objects* views = tables == nullptr || tables->namesRepeat ? nullptr : objects(ObjectKind::View);
+  if (views == nullptr || views->namesRepeat ||
+      std::ranges::any_of(views->owners, [&](const auto& view) { return tables->owners.contains(view.first); }))
+    return nullptr;
+  return tables;
+}
+
+// A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
+// table by table, as is every table without the cache.
+void Catalog::readEveryTablesTriggers() const {
+  if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
+    return;
+  const std::string query = dialect_.allTriggersQuery();
+  const CatalogCache::Objects* tables = query.empty() ? nullptr : tablesNamedApart();
+  if (tables == nullptr) return;
+  std::unordered_map<Name, std::vector<Trigger>> all;
+  for (const Registro& row : connection_.QueryCatalog(query))
+    all[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
+  // A table that has come since the tables were read is asked for by itself.
+  for (const auto& [table, owner] : tables->owners) {
+    if (const auto [known, added] = cache_.triggers_.try_emplace(table, std::move(all[table])); added) {
+      cache_.hold(table);
+      for (const Trigger& trigger : known->second) cache_.noteTableOf(trigger.name, table);
+    }
+  }
+}
+
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
+  // A table without triggers is known only among all the tables, read afresh; where the answer would merge two
+  // tables' triggers, each is asked for by itself.
+  cache_.objects_.erase(ObjectKind::Table);
+  cache_.objects_.erase(ObjectKind::View);
+  const CatalogCache::Objects* tables = tablesNamedApart();
+  if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Trigger>> triggers;
   for (const Registro& row : connection_.QueryCatalog(query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
-  // A table without triggers is known only among all the tables, read afresh.
-  cache_.objects_.erase(ObjectKind::Table);
-  for (const auto& [table, owner] : objects(ObjectKind::Table)->owners) {
+  for (const auto& [table, owner] : tables->owners) {
     for (const Trigger& trigger : triggers[table]) cache_.noteTableOf(trigger.name, table);
     cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers[table]);

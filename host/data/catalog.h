@@ -52,6 +52,9 @@ class CatalogCache {
     /// named by a statement since may have come or gone.
     std::uint64_t readAfter = 0;
     std::unordered_map<Name, std::uint64_t> askedAfter;
+    /// Whether two of them came under one name, as a customer's "Pai" beside PAI: a question about every table then
+    /// gives the rows of both under that name.
+    bool namesRepeat = false;
   };
 
   void forgetWord(const Name& word);
@@ -113,6 +116,10 @@ class CatalogCache {
   bool allColumnsRead_ = false;
   bool allKeysRead_ = false;
   bool allIndicesRead_ = false;
+  bool allTriggersRead_ = false;
+  /// By kind, the names of all its objects as last listed, and the statements that they were listed after: kept while
+  /// no statement but a change of rows runs.
+  std::unordered_map<ObjectKind, std::pair<std::uint64_t, Names>> listed_;
 };
 
 /// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
@@ -193,6 +200,12 @@ class Catalog {
   void readColumnsAndIndices(const Name& table) const;
   void readAllKeys() const;
   void readAllIndices() const;
+  /// The tables, where no two of them or a table and a view have one name in capitals; none where they do, or where
+  /// the server cannot list them.
+  const CatalogCache::Objects* tablesNamedApart() const;
+  /// The triggers of every table at once, on the first that is not known, where the server reads the other questions
+  /// about every table so too.
+  void readEveryTablesTriggers() const;
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;

@@ -57,6 +57,8 @@ class KnownSchema : public DatabaseTest {
     }
     for (const char* name : {"PAI", "FILHO"})
       text += Format("table %s: %d\n", name, catalog.exists(ObjectKind::Table, name));
+    for (const ObjectKind kind : {ObjectKind::Table, ObjectKind::View})
+      text += Format("all of a kind: %s\n", Join(catalog.all(kind), ","));
     // How a statement reaches each name, which a customer's quotes may have made another.
     TnSQLConnection& connection = nDMConexao.Conexao();
     const host::Dialect& dialect = connection.Dialect();
@@ -140,7 +142,8 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     use(pristine->copy());
-    host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    // On PostgreSQL the first question about a table's triggers reads every table's.
+    if (onFirebird()) host::Catalog(nDMConexao.Conexao()).readAllTriggers();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
     const auto [remembered, read] = rememberedAndRead();
@@ -348,6 +351,12 @@ TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
 TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
   execute(
       "create table \"Pai\" (\"ID\" integer not null, \"EXTRA\" integer, constraint \"PKPaiCliente\" primary key (\"ID\"))");
+  // Asked for every table at once, the catalogue gives its triggers under PAI too.
+  execute(onFirebird() ? "create trigger \"PaiCliente\" for \"Pai\" before insert as begin end"
+                       : "create trigger \"PaiCliente\" before update on \"Pai\" for each row execute function "
+                         "pg_catalog.suppress_redundant_updates_trigger()");
+  nDMConexao.Conexao().KnownSchema().clear();
+  host::Catalog(nDMConexao.Conexao()).readAllTriggers();
   // Its key is not ours to drop.
   EXPECT_NO_THROW(dm.DeletarPRIMARYKEY("PAI", ""));
   EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'A')", {}));
@@ -382,10 +391,18 @@ TEST_P(KnownSchema, ANewConnectionReadsAgain) {
     other.Open();
     other.ExecuteDirect("alter table PAI add OUTRA integer");
     other.ExecuteDirect("create table NOVA (ID integer)");
+    // A customer's trigger on a table whose triggers were read with all the others, and one of ours gone.
+    other.ExecuteDirect(onFirebird() ? "create trigger FILHOBI for FILHO before insert as begin end"
+                                     : "create trigger FILHOBI before insert on FILHO for each row execute function "
+                                       "pg_catalog.suppress_redundant_updates_trigger()");
+    other.ExecuteDirect(onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI");
   }
   dm.Reconectar(10, /*force=*/true);
   EXPECT_TRUE(dm.TabelaCampoExiste("PAI", "OUTRA"));
   EXPECT_TRUE(dm.TabelaCampoExiste("NOVA"));
+  const auto [remembered, read] = rememberedAndRead();
+  EXPECT_EQ(remembered, read);
+  EXPECT_THAT(remembered, testing::HasSubstr("trigger FILHOBI"));
 }
 
 }  // namespace
