@@ -68,9 +68,14 @@ std::map<std::string, std::vector<CurrentRow>> currentTexts(const ListaDeCodigos
   std::map<std::string, std::vector<CurrentRow>> current;
   const std::vector<std::string_view>& columns = lista.chave.Colunas();
   const std::vector<host::Name> rowKey = otherKey(lista);
+  // The key's columns come from the catalogue, where a customer's may be one that only quotes reach.
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  std::vector<std::string> reachedKey;
+  for (const host::Name& field : rowKey)
+    reachedKey.push_back(connection.Dialect().reachable(connection, host::objectName(lista.tabela), field));
   std::vector<std::string> selected;
   for (std::size_t i = 0; i < columns.size(); ++i) selected.push_back(Format("%s as K%d", columns[i], i));
-  for (std::size_t i = 0; i < rowKey.size(); ++i) selected.push_back(Format("%s as P%d", rowKey[i], i));
+  for (std::size_t i = 0; i < reachedKey.size(); ++i) selected.push_back(Format("%s as P%d", reachedKey[i], i));
   // A server limits how long a statement may be.
   constexpr std::size_t atOnce = 200;
   for (std::size_t first = 0; first < textos.size(); first += atOnce) {
@@ -81,9 +86,7 @@ std::map<std::string, std::vector<CurrentRow>> currentTexts(const ListaDeCodigos
     }
     const std::string which =
         columns.size() == 1 ? Format("%s in (%s)", columns.front(), Join(codes, ", ")) : Join(codes, " or ");
-    const std::string order =
-        rowKey.empty() ? std::string()
-                       : Format(" order by %s", Join(std::vector<std::string>(rowKey.begin(), rowKey.end()), ", "));
+    const std::string order = reachedKey.empty() ? std::string() : Format(" order by %s", Join(reachedKey, ", "));
     for (const Registro& row : ExecutarSQL(Format("select %s, %s as TEXTO from %s where %s%s", Join(selected, ", "),
                                                   lista.coluna, lista.tabela, which, order))) {
       const std::vector<Variant>& fields = row.Fields();

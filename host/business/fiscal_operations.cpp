@@ -43,7 +43,7 @@ bool referredTo(const host::Names& tables, const std::string& condition) {
       const std::string from = connection.Dialect().reachable(connection, key.table);
       std::string join;
       for (std::size_t i = 0; i < key.fields.size(); ++i) {
-        join += Format(" and P.%s = %s.%s", key.refFields[i], from,
+        join += Format(" and P.%s = %s.%s", connection.Dialect().reachable(connection, table, key.refFields[i]), from,
                        connection.Dialect().reachable(connection, key.table, key.fields[i]));
       }
       uses.push_back(Format("exists (select 1 from %s where exists (select 1 from %s P where %s%s))", from, table,

@@ -322,10 +322,14 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   const auto key = catalog_.primaryKey(table);
   const Names keyFields = key ? key->fields : Names{};
   const bool large = column.type == Blob || column.type == Clob;
+  Names reachedKey;
+  for (const Name& field : keyFields) reachedKey.push_back(dialect_.reachable(connection_, table, field));
+  const std::string reached = dialect_.reachable(connection_, table, column.name);
+  const std::string from = dialect_.reachable(connection_, table);
   const std::string values =
-      key ? Format("select %s, %s from %s where %s is not null order by %s", Join(keyFields, ", "), column.name, table,
-                   column.name, Join(keyFields, ", "))
-          : Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", column.name, table);
+      key ? Format("select %s, %s from %s where %s is not null order by %s", Join(reachedKey, ", "), reached, from,
+                   reached, Join(reachedKey, ", "))
+          : Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", reached, from);
   constexpr std::size_t named = 3;
   std::vector<std::string> told;
   int refused = 0;

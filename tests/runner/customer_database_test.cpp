@@ -361,12 +361,11 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   auto before = contents();
   std::string report = fails("upgrade", "--without-tables");
   EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
-  EXPECT_THAT(
-      report,
-      HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
-                "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the view "
-                "CLI_SITUACOES, which reads it, the column CATSITGERADORADOENCA.CLI_NOTA (1 rows with a value), "
-                "the check CLI_CKSITUACAO.\n    Nothing was changed"));
+  EXPECT_THAT(report,
+              HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
+                        "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the view "
+                        "CLI_SITUACOES, which reads it, the column CATSITGERADORADOENCA.CLI_NOTA (1 row with a value), "
+                        "the check CLI_CKSITUACAO.\n    Nothing was changed"));
   EXPECT_EQ(release(), "21.9.0");
   EXPECT_EQ(difference(before, contents()), "");
   execute("drop view CLI_SITUACOES");
