@@ -51,6 +51,29 @@ std::string wholeText(const std::exception& error) {
   return text;
 }
 
+/// The first rows of `table` that `where` picks, each by its primary key ("(K = 1), (K = 2)"), and "..." where there
+/// are more.
+std::string keysOfRows(TnSQLConnection& connection, const Name& table, const Key& primary, const std::string& where) {
+  const Dialect& dialect = connection.Dialect();
+  Names keyFields;
+  for (const Name& field : primary.fields) keyFields.push_back(dialect.reachable(connection, table, field));
+  constexpr int named = 3;
+  const std::string select = Format("select %s from %s where %s order by %0:s", Join(keyFields, ", "),
+                                    dialect.reachable(connection, table), where);
+  std::vector<std::string> keys;
+  for (const Registro& row : drops::asked(connection, dialect.limitRows(select, std::to_string(named + 1)))) {
+    if (std::ssize(keys) == named) {
+      keys.emplace_back("...");
+      break;
+    }
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < primary.fields.size(); ++i)
+      parts.push_back(Format("%s = %s", primary.fields[i], row.Fields()[i].AsString()));
+    keys.push_back("(" + Join(parts, ", ") + ")");
+  }
+  return Join(keys, ", ");
+}
+
 /// The rows of `table` whose values repeat under the unique `key`, a few of them, each with its value and the primary
 /// keys of its rows; empty where none repeats. A row with a null in the key repeats nothing.
 std::string repeatedUnder(TnSQLConnection& connection, const Catalog& catalog, const Key& key) {
@@ -79,24 +102,7 @@ std::string repeatedUnder(TnSQLConnection& connection, const Catalog& catalog, c
       same.push_back(Format("%s = %s", fields[i], ValorParaSQL(value)));
     }
     std::string rows = Format("(%s) in %s rows", Join(values, ", "), row["N"].AsString());
-    if (primary) {
-      Names keyFields;
-      for (const Name& field : primary->fields) keyFields.push_back(dialect.reachable(connection, key.table, field));
-      const std::string select = Format("select %s from %s where %s order by %s", Join(keyFields, ", "), table,
-                                        Join(same, " and "), Join(keyFields, ", "));
-      std::vector<std::string> keys;
-      for (const Registro& each : connection.Query(dialect.limitRows(select, std::to_string(named + 1)))) {
-        if (std::ssize(keys) == named) {
-          keys.push_back("...");
-          break;
-        }
-        std::vector<std::string> parts;
-        for (std::size_t i = 0; i < primary->fields.size(); ++i)
-          parts.push_back(Format("%s = %s", primary->fields[i], each.Fields()[i].AsString()));
-        keys.push_back("(" + Join(parts, ", ") + ")");
-      }
-      rows += ": " + Join(keys, ", ");
-    }
+    if (primary) rows += ": " + keysOfRows(connection, key.table, *primary, Join(same, " and "));
     told.push_back(rows);
   }
   if (told.empty()) return {};
@@ -339,24 +345,7 @@ std::string rowsTooLongForAnIndex(TnSQLConnection& connection, const Catalog& ca
   // Named by their key, and never by the values, which are long.
   const auto primary = catalog.primaryKey(table);
   if (!primary) return drops::rowsCounted(connection, written, picked) + " row(s)";
-  Names keyFields;
-  for (const Name& field : primary->fields) keyFields.push_back(dialect.reachable(connection, table, field));
-  constexpr int named = 3;
-  std::vector<std::string> rows;
-  for (const Registro& row : drops::asked(
-           connection,
-           dialect.limitRows(Format("select %s from %s where %s order by %0:s", Join(keyFields, ", "), written, picked),
-                             std::to_string(named + 1)))) {
-    if (std::ssize(rows) == named) {
-      rows.emplace_back("and others");
-      break;
-    }
-    std::vector<std::string> values;
-    for (std::size_t i = 0; i < primary->fields.size(); ++i)
-      values.push_back(Format("%s = %s", primary->fields[i], row.Fields()[i].AsString()));
-    rows.push_back("(" + Join(values, ", ") + ")");
-  }
-  return Join(rows, ", ");
+  return keysOfRows(connection, table, *primary, picked);
 }
 
 /// The indices and unique keys that the running release makes over the customer's columns as it finds them, and that

@@ -1,6 +1,7 @@
 // What a release makes meets what the customer made before it: rows that repeat under a unique key that it makes over
-// them, and objects of the customer's under the names that it gives its own. Either stops the release before its first
-// change, naming them, and the release goes through once the customer has done what the stop says.
+// them, objects of the customer's under the names that it gives its own, and widths and values that an index that it
+// makes could not hold. Each stops the release before its first change, naming them, and the release goes through once
+// the customer has done what the stop says.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -21,6 +22,24 @@ class ReleasesOwnNames : public CustomerObjectsFixture {
       if (!line.empty() && line.find(" DBMIG_") == std::string::npos) lines += line + "\n";
     }
     return lines;
+  }
+
+  /// A text of `length` letters and digits that a server's compression cannot shorten much.
+  static std::string scattered(int length) {
+    constexpr std::string_view symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string text;
+    unsigned state = 12345;
+    for (int i = 0; i < length; ++i) {
+      state = state * 1103515245U + 12345U;
+      text += symbols[(state >> 16) % symbols.size()];
+    }
+    return text;
+  }
+
+  /// Whether the database has the index.
+  bool hasIndex(const std::string& name) const {
+    return query(onFirebird() ? Format("select count(*) from RDB$INDICES where RDB$INDEX_NAME = '%s'", name)
+                              : Format("select count(*) from pg_indexes where indexname = lower('%s')", name)) == "1";
   }
 };
 
@@ -154,6 +173,51 @@ TEST_P(ReleasesOwnNames, ACustomersRoutineUnderTheNameOfOneThatTheReleaseMakesSt
   execute("insert into CLI_AGENDA (ID) values (1)");
   EXPECT_EQ(query("select NOTA from CLI_AGENDA where ID = 1"), "do cliente");
   EXPECT_EQ(query("select count(*) from pg_proc where proname = 'jobagendabi_jobagenda'"), "1");
+}
+
+// 21.8.0 makes IXPESSOAINSCFEDSIGLAEST over PESSOA (INSCRFEDERAL, SIGLAESTADO) after steps of its own over other
+// tables. The customer made INSCRFEDERAL varchar(4000), and one person's holds 3,000 characters.
+TEST_P(ReleasesOwnNames, AnIndexThatTheServerWouldRefuseStopsTheReleaseBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.7.2 --without-tables");
+  execute("alter table PESSOA alter INSCRFEDERAL type varchar(4000)");
+  const std::string longValue = scattered(3000);
+  execute(
+      Format("insert into PESSOA (CODIGOPESSOA, INSCRFEDERAL, SIGLAESTADO, NOMEPESSOA) values (9001, '%s', 'SP', "
+             "'Pessoa do cliente')",
+             longValue));
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.8.0 --without-tables");
+
+  EXPECT_THAT(output, AllOf(HasSubstr("this release makes the index IXPESSOAINSCFEDSIGLAEST on PESSOA over "
+                                      "INSCRFEDERAL, SIGLAESTADO"),
+                            HasSubstr("Nothing was changed")))
+      << ending(output);
+  if (onFirebird()) {
+    EXPECT_THAT(output, HasSubstr("the widths that the columns have (INSCRFEDERAL varchar(4000)")) << ending(output);
+  } else {
+    // The row is named by its key, not by where the server keeps it, and its value is not shown.
+    EXPECT_THAT(output, AllOf(HasSubstr("(CODIGOPESSOA = 9001)"), Not(HasSubstr("tuple")),
+                              Not(HasSubstr(longValue.substr(0, 40)))))
+        << ending(output);
+  }
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+  EXPECT_FALSE(hasIndex("DBMIG_PROVA_INDICE"));
+
+  // Firebird narrows a text only through a new column; PostgreSQL takes the width, with a shorter value.
+  execute("update PESSOA set INSCRFEDERAL = '12.345.678/0001-90' where CODIGOPESSOA = 9001");
+  if (onFirebird()) {
+    execute("alter table PESSOA add INSCRCURTA varchar(40)");
+    execute("update PESSOA set INSCRCURTA = INSCRFEDERAL");
+    execute("alter table PESSOA drop INSCRFEDERAL");
+    execute("alter table PESSOA alter INSCRCURTA to INSCRFEDERAL");
+  }
+  succeeds("upgrade", "--to 21.8.0 --without-tables");
+  EXPECT_EQ(release(), "21.8.0");
+  EXPECT_TRUE(hasIndex("IXPESSOAINSCFEDSIGLAEST"));
+  EXPECT_EQ(query("select INSCRFEDERAL || ' ' || SIGLAESTADO from PESSOA where CODIGOPESSOA = 9001"),
+            "12.345.678/0001-90 SP");
 }
 
 }  // namespace
