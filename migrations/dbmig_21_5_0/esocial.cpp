@@ -1,6 +1,7 @@
 #include "host/esocial.h"
 
 #include "frame/leiaute_esocial.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -57,11 +58,24 @@ void AtivarTabelaDadosS2210(TnDMConvBase& dm) {
                TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao)),
         {neKeyViolation});
     dm.IncProgresso("Removendo evento S-2210 na tabela ESOCIALDADOS...");
-    dm.ExecutarSQL(
-        "DELETE FROM ESOCIALDADOS WHERE EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
+    constexpr std::string_view doS2210 =
+        "EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
         "AND EST.CODIGOEMPRESA = ESOCIALDADOS.CODIGOEMPRESA "
-        "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)",
-        {neKeyViolation});
+        "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)";
+    // The data that the transactions of the event held go with them, told by transaction, in the transaction of the
+    // delete.
+    const std::int64_t dados = ExecutarSQL(Format("select count(*) as VALOR from ESOCIALDADOS where %s", doS2210))
+                                   .First()["VALOR"]
+                                   .AsInteger();
+    if (dados > 0) {
+      const Nomeados transacoes = NomearLinhas(Format(
+          "select distinct CODIGOEMPRESA, CODIGOESOCIALTRANSACAO from ESOCIALDADOS where %s order by 1, 2", doS2210));
+      Avisar(
+          Format("ESOCIALDADOS: os dados do evento S-2210 passam à sua própria tabela; %d dado(s) de %d "
+                 "transação(ões) S-2210 foram excluídos (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO: %s).",
+                 dados, transacoes.Quantidade(), transacoes.Texto()));
+    }
+    dm.ExecutarSQL(Format("DELETE FROM ESOCIALDADOS WHERE %s", doS2210), {neKeyViolation});
   });
 }
 

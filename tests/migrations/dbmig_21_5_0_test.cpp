@@ -80,6 +80,21 @@ TEST_P(Release_21_5_0, OnlyTheGenericDataOfS2210IsRemoved) {
   EXPECT_EQ(row("select UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where EVENTO = 'S-2210'"), "1");
 }
 
+// The data of a work-accident report that the customer keeps under its transaction go, told by the transaction.
+TEST_P(Release_21_5_0, TheDataOfTheS2210TransactionsThatGoAreTold) {
+  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
+         {{1, 22101, "S-2210", 6}});
+  insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
+         {{1, 22101, "dtAcid", "2021-03-09"}, {1, 22101, "dscLesao", "Corte na mão esquerda"}});
+
+  upgrade();
+
+  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 22101"), 0);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALDADOS: os dados do evento S-2210 passam à sua própria "
+                                                "tabela; 2 dado(s) de 1 transação(ões) S-2210 foram excluídos"),
+                                      HasSubstr("(1, 22101)"))));
+}
+
 TEST_P(Release_21_5_0, ADescribedScheduleMarksEveryScheduleOfItsContract) {
   insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {{1, 901}, {1, 902}});
   insert("FUNCESCALA", "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, TIPOJORNADA, DESCRTIPOJORNADA",
