@@ -1,6 +1,7 @@
 #include "host/esocial.h"
 
 #include "frame/leiaute_esocial.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -51,17 +52,40 @@ void AtivarTabelaDadosS2210(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando evento S-2210 na tabela ESOCIALPRECED...");
-    dm.ExecutarSQL(
-        Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %0:s WHERE ESCRITURACAO = %0:s AND EVENTO = %1:s",
-               TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo),
-               TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao)),
-        {neKeyViolation});
+    const std::string sim = TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo);
+    const std::string doS2210 =
+        Format("ESCRITURACAO = %s AND EVENTO = %s", sim,
+               TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao));
+    for (const Registro& antes :
+         ExecutarSQL(Format("SELECT UTILIZANOVAESTRUTURADADOS FROM ESOCIALPRECED WHERE %s AND "
+                            "(UTILIZANOVAESTRUTURADADOS IS NULL OR UTILIZANOVAESTRUTURADADOS <> %s)",
+                            doS2210, FormatSQL("%s", sim)))) {
+      const Variant& valor = antes["UTILIZANOVAESTRUTURADADOS"];
+      Avisar(
+          Format("ESOCIALPRECED: o evento S-2210 passou a usar a sua própria tabela, ESOCIALDADOSS2210 "
+                 "(UTILIZANOVAESTRUTURADADOS era %s e passou a ser %s).",
+                 valor.IsNull() ? std::string("vazio") : valor.AsString(), sim));
+    }
+    dm.ExecutarSQL(Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %s WHERE %s", sim, doS2210),
+                   {neKeyViolation});
     dm.IncProgresso("Removendo evento S-2210 na tabela ESOCIALDADOS...");
-    dm.ExecutarSQL(
-        "DELETE FROM ESOCIALDADOS WHERE EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
+    // The event's own table holds only which accident report a transaction carries, and nothing says which report
+    // the generic data meant: it goes without passing there, and the user is told whose it was.
+    constexpr std::string_view doEvento =
+        "FROM ESOCIALDADOS WHERE EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
         "AND EST.CODIGOEMPRESA = ESOCIALDADOS.CODIGOEMPRESA "
-        "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)",
-        {neKeyViolation});
+        "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)";
+    const Nomeados transacoes =
+        NomearLinhas(Format("SELECT DISTINCT CODIGOEMPRESA, CODIGOESOCIALTRANSACAO %s ORDER BY 1, 2", doEvento));
+    if (!transacoes.Vazio()) {
+      Avisar(
+          Format("ESOCIALDADOS: os %s dado(s) genérico(s) de %d transação(ões) do evento S-2210 foram excluídos sem "
+                 "passar para a tabela ESOCIALDADOSS2210, que guarda só a CAT de cada transação "
+                 "(CODIGOEMPRESA, CODIGOESOCIALTRANSACAO: %s).",
+                 ExecutarSQL(Format("SELECT COUNT(*) AS QUANTOS %s", doEvento)).First()["QUANTOS"],
+                 transacoes.Quantidade(), transacoes.Texto()));
+    }
+    dm.ExecutarSQL(Format("DELETE %s", doEvento), {neKeyViolation});
   });
 }
 
