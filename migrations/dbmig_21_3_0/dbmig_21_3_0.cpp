@@ -140,13 +140,20 @@ void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Removendo Configurações CFGUSUARIO TnCtbDPConsultaContaCtb...");
   const std::string daGrade = FormatSQL("NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView");
-  if (const std::int64_t usuarios = nDMSQLDataSet.PegarQtdRegistro("CFGUSUARIO", "*", daGrade); usuarios > 0) {
-    Avisar(
-        Format("CFGUSUARIO: a grade da consulta de contas contábeis mudou, e a configuração que %d usuário(s) "
-               "tinham dela foi excluída; ela volta ao padrão.",
-               usuarios));
-  }
-  ExecutarEmTransacao(dm, Format("delete from CFGUSUARIO where %s", daGrade));
+  EmTransacao(dm, [&] {
+    Nomeados usuarios;
+    for (const Registro& usuario : ExecutarSQL(
+             Format("SELECT DISTINCT CODIGOUSUARIO FROM CFGUSUARIO WHERE %s ORDER BY CODIGOUSUARIO", daGrade))) {
+      usuarios.Incluir(usuario["CODIGOUSUARIO"].AsString());
+    }
+    if (!usuarios.Vazio()) {
+      Avisar(
+          Format("CFGUSUARIO: a grade da consulta de contas contábeis mudou, e a configuração que %d usuário(s) "
+                 "tinham dela foi excluída; ela volta ao padrão (CODIGOUSUARIO: %s).",
+                 usuarios.Quantidade(), usuarios.Texto()));
+    }
+    dm.ExecutarSQL(Format("delete from CFGUSUARIO where %s", daGrade));
+  });
 }
 
 // The lesson type leaves the key, so that "none" can be null instead of a 0 that no PROFTIPOAULA row has.

@@ -52,30 +52,40 @@ void AtivarTabelaDadosS2210(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   EmTransacao(dm, [&] {
     dm.IncProgresso("Atualizando evento S-2210 na tabela ESOCIALPRECED...");
-    dm.ExecutarSQL(
-        Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %0:s WHERE ESCRITURACAO = %0:s AND EVENTO = %1:s",
-               TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo),
-               TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao)),
-        {neKeyViolation});
+    const std::string sim = TnNaoSimEnum::ValorParaSQL(TnNaoSim::Sim, TnTypeInfo::Codigo);
+    const std::string doS2210 =
+        Format("ESCRITURACAO = %s AND EVENTO = %s", sim,
+               TnEsocialEventoEnum::ValorParaSQL(TneSocialEvento::S2210, TnTypeInfo::Descricao));
+    for (const Registro& antes :
+         ExecutarSQL(Format("SELECT UTILIZANOVAESTRUTURADADOS FROM ESOCIALPRECED WHERE %s AND "
+                            "(UTILIZANOVAESTRUTURADADOS IS NULL OR UTILIZANOVAESTRUTURADADOS <> %s)",
+                            doS2210, FormatSQL("%s", sim)))) {
+      const Variant& valor = antes["UTILIZANOVAESTRUTURADADOS"];
+      Avisar(
+          Format("ESOCIALPRECED: o evento S-2210 passou a usar a sua própria tabela, ESOCIALDADOSS2210 "
+                 "(UTILIZANOVAESTRUTURADADOS era %s e passou a ser %s).",
+                 valor.IsNull() ? std::string("vazio") : valor.AsString(), sim));
+    }
+    dm.ExecutarSQL(Format("UPDATE ESOCIALPRECED SET UTILIZANOVAESTRUTURADADOS = %s WHERE %s", sim, doS2210),
+                   {neKeyViolation});
     dm.IncProgresso("Removendo evento S-2210 na tabela ESOCIALDADOS...");
-    constexpr std::string_view doS2210 =
-        "EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
+    // The event's own table holds only which accident report a transaction carries, and nothing says which report
+    // the generic data meant: it goes without passing there, and the user is told whose it was.
+    constexpr std::string_view doEvento =
+        "FROM ESOCIALDADOS WHERE EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.EVENTO = 'S-2210' "
         "AND EST.CODIGOEMPRESA = ESOCIALDADOS.CODIGOEMPRESA "
         "AND EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO)";
-    // The data that the transactions of the event held go with them, told by transaction, in the transaction of the
-    // delete.
-    const std::int64_t dados = ExecutarSQL(Format("select count(*) as VALOR from ESOCIALDADOS where %s", doS2210))
-                                   .First()["VALOR"]
-                                   .AsInteger();
-    if (dados > 0) {
-      const Nomeados transacoes = NomearLinhas(Format(
-          "select distinct CODIGOEMPRESA, CODIGOESOCIALTRANSACAO from ESOCIALDADOS where %s order by 1, 2", doS2210));
+    const Nomeados transacoes =
+        NomearLinhas(Format("SELECT DISTINCT CODIGOEMPRESA, CODIGOESOCIALTRANSACAO %s ORDER BY 1, 2", doEvento));
+    if (!transacoes.Vazio()) {
       Avisar(
-          Format("ESOCIALDADOS: os dados do evento S-2210 passam à sua própria tabela; %d dado(s) de %d "
-                 "transação(ões) S-2210 foram excluídos (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO: %s).",
-                 dados, transacoes.Quantidade(), transacoes.Texto()));
+          Format("ESOCIALDADOS: os %s dado(s) genérico(s) de %d transação(ões) do evento S-2210 foram excluídos sem "
+                 "passar para a tabela ESOCIALDADOSS2210, que guarda só a CAT de cada transação "
+                 "(CODIGOEMPRESA, CODIGOESOCIALTRANSACAO: %s).",
+                 ExecutarSQL(Format("SELECT COUNT(*) AS QUANTOS %s", doEvento)).First()["QUANTOS"],
+                 transacoes.Quantidade(), transacoes.Texto()));
     }
-    dm.ExecutarSQL(Format("DELETE FROM ESOCIALDADOS WHERE %s", doS2210), {neKeyViolation});
+    dm.ExecutarSQL(Format("DELETE %s", doEvento), {neKeyViolation});
   });
 }
 

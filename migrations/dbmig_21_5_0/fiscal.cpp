@@ -1,5 +1,7 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/sistemas_iss.h"
+#include "host/named_rows.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void AmpliarDescricaoCaracteristica(TnDMConvBase& dm) {
@@ -29,8 +31,20 @@ void InserirCampoVersaoISS85(TnDMConvBase& dm) {
 void AtualizarLeiauteReinf(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando versão do leiaute do EFD-Reinf.");
-  ExecutarEmTransacao(dm, "UPDATE OPCAOSISTEMA SET VERSAOLEIAUTEEFDREINF = 6 WHERE VERSAOLEIAUTEEFDREINF <> 6",
-                      {neKeyViolation});
+  // Every company sends in the new layout: a version that the user had chosen gives way, and is told.
+  EmTransacao(dm, [&] {
+    if (const Nomeados outras = NomearLinhas(
+            "SELECT CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF FROM OPCAOSISTEMA WHERE VERSAOLEIAUTEEFDREINF <> 6 "
+            "ORDER BY CODIGOOPCAOSISTEMA");
+        !outras.Vazio()) {
+      Avisar(
+          Format("OPCAOSISTEMA: a versão do leiaute do EFD-Reinf (VERSAOLEIAUTEEFDREINF) passou a ser 6 em %d "
+                 "registro(s) que tinham outra (CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF: %s).",
+                 outras.Quantidade(), outras.Texto()));
+    }
+    dm.ExecutarSQL("UPDATE OPCAOSISTEMA SET VERSAOLEIAUTEEFDREINF = 6 WHERE VERSAOLEIAUTEEFDREINF <> 6",
+                   {neKeyViolation});
+  });
 }
 
 void RenomearOperacao2772(TnDMConvBase& dm) {

@@ -1,4 +1,6 @@
 #include "frame/visao_funcionario.h"
+#include "host/named_rows.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void AmpliarNumeroConta(TnDMConvBase& dm) {
@@ -46,7 +48,21 @@ void PreencherContratoHolerite(TnDMConvBase& dm) {
 void DesligarValidacaoSaldo(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Ajustando Valor do Campo VALIDARSALDO na tabela CFGCONCILIACAOBANCARIA...");
-  ExecutarEmTransacao(
-      dm, "UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = 0 WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACAOVAN)",
-      {neKeyViolation});
+  // Without a VAN there is no statement to check the balance against, so the check goes off, even where the user had
+  // switched it on: those configurations are told with the value they held.
+  EmTransacao(dm, [&] {
+    if (const Nomeados ligadas = NomearLinhas(
+            "SELECT CODIGOEMPRESA, SEQ, VALIDARSALDO FROM CFGCONCILIACAOBANCARIA WHERE VALIDARSALDO <> '0' "
+            "AND NOT EXISTS (SELECT 1 FROM CONFIGURACAOVAN) ORDER BY CODIGOEMPRESA, SEQ");
+        !ligadas.Vazio()) {
+      Avisar(
+          Format("CFGCONCILIACAOBANCARIA: não há configuração de VAN (CONFIGURACAOVAN), e a validação do saldo "
+                 "(VALIDARSALDO) passou a ser 0 em %d configuração(ões) da conciliação bancária que tinham outro "
+                 "valor (CODIGOEMPRESA, SEQ, VALIDARSALDO: %s).",
+                 ligadas.Quantidade(), ligadas.Texto()));
+    }
+    dm.ExecutarSQL(
+        "UPDATE CFGCONCILIACAOBANCARIA SET VALIDARSALDO = 0 WHERE NOT EXISTS (SELECT 1 FROM CONFIGURACAOVAN)",
+        {neKeyViolation});
+  });
 }

@@ -1,3 +1,4 @@
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarTabelaAmbientesOrganograma(TnDMConvBase& dm) {
@@ -115,14 +116,33 @@ void AlterarDatasFaseamento(TnDMConvBase& dm) {
       {2, 9, 4, 2021y / 1 / 10},
   };
 
+  const auto dia = [](const Variant& valor) {
+    return valor.IsNull() ? std::string("nenhuma") : DateToStr(valor.AsDate());
+  };
+
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando Datas de Faseamento...");
   EmTransacao(dm, [&] {
+    // The dates are the calendar's, but a customer may have set others: those that move are told with what they held.
+    Nomeados movidas;
     for (const auto& [ambiente, faseamento, tipoEvento, dataEnvio, data] : fases) {
+      for (const Registro& fase : ExecutarSQL(FormatSQL(
+               "SELECT DATAENVIO, DATA FROM ESOCIALFASEAMENTO WHERE TIPOAMBIENTE = %s AND CODIGOFASEAMENTO = %s "
+               "AND TIPOEVENTO = %s AND (DATAENVIO IS NULL OR DATA IS NULL OR DATAENVIO <> %s OR DATA <> %s)",
+               ambiente, faseamento, tipoEvento, dataEnvio, data))) {
+        movidas.Incluir(Format("ambiente %d, faseamento %d, evento %d: envio %s e data %s", ambiente, faseamento,
+                               tipoEvento, dia(fase["DATAENVIO"]), dia(fase["DATA"])));
+      }
       dm.ExecutarSQL(FormatSQL("UPDATE ESOCIALFASEAMENTO SET DATAENVIO = %s, DATA = %s "
                                "WHERE TIPOAMBIENTE = %s AND CODIGOFASEAMENTO = %s AND TIPOEVENTO = %s",
                                dataEnvio, data, ambiente, faseamento, tipoEvento),
                      {neKeyViolation, neForeignKey});
+    }
+    if (!movidas.Vazio()) {
+      Avisar(
+          Format("ESOCIALFASEAMENTO: %d data(s) de faseamento do eSocial passaram às do calendário atual; tinham: "
+                 "%s.",
+                 movidas.Quantidade(), movidas.Texto("; ")));
     }
   });
 }

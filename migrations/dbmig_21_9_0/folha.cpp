@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -52,12 +53,21 @@ void AnteciparInicioPPP(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando DATAINICIOPPPSST  na Tabela CFGPPPSST...");
   // A company that has both dates would break the key, and so void the update for every company.
-  ExecutarEmTransacao(dm,
-                      FormatSQL("UPDATE CFGPPPSST SET DATAINICIOPPPSST = %0:s WHERE DATAINICIOPPPSST = %1:s "
-                                "AND NOT EXISTS (SELECT 1 FROM CFGPPPSST C "
-                                "WHERE C.CODIGOEMPRESA = CFGPPPSST.CODIGOEMPRESA AND C.DATAINICIOPPPSST = %0:s)",
-                                1900y / 1 / 1, 1990y / 1 / 1),
-                      {neKeyViolation});
+  const std::string semAmbas = FormatSQL(
+      "DATAINICIOPPPSST = %1:s AND NOT EXISTS (SELECT 1 FROM CFGPPPSST C "
+      "WHERE C.CODIGOEMPRESA = CFGPPPSST.CODIGOEMPRESA AND C.DATAINICIOPPPSST = %0:s)",
+      1900y / 1 / 1, 1990y / 1 / 1);
+  EmTransacao(dm, [&] {
+    // The start is a date of the settings that the user may have kept: the settings whose start moves are told.
+    if (const RegistrosNomeados configuracoes = NomearRegistros("CFGPPPSST", semAmbas); !configuracoes.linhas.Vazio()) {
+      Avisar(
+          Format("CFGPPPSST: %d configuração(ões) do PPP e do SST que começavam em 01/01/1990 passaram a começar "
+                 "em 01/01/1900%s.",
+                 configuracoes.linhas.Quantidade(), configuracoes.Texto()));
+    }
+    dm.ExecutarSQL(FormatSQL("UPDATE CFGPPPSST SET DATAINICIOPPPSST = %s WHERE ", 1900y / 1 / 1) + semAmbas,
+                   {neKeyViolation});
+  });
 }
 
 void CriarTabelasEtapasImportacao(TnDMConvBase& dm) {

@@ -6,6 +6,7 @@
 #include "frame/operacoes_fiscais.h"
 #include "host/code_lists.h"
 #include "host/code_texts.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 namespace {
@@ -157,9 +158,9 @@ void ExcluirRetornosESocialLotacao(TnDMConvBase& dm) {
                                "ESOCIALRET5013IDEESTABLOT"}) {
       dm.IncProgresso(Format("Excluindo Registros da Tabela %s...", tabela));
       constexpr std::string_view lotacaoDoESocial = "{LOCATE('ESOCIAL', {UCASE(CODLOTACAO)})} = 1";
-      if (const std::int64_t retornos = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", lotacaoDoESocial); retornos > 0) {
-        Avisar(Format("%s: %d retorno(s) do eSocial de lotações cujo código começa com \"eSocial\" excluído(s).",
-                      tabela, retornos));
+      if (const RegistrosNomeados retornos = NomearRegistros(tabela, lotacaoDoESocial); !retornos.linhas.Vazio()) {
+        Avisar(Format("%s: %d retorno(s) do eSocial de lotações cujo código começa com \"eSocial\" excluído(s)%s.",
+                      tabela, retornos.linhas.Quantidade(), retornos.Texto()));
       }
       dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, lotacaoDoESocial), {neKeyViolation});
     }

@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "host/notices.h"
+
 namespace {
 
 constexpr std::string_view camposTransacao = "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO";
@@ -129,6 +131,46 @@ std::vector<Linha> Linhas(const EventoReinf& evento, std::span<const TipoCampo> 
   return linhas;
 }
 
+/// The fields of the instances that the event's table has no column for, each with the instances that held it.
+class CamposDeixados {
+ public:
+  explicit CamposDeixados(const EventoReinf& evento) {
+    for (const CampoReinf& campo : evento.campos)
+      levados_.emplace(campo.chave != nullptr ? campo.chave : campo.coluna.name);
+  }
+
+  void Incluir(Transacao transacao, const Instancia& instancia) {
+    for (auto dado = instancia.begin(); dado != instancia.end(); dado = instancia.upper_bound(dado->first)) {
+      if (levados_.contains(dado->first)) continue;
+      Deixado& deixado = deixados_[dado->first];
+      deixado.linhas += static_cast<std::int64_t>(instancia.count(dado->first));
+      deixado.transacoes.Incluir(Format("(%d, %d)", transacao.first, transacao.second));
+    }
+  }
+
+  /// The move deletes the whole instance from the store, these fields with it: the user is told which went.
+  void Avisar(const EventoReinf& evento) const {
+    if (deixados_.empty()) return;
+    std::vector<std::string> campos;
+    for (const auto& [campo, deixado] : deixados_) {
+      campos.push_back(Format("%s, %d linha(s) de %d transação(ões) (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO: %s)", campo,
+                              deixado.linhas, deixado.transacoes.Quantidade(), deixado.transacoes.Texto()));
+    }
+    ::Avisar(
+        Format("ESOCIALDADOS: as transações do evento %s passaram para a tabela %s, que não tem estes campos, e "
+               "os seus valores foram excluídos com elas: %s.",
+               Codigo(evento), Tabela(evento), Join(campos, "; ")));
+  }
+
+ private:
+  struct Deixado {
+    std::int64_t linhas = 0;
+    Nomeados transacoes;
+  };
+  std::set<std::string, std::less<>> levados_;
+  std::map<std::string, Deixado> deixados_;
+};
+
 }  // namespace
 
 void ConverterEventoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
@@ -158,9 +200,13 @@ void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
   EmTransacao(dm, [&] {
     const TnClientDataSet dados = LerDados(evento);
     // A value that cannot be read or does not fit stops the move before any row of it is written.
+    CamposDeixados deixados(evento);
     ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
-      if (Completa(evento, instancia)) Linhas(evento, tipos, transacao, instancia);
+      if (!Completa(evento, instancia)) return;
+      Linhas(evento, tipos, transacao, instancia);
+      deixados.Incluir(transacao, instancia);
     });
+    deixados.Avisar(evento);
     constexpr std::size_t porLote = 1000;
     TConvBlockCommand lote;
     std::size_t comandos = 0;

@@ -118,5 +118,19 @@ TEST_P(Release_21_3_0, VacationDiscountsThatOnlyTheLessonTypeToldApartStopTheRel
             (Rows{"1|0|3450.75", "2|1|120", "2|7|99"}));
 }
 
+// The users whose layout of the accounts grid goes are named; their other settings stay.
+TEST_P(Release_21_3_0, TheUsersWhoseAccountsGridLayoutGoesAreNamed) {
+  insert("CFGUSUARIO", "CODIGOUSUARIO, NOMEOBJETO, CONFIGURACAO",
+         {{907, "nCtbDPConsultaContaCtbcxGridDBTableView", "<grade/>"},
+          {908, "nCtbDPConsultaContaCtbcxGridDBTableView", Null},
+          {907, "nCtbDPOutraConsulta", "<outra/>"}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOUSUARIO, NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO > 900"),
+            Rows{"907|nCtbDPOutraConsulta"});
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO:"), HasSubstr("907, 908)."))));
+}
+
 }  // namespace
 }  // namespace tests

@@ -65,5 +65,19 @@ TEST_P(CustomerRows_21_5_0, AReasonEndedWithinTheWeekKeepsItsStartAndIsTold) {
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVOAFASTAMENTO"), HasSubstr("96"))));
 }
 
+// Every company sends in layout 6 of the EFD-Reinf: a version that the user had chosen goes, and is told; none stays
+// none.
+TEST_P(CustomerRows_21_5_0, AReinfLayoutOfTheCustomersIsToldWhenItGoes) {
+  execute("update OPCAOSISTEMA set VERSAOLEIAUTEEFDREINF = 5 where CODIGOOPCAOSISTEMA = 1");
+  insert("OPCAOSISTEMA", "CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF", {{2, 7}, {3, Null}, {4, 6}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select VERSAOLEIAUTEEFDREINF from OPCAOSISTEMA order by CODIGOOPCAOSISTEMA"),
+            (Rows{"6", "6", "NULL", "6"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("VERSAOLEIAUTEEFDREINF"), HasSubstr("em 2 registro(s)"),
+                                      HasSubstr(": (1, 5), (2, 7))"))));
+}
+
 }  // namespace
 }  // namespace tests

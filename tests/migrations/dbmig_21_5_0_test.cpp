@@ -68,31 +68,25 @@ TEST_P(Release_21_5_0, TheProfileSettingFollowsACompanysLatestPayrollSettings) {
             (Rows{"91|0", "92|1"}));
 }
 
-TEST_P(Release_21_5_0, OnlyTheGenericDataOfS2210IsRemoved) {
+// The generic data of the accident reports goes, told by transaction; that of other events stays.
+TEST_P(Release_21_5_0, OnlyTheGenericDataOfS2210IsRemovedAndToldByTransaction) {
   insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
-         {{1, 90001, "S-2210", 6}, {1, 90002, "S-2230", 6}});
+         {{1, 90001, "S-2210", 6}, {1, 90002, "S-2230", 6}, {1, 90003, "S-2210", 6}, {1, 90004, "S-2210", 6}});
   insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
-         {{1, 90001, "SEQ", "1"}, {1, 90002, "SEQ", "1"}});
+         {{1, 90001, "SEQ", "1"},
+          {1, 90002, "SEQ", "1"},
+          {1, 90003, "dtAcid", "2021-03-09"},
+          {1, 90003, "dscLesao", "Corte na mão esquerda"},
+          {1, 90003, "tpAcid", Null}});
+  execute("update ESOCIALPRECED set UTILIZANOVAESTRUTURADADOS = '0' where EVENTO = 'S-2210'");
 
   upgrade();
 
   EXPECT_EQ(row("select CODIGOESOCIALTRANSACAO from ESOCIALDADOS where CODIGOESOCIALTRANSACAO > 90000"), "90002");
   EXPECT_EQ(row("select UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where EVENTO = 'S-2210'"), "1");
-}
-
-// The data of a work-accident report that the customer keeps under its transaction go, told by the transaction.
-TEST_P(Release_21_5_0, TheDataOfTheS2210TransactionsThatGoAreTold) {
-  insert("ESOCIALTRANSACAO", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, VERSAOLEIAUTEESOCIAL",
-         {{1, 22101, "S-2210", 6}});
-  insert("ESOCIALDADOS", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR",
-         {{1, 22101, "dtAcid", "2021-03-09"}, {1, 22101, "dscLesao", "Corte na mão esquerda"}});
-
-  upgrade();
-
-  EXPECT_EQ(count("ESOCIALDADOS", "CODIGOESOCIALTRANSACAO = 22101"), 0);
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALDADOS: os dados do evento S-2210 passam à sua própria "
-                                                "tabela; 2 dado(s) de 1 transação(ões) S-2210 foram excluídos"),
-                                      HasSubstr("(1, 22101)"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALPRECED"), HasSubstr("era 0 e passou a ser 1"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("os 4 dado(s)"), HasSubstr("2 transação(ões) do evento S-2210"),
+                                      HasSubstr("(1, 90001), (1, 90003))"))));
 }
 
 TEST_P(Release_21_5_0, ADescribedScheduleMarksEveryScheduleOfItsContract) {

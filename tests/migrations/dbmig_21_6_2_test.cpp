@@ -40,14 +40,20 @@ TEST_P(Release_21_6_2, TheLayoutImportJoinsTheImportJobOnlyWhereThereIsOne) {
   EXPECT_EQ(count("JOBOBJETO", object), 0);
 }
 
+// A check that the user had on and that goes off is told with the value it held.
 TEST_P(Release_21_6_2, TheBalanceCheckStaysOnOnlyWhileAVanIsConfigured) {
+  insert("CFGCONCILIACAOBANCARIA", "CODIGOEMPRESA, SEQ, VALIDARSALDO", {{1, 902, "0"}, {1, 903, Null}});
+  execute("update CFGCONCILIACAOBANCARIA set VALIDARSALDO = '1' where SEQ < 900");
   insert("CONFIGURACAOVAN", "CODIGOCONFIGURACAOVAN", {{901}});
   upgrade();
-  EXPECT_EQ(row("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), "1");
+  EXPECT_EQ(rows("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA where SEQ < 900"), Rows{"1"});
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("VALIDARSALDO"))));
 
   execute("delete from CONFIGURACAOVAN");
   upgrade();
-  EXPECT_EQ(row("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), "0");
+  EXPECT_EQ(rows("select distinct VALIDARSALDO from CFGCONCILIACAOBANCARIA"), Rows{"0"});
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("VALIDARSALDO: (1, 1, 1))"), HasSubstr("1 configuração(ões)"),
+                                      Not(HasSubstr("902")), Not(HasSubstr("903")))));
 }
 
 // Operations 2659 and 2679 take the items of the official list; one that held another is told with it.

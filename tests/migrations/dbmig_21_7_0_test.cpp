@@ -41,13 +41,25 @@ TEST_P(Release_21_7_0, ASurveyKeepsTheDayOfItsApproval) {
       (Rows{"2021-06-15", "NULL"}));
 }
 
-TEST_P(Release_21_7_0, TheCalendarChangesOnlyTheRowsThatItHas) {
+// The dates that move are told with what they held; those that had the calendar's already, or are not in it, are not.
+TEST_P(Release_21_7_0, TheCalendarChangesOnlyTheRowsThatItHasAndTellsTheDatesThatMoved) {
+  execute("delete from ESOCIALFASEAMENTO");
+  insert("ESOCIALFASEAMENTO", "TIPOAMBIENTE, CODIGOFASEAMENTO, TIPOEVENTO, DATAENVIO, DATA",
+         {{1, 4, 3, 2022y / 4 / 22, 2022y / 4 / 1},
+          {2, 1, 4, 2020y / 6 / 8, 2020y / 6 / 8},
+          {1, 1, 4, Null, Null},
+          {1, 9, 4, 2020y / 6 / 8, 2020y / 6 / 8}});
+
   upgrade();
 
-  EXPECT_EQ(
-      rows("select TIPOAMBIENTE, DATAENVIO, DATA from ESOCIALFASEAMENTO "
-           "where (CODIGOFASEAMENTO = 4 and TIPOEVENTO = 3) or (CODIGOFASEAMENTO = 1 and TIPOEVENTO = 4) order by 1"),
-      (Rows{"1|2022-04-22|2022-04-01", "2|2020-10-13|2020-10-13"}));
+  EXPECT_EQ(rows("select TIPOAMBIENTE, CODIGOFASEAMENTO, DATAENVIO, DATA from ESOCIALFASEAMENTO order by 1, 2"),
+            (Rows{"1|1|2021-10-13|2021-10-13", "1|4|2022-04-22|2022-04-01", "1|9|2020-06-08|2020-06-08",
+                  "2|1|2020-10-13|2020-10-13"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("ESOCIALFASEAMENTO: 2 data(s)"),
+                             HasSubstr("ambiente 1, faseamento 1, evento 4: envio nenhuma e data nenhuma"),
+                             HasSubstr("ambiente 2, faseamento 1, evento 4: envio 08/06/2020 e data 08/06/2020"),
+                             Not(HasSubstr("faseamento 4")), Not(HasSubstr("faseamento 9")))));
 }
 
 // The name that the customer gave job 8 goes, and the notice keeps it.

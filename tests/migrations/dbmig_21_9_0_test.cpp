@@ -241,6 +241,7 @@ TEST_P(Release_21_9_0, ExposureDataKeepsOneRowForEachNewKey) {
   EXPECT_EQ(rows("select CODIGOFUNCCONTR from ESOCIALDADOSS2240 order by 1"), (Rows{"1", "2"}));
 }
 
+// A setting whose start moves is told; one that keeps it, beside one of the new date, is not.
 TEST_P(Release_21_9_0, ACompanyWithBothPppDatesDoesNotHoldBackTheOthers) {
   insert("EMPRESA", "CODIGOEMPRESA", {{901}, {902}});
   insert("CFGPPPSST",
@@ -251,6 +252,8 @@ TEST_P(Release_21_9_0, ACompanyWithBothPppDatesDoesNotHoldBackTheOthers) {
 
   EXPECT_EQ(rows("select CODIGOEMPRESA, DATAINICIOPPPSST from CFGPPPSST where CODIGOEMPRESA > 900 order by 1, 2"),
             (Rows{"901|1900-01-01", "901|1990-01-01", "902|1900-01-01"}));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("CFGPPPSST:"), HasSubstr("(902, 1990-01-01)"), Not(HasSubstr("(901,")))));
 }
 
 TEST_P(Release_21_9_0, QuotasSurviveTheirNewTypeAndOnlyTheThirdAdjustmentRowCloses) {

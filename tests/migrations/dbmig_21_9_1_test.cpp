@@ -150,10 +150,15 @@ TEST_P(Release_21_9_1, TheHomologationJobGoesAndTheImportObjectsChangeClass) {
   insert("JOBCONFIGURACAODET", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO", {{999, 901, 1}, {9, 902, 3}});
   insert("JOBCONFIGURACAODETPARAM", "CODIGOJOB, CODIGOJOBCFG, CODIGOJOBOBJETO, CODIGOJOBPARAMETRO, VALOR",
          {{999, 901, 1, 901, "x"}, {9, 902, 3, 901, "TnCtbDPImportacaoJyx"}, {9, 902, 3, 902, "TnInvDPImportacaoJyx"}});
+  // The customer may have made the code a job of their own: the notice keeps its name and what went with it.
+  execute("update JOBCADASTRO set NOMEJOB = 'Backup noturno da contabilidade' where CODIGOJOB = 999");
+  const std::string schedules = Format("JOBAGENDA: %d linha(s)", count("JOBAGENDA", "CODIGOJOB = 999"));
 
   upgrade();
 
   EXPECT_EQ(count("JOBCADASTRO", "CODIGOJOB = 999"), 0);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("o job 999, de homologação (\"Backup noturno da contabilidade\")"),
+                                      HasSubstr(schedules), HasSubstr("JOBCADASTRO: 1 linha(s)"))));
   EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOBCFG > 900 order by CODIGOJOBPARAMETRO"),
             (Rows{"TnJyxDPImportacaoBase", "TnInvDPImportacaoJyx"}));
   EXPECT_EQ(rows("select CODIGOJOBOBJETO from JOBOBJETO where NOMECLASSE = 'TnJyxDPImportacaoBase' order by 1"),

@@ -50,6 +50,7 @@ TEST_P(Release_22_8_1, TocantinssTaxesHaveNoCurrency) {
       "11|0|0");
 }
 
+// The returns that go are told by their keys.
 TEST_P(Release_22_8_1, DeletesOnlyTheReturnsOfWorkplacesThatBeginWithEsocial) {
   insert("ESOCIALRET5011IDELOTACAO", "SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO",
          {{901, 1, 1, "S-5011", "eSocial-7"}, {902, 1, 1, "S-5011", "7-ESOCIAL"}, {903, 1, 1, "S-5011", Null}});
@@ -58,6 +59,8 @@ TEST_P(Release_22_8_1, DeletesOnlyTheReturnsOfWorkplacesThatBeginWithEsocial) {
 
   EXPECT_EQ(rows("select SEQEVENTO from ESOCIALRET5011IDELOTACAO where SEQEVENTO > 900 order by 1"),
             (Rows{"902", "903"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALRET5011IDELOTACAO:"), HasSubstr("(901, 1, 1, S-5011)"),
+                                      Not(HasSubstr("902")), Not(HasSubstr("903")))));
 }
 
 TEST_P(Release_22_8_1, MovesThePhaseInDatesOfProductionAndCreatesNone) {
