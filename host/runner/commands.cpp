@@ -298,7 +298,8 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
 
   awaitStoppedRunners();
   const auto pending = between(currentRelease(), options.target, chain);
-  // A run that was killed could not repeat its notices; they are kept in the database until they are shown.
+  // A run that was killed could not repeat its notices, nor can a release that failed, run again, tell what its first
+  // steps did: they are kept in the database until they are shown.
   std::vector<std::string> earlier;
   // A release that runs again after a kill may tell again what the killed run told and kept: that is shown once.
   std::multiset<std::pair<std::string, std::string>> toldBefore;
@@ -308,7 +309,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   }
   const auto repeatEarlierNotices = [&] {
     if (earlier.empty()) return;
-    std::cout << "Notices of an earlier run that was cut off:\n  " << Join(earlier, "\n  ") << '\n';
+    std::cout << "Notices of an earlier run that was cut off or failed:\n  " << Join(earlier, "\n  ") << '\n';
   };
   if (!pending.empty()) {
     // Mending is a change too: no one else may be in the database for it.
@@ -347,7 +348,9 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
                   << Join(recorded, "\n  ") << '\n';
       }
       if (!ofRunning.empty()) {
-        std::cout << "Notices of release " << running << ", which did not finish: what they tell may not be done.\n  "
+        std::cout << "Notices of release " << running
+                  << ", which did not finish: what they tell may not be done, and the run that finishes it tells them "
+                     "again.\n  "
                   << Join(ofRunning, "\n  ") << '\n';
       }
     };
@@ -368,7 +371,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
       }
       repeatNotices(kept);
       try {
-        forgetNotices();
+        forgetNotices(running);
       } catch (const std::exception&) {
         // The link is lost with the release: the next run shows them again.
       }

@@ -555,6 +555,22 @@ void runChain(const std::vector<Plugin>& chain, const std::function<void(const s
 }  // namespace
 
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
+  // Only a model that this wrote before is written over: a database or anything else given by mistake stays.
+  if (fs::exists(file)) {
+    std::ifstream in(file);
+    std::string first;
+    std::getline(in, first);
+    const std::string release = first.substr(0, first.find('\t'));
+    const auto isRelease = [&] {
+      try {
+        return releaseText(parseRelease(release)) == release;
+      } catch (const std::exception&) {
+        return false;
+      }
+    };
+    if (!fs::is_regular_file(file) || (!first.empty() && (release == first || !isRelease())))
+      throw Exception(Format("%s is no model of the chain that this wrote before: it is left as it is", file.string()));
+  }
   // The conditions of the releases' deletes and updates on a database without the sample, each after its kind of line:
   // one that comes out the same on both
   // was written by the release, where one built from the rows it read would pick other rows on another database.

@@ -264,10 +264,11 @@ std::vector<RecordedNotice> recordedNotices() {
   return notices;
 }
 
-void forgetNotices() {
-  if (Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(noticeTable))) {
-    ExecutarSQLDireto(Format("delete from %s", noticeTable));
-  }
+void forgetNotices(const std::string& unfinished) {
+  if (!Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(noticeTable))) return;
+  ExecutarSQLDireto(unfinished.empty()
+                        ? Format("delete from %s", noticeTable)
+                        : Format("delete from %s where VERSAO <> %s", noticeTable, ValorParaSQL(unfinished)));
 }
 
 }  // namespace host

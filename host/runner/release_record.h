@@ -93,7 +93,8 @@ void recordNotice(const std::string& release, std::string_view text);
 std::string noticeAsKept(std::string_view text);
 /// The notices that are kept, in the order they were given.
 std::vector<RecordedNotice> recordedNotices();
-/// Forgets the kept notices, once they are shown.
-void forgetNotices();
+/// Forgets the kept notices, once they are shown, but those of `unfinished`: a release that failed may find the work
+/// of its first steps done when it runs again, and tell nothing of it, so the run that finishes it shows them again.
+void forgetNotices(const std::string& unfinished = {});
 
 }  // namespace host

@@ -27,7 +27,8 @@ std::vector<std::string> told(TTipoCon server) {
                                    "21.3.2: ESOCIALINCIRRF: ", "21.4.0: INSSCOMPDET.VALORCORRECAO: "};
   if (server == TTipoCon::Firebird) notices.emplace_back("21.4.1: CLIENTEAPITERCEIROS: ");
   for (const char* notice :
-       {"21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ", "21.5.1: AMBIENTETRAB: ",
+       {"21.5.0: ESOCIALPRECED: ", "21.5.1: AMBIENTETRABFATORRISCO: ", "21.5.1: FATORRISCO.SINTETICA: ",
+        "21.5.1: AMBIENTETRAB: ", "21.6.2: CFGCONCILIACAOBANCARIA: ", "21.7.0: ESOCIALFASEAMENTO: ",
         "21.7.1: OPCAOSISTEMA: ", "21.7.1: ESOCIALEVENTO.NATUREZA: ",
         "21.7.1: ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: ", "21.7.1: INTEGRACAOFINANCEIRATARVENI: ",
         "21.7.1: DEFPLANOESPEC: ", "21.7.1: DEFPLANOPADRAO: "})
@@ -83,7 +84,7 @@ TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
 
   const std::string next = succeeds("upgrade", target);
-  std::vector<std::string> listed = listedAfter(next, "Notices of an earlier run that was cut off:");
+  std::vector<std::string> listed = listedAfter(next, "Notices of an earlier run that was cut off or failed:");
   const auto given = std::ranges::distance(all.begin(), cue) + 1;
   ASSERT_GE(std::ssize(listed), given) << next;
   EXPECT_THAT(std::vector(listed.begin(), listed.begin() + given),
@@ -135,7 +136,7 @@ TEST_P(Notices, ARowThatADatedListLeavesIsToldOnceByTheRunAfterAKill) {
   execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on ESOCIALINCIRRF"));
 
   const std::string next = succeeds("upgrade", "--to 21.5.1 --without-tables");
-  std::vector<std::string> shown = listedAfter(next, "Notices of an earlier run that was cut off:");
+  std::vector<std::string> shown = listedAfter(next, "Notices of an earlier run that was cut off or failed:");
   std::ranges::copy(listedAfter(next, "Notices:"), std::back_inserter(shown));
   EXPECT_EQ(std::ranges::count_if(shown, [&](const std::string& notice) { return notice.starts_with(left); }), 1)
       << next;
@@ -191,7 +192,7 @@ TEST_P(Notices, ANoticeGivenTwiceIsShownTwiceWhenAKillCameBetween) {
   execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on OPERACAOFIS"));
 
   const std::string next = succeeds("upgrade", "--to 22.3.1 --without-tables");
-  EXPECT_EQ(timesLeft(listedAfter(next, "Notices of an earlier run that was cut off:")), 1) << next;
+  EXPECT_EQ(timesLeft(listedAfter(next, "Notices of an earlier run that was cut off or failed:")), 1) << next;
   EXPECT_EQ(timesLeft(listedAfter(next, "Notices:")), 1) << next;
   CurrentConnection connection(host::serverOf(GetParam()), params());
   EXPECT_FALSE(connection
@@ -231,7 +232,7 @@ TEST_P(Notices, ALongNoticeThatAKilledRunKeptIsShownOnceByTheNext) {
   execute("drop trigger CLIENTEESPERA" + std::string(GetParam() == TTipoCon::Firebird ? "" : " on OPCAOSISTEMA"));
 
   const std::string next = succeeds("upgrade", "--to 22.7.0 --without-tables");
-  const std::vector<std::string> earlier = listedAfter(next, "Notices of an earlier run that was cut off:");
+  const std::vector<std::string> earlier = listedAfter(next, "Notices of an earlier run that was cut off or failed:");
   ASSERT_THAT(earlier, Contains(testing::StartsWith(notice))) << next;
   EXPECT_THAT(*std::ranges::find_if(earlier, [&](const std::string& line) { return line.starts_with(notice); }),
               testing::EndsWith("..."))

@@ -352,8 +352,8 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
   execute("create table TOTALSSIMPLESFEDERALCALC (CODIGOEMPRESA smallint not null)");
   const std::string success = succeeds("upgrade", "--to 21.8.2");
 
-  EXPECT_THAT(failure, HasSubstr("Notices of release 21.8.2, which did not finish: what they tell may not be done.\n"
-                                 "  21.8.2: " +
+  EXPECT_THAT(failure, HasSubstr("Notices of release 21.8.2, which did not finish: what they tell may not be done, and "
+                                 "the run that finishes it tells them again.\n  21.8.2: " +
                                  kept + "\ndbmig: release 21.8.2 failed"));
   EXPECT_THAT(failure, Not(HasSubstr("Notices:")));
   // Code 576 is valid again, but its line 1 keeps the customer's end, which it tells once the release has finished.
@@ -361,8 +361,26 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
       "OPERACAOFISAJUSTE: 1 registro(s) manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) sem "
       "data final (CODIGOOPERACAOFIS, SEQ: (576, 1) até 31/05/2021).";
   EXPECT_THAT(failure, Not(HasSubstr(reopened)));
-  EXPECT_THAT(success, HasSubstr("Notices:\n  21.8.2: " + kept + "\n  21.8.2: " + reopened +
-                                 "\nThe database is at release 21.8.2.\n"));
+  // The step that kept the operation runs again and tells it again, which is shown once.
+  EXPECT_THAT(success, HasSubstr("Notices of an earlier run that was cut off or failed:\n  21.8.2: " + kept +
+                                 "\nNotices:\n  21.8.2: " + reopened + "\nThe database is at release 21.8.2.\n"));
+}
+
+// A step that the failed run finished finds its work done when the release runs again, and tells nothing of it: the
+// run that finishes the release shows what it told then, done.
+TEST_P(Runner, TheNoticesOfAFailedReleaseAreShownByTheRunThatFinishesIt) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  // Longer than the 200 characters that 21.5.1 narrows the description to, after it has dropped a table and a column.
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = '" + std::string(300, 'x') + "' where CODIGOAMBIENTETRAB = 1");
+  const std::string failure = fails("upgrade", "--to 21.5.1 --without-tables");
+  ASSERT_THAT(failure, HasSubstr("21.5.1: AMBIENTETRABFATORRISCO:"));
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Galpão' where CODIGOAMBIENTETRAB = 1");
+
+  const std::string success = succeeds("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_THAT(success,
+              HasSubstr("Notices of an earlier run that was cut off or failed:\n  21.5.1: AMBIENTETRABFATORRISCO:"));
+  EXPECT_THAT(succeeds("upgrade", "--to 21.5.1 --without-tables"), Not(HasSubstr("AMBIENTETRABFATORRISCO")));
 }
 
 TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
@@ -386,7 +404,8 @@ TEST_P(Runner, TheNoticesOfAKilledRunAreShownByTheNext) {
   const std::string told =
       "22.7.1: MATRINAC: a tabela foi refeita com a chave do fornecedor, que as linhas antigas "
       "não têm, e as suas 1 linha(s) foram descartadas";
-  EXPECT_THAT(succeeds("upgrade", target), HasSubstr("Notices of an earlier run that was cut off:\n  " + told));
+  EXPECT_THAT(succeeds("upgrade", target),
+              HasSubstr("Notices of an earlier run that was cut off or failed:\n  " + told));
   EXPECT_EQ(release(), "22.9.0");
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("MATRINAC")));
   EXPECT_THAT(succeeds("status"), Not(HasSubstr("Unfinished")));
@@ -404,7 +423,7 @@ TEST_P(Runner, TheNoticesOfAKilledRunOutliveANextRunThatIsKilledOrStops) {
   ASSERT_TRUE(WIFSIGNALED(upgradeAnd("--to 22.7.1", "22.7.1: MATRINAC:", [](pid_t runner) { kill(runner, SIGKILL); })));
   const auto killedOnce = database->copy();
   const std::string earlier =
-      "Notices of an earlier run that was cut off:\n  22.7.1: MATRINAC: a tabela foi refeita com a chave do "
+      "Notices of an earlier run that was cut off or failed:\n  22.7.1: MATRINAC: a tabela foi refeita com a chave do "
       "fornecedor, que as linhas antigas não têm, e as suas 1 linha(s) foram descartadas";
 
   // Killed again as it makes the table anew, after it read what the first run kept.
@@ -443,9 +462,10 @@ TEST_P(Runner, ARunWithNothingLeftShowsTheNoticesThatAKilledRunKept) {
   execute(
       "insert into DBMIG_AVISO (SEQ, VERSAO, TEXTO) values (2, '21.3.0', 'ESTABAGENCIA.POSSUICONVENIO: removido.')");
 
-  EXPECT_THAT(succeeds("upgrade", "--to 21.3.0 --without-tables"),
-              HasSubstr("Notices of an earlier run that was cut off:\n  21.3.0: CFGUSUARIO: 2 linha(s) descartadas.\n"
-                        "  21.3.0: ESTABAGENCIA.POSSUICONVENIO: removido.\n"));
+  EXPECT_THAT(
+      succeeds("upgrade", "--to 21.3.0 --without-tables"),
+      HasSubstr("Notices of an earlier run that was cut off or failed:\n  21.3.0: CFGUSUARIO: 2 linha(s) descartadas.\n"
+                "  21.3.0: ESTABAGENCIA.POSSUICONVENIO: removido.\n"));
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.0 --without-tables"), Not(HasSubstr("Notices")));
 }
 
@@ -685,6 +705,20 @@ TEST(RunnerOptions, TheVersionNamesTheReleasesAndAnUnknownOptionIsNamed) {
   EXPECT_THAT(output, HasSubstr("--bogus"));
   EXPECT_THAT(output, Not(HasSubstr("A subcommand is required")));
   EXPECT_THAT(runShell(program).output, HasSubstr("A subcommand is required"));
+}
+
+// The command that writes the model of the chain writes over nothing but a model that it wrote: a database given to it
+// by mistake stays as it is.
+TEST(RunnerOptions, TheModelOfTheChainIsWrittenOverNothingElse) {
+  const std::string program = shellQuoted((programFolder() / "dbmig").string());
+  const fs::path given = scratchFolder() / "books.fdb";
+  const std::string held("\x01\x00\x39\x80 pages of a database\n", 25);
+  std::ofstream(given, std::ios::binary) << held;
+
+  const auto [exitCode, output] = runShell(program + " drops " + shellQuoted(given.string()));
+  EXPECT_NE(exitCode, 0);
+  EXPECT_THAT(output, HasSubstr("is no model of the chain that this wrote before: it is left as it is"));
+  EXPECT_EQ(readFile(given), held);
 }
 
 TEST(Plugins, EachExportsItsThreeFunctionsAndNothingElse) {
