@@ -141,17 +141,7 @@ void RemoverGradeConsultaContaCtb(TnDMConvBase& dm) {
   dm.IncProgresso("Removendo Configurações CFGUSUARIO TnCtbDPConsultaContaCtb...");
   const std::string daGrade = FormatSQL("NOMEOBJETO = %s", "nCtbDPConsultaContaCtbcxGridDBTableView");
   EmTransacao(dm, [&] {
-    Nomeados usuarios;
-    for (const Registro& usuario : ExecutarSQL(
-             Format("SELECT DISTINCT CODIGOUSUARIO FROM CFGUSUARIO WHERE %s ORDER BY CODIGOUSUARIO", daGrade))) {
-      usuarios.Incluir(usuario["CODIGOUSUARIO"].AsString());
-    }
-    if (!usuarios.Vazio()) {
-      Avisar(
-          Format("CFGUSUARIO: a grade da consulta de contas contábeis mudou, e a configuração que %d usuário(s) "
-                 "tinham dela foi excluída; ela volta ao padrão (CODIGOUSUARIO: %s).",
-                 usuarios.Quantidade(), usuarios.Texto()));
-    }
+    AvisarConfiguracoesExcluidas("os campos da grade da consulta de contas contábeis mudaram", daGrade);
     dm.ExecutarSQL(Format("delete from CFGUSUARIO where %s", daGrade));
   });
 }

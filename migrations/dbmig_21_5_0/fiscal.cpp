@@ -1,6 +1,5 @@
 #include "frame/operacoes_fiscais.h"
 #include "frame/sistemas_iss.h"
-#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -33,17 +32,20 @@ void AtualizarLeiauteReinf(TnDMConvBase& dm) {
   dm.IncProgresso("Atualizando versão do leiaute do EFD-Reinf.");
   // Every company sends in the new layout: a version that the user had chosen gives way, and is told.
   EmTransacao(dm, [&] {
-    if (const Nomeados outras = NomearLinhas(
-            "SELECT CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF FROM OPCAOSISTEMA WHERE VERSAOLEIAUTEEFDREINF <> 6 "
-            "ORDER BY CODIGOOPCAOSISTEMA");
-        !outras.Vazio()) {
-      Avisar(
-          Format("OPCAOSISTEMA: a versão do leiaute do EFD-Reinf (VERSAOLEIAUTEEFDREINF) passou a ser 6 em %d "
-                 "registro(s) que tinham outra (CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF: %s).",
-                 outras.Quantidade(), outras.Texto()));
+    Nomeados outras;
+    for (const Registro& opcao : ExecutarSQL("SELECT CODIGOOPCAOSISTEMA, VERSAOLEIAUTEEFDREINF FROM OPCAOSISTEMA "
+                                             "WHERE VERSAOLEIAUTEEFDREINF <> 6 ORDER BY CODIGOOPCAOSISTEMA")) {
+      outras.Incluir(
+          Format("%s (CODIGOOPCAOSISTEMA: %s)", opcao["VERSAOLEIAUTEEFDREINF"], opcao["CODIGOOPCAOSISTEMA"]));
     }
     dm.ExecutarSQL("UPDATE OPCAOSISTEMA SET VERSAOLEIAUTEEFDREINF = 6 WHERE VERSAOLEIAUTEEFDREINF <> 6",
                    {neKeyViolation});
+    if (!outras.Vazio()) {
+      Avisar(
+          Format("OPCAOSISTEMA: a versão do leiaute do EFD-Reinf (VERSAOLEIAUTEEFDREINF) passou a ser 6 em %d "
+                 "registro(s) que tinham outra: %s.",
+                 outras.Quantidade(), outras.Texto("; ")));
+    }
   });
 }
 

@@ -17,7 +17,8 @@ void RemoverJobHomologacao(TnDMConvBase& dm) {
   EmTransacao(dm, [&] {
     // The code may be one that the customer gave a job of their own: the notice keeps its name and what went with it.
     std::vector<std::string> linhas;
-    for (const char* tabela : tabelas) {
+    for (const std::string_view tabela : tabelas) {
+      if (tabela == "JOBCADASTRO") continue;
       if (const std::int64_t quantas = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", "CODIGOJOB = 999"); quantas > 0)
         linhas.push_back(Format("%s: %d linha(s)", tabela, quantas));
     }
@@ -26,8 +27,8 @@ void RemoverJobHomologacao(TnDMConvBase& dm) {
       const Variant& nome = job.First()["NOMEJOB"];
       Avisar(
           Format("JOBCADASTRO: o job 999, de homologação%s, foi excluído com a sua agenda, as suas configurações e "
-                 "os seus objetos (%s).",
-                 nome.IsNull() ? std::string() : Format(" (\"%s\")", nome), Join(linhas, ", ")));
+                 "os seus objetos%s.",
+                 nome.IsNull() ? std::string() : Format(" (\"%s\")", nome), TemDados(" (", Join(linhas, ", "), ")")));
     } else if (!linhas.empty()) {
       Avisar(
           Format("JOBCADASTRO: o job 999, de homologação, não existia, e as linhas que ainda o tinham foram "

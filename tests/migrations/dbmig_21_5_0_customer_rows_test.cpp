@@ -76,7 +76,7 @@ TEST_P(CustomerRows_21_5_0, AReinfLayoutOfTheCustomersIsToldWhenItGoes) {
   EXPECT_EQ(rows("select VERSAOLEIAUTEEFDREINF from OPCAOSISTEMA order by CODIGOOPCAOSISTEMA"),
             (Rows{"6", "6", "NULL", "6"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("VERSAOLEIAUTEEFDREINF"), HasSubstr("em 2 registro(s)"),
-                                      HasSubstr(": (1, 5), (2, 7))"))));
+                                      HasSubstr("outra: 5 (CODIGOOPCAOSISTEMA: 1); 7 (CODIGOOPCAOSISTEMA: 2)."))));
 }
 
 }  // namespace

@@ -177,8 +177,9 @@ TEST_P(Release_21_9_0, TheUserIsToldOfTheRepeatedRowsThatMeasuredOtherwise) {
           {1, day, 1, 91, 901, "C", 1, 1, Null, Null, Null, 1, 1},
           {1, day, 1, 93, 901, "C", 1, 1, Null, Null, Null, 1, 1}});
 
-  // The sample's service of the retired income-tax incidence would be told first.
+  // The sample's service of the retired income-tax incidence would be told first, and its PPP settings of 1990 after.
   execute("update SERVICOTERC set INCIDESOCIALIRRF = 9 where INCIDESOCIALIRRF = 0");
+  execute("delete from CFGPPPSST");
 
   // The statements until the notice of the rows that go; the lines' environments are told before it.
   std::vector<std::string> untilNotice;

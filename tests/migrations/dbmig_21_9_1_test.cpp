@@ -158,7 +158,7 @@ TEST_P(Release_21_9_1, TheHomologationJobGoesAndTheImportObjectsChangeClass) {
 
   EXPECT_EQ(count("JOBCADASTRO", "CODIGOJOB = 999"), 0);
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("o job 999, de homologação (\"Backup noturno da contabilidade\")"),
-                                      HasSubstr(schedules), HasSubstr("JOBCADASTRO: 1 linha(s)"))));
+                                      HasSubstr(schedules), Not(HasSubstr("JOBCADASTRO: 1 linha")))));
   EXPECT_EQ(rows("select VALOR from JOBCONFIGURACAODETPARAM where CODIGOJOBCFG > 900 order by CODIGOJOBPARAMETRO"),
             (Rows{"TnJyxDPImportacaoBase", "TnInvDPImportacaoJyx"}));
   EXPECT_EQ(rows("select CODIGOJOBOBJETO from JOBOBJETO where NOMECLASSE = 'TnJyxDPImportacaoBase' order by 1"),
