@@ -411,8 +411,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
                            Join(sameNames, ".\n"), Join(renames, "; ")));
   }
+  // On a first run a table under the name of one that the release makes (and drops again) is the customer's, which
+  // the release stops at for its name alone: what it holds is no part of the release's.
+  const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   for (const auto& [table, known] : drops::droppedByRunning()) {
     if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    if (std::ranges::any_of(made, [&, &name = table](const drops::NameMade& one) {
+          return one.kind == 'T' && UpperCase(one.name) == UpperCase(name);
+        }))
+      continue;
     drops::Expected expected = known;
     // A table with every column that the release found there is the one it found, not one that a run of the release
     // made anew (a run after one that was cut off, or a release that keeps a table of its new layout): a column that

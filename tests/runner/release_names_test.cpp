@@ -130,6 +130,8 @@ TEST_P(ReleasesOwnNames, ACustomersObjectUnderANameThatTheReleaseMakesStopsItBef
                     HasSubstr("THE TABLE TMPPROCESSOTRABTRIB OF THE CUSTOMER'S HAS THE NAME OF A TABLE"),
                     HasSubstr("NOTHING WAS CHANGED")))
       << ending(output);
+  // Only a new name helps: its columns and key are no part of the release's to drop.
+  EXPECT_THAT(output, Not(HasSubstr("drop NOTA"))) << ending(output);
   EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
 
   execute("drop index PKNCMIMPOSTOSSIMPLESCFOP");
