@@ -348,7 +348,7 @@ class KeptStart {
       std::size_t length = 0;
       if (!(in >> length) || in.get() != '\n') return Found::Nothing;
       std::string text(length, '\0');
-      if (!in.read(text.data(), static_cast<std::streamsize>(length))) return Found::Nothing;
+      if (!in.read(text.data(), static_cast<std::streamsize>(length)) || in.get() != '\n') return Found::Nothing;
       expected.push_back(std::move(text));
     }
     start.takes = Clock::duration(takes);
@@ -365,7 +365,7 @@ class KeptStart {
       std::ofstream out(part, std::ios::binary);
       out << kHeading << '\n'
           << start.takes.count() << ' ' << (counted ? start.writes : -1) << ' ' << start.expected.size() << '\n';
-      for (const std::string& line : start.expected) out << line.size() << '\n' << line;
+      for (const std::string& line : start.expected) out << line.size() << '\n' << line << '\n';
       if (!out) throw Exception("cannot keep the run of a start in " + part.string());
     }
     std::filesystem::rename(part, file_);
