@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <limits>
 #include <map>
@@ -150,7 +151,7 @@ class Run {
   }
 
   static std::filesystem::path temporaryFolder() {
-    const std::filesystem::path folder = tests::scratchFolder() / "tmp";
+    std::filesystem::path folder = tests::scratchFolder() / "tmp";
     std::filesystem::create_directories(folder);
     return folder;
   }
@@ -308,6 +309,93 @@ struct Start {
   std::vector<std::string> expected;
   Clock::duration takes{};
   int writes = 0;  ///< To the file of an embedded database.
+};
+
+/// What a start's run left alone came to, kept beside the build for the later workers and sweeps of the same build:
+/// the run is as long as a trial, and the same start comes back often in a sweep of hundreds of kills. The same build
+/// makes the same start database and the same run of it (a kill has nothing to do with it), so what is kept stands for
+/// a run made again. Where the build changes, so does the folder.
+///
+/// Firebird's alone: on PostgreSQL the database that the starts are made from stays on a server that the trials
+/// between two starts stop in immediate mode, after which its sequences give later keys. A start made there is
+/// compared with a run of its own.
+class KeptStart {
+ public:
+  using Command = std::pair<std::string, std::vector<std::string>>;
+
+  KeptStart(const Reach& reach, const Start& start, const Command& command) {
+    if (reach.kind == Kind::PostgreSQL) return;
+    constexpr std::array names{"firebird", "firebird-server"};
+    std::string name = Format("%s %s %s %s", names.at(static_cast<std::size_t>(reach.kind)), start.first, command.first,
+                              Join(command.second, " "));
+    std::ranges::replace(name, ' ', '_');
+    file_ = folder() / name;
+  }
+
+  /// Whether a run of the start was kept, and its writes counted.
+  enum class Found { Nothing, Run, RunAndWrites };
+
+  Found load(Start& start) const {
+    if (file_.empty() || !std::filesystem::exists(file_)) return Found::Nothing;
+    std::ifstream in(file_, std::ios::binary);
+    std::string heading;
+    long long takes = 0;
+    int writes = 0;
+    std::size_t lines = 0;
+    if (!std::getline(in, heading) || heading != kHeading || !(in >> takes >> writes >> lines)) return Found::Nothing;
+    std::vector<std::string> expected;
+    for (std::size_t line = 0; line < lines; ++line) {
+      std::size_t length = 0;
+      if (!(in >> length) || in.get() != '\n') return Found::Nothing;
+      std::string text(length, '\0');
+      if (!in.read(text.data(), static_cast<std::streamsize>(length)) || in.get() != '\n') return Found::Nothing;
+      expected.push_back(std::move(text));
+    }
+    start.takes = Clock::duration(takes);
+    start.writes = std::max(writes, 0);
+    start.expected = std::move(expected);
+    return writes < 0 ? Found::Run : Found::RunAndWrites;
+  }
+
+  /// Written whole under another name first, so that a worker never reads half of it.
+  void save(const Start& start, bool counted) const {
+    if (file_.empty()) return;
+    const std::filesystem::path part = file_.string() + '.' + std::to_string(getpid());
+    {
+      std::ofstream out(part, std::ios::binary);
+      out << kHeading << '\n'
+          << start.takes.count() << ' ' << (counted ? start.writes : -1) << ' ' << start.expected.size() << '\n';
+      for (const std::string& line : start.expected) out << line.size() << '\n' << line << '\n';
+      if (!out) throw Exception("cannot keep the run of a start in " + part.string());
+    }
+    std::filesystem::rename(part, file_);
+  }
+
+ private:
+  static constexpr std::string_view kHeading = "crash sweep start 1";
+
+  /// One folder for each build of the runner, its plug-ins and this program; those of other builds go.
+  static const std::filesystem::path& folder() {
+    static const std::filesystem::path kept = [] {
+      std::string build;
+      for (const auto& entry : std::filesystem::directory_iterator(tests::programFolder())) {
+        if (!entry.is_regular_file()) continue;
+        build += entry.path().filename().string() + ' ' + std::to_string(entry.file_size()) + ' ' +
+                 std::to_string(entry.last_write_time().time_since_epoch().count()) + '\n';
+      }
+      const std::filesystem::path all = tests::programFolder().parent_path() / "crash-sweep-starts";
+      std::filesystem::path own = all / std::to_string(std::hash<std::string>{}(build));
+      std::filesystem::create_directories(own);
+      for (const auto& entry : std::filesystem::directory_iterator(all)) {
+        std::error_code ignored;  // Another worker may take it away first.
+        if (entry.path() != own) std::filesystem::remove_all(entry.path(), ignored);
+      }
+      return own;
+    }();
+    return kept;
+  }
+
+  std::filesystem::path file_;
 };
 
 struct Figures {
@@ -505,7 +593,20 @@ class Sweep {
     return what_ == What::InitExisting ? Command{"init", {"--existing", start.target}} : upgradeTo(start.target);
   }
 
+  /// Only the kills at a write to the embedded file need to know how many writes there are.
+  bool killsAtWrites() const {
+    return reach_.kind == Kind::Embedded && (what_ == What::Mend || what_ == What::InitExisting);
+  }
+
   void leaveAlone(Start& start, const Command& command) const {
+    const KeptStart kept(reach_, start, command);
+    const KeptStart::Found found = kept.load(start);
+    if (found == KeptStart::Found::RunAndWrites || (found == KeptStart::Found::Run && !killsAtWrites())) return;
+    if (found == KeptStart::Found::Run) {
+      countWrites(start, command);
+      kept.save(start, true);
+      return;
+    }
     const auto alone = start.database->copy();
     const Clock::time_point began = Clock::now();
     Run run(reach_, *alone, command.first, command.second);
@@ -513,7 +614,11 @@ class Sweep {
     start.takes = Clock::now() - began;
     if (!run.succeeded()) throw Exception(Format("%s, undisturbed:\n%s", run.commandLine(), run.output()));
     start.expected = reach_.contents(*alone);
-    if (reach_.kind != Kind::Embedded) return;
+    if (killsAtWrites()) countWrites(start, command);
+    kept.save(start, killsAtWrites());
+  }
+
+  void countWrites(Start& start, const Command& command) const {
     const auto traced = start.database->copy();
     const std::filesystem::path listing = tests::scratchFolder() / "writes.txt";
     Run counted(reach_, *traced, command.first, command.second,
