@@ -44,10 +44,13 @@ void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, boo
   const auto found = host::findNamed(host::Catalog(connection).triggers(tableName), host::objectName(trigger));
   if (!found || found->active == on) return;
   // A trigger goes on again only where the release switched it off: one that the customer keeps off stays so. That it
-  // is switched off is kept before it is, for a run of the release again after one killed while it was off.
+  // is switched off is kept before it is, for a run of the release again after one killed while it was off. Outside a
+  // release's run (the model of the chain) there is neither.
   const std::string& release = host::drops::running();
-  if (on && !host::switchedOff(release, tableName, found->name)) return;
-  if (!on) host::recordSwitchedOff(release, tableName, found->name);
+  if (!release.empty()) {
+    if (on && !host::switchedOff(release, tableName, found->name)) return;
+    if (!on) host::recordSwitchedOff(release, tableName, found->name);
+  }
   connection.ExecuteDirect(connection.Dialect().switchTrigger(tableName, found->name, on));
 }
 
