@@ -182,16 +182,16 @@ void recordGivenBack(const std::string& release, const GivenBack& given) {
 
 GivenBack recordedGivenBack(const std::string& release) { return keptForRerun(givenBackKind, release); }
 
-void recordSwitchedOff(const std::string& release, const Name& table, const Name& trigger) {
+void recordSwitchedOff(const std::string& release, const Name& relation, const Name& trigger) {
   std::map<Name, std::vector<std::string>> kept = keptForRerun(switchedOffKind, release);
-  if (contains(kept[table], trigger)) return;
-  kept[table].push_back(trigger);
+  if (contains(kept[relation], trigger)) return;
+  kept[relation].push_back(trigger);
   keepForRerun(switchedOffKind, release, kept);
 }
 
-bool switchedOff(const std::string& release, const Name& table, const Name& trigger) {
+bool switchedOff(const std::string& release, const Name& relation, const Name& trigger) {
   const std::map<Name, std::vector<std::string>> kept = keptForRerun(switchedOffKind, release);
-  const auto found = kept.find(table);
+  const auto found = kept.find(relation);
   return found != kept.end() && contains(found->second, trigger);
 }
 

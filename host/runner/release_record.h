@@ -67,11 +67,11 @@ using TypesGivenBack = std::map<Name, std::map<Name, TipoCampo>>;
 void recordTypesGivenBack(const std::string& release, const TypesGivenBack& types);
 /// What the run that began `release` kept; none where another release was kept.
 TypesGivenBack recordedTypesGivenBack(const std::string& release);
-/// Keeps that `release` switches off the trigger of `table`, before it does, so that a run of it again after one cut
+/// Keeps that `release` switches off the trigger of `relation`, before it does, so that a run of it again after one cut
 /// off while the trigger was off switches it on again as the first run would have.
-void recordSwitchedOff(const std::string& release, const Name& table, const Name& trigger);
+void recordSwitchedOff(const std::string& release, const Name& relation, const Name& trigger);
 /// Whether the run that began `release` switched that trigger off.
-bool switchedOff(const std::string& release, const Name& table, const Name& trigger);
+bool switchedOff(const std::string& release, const Name& relation, const Name& trigger);
 /// Where an upgrade keeps the end that each dated row had before the release that first dated it.
 void createEndRecord();
 /// Keeps in that record the ends that an earlier build kept of adjustment lines in a table of their own, and drops
