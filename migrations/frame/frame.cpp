@@ -108,12 +108,14 @@ void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::
   EmTransacao(dm, [&] {
     const std::string doHistorico = Format("TABELAHISTORICO = '%s'", historico);
     for (const char* tabela : {"ORDEMHISTORICO", "ORDEMHISTORICOPREDADOS"}) {
+      // The lines are named before they go, so that the user can find them in a copy of the database.
+      const RegistrosNomeados linhas = NomearRegistros(tabela, doHistorico);
       const std::int64_t antes = nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
       dm.ExecutarSQL(Format("DELETE FROM %s WHERE %s", tabela, doHistorico), {neKeyViolation, neForeignKey});
       if (const std::int64_t excluidas = antes - nDMSQLDataSet.PegarQtdRegistro(tabela, "*", doHistorico);
           excluidas > 0) {
-        Avisar(Format("%s: %d linha(s) da ordem do histórico %s foram excluídas, pois %s.", tabela, excluidas,
-                      historico, motivo));
+        Avisar(Format("%s: %d linha(s) da ordem do histórico %s foram excluídas%s, pois %s.", tabela, excluidas,
+                      historico, linhas.Texto(), motivo));
       }
     }
   });

@@ -90,7 +90,8 @@ TEST_P(Release_21_10_0, RebuildsTheHistoryFromThePayItems) {
   EXPECT_EQ(count("EVENTOHISTORICO"), count("EVENTO"));
   EXPECT_EQ(row("select TABELAHISTORICO from ORDEMHISTORICO where ORDEM > 900"), "OUTRAHS");
   EXPECT_THAT(notices, Contains(AllOf(testing::StartsWith("ORDEMHISTORICO: "),
-                                      HasSubstr("linha(s) da ordem do histórico EVENTOHS"))));
+                                      HasSubstr("linha(s) da ordem do histórico EVENTOHS foram excluídas ("),
+                                      HasSubstr("(EVENTOHS, 901)"))));
   EXPECT_THAT(notices, Contains(HasSubstr("linha(s) do histórico dos eventos foram descartadas")));
 }
 
