@@ -134,8 +134,14 @@ void keepForRerun(std::string_view kind, const std::string& release,
                 {"TEXTO", Varchar(1000)}},
                "VERSAO, TIPO, TABELA, SEQ");
   }
+  const std::string forget = Format("delete from %s where TIPO = %s", keptTable, ValorParaSQL(std::string(kind)));
+  // With nothing to keep the delete is one statement, which needs no transaction of its own.
+  if (kept.empty()) {
+    ExecutarSQLDireto(forget);
+    return;
+  }
   Transaction transaction(nDMConexao.Conexao());
-  ExecutarSQLDireto(Format("delete from %s where TIPO = %s", keptTable, ValorParaSQL(std::string(kind))));
+  ExecutarSQLDireto(forget);
   for (const auto& [relation, texts] : kept) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
       ExecutarSQLDireto(MontarInsert(keptTable, "VERSAO, TIPO, TABELA, SEQ, TEXTO",
