@@ -1,3 +1,4 @@
+#include "host/carried_values.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -228,6 +229,14 @@ void RefazerHistoricoEventos(TnDMConvBase& dm) {
         Format("not (DATAINICIAL = %s and SEQUENCIA = 1 and EVENTOMOTIVOALTERACAO is not distinct from '1' and "
                "ALTERACAOESOCIAL is not distinct from '0' and exists (select 1 from EVENTO E where %s))",
                ValorParaSQL(1900y / 1 / 1), Join(comoOEvento, " and ")));
+    // A column of the customer's on the history goes empty with the lines, also on one that the release writes
+    // again as it was.
+    std::vector<std::string> escritos;
+    for (const std::string& campo : Split(copiados, ',')) escritos.push_back(Trim(campo));
+    for (const char* campo : {"DATAINICIAL", "SEQUENCIA", "EVENTOMOTIVOALTERACAO", "ALTERACAOESOCIAL"})
+      escritos.emplace_back(campo);
+    AvisarValoresQueSeVaoComOsRegistros("EVENTOHISTORICO",
+                                        std::vector<std::string_view>(escritos.begin(), escritos.end()));
     dm.ExecutarSQL("delete from EVENTOHISTORICO");
     dm.IncProgresso("Criando novos registros na tabela EVENTOHISTORICO...");
     // Nothing is tolerated: a voided insert would commit an empty history.

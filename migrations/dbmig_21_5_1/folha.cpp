@@ -1,49 +1,24 @@
 #include "frame/leiaute_esocial.h"
 #include "host/code_lists.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
 namespace {
 
-// Beyond these, a notice gives the count alone.
-constexpr std::size_t codigosNomeados = 10;
-
-/// The first column of the rows that the query gives, as text.
-std::vector<std::string> Codigos(std::string_view sql) {
-  std::vector<std::string> codigos;
-  for (const Registro& linha : ExecutarSQL(sql)) codigos.push_back(linha.Fields().front().AsString());
-  return codigos;
-}
-
-/// The codes in parentheses where they are few, so that the user can find the rows; nothing where they are many.
-std::string CodigosEntreParenteses(std::string_view campo, const std::vector<std::string>& codigos) {
-  if (codigos.empty() || codigos.size() > codigosNomeados) return {};
-  return Format(" (%s: %s)", campo, Join(codigos, ", "));
-}
-
-/// Told before the links go: a run cut short after the delete would find nothing left to tell.
+/// Told before the links go: a run cut short after the delete would find nothing left to tell. Each link is named by
+/// its key, the first few of many.
 void AvisarVinculosTercoFerias(const Variant& antecipacao) {
-  const auto vinculos = [](std::string_view estrutura) {
-    return Codigos(
-        Format("select distinct EAP.CODIGOEVENTO from EVENTOANTECIPFERIAS EAP join EVENTO EV on EV.CODIGOEVENTO = "
-               "EAP.CODIGOEVENTO where EV.CODIGOESTRUT = '%s' order by EAP.CODIGOEVENTO",
-               estrutura));
-  };
-  const std::int64_t semSubstituto = nDMSQLDataSet.PegarQtdRegistro(
-      "EVENTOANTECIPFERIAS", "*",
+  const RegistrosNomeados semSubstituto = NomearRegistros(
+      "EVENTOANTECIPFERIAS",
       antecipacao.IsNull()
           ? "CODIGOEVENTO in (select CODIGOEVENTO from EVENTO where CODIGOESTRUT in ('03.01.51.07', '03.01.50.02'))"
           : "CODIGOEVENTO in (select CODIGOEVENTO from EVENTO where CODIGOESTRUT = '03.01.51.07')");
-  if (semSubstituto > 0) {
-    std::vector<std::string> eventos = vinculos("03.01.51.07");
-    if (antecipacao.IsNull()) {
-      std::vector<std::string> outros = vinculos("03.01.50.02");
-      eventos.insert(eventos.end(), outros.begin(), outros.end());
-    }
+  if (!semSubstituto.linhas.Vazio()) {
     Avisar(
         Format("EVENTOANTECIPFERIAS: %d vínculo(s) de eventos do terço de férias com a antecipação de férias "
                "foram excluídos sem substituto%s; %s Vincule de novo os eventos que ainda devem ser antecipados.",
-               semSubstituto, CodigosEntreParenteses("CODIGOEVENTO", eventos),
+               semSubstituto.linhas.Quantidade(), semSubstituto.Texto(),
                antecipacao.IsNull() ? "não há evento de antecipação de férias (estrutura 03.07.01.02) a que vincular "
                                       "os da estrutura 03.01.50.02."
                                     : "o terço de férias passa a ser vinculado só pelos eventos da estrutura "
@@ -52,18 +27,16 @@ void AvisarVinculosTercoFerias(const Variant& antecipacao) {
   if (antecipacao.IsNull()) return;
   // The links of 03.01.50.02 are made anew, to the advance from 1900-01-01 and of kind 2: those that were otherwise
   // lose what they held.
-  const std::string diferentes = Format(
-      "CODIGOEVENTO in (select CODIGOEVENTO from EVENTO where CODIGOESTRUT = '03.01.50.02') and not "
-      "(CODIGOEVENTOANTECIP = %s and DATAINICIAL = %s and TIPOEVENTO = 2)",
-      ValorParaSQL(antecipacao), ValorParaSQL(1900y / 1 / 1));
-  if (const std::int64_t refeitos = nDMSQLDataSet.PegarQtdRegistro("EVENTOANTECIPFERIAS", "*", diferentes);
-      refeitos > 0) {
-    const std::vector<std::string> eventos = Codigos(
-        Format("select distinct CODIGOEVENTO from EVENTOANTECIPFERIAS where %s order by CODIGOEVENTO", diferentes));
+  const RegistrosNomeados refeitos = NomearRegistros(
+      "EVENTOANTECIPFERIAS",
+      Format("CODIGOEVENTO in (select CODIGOEVENTO from EVENTO where CODIGOESTRUT = '03.01.50.02') and not "
+             "(CODIGOEVENTOANTECIP = %s and DATAINICIAL = %s and TIPOEVENTO = 2)",
+             ValorParaSQL(antecipacao), ValorParaSQL(1900y / 1 / 1)));
+  if (!refeitos.linhas.Vazio()) {
     Avisar(
         Format("EVENTOANTECIPFERIAS: %d vínculo(s) de eventos da estrutura 03.01.50.02 com a antecipação de "
                "férias foram refeitos com o evento de antecipação %s, desde 01/01/1900 e do tipo 2%s.",
-               refeitos, antecipacao.AsString(), CodigosEntreParenteses("CODIGOEVENTO", eventos)));
+               refeitos.linhas.Quantidade(), antecipacao.AsString(), refeitos.Texto()));
   }
 }
 
@@ -191,15 +164,14 @@ void AtualizarTextosSuspensaoContrato(TnDMConvBase& dm) {
       FormatSQL("update SITUACAO set DESCRSIT = %s where AFASTAMENTOESOCIAL = %s and trim(DESCRSIT) = %s", textoNovo,
                 motivo, textoAnterior),
       {neKeyViolation});
-  if (const std::vector<std::string> mantidas =
-          Codigos(FormatSQL("select CODIGOSIT from SITUACAO where AFASTAMENTOESOCIAL = %s and "
-                            "(DESCRSIT is null or DESCRSIT <> %s) order by CODIGOSIT",
-                            motivo, textoNovo));
-      !mantidas.empty()) {
-    Avisar(Format(
-        "SITUACAO: %d situação(ões) do motivo de afastamento %d mantiveram a descrição dada pelo cliente, "
-        "em vez de \"%s\"%s.",
-        static_cast<std::int64_t>(mantidas.size()), motivo, textoNovo, CodigosEntreParenteses("CODIGOSIT", mantidas)));
+  if (const RegistrosNomeados mantidas = NomearRegistros(
+          "SITUACAO", FormatSQL("AFASTAMENTOESOCIAL = %s and (DESCRSIT is null or DESCRSIT <> %s)", motivo, textoNovo),
+          ChaveDeUmCampo::Nua);
+      !mantidas.linhas.Vazio()) {
+    Avisar(
+        Format("SITUACAO: %d situação(ões) do motivo de afastamento %d mantiveram a descrição dada pelo cliente, "
+               "em vez de \"%s\"%s.",
+               mantidas.linhas.Quantidade(), motivo, textoNovo, mantidas.Texto()));
   }
   dm.IncProgresso("Atualizando tabela ESTABILIDADE...");
   ExecutarEmTransacao(dm,

@@ -193,8 +193,11 @@ void CriarCampoExigibilidadeSuspensa(TnDMConvBase& dm) {
 void InserirOrigemLancamentoJyx(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo registro TJ na tabela ORIGEMLCTOCTB... ");
-  ExecutarEmTransacao(dm, FormatSQL("INSERT INTO ORIGEMLCTOCTB VALUES (%s, %s)", "TJ", "Tarveni Jyx"),
-                      {neKeyViolation});
+  // By its columns: a column of the customer's on the table takes no value from the release.
+  ExecutarEmTransacao(
+      dm,
+      FormatSQL("INSERT INTO ORIGEMLCTOCTB (CODIGOORIGLCTOCTB, DESCRORIGLCTOCTB) VALUES (%s, %s)", "TJ", "Tarveni Jyx"),
+      {neKeyViolation});
 }
 
 void CriarTabelaRelacaoHistoricos(TnDMConvBase& dm) {

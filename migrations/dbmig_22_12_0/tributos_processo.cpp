@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "host/named_rows.h"
 #include "host/notices.h"
@@ -14,6 +16,53 @@ constexpr int tamanhoObservacao = 999;
 
 // Which of the four tables a row in transit belongs to.
 enum Nivel { Pagamento = 1, Trabalhador = 2, Competencia = 3, Receita = 4 };
+
+// The amounts of a period and of a revenue code, each in its table.
+struct Valor {
+  const char* tabela;
+  const char* campo;
+};
+constexpr Valor valores[]{
+    {"FUNCPROCESSOTRABTRIBCOMPET", "VRBCCPMENSAL"}, {"FUNCPROCESSOTRABTRIBCOMPET", "VRBCCP13"},
+    {"FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF"},   {"FUNCPROCESSOTRABTRIBCOMPET", "VRRENDIRRF13"},
+    {"FUNCPROCESSOTRABTRIBCR", "VALORCR"},
+};
+constexpr TipoCampo tipoDoValor = Numeric(14, 2);
+
+// The whole digits and the places of an exact number; none for any other type.
+std::optional<std::pair<int, int>> DigitosDe(TipoCampo tipo) {
+  switch (tipo.type) {
+    case TFieldType::Smallint: return std::pair(5, 0);
+    case TFieldType::Integer: return std::pair(10, 0);
+    case TFieldType::Bigint: return std::pair(19, 0);
+    case TFieldType::Numeric:
+      if (tipo.size > 0) return std::pair(tipo.size - tipo.scale, tipo.scale);
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// The type that an amount has in the table made anew: a customer who gave it more whole digits or places keeps them,
+// where the server holds an exact number that wide (PostgreSQL up to 1000 digits, the others 18). While the old table
+// is there its column tells; after, the table of transit, which took it from there.
+TipoCampo TipoDoValor(TnDMConvBase& dm, const Valor& valor) {
+  const auto tipo = dm.TabelaCampoExiste(valor.tabela) ? dm.TipoDoCampo(valor.tabela, valor.campo)
+                                                       : dm.TipoDoCampo("TMPPROCESSOTRABTRIB", valor.campo);
+  const auto deles = tipo ? DigitosDe(*tipo) : std::nullopt;
+  if (!deles) return tipoDoValor;
+  const int inteiros = std::max(deles->first, tipoDoValor.size - tipoDoValor.scale);
+  const int casas = std::max(deles->second, tipoDoValor.scale);
+  const int maior = PegarTipoCon() == TTipoCon::PostgreSQL ? 1000 : 18;
+  if (inteiros + casas <= tipoDoValor.size || inteiros + casas > maior) return tipoDoValor;
+  return Numeric(inteiros + casas, casas);
+}
+
+// The largest amount that the type holds, as a literal: 999999999999.99 in NUMERIC(14,2).
+std::string MaiorValor(TipoCampo tipo) {
+  const std::string inteiros(static_cast<std::size_t>(tipo.size - tipo.scale), '9');
+  if (tipo.scale == 0) return inteiros;
+  return inteiros + "." + std::string(static_cast<std::size_t>(tipo.scale), '9');
+}
 
 std::vector<Coluna> ChaveDoPagamento() {
   return {
@@ -142,33 +191,40 @@ void GuardarValores(TnDMConvBase& dm) {
              int{Receita}, chave, juncao));
 }
 
-// Amounts that the new key adds up must fit NUMERIC(14,2). Firebird stores a larger value in the column without a word,
-// and PostgreSQL fails the copy without saying which rows: both are refused here, before anything is written.
-void RecusarSomasQueNaoCabem() {
-  constexpr std::string_view maximo = "999999999999.99";
+// Amounts that the new key adds up must fit the type that each has in the table made anew. Firebird stores a larger
+// value in the column without a word, and PostgreSQL fails the copy without saying which rows: both are refused here,
+// before anything is written. A single line's amount that does not fit is told as such: nothing was added to it.
+void RecusarValoresQueNaoCabem(TnDMConvBase& dm) {
   constexpr std::string_view chave = "T.CODIGOEMPRESA, T.NRPROCTRAB, T.DATAPGTO, T.CPFTRAB, V.COMPETENCIA";
   constexpr std::string_view juncao =
       "V.CODIGOEMPRESA = T.CODIGOEMPRESA and V.NRPROCTRAB = T.NRPROCTRAB and V.CPFTRAB = T.CPFTRAB and V.SEQ = T.SEQ";
   std::vector<std::string> recusadas;
-  const auto excedentes = [&](std::string_view tabela, std::string_view grupo,
-                              const std::vector<std::string_view>& campos) {
-    std::vector<std::string> condicoes;
-    for (std::string_view campo : campos) condicoes.push_back(Format("abs(sum(V.%s)) > %s", campo, maximo));
-    std::vector<std::string> linhas;
-    for (const Registro& linha :
-         ExecutarSQL(Format("select %s from FUNCPROCESSOTRABTRIB T join %s V on %s group by %0:s having %3:s "
-                            "order by %0:s",
-                            grupo, tabela, juncao, Join(condicoes, " or ")))) {
-      linhas.push_back(ValoresDaLinha(linha));
+  for (const Valor& valor : valores) {
+    const bool receita = std::string_view(valor.tabela) == "FUNCPROCESSOTRABTRIBCR";
+    const std::string grupo = receita ? Format("%s, V.CODIGORECEITA", chave) : std::string(chave);
+    const TipoCampo tipo = TipoDoValor(dm, valor);
+    std::vector<std::string> somas;
+    std::vector<std::string> umas;
+    for (const Registro& linha : ExecutarSQL(
+             Format("select %0:s, count(*) as LINHAS from FUNCPROCESSOTRABTRIB T join %1:s V on %2:s group by %0:s "
+                    "having abs(sum(V.%3:s)) > %4:s order by %0:s",
+                    grupo, valor.tabela, juncao, valor.campo, MaiorValor(tipo)))) {
+      std::vector<std::string> campos;
+      for (std::size_t i = 0; i + 1 < linha.Fields().size(); ++i) campos.push_back(linha.Fields()[i].AsString());
+      const std::string nomeada = "(" + Join(campos, ", ") + ")";
+      (linha["LINHAS"].AsInteger() > 1 ? somas : umas).push_back(nomeada);
     }
-    if (linhas.empty()) return;
-    recusadas.push_back(
-        Format("as somas destes pagamentos em %s não cabem em NUMERIC(14,2) (empresa, processo, data "
-               "de pagamento, CPF, competência%s): %s",
-               tabela, campos.size() == 1 ? ", receita" : "", Join(linhas, ", ")));
-  };
-  excedentes("FUNCPROCESSOTRABTRIBCOMPET", chave, {"VRBCCPMENSAL", "VRBCCP13", "VRRENDIRRF", "VRRENDIRRF13"});
-  excedentes("FUNCPROCESSOTRABTRIBCR", Format("%s, V.CODIGORECEITA", chave), {"VALORCR"});
+    const std::string nomes =
+        Format("(empresa, processo, data de pagamento, CPF, competência%s)", receita ? ", receita" : "");
+    const std::string coluna =
+        Format("%s.%s, que fica NUMERIC(%d,%d)", valor.tabela, valor.campo, tipo.size, tipo.scale);
+    if (!somas.empty())
+      recusadas.push_back(
+          Format("as somas das linhas destes pagamentos não cabem em %s %s: %s", coluna, nomes, Join(somas, ", ")));
+    if (!umas.empty())
+      recusadas.push_back(
+          Format("o valor destas linhas, sem nada somado, não cabe em %s %s: %s", coluna, nomes, Join(umas, ", ")));
+  }
   if (recusadas.empty()) return;
   // Every table's rows at once, so that one mend is enough.
   throw Exception(
@@ -212,18 +268,21 @@ void AvisarSequenciasExcluidas() {
 }
 
 void GuardarTributos(TnDMConvBase& dm) {
+  const auto tipoDe = [&](std::string_view campo) {
+    return TipoDoValor(dm, *std::ranges::find(valores, campo, &Valor::campo));
+  };
   CriarTabela(dm, "TMPPROCESSOTRABTRIB", "",
               ChaveDoPagamento() + std::vector<Coluna>{
                                        {"NIVEL", Smallint, NotNull},
                                        {"OBS", TipoDaObservacao(dm, "FUNCPROCESSOTRABTRIB")},
                                        {"CPFTRAB", Varchar(14)},
                                        {"COMPETENCIA", Date},
-                                       {"VRBCCPMENSAL", Numeric(14, 2)},
-                                       {"VRBCCP13", Numeric(14, 2)},
-                                       {"VRRENDIRRF", Numeric(14, 2)},
-                                       {"VRRENDIRRF13", Numeric(14, 2)},
+                                       {"VRBCCPMENSAL", tipoDe("VRBCCPMENSAL")},
+                                       {"VRBCCP13", tipoDe("VRBCCP13")},
+                                       {"VRRENDIRRF", tipoDe("VRRENDIRRF")},
+                                       {"VRRENDIRRF13", tipoDe("VRRENDIRRF13")},
                                        {"CODIGORECEITA", Integer},
-                                       {"VALORCR", Numeric(14, 2)},
+                                       {"VALORCR", tipoDe("VALORCR")},
                                    });
   // Until the first of its sources is dropped, the copy is made anew: they may have been used after a run that failed.
   if (!dm.TabelaCampoExiste("FUNCPROCESSOTRABTRIBCR") &&
@@ -231,7 +290,7 @@ void GuardarTributos(TnDMConvBase& dm) {
        !nDMSQLDataSet.PegarTemRegistro("FUNCPROCESSOTRABTRIB", "SEQ"))) {
     return;
   }
-  RecusarSomasQueNaoCabem();
+  RecusarValoresQueNaoCabem(dm);
   AvisarPagamentosSomados();
   AvisarSequenciasExcluidas();
   EmTransacao(dm, [&] {

@@ -41,10 +41,27 @@ TEST_P(CustomerRows_21_5_1, TheAdvanceLinksThatGoOrAreMadeAnewAreTold) {
   EXPECT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO = 9002"), 0);
   EXPECT_EQ(rows("select DATAINICIAL, TIPOEVENTO from EVENTOANTECIPFERIAS where CODIGOEVENTO = 9001"),
             Rows{"1900-01-01|2"});
+  const std::string key = "(CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL: (";
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS:"), HasSubstr("1 vínculo"),
-                                      HasSubstr("sem substituto (CODIGOEVENTO: 9002)"))));
+                                      HasSubstr("sem substituto " + key), HasSubstr(", 9002, 2021-03-01))"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS:"), HasSubstr("03.01.50.02"),
-                                      HasSubstr("refeitos"), HasSubstr("CODIGOEVENTO: 9001)"))));
+                                      HasSubstr("refeitos"), HasSubstr(key), HasSubstr(", 9001, 2021-03-01))"))));
+}
+
+// Of many links that go, the first few are named by their keys, as of any rows a notice counts.
+TEST_P(CustomerRows_21_5_1, OfManyAdvanceLinksThatGoTheFirstFewAreNamed) {
+  for (int event = 9101; event <= 9112; ++event)
+    insert("EVENTO", "CODIGOEVENTO, CODIGOESTRUT", {{event, "03.01.51.07"}});
+  execute(
+      "insert into EVENTOANTECIPFERIAS (CODIGOEVENTOANTECIP, CODIGOEVENTO, DATAINICIAL, TIPOEVENTO) "
+      "select A.CODIGOEVENTO, E.CODIGOEVENTO, date '2021-03-01', 1 from EVENTO A, EVENTO E "
+      "where A.CODIGOESTRUT = '03.07.01.01' and E.CODIGOEVENTO between 9101 and 9112");
+
+  upgrade();
+
+  EXPECT_EQ(count("EVENTOANTECIPFERIAS", "CODIGOEVENTO between 9101 and 9112"), 0);
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS: 12 vínculo(s)"), HasSubstr(", 9101, 2021-03-01)"),
+                                      HasSubstr(", 9110, 2021-03-01), ...)"), testing::Not(HasSubstr("9111")))));
 }
 
 // The risk factors of the new list are written anew. One that the customer had since before the list keeps its start,

@@ -110,7 +110,7 @@ TEST_P(Release_21_5_1, TheVacationThirdIsLinkedToItsOwnAdvanceIfThereIsOne) {
   notices.clear();
   upgrade();
   EXPECT_THAT(rows(links), IsEmpty());
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS: 1 vínculo(s)"), HasSubstr("(CODIGOEVENTO: 9001)"),
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOANTECIPFERIAS: 1 vínculo(s)"), HasSubstr(", 9001, "),
                                       HasSubstr("não há evento de antecipação"))));
 }
 

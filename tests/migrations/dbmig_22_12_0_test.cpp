@@ -116,8 +116,11 @@ TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingI
     execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
 
     const std::string failure = failureOf([&] { upgrade(); });
-    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
+    EXPECT_THAT(failure, HasSubstr(Format("as somas das linhas destes pagamentos não cabem em %s.%s, que fica "
+                                          "NUMERIC(14,2)",
+                                          table, column)));
     EXPECT_THAT(failure, HasSubstr("(1, P9, 2022-11-07, Ana, 2022-10-01"));
+    EXPECT_THAT(failure, testing::Not(HasSubstr("sem nada somado")));
     EXPECT_EQ(count(table, "CPFTRAB = 'Ana'"), 3);
     // Only the official texts of the operations, which the release gives before.
     EXPECT_THAT(notices, testing::Each(testing::StartsWith("OPERACAOFIS.DESCROPERACAOFIS: ")));
@@ -129,11 +132,34 @@ TEST_P(Release_22_12_0, SumsThatDoNotFitTheirColumnStopTheReleaseBeforeAnythingI
     execute(Format("update %s set %s = 600000000000 where CPFTRAB = 'Ana' and %s", table, column, rowsThatOverflow));
   const std::string failure = failureOf([&] { upgrade(); });
   for (const auto& [table, column, rowsThatOverflow] : overflows) {
-    EXPECT_THAT(failure, HasSubstr(Format("somas destes pagamentos em %s não cabem em NUMERIC(14,2)", table)));
+    EXPECT_THAT(failure, HasSubstr(Format("não cabem em %s.%s", table, column)));
     execute(Format("update %s set %s = 1 where %s > 1000", table, column, column));
   }
   upgrade();
   EXPECT_EQ(count("FUNCPROCESSOTRABTRIBCPF", "NRPROCTRAB = 'P9'"), 3);
+}
+
+// Nothing is added to a payment's only line: its amount is told as one that does not fit, not as a sum. Firebird keeps
+// in a NUMERIC(14,2) an amount beyond its precision; on PostgreSQL the customer made the amount a floating number,
+// which the table made anew does not keep.
+TEST_P(Release_22_12_0, AnAmountOfASingleLineThatDoesNotFitStopsTheReleaseToldAsSuch) {
+  insertLawsuitTaxes();
+  const char* const column =
+      onFirebird() ? "FUNCPROCESSOTRABTRIBCOMPET.VRBCCPMENSAL" : "FUNCPROCESSOTRABTRIBCR.VALORCR";
+  if (onFirebird()) {
+    execute("update FUNCPROCESSOTRABTRIBCOMPET set VRBCCPMENSAL = 1200000000000.00 where CPFTRAB = 'Ana' and SEQ = 3");
+  } else {
+    execute("alter table FUNCPROCESSOTRABTRIBCR alter VALORCR type double precision");
+    execute("update FUNCPROCESSOTRABTRIBCR set VALORCR = 1200000000000 where CODIGORECEITA = 593656");
+  }
+
+  const std::string failure = failureOf([&] { upgrade(); });
+  EXPECT_THAT(failure, HasSubstr(Format(
+                           "o valor destas linhas, sem nada somado, não cabe em %s, que fica NUMERIC(14,2)", column)));
+  EXPECT_THAT(failure, HasSubstr(onFirebird() ? "(1, P9, 2022-12-07, Ana, 2022-10-01)"
+                                              : "(1, P9, 2022-11-07, Ana, 2022-10-01, 593656)"));
+  EXPECT_THAT(failure, testing::Not(HasSubstr("somas"))) << failure;
+  EXPECT_EQ(count("FUNCPROCESSOTRABTRIB", "CPFTRAB = 'Ana'"), 3);
 }
 
 TEST_P(Release_22_12_0, EachOfManyPaymentsJoinsTheObservationsOfItsOwnWorkers) {
