@@ -1,7 +1,9 @@
 // Columns of the customer's whose values the server makes: computed from the row (Firebird's computed columns,
 // PostgreSQL's generated ones) or drawn (PostgreSQL's identity columns that refuse a value of a statement's own).
 // 22.8.2 renumbers fiscal operation 120021 as 120034 by copying its row under the new code: the copy leaves out what
-// the server computes and keeps what it drew.
+// the server computes and keeps what it drew. 22.1.1 takes a narrower ESOCIALTRANSACAO.NOMEARQIMPORTACAO of the
+// customer's and widens it, which PostgreSQL refuses under a generated column: the release stops before its first
+// change, naming it.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -58,6 +60,20 @@ TEST_P(ServerMadeColumns, ARenumberedOperationKeepsTheCustomersColumnsThatTheSer
             "1");
   // The release makes operations of its own besides.
   EXPECT_THAT(rows(Format("select CODIGOOPERACAOFIS, %s from OPERACAOFIS", own)), testing::IsSupersetOf(before));
+}
+
+TEST_P(ServerMadeColumns, AGeneratedColumnOverATakenColumnThatAReleaseWidensStopsItBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird types a computed column again from the widened one";
+  at("22.1.0");
+  execute("alter table ESOCIALTRANSACAO add NOMEARQIMPORTACAO varchar(10)");
+  execute("update ESOCIALTRANSACAO set NOMEARQIMPORTACAO = 'arq.xml'");
+  execute("alter table ESOCIALTRANSACAO add CLI_ARQ text generated always as (upper(NOMEARQIMPORTACAO)) stored");
+  const std::string transactions = query("select count(*) from ESOCIALTRANSACAO");
+  ASSERT_NE(transactions, "0");
+
+  stopsNamingEachThenGoesThrough("22.1.1", {"CLI_ARQ", "NOMEARQIMPORTACAO"}, Spelling::InAnyCase);
+  EXPECT_EQ(typeOf("ESOCIALTRANSACAO", "NOMEARQIMPORTACAO"), Varchar(100));
+  EXPECT_EQ(query("select count(*) from ESOCIALTRANSACAO where NOMEARQIMPORTACAO = 'arq.xml'"), transactions);
 }
 
 }  // namespace
