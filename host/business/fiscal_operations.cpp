@@ -1,6 +1,7 @@
 #include "host/fiscal_operations.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -96,6 +97,27 @@ bool holdsNumbers(const TipoCampo& type) {
          (type.type == TFieldType::Numeric && type.scale == 0);
 }
 
+/// The columns of the table whose values the server makes, each with its kind as `madeByTheServerQuery` gives it: kept
+/// in the connection's catalogue cache until a statement names the table.
+std::map<host::Name, char> madeByTheServer(TnSQLConnection& connection, const host::Name& table) {
+  const std::string query = connection.Dialect().madeByTheServerQuery(table);
+  if (query.empty()) return {};
+  const std::string words = "DBMIG_MADE_BY_THE_SERVER " + table;
+  std::string answer;
+  if (const std::string* kept = connection.KnownSchema().answered(words)) {
+    answer = *kept;
+  } else {
+    for (const Registro& row : connection.QueryCatalog(query))
+      answer += row["KIND"].AsString() + row["NAME"].AsString() + "\n";
+    connection.KnownSchema().noteAnswer(words, answer);
+  }
+  std::map<host::Name, char> made;
+  for (const std::string& line : Split(answer, '\n')) {
+    if (!line.empty()) made.emplace(line.substr(1), line.front());
+  }
+  return made;
+}
+
 // Few keys cascade an update, so a row that others may refer to is copied under the new code, and deleted once they
 // have all moved over.
 void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
@@ -138,14 +160,21 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
           Format("update %0:s set %1:s = %2:s where %1:s = %3:d", reach(table), reach(table, field), newCode, code));
       continue;
     }
+    // The server computes again what it computed for the row that goes, and the copy keeps what it drew.
+    const std::map<host::Name, char> made = madeByTheServer(connection, table);
     host::Names fields;
     std::vector<std::string> values;
+    bool drawn = false;
     for (const host::Column& column : catalog.columns(table)) {
+      const auto kind = made.find(column.name);
+      if (kind != made.end() && kind->second == 'C') continue;
+      drawn = drawn || kind != made.end();
       fields.push_back(reach(table, column.name));
       values.push_back(column.name == field ? newCode : fields.back());
     }
-    dm.ExecutarSQL(Format("insert into %0:s (%1:s) select %2:s from %0:s where %3:s = %4:d", reach(table),
-                          Join(fields, ", "), Join(values, ", "), reach(table, field), code));
+    dm.ExecutarSQL(Format("insert into %0:s (%1:s)%2:s select %3:s from %0:s where %4:s = %5:d", reach(table),
+                          Join(fields, ", "), drawn ? " " + connection.Dialect().keepingDrawnValues() : "",
+                          Join(values, ", "), reach(table, field), code));
   }
   // Every row that referred to the old code refers to the new one by now.
   const host::drops::RowsAskedFirst moved;

@@ -96,6 +96,33 @@ bool widenedByTheCustomer(TipoCampo original, TipoCampo theirs) {
          (theirs.size - theirs.scale > original.size - original.scale || theirs.scale > original.scale);
 }
 
+/// Something of the customer's that a change of the schema cannot be made under, and the statement that drops it.
+struct Blocker {
+  std::string what;
+  std::string drop;
+};
+
+/// What the server records over the column itself, and will not drop it under, nor retype it: policies, rules,
+/// triggers with a condition on it or for updates of it, and columns generated from it. Those of the application's
+/// that `parts` names, and the columns that go with the release, are left out; each trigger is kept in `triggersTold`.
+std::vector<Blocker> retypeBlockers(TnSQLConnection& connection, const Name& table, const Name& column,
+                                    const drops::Parts& parts, std::set<std::pair<Name, Name>>& triggersTold) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string query = dialect.retypeBlockersQuery(table, column, dialect.reachable(connection, table));
+  std::vector<Blocker> blockers;
+  if (query.empty() || !mayHold(connection, dialect.retypeBlockersProbe())) return blockers;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection, query)) {
+    const std::string kind = row["KIND"].AsString();
+    const Name name = row["NAME"].AsString();
+    if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
+    if (kind == "generated column" && parts.columns.contains(name)) continue;
+    if (kind == "trigger") triggersTold.emplace(UpperCase(table), UpperCase(name));
+    blockers.push_back({Format("the %s %s, over %s.%s", kind, row["SHOWN"].AsString(), table, column),
+                        row["DROP_STATEMENT"].AsString()});
+  }
+  return blockers;
+}
+
 }  // namespace
 
 void SchemaEditor::createTable(const Name& table, const std::vector<Column>& given, const Names& primaryKey) {
@@ -384,6 +411,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
             if (contains(mend, misfit.drop)) continue;
             tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
             mend.push_back(std::move(misfit.drop));
+          }
+          // The widening is a retype in place, which the server refuses under these.
+          for (Blocker& blocker : retypeBlockers(connection_, table, theirs->name, parts, triggersTold_)) {
+            if (contains(mend, blocker.drop)) continue;
+            tables.push_back(
+                Format("%s, which this release takes for its own and widens to %s: the server would not "
+                       "widen it under that",
+                       blocker.what, dialect_.typeName(*larger)));
+            mend.push_back(std::move(blocker.drop));
           }
         }
         taken.push_back(
@@ -1182,20 +1218,9 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       }
     }
   };
-  // What the server records over the column itself, and will not drop it under, nor retype it: policies, rules,
-  // triggers with a condition on it or for updates of it, and columns generated from it.
   const auto tellBlockers = [&](const Name& column) {
-    const std::string blockers = dialect_.retypeBlockersQuery(table, column, reached);
-    if (blockers.empty() || !mayHold(connection_, dialect_.retypeBlockersProbe())) return;
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, blockers)) {
-      const std::string kind = row["KIND"].AsString();
-      const Name name = row["NAME"].AsString();
-      if (kind == "trigger" && (parts.has.triggers.contains(name) || parts.has.users.contains(name))) continue;
-      if (kind == "generated column" && parts.columns.contains(name)) continue;
-      if (kind == "trigger") triggersTold_.emplace(UpperCase(table), UpperCase(name));
-      tell(Format("the %s %s, over %s.%s", kind, row["SHOWN"].AsString(), table, column),
-           {row["DROP_STATEMENT"].AsString()});
-    }
+    for (const Blocker& blocker : retypeBlockers(connection_, table, column, parts, triggersTold_))
+      tell(blocker.what, {blocker.drop});
   };
   // A default that the application does not give the column is the customer's, and goes with it.
   std::set<Name> defaults;

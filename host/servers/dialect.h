@@ -322,6 +322,13 @@ class Dialect {
                                    const Name& /*field*/) const {
     return {};
   }
+  /// A query of NAME and KIND: the columns of `table` whose values the server makes, by their names as `columnsQuery`
+  /// gives them. KIND is "C" for one that it computes from the row's other values, which no statement may give a
+  /// value, and "D" for one that it draws and that takes a value of a statement's own only where the statement says
+  /// `keepingDrawnValues`. Empty where the server has none of either.
+  virtual std::string madeByTheServerQuery(const Name& /*table*/) const { return {}; }
+  /// What an insert writes after its list of columns for the drawn ones to take the values that it gives them.
+  virtual std::string keepingDrawnValues() const { return {}; }
 
   // Keys and indices.
 

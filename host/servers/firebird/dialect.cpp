@@ -442,6 +442,15 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return Format("alter table %s alter column %s type %s", table, column.name, typeName(to));
   }
 
+  // Only computed columns: an identity column takes any value that a statement gives it.
+  std::string madeByTheServerQuery(const Name& table) const override {
+    return Format(
+        "select trim(c.rdb$field_name) as NAME, 'C' as KIND from rdb$relation_fields c join rdb$fields f on "
+        "f.rdb$field_name = c.rdb$field_source where c.rdb$relation_name = %s and f.rdb$computed_blr is not null "
+        "order by c.rdb$field_position",
+        quoted(table));
+  }
+
   std::string converted(const Column& column, TipoCampo to) const override {
     if (column.type.type != TFieldType::Char) return Dialect::converted(column, to);
     return Format("cast(trim(trailing from %s) as %s)", column.name, typeName(to));
