@@ -339,6 +339,15 @@ class Dialect {
   virtual bool uniqueFreesRowsWithANull() const { return true; }
   virtual std::string createIndex(const Index& index, const Names& nullable) const;
   virtual std::string dropIndex(const Index& index) const;
+  /// The indices of `table`, and the keys under their own names, that the customer gave something beyond their fields:
+  /// a switch that turned one off, or a comment. Only name, table, `inactive` and `comment` are read. A drop takes
+  /// them with it; none where the server keeps neither apart from what the catalogue lists.
+  virtual std::vector<Index> indicesGivenMore(TnSQLConnection& /*connection*/, const Name& /*table*/) const {
+    return {};
+  }
+  /// What gives an index or a key made again as `index` (its name and table as a statement reaches them) its
+  /// `inactive` and `comment`: a server makes each index on, and without a comment.
+  virtual Statements givenBackToIndex(const Index& /*index*/) const { return {}; }
 
   // Sequences, triggers and views.
 

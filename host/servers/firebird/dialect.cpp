@@ -660,6 +660,31 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
                   index.descending ? "descending " : "", index.name, index.table, Join(index.fields, ", "));
   }
 
+  // A key's comment is kept on its index, which a key made again gets under the key's name.
+  std::vector<Index> indicesGivenMore(TnSQLConnection& connection, const Name& table) const override {
+    std::vector<Index> given;
+    for (const Registro& row : connection.Query(FormatSQL(
+             "select trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as NAME, "
+             "coalesce(i.rdb$index_inactive, 0) as INACTIVE, cast(i.rdb$description as varchar(8191)) as NOTE "
+             "from rdb$indices i left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name "
+             "where i.rdb$relation_name = %s and (i.rdb$index_inactive = 1 or i.rdb$description is not null)",
+             table))) {
+      Index index{table, row["NAME"].AsString()};
+      index.inactive = row["INACTIVE"].AsInteger() == 1;
+      if (!row["NOTE"].IsNull()) index.comment = row["NOTE"].AsString();
+      given.push_back(std::move(index));
+    }
+    return given;
+  }
+
+  Statements givenBackToIndex(const Index& index) const override {
+    Statements statements;
+    if (index.inactive) statements.push_back(Format("alter index %s inactive", index.name));
+    if (!index.comment.empty())
+      statements.push_back(Format("comment on index %s is %s", index.name, quoted(index.comment)));
+    return statements;
+  }
+
   // What "start with" means changed with Firebird 4; stepping a new sequence means the same in all versions.
   Statements createSequence(const Name& name, std::int64_t start) const override {
     Statements statements{Format("create sequence %s", name)};
