@@ -1359,6 +1359,15 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     theirs.push_back(Format("the key %s", shownName(reachedOne.name)));
     mend.push_back(dialect_.dropKey(reachedOne));
   }
+  // Those of the application come back without the customer's comments; the customer's go with their drops.
+  if (const std::string notes = dialect_.indexNotesQuery(table, reached); !notes.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes)) {
+      const Name name = row["NAME"].AsString();
+      if (!expected->indices.contains(name) && !expected->keys.contains(name)) continue;
+      theirs.push_back(row["WHAT"].AsString());
+      mend.push_back(row["UNDO"].AsString());
+    }
+  }
   for (const Name& check : has.checks) {
     if (expected->checks.contains(check)) continue;
     const std::string written = dialect_.reachableObject(connection_, table, check);

@@ -348,6 +348,10 @@ class Dialect {
   /// What gives an index or a key made again as `index` (its name and table as a statement reaches them) its
   /// `inactive` and `comment`: a server makes each index on, and without a comment.
   virtual Statements givenBackToIndex(const Index& /*index*/) const { return {}; }
+  /// A query of NAME (as the catalogue holds it), WHAT and UNDO: the comments on the indices and keys of `table`,
+  /// which go with it where it is made anew, each with the statement that takes it away. `written` is the table as a
+  /// statement reaches it.
+  virtual std::string indexNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
 
   // Sequences, triggers and views.
 

@@ -73,5 +73,20 @@ TEST_P(KeptIndices, AnIndexMadeAgainOverAChangedColumnComesBackAsTheCustomerHadI
   EXPECT_EQ(given("CLI_IX_LOG"), "off desc (LOGUSUARIO) do cliente: CLI_IX_LOG");
 }
 
+// 22.12.0 drops FUNCPROCESSOTRABTRIB and makes it anew with its key. The key would come back without the comment that
+// the customer gave it (on PostgreSQL, and the other on its index): the release stops before its first change naming
+// each, and goes through once they are taken away.
+TEST_P(KeptIndices, ACommentOnTheKeyOfATableMadeAnewStopsTheReleaseNamingIt) {
+  at("22.11.1");
+  execute("comment on index PKFUNCPROCESSOTRABTRIB is 'chave do cliente'");
+  std::vector<std::string> named{onFirebird() ? "the comment on its key PKFUNCPROCESSOTRABTRIB"
+                                              : "the comment on its index PKFUNCPROCESSOTRABTRIB"};
+  if (!onFirebird()) {
+    execute("comment on constraint PKFUNCPROCESSOTRABTRIB on FUNCPROCESSOTRABTRIB is 'restricao comentada'");
+    named.emplace_back("the comment on its key PKFUNCPROCESSOTRABTRIB");
+  }
+  stopsNamingEachThenGoesThrough("22.12.0", named);
+}
+
 }  // namespace
 }  // namespace tests

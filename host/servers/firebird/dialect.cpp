@@ -685,6 +685,16 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
     return statements;
   }
 
+  std::string indexNotesQuery(const Name& table, const std::string& /*written*/) const override {
+    return Format(R"(select trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as NAME,
+  'the comment on its ' || trim(iif(k.rdb$constraint_name is null, 'index', 'key')) || ' ' ||
+    trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as WHAT,
+  'comment on index "' || replace(trim(i.rdb$index_name), '"', '""') || '" is null' as UNDO
+from rdb$indices i left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name
+where i.rdb$relation_name = %s and i.rdb$description is not null)",
+                  quoted(table));
+  }
+
   // What "start with" means changed with Firebird 4; stepping a new sequence means the same in all versions.
   Statements createSequence(const Name& name, std::int64_t start) const override {
     Statements statements{Format("create sequence %s", name)};
