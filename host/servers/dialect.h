@@ -234,8 +234,9 @@ class Dialect {
                                     const Name& /*column*/) const {
     return {};
   }
-  /// The domain of the customer's that gives the column its type, with the check and default that come with it; none
-  /// where the column has a type of its own. A retype gives the column a type of its own, leaving the domain.
+  /// The domain of the customer's that gives the column its type, with the check and default that come with it, by its
+  /// name as a statement writes it; none where the column has a type of its own. A retype gives the column a type of
+  /// its own, leaving the domain.
   virtual std::optional<Name> domainOf(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                        const Name& /*column*/) const {
     return std::nullopt;

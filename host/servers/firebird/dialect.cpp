@@ -521,14 +521,15 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
   // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
   // one is dropped.
-  // The server names the domain of a column that was given a type of its own RDB$ and a number.
+  // The server names the domain of a column that was given a type of its own RDB$ and a number. A domain of the
+  // customer's may have a name that only quotes reach.
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     const auto rows = connection.Query(
         FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
                   "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
                   table, column));
     if (rows.IsEmpty()) return std::nullopt;
-    return rows.First()["DOMAIN_NAME"].AsString();
+    return written(rows.First()["DOMAIN_NAME"].AsString());
   }
 
   // A computed column and a view's column have a domain of their own, typed once from the expression as it was
@@ -610,7 +611,9 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
                                table, name))
               .First();
       const bool text = !column["CS"].IsNull();
-      const std::string characters = text ? Format(" character set %s collate %s", column["CS"], column["CO"]) : "";
+      // A collation of the customer's may have a name that only quotes reach.
+      const std::string characters =
+          text ? Format(" character set %s collate %s", column["CS"], written(column["CO"].AsString())) : "";
       std::string definition;
       if (name == field) {
         definition = typeName(type) + (isText(type) ? characters : "");
