@@ -360,7 +360,10 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
 
 std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Name& table, const Column& column,
                                                                        TipoCampo type) const {
+  // An index that the change makes again is made on, which one that the customer switched off may not be.
   std::vector<Misfit> misfits;
+  if (!dialect_.retypesInPlace(column.type, type) || dialect_.keysBlockRetype())
+    misfits = switchedOffIndicesOver(table, column.name);
   if (!isText(type) || !isText(column.type) || type.size <= column.type.size) return misfits;
   // Keys are indices too, and are made again as well. The drop is run by hand on the name as the customer's tool made
   // it, which only quotes may reach, and the name is shown as the catalogue holds it.
@@ -376,7 +379,7 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
         {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
                 "be too long for the server",
                 shownName(written), table, Join(fields, ", "), table, column.name, dialect_.typeName(type)),
-         std::move(drop)});
+         std::move(drop), "make it over a shorter part of the text"});
   };
   for (const Index& index : catalog_.indices(table)) {
     if (!wouldNotFit(index.fields)) continue;
@@ -392,18 +395,19 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
 }
 
 void SchemaEditor::checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const {
-  const std::vector<Misfit> misfits = indicesThatWouldNotFit(table, column, type);
+  refuseMisfits(indicesThatWouldNotFit(table, column, type));
+}
+
+void SchemaEditor::refuseMisfits(const std::vector<Misfit>& misfits) {
   if (misfits.empty()) return;
   std::vector<std::string> told;
   Statements drops;
   for (const Misfit& misfit : misfits) {
-    told.push_back(misfit.what);
+    told.push_back(Format("%s (or %s)", misfit.what, misfit.otherwise));
     drops.push_back(misfit.drop);
   }
-  throw Exception(Format(
-      "%s. Nothing of the change was made; drop %s (%s), or make %s over a shorter part of the "
-      "text, and upgrade again",
-      Join(told, ".\n"), misfits.size() == 1 ? "it" : "them", Join(drops, "; "), misfits.size() == 1 ? "it" : "them"));
+  throw Exception(Format("%s. Nothing of the change was made; drop %s (%s), and upgrade again", Join(told, ".\n"),
+                         misfits.size() == 1 ? "it" : "them", Join(drops, "; ")));
 }
 
 void SchemaEditor::checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -392,6 +393,18 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
       name = owner == table && name == field ? restoredAs : dialect_.reachable(connection_, owner, name);
     return fields;
   };
+  // What the customer gave one beyond its fields comes back with it in the same change: made again, each would be on
+  // and without a comment. One of the customer's unique indices that is switched off may not be made again at all.
+  refuseMisfits(switchedOffIndicesOver(table, field));
+  std::map<Name, std::vector<Index>> givenMore;
+  const auto givenBack = [&](const Name& owner, const Name& name, Index made) {
+    if (!givenMore.contains(owner)) givenMore[owner] = dialect_.indicesGivenMore(connection_, owner);
+    const auto given = findNamed(givenMore[owner], name);
+    if (!given) return Statements{};
+    made.inactive = given->inactive;
+    made.comment = given->comment;
+    return dialect_.givenBackToIndex(made);
+  };
   std::vector<Obstacle> obstacles;
   const auto addKey = [&](const Key& key) {
     if (findNamed(obstacles, key.name)) return;
@@ -403,7 +416,9 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
       made.refTable = dialect_.reachable(connection_, key.refTable);
       made.refFields = reachedFields(key.refTable, key.refFields);
     }
-    obstacles.push_back({key.name, {dialect_.dropKey(dropped)}, {dialect_.addKey(made, nullable)}});
+    Statements restore{dialect_.addKey(made, nullable)};
+    append(restore, givenBack(key.table, key.name, {made.table, made.name}));
+    obstacles.push_back({key.name, {dialect_.dropKey(dropped)}, restore});
   };
 
   for (const Key& key : catalog_.referringKeys(table)) {
@@ -418,9 +433,36 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
     Index made = dropped;
     made.fields = reachedFields(table, index.fields);
     const Names nullable = reachedFields(table, nullableThen(index.fields));
-    obstacles.push_back({index.name, {dialect_.dropIndex(dropped)}, {dialect_.createIndex(made, nullable)}});
+    Statements restore{dialect_.createIndex(made, nullable)};
+    append(restore, givenBack(table, index.name, made));
+    obstacles.push_back({index.name, {dialect_.dropIndex(dropped)}, restore});
   }
   return obstacles;
+}
+
+std::vector<SchemaEditor::Misfit> SchemaEditor::switchedOffIndicesOver(const Name& table, const Name& field) const {
+  std::vector<Misfit> misfits;
+  std::vector<Index> unique;
+  for (const Index& index : catalog_.indices(table)) {
+    if (index.unique && contains(index.fields, field)) unique.push_back(index);
+  }
+  if (unique.empty()) return misfits;
+  connection_.AskUnannounced([&] {
+    const std::vector<Index> given = dialect_.indicesGivenMore(connection_, table);
+    for (const Index& index : unique) {
+      const auto switchedOff = findNamed(given, index.name);
+      if (!switchedOff || !switchedOff->inactive) continue;
+      const Index written = reachedIndex(index, table);
+      const auto repeating = rowsRepeating(table, index.fields, "back the unique index " + shownName(written.name));
+      if (!repeating) continue;
+      // The server makes each index on, and would have to hold the rows to it.
+      misfits.push_back({Format("%s; it is switched off, and a change of %s.%s must drop it and make it again",
+                                repeating->what, table, field),
+                         dialect_.dropIndex(written),
+                         "give each of those rows a value of its own there, or none (null)"});
+    }
+  });
+  return misfits;
 }
 
 }  // namespace host

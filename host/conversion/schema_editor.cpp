@@ -349,7 +349,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
       // Each is named at once, with all else that would stop the release.
       for (Misfit& misfit : indicesThatWouldNotFit(table, *old, *target)) {
         if (contains(mend, misfit.drop)) continue;
-        tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
+        tables.push_back(Format("%s (or %s)", misfit.what, misfit.otherwise));
         mend.push_back(std::move(misfit.drop));
       }
       // A decimal of the customer's beyond what a width can keep (none given, or more digits than the server holds
@@ -362,6 +362,15 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
           throw Exception(
               Format("%s.\nNothing was changed: give those rows values that fit, and upgrade again", error.what()));
         }
+      }
+    }
+    // Where the server drops the indices over a column to rename it, each is made again on.
+    for (const auto& [from, to] : parts.renamedTo) {
+      const auto renamed = findNamed(columns, from);
+      if (!renamed || !dialect_.keysBlockRename()) continue;
+      for (Misfit& misfit : switchedOffIndicesOver(table, renamed->name)) {
+        tables.push_back(Format("%s (or %s)", misfit.what, misfit.otherwise));
+        mend.push_back(std::move(misfit.drop));
       }
     }
     // A release passes over a column that is there, taking it for its own: one of the customer's of another kind would
@@ -409,7 +418,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
         if (larger) {
           for (Misfit& misfit : indicesThatWouldNotFit(table, *theirs, *larger)) {
             if (contains(mend, misfit.drop)) continue;
-            tables.push_back(misfit.what + " (or make it over a shorter part of the text)");
+            tables.push_back(Format("%s (or %s)", misfit.what, misfit.otherwise));
             mend.push_back(std::move(misfit.drop));
           }
           // The widening is a retype in place, which the server refuses under these.
@@ -1374,6 +1383,15 @@ std::vector<std::string> SchemaEditor::customersObjects(const Name& table,
     const Key reachedOne = reachedKey(key, key.table);
     theirs.push_back(Format("the key %s", shownName(reachedOne.name)));
     mend.push_back(dialect_.dropKey(reachedOne));
+  }
+  // Those of the application come back without the customer's comments; the customer's go with their drops.
+  if (const std::string notes = dialect_.indexNotesQuery(table, reached); !notes.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, notes)) {
+      const Name name = row["NAME"].AsString();
+      if (!expected->indices.contains(name) && !expected->keys.contains(name)) continue;
+      theirs.push_back(row["WHAT"].AsString());
+      mend.push_back(row["UNDO"].AsString());
+    }
   }
   for (const Name& check : has.checks) {
     if (expected->checks.contains(check)) continue;

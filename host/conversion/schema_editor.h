@@ -203,10 +203,12 @@ class SchemaEditor {
   static std::optional<TipoCampo> applicationsTypeBeforeRetype(const Name& table, const Name& column);
   static std::optional<TipoCampo> widerDecimal(const std::optional<TipoCampo>& original, TipoCampo now, TipoCampo type);
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
-  /// An index that could not be made again at a new width, and the statement that drops it.
+  /// An index that could not be made again at a new width, the statement that drops it, and what else would let it be
+  /// made.
   struct Misfit {
     std::string what;
     std::string drop;
+    std::string otherwise;
   };
   /// Where the column is of a domain of the customer's, which a retype to `type` would take it off: what is lost, and
   /// the statement that gives the column a type of its own, the domain's, in its place.
@@ -215,6 +217,11 @@ class SchemaEditor {
   std::vector<Misfit> indicesThatWouldNotFit(const Name& table, const Column& column, TipoCampo type) const;
   /// Raises, naming each index, where one over the column could not be made again at the new width.
   void checkIndicesFit(const Name& table, const Column& column, TipoCampo type) const;
+  /// The customer's unique indices over the column that are switched off and that its rows could not have made again,
+  /// as a change that drops the indices over the column and makes them again would have to.
+  std::vector<Misfit> switchedOffIndicesOver(const Name& table, const Name& field) const;
+  /// Raises at the step, before anything of it is made, naming each.
+  static void refuseMisfits(const std::vector<Misfit>& misfits);
   void checkForeignKeysSurvive(const Name& table, const Column& column, TipoCampo type) const;
   Statements rebuildColumn(const Name& table, const std::vector<Column>& columns, const Column& column,
                            TipoCampo type) const;

@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -221,17 +222,48 @@ const std::string* CatalogCache::reached(const Name& table, const Name& name, bo
 
 void CatalogCache::noteReached(const Name& table, const Name& name, bool object, std::string answer) {
   if (enabled())
-    reached_[table][name.empty() ? std::string() : (object ? "%" : "#") + name] = {std::move(answer), statements_};
+    reached_[table][name.empty() ? std::string() : (object ? "%" : "#") + name] = {std::move(answer), statements_, {}};
+}
+
+// Under "#" alone: no column has an empty name.
+void CatalogCache::noteEveryColumnReached(const Name& table) {
+  if (enabled()) reached_[table]["#"] = {{}, statements_, {}};
+}
+
+bool CatalogCache::everyColumnReached(const Name& table) const {
+  if (!enabled()) return false;
+  const auto answers = reached_.find(table);
+  if (answers == reached_.end()) return false;
+  const auto found = answers->second.find("#");
+  return found != answers->second.end() && !outdated(table, found->second);
+}
+
+void CatalogCache::noteEveryRelation(std::unordered_set<std::string> spellings) {
+  if (enabled()) everyRelation_.emplace(statements_, std::move(spellings));
+}
+
+bool CatalogCache::reachesNone(const Name& name, const std::vector<std::string>& spellings) const {
+  if (!enabled() || !everyRelation_) return false;
+  if (std::ranges::any_of(spellings,
+                          [&](const std::string& spelling) { return everyRelation_->second.contains(spelling); }))
+    return false;
+  return !outdated(name, {{}, everyRelation_->first, {}});
 }
 
 const std::string* CatalogCache::answered(const std::string& words) const {
   if (!enabled()) return nullptr;
   const auto found = answers_.find(words);
-  return found == answers_.end() || outdated(words, found->second) ? nullptr : &found->second.text;
+  if (found == answers_.end()) return nullptr;
+  return outdated(found->second.words.empty() ? words : found->second.words, found->second) ? nullptr
+                                                                                            : &found->second.text;
 }
 
 void CatalogCache::noteAnswer(const std::string& words, std::string answer) {
-  if (enabled()) answers_[words] = {std::move(answer), statements_};
+  if (enabled()) answers_[words] = {std::move(answer), statements_, {}};
+}
+
+void CatalogCache::noteAnswer(const std::string& key, std::string answer, std::string words) {
+  if (enabled()) answers_[key] = {std::move(answer), statements_, std::move(words)};
 }
 
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
@@ -462,20 +494,27 @@ const CatalogCache::Objects* Catalog::tablesNamedApart() const {
   return tables;
 }
 
+// Where the server asks every table at once for its other questions too, its answer holds each table, with its
+// triggers or none, save those that it cannot tell apart from another by the name: these are asked for by themselves.
+// None at all is no answer.
+std::unordered_map<Name, std::vector<Trigger>> Catalog::everyTablesTriggers(const std::string& query) const {
+  std::unordered_map<Name, std::vector<Trigger>> all;
+  for (const Registro& row : connection_.QueryCatalog(query)) {
+    std::vector<Trigger>& triggers = all[row["TABLE_NAME"].AsString()];
+    if (!row["NAME"].IsNull()) triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
+  }
+  return all;
+}
+
 // A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
 // table by table, as is every table without the cache.
 void Catalog::readEveryTablesTriggers() const {
   if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
     return;
   const std::string query = dialect_.allTriggersQuery();
-  const CatalogCache::Objects* tables = query.empty() ? nullptr : tablesNamedApart();
-  if (tables == nullptr) return;
-  std::unordered_map<Name, std::vector<Trigger>> all;
-  for (const Registro& row : connection_.QueryCatalog(query))
-    all[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
-  // A table that has come since the tables were read is asked for by itself.
-  for (const auto& [table, owner] : tables->owners) {
-    if (const auto [known, added] = cache_.triggers_.try_emplace(table, std::move(all[table])); added) {
+  if (query.empty()) return;
+  for (auto& [table, triggers] : everyTablesTriggers(query)) {
+    if (const auto [known, added] = cache_.triggers_.try_emplace(table, std::move(triggers)); added) {
       cache_.hold(table);
       for (const Trigger& trigger : known->second) cache_.noteTableOf(trigger.name, table);
     }
@@ -485,6 +524,15 @@ void Catalog::readEveryTablesTriggers() const {
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
+  const auto note = [&](const Name& table, std::vector<Trigger> triggers) {
+    for (const Trigger& trigger : triggers) cache_.noteTableOf(trigger.name, table);
+    cache_.hold(table);
+    cache_.triggers_[table] = std::move(triggers);
+  };
+  if (!dialect_.allColumnsQuery().empty()) {
+    for (auto& [table, triggers] : everyTablesTriggers(query)) note(table, std::move(triggers));
+    return;
+  }
   // A table without triggers is known only among all the tables, read afresh; where the answer would merge two
   // tables' triggers, each is asked for by itself.
   cache_.objects_.erase(ObjectKind::Table);
@@ -495,11 +543,7 @@ void Catalog::readAllTriggers() const {
   for (const Registro& row : connection_.QueryCatalog(query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
-  for (const auto& [table, owner] : tables->owners) {
-    for (const Trigger& trigger : triggers[table]) cache_.noteTableOf(trigger.name, table);
-    cache_.hold(table);
-    cache_.triggers_[table] = std::move(triggers[table]);
-  }
+  for (const auto& [table, owner] : tables->owners) note(table, std::move(triggers[table]));
 }
 
 void Catalog::learnColumns(const Name& table, std::vector<Column> columns) const {
@@ -640,11 +684,13 @@ void Catalog::putBack(Kept&& kept, const Names& changed) const {
       return found != known.end() && findNamed(found->second, name).has_value();
     };
     for (auto& [key, answer] : answers) {
+      // Whether every column is among them, the columns that the change made or dropped may have changed.
+      if (key == "#") continue;
       const Name name = key.empty() ? Name() : key.substr(1);
       const bool there = key.empty() || (key.front() == '#' ? !kept.columns.contains(table) || has(kept.columns, name)
                                                             : has(kept.keys, name) || has(kept.indices, name) ||
                                                                   has(kept.triggers, name));
-      if (there && !contains(changed, name)) cache_.reached_[table][key] = {std::move(answer), cache_.statements_};
+      if (there && !contains(changed, name)) cache_.reached_[table][key] = {std::move(answer), cache_.statements_, {}};
     }
   }
   // An index that a server keeps for a key may take the key's name or another, so only the key is known.

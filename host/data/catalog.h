@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/statement.h"
@@ -32,9 +33,23 @@ class CatalogCache {
   /// asked: kept until a statement names the table, or the object.
   const std::string* reached(const Name& table, const Name& name, bool object) const;
   void noteReached(const Name& table, const Name& name, bool object, std::string answer);
+  /// That every column of the table is among those noted by `noteReached`: one not among them is none of its own.
+  /// Kept as they are, and never past a change that the schema editor puts back.
+  void noteEveryColumnReached(const Name& table);
+  bool everyColumnReached(const Name& table) const;
+  /// Whether a question about every table is to be asked now: the first time since the cache was cleared, while it
+  /// keeps what it reads.
+  bool asksAtOnce(const std::string& question) { return enabled() && askedAtOnce_.insert(question).second; }
+  /// The names by which a statement may reach one of all the relations, read at once now.
+  void noteEveryRelation(std::unordered_set<std::string> spellings);
+  /// Whether a name reaches none of the relations read at once: none of them answers to any of its `spellings`, and
+  /// no statement has named it since.
+  bool reachesNone(const Name& name, const std::vector<std::string>& spellings) const;
   /// What a question about the whole database was last answered, unless a statement has named one of `words` since.
   const std::string* answered(const std::string& words) const;
   void noteAnswer(const std::string& words, std::string answer);
+  /// The same, kept under `key` until a statement names one of `words`.
+  void noteAnswer(const std::string& key, std::string answer, std::string words);
 
  private:
   friend class Catalog;
@@ -80,6 +95,7 @@ class CatalogCache {
   struct Answer {
     std::string text;
     std::uint64_t readAfter = 0;
+    std::string words;  ///< Where they are other than those it is kept under.
   };
   /// Whether a statement has named a word of `words` since the answer was read.
   bool outdated(std::string_view words, const Answer& answer) const;
@@ -117,6 +133,9 @@ class CatalogCache {
   bool allKeysRead_ = false;
   bool allIndicesRead_ = false;
   bool allTriggersRead_ = false;
+  std::unordered_set<std::string> askedAtOnce_;
+  /// The names that reach a relation, as `noteEveryRelation` keeps them, and the statements they were read after.
+  std::optional<std::pair<std::uint64_t, std::unordered_set<std::string>>> everyRelation_;
   /// By kind, the names of all its objects as last listed, and the statements that they were listed after: kept while
   /// no statement but a change of rows runs.
   std::unordered_map<ObjectKind, std::pair<std::uint64_t, Names>> listed_;
@@ -206,6 +225,7 @@ class Catalog {
   /// The triggers of every table at once, on the first that is not known, where the server reads the other questions
   /// about every table so too.
   void readEveryTablesTriggers() const;
+  std::unordered_map<Name, std::vector<Trigger>> everyTablesTriggers(const std::string& query) const;
 
   TnSQLConnection& connection_;
   const Dialect& dialect_;

@@ -234,8 +234,9 @@ class Dialect {
                                     const Name& /*column*/) const {
     return {};
   }
-  /// The domain of the customer's that gives the column its type, with the check and default that come with it; none
-  /// where the column has a type of its own. A retype gives the column a type of its own, leaving the domain.
+  /// The domain of the customer's that gives the column its type, with the check and default that come with it, by its
+  /// name as a statement writes it; none where the column has a type of its own. A retype gives the column a type of
+  /// its own, leaving the domain.
   virtual std::optional<Name> domainOf(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                        const Name& /*column*/) const {
     return std::nullopt;
@@ -346,6 +347,19 @@ class Dialect {
   virtual bool uniqueFreesRowsWithANull() const { return true; }
   virtual std::string createIndex(const Index& index, const Names& nullable) const;
   virtual std::string dropIndex(const Index& index) const;
+  /// The indices of `table`, and the keys under their own names, that the customer gave something beyond their fields:
+  /// a switch that turned one off, or a comment. Only name, table, `inactive` and `comment` are read. A drop takes
+  /// them with it; none where the server keeps neither apart from what the catalogue lists.
+  virtual std::vector<Index> indicesGivenMore(TnSQLConnection& /*connection*/, const Name& /*table*/) const {
+    return {};
+  }
+  /// What gives an index or a key made again as `index` (its name and table as a statement reaches them) its
+  /// `inactive` and `comment`: a server makes each index on, and without a comment.
+  virtual Statements givenBackToIndex(const Index& /*index*/) const { return {}; }
+  /// A query of NAME (as the catalogue holds it), WHAT and UNDO: the comments on the indices and keys of `table`,
+  /// which go with it where it is made anew, each with the statement that takes it away. `written` is the table as a
+  /// statement reaches it.
+  virtual std::string indexNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
 
   // Sequences, triggers and views.
 

@@ -53,6 +53,10 @@ struct Index {
   Names fields;
   bool unique = false;
   bool descending = false;
+  /// What the customer may give an index beyond its fields, which a drop takes with it: the server keeps it and keeps
+  /// it up no more, and the comment on it (empty where there is none). The catalogue's lists leave them unread.
+  bool inactive = false;
+  std::string comment;
 };
 
 struct Trigger {

@@ -27,11 +27,14 @@ class KnownSchema : public DatabaseTest {
                                  : "BEGIN NEW.TOQUES = OLD.TOQUES + 1; RETURN NEW; END;");
   }
 
+  using Tables = std::vector<const char*>;
+  static Tables ours() { return {"PAI", "FILHO", "NOVA", "SOLTA"}; }
+
   /// Everything the catalogue says about the objects of this test, and about some that are not there yet.
-  static std::string answers() {
+  static std::string answers(const Tables& tables = ours()) {
     const host::Catalog catalog(nDMConexao.Conexao());
     std::string text;
-    for (const char* table : {"PAI", "FILHO", "NOVA", "SOLTA"}) {
+    for (const char* table : tables) {
       text += Format("%s: %d\n", table, catalog.exists(ObjectKind::Table, table));
       for (const host::Column& column : catalog.columns(table))
         text += Format("  column %s %d %d %d %d\n", column.name, static_cast<int>(column.type.type), column.type.size,
@@ -62,11 +65,18 @@ class KnownSchema : public DatabaseTest {
     // How a statement reaches each name, which a customer's quotes may have made another.
     TnSQLConnection& connection = nDMConexao.Conexao();
     const host::Dialect& dialect = connection.Dialect();
-    for (const char* table : {"PAI", "FILHO", "NOVA", "SOLTA"}) {
+    for (const char* table : tables) {
       text += Format("%s reached as %s\n", table, dialect.reachable(connection, table));
+      for (const char event : {'d', 'u'}) {
+        for (const host::Obstacle& rule : dialect.rulesOn(connection, table, event))
+          text += Format("  rule on %s %s: %s\n", std::string(1, event), rule.name, Join(rule.remove, "; "));
+      }
       for (const char* column : {"ID", "CODIGO", "TOQUES", "NOME", "CODIGOPAI", "CODIGOMAE", "SIGLA", "APELIDO", "NOVO",
-                                 "VALOR", "DATA", "QUANDO"})
+                                 "VALOR", "DATA", "QUANDO"}) {
         text += Format("  %s reached as %s\n", column, dialect.reachable(connection, table, column));
+        if (const auto domain = dialect.domainOf(connection, table, column)) text += Format("    of %s\n", *domain);
+        text += dialect.collationKept(connection, table, column);
+      }
       for (const char* name : {"PKPAI", "UNQPAI", "FKFILHO", "FKFILHOID", "IXPAI", "IXPAINOME", "PAIBU", "FILHOBI"})
         text += Format("  %s reached as %s\n", name, dialect.reachableObject(connection, table, name));
       // A table told to hold no rows is asked no questions about them.
@@ -79,11 +89,11 @@ class KnownSchema : public DatabaseTest {
 
   /// What the catalogue answers now, and what a fresh reading of it answers, each question asked by itself: a
   /// question that answers for several others may itself be wrong.
-  static std::pair<std::string, std::string> rememberedAndRead() {
-    const std::string remembered = answers();
+  static std::pair<std::string, std::string> rememberedAndRead(const Tables& tables = ours()) {
+    const std::string remembered = answers(tables);
     nDMConexao.Conexao().KnownSchema().clear();
     const EnvironmentSetting uncached("DBMIG_CATALOGUE_CACHE", "off");
-    return {remembered, answers()};
+    return {remembered, answers(tables)};
   }
 };
 ON_BOTH_SERVERS(KnownSchema);
@@ -136,6 +146,22 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
                       "attname = 'codigopai'"}});
     // Firebird refuses to rename a column of a key.
     cases.push_back({"a column of a foreign key renamed", {"alter table FILHO rename column CODIGOPAI to CODIGOMAE"}});
+    cases.push_back({"a rule made on a table, and one dropped",
+                     {"create rule PAIRD as on delete to PAI do instead nothing", "drop rule FILHORU on FILHO"}});
+    cases.push_back({"a rule renamed", {"alter rule FILHORU on FILHO rename to \"FilhoRU\""}});
+    cases.push_back({"a rule dropped with what it uses", {"drop table LOGPAI cascade"}});
+    cases.push_back({"a column given a domain and a collation, and a domain renamed",
+                     {"alter table PAI alter column TOQUES type TOQUE", "alter domain NOMEPAI rename to \"NomeDoPai\"",
+                      "alter table PAI add APELIDO varchar(10) collate \"C\""}});
+    cases.push_back({"a view that only quotes reach made where a name reached none",
+                     {"create view \"Nova\" as select ID as \"Id\", ID from PAI"}});
+  }
+  if (onPostgreSQL()) {
+    execute("create table LOGPAI (ID integer)");
+    execute("create rule FILHORU as on update to FILHO do also insert into LOGPAI (ID) values (new.ID)");
+    execute("create domain TOQUE as integer check (value >= 0)");
+    execute("create domain NOMEPAI as varchar(10)");
+    execute("alter table PAI alter column NOME type NOMEPAI");
   }
   nDMConexao.Conexao().Close();
   const auto pristine = database().copy();
@@ -316,6 +342,35 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   EXPECT_NE(rows(dialect.keysQuery("PAI", true)), "");
 }
 
+// Read for every relation at once, how a statement reaches each name and its columns, and the rules over it, are what
+// the questions about that one alone answer: also names that only quotes reach, and on PostgreSQL letters that a
+// database in LC_CTYPE C does not put into capitals.
+TEST_P(KnownSchema, EveryRelationAtOnceReachesAsEachAlone) {
+  execute("create view \"Nova\" as select ID as \"Id\", ID, NOME as \"Nome\" from PAI");
+  execute("create table \"SOLTA\" (VALOR integer)");
+  execute("create table \"Solta\" (\"Valor\" integer)");
+  execute("create view \"uso cliente\" as select ID from PAI");
+  Tables tables{"PAI", "FILHO", "NOVA", "SOLTA", "USO CLIENTE", "VPAI"};
+  if (onPostgreSQL()) {
+    execute("create table \"ção\" (VALOR integer)");
+    execute("create table \"Ação\" (VALOR integer)");
+    tables.insert(tables.end(), {"ÇÃO", "AÇÃO", "AçãO"});
+  }
+  nDMConexao.Conexao().KnownSchema().clear();
+  answers(tables);
+  // The first rules of the database, after it was read that there are none.
+  if (onPostgreSQL()) {
+    execute("create rule PAIRD as on delete to PAI do instead nothing");
+    execute("create rule \"NovaRU\" as on update to \"Nova\" do instead nothing");
+  }
+  const auto [remembered, read] = rememberedAndRead(tables);
+  EXPECT_EQ(remembered, read);
+  if (onPostgreSQL()) {
+    EXPECT_THAT(remembered, testing::HasSubstr("NOVA reached as \"Nova\""));
+    EXPECT_THAT(remembered, testing::HasSubstr("rule on u \"NovaRU\""));
+  }
+}
+
 // Asked together, a table's columns and indices come as each question alone gives them, in the same order.
 TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
   execute("create table SOLTA (VALOR integer, DATA date, QUANDO timestamp)");
@@ -355,8 +410,10 @@ TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
   execute(onFirebird() ? "create trigger \"PaiCliente\" for \"Pai\" before insert as begin end"
                        : "create trigger \"PaiCliente\" before update on \"Pai\" for each row execute function "
                          "pg_catalog.suppress_redundant_updates_trigger()");
+  if (onPostgreSQL()) execute("create rule \"PaiRD\" as on delete to \"Pai\" do instead nothing");
   nDMConexao.Conexao().KnownSchema().clear();
   host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+  EXPECT_THAT(answers(), testing::Not(testing::AnyOf(testing::HasSubstr("PAICLIENTE"), testing::HasSubstr("PaiRD"))));
   // Its key is not ours to drop.
   EXPECT_NO_THROW(dm.DeletarPRIMARYKEY("PAI", ""));
   EXPECT_NO_THROW(dm.ExecutarSQL("insert into PAI (ID, CODIGO) values (1, 'A')", {}));
@@ -396,6 +453,7 @@ TEST_P(KnownSchema, ANewConnectionReadsAgain) {
                                      : "create trigger FILHOBI before insert on FILHO for each row execute function "
                                        "pg_catalog.suppress_redundant_updates_trigger()");
     other.ExecuteDirect(onFirebird() ? "drop trigger PAIBU" : "drop trigger PAIBU on PAI");
+    if (onPostgreSQL()) other.ExecuteDirect("create rule FILHORD as on delete to FILHO do instead nothing");
   }
   dm.Reconectar(10, /*force=*/true);
   EXPECT_TRUE(dm.TabelaCampoExiste("PAI", "OUTRA"));
@@ -403,6 +461,9 @@ TEST_P(KnownSchema, ANewConnectionReadsAgain) {
   const auto [remembered, read] = rememberedAndRead();
   EXPECT_EQ(remembered, read);
   EXPECT_THAT(remembered, testing::HasSubstr("trigger FILHOBI"));
+  if (onPostgreSQL()) {
+    EXPECT_THAT(remembered, testing::HasSubstr("rule on d filhord: drop rule filhord on filho"));
+  }
 }
 
 }  // namespace

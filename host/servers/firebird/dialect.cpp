@@ -521,14 +521,15 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   // Firebird limits a key to about a quarter of a page, counted in the bytes of each column's character set and
   // collation at its declared width. A table of the same columns tells whether the index can be made, before the real
   // one is dropped.
-  // The server names the domain of a column that was given a type of its own RDB$ and a number.
+  // The server names the domain of a column that was given a type of its own RDB$ and a number. A domain of the
+  // customer's may have a name that only quotes reach.
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     const auto rows = connection.Query(
         FormatSQL("select trim(RDB$FIELD_SOURCE) as DOMAIN_NAME from RDB$RELATION_FIELDS where RDB$RELATION_NAME = %s "
                   "and RDB$FIELD_NAME = %s and RDB$FIELD_SOURCE not starting with 'RDB$'",
                   table, column));
     if (rows.IsEmpty()) return std::nullopt;
-    return rows.First()["DOMAIN_NAME"].AsString();
+    return written(rows.First()["DOMAIN_NAME"].AsString());
   }
 
   // A computed column and a view's column have a domain of their own, typed once from the expression as it was
@@ -610,7 +611,9 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
                                table, name))
               .First();
       const bool text = !column["CS"].IsNull();
-      const std::string characters = text ? Format(" character set %s collate %s", column["CS"], column["CO"]) : "";
+      // A collation of the customer's may have a name that only quotes reach.
+      const std::string characters =
+          text ? Format(" character set %s collate %s", column["CS"], written(column["CO"].AsString())) : "";
       std::string definition;
       if (name == field) {
         definition = typeName(type) + (isText(type) ? characters : "");
@@ -667,6 +670,41 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
   std::string createIndex(const Index& index, const Names& /*nullable*/) const override {
     return Format("create %s%sindex %s on %s (%s)", index.unique ? "unique " : "",
                   index.descending ? "descending " : "", index.name, index.table, Join(index.fields, ", "));
+  }
+
+  // A key's comment is kept on its index, which a key made again gets under the key's name.
+  std::vector<Index> indicesGivenMore(TnSQLConnection& connection, const Name& table) const override {
+    std::vector<Index> given;
+    for (const Registro& row : connection.Query(FormatSQL(
+             "select trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as NAME, "
+             "coalesce(i.rdb$index_inactive, 0) as INACTIVE, cast(i.rdb$description as varchar(8191)) as NOTE "
+             "from rdb$indices i left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name "
+             "where i.rdb$relation_name = %s and (i.rdb$index_inactive = 1 or i.rdb$description is not null)",
+             table))) {
+      Index index{table, row["NAME"].AsString()};
+      index.inactive = row["INACTIVE"].AsInteger() == 1;
+      if (!row["NOTE"].IsNull()) index.comment = row["NOTE"].AsString();
+      given.push_back(std::move(index));
+    }
+    return given;
+  }
+
+  Statements givenBackToIndex(const Index& index) const override {
+    Statements statements;
+    if (index.inactive) statements.push_back(Format("alter index %s inactive", index.name));
+    if (!index.comment.empty())
+      statements.push_back(Format("comment on index %s is %s", index.name, quoted(index.comment)));
+    return statements;
+  }
+
+  std::string indexNotesQuery(const Name& table, const std::string& /*written*/) const override {
+    return Format(R"(select trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as NAME,
+  'the comment on its ' || trim(iif(k.rdb$constraint_name is null, 'index', 'key')) || ' ' ||
+    trim(coalesce(k.rdb$constraint_name, i.rdb$index_name)) as WHAT,
+  'comment on index "' || replace(trim(i.rdb$index_name), '"', '""') || '" is null' as UNDO
+from rdb$indices i left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name
+where i.rdb$relation_name = %s and i.rdb$description is not null)",
+                  quoted(table));
   }
 
   // What "start with" means changed with Firebird 4; stepping a new sequence means the same in all versions.

@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 
 #include "data/catalog.h"
 #include "data/reserved_words.h"
@@ -204,6 +206,17 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  // A key has a comment of its own, and its index another.
+  std::string indexNotesQuery(const Name& table, const std::string& written) const override {
+    return Format(
+        "select upper(c.relname) as NAME, 'the comment on its index ' || %2:s as WHAT, format('comment on index %%I is "
+        "null', c.relname) as UNDO from pg_index i join pg_class c on c.oid = i.indexrelid join pg_description d on "
+        "d.objoid = i.indexrelid and d.classoid = 'pg_class'::regclass and d.objsubid = 0 where i.indrelid = %0:s "
+        "union all select upper(k.conname), 'the comment on its key ' || %3:s, format('comment on constraint %%I on "
+        "%%s is null', k.conname, %1:s) from pg_constraint k join pg_description d on d.objoid = k.oid and "
+        "d.classoid = 'pg_constraint'::regclass where k.conrelid = %0:s order by 2",
+        relation(table), quoted(written), shownAs("c.relname"), shownAs("k.conname"));
+  }
   // A table's columns and indices are mostly wanted together, and each question costs a round trip.
   std::string columnsAndIndicesQuery(const Name& table) const override {
     return Format(
@@ -553,10 +566,14 @@ class PostgreSQLDialect final : public Dialect {
         relation(table));
   }
 
+  // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
+  // relation shares, as a customer's "Pai" beside PAI, which only a question about it alone tells apart.
   std::string allTriggersQuery() const override {
     return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled <> 'D')::int as IS_ACTIVE "
-           "from pg_trigger t join pg_class c on c.oid = t.tgrelid "
-           "where c.relnamespace = 'public'::regnamespace and not t.tgisinternal order by 1, 2";
+           "from pg_class c left join pg_trigger t on t.tgrelid = c.oid and not t.tgisinternal "
+           "where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'f') and upper(c.relname) "
+           "not in (select upper(relname) from pg_class where relnamespace = 'public'::regnamespace group by 1 having "
+           "count(*) > 1) order by 1, 2";
   }
 
   bool primaryKeyDropFreesColumns() const override { return false; }
@@ -590,22 +607,60 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string collationKept(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     // A change of type gives the column the new type's collation.
-    const auto rows = connection.Query(Format(
-        "select format('%%I.%%I', n.nspname, c.collname) as COLLATION from pg_attribute a join pg_collation c on c.oid "
-        "= a.attcollation join pg_namespace n on n.oid = c.collnamespace join pg_type t on t.oid = a.atttypid where "
-        "a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and a.attcollation <> "
-        "t.typcollation",
-        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
-    return rows.IsEmpty() ? std::string() : " collate " + rows.First()["COLLATION"].AsString();
+    const std::string collation = typing(connection, table, column)[1];
+    return collation.empty() ? std::string() : " collate " + collation;
   }
 
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
-    const auto rows = connection.Query(Format(
-        "select format('%%I', t.typname) as DOMAIN_NAME from pg_attribute a join pg_type t on t.oid = a.atttypid "
-        "where a.attrelid = to_regclass(%s) and upper(a.attname) = %s and not a.attisdropped and t.typtype = 'd'",
-        quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
-    if (rows.IsEmpty()) return std::nullopt;
-    return rows.First()["DOMAIN_NAME"].AsString();
+    std::string domain = typing(connection, table, column)[0];
+    if (domain.empty()) return std::nullopt;
+    return domain;
+  }
+
+  /// The column's domain and the collation that it has apart from its type's, as a statement writes them; each empty
+  /// where there is none. Asked of every column of the table at once, and kept until a statement names the table, one
+  /// of the domains or collations.
+  std::array<std::string, 2> typing(TnSQLConnection& connection, const Name& table, const Name& column) const {
+    CatalogCache& cache = connection.KnownSchema();
+    const std::string reached = reachable(connection, table, {});
+    const std::string key = "TYPING " + reached;
+    const std::string* kept = cache.answered(key);
+    std::string read;
+    if (kept == nullptr) {
+      // Of the columns that share a name in capitals, the first that has either.
+      std::string words = reached;
+      std::set<Name> domains;
+      std::set<Name> collations;
+      for (const Registro& row : connection.Query(Format(
+               "select upper(a.attname) as NAME, case when t.typtype = 'd' then format('%%I', t.typname) end as "
+               "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
+               "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
+               "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
+               "a.attrelid = to_regclass(%s) and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
+               "t.typcollation) order by a.attnum",
+               quoted(reached)))) {
+        const Name name = row["NAME"].AsString();
+        if (!row["DOMAIN_NAME"].IsNull() && domains.insert(name).second)
+          read += name + '\0' + "D" + row["DOMAIN_NAME"].AsString() + '\0';
+        if (!row["COLLATION"].IsNull() && collations.insert(name).second)
+          read += name + '\0' + "C" + row["COLLATION"].AsString() + '\0';
+        for (const char* field : {"DOMAIN_NAME", "COLLATION"}) words += ' ' + row[field].AsString();
+      }
+      cache.noteAnswer(key, read, words);
+      kept = &read;
+    }
+    std::array<std::string, 2> found;
+    const Name wanted = UpperCase(column);
+    for (std::size_t place = 0; place < kept->size();) {
+      const std::size_t end = kept->find('\0', place);
+      const std::size_t next = kept->find('\0', end + 1);
+      if (kept->compare(place, end - place, wanted) == 0) {
+        const std::string value = kept->substr(end + 1, next - end - 1);
+        found[value.front() == 'D' ? 0 : 1] = value.substr(1);
+      }
+      place = next + 1;
+    }
+    return found;
   }
 
   // The start counts as drawn, less one. Triggers read LAST_VALUE, and a sequence never drawn from reports its start.
@@ -650,6 +705,9 @@ class PostgreSQLDialect final : public Dialect {
 
   std::vector<Publication> publicationsOfChanges(TnSQLConnection& connection) const override {
     std::vector<Publication> publications;
+    // Mostly there is none, and every release asks.
+    if (!mayHold(connection, {"select 1 as X from pg_publication where pubupdate or pubdelete limit 1", "PUBLICATION"}))
+      return publications;
     for (const Registro& row : connection.QueryCatalog(
              "select pubname as NAME, puballtables::int as ALLTABLES, pubupdate::int as UPDATES, pubdelete::int "
              "as DELETES, concat_ws(', ', case when pubinsert then 'insert' end, case when pubupdate then 'update' "
@@ -689,15 +747,45 @@ class PostgreSQLDialect final : public Dialect {
     return UpperCase(triggerFunction(table, trigger));
   }
 
+  // Every release asks. Kept until a statement names a kind of routine, an extension, which may bring its own, or one
+  // of those found.
   std::map<Name, std::string> routinesWithoutArguments(TnSQLConnection& connection) const override {
+    const std::vector<std::string> found = keptRows(
+        connection, "ROUTINES WITHOUT ARGUMENTS", "FUNCTION PROCEDURE ROUTINE AGGREGATE EXTENSION", {"NAME", "RENAME"},
+        1,
+        "select upper(proname) as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
+        "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by 1");
     std::map<Name, std::string> routines;
-    for (const Registro& row : connection.QueryCatalog(
-             "select upper(proname) as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
-             "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by "
-             "1")) {
-      routines.try_emplace(row["NAME"].AsString(), row["RENAME"].AsString());
-    }
+    for (std::size_t row = 0; row + 1 < found.size(); row += 2) routines.try_emplace(found[row], found[row + 1]);
     return routines;
+  }
+
+  /// The fields of the rows that a question of the catalogue gives, one after another, as last asked under `key`:
+  /// kept until a statement names one of `words` or a name found, which the first `names` fields of a row hold.
+  static std::vector<std::string> keptRows(TnSQLConnection& connection, const std::string& key,
+                                           const std::string& words, const std::vector<const char*>& fields,
+                                           std::size_t names, const std::string& query) {
+    CatalogCache& cache = connection.KnownSchema();
+    std::string text;
+    if (const std::string* kept = cache.answered(key)) {
+      text = *kept;
+    } else {
+      std::string named = words;
+      for (const Registro& row : connection.QueryCatalog(query)) {
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+          text += row[fields[field]].AsString() + '\0';
+          if (field < names) named += ' ' + row[fields[field]].AsString();
+        }
+      }
+      cache.noteAnswer(key, text, named);
+    }
+    std::vector<std::string> found;
+    for (std::size_t place = 0; place < text.size();) {
+      const std::size_t end = text.find('\0', place);
+      found.push_back(text.substr(place, end - place));
+      place = end + 1;
+    }
+    return found;
   }
 
  private:
@@ -813,31 +901,112 @@ order by 1, f.place)",
     return (type & 1) != 0 && (type & 2) != 0 && (type & 16) != 0;
   }
 
+  // A rule's event is a digit: 2 update, 4 delete. Both are read at once, and kept for each relation under its name:
+  // every statement that makes, changes or drops a rule names its table, and one that drops what a rule uses drops
+  // the rule only with CASCADE.
   std::vector<Obstacle> rulesOn(TnSQLConnection& connection, const Name& table, char event) const override {
+    // Mostly there is none in the whole database, in any schema that a name may reach but the server's own, whose
+    // names all begin with PG_; one comes with a statement that makes a rule, an extension, or moves a table into
+    // another schema.
+    if (!UpperCase(table).starts_with("PG_") &&
+        !mayHold(connection, {"select 1 as X from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.ev_type "
+                              "in ('2', '4') and c.relnamespace <> 'pg_catalog'::regnamespace limit 1",
+                              "RULE EXTENSION SCHEMA"}))
+      return {};
     const std::string reached = reachable(connection, table, {});
-    // A rule's event is a digit: 2 update, 4 delete.
-    // The drop is written as the other questions write it, so that a stop that names the rule twice drops it once.
-    const auto rows = connection.QueryCatalog(
-        Format("select rulename as NAME, format('drop rule %%I on %%s', rulename, ev_class::regclass) as "
-               "DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type = %s order by 1",
-               quoted(reached), quoted(event == 'd' ? "4" : "2")));
+    CatalogCache& cache = connection.KnownSchema();
+    const std::optional<std::string> relation = identifierOf(reached);
+    if (relation && cache.asksAtOnce("rules")) readEveryRelationsRules(connection);
+    const std::string words = relation ? *relation + " CASCADE" : std::string();
+    const std::string* kept = relation ? cache.answered(words) : nullptr;
+    std::string read;
+    if (kept == nullptr) {
+      // The drop is written as the other questions write it, so that a stop that names the rule twice drops it once.
+      read = rulesText(connection.QueryCatalog(Format(
+          "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
+          "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
+          "('2', '4') order by 1",
+          quoted(reached))));
+      if (relation) cache.noteAnswer(words, read);
+      kept = &read;
+    }
     std::vector<Obstacle> rules;
-    for (const Registro& row : rows)
-      rules.push_back({writtenName(row["NAME"].AsString()), {row["DROP_STATEMENT"].AsString()}, {}});
+    const std::string wanted(1, event == 'd' ? '4' : '2');
+    for (std::size_t place = 0; place < kept->size();) {
+      std::array<std::string, 3> fields;
+      for (std::string& field : fields) {
+        const std::size_t end = kept->find('\0', place);
+        field = kept->substr(place, end - place);
+        place = end + 1;
+      }
+      if (fields[1] == wanted) rules.push_back({writtenName(fields[0]), {fields[2]}, {}});
+    }
     return rules;
   }
 
+  /// The rules of each relation as `rulesOn` keeps them: its name, event and drop, each after a NUL.
+  static std::string rulesText(const TnClientDataSet& rows) {
+    std::string text;
+    for (const Registro& row : rows) addRule(text, row);
+    return text;
+  }
+  static void addRule(std::string& text, const Registro& row) {
+    if (row["NAME"].IsNull()) return;
+    for (const char* field : {"NAME", "EVENT", "DROP_STATEMENT"}) text += row[field].AsString() + '\0';
+  }
+
+  /// The rules of every relation of ours that its name alone reaches, as `rulesOn` asks for one, each relation kept
+  /// by itself; those of a relation without rules are none.
+  static void readEveryRelationsRules(TnSQLConnection& connection) {
+    const auto rows = connection.QueryCatalog(
+        "select c.relname as RELATION, r.rulename as NAME, r.ev_type as EVENT, case when r.oid is not null then "
+        "format('drop rule %I on %s', r.rulename, r.ev_class::regclass) end as DROP_STATEMENT from pg_class c left join pg_rewrite r on r.ev_class = "
+        "c.oid and r.ev_type in ('2', '4') where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
+        "'v', 'm', 'f') and to_regclass(quote_ident(c.relname)) = c.oid order by c.relname, r.rulename");
+    std::map<std::string, std::string> rules;
+    for (const Registro& row : rows) addRule(rules[row["RELATION"].AsString()], row);
+    for (auto& [relation, text] : rules) connection.KnownSchema().noteAnswer(relation + " CASCADE", std::move(text));
+  }
+
+  /// The name of the relation that a name as a statement writes it reaches, as the catalogue holds it: one
+  /// identifier, in quotes or in small letters without; none for a name with its schema, or one the server would cut.
+  static std::optional<std::string> identifierOf(const std::string& written) {
+    constexpr std::size_t longest = 63;
+    std::string name;
+    if (written.starts_with('"')) {
+      for (std::size_t place = 1; place < written.size(); ++place) {
+        if (written[place] != '"') {
+          name += written[place];
+        } else if (place + 1 < written.size() && written[place + 1] == '"') {
+          name += '"';
+          ++place;
+        } else {
+          if (place + 1 != written.size()) return std::nullopt;
+          return name.empty() || name.size() > longest ? std::nullopt : std::optional(name);
+        }
+      }
+      return std::nullopt;
+    }
+    for (const char c : written) {
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$'))
+        return std::nullopt;
+      name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return name.empty() || name.size() > longest ? std::nullopt : std::optional(name);
+  }
+
+  // Kept until a statement names inheritance or one of the tables found: a child dropped or renamed names itself.
   std::map<Name, std::vector<Obstacle>> tablesInheriting(TnSQLConnection& connection) const override {
     // The partitions of a table are its own rows.
-    const auto rows = connection.QueryCatalog(
-        "select upper(p.relname) as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED from "
-        "pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
+    const std::vector<std::string> found = keptRows(
+        connection, "TABLES INHERITING", "INHERIT INHERITS", {"PARENT", "CHILD", "REACHED"}, 2,
+        "select upper(p.relname) as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED "
+        "from pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
         "p.relnamespace = 'public'::regnamespace and not c.relispartition order by 1, 2");
     std::map<Name, std::vector<Obstacle>> children;
-    for (const Registro& row : rows) {
-      const std::string child = row["CHILD"].AsString();
-      children[row["PARENT"].AsString()].push_back(
-          {child, {Format("alter table %s no inherit %s", child, row["REACHED"].AsString())}, {}});
+    for (std::size_t row = 0; row + 2 < found.size(); row += 3) {
+      const std::string& child = found[row + 1];
+      children[found[row]].push_back({child, {Format("alter table %s no inherit %s", child, found[row + 2])}, {}});
     }
     return children;
   }
@@ -863,6 +1032,8 @@ order by 1, f.place)",
     if (column.empty()) return reachedTable;
     CatalogCache& cache = connection.KnownSchema();
     if (const std::string* kept = cache.reached(table, column, false)) return *kept;
+    // A column that the table does not have is reached as it is written.
+    if (cache.everyColumnReached(table)) return column;
     // One question answers for every column of the table: the checks of a key ask for each of its columns, and for
     // the table's key.
     std::map<Name, std::vector<std::string>> written;
@@ -872,6 +1043,7 @@ order by 1, f.place)",
                                         owner))) {
       written[row["SAME"].AsString()].push_back(row["NAME"].AsString());
     }
+    cache.noteEveryColumnReached(table);
     return noteColumns(cache, table, column, written);
   }
 
@@ -912,13 +1084,66 @@ order by 1, f.place)",
   /// The relation as a command reaches it, and the expression of its oid. A name with a schema before a dot is of a
   /// relation outside ours, where no other of ours has that name.
   static std::pair<std::string, std::string> reachedRelation(TnSQLConnection& connection, const Name& table) {
+    CatalogCache& cache = connection.KnownSchema();
+    if (cache.reached(table, {}, false) == nullptr && cache.asksAtOnce("relations")) readEveryRelation(connection);
     // Kept as the name, and after a NUL, which no name holds, the expression of its oid.
     const std::string kept = known(connection, table, {}, false, [&] {
+      // One that no relation answers to is reached as it is written, and has no columns.
+      if (table.find('.') == std::string::npos && cache.reachesNone(table, {table, LowerCase(table)})) {
+        cache.noteEveryColumnReached(table);
+        return table + '\0' + Format("to_regclass(%s)", quoted("public." + table));
+      }
       const auto [written, owner] = askRelation(connection, table);
       return written + '\0' + owner;
     });
     const std::size_t end = kept.find('\0');
     return {kept.substr(0, end), kept.substr(end + 1)};
+  }
+
+  /// Reads every relation of ours with its columns, and keeps for each name in capitals that reaches one of them how
+  /// it is reached, with its columns, as `askRelation` would find them: a release asks about most of its tables, each
+  /// a question. A name that reaches none of them is known so until a statement names it.
+  static void readEveryRelation(TnSQLConnection& connection) {
+    struct Relation {
+      std::size_t place = 0;
+      std::map<Name, std::vector<std::string>> columns;
+    };
+    std::map<std::string, Relation> byName;
+    // By the name in capitals as the server writes it, in the server's order.
+    std::map<Name, std::vector<std::string>> caseBlind;
+    for (const Registro& row : connection.QueryCatalog(
+             Format("select c.relname as NAME, upper(c.relname) as SAME_NAME, a.attname as FIELD, upper(a.attname) "
+                    "as SAME from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not "
+                    "a.attisdropped where %s order by c.relname, a.attnum",
+                    ourRelations("'r', 'p', 'v'")))) {
+      const std::string name = row["NAME"].AsString();
+      const auto [relation, added] = byName.try_emplace(name, Relation{byName.size(), {}});
+      if (added) caseBlind[row["SAME_NAME"].AsString()].push_back(name);
+      if (!row["FIELD"].IsNull()) relation->second.columns[row["SAME"].AsString()].push_back(row["FIELD"].AsString());
+    }
+    CatalogCache& cache = connection.KnownSchema();
+    std::unordered_set<std::string> spellings;
+    for (const auto& [name, relation] : byName) spellings.insert(name);
+    for (const auto& [same, names] : caseBlind) {
+      spellings.insert(same);
+      // As `relationsQuery` finds them: the ones that the name reaches exactly, where there are any, in order.
+      std::vector<std::string> ours;
+      for (const std::string& exact : {LowerCase(same), same}) {
+        if (byName.contains(exact) && !contains(ours, exact)) ours.push_back(exact);
+      }
+      std::ranges::sort(ours, {}, [&](const std::string& name) { return byName.at(name).place; });
+      if (ours.empty()) ours = names;
+      std::string reached;
+      for (const std::string& relation : ours) {
+        reached = relation;
+        if (relation == LowerCase(same)) break;
+      }
+      noteColumns(cache, same, {}, byName.at(reached).columns);
+      cache.noteEveryColumnReached(same);
+      const std::string written = asWritten(ours, same);
+      cache.noteReached(same, {}, false, written + '\0' + Format("to_regclass(%s)", quoted("public." + written)));
+    }
+    cache.noteEveryRelation(std::move(spellings));
   }
 
   /// The relations of ours that the name may reach, and with them how each column of the one that it reaches is
@@ -941,7 +1166,10 @@ order by 1, f.place)",
       reached = relation;
       if (relation == LowerCase(table)) break;
     }
-    if (!reached.empty()) noteColumns(connection.KnownSchema(), table, {}, columns[reached]);
+    if (!reached.empty()) {
+      noteColumns(connection.KnownSchema(), table, {}, columns[reached]);
+      connection.KnownSchema().noteEveryColumnReached(table);
+    }
     if (const auto dot = table.find('.'); ours.empty() && dot != std::string::npos) {
       const auto theirs = connection.QueryCatalog(Format(
           "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "

@@ -1,0 +1,92 @@
+// What the customer gave an index or a key beyond its fields: switched off, or a comment. Where a change drops the
+// index to make it again it comes back with them; where it could not be made again as the customer had it, or where
+// the table goes, the release stops before its first change naming it, and goes through once the customer has done
+// what the stop says.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class KeptIndices : public CustomerObjectsFixture {
+ protected:
+  void at(const std::string& release) {
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+
+  /// A descending index of the customer's over the column, switched off, with a comment.
+  void switchedOff(const std::string& index, const std::string& table, const std::string& column) const {
+    execute(Format("create descending index %s on %s (%s)", index, table, column));
+    execute(Format("alter index %s inactive", index));
+    execute(Format("comment on index %s is 'do cliente: %s'", index, index));
+  }
+
+  /// The index as Firebird keeps it: switched off or on, ascending or descending, its fields and its comment.
+  std::string given(const std::string& index) const {
+    return query(Format(
+        "select trim(iif(coalesce(i.RDB$INDEX_INACTIVE, 0) = 1, 'off', 'on')) || ' ' || "
+        "trim(iif(coalesce(i.RDB$INDEX_TYPE, 0) = 1, 'desc', 'asc')) || trim(trailing from "
+        "iif(coalesce(i.RDB$UNIQUE_FLAG, 0) = 1, ' unique', '')) || ' (' || (select "
+        "list(trim(s.RDB$FIELD_NAME)) from RDB$INDEX_SEGMENTS s where s.RDB$INDEX_NAME = i.RDB$INDEX_NAME) || ') ' "
+        "|| coalesce(cast(i.RDB$DESCRIPTION as varchar(200)), '-') from RDB$INDICES i where i.RDB$INDEX_NAME = '%s'",
+        index));
+  }
+};
+
+ON_BOTH_SERVERS(KeptIndices);
+
+// Firebird drops the indices over a column that it retypes or renames, and makes them again. 21.9.0 retypes
+// SOCIO.QUANTCOTAS by a copy: a unique index that the customer switched off over rows that repeat could not be made
+// again, and the release stops before its first change naming it with the values; once the rows differ it goes
+// through. 22.1.1 changes the precision of CFGESCRITORIO.ALIQISS, and 22.4.0 renames
+// JOBCONFIGURACAO.LOGDESATIVACAO to LOGUSUARIO. Each index comes back switched off where it was, with its comment.
+TEST_P(KeptIndices, AnIndexMadeAgainOverAChangedColumnComesBackAsTheCustomerHadIt) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL retypes and renames a column under its indices, and keeps them";
+  at("21.8.3");
+  switchedOff("CLI_IX_COTAS", "SOCIO", "QUANTCOTAS");
+  execute("create index CLI_IX_SOCIO on SOCIO (NOMESOCIO, QUANTCOTAS)");
+  execute("comment on index CLI_IX_SOCIO is 'ligado'");
+  execute("create unique index CLI_UX_COTAS on SOCIO (QUANTCOTAS)");
+  execute("alter index CLI_UX_COTAS inactive");
+  execute("insert into SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO, QUANTCOTAS) values (1, 902, 'Cli Socio', 77)");
+  execute("insert into SOCIO (CODIGOEMPRESA, CODIGOSOCIO, NOMESOCIO, QUANTCOTAS) values (1, 903, 'Cli Socio', 77)");
+
+  const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(release(), "21.8.3") << ending(output);
+  EXPECT_THAT(output, HasSubstr("the unique index CLI_UX_COTAS over QUANTCOTAS")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(QUANTCOTAS = 77) in 2 rows")) << ending(output);
+  EXPECT_EQ(given("CLI_UX_COTAS"), "off asc unique (QUANTCOTAS) -");
+  execute("update SOCIO set QUANTCOTAS = 78 where CODIGOSOCIO = 903");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(typeOf("SOCIO", "QUANTCOTAS").scale, 3);
+  EXPECT_EQ(given("CLI_IX_COTAS"), "off desc (QUANTCOTAS) do cliente: CLI_IX_COTAS");
+  EXPECT_EQ(given("CLI_IX_SOCIO"), "on asc (NOMESOCIO,QUANTCOTAS) ligado");
+  EXPECT_EQ(given("CLI_UX_COTAS"), "off asc unique (QUANTCOTAS) -");
+  EXPECT_EQ(query("select count(*) from SOCIO where CODIGOSOCIO in (902, 903) and QUANTCOTAS in (77, 78)"), "2");
+
+  succeeds("upgrade", "--to 22.1.0 --without-tables");
+  switchedOff("CLI_IX_ALIQ", "CFGESCRITORIO", "ALIQISS");
+  switchedOff("CLI_IX_LOG", "JOBCONFIGURACAO", "LOGDESATIVACAO");
+  succeeds("upgrade", "--to 22.4.0 --without-tables");
+  EXPECT_EQ(given("CLI_IX_ALIQ"), "off desc (ALIQISS) do cliente: CLI_IX_ALIQ");
+  EXPECT_EQ(given("CLI_IX_LOG"), "off desc (LOGUSUARIO) do cliente: CLI_IX_LOG");
+}
+
+// 22.12.0 drops FUNCPROCESSOTRABTRIB and makes it anew with its key. The key would come back without the comment that
+// the customer gave it (on PostgreSQL, and the other on its index): the release stops before its first change naming
+// each, and goes through once they are taken away.
+TEST_P(KeptIndices, ACommentOnTheKeyOfATableMadeAnewStopsTheReleaseNamingIt) {
+  at("22.11.1");
+  execute("comment on index PKFUNCPROCESSOTRABTRIB is 'chave do cliente'");
+  std::vector<std::string> named{onFirebird() ? "the comment on its key PKFUNCPROCESSOTRABTRIB"
+                                              : "the comment on its index PKFUNCPROCESSOTRABTRIB"};
+  if (!onFirebird()) {
+    execute("comment on constraint PKFUNCPROCESSOTRABTRIB on FUNCPROCESSOTRABTRIB is 'restricao comentada'");
+    named.emplace_back("the comment on its key PKFUNCPROCESSOTRABTRIB");
+  }
+  stopsNamingEachThenGoesThrough("22.12.0", named);
+}
+
+}  // namespace
+}  // namespace tests

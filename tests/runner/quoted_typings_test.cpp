@@ -1,0 +1,53 @@
+// Names of the customer's that only quotes reach, on what a release gives back or makes again. A domain on a column of
+// a table that a release drops and makes anew (22.12.0 FUNCPROCESSOTRABTRIB.OBS): the table made anew gets it back by
+// that name, with its check. A collation on a column of an index of the customer's over a column that a release widens
+// (22.2.0 LCTOFISSAI.COMPLHIST): Firebird's check of whether the index can be made again at the new width writes it.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class QuotedTypings : public CustomerObjectsFixture {};
+
+ON_BOTH_SERVERS(QuotedTypings);
+
+TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainThatOnlyQuotesReach) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create domain \"Cli Dobs\" as varchar(999) check (value is null or value <> 'proibido')");
+  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type \"Cli Dobs\"");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-11-10', 'pago em juízo')");
+
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("Cli Dobs")) << ending(output);
+  EXPECT_EQ(query(onFirebird() ? "select trim(RDB$FIELD_SOURCE) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
+                                 "'FUNCPROCESSOTRABTRIB' and RDB$FIELD_NAME = 'OBS'"
+                               : "select domain_name from information_schema.columns where table_name = "
+                                 "'funcprocessotrabtrib' and column_name = 'obs'"),
+            "Cli Dobs");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
+  EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+}
+
+TEST_P(QuotedTypings, AnIndexOverAColumnOfACollationThatOnlyQuotesReachIsCheckedBeforeAWidening) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL limits an index by what the rows hold, not by the widths";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.1 --without-tables");
+  execute("create collation \"Cli Col\" for UTF8 from UNICODE case insensitive");
+  execute("alter table LCTOFISSAI add CLI_SIGLA varchar(10) character set UTF8 collate \"Cli Col\"");
+  execute("create index CLI_IXHIST on LCTOFISSAI (CLI_SIGLA, COMPLHIST)");
+  execute("update LCTOFISSAI set CLI_SIGLA = 'abc'");
+  const std::string entries = query("select count(*) from LCTOFISSAI");
+  ASSERT_NE(entries, "0");
+
+  stopsNamingEachThenGoesThrough("22.2.0", {"CLI_IXHIST"});
+  EXPECT_EQ(query("select count(*) from LCTOFISSAI where CLI_SIGLA = 'ABC'"), entries);
+}
+
+}  // namespace
+}  // namespace tests
