@@ -14,6 +14,7 @@ using host::objectName;
 
 struct TnDMConvBase::State {
   ProgressHandler onProgress;
+  StepHandler onStep;
   int done = 0;
   int last = 0;
 
@@ -48,7 +49,8 @@ void requireNoTransaction(std::string_view what) {
 
 }  // namespace
 
-TnDMConvBase::TnDMConvBase(ProgressHandler onProgress) : state_(new State{std::move(onProgress)}) {}
+TnDMConvBase::TnDMConvBase(ProgressHandler onProgress, StepHandler onStep)
+    : state_(new State{std::move(onProgress), std::move(onStep)}) {}
 
 TnDMConvBase::~TnDMConvBase() = default;
 
@@ -76,6 +78,7 @@ void TnDMConvBase::IncProgresso(Text message) {
 }
 
 void TnDMConvBase::Reconectar(int attempts, bool force) {
+  if (state_->onStep) state_->onStep();
   requireNoTransaction("the connection cannot be renewed");
   TnSQLConnection& connection = nDMConexao.Conexao();
   // A driver keeps nothing prepared, so a live connection holds no object in use.

@@ -162,11 +162,17 @@ std::string statementOf(const std::exception& error) {
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
-  TnDMConvBase dm([&](std::string_view message, int /*done*/, int /*last*/) {
-    lastMessage = message;
-    noteCrashMoment(release + ": " + std::string(message));
-    display.show(message);
-  });
+  // Whether a step has begun since the last message: what fails then is that step's, which has not said what it
+  // does yet.
+  bool inTheStepAfter = false;
+  TnDMConvBase dm(
+      [&](std::string_view message, int /*done*/, int /*last*/) {
+        lastMessage = message;
+        inTheStepAfter = false;
+        noteCrashMoment(release + ": " + std::string(message));
+        display.show(message);
+      },
+      [&] { inTheStepAfter = !lastMessage.empty(); });
   display.startRelease(release);
   log.comment("release " + release);
   const RunningRelease running(release);
@@ -189,11 +195,15 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       const std::string statement = statementOf(error);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
+      std::string last;
+      if (!lastMessage.empty()) {
+        last = Format("  last message: %s%s\n", lastMessage,
+                      inTheStepAfter ? " (its step was done; the stop came in the step after it)" : "");
+      }
       throw Exception(
           Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                  "%s  error: %s%s%s%s",
-                 release, lastMessage.empty() ? "" : "  last message: " + lastMessage + "\n",
-                 StringReplace(error.what(), "\n", "\n    "),
+                 release, last, StringReplace(error.what(), "\n", "\n    "),
                  statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
                  origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
     }

@@ -13,7 +13,10 @@
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
+#include "host/esocial.h"
+#include "host/field_type.h"
 #include "host/query.h"
+#include "host/reinf.h"
 #include "platform/notices.h"
 #include "runner/preflight.h"
 #include "runner/release_record.h"
@@ -466,6 +469,50 @@ struct RawStop {
 // Each fails here once the release stops in its own words, or goes through.
 const std::vector<RawStop> unmendedStops{};
 
+/// What a release does by design to the customer's own column on a table, or to the customer's field of the eSocial
+/// transactions (the table ESOCIALDADOS.OBSERVACAOCLIENTE), and what the notice that tells it says. Rows that a plain
+/// change deletes, or a table that it drops, are told by that change's notice.
+struct OwnTold {
+  std::string_view release;
+  std::string_view table;
+  std::string_view notice;
+  std::optional<TTipoCon> server = std::nullopt;
+};
+
+const std::vector<OwnTold> ownTold{
+    // Factors outside the published list go, told; the others stay, with their new text.
+    {"21.5.1", "FATORRISCO", "FATORRISCO:"},
+    // An operation goes with its own lines, told, and others come.
+    {"21.8.2", "OPERACAOFIS", "OPERACAOFIS:"},
+    {"21.8.2", "OPERACAOFISAJUSTE", "OPERACAOFIS:"},
+    // Tables written again without the customer's column tell its values by row.
+    {"21.8.3", "MENSAGEMSISTEMAESOCIAL", "MENSAGEMSISTEMAESOCIAL.ANOTACAOCLIENTE:"},
+    {"21.10.0", "EVENTOHISTORICO", "EVENTOHISTORICO.ANOTACAOCLIENTE:"},
+    // The generic data of S-2210 goes, told by transaction.
+    {"21.5.0", "ESOCIALDADOS", "ESOCIALDADOS: os"},
+    {"21.5.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "ESOCIALDADOS: os"},
+    // The fields of a moved Reinf instance that its table has no column for go with it, told by field.
+    {"21.11.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    {"21.11.1", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    {"21.12.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    {"21.12.1", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    {"22.1.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    // Tags 341 to 343 give way to 346 to 348, told.
+    {"22.8.0", "NFSELAYOUTTAG", "NFSELAYOUTTAG:"},
+    // The built-in layout is written anew, and each of its settings that changed is told with what it held.
+    {"22.3.0", "LAYOUTARQCONTABILIZACAO", "ANOTACAOCLIENTE era"},
+};
+
+// Faults not yet mended, each standing in for the failure until it no longer happens: the notice is what goes wrong.
+const std::vector<OwnTold> unmendedOwn{
+    // A moved Reinf instance leaves the store whole: a column of the customer's on its rows goes with them untold.
+    {"21.11.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
+    {"21.11.1", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
+    {"21.12.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
+    {"21.12.1", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
+    {"22.1.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
+};
+
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {
   host::Names keyFields;
@@ -639,11 +686,19 @@ std::string comparable(const Variant& value) {
 
 bool isOurs(const Name& table) { return table.starts_with("DBMIG_") || table == host::Journal::table; }
 
+/// A column of the customer's own on every table that holds rows, and a field of the customer's own under every eSocial
+/// transaction: no release knows either name, so that whatever becomes of them is what a release does to what it does
+/// not know. They are followed by their own audit, and the walk's reading of the rows leaves them out.
+constexpr std::string_view ownColumn = "ANOTACAOCLIENTE";
+constexpr std::string_view ownField = "OBSERVACAOCLIENTE";
+
 /// By the key given where the table still has its columns, since a release that gives a table a new key keeps its rows.
 TableRows read(const Name& table, const host::Names& keyFields = {}) {
   const host::Catalog catalog(nDMConexao.Conexao());
   host::Names fields;
-  for (const host::Column& column : catalog.columns(table)) fields.push_back(column.name);
+  for (const host::Column& column : catalog.columns(table)) {
+    if (column.name != ownColumn) fields.push_back(column.name);
+  }
   const auto primary = catalog.primaryKey(table);
   TableRows found{primary ? primary->fields : fields, {}, fields};
   // A key column that went with the release leaves the others to tell the rows apart; alike rows are then merged ones.
@@ -652,7 +707,8 @@ TableRows read(const Name& table, const host::Names& keyFields = {}) {
     if (host::contains(fields, field)) kept.push_back(field);
   }
   if (!kept.empty()) found.keyFields = kept;
-  for (const Registro& row : ExecutarSQL(Format("select %s from %s", Join(fields, ", "), table))) {
+  const std::string own = table == "ESOCIALDADOS" ? Format(" where CAMPO <> '%s'", ownField) : std::string();
+  for (const Registro& row : ExecutarSQL(Format("select %s from %s%s", Join(fields, ", "), table, own))) {
     std::map<Name, std::string> values;
     for (std::size_t i = 0; i < fields.size(); ++i) values[fields[i]] = comparable(row.Fields()[i]);
     found.add(std::move(values));
@@ -1553,6 +1609,225 @@ std::vector<std::string> differences(const WalkEnd& here, const WalkEnd& there) 
   return found;
 }
 
+/// How many rows of the table the condition picks.
+std::int64_t countOf(const Name& table, const std::string& condition = "1 = 1") {
+  for (const Registro& row : ExecutarSQL(Format("select count(*) from %s where %s", table, condition)))
+    return row.Fields()[0].AsInteger();
+  return 0;
+}
+
+/// What a release did to the customer's own column and field, as their audit found it: a table whose column lost a
+/// value, got another or went, or a transaction whose field went.
+struct OwnLoss {
+  Name table;  ///< ESOCIALDADOS.OBSERVACAOCLIENTE for the transactions' field.
+  std::string text;
+  std::vector<std::string> transactions = {};  ///< The transactions' codes, where fields went.
+  /// Whether as many rows went as values: then a notice that tells the rows that go tells it.
+  bool rowsWent = false;
+};
+
+/// Follows the customer's own column and field through a release: `plant` before it, `lost` after. The column is made
+/// in one statement on a table that lacks it, and each table's values are read in one question, before and after.
+class OwnValues {
+ public:
+  /// Every table that holds rows gets the column where it has none, and each row without a value gets one that names
+  /// the release; every transaction gets the field where it has none (and each event of the application, once, a
+  /// transaction of the customer's). Then what each holds is read.
+  void plant(const std::string& release, TTipoCon server) {
+    plantFields(release);
+    const host::Catalog catalog(nDMConexao.Conexao());
+    const std::string value = ValorParaSQL(Variant(Format("Anotação do cliente %s", release)));
+    before_.clear();
+    for (const Name& table : catalog.all(host::ObjectKind::Table)) {
+      if (isOurs(table)) continue;
+      const auto columns = catalog.columns(table);
+      if (std::ranges::none_of(columns, [](const host::Column& column) { return column.name == ownColumn; })) {
+        const std::int64_t rows = countOf(table);
+        if (rows == 0) continue;
+        try {
+          ExecutarSQLDireto(host::serverOf(server).dialect->addColumn(table, Name(ownColumn), Varchar(60)));
+          ExecutarSQLDireto(Format("update %s set %s = %s", table, ownColumn, value));
+        } catch (const EDatabaseError&) {
+          // The table takes no column or value of the customer's: nothing of it to follow there.
+          if (const auto held = heldBy(table)) before_[table] = *held;
+          continue;
+        }
+        before_[table] = Held{{{value, rows}}, rows};
+        continue;
+      }
+      // What the last release left, unless the walk has written rows there since.
+      const auto known = known_.find(table);
+      auto held = known != known_.end() ? std::optional(known->second) : heldBy(table);
+      if (!held) continue;
+      if (const auto none = held->counts.find("NULL"); none != held->counts.end()) {
+        try {
+          ExecutarSQLDireto(Format("update %s set %s = %s where %s is null", table, ownColumn, value, ownColumn));
+          held->counts[value] += none->second;
+          held->counts.erase(none);
+        } catch (const EDatabaseError&) {
+          // A trigger of the table refuses it: those rows stay without one.
+        }
+      }
+      if (held->rows > 0) before_[table] = std::move(*held);
+    }
+  }
+
+  /// Reads a table again where the walk itself took rows or values from it, as a stop asked.
+  void readAgain(const Name& table) {
+    const auto at = before_.find(table);
+    if (at == before_.end()) return;
+    if (auto held = heldBy(table)) {
+      at->second = std::move(*held);
+    } else {
+      before_.erase(at);
+    }
+  }
+  /// A column that the customer gave another name or dropped, as a stop asked.
+  void forget(const Name& table) {
+    before_.erase(table);
+    known_.erase(table);
+  }
+  /// A table where the walk put rows since the last release.
+  void touch(const Name& table) { known_.erase(table); }
+
+  /// What the release did to them.
+  [[nodiscard]] std::vector<OwnLoss> lost() {
+    std::vector<OwnLoss> found;
+    const host::Catalog catalog(nDMConexao.Conexao());
+    for (const auto& [table, was] : before_) {
+      if (!catalog.exists(host::ObjectKind::Table, table)) {
+        known_.erase(table);
+        found.push_back({table,
+                         Format("the table went with its %d rows, the customer's %s with them", was.rows, ownColumn),
+                         {},
+                         true});
+        continue;
+      }
+      const auto now = heldBy(table);
+      known_.erase(table);
+      if (now && now->rows > 0) known_[table] = *now;
+      if (!now) {
+        found.push_back({table, Format("the customer's %s went from its %d rows", ownColumn, was.rows)});
+        continue;
+      }
+      std::int64_t gone = 0;
+      for (const auto& [value, rows] : was.counts) {
+        if (value == "NULL") continue;
+        const auto left = now->counts.find(value);
+        gone += std::max<std::int64_t>(0, rows - (left == now->counts.end() ? 0 : left->second));
+      }
+      std::int64_t other = 0;
+      std::string others;
+      for (const auto& [value, rows] : now->counts) {
+        if (value == "NULL" || was.counts.contains(value)) continue;
+        other += rows;
+        if (others.size() < 120) others += " " + value.substr(0, 60);
+      }
+      if (gone == 0 && other == 0) continue;
+      std::string text = Format("%d of its %d rows lost the value of the customer's %s", gone, was.rows, ownColumn);
+      if (other > 0) text += Format(", %d hold another (%s)", other, Trim(others));
+      found.push_back(
+          {table, text + Format("; %d rows now", now->rows), {}, other == 0 && was.rows - now->rows >= gone});
+    }
+    std::vector<std::string> went;
+    const auto now = fields();
+    for (const auto& [transaction, value] : fieldsBefore_) {
+      const auto left = now.find(transaction);
+      if (left == now.end() || left->second != value) went.push_back(transaction);
+    }
+    if (!went.empty()) {
+      found.push_back(
+          {Format("ESOCIALDADOS.%s", ownField),
+           Format("the customer's field %s went from %d transactions (CODIGOEMPRESA, "
+                  "CODIGOESOCIALTRANSACAO): %s",
+                  ownField, went.size(),
+                  Join(std::vector(went.begin(), went.begin() + std::min<std::size_t>(went.size(), 20)), ", ")),
+           went});
+    }
+    return found;
+  }
+
+ private:
+  /// How many rows hold each value of the column (NULL for none), and all of them.
+  struct Held {
+    std::map<std::string, std::int64_t> counts;
+    std::int64_t rows = 0;
+  };
+
+  static std::optional<Held> heldBy(const Name& table) {
+    Held held;
+    try {
+      for (const Registro& row :
+           ExecutarSQL(Format("select %0:s, count(*) from %1:s group by %0:s", ownColumn, table))) {
+        const Variant& value = row.Fields()[0];
+        const std::int64_t rows = row.Fields()[1].AsInteger();
+        held.counts[value.IsNull() ? "NULL" : ValorParaSQL(value)] += rows;
+        held.rows += rows;
+      }
+    } catch (const EDatabaseError&) {
+      return std::nullopt;
+    }
+    return held;
+  }
+
+  /// The customer's field by its transaction, "(company, code)", with its value.
+  static std::map<std::string, std::string> fields() {
+    std::map<std::string, std::string> held;
+    for (const Registro& row : ExecutarSQL(Format(
+             "select CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, VALOR from ESOCIALDADOS where CAMPO = '%s'", ownField))) {
+      held.emplace(Format("(%s, %s)", row.Fields()[0].AsString(), row.Fields()[1].AsString()),
+                   rowText(Registro(nullptr, {row.Fields()[2]})));
+    }
+    return held;
+  }
+
+  void plantFields(const std::string& release) {
+    const host::Catalog catalog(nDMConexao.Conexao());
+    if (!catalog.exists(host::ObjectKind::Table, "ESOCIALTRANSACAO") ||
+        !catalog.exists(host::ObjectKind::Table, "ESOCIALDADOS")) {
+      fieldsBefore_.clear();
+      return;
+    }
+    known_.erase("ESOCIALDADOS");
+    if (!eventsPlanted_) {
+      eventsPlanted_ = true;
+      known_.erase("ESOCIALTRANSACAO");
+      std::vector<std::string> events;
+      for (const std::string& event : TnEsocialEventoEnum::GetNames()) {
+        if (event.starts_with("S-")) events.push_back(event);
+      }
+      for (const std::string& event : TnReinfEventoEnum::GetNames()) {
+        if (event.starts_with("R-")) events.push_back(event);
+      }
+      int code = 880000;
+      for (const std::string& event : events) {
+        ++code;
+        if (countOf("ESOCIALTRANSACAO", Format("EVENTO = %s", ValorParaSQL(Variant(event)))) > 0) continue;
+        try {
+          ExecutarSQLDireto(
+              Format("insert into ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, DATA, "
+                     "STATUS) values (1, %d, %s, %s, 1)",
+                     code, ValorParaSQL(Variant(event)), ValorParaSQL(Variant(TDate(2021y / 4 / 28)))));
+        } catch (const EDatabaseError&) {
+          // The company or a rule of the table does not take it.
+        }
+      }
+    }
+    ExecutarSQLDireto(Format(
+        "insert into ESOCIALDADOS (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, CAMPO, VALOR) select T.CODIGOEMPRESA, "
+        "T.CODIGOESOCIALTRANSACAO, '%0:s', %1:s from ESOCIALTRANSACAO T where not exists (select 1 from ESOCIALDADOS D "
+        "where D.CODIGOEMPRESA = T.CODIGOEMPRESA and D.CODIGOESOCIALTRANSACAO = T.CODIGOESOCIALTRANSACAO and D.CAMPO = "
+        "'%0:s')",
+        ownField, ValorParaSQL(Variant(Format("Conferir com o contador (%s)", release)))));
+    fieldsBefore_ = fields();
+  }
+
+  std::map<Name, Held> before_;
+  std::map<Name, Held> known_;  ///< What each table held as the last release ended.
+  std::map<std::string, std::string> fieldsBefore_;
+  bool eventsPlanted_ = false;
+};
+
 class CustomerRows : public DatabaseTest {
  protected:
   /// Runs the chain from a database of the first release, and fails on each change that no entry declares. Entries
@@ -1578,6 +1853,10 @@ class CustomerRows : public DatabaseTest {
   void compareWithTheOtherServer();
   /// Fails on each entry due here that did not match.
   void checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used);
+  /// Fails on each loss of the customer's own column or field that no notice of the release tells.
+  void checkOwnValues(const std::string& release, const std::vector<OwnLoss>& losses,
+                      const std::vector<std::string>& notices, bool withPublishedTables);
+  std::set<const OwnTold*> ownUsed;
 };
 ON_BOTH_SERVERS(CustomerRows);
 
@@ -1638,6 +1917,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
                   [&](const Planted& namesake) { return namesake.table == table && namesake.condition == column; });
   };
   std::set<std::pair<std::string, Name>> stoppedAt;  ///< Each table's rows taken away once a release.
+  OwnValues own;
   std::vector<std::string> statements;
   std::set<Name> touched;
 
@@ -1673,7 +1953,8 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         host::Names added;
         const auto seen = columnsSeen.find(table);
         for (const host::Column& column : catalog.columns(table)) {
-          if (seen != columnsSeen.end() && !host::contains(seen->second, column.name)) added.push_back(column.name);
+          if (seen != columnsSeen.end() && !host::contains(seen->second, column.name) && column.name != ownColumn)
+            added.push_back(column.name);
         }
         columnsSeen[table] = rows.columns;
         if (!customersOwn || asShipped.contains(table) || (added.empty() && !touched.contains(table))) continue;
@@ -1685,6 +1966,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       if (customersOwn) {
         std::vector<std::pair<Name, std::string>> limits;
         for (const Name& table : giveTheNamedRowsCustomersOwnValues(statementsOf[release], limits, copyOf)) {
+          own.touch(table);
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
             TableRows now = read(table);
             now.markWhatTheCustomerDid(rows->second);
@@ -1712,6 +1994,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       }
     }
 
+    own.plant(release, GetParam());
     statements.clear();
     takenIn.clear();
     nDMConexao.Conexao().OnStatement = [&](std::string_view sql) { statements.emplace_back(sql); };
@@ -1766,6 +2049,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           now.given = rows->second.given;
           rows->second = std::move(now);
         }
+        for (const Name& table : tables) own.readAgain(table);
         std::cout << release << " stopped with the server's error at the customer's rows: " << error.what() << '\n';
       } catch (const Exception& refusal) {
         const std::string text = refusal.what();
@@ -1794,6 +2078,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
               ADD_FAILURE() << release << "'s stop gives a statement that fails: " << statement << ": " << error.what();
               continue;
             }
+            for (const Name& table : tablesNamedIn({statement})) own.readAgain(table);
             // A column of the customer's that is given another name keeps its values under it. The rows are not read
             // again: what the release did before a stop at a step is still to be compared.
             // One that the customer drops, as told, goes with its values.
@@ -1801,6 +2086,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
               const Name table = dropped->first;
               const Name column = dropped->second;
               noLongerNamed(table, column);
+              if (column == ownColumn) own.forget(table);
               if (const auto rows = snapshot.find(table);
                   rows != snapshot.end() && !host::contains(rows->second.keyFields, column))
                 rows->second.drop(column);
@@ -1811,6 +2097,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
             const Name& table = std::get<0>(*renamed);
             const Name& from = std::get<1>(*renamed);
             noLongerNamed(table, from);
+            if (from == ownColumn) own.forget(table);
             if (const auto rows = snapshot.find(table); rows != snapshot.end())
               rows->second.rename(from, std::get<2>(*renamed));
           }
@@ -1896,6 +2183,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           takenAway.insert(table);
         }
         for (const Name& table : retold) {
+          own.readAgain(table);
           if (const auto rows = snapshot.find(table); rows != snapshot.end()) {
             TableRows now = read(table, rows->second.keyFields);
             now.planted = rows->second.planted;
@@ -1911,6 +2199,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     if (!customersOwn) statementsOf[release] = statements;
     tolerated.clear();
     const std::vector<std::string> notices = host::notices::take();
+    checkOwnValues(release, own.lost(), notices, withPublishedTables);
 
     const host::Catalog catalog(nDMConexao.Conexao());
     const host::Names named = tablesNamedIn(statements);
@@ -1923,7 +2212,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
       for (const auto& [table, rows] : snapshot) {
         if (rows.rows.empty() || !catalog.exists(host::ObjectKind::Table, table)) continue;
         for (const host::Column& column : catalog.columns(table)) {
-          if (!host::contains(rows.columns, column.name)) added.emplace_back(table, column);
+          if (!host::contains(rows.columns, column.name) && column.name != ownColumn) added.emplace_back(table, column);
         }
       }
     }
@@ -2034,6 +2323,46 @@ void CustomerRows::checkEveryReleaseBothWays(bool withPublishedTables, std::set<
   checkEveryRelease(withPublishedTables, true, used, CopyOf::FullestRow);
 }
 
+void CustomerRows::checkOwnValues(const std::string& release, const std::vector<OwnLoss>& losses,
+                                  const std::vector<std::string>& notices, bool withPublishedTables) {
+  for (const OwnLoss& loss : losses) {
+    // A notice tells it with its words, and names each transaction where few went.
+    const auto toldBy = [&](std::string_view words) {
+      const auto tells = [&](const std::string& notice) {
+        return !words.empty() && notice.find(words) != std::string::npos;
+      };
+      return std::ranges::any_of(notices, tells) &&
+             std::ranges::all_of(loss.transactions, [&](const std::string& transaction) {
+               return std::ranges::any_of(notices, [&](const std::string& notice) {
+                 return tells(notice) &&
+                        (notice.find(transaction) != std::string::npos || notice.find("...") != std::string::npos);
+               });
+             });
+    };
+    const auto due = [&](std::string_view at, std::optional<TTipoCon> server) {
+      return at == release && server.value_or(GetParam()) == GetParam();
+    };
+    const bool told =
+        std::ranges::any_of(ownTold,
+                            [&](const OwnTold& own) {
+                              return due(own.release, own.server) && own.table == loss.table && toldBy(own.notice);
+                            }) ||
+        (loss.rowsWent && std::ranges::any_of(plainChanges, [&](const Change& change) {
+           return due(change.release, change.server) && change.table == loss.table &&
+                  (change.kind == Kind::Deletes || (change.kind == Kind::Drops && change.column.empty())) &&
+                  (!change.withPublishedTables || withPublishedTables) && toldBy(change.notice);
+         }));
+    if (told) continue;
+    const auto unmended = std::ranges::find_if(
+        unmendedOwn, [&](const OwnTold& own) { return due(own.release, own.server) && own.table == loss.table; });
+    if (unmended != unmendedOwn.end()) {
+      ownUsed.insert(&*unmended);
+      continue;
+    }
+    ADD_FAILURE() << release << ": " << loss.table << ": " << loss.text << ", and no notice tells it";
+  }
+}
+
 void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<const Change*>& used) {
   // A change declared for rows that no longer move hides the next one that does. Without the published tables, each
   // change that does not need them is due; with them, those that need them.
@@ -2043,6 +2372,11 @@ void CustomerRows::checkAllWereUsed(bool withPublishedTables, const std::set<con
   for (const Change& change : plainChanges | std::views::filter(due)) {
     EXPECT_TRUE(used.contains(&change)) << change.release << " no longer changes " << change.table << " "
                                         << change.column;
+  }
+  for (const OwnTold& own : unmendedOwn) {
+    EXPECT_TRUE(own.server.value_or(GetParam()) != GetParam() || ownUsed.contains(&own))
+        << own.release << " no longer loses the customer's own values on " << own.table << " (" << own.notice
+        << "): mended? Then take it out";
   }
   for (const RawStop& stop : unmendedStops) {
     if (stop.server.value_or(GetParam()) != GetParam()) continue;

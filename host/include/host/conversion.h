@@ -57,8 +57,11 @@ class TnDMConvBase {
   using Text = std::string_view;
   /// `done` counts the messages so far, from the first value of `ConfigurarProgresso`; `last` is 0 when unknown.
   using ProgressHandler = std::function<void(Text message, int done, int last)>;
+  /// Told that a step begins: a step renews the connection before its first message, so what it raises before that
+  /// message is its own and not the step's before.
+  using StepHandler = std::function<void()>;
 
-  explicit TnDMConvBase(ProgressHandler onProgress = {});
+  explicit TnDMConvBase(ProgressHandler onProgress = {}, StepHandler onStep = {});
   ~TnDMConvBase();
 
   bool ConverterIniciado = false;

@@ -1,0 +1,45 @@
+// A failed release's report gives the last message that a step gave. A step may stop before its first message, as
+// 21.5.1's accounting tables do when their codes would pass the largest: the message is then the step before's, and
+// the report says that the stop came after that step was done.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+using StoppedStep = CustomerObjectsFixture;
+ON_BOTH_SERVERS(StoppedStep);
+
+TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
+  constexpr std::string_view after = "(its step was done; the stop came in the step after it)";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  // The work environments' step stops after its first messages; the accounting tables' step, later, before its own.
+  execute(
+      Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, '%s')",
+             std::string(201, 'x')));
+  execute("insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)");
+
+  const std::string own = fails("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_THAT(own,
+              AllOf(HasSubstr("DESCRAMBIENTETRAB"), HasSubstr("  last message: Removendo FKAMBIENTETRABOUTRAEMPEMP "
+                                                              "da Tabela AMBIENTETRAB...\n")))
+      << ending(own);
+  EXPECT_THAT(own, Not(HasSubstr(after))) << ending(own);
+
+  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
+  const std::string before = fails("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_THAT(
+      before,
+      AllOf(HasSubstr("Renumere as tabelas contábeis de código 32765"),
+            HasSubstr(Format("  last message: Atualizando Data Final na Tabela ESOCIALINCIRRF... %s\n", after))))
+      << ending(before);
+  EXPECT_EQ(release(), "21.5.0");
+}
+
+}  // namespace
+}  // namespace tests
