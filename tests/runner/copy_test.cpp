@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -129,10 +132,24 @@ TEST_P(CopyThroughBackup, KeepsEverythingOfTheCustomersButTheDroppedTable) {
   const std::string expected = everything();
   ASSERT_THAT(expected, HasSubstr("DONO"));
   database = std::move(hollow);
+  // The file's owner and mode are the customer's too: a server or an application that runs as a user of its own must
+  // open the database that the copy puts in its place.
+  const std::string file = database->file();
+  if (const passwd* nobody = getpwnam("nobody");
+      nobody != nullptr && geteuid() == 0 && !database->address().starts_with("firebird://")) {
+    ASSERT_EQ(chown(file.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+  }
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
 
   const std::string report = succeeds("upgrade", target);
 
   EXPECT_THAT(report, HasSubstr("Copied the database through gbak"));
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(std::tuple(after.st_uid, after.st_gid, after.st_mode & 07777),
+            std::tuple(before.st_uid, before.st_gid, before.st_mode & 07777));
   std::string found = everything();
   std::string kept = expected;
   if (database->address().starts_with("firebird://")) {

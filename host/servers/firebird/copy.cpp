@@ -1,6 +1,9 @@
 #include "servers/firebird/copy.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -283,6 +286,32 @@ void syncFile(const fs::path& path, bool madeByAServer = false) {
   if (!synced) throw Exception(Format("cannot write %s through to the disk: %s", path.string(), std::strerror(error)));
 }
 
+/// "firebird:firebird 0640": the owner, group and mode of a file, as `ls` would name them.
+std::string rightsText(const struct stat& file) {
+  const passwd* user = getpwuid(file.st_uid);
+  const group* team = getgrgid(file.st_gid);
+  return Format("%s:%s %04o", user != nullptr ? std::string(user->pw_name) : std::to_string(file.st_uid),
+                team != nullptr ? std::string(team->gr_name) : std::to_string(file.st_gid), file.st_mode & 07777);
+}
+
+/// Gives the copy the owner, group and mode of the database's file, so that whoever opened the database (a server
+/// running as its own user, the application's user) opens the copy too. Says how the copy is where it could not give
+/// them all ("is root:root 0660, and ..."), or nothing.
+std::string giveRightsOf(const fs::path& database, const fs::path& copy) {
+  struct stat original {};
+  struct stat made {};
+  if (stat(database.c_str(), &original) != 0 || stat(copy.c_str(), &made) != 0)
+    return Format("cannot read the owner and mode of the files: %s", std::strerror(errno));
+  const mode_t mode = original.st_mode & 07777;
+  // The owner first: a change of owner may take bits off the mode, which is then given again.
+  const bool owned = made.st_uid == original.st_uid && made.st_gid == original.st_gid;
+  const bool given = (owned || chown(copy.c_str(), original.st_uid, original.st_gid) == 0) &&
+                     ((owned && (made.st_mode & 07777) == mode) || chmod(copy.c_str(), mode) == 0);
+  if (given) return {};
+  return Format("is %s, and this runner cannot make it %s as the database is (%s)", rightsText(made),
+                rightsText(original), std::strerror(errno));
+}
+
 /// Takes away what the copy made, also on its way out with an error.
 class MadeFiles {
  public:
@@ -378,6 +407,12 @@ void copyInPlace(TnSQLConnection& connection, const Names& unfinishedDrops, cons
           copyOwner, owner, copyOwner);
     }
     copy.Close();
+    // A file that the embedded engine made is the runner's: one that only its owner may open is of no use in the
+    // database's place. A server can open what its service manager made, so there the run goes on, and says so.
+    if (const std::string rights = giveRightsOf(files.database, files.copy); !rights.empty()) {
+      if (params.host.empty()) throw Exception("the copy " + rights);
+      ownedBy += " The copy " + rights + ".";
+    }
     syncFile(files.copy, !params.host.empty());
   } catch (const std::exception& error) {
     // The original is as it was: the runner goes back to it to end the run.
