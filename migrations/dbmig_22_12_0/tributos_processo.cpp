@@ -29,17 +29,17 @@ constexpr Valor valores[]{
 };
 constexpr TipoCampo tipoDoValor = Numeric(14, 2);
 
-// The whole digits and the places of an exact number; none for any other type.
+// The whole digits and the places of an exact number, an integer's as many as its largest value has; none for any
+// other type. The host reads a customer's width by the same measure when it makes the table anew.
 std::optional<std::pair<int, int>> DigitosDe(TipoCampo tipo) {
-  switch (tipo.type) {
-    case TFieldType::Smallint: return std::pair(5, 0);
-    case TFieldType::Integer: return std::pair(10, 0);
-    case TFieldType::Bigint: return std::pair(19, 0);
-    case TFieldType::Numeric:
-      if (tipo.size > 0) return std::pair(tipo.size - tipo.scale, tipo.scale);
-      return std::nullopt;
-    default: return std::nullopt;
+  if (tipo.type == TFieldType::Numeric) {
+    return tipo.size > 0 ? std::optional(std::pair(tipo.size - tipo.scale, tipo.scale)) : std::nullopt;
   }
+  constexpr std::pair<TFieldType, int> inteiros[]{
+      {TFieldType::Smallint, 5}, {TFieldType::Integer, 10}, {TFieldType::Bigint, 19}};
+  const auto inteiro = std::ranges::find(inteiros, tipo.type, &std::pair<TFieldType, int>::first);
+  if (inteiro == std::end(inteiros)) return std::nullopt;
+  return std::pair(inteiro->second, 0);
 }
 
 // The type that an amount has in the table made anew: a customer who gave it more whole digits or places keeps them,
