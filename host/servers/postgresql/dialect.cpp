@@ -206,14 +206,16 @@ class PostgreSQLDialect final : public Dialect {
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
   // A key has a comment of its own, and its index another.
   std::string indexNotesQuery(const Name& table, const std::string& written) const override {
-    return Format(
-        "select upper(c.relname) as NAME, 'the comment on its index ' || %2:s as WHAT, format('comment on index %%I is "
-        "null', c.relname) as UNDO from pg_index i join pg_class c on c.oid = i.indexrelid join pg_description d on "
-        "d.objoid = i.indexrelid and d.classoid = 'pg_class'::regclass and d.objsubid = 0 where i.indrelid = %0:s "
-        "union all select upper(k.conname), 'the comment on its key ' || %3:s, format('comment on constraint %%I on "
-        "%%s is null', k.conname, %1:s) from pg_constraint k join pg_description d on d.objoid = k.oid and "
-        "d.classoid = 'pg_constraint'::regclass where k.conrelid = %0:s order by 2",
-        relation(table), quoted(written), shownAs("c.relname"), shownAs("k.conname"));
+    return Format(R"(select upper(c.relname) as NAME, 'the comment on its index ' || %2:s as WHAT,
+  format('comment on index %%I is null', c.relname) as UNDO
+from pg_index i join pg_class c on c.oid = i.indexrelid
+  join pg_description d on d.objoid = i.indexrelid and d.classoid = 'pg_class'::regclass and d.objsubid = 0
+where i.indrelid = %0:s
+union all select upper(k.conname), 'the comment on its key ' || %3:s,
+  format('comment on constraint %%I on %%s is null', k.conname, %1:s)
+from pg_constraint k join pg_description d on d.objoid = k.oid and d.classoid = 'pg_constraint'::regclass
+where k.conrelid = %0:s order by 2)",
+                  relation(table), quoted(written), shownAs("c.relname"), shownAs("k.conname"));
   }
   // A table's columns and indices are mostly wanted together, and each question costs a round trip.
   std::string columnsAndIndicesQuery(const Name& table) const override {
