@@ -398,7 +398,8 @@ std::vector<Obstacle> SchemaEditor::keysOver(const Name& table, const Name& fiel
   refuseMisfits(switchedOffIndicesOver(table, field));
   std::map<Name, std::vector<Index>> givenMore;
   const auto givenBack = [&](const Name& owner, const Name& name, Index made) {
-    if (!givenMore.contains(owner)) givenMore[owner] = dialect_.indicesGivenMore(connection_, owner);
+    if (!givenMore.contains(owner))
+      connection_.AskUnannounced([&] { givenMore[owner] = dialect_.indicesGivenMore(connection_, owner); });
     const auto given = findNamed(givenMore[owner], name);
     if (!given) return Statements{};
     made.inactive = given->inactive;

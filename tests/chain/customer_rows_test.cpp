@@ -1638,11 +1638,23 @@ class OwnValues {
     const host::Catalog catalog(nDMConexao.Conexao());
     const std::string value = ValorParaSQL(Variant(Format("Anotação do cliente %s", release)));
     before_.clear();
+    std::vector<Name> lacking, unknown;
     for (const Name& table : catalog.all(host::ObjectKind::Table)) {
       if (isOurs(table)) continue;
       const auto columns = catalog.columns(table);
       if (std::ranges::none_of(columns, [](const host::Column& column) { return column.name == ownColumn; })) {
-        const std::int64_t rows = countOf(table);
+        lacking.push_back(table);
+      } else if (!known_.contains(table)) {
+        unknown.push_back(table);
+      }
+    }
+    const std::map<Name, std::int64_t> counted = rowsOfAll(lacking);
+    const std::map<Name, Held> asked = heldByAll(unknown);
+    for (const Name& table : catalog.all(host::ObjectKind::Table)) {
+      if (isOurs(table)) continue;
+      if (host::contains(lacking, table)) {
+        const auto counts = counted.find(table);
+        const std::int64_t rows = counts == counted.end() ? 0 : counts->second;
         if (rows == 0) continue;
         try {
           ExecutarSQLDireto(host::serverOf(server).dialect->addColumn(table, Name(ownColumn), Varchar(60)));
@@ -1657,7 +1669,13 @@ class OwnValues {
       }
       // What the last release left, unless the walk has written rows there since.
       const auto known = known_.find(table);
-      auto held = known != known_.end() ? std::optional(known->second) : heldBy(table);
+      const auto answer = asked.find(table);
+      std::optional<Held> held;
+      if (known != known_.end()) {
+        held = known->second;
+      } else if (answer != asked.end()) {
+        held = answer->second;
+      }
       if (!held) continue;
       if (const auto none = held->counts.find("NULL"); none != held->counts.end()) {
         try {
@@ -1694,6 +1712,11 @@ class OwnValues {
   [[nodiscard]] std::vector<OwnLoss> lost() {
     std::vector<OwnLoss> found;
     const host::Catalog catalog(nDMConexao.Conexao());
+    std::vector<Name> there;
+    for (const auto& [table, was] : before_) {
+      if (catalog.exists(host::ObjectKind::Table, table)) there.push_back(table);
+    }
+    const std::map<Name, Held> held = heldByAll(there);
     for (const auto& [table, was] : before_) {
       if (!catalog.exists(host::ObjectKind::Table, table)) {
         known_.erase(table);
@@ -1703,7 +1726,8 @@ class OwnValues {
                          true});
         continue;
       }
-      const auto now = heldBy(table);
+      const auto answer = held.find(table);
+      const auto now = answer == held.end() ? std::nullopt : std::optional(answer->second);
       known_.erase(table);
       if (now && now->rows > 0) known_[table] = *now;
       if (!now) {
@@ -1753,6 +1777,64 @@ class OwnValues {
     std::map<std::string, std::int64_t> counts;
     std::int64_t rows = 0;
   };
+
+  /// Each table's questions, several in one statement: a table that the statement cannot read is asked alone.
+  template <typename Add>
+  static void askInTurn(const std::vector<Name>& tables, const std::string& question, Add add,
+                        const std::function<void(const Name&)>& alone) {
+    constexpr std::size_t together = 40;
+    for (std::size_t first = 0; first < tables.size(); first += together) {
+      const std::size_t last = std::min(tables.size(), first + together);
+      std::vector<std::string> parts;
+      for (std::size_t i = first; i < last; ++i) parts.push_back(Format(question, static_cast<int>(i), tables[i]));
+      try {
+        std::vector<std::pair<std::size_t, Registro>> answers;
+        for (const Registro& row : ExecutarSQL(Join(parts, " union all ")))
+          answers.emplace_back(static_cast<std::size_t>(row.Fields()[0].AsInteger()), row);
+        for (const auto& [at, row] : answers) add(tables.at(at), row);
+      } catch (const EDatabaseError&) {
+        for (std::size_t i = first; i < last; ++i) alone(tables[i]);
+      }
+    }
+  }
+
+  /// What each of the tables holds in the column; a table without it is left out.
+  static std::map<Name, Held> heldByAll(const std::vector<Name>& tables) {
+    std::map<Name, Held> held;
+    for (const Name& table : tables) held[table];
+    askInTurn(
+        tables, Format("select %%d, %0:s, count(*) from %%s group by %0:s", ownColumn),
+        [&](const Name& table, const Registro& row) {
+          const Variant& value = row.Fields()[1];
+          const std::int64_t rows = row.Fields()[2].AsInteger();
+          held[table].counts[value.IsNull() ? "NULL" : ValorParaSQL(value)] += rows;
+          held[table].rows += rows;
+        },
+        [&](const Name& table) {
+          if (auto one = heldBy(table)) {
+            held[table] = std::move(*one);
+          } else {
+            held.erase(table);
+          }
+        });
+    return held;
+  }
+
+  /// How many rows each of the tables holds.
+  static std::map<Name, std::int64_t> rowsOfAll(const std::vector<Name>& tables) {
+    std::map<Name, std::int64_t> rows;
+    askInTurn(
+        tables, "select %d, count(*) from %s",
+        [&](const Name& table, const Registro& row) { rows[table] = row.Fields()[1].AsInteger(); },
+        [&](const Name& table) {
+          try {
+            rows[table] = countOf(table);
+          } catch (const EDatabaseError&) {
+            // Not a table that can be read: nothing of it to follow.
+          }
+        });
+    return rows;
+  }
 
   static std::optional<Held> heldBy(const Name& table) {
     Held held;

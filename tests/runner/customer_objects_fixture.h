@@ -15,6 +15,12 @@ class CustomerObjectsFixture : public Runner {
 
   bool onFirebird() const { return GetParam() == TTipoCon::Firebird; }
 
+  /// The test's database at `release`, from the sample.
+  void at(const std::string& release) {
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+
   /// The first value of the first row that `sql` reads.
   std::string query(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());

@@ -10,11 +10,6 @@ namespace {
 
 class KeptIndices : public CustomerObjectsFixture {
  protected:
-  void at(const std::string& release) {
-    succeeds("init", "--sample");
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-
   /// A descending index of the customer's over the column, switched off, with a comment.
   void switchedOff(const std::string& index, const std::string& table, const std::string& column) const {
     execute(Format("create descending index %s on %s (%s)", index, table, column));

@@ -12,12 +12,6 @@ namespace {
 
 class KeptObjects : public CustomerObjectsFixture {
  protected:
-  /// The test's database at `release`, from the sample.
-  void at(const std::string& release) {
-    succeeds("init", "--sample");
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-
   /// The statement that a stop at a step gives to rename the customer's column, or nothing.
   static std::string renameOf(const std::string& output) {
     const std::string opening = "Give the column another name (";

@@ -12,11 +12,6 @@ namespace {
 
 class ServerMadeColumns : public CustomerObjectsFixture {
  protected:
-  void at(const std::string& release) {
-    succeeds("init", "--sample");
-    succeeds("upgrade", "--to " + release + " --without-tables");
-  }
-
   /// Each row that `sql` reads, its values joined by bars, in order.
   std::vector<std::string> rows(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());
@@ -34,17 +29,16 @@ class ServerMadeColumns : public CustomerObjectsFixture {
 ON_BOTH_SERVERS(ServerMadeColumns);
 
 TEST_P(ServerMadeColumns, ARenumberedOperationKeepsTheCustomersColumnsThatTheServerMakes) {
-  at("22.8.1");
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.8.1 --without-tables");
   ASSERT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 120021"), "1");
-  if (onFirebird()) {
-    execute("alter table OPERACAOFIS add CLI_MAIUSC computed by (upper(DESCROPERACAOFIS))");
-    execute("alter table OPERACAOFIS add CLI_NOTA varchar(40)");
-  } else {
-    execute("alter table OPERACAOFIS add CLI_MAIUSC text generated always as (upper(DESCROPERACAOFIS)) stored");
-    // Drawn before the release, in the operations' order: a draw anew would give the copy another number.
-    execute("alter table OPERACAOFIS add CLI_SEQ integer generated always as identity");
-    execute("alter table OPERACAOFIS add CLI_NOTA varchar(40)");
-  }
+  execute(onFirebird() ? "alter table OPERACAOFIS add CLI_MAIUSC computed by (upper(DESCROPERACAOFIS))"
+                       : "alter table OPERACAOFIS add CLI_MAIUSC text generated always as (upper(DESCROPERACAOFIS)) "
+                         "stored");
+  // Drawn for each row as the column is made: a draw anew would give the copy another number. Firebird 3 makes no
+  // identity column on a table that holds rows.
+  if (!onFirebird()) execute("alter table OPERACAOFIS add CLI_SEQ integer generated always as identity");
+  execute("alter table OPERACAOFIS add CLI_NOTA varchar(40)");
   execute("update OPERACAOFIS set CLI_NOTA = 'conferir com o contador' where CODIGOOPERACAOFIS = 120021");
   // Every operation's values of the customer's, 120021's under the code that it takes.
   const std::string own = onFirebird() ? "CLI_NOTA" : "CLI_NOTA, CLI_SEQ";
@@ -64,7 +58,8 @@ TEST_P(ServerMadeColumns, ARenumberedOperationKeepsTheCustomersColumnsThatTheSer
 
 TEST_P(ServerMadeColumns, AGeneratedColumnOverATakenColumnThatAReleaseWidensStopsItBeforeItsFirstChange) {
   if (onFirebird()) GTEST_SKIP() << "Firebird types a computed column again from the widened one";
-  at("22.1.0");
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.1.0 --without-tables");
   execute("alter table ESOCIALTRANSACAO add NOMEARQIMPORTACAO varchar(10)");
   execute("update ESOCIALTRANSACAO set NOMEARQIMPORTACAO = 'arq.xml'");
   execute("alter table ESOCIALTRANSACAO add CLI_ARQ text generated always as (upper(NOMEARQIMPORTACAO)) stored");
