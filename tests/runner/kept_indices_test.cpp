@@ -68,6 +68,26 @@ TEST_P(KeptIndices, AnIndexMadeAgainOverAChangedColumnComesBackAsTheCustomerHadI
   EXPECT_EQ(given("CLI_IX_LOG"), "off desc (LOGUSUARIO) do cliente: CLI_IX_LOG");
 }
 
+// 21.10.0 writes the history of the pay items again, a line of each from 01/01/1900: a unique index of the customer's
+// over the start and the sequence refuses those rows at the step. The stop names the index as the customer's, the
+// values that repeat and the drop; nothing of the step was kept, and once the index is gone the release finishes.
+TEST_P(KeptIndices, AUniqueIndexOfTheCustomersThatTheReleasesOwnRowsBreakStopsItsStepNamingIt) {
+  at("21.9.1");
+  const std::string lines = query("select count(*) from EVENTOHISTORICO");
+  execute("create unique index CLI_UX_EVH on EVENTOHISTORICO (SEQUENCIA, DATAINICIAL)");
+
+  const std::string output = UpperCase(fails("upgrade", "--to 21.10.0 --without-tables"));
+  EXPECT_EQ(release(), "21.9.1");
+  for (const char* said : {"THE UNIQUE INDEX CLI_UX_EVH OF EVENTOHISTORICO (SEQUENCIA, DATAINICIAL) IS THE CUSTOMER'S",
+                           "1900-01-01", "NOTHING OF THIS STEP WAS KEPT", "DROP INDEX CLI_UX_EVH"}) {
+    EXPECT_THAT(output, HasSubstr(said)) << ending(output);
+  }
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), lines);
+  execute("drop index CLI_UX_EVH");
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), query("select count(*) from EVENTO"));
+}
+
 // 22.12.0 drops FUNCPROCESSOTRABTRIB and makes it anew with its key. The key would come back without the comment that
 // the customer gave it (on PostgreSQL, and the other on its index): the release stops before its first change naming
 // each, and goes through once they are taken away.
