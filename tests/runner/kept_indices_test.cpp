@@ -68,6 +68,28 @@ TEST_P(KeptIndices, AnIndexMadeAgainOverAChangedColumnComesBackAsTheCustomerHadI
   EXPECT_EQ(given("CLI_IX_LOG"), "off desc (LOGUSUARIO) do cliente: CLI_IX_LOG");
 }
 
+// 21.4.0 retypes CFGEMPRESAFIS.CODIGOCNES and 21.6.2 FUNCCONTRATO.NUMEROCONTA by the same copy, which drops the
+// indices over the column and makes them again: each comes back switched off, descending and with its comment.
+TEST_P(KeptIndices, AnIndexOverAColumnThatAnEarlierReleaseRetypesComesBackAsTheCustomerHadIt) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL retypes a column under its indices, and keeps them";
+  struct Retype {
+    const char* release;
+    const char* index;
+    const char* table;
+    const char* column;
+    int width;
+  };
+  at("21.3.3");
+  for (const Retype& retype : {Retype{"21.4.0", "CLI_IX_CNES", "CFGEMPRESAFIS", "CODIGOCNES", 11},
+                               Retype{"21.6.2", "CLI_IX_CONTA", "FUNCCONTRATO", "NUMEROCONTA", 30}}) {
+    SCOPED_TRACE(retype.release);
+    switchedOff(retype.index, retype.table, retype.column);
+    succeeds("upgrade", Format("--to %s --without-tables", retype.release));
+    EXPECT_EQ(typeOf(retype.table, retype.column).size, retype.width);
+    EXPECT_EQ(given(retype.index), Format("off desc (%s) do cliente: %s", retype.column, retype.index));
+  }
+}
+
 // 21.10.0 writes the history of the pay items again, a line of each from 01/01/1900: a unique index of the customer's
 // over the start and the sequence refuses those rows at the step. The stop names the index as the customer's, the
 // values that repeat and the drop; nothing of the step was kept, and once the index is gone the release finishes.
