@@ -56,6 +56,24 @@ TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainInASchemaOfTheCustomers) {
   EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
 }
 
+// On PostgreSQL a table of the customer's whose name only quotes make, and that differs only by case from one that a
+// release makes, is named as a statement reaches it, once; renamed so, it lets the release through with its rows.
+TEST_P(QuotedTypings, ATableOfTheCustomersUnderTheNameOfAReleasesInOtherCaseIsNamedAsItIsReached) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds a quoted name of capitals as the bare name";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+  execute("create table \"ArquivoJyxGrupo001\" (\"Id\" integer primary key, \"Nota\" varchar(20))");
+  execute("insert into \"ArquivoJyxGrupo001\" values (1, 'nota do cliente')");
+
+  const std::string output = fails("upgrade", "--to 21.12.1 --without-tables");
+  const std::string named = "the table \"ArquivoJyxGrupo001\" of the customer's has the name of a table";
+  EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+  EXPECT_EQ(output.find(named), output.rfind(named)) << ending(output);
+  execute("alter table \"ArquivoJyxGrupo001\" rename to \"ArquivoCliente\"");
+  succeeds("upgrade", "--to 21.12.1 --without-tables");
+  EXPECT_EQ(query("select \"Nota\" from \"ArquivoCliente\" where \"Id\" = 1"), "nota do cliente");
+}
+
 TEST_P(QuotedTypings, AnIndexOverAColumnOfACollationThatOnlyQuotesReachIsCheckedBeforeAWidening) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL limits an index by what the rows hold, not by the widths";
   succeeds("init", "--sample");
