@@ -1,6 +1,7 @@
 #include "host/carried_values.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
+#include "host/server_made.h"
 #include "host/text.h"
 
 namespace {
@@ -79,18 +81,29 @@ void LevarAosRegistrosVazios(TnDMConvBase& dm, const ValoresLevados& levados) {
 }
 
 void AvisarValoresQueSeVaoComOsRegistros(std::string_view table, std::span<const std::string_view> written) {
+  AvisarValoresQueSeVaoComOsRegistros({.table = table, .written = written});
+}
+
+void AvisarValoresQueSeVaoComOsRegistros(const RegistrosQueSeVao& registros) {
   TnSQLConnection& connection = nDMConexao.Conexao();
-  const host::Name name = host::objectName(table);
+  const host::Name name = host::objectName(registros.table);
   const host::Catalog catalog(connection);
   if (!catalog.exists(host::ObjectKind::Table, name)) return;
+  // A column that the server computes from the row holds its value again where the row is written anew.
+  const std::map<host::Name, char> made = host::madeByTheServer(connection, name);
+  const auto computed = [&](const host::Name& column) {
+    return std::ranges::any_of(made,
+                               [&](const auto& each) { return each.second == 'C' && SameText(each.first, column); });
+  };
   for (const host::Column& column : catalog.columns(name)) {
-    if (std::ranges::any_of(written, [&](std::string_view field) { return SameText(column.name, field); })) continue;
-    const RegistrosNomeados rows =
-        NomearRegistros(table, Format("%s is not null", connection.Dialect().reachable(connection, name, column.name)));
+    if (std::ranges::any_of(registros.written, [&](std::string_view field) { return SameText(column.name, field); }))
+      continue;
+    if (computed(column.name)) continue;
+    std::string condition = Format("%s is not null", connection.Dialect().reachable(connection, name, column.name));
+    if (!registros.condition.empty()) condition = Format("(%s) and %s", registros.condition, condition);
+    const RegistrosNomeados rows = NomearRegistros(registros.table, condition);
     if (rows.linhas.Vazio()) continue;
-    Avisar(
-        Format("%s.%s: a tabela é gravada de novo sem esta coluna, que não é da aplicação, e os valores que %d "
-               "registro(s) tinham nela se perderam%s.",
-               table, column.name, rows.linhas.Quantidade(), rows.Texto()));
+    Avisar(Format("%s.%s: %s, que não é da aplicação, e os valores que %d registro(s) tinham nela se perderam%s.",
+                  registros.table, column.name, registros.motivo, rows.linhas.Quantidade(), rows.Texto()));
   }
 }

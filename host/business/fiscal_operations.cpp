@@ -11,6 +11,7 @@
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
+#include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -97,27 +98,6 @@ bool holdsNumbers(const TipoCampo& type) {
          (type.type == TFieldType::Numeric && type.scale == 0);
 }
 
-/// The columns of the table whose values the server makes, each with its kind as `madeByTheServerQuery` gives it: kept
-/// in the connection's catalogue cache until a statement names the table.
-std::map<host::Name, char> madeByTheServer(TnSQLConnection& connection, const host::Name& table) {
-  const std::string query = connection.Dialect().madeByTheServerQuery(table);
-  if (query.empty()) return {};
-  const std::string words = "DBMIG_MADE_BY_THE_SERVER " + table;
-  std::string answer;
-  if (const std::string* kept = connection.KnownSchema().answered(words)) {
-    answer = *kept;
-  } else {
-    for (const Registro& row : connection.QueryCatalog(query))
-      answer += row["KIND"].AsString() + row["NAME"].AsString() + "\n";
-    connection.KnownSchema().noteAnswer(words, answer);
-  }
-  std::map<host::Name, char> made;
-  for (const std::string& line : Split(answer, '\n')) {
-    if (!line.empty()) made.emplace(line.substr(1), line.front());
-  }
-  return made;
-}
-
 // Few keys cascade an update, so a row that others may refer to is copied under the new code, and deleted once they
 // have all moved over.
 void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
@@ -161,7 +141,7 @@ void renumber(TnDMConvBase& dm, std::int64_t code, const std::string& newCode) {
       continue;
     }
     // The server computes again what it computed for the row that goes, and the copy keeps what it drew.
-    const std::map<host::Name, char> made = madeByTheServer(connection, table);
+    const std::map<host::Name, char> made = host::madeByTheServer(connection, table);
     host::Names fields;
     std::vector<std::string> values;
     bool drawn = false;

@@ -12,7 +12,18 @@
 
 namespace {
 
-Nomeados NomearLinhas(std::string_view query, bool nuas) {
+/// A row named by all its values, where nothing shorter tells it: each long text is cut.
+std::string ValoresCortados(const Registro& linha) {
+  constexpr std::size_t maisLongo = 40;
+  std::vector<std::string> valores;
+  for (const Variant& valor : linha.Fields()) {
+    const std::string texto = valor.AsString();
+    valores.push_back(CharLength(texto) > maisLongo ? LeftChars(texto, maisLongo - 3) + "..." : texto);
+  }
+  return "(" + Join(valores, ", ") + ")";
+}
+
+Nomeados NomearLinhas(std::string_view query, bool nuas, bool cortadas = false) {
   Nomeados linhas;
   for (const Registro& linha : ExecutarSQL(query)) {
     if (!linhas.Nomeia()) {
@@ -20,7 +31,7 @@ Nomeados NomearLinhas(std::string_view query, bool nuas) {
     } else if (nuas && linha.Fields().size() == 1) {
       linhas.Incluir(linha.Fields().front().AsString());
     } else {
-      linhas.Incluir(ValoresDaLinha(linha));
+      linhas.Incluir(cortadas ? ValoresCortados(linha) : ValoresDaLinha(linha));
     }
   }
   return linhas;
@@ -54,17 +65,29 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
   RegistrosNomeados registros;
   const std::int64_t count =
       ExecutarSQL(Format("select count(*) as VALOR from %s%s", reach(), where)).First()["VALOR"].AsInteger();
-  if (!key || key->fields.empty() || count == 0) {
+  if (count == 0) return registros;
+  // A table without a key has its rows named by all their columns but those that hold documents, which no server
+  // orders by.
+  const bool keyed = key && !key->fields.empty();
+  host::Names named;
+  if (keyed) {
+    named = key->fields;
+  } else {
+    for (const host::Column& column : host::Catalog(connection).columns(name)) {
+      if (column.type.type != TFieldType::Blob && column.type.type != TFieldType::Clob) named.push_back(column.name);
+    }
+  }
+  if (named.empty()) {
     registros.linhas.Contar(count);
     return registros;
   }
   // Only the first are read: a table of many rows is not read whole to name a few.
   std::vector<std::string> fields;
-  for (const host::Name& field : key->fields) fields.push_back(reach(field));
-  registros.campos = Join(std::vector<std::string>(key->fields.begin(), key->fields.end()), ", ");
+  for (const host::Name& field : named) fields.push_back(reach(field));
+  registros.campos = Join(std::vector<std::string>(named.begin(), named.end()), ", ");
   registros.linhas = NomearLinhas(Format("select %0:s from %1:s%2:s order by %0:s {LIMIT(%3:d)}", Join(fields, ", "),
                                          reach(), where, Nomeados::primeiros),
-                                  umCampo == ChaveDeUmCampo::Nua);
+                                  keyed && umCampo == ChaveDeUmCampo::Nua, !keyed);
   registros.linhas.Contar(count - registros.linhas.Quantidade());
   return registros;
 }

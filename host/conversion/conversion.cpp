@@ -107,7 +107,12 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   const bool refusalsTolerated = tolerated.Contains(neForeignKey);
   editor.checkStep(sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
-  editor.connection().ExecuteDirect(sql, tolerated);
+  try {
+    editor.connection().ExecuteDirect(sql, tolerated);
+  } catch (const EDatabaseError& error) {
+    host::noteRefused(error, editor.connection().InTransaction());
+    throw;
+  }
 }
 
 bool TnDMConvBase::TabelaCampoExiste(Text table, Text field) {

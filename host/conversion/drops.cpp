@@ -30,6 +30,8 @@ std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
 std::map<std::string, std::vector<NameMade>> knownMade;
 /// By release and table, the unique keys and indices that it makes over rows as it found them.
 std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
+/// By release and table whose rows it writes, the application's primary and unique keys and unique indices there.
+std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
@@ -162,6 +164,12 @@ void load(const std::filesystem::path& file) {
       if (parts.size() != 2) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownUniques[fields[0]][fields[1]].push_back({Key::Kind::Unique, fields[1], parts[0], Split(parts[1], ',')});
       continue;
+    } else if (kind == 'w') {
+      const auto parts = Split(fields[3], ' ');
+      if (parts.size() != 2) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownWrittenUniques[fields[0]][fields[1]].push_back(
+          {Key::Kind::Unique, fields[1], parts[0], Split(parts[1], ',')});
+      continue;
     } else if (kind == 'a') {
       if (fields[3].size() < 3 || fields[3][1] != ' ')
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -227,12 +235,22 @@ void unload() {
   knownUpdated.clear();
   knownMade.clear();
   knownUniques.clear();
+  knownWrittenUniques.clear();
   knownKeyless.clear();
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
   const auto found = knownUniques.find(runningRelease);
   return found == knownUniques.end() ? std::map<Name, std::vector<Key>>{} : found->second;
+}
+
+std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
+  const auto written = knownWritten.find(runningRelease);
+  if (written == knownWritten.end() || !written->second.contains(table)) return std::nullopt;
+  const auto release = knownWrittenUniques.find(runningRelease);
+  if (release == knownWrittenUniques.end()) return std::vector<Key>{};
+  const auto found = release->second.find(table);
+  return found == release->second.end() ? std::vector<Key>{} : found->second;
 }
 
 std::vector<NameMade> namesMadeByRunning() {

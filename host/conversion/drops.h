@@ -74,6 +74,10 @@ struct Parts {
 /// its table: a customer's rows that repeat there are asked before its first change, as those of its primary keys are.
 std::map<Name, std::vector<Key>> uniquesMadeByRunning();
 
+/// Where the running release writes the table's rows, the application's primary and unique keys and unique indices
+/// there as the model found them, each with its fields; none where the model has no such table.
+std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table);
+
 /// A name that the running release makes, and that no database of the application holds as the release begins.
 struct NameMade {
   /// T table, V view, W a view made on PostgreSQL alone, S sequence, I index, U primary or unique key, F foreign key,

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
+#include "data/statement.h"
+#include "host/error.h"
 #include "host/sql.h"
 #include "host/text.h"
 
@@ -464,6 +468,106 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::switchedOffIndicesOver(const Nam
     }
   });
   return misfits;
+}
+
+}  // namespace host
+
+namespace host {
+namespace {
+
+/// The name that a server's duplicate-key text gives in quotes first: the index or key that refused.
+std::optional<Name> refusingName(const std::string& text) {
+  const std::size_t first = text.find('"');
+  if (first == std::string::npos) return std::nullopt;
+  const std::size_t last = text.find('"', first + 1);
+  if (last == std::string::npos || last == first + 1) return std::nullopt;
+  return text.substr(first + 1, last - first - 1);
+}
+
+/// The values that repeat, as the server's duplicate-key text gives them.
+std::string repeatedValues(const std::string& text) {
+  for (std::string line : Split(text, '\n')) {
+    line = Trim(line);
+    if (line.starts_with('-')) line.erase(0, 1);
+    for (const std::string_view opening : {"Problematic key value is ", "Key "}) {
+      if (!line.starts_with(opening)) continue;
+      line.erase(0, opening.size());
+      if (line.ends_with(" already exists.")) line.erase(line.size() - std::string_view(" already exists.").size());
+      return line;
+    }
+  }
+  return {};
+}
+
+bool sameFields(const Names& left, const Names& right) {
+  if (left.size() != right.size()) return false;
+  return std::ranges::all_of(left, [&](const Name& field) {
+    return std::ranges::any_of(right, [&](const Name& other) { return SameText(field, other); });
+  });
+}
+
+/// The refused statement's step went on in a transaction: what it wrote before is undone with it.
+struct Refused {
+  std::string sql;
+  bool inTransaction = false;
+};
+Refused& lastRefused() {
+  static Refused refused;
+  return refused;
+}
+
+}  // namespace
+
+void noteRefused(const EDatabaseError& error, bool inTransaction) {
+  if (error.Kind() == neKeyViolation) lastRefused() = {error.Sql(), inTransaction};
+}
+
+std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseError& error) const {
+  if (error.Kind() != neKeyViolation) return std::nullopt;
+  const Name table = StatementScan(error.Sql()).changedTable();
+  const auto name = refusingName(error.what());
+  if (table.empty() || !name || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  const auto applications = drops::uniquesOfWrittenByRunning(table);
+  if (!applications) return std::nullopt;
+  // What refused, as the database has it: the table's own primary key is the application's, whatever its name.
+  if (const auto primary = catalog_.primaryKey(table); primary && SameText(primary->name, *name)) return std::nullopt;
+  std::optional<Names> fields;
+  std::string drop;
+  std::string what;
+  Name shown;
+  for (const Key& key : catalog_.keys(table)) {
+    if (key.kind != Key::Kind::Unique || !SameText(key.name, *name)) continue;
+    fields = key.fields;
+    shown = key.name;
+    drop = dialect_.dropKey(reachedKey(key, table));
+    what = "unique key";
+  }
+  for (const Index& index : catalog_.indices(table)) {
+    if (fields || !index.unique || !SameText(index.name, *name)) continue;
+    fields = index.fields;
+    shown = index.name;
+    drop = dialect_.dropIndex(reachedIndex(index, table));
+    what = "unique index";
+  }
+  if (!fields) return std::nullopt;
+  if (std::ranges::any_of(*applications, [&](const Key& key) {
+        return SameText(key.name, *name) || sameFields(key.fields, *fields);
+      })) {
+    return std::nullopt;
+  }
+  const Refused& refused = lastRefused();
+  std::string kept = "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
+  if (refused.sql == error.Sql()) {
+    kept =
+        refused.inTransaction
+            ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
+            : "This statement wrote nothing; what the release did before it stays.";
+  }
+  const std::string values = repeatedValues(error.what());
+  return Format(
+      "the %s %s of %s (%s) is the customer's, not this release's, and refuses rows that this release writes there: "
+      "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
+      what, shown, table, Join(*fields, ", "), values.empty() ? "" : " " + values, kept, drop);
 }
 
 }  // namespace host

@@ -1,10 +1,18 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "data/catalog.h"
+#include "host/error.h"
 
 namespace host {
+
+/// Notes, as a statement of a step fails on a duplicate, whether it ran in a transaction: its stop says whether what
+/// the step wrote before it was kept.
+void noteRefused(const EDatabaseError& error, bool inTransaction);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
 class SchemaEditor {
@@ -56,6 +64,11 @@ class SchemaEditor {
   void dropKey(const Name& table, const Name& name);
   void createIndex(const Index& index);
   void dropIndex(const Name& table, const Name& name);
+
+  /// Where a statement of the running release failed on a unique index or key of the customer's on the table whose
+  /// rows it writes, one that the release's model does not hold there by name or by fields, the stop that names it,
+  /// the values that repeat and what to do; none otherwise. Asked once the failed transaction has ended.
+  std::optional<std::string> customersUniqueRefusal(const EDatabaseError& error) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.

@@ -105,13 +105,18 @@ void TConvBlockCommand::ExecutarCommands() {
   const bool refusalsTolerated = tolerated_.Contains(neForeignKey);
   for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
-  if (tolerated_.IsEmpty()) {
-    std::vector<std::string> statements;
-    for (Command& command : commands_) statements.push_back(std::move(command.sql));
-    LimparCommands();
-    return connection.ExecuteAll(std::move(statements));
+  try {
+    if (tolerated_.IsEmpty()) {
+      std::vector<std::string> statements;
+      for (Command& command : commands_) statements.push_back(std::move(command.sql));
+      LimparCommands();
+      return connection.ExecuteAll(std::move(statements));
+    }
+    for (const Command& command : commands_) connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
+  } catch (const EDatabaseError& error) {
+    host::noteRefused(error, connection.InTransaction());
+    throw;
   }
-  for (const Command& command : commands_) connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
   LimparCommands();
 }
 

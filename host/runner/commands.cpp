@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <span>
 #include <thread>
@@ -159,6 +160,27 @@ std::string statementOf(const std::exception& error) {
   return {};
 }
 
+/// Where the error is a duplicate that a unique index or key of the customer's refused, what the stop says of it.
+/// One that failed unseen and was met as the transaction was undone ran in it.
+std::optional<std::string> customersUniqueRefusal(const std::exception& error, bool metAtRollBack) {
+  if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) {
+    if (metAtRollBack) noteRefused(*refusal, true);
+    // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
+    if (nDMConexao.Conexao().InTransaction()) return std::nullopt;
+    try {
+      return SchemaEditor(nDMConexao.Conexao()).customersUniqueRefusal(*refusal);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  try {
+    std::rethrow_if_nested(error);
+  } catch (const std::exception& cause) {
+    return customersUniqueRefusal(cause, metAtRollBack);
+  }
+  return std::nullopt;
+}
+
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
@@ -193,6 +215,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       throw;
     } catch (const std::exception& error) {
       const std::string statement = statementOf(error);
+      const std::optional<std::string> customers = customersUniqueRefusal(error, met != nullptr);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
       std::string last;
@@ -203,7 +226,9 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       throw Exception(
           Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                  "%s  error: %s%s%s%s",
-                 release, last, StringReplace(error.what(), "\n", "\n    "),
+                 release, last,
+                 StringReplace(customers ? Format("%s\nThe server: %s", *customers, error.what()) : error.what(), "\n",
+                               "\n    "),
                  statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
                  origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
     }

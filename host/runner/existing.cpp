@@ -835,6 +835,17 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       drops::Expected has = now ? drops::presentOn(nDMConexao.Conexao(), table) : drops::Expected{};
       if (before != atStart.end()) add(has, before->second);
       out << drops::line(release, table, 'S', "*");
+      // Its primary and unique keys and unique indices: a unique index that refuses what the release writes and is
+      // none of these is the customer's.
+      if (now) {
+        for (const Key& key : catalog.keys(table)) {
+          if (key.kind != Key::Kind::Foreign)
+            out << drops::line(release, table, 'w', key.name + " " + Join(key.fields, ","));
+        }
+        for (const Index& index : catalog.indices(table)) {
+          if (index.unique) out << drops::line(release, table, 'w', index.name + " " + Join(index.fields, ","));
+        }
+      }
       for (const Name& trigger : has.triggers) out << drops::line(release, table, 'J', trigger);
       for (const Name& key : has.referring) out << drops::line(release, table, 'Z', key);
       for (const std::string& how : rowChanges[table]) {

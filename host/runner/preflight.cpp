@@ -440,9 +440,12 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
       if (found == space->second.end() || !told.insert(name.name).second) continue;
       const Held& theirs = found->second;
       const bool onItsOwn = theirs.kind == 'T' || theirs.kind == 'V' || theirs.kind == 'S';
+      // As a statement reaches it: on PostgreSQL a name that only quotes make differs from the release's by its case.
+      const std::string table = dialect.reachable(connection, theirs.table);
       stops.push_back(Format(
           "the %s %s%s of the customer's has the name of a %s that this release makes%s: give it another name%s",
-          kindName(theirs.kind), theirs.name, onItsOwn ? "" : " on the table " + theirs.table, kindName(name.kind),
+          kindName(theirs.kind), theirs.kind == 'T' ? table : theirs.name, onItsOwn ? "" : " on the table " + table,
+          kindName(name.kind),
           name.kind == 'T' || name.kind == 'V' || name.kind == 'S' ? "" : " on the table " + name.table,
           theirs.kind == 'T' ? " (its rows copied to a table of another name), or drop it once its rows are kept "
                                "elsewhere"

@@ -1,6 +1,7 @@
 #include "frame/eventos_reinf.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "host/carried_values.h"
 #include "host/notices.h"
 
 namespace {
@@ -171,6 +173,45 @@ class CamposDeixados {
   std::map<std::string, Deixado> deixados_;
 };
 
+/// The transactions as a condition over the row of ESOCIALDADOS, a company at a time and a thousand codes to a list.
+std::string DasTransacoes(const std::vector<Transacao>& transacoes) {
+  constexpr std::size_t porLista = 1000;
+  std::map<std::int64_t, std::vector<std::string>> porEmpresa;
+  for (const auto& [empresa, codigo] : transacoes) porEmpresa[empresa].push_back(Format("%d", codigo));
+  std::vector<std::string> partes;
+  for (const auto& [empresa, codigos] : porEmpresa) {
+    for (std::size_t inicio = 0; inicio < codigos.size(); inicio += porLista) {
+      const auto primeiro = codigos.begin() + static_cast<std::ptrdiff_t>(inicio);
+      const auto fim = codigos.begin() + static_cast<std::ptrdiff_t>(std::min(codigos.size(), inicio + porLista));
+      partes.push_back(Format("(ESOCIALDADOS.CODIGOEMPRESA = %d AND ESOCIALDADOS.CODIGOESOCIALTRANSACAO IN (%s))",
+                              empresa, Join(std::vector<std::string>(primeiro, fim), ", ")));
+    }
+  }
+  return "(" + Join(partes, " OR ") + ")";
+}
+
+/// The move keeps only the store's own columns of the rows it deletes: the values of a column that the customer
+/// added to the store go with the moved instances, and are told. The rows are picked by the transactions moved or,
+/// where fewer, by those left.
+void AvisarColunasDoCliente(const EventoReinf& evento, const std::vector<Transacao>& movidas,
+                            const std::vector<Transacao>& deixadas) {
+  if (movidas.empty()) return;
+  const std::string doEvento = FormatSQL(
+      "EXISTS (SELECT 1 FROM ESOCIALTRANSACAO EST WHERE EST.CODIGOEMPRESA = ESOCIALDADOS.CODIGOEMPRESA AND "
+      "EST.CODIGOESOCIALTRANSACAO = ESOCIALDADOS.CODIGOESOCIALTRANSACAO AND EST.EVENTO = %s)",
+      Codigo(evento));
+  std::string condicao = doEvento;
+  if (!deixadas.empty()) {
+    condicao = movidas.size() <= deixadas.size() ? DasTransacoes(movidas)
+                                                 : Format("%s AND NOT %s", doEvento, DasTransacoes(deixadas));
+  }
+  constexpr std::array<std::string_view, 4> proprias{"CODIGOEMPRESA", "CODIGOESOCIALTRANSACAO", "CAMPO", "VALOR"};
+  const std::string motivo =
+      Format("as transações do evento %s passaram para a tabela %s sem esta coluna", Codigo(evento), Tabela(evento));
+  AvisarValoresQueSeVaoComOsRegistros(
+      {.table = "ESOCIALDADOS", .written = proprias, .condition = condicao, .motivo = motivo});
+}
+
 }  // namespace
 
 void ConverterEventoReinf(TnDMConvBase& dm, const EventoReinf& evento, TnCONSTRAINTAction onDelete) {
@@ -201,12 +242,19 @@ void MoverEventoReinf(TnDMConvBase& dm, const EventoReinf& evento) {
     const TnClientDataSet dados = LerDados(evento);
     // A value that cannot be read or does not fit stops the move before any row of it is written.
     CamposDeixados deixados(evento);
+    std::vector<Transacao> movidas;
+    std::vector<Transacao> deixadas;
     ParaCadaInstancia(dados, [&](Transacao transacao, const Instancia& instancia) {
-      if (!Completa(evento, instancia)) return;
+      if (!Completa(evento, instancia)) {
+        deixadas.push_back(transacao);
+        return;
+      }
       Linhas(evento, tipos, transacao, instancia);
       deixados.Incluir(transacao, instancia);
+      movidas.push_back(transacao);
     });
     deixados.Avisar(evento);
+    AvisarColunasDoCliente(evento, movidas, deixadas);
     constexpr std::size_t porLote = 1000;
     TConvBlockCommand lote;
     std::size_t comandos = 0;

@@ -497,6 +497,12 @@ const std::vector<OwnTold> ownTold{
     {"21.12.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
     {"21.12.1", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
     {"22.1.0", "ESOCIALDADOS.OBSERVACAOCLIENTE", "OBSERVACAOCLIENTE, "},
+    // A moved Reinf instance leaves the store whole: a column of the customer's on its rows goes with them, told.
+    {"21.11.0", "ESOCIALDADOS", "ESOCIALDADOS.ANOTACAOCLIENTE: as transações do evento"},
+    {"21.11.1", "ESOCIALDADOS", "ESOCIALDADOS.ANOTACAOCLIENTE: as transações do evento"},
+    {"21.12.0", "ESOCIALDADOS", "ESOCIALDADOS.ANOTACAOCLIENTE: as transações do evento"},
+    {"21.12.1", "ESOCIALDADOS", "ESOCIALDADOS.ANOTACAOCLIENTE: as transações do evento"},
+    {"22.1.0", "ESOCIALDADOS", "ESOCIALDADOS.ANOTACAOCLIENTE: as transações do evento"},
     // Tags 341 to 343 give way to 346 to 348, told.
     {"22.8.0", "NFSELAYOUTTAG", "NFSELAYOUTTAG:"},
     // The built-in layout is written anew, and each of its settings that changed is told with what it held.
@@ -504,14 +510,7 @@ const std::vector<OwnTold> ownTold{
 };
 
 // Faults not yet mended, each standing in for the failure until it no longer happens: the notice is what goes wrong.
-const std::vector<OwnTold> unmendedOwn{
-    // A moved Reinf instance leaves the store whole: a column of the customer's on its rows goes with them untold.
-    {"21.11.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
-    {"21.11.1", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
-    {"21.12.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
-    {"21.12.1", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
-    {"22.1.0", "ESOCIALDADOS", "a column of the customer's on the moved rows goes untold"},
-};
+const std::vector<OwnTold> unmendedOwn{};
 
 /// The rows of a table by their key, and each row's values by column.
 struct TableRows {

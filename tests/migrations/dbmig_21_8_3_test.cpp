@@ -23,9 +23,14 @@ TEST_P(Release_21_8_3, TheReloadedCatalogueKeepsTheCustomersTextWhereItHasNone) 
   EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL"), 862);
 }
 
-// The catalogue writes the table again with its own three columns: what a column of the customer's held goes, told.
+// The catalogue writes the table again with its own three columns: what a column of the customer's held goes, told;
+// one that the server computes from the row holds its values again, and is not told.
 TEST_P(Release_21_8_3, TheValuesOfACustomersColumnOnTheReloadedCatalogueAreTold) {
   execute("alter table MENSAGEMSISTEMAESOCIAL add OBSINTERNA varchar(200)");
+  execute(onFirebird() ? "alter table MENSAGEMSISTEMAESOCIAL add CLI_INICIO computed by (substring(DESCRICAO from 1 "
+                         "for 10))"
+                       : "alter table MENSAGEMSISTEMAESOCIAL add CLI_INICIO varchar(10) generated always as "
+                         "(substring(DESCRICAO from 1 for 10)) stored");
   insert("MENSAGEMSISTEMAESOCIAL", "CODIGOMSGSISTEMAESOCIAL, STATUSTRANSACAOESOCIAL, DESCRICAO, OBSINTERNA",
          {{101, 2, "Texto próprio 101", "Ligar para o contador"}, {102, 2, "Texto próprio 102", Null}});
   execute("update MENSAGEMSISTEMAESOCIAL set OBSINTERNA = 'Nota' where CODIGOMSGSISTEMAESOCIAL = 3");
@@ -37,6 +42,10 @@ TEST_P(Release_21_8_3, TheValuesOfACustomersColumnOnTheReloadedCatalogueAreTold)
               Contains("MENSAGEMSISTEMAESOCIAL.OBSINTERNA: a tabela é gravada de novo sem esta coluna, que não "
                        "é da aplicação, e os valores que 2 registro(s) tinham nela se perderam "
                        "(CODIGOMSGSISTEMAESOCIAL: (3), (101))."));
+  EXPECT_THAT(notices, Not(Contains(HasSubstr("CLI_INICIO"))));
+  EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL", "CLI_INICIO is null or CLI_INICIO <> substring(DESCRICAO from 1 for 10)"),
+            0);
+  EXPECT_EQ(count("MENSAGEMSISTEMAESOCIAL", "CLI_INICIO is not null"), 862);
 }
 
 TEST(MessageCatalogue, IsWindows1252AndATextKeepsItsBars) {

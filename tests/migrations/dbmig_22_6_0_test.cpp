@@ -143,8 +143,8 @@ TEST_P(Release_22_6_0, TheTransmissionLogOfAnotherLayoutIsToldWhenItGoesAndTheNe
   upgrade();
 
   EXPECT_EQ(noticesOf("LOGMONITORTRANSMISSAOEVEDET:"),
-            (Rows{"LOGMONITORTRANSMISSAOEVEDET: 1 registro(s) excluído(s) com a tabela: o log do monitor de "
-                  "transmissão de eventos passa a ter um novo leiaute."}));
+            (Rows{"LOGMONITORTRANSMISSAOEVEDET: 1 registro(s) excluído(s) com a tabela (CODIGOEMPRESA, MENSAGEM: (1, "
+                  "Lote enviado)): o log do monitor de transmissão de eventos passa a ter um novo leiaute."}));
   execute(
       "insert into LOGMONITORTRANSMISSAOEVEDET (CODIGOEMPRESA, ESCRITURACAO, CODIGOUTILITARIO, SEQ, DATAHORA, MENSAGEM) "
       "values (1, 1, 1, 1, '2022-06-01 10:00:00', 'Evento transmitido')");

@@ -68,6 +68,48 @@ TEST_P(KeptIndices, AnIndexMadeAgainOverAChangedColumnComesBackAsTheCustomerHadI
   EXPECT_EQ(given("CLI_IX_LOG"), "off desc (LOGUSUARIO) do cliente: CLI_IX_LOG");
 }
 
+// 21.4.0 retypes CFGEMPRESAFIS.CODIGOCNES and 21.6.2 FUNCCONTRATO.NUMEROCONTA by the same copy, which drops the
+// indices over the column and makes them again: each comes back switched off, descending and with its comment.
+TEST_P(KeptIndices, AnIndexOverAColumnThatAnEarlierReleaseRetypesComesBackAsTheCustomerHadIt) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL retypes a column under its indices, and keeps them";
+  struct Retype {
+    const char* release;
+    const char* index;
+    const char* table;
+    const char* column;
+    int width;
+  };
+  at("21.3.3");
+  for (const Retype& retype : {Retype{"21.4.0", "CLI_IX_CNES", "CFGEMPRESAFIS", "CODIGOCNES", 11},
+                               Retype{"21.6.2", "CLI_IX_CONTA", "FUNCCONTRATO", "NUMEROCONTA", 30}}) {
+    SCOPED_TRACE(retype.release);
+    switchedOff(retype.index, retype.table, retype.column);
+    succeeds("upgrade", Format("--to %s --without-tables", retype.release));
+    EXPECT_EQ(typeOf(retype.table, retype.column).size, retype.width);
+    EXPECT_EQ(given(retype.index), Format("off desc (%s) do cliente: %s", retype.column, retype.index));
+  }
+}
+
+// 21.10.0 writes the history of the pay items again, a line of each from 01/01/1900: a unique index of the customer's
+// over the start and the sequence refuses those rows at the step. The stop names the index as the customer's, the
+// values that repeat and the drop; nothing of the step was kept, and once the index is gone the release finishes.
+TEST_P(KeptIndices, AUniqueIndexOfTheCustomersThatTheReleasesOwnRowsBreakStopsItsStepNamingIt) {
+  at("21.9.1");
+  const std::string lines = query("select count(*) from EVENTOHISTORICO");
+  execute("create unique index CLI_UX_EVH on EVENTOHISTORICO (SEQUENCIA, DATAINICIAL)");
+
+  const std::string output = UpperCase(fails("upgrade", "--to 21.10.0 --without-tables"));
+  EXPECT_EQ(release(), "21.9.1");
+  for (const char* said : {"THE UNIQUE INDEX CLI_UX_EVH OF EVENTOHISTORICO (SEQUENCIA, DATAINICIAL) IS THE CUSTOMER'S",
+                           "1900-01-01", "NOTHING OF THIS STEP WAS KEPT", "DROP INDEX CLI_UX_EVH"}) {
+    EXPECT_THAT(output, HasSubstr(said)) << ending(output);
+  }
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), lines);
+  execute("drop index CLI_UX_EVH");
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), query("select count(*) from EVENTO"));
+}
+
 // 22.12.0 drops FUNCPROCESSOTRABTRIB and makes it anew with its key. The key would come back without the comment that
 // the customer gave it (on PostgreSQL, and the other on its index): the release stops before its first change naming
 // each, and goes through once they are taken away.

@@ -34,6 +34,46 @@ TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainThatOnlyQuotesReach) {
   EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
 }
 
+// A domain of the customer's in a schema of theirs, which the search path does not reach: the table made anew gets it
+// back by its schema.
+TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainInASchemaOfTheCustomers) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create schema cli");
+  execute("create domain cli.dobs as varchar(999) check (value is null or value <> 'proibido')");
+  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type cli.dobs");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-11-10', 'pago em juízo')");
+
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(query("select domain_schema || '.' || domain_name from information_schema.columns where table_name = "
+                  "'funcprocessotrabtrib' and column_name = 'obs'"),
+            "cli.dobs")
+      << ending(output);
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
+  EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+}
+
+// On PostgreSQL a table of the customer's whose name only quotes make, and that differs only by case from one that a
+// release makes, is named as a statement reaches it, once; renamed so, it lets the release through with its rows.
+TEST_P(QuotedTypings, ATableOfTheCustomersUnderTheNameOfAReleasesInOtherCaseIsNamedAsItIsReached) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird holds a quoted name of capitals as the bare name";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+  execute("create table \"ArquivoJyxGrupo001\" (\"Id\" integer primary key, \"Nota\" varchar(20))");
+  execute("insert into \"ArquivoJyxGrupo001\" values (1, 'nota do cliente')");
+
+  const std::string output = fails("upgrade", "--to 21.12.1 --without-tables");
+  const std::string named = "the table \"ArquivoJyxGrupo001\" of the customer's has the name of a table";
+  EXPECT_THAT(output, HasSubstr(named)) << ending(output);
+  EXPECT_EQ(output.find(named), output.rfind(named)) << ending(output);
+  execute("alter table \"ArquivoJyxGrupo001\" rename to \"ArquivoCliente\"");
+  succeeds("upgrade", "--to 21.12.1 --without-tables");
+  EXPECT_EQ(query("select \"Nota\" from \"ArquivoCliente\" where \"Id\" = 1"), "nota do cliente");
+}
+
 TEST_P(QuotedTypings, AnIndexOverAColumnOfACollationThatOnlyQuotesReachIsCheckedBeforeAWidening) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL limits an index by what the rows hold, not by the widths";
   succeeds("init", "--sample");

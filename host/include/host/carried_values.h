@@ -33,5 +33,18 @@ void LevarAosRegistrosVazios(TnDMConvBase& dm, const ValoresLevados& levados);
 
 /// Before a step that deletes every row of a table and writes the table again with only the columns `written`: each
 /// other column that holds values, the customer's own, loses them with the rows, and is told with the count of its
-/// rows and their keys where they are few.
+/// rows and their keys where they are few. A column that the server computes from the row gets its values again.
 void AvisarValoresQueSeVaoComOsRegistros(std::string_view table, std::span<const std::string_view> written);
+
+/// Rows of a table that a step deletes, of which it keeps only the columns `written` elsewhere.
+struct RegistrosQueSeVao {
+  std::string_view table;
+  std::span<const std::string_view> written;
+  /// The rows that go, as a condition over the row of `table`; all of them where empty.
+  std::string_view condition = {};
+  /// What becomes of them, as the notice says it before "que não é da aplicação": "a tabela é gravada de novo sem
+  /// esta coluna".
+  std::string_view motivo = "a tabela é gravada de novo sem esta coluna";
+};
+/// The same, for the rows that the condition picks.
+void AvisarValoresQueSeVaoComOsRegistros(const RegistrosQueSeVao& registros);

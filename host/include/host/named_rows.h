@@ -12,7 +12,8 @@
 Nomeados NomearLinhas(std::string_view query);
 
 /// The rows of a table that the condition picks (all without one), named by their primary key: `campos` holds the
-/// key's columns joined by commas. A table without a primary key has its rows counted, and `campos` is empty.
+/// key's columns joined by commas. A table without a primary key has its rows named by all their columns but those of
+/// documents, each long text cut; one with nothing else has them counted, and `campos` is empty.
 struct RegistrosNomeados {
   std::string campos;
   Nomeados linhas;

@@ -615,6 +615,12 @@ where k.conrelid = %0:s order by 2)",
   std::optional<Name> domainOf(TnSQLConnection& connection, const Name& table, const Name& column) const override {
     std::string domain = typing(connection, table, column)[0];
     if (domain.empty()) return std::nullopt;
+    // A domain in a schema of the customer's that the search path does not reach is written with its schema.
+    const auto written = connection.Query(
+        Format("select a.atttypid::regtype::text as DOMAIN_NAME from pg_attribute a where a.attrelid = to_regclass(%s) "
+               "and upper(a.attname) = %s and not a.attisdropped order by a.attnum limit 1",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+    if (!written.IsEmpty()) domain = written.First()["DOMAIN_NAME"].AsString();
     return domain;
   }
 
