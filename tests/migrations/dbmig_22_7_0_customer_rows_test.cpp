@@ -101,5 +101,22 @@ TEST_P(CustomerRows_22_7_0, SupervisorsAreReadAsPersonsEvenWhereTheirCodesAreCon
                                       HasSubstr("empresa 1, contrato 812: pessoa 801"))));
 }
 
+// A leave reason of the customer's under a code that the release gives an official reason is kept, and named with its
+// text, since the eSocial reads the code with the official meaning.
+TEST_P(CustomerRows_22_7_0, ACustomersLeaveReasonUnderANewOfficialCodeIsKeptAndTold) {
+  insert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO",
+         {{41, "Licença própria da empresa", 2020y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO from ESOCIALMOTIVOAFASTAMENTO "
+                 "where CODIGOMOTIVOAFASTAMENTO in (41, 42) order by 1"),
+            (Rows{"41|Licença própria da empresa|2020-01-01",
+                  "42|Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP "
+                  "1.116/2022|2022-05-05"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVOAFASTAMENTO: 1 motivo(s)"),
+                                      HasSubstr("41: \"Licença própria da empresa\""))));
+}
+
 }  // namespace
 }  // namespace tests
