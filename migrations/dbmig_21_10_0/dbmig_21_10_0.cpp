@@ -64,6 +64,12 @@ void ConverterJobs(TnDMConvBase& dm) {
 std::uint32_t Anterior() { return VerStrToLongWord("21.9.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  // Every stop at once, so that one round of mends is enough.
+  std::vector<std::string> paradas;
+  for (std::string parada : {TipoCalculoDoClienteNoCodigo5(), CreditosApropriadosQueNaoCabem(dm)}) {
+    if (!parada.empty()) paradas.push_back(std::move(parada));
+  }
+  if (!paradas.empty()) throw Exception(Join(paradas, "\r\n"));
   ExecutarSequenciadores(dm, {ConverterFolha, ConverterEmpresa, ConverterFiscal, ConverterEFD, ConverterChaves,
                               ConverterCalculoAutomatico, ConverterJobs});
 }

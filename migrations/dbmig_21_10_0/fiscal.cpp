@@ -1,10 +1,23 @@
 #include <algorithm>
 
+#include "host/named_rows.h"
 #include "passos.h"
 
 namespace {
 
 constexpr OpcoesChave restrita{.onDelete = Restrict, .onUpdate = Restrict};
+
+// Goiás' lines of an operation with a credit adjustment (kind 5) move their amount into a column of their own.
+constexpr TipoCampo tipoCreditoApropriado = Numeric(14, 2);
+constexpr std::string_view creditoApropriado =
+    "EXISTS (SELECT 1 FROM OPERACAOFIS O JOIN OPERACAOFISAJUSTE AJ ON AJ.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
+    "WHERE AJ.TIPOAJUSTE = 5 AND O.CODIGOOPERACAOFIS = OUTRAOPERACAOICMSGO.CODIGOOPERACAOFIS)";
+
+// The largest amount that the column holds, as a literal: 999999999999.99.
+std::string MaiorCreditoApropriado() {
+  const auto digitos = [](int quantos) { return std::string(static_cast<std::size_t>(quantos), '9'); };
+  return digitos(tipoCreditoApropriado.size - tipoCreditoApropriado.scale) + "." + digitos(tipoCreditoApropriado.scale);
+}
 
 constexpr std::string_view estados[]{"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
                                      "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
@@ -93,18 +106,36 @@ void CriarTabelaInfAdicApuracaoGO(TnDMConvBase& dm) {
   CriarChaveEstrangeira(dm, tabela, "FKINFADICAPURACAOICMSGOPROD", "CODIGOEMPRESA, CODIGOPRODUTO", "PRODUTO");
 }
 
+std::string CreditosApropriadosQueNaoCabem(TnDMConvBase& dm) {
+  // The column made with its credit says that the move is done.
+  if (dm.TabelaCampoExiste("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO") ||
+      !dm.TabelaCampoExiste("OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS")) {
+    return {};
+  }
+  constexpr std::string_view linha = "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ";
+  const Nomeados recusados = NomearLinhas(
+      Format("SELECT %0:s, VALOROUTRAOPERACAOFIS FROM OUTRAOPERACAOICMSGO WHERE (ABS(VALOROUTRAOPERACAOFIS) > %1:s "
+             "OR VALOROUTRAOPERACAOFIS <> ROUND(VALOROUTRAOPERACAOFIS, %2:d)) AND %3:s ORDER BY %0:s",
+             linha, MaiorCreditoApropriado(), tipoCreditoApropriado.scale, creditoApropriado));
+  if (recusados.Vazio()) return {};
+  return Format(
+      "OUTRAOPERACAOICMSGO: o valor das linhas de crédito apropriado (VALOROUTRAOPERACAOFIS) passa para o "
+      "campo VALORCREDAPROPRIADO, NUMERIC(%d,%d), e o de %d linha(s) não cabe nele (%s, "
+      "VALOROUTRAOPERACAOFIS): %s. Corrija esses valores e converta novamente.",
+      tipoCreditoApropriado.size, tipoCreditoApropriado.scale, recusados.Quantidade(), linha, recusados.Texto());
+}
+
 void SepararCreditoApropriadoGO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo VALORCREDAPROPRIADO da Tabela OUTRAOPERACAOICMSGO...");
   dm.IncProgresso("Atualizando Valor do ajuste da apuração da tabela OUTRAOPERACAOICMSGO!");
   // The move leaves 0 behind, and a row moved from a null cannot be told from one that still waits with 0. So the
   // credit moves with the column, in one change: a second run finds the column and moves nothing.
-  dm.CriarCampo("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", Numeric(14, 2),
+  dm.CriarCampo("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", tipoCreditoApropriado,
                 {.position = 17,
-                 .fill = "UPDATE OUTRAOPERACAOICMSGO SET VALORCREDAPROPRIADO = VALOROUTRAOPERACAOFIS, "
-                         "VALOROUTRAOPERACAOFIS = 0 WHERE VALORCREDAPROPRIADO IS NULL AND EXISTS (SELECT 1 "
-                         "FROM OPERACAOFIS O JOIN OPERACAOFISAJUSTE AJ ON AJ.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS "
-                         "WHERE AJ.TIPOAJUSTE = 5 AND O.CODIGOOPERACAOFIS = OUTRAOPERACAOICMSGO.CODIGOOPERACAOFIS)"});
+                 .fill = Format("UPDATE OUTRAOPERACAOICMSGO SET VALORCREDAPROPRIADO = VALOROUTRAOPERACAOFIS, "
+                                "VALOROUTRAOPERACAOFIS = 0 WHERE VALORCREDAPROPRIADO IS NULL AND %s",
+                                creditoApropriado)});
 }
 
 void CriarTabelasDifalST(TnDMConvBase& dm) {

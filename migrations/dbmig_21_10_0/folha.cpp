@@ -9,6 +9,10 @@ constexpr std::string_view prefixosSemIRRF[]{"03.01.01", "03.01.02", "03.01.07",
                                              "03.01.13", "03.01.50", "03.01.51", "03.02.50", "98.02.03", "98.03.02",
                                              "97.02.02", "97.09.04", "97.09.05", "97.09.06"};
 
+// The calculation type of the draft of wage differences, to which the later releases link the pay items.
+constexpr int tipoDiferencasSalariais = 5;
+constexpr std::string_view textoDiferencasSalariais = "Apuração Dif. Salariais - Rascunho do Cálculo";
+
 }  // namespace
 
 void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm) {
@@ -112,13 +116,26 @@ void AjustarServico9062(TnDMConvBase& dm) {
   });
 }
 
+std::string TipoCalculoDoClienteNoCodigo5() {
+  const TnClientDataSet tipo = ExecutarSQL(
+      FormatSQL("select DESCRTIPOCALC from TIPOCALCULO where CODIGOTIPOCALC = %s", tipoDiferencasSalariais));
+  if (tipo.IsEmpty()) return {};
+  const Variant texto = tipo.First()["DESCRTIPOCALC"];
+  if (!texto.IsNull() && Trim(texto.AsString()) == textoDiferencasSalariais) return {};
+  return Format(
+      "TIPOCALCULO: o tipo de cálculo %d, que esta versão cria para a apuração de diferenças salariais (\"%s\") "
+      "e a que as seguintes ligam os eventos, já é um tipo do cliente (\"%s\"). Passe esse tipo de cálculo "
+      "a outro código e converta novamente.",
+      tipoDiferencasSalariais, textoDiferencasSalariais, texto.IsNull() ? std::string() : texto.AsString());
+}
+
 void InserirTipoCalculoDiferencasSalariais(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Inserindo TIPOCALCULO (Apuração Dif. Salariais - Rascunho do Cálculo)...");
-  ExecutarEmTransacao(dm,
-                      MontarInsert("TIPOCALCULO", "CODIGOTIPOCALC, DESCRTIPOCALC",
-                                   {5, "Apuração Dif. Salariais - Rascunho do Cálculo"}),
-                      {neKeyViolation});
+  ExecutarEmTransacao(
+      dm,
+      MontarInsert("TIPOCALCULO", "CODIGOTIPOCALC, DESCRTIPOCALC", {tipoDiferencasSalariais, textoDiferencasSalariais}),
+      {neKeyViolation});
 }
 
 void CriarTabelasDissidio(TnDMConvBase& dm) {

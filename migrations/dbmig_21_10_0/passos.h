@@ -8,6 +8,9 @@ void AtualizarIncidenciaIRRFHistorico(TnDMConvBase& dm);
 void InserirServicosTerceiros(TnDMConvBase& dm);
 void CriarDeducaoINSSCarne(TnDMConvBase& dm);
 void AjustarServico9062(TnDMConvBase& dm);
+/// What stops the release before its first change, or nothing: a calculation type of the customer's under the code
+/// that the release gives its own.
+std::string TipoCalculoDoClienteNoCodigo5();
 void InserirTipoCalculoDiferencasSalariais(TnDMConvBase& dm);
 void CriarTabelasDissidio(TnDMConvBase& dm);
 void VincularSalarioAoDissidio(TnDMConvBase& dm);
@@ -26,6 +29,9 @@ void CriarTabelasAvisoNPS(TnDMConvBase& dm);
 
 // fiscal.cpp
 void CriarTabelaInfAdicApuracaoGO(TnDMConvBase& dm);
+/// What stops the release before its first change, or nothing: the credits that would not fit the column that they
+/// move into, named.
+std::string CreditosApropriadosQueNaoCabem(TnDMConvBase& dm);
 void SepararCreditoApropriadoGO(TnDMConvBase& dm);
 void CriarTabelasDifalST(TnDMConvBase& dm);
 void CriarAliquotasInterestaduais(TnDMConvBase& dm);

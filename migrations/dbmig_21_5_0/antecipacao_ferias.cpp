@@ -3,6 +3,14 @@
 
 #include "passos.h"
 
+namespace {
+
+// The procedure that calculates the advances.
+constexpr int procedimento = 79;
+constexpr std::string_view textoDoProcedimento = "Provisão de Férias - eSocial 1.0";
+
+}  // namespace
+
 void InserirEstruturasAntecipacao(TnDMConvBase& dm) {
   struct Estrutura {
     std::string_view codigo;
@@ -35,6 +43,20 @@ void InserirEstruturasAntecipacao(TnDMConvBase& dm) {
                      {neKeyViolation, neObjectExists});
     }
   });
+}
+
+std::string ProcedimentoDoClienteNoCodigo79() {
+  if (nDMSQLDataSet.PegarTemRegistro("EVENTO", "CODIGOEVENTO", "CODIGOESTRUT = '03.07.01.01'")) return {};
+  const TnClientDataSet proprio =
+      ExecutarSQL(FormatSQL("select DESCRPROCED from PROCEDIMENTO where CODIGOPROCED = %s", procedimento));
+  if (proprio.IsEmpty()) return {};
+  const Variant texto = proprio.First()["DESCRPROCED"];
+  if (!texto.IsNull() && Trim(texto.AsString()) == textoDoProcedimento) return {};
+  return Format(
+      "PROCEDIMENTO: o procedimento de cálculo %d, que esta versão cria (\"%s\") para calcular os dez "
+      "eventos de antecipação de férias que ela cria, já é um procedimento do cliente (\"%s\"). Passe esse "
+      "procedimento a outro código e converta novamente.",
+      procedimento, textoDoProcedimento, texto.IsNull() ? std::string() : texto.AsString());
 }
 
 void InserirEventosAntecipacao(TnDMConvBase& dm) {
@@ -74,14 +96,12 @@ void InserirEventosAntecipacao(TnDMConvBase& dm) {
       "VALUES (%s, %s, %s, %s, null, %s, 2, %s, 0, 0, 0, %s, %s, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,"
       " '0', '0', '1', -1, '0', 0, CAST(CURRENT_TIMESTAMP AS DATE), 2, 0, '0', 0, 1, 0, 0, 0, 0, 0, 1, 0, null, 0, 0, "
       "0, 0, 1, %s, 0, %s, 0, 0, 0, %s, CAST(CURRENT_TIMESTAMP AS DATE), null)";
-  constexpr int procedimento = 79;
-
   dm.Reconectar(10, false);
   if (nDMSQLDataSet.PegarTemRegistro("EVENTO", "CODIGOEVENTO", "CODIGOESTRUT = '03.07.01.01'")) return;
   EmTransacao(dm, [&] {
     dm.IncProgresso("Inserindo procedimento 79(Provisão de Férias - eSocial 1.0) na tabela PROCEDIMENTO...");
     dm.ExecutarSQL(MontarInsert("PROCEDIMENTO", "CODIGOPROCED, DESCRPROCED, DETALHPROCED",
-                                {procedimento, "Provisão de Férias - eSocial 1.0", ""}),
+                                {procedimento, textoDoProcedimento, ""}),
                    {neKeyViolation, neObjectExists});
     dm.IncProgresso("Inserindo eventos de antecipação de férias na tabela EVENTO...");
     for (const Evento& evento : eventos) {

@@ -49,4 +49,7 @@ void ConverterFolha(TnDMConvBase& dm) {
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.4.1.0", 4); }
 
-void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterFiscal, ConverterSistema, ConverterFolha}); }
+void Converter(TnDMConvBase& dm) {
+  if (const std::string parada = ProcedimentoDoClienteNoCodigo79(); !parada.empty()) throw Exception(parada);
+  ExecutarSequenciadores(dm, {ConverterFiscal, ConverterSistema, ConverterFolha});
+}

@@ -4,6 +4,9 @@
 
 // antecipacao_ferias.cpp
 void InserirEstruturasAntecipacao(TnDMConvBase& dm);
+/// What stops the release before its first change, or nothing: a procedure of the customer's under the code that the
+/// release gives its own, by which the new pay items would be calculated.
+std::string ProcedimentoDoClienteNoCodigo79();
 void InserirEventosAntecipacao(TnDMConvBase& dm);
 void CriarTabelaVinculosAntecipacao(TnDMConvBase& dm);
 void VincularEventosAntecipacao(TnDMConvBase& dm);

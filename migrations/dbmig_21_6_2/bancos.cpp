@@ -36,6 +36,25 @@ void AmpliarNumeroConta(TnDMConvBase& dm) {
   CriarChaveEstrangeira(dm, "CHEQUE", "FKCHEQUEESTABAGENCIA", conta, "ESTABAGENCIA");
 }
 
+void RecusarContratosHoleriteLongos(TnDMConvBase& dm) {
+  const std::optional<TipoCampo> tipo = dm.TipoDoCampo("ESTABAGENCIA", "NUMCONTRHOLERIT");
+  if (!tipo || tipo->size <= 0 || !dm.TabelaCampoExiste("ESTABAGENCIA", "NUMEROCONTRATO")) return;
+  const Nomeados longos =
+      NomearLinhas(Format("SELECT CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCONTRATO "
+                          "FROM ESTABAGENCIA WHERE CODIGOBANCO = 237 AND NUMCONTRHOLERIT IS NULL "
+                          "AND CHAR_LENGTH(TRIM(TRAILING FROM NUMEROCONTRATO)) > %d "
+                          "ORDER BY CODIGOEMPRESA, CODIGOESTAB, NUMEROAGENCIA, NUMEROCONTA",
+                          tipo->size));
+  if (longos.Vazio()) return;
+  throw Exception(
+      Format("ESTABAGENCIA: o número do contrato (NUMEROCONTRATO) das agências do Bradesco passa a ser o contrato "
+             "do holerite (NUMCONTRHOLERIT), que tem %d caracteres, e o de %d agência(s) é mais longo "
+             "(CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCONTRATO): %s. Amplie "
+             "NUMCONTRHOLERIT ao tamanho de NUMEROCONTRATO, ou informe o contrato do holerite dessas agências, e "
+             "converta novamente.",
+             tipo->size, longos.Quantidade(), longos.Texto()));
+}
+
 void PreencherContratoHolerite(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Ajustando Valores do Campo NUMCONTRHOLERIT na tabela ESTABAGENCIA Para o Banco Bradesco...");

@@ -48,6 +48,7 @@ void ConverterConciliacao(TnDMConvBase& dm) { DesligarValidacaoSaldo(dm); }
 std::uint32_t Anterior() { return VerStrToLongWord("21.6.1.0", 4); }
 
 void Converter(TnDMConvBase& dm) {
+  RecusarContratosHoleriteLongos(dm);
   ExecutarSequenciadores(
       dm, {ConverterLaudos, ConverterFiscal, ConverterContasBancarias, ConverterPreAdmissao, ConverterConciliacao});
 }

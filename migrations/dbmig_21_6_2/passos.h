@@ -4,6 +4,8 @@
 
 // bancos.cpp
 void AmpliarNumeroConta(TnDMConvBase& dm);
+/// Before the release's first change: the agencies whose contract number would not fit the payslip's stop it, named.
+void RecusarContratosHoleriteLongos(TnDMConvBase& dm);
 void PreencherContratoHolerite(TnDMConvBase& dm);
 void DesligarValidacaoSaldo(TnDMConvBase& dm);
 

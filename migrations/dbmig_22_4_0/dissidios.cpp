@@ -1,8 +1,20 @@
 #include "frame/dissidio_interno.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
 namespace {
+
+// The draft of wage differences, that 21.10.0 made calculation type 5.
+constexpr std::string_view textoDiferencasSalariais = "Apuração Dif. Salariais - Rascunho do Cálculo";
+
+// The text of calculation type 5; empty where there is none.
+std::string TextoDoTipoCalculo5() {
+  const TnClientDataSet tipo = ExecutarSQL("select DESCRTIPOCALC from TIPOCALCULO where CODIGOTIPOCALC = 5");
+  if (tipo.IsEmpty()) return {};
+  const Variant texto = tipo.First()["DESCRTIPOCALC"];
+  return texto.IsNull() ? std::string("(sem texto)") : Trim(texto.AsString());
+}
 
 void RemoverChavesDissidioEmpresa(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
@@ -67,6 +79,29 @@ void CriarChavesDissidioEmpresa(TnDMConvBase& dm) {
                         "SINDDISSIDIOEMPRESA", {.onDelete = Cascade});
 }
 
+// A period names its agreement from then on among those of its company: one whose agreement the company does not list
+// keeps none, and the code that it held goes with the old column. The periods are named with it.
+void AvisarDissidiosNaoLevados() {
+  Nomeados periodos;
+  for (const Registro& periodo :
+       ExecutarSQL("select CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO from PERIODOCALCULO "
+                   "where CODIGOSINDDISSIDIO is not null and CODIGOSINDDISSIDIOEMP is null "
+                   "order by CODIGOEMPRESA, CODIGOPERCALCULO")) {
+    if (!periodos.Nomeia()) {
+      periodos.Contar();
+      continue;
+    }
+    periodos.Incluir(Format("empresa %s, período %s: dissídio %s", periodo["CODIGOEMPRESA"],
+                            periodo["CODIGOPERCALCULO"], periodo["CODIGOSINDDISSIDIO"]));
+  }
+  if (periodos.Vazio()) return;
+  Avisar(
+      Format("PERIODOCALCULO.CODIGOSINDDISSIDIO: o campo foi excluído, e o dissídio de %d período(s) de cálculo "
+             "não está entre os da sua empresa em SINDDISSIDIOEMPRESA, de modo que o período fica sem dissídio: "
+             "%s. Cadastre o dissídio na empresa e informe-o no período, se for preciso.",
+             periodos.Quantidade(), periodos.Texto("; ")));
+}
+
 }  // namespace
 
 void InserirDissidioInterno(TnDMConvBase& dm) {
@@ -76,18 +111,33 @@ void InserirDissidioInterno(TnDMConvBase& dm) {
 void ReestruturarSINDDISSIDIOEMPRESA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Tabela Evento Tipo Calculo");
-  ExecutarEmTransacao(
-      dm,
-      "insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) "
-      "select ETC.CODIGOEVENTO, cast(5 as Integer) CODIGOTIPOCALC from EVENTOTIPOCALC ETC "
-      "where ETC.CODIGOTIPOCALC = 7 and not exists "
-      "(select 1 from EVENTOTIPOCALC E where E.CODIGOEVENTO = ETC.CODIGOEVENTO and E.CODIGOTIPOCALC = 5)",
-      {neKeyViolation});
+  if (const std::string tipo5 = TextoDoTipoCalculo5(); tipo5 == textoDiferencasSalariais) {
+    ExecutarEmTransacao(
+        dm,
+        "insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) "
+        "select ETC.CODIGOEVENTO, cast(5 as Integer) CODIGOTIPOCALC from EVENTOTIPOCALC ETC "
+        "where ETC.CODIGOTIPOCALC = 7 and not exists "
+        "(select 1 from EVENTOTIPOCALC E where E.CODIGOEVENTO = ETC.CODIGOEVENTO and E.CODIGOTIPOCALC = 5)",
+        {neKeyViolation});
+  } else if (const Nomeados eventos = NomearLinhas(
+                 "select ETC.CODIGOEVENTO from EVENTOTIPOCALC ETC where ETC.CODIGOTIPOCALC = 7 and not exists "
+                 "(select 1 from EVENTOTIPOCALC E where E.CODIGOEVENTO = ETC.CODIGOEVENTO and E.CODIGOTIPOCALC = 5) "
+                 "order by ETC.CODIGOEVENTO");
+             !eventos.Vazio()) {
+    // Type 5 is the customer's (a text of its own, or none at all): the pay items are not put under it.
+    Avisar(
+        Format("EVENTOTIPOCALC: os eventos do tipo de cálculo 7 passam a ser também do tipo 5, o rascunho da "
+               "apuração de diferenças salariais (\"%s\"), mas o tipo 5 deste banco é %s; %d evento(s) não "
+               "foram ligados a ele: %s. Ligue-os ao tipo de cálculo da apuração de diferenças salariais.",
+               textoDiferencasSalariais, tipo5.empty() ? std::string("inexistente") : "\"" + tipo5 + "\"",
+               eventos.Quantidade(), eventos.Texto()));
+  }
 
   if (!dm.TabelaCampoExiste("PERIODOCALCULO", "CODIGOSINDDISSIDIO")) return;
   RemoverChavesDissidioEmpresa(dm);
   CriarCamposDissidioEmpresa(dm);
   CriarChavesDissidioEmpresa(dm);
+  AvisarDissidiosNaoLevados();
   // This column says that there is work left, so it goes last.
   dm.DeletarCampo("PERIODOCALCULO", "CODIGOSINDDISSIDIO");
 }

@@ -1,5 +1,6 @@
 #include "frame/leiaute_esocial.h"
 #include "host/new_codes.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarCampoPROCESSOUTRANSDCTFWEB(TnDMConvBase& dm) {
@@ -110,11 +111,21 @@ void AtualizarMotivoDesligamento29(TnDMConvBase& dm) {
 }
 
 void AtualizarMotivosAfastamento(TnDMConvBase& dm) {
+  // A reason that the customer holds under the code is kept as it is, and named with its text.
+  Nomeados mantidos;
   const auto inserir = [&](int codigo, std::string_view descricao) {
     dm.ExecutarSQL(
         MontarInsert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO",
                      {codigo, descricao, 2022y / 5 / 5}),
         {neKeyViolation});
+    for (const Registro& motivo :
+         ExecutarSQL(FormatSQL("select DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO from ESOCIALMOTIVOAFASTAMENTO "
+                               "where CODIGOMOTIVOAFASTAMENTO = %s and (DESCRICAOMOTIVOAFASTAMENTO is null or "
+                               "DESCRICAOMOTIVOAFASTAMENTO <> %s)",
+                               codigo, descricao))) {
+      mantidos.Incluir(Format("%d: \"%s\", desde %s (o oficial é \"%s\")", codigo, motivo["DESCRICAOMOTIVOAFASTAMENTO"],
+                              motivo["DATAINICIO"], descricao));
+    }
   };
 
   dm.Reconectar(10, false);
@@ -123,6 +134,12 @@ void AtualizarMotivosAfastamento(TnDMConvBase& dm) {
     DatarRegistros(dm, MotivosDeAfastamento("CODIGOMOTIVOAFASTAMENTO = 37"), {.end = 2021y / 8 / 25});
     inserir(41, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 17 da MP 1.116/2022");
     inserir(42, "Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP 1.116/2022");
+    if (mantidos.Vazio()) return;
+    Avisar(
+        Format("ESOCIALMOTIVOAFASTAMENTO: %d motivo(s) de afastamento do eSocial que esta versão cria já estavam "
+               "no banco com outro texto e foram mantidos como estavam: %s. O eSocial os recebe com o sentido "
+               "oficial; corrija-os se for preciso.",
+               mantidos.Quantidade(), mantidos.Texto("; ")));
   });
 }
 

@@ -3,16 +3,87 @@
 
 namespace {
 
-// Turns the supervisor's person code into the person's latest contract in the company, or null when there is none.
-// Nothing tells the two kinds of code apart: a table whose codes are all contracts is taken as converted, and in any
-// other every code is read as a person's.
-void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
+// What the supervisors' codes are, as the keys that name them tell.
+enum class Supervisores {
+  Pessoas,    ///< The key of FUNCCONTRATO still refers to the persons, as before the release: nothing is converted.
+  Contratos,  ///< The table's key to the contracts is made: its codes were converted.
+  Incertos,   ///< A run was cut off between dropping the key to the persons and making the one to the contracts.
+};
+
+// The table that the foreign key refers to; empty where there is no such key, or where the server is not known.
+std::string TabelaReferida(std::string_view tabela, std::string_view chave) {
+  std::string sql;
+  switch (PegarTipoCon()) {
+    case TTipoCon::Firebird:
+      sql = FormatSQL(
+          "select trim(P.RDB$RELATION_NAME) as TABELA from RDB$RELATION_CONSTRAINTS C "
+          "join RDB$REF_CONSTRAINTS R on R.RDB$CONSTRAINT_NAME = C.RDB$CONSTRAINT_NAME "
+          "join RDB$RELATION_CONSTRAINTS P on P.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ "
+          "where C.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY' and C.RDB$RELATION_NAME = %s and C.RDB$CONSTRAINT_NAME = %s",
+          tabela, chave);
+      break;
+    case TTipoCon::PostgreSQL:
+      sql = FormatSQL(
+          "select upper(P.relname) as TABELA from pg_constraint C join pg_class T on T.oid = C.conrelid "
+          "join pg_class P on P.oid = C.confrelid where C.contype = 'f' and pg_table_is_visible(T.oid) "
+          "and upper(T.relname) = %s and upper(C.conname) = %s",
+          tabela, chave);
+      break;
+    default: return {};
+  }
+  const TnClientDataSet referida = ExecutarSQL(sql);
+  if (referida.IsEmpty()) return {};
+  return Trim(referida.First()["TABELA"].AsString());
+}
+
+Supervisores SupervisoresDeFUNCCONTRATO() {
+  const std::string referida = TabelaReferida("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO");
+  if (referida == "FUNCPESSOA") return Supervisores::Pessoas;
+  if (referida == "FUNCCONTRATO") return Supervisores::Contratos;
+  return Supervisores::Incertos;
+}
+
+// A supervisor who has no contract in the company of the row (one of another company of the group, or a partner)
+// cannot be named by contract, and the row keeps none.
+void AvisarSupervisoresSemContrato(std::string_view tabela) {
+  Nomeados semContrato;
+  for (const Registro& estagio : ExecutarSQL(Format(
+           "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO FROM %0:s WHERE NOT "
+           "CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC1 WHERE FC1.CODIGOEMPRESA = "
+           "%0:s.CODIGOEMPRESA AND FC1.CODIGOFUNCPESSOA = %0:s.CODIGOSUPERVISORESTAGIO AND FC1.CODIGOFUNCCONTR > 0) "
+           "ORDER BY CODIGOEMPRESA, CODIGOFUNCCONTR",
+           tabela))) {
+    if (!semContrato.Nomeia()) {
+      semContrato.Contar();
+      continue;
+    }
+    semContrato.Incluir(Format("empresa %s, contrato %s: pessoa %s", estagio["CODIGOEMPRESA"],
+                               estagio["CODIGOFUNCCONTR"], estagio["CODIGOSUPERVISORESTAGIO"]));
+  }
+  if (semContrato.Vazio()) return;
+  Avisar(
+      Format("%s.CODIGOSUPERVISORESTAGIO: o supervisor do estágio passa a ser um contrato da empresa, e o de %d "
+             "estágio(s) é uma pessoa sem contrato nela, de modo que o estágio fica sem supervisor: %s. Informe "
+             "de novo o supervisor desses estágios, se for preciso.",
+             tabela, semContrato.Quantidade(), semContrato.Texto("; ")));
+}
+
+// Turns the supervisor's person code into the person's latest contract in the company, or null when there is none:
+// those are named with the person that they held. Where a run was cut off midway, nothing tells the two kinds of code
+// apart: a table whose codes are all contracts is then taken as converted.
+void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela, Supervisores supervisores) {
+  if (supervisores == Supervisores::Contratos) return;
   const std::string semContrato = Format(
       "NOT CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC2 "
       "WHERE FC2.CODIGOEMPRESA = %0:s.CODIGOEMPRESA AND FC2.CODIGOFUNCCONTR = %0:s.CODIGOSUPERVISORESTAGIO)",
       tabela);
-  if (!nDMSQLDataSet.PegarTemRegistro(tabela, "CODIGOFUNCCONTR", semContrato)) return;
+  if (supervisores == Supervisores::Incertos &&
+      !nDMSQLDataSet.PegarTemRegistro(tabela, "CODIGOFUNCCONTR", semContrato)) {
+    return;
+  }
+  if (!nDMSQLDataSet.PegarTemRegistro(tabela, "CODIGOFUNCCONTR", "NOT CODIGOSUPERVISORESTAGIO IS NULL")) return;
 
+  AvisarSupervisoresSemContrato(tabela);
   dm.Reconectar(10, false);
   dm.IncProgresso(Format("Ajustando valor do campo CODIGOSUPERVISORESTAGIO da tabela %s...", tabela));
   // Each row under its key, with the contract that it takes: null where the person has none.
@@ -62,13 +133,19 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela) {
 
 void CorrigirSupervisorEstagio(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
+  // The keys say what the codes are: FUNCCONTRATO's refers to the persons until its codes are converted, and that of
+  // DADOSNAOOBRIGATORIOSADMISSAO is made once its own are.
+  const Supervisores contratos = SupervisoresDeFUNCCONTRATO();
+  const Supervisores admissoes = dm.CONSTRAINTSExiste("FKDADOSNAOOBRIGATORIOSESTAGIO") ? Supervisores::Contratos
+                                 : contratos == Supervisores::Pessoas                  ? Supervisores::Pessoas
+                                                                                       : Supervisores::Incertos;
   dm.IncProgresso("Deletando FKFUNCCONTRATOSUPESTAGIO na tabela FUNCCONTRATO...");
-  dm.DeletarCONSTRAINTS("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO");
-  ConverterSupervisores(dm, "FUNCCONTRATO");
+  if (contratos != Supervisores::Contratos) dm.DeletarCONSTRAINTS("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO");
+  ConverterSupervisores(dm, "FUNCCONTRATO", contratos);
   dm.IncProgresso("Criando FKFUNCCONTRATOSUPESTAGIO na tabela FUNCCONTRATO...");
   dm.CriarCONSTRAINTS("FUNCCONTRATO", "FKFUNCCONTRATOSUPESTAGIO", "CODIGOEMPRESA, CODIGOSUPERVISORESTAGIO",
                       "FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR", {.onDelete = Restrict, .onUpdate = Restrict});
-  ConverterSupervisores(dm, "DADOSNAOOBRIGATORIOSADMISSAO");
+  ConverterSupervisores(dm, "DADOSNAOOBRIGATORIOSADMISSAO", admissoes);
   dm.IncProgresso("Criando FKDADOSNAOOBRIGATORIOSESTAGIO na tabela DADOSNAOOBRIGATORIOSADMISSAO...");
   dm.CriarCONSTRAINTS("DADOSNAOOBRIGATORIOSADMISSAO", "FKDADOSNAOOBRIGATORIOSESTAGIO",
                       "CODIGOEMPRESA, CODIGOSUPERVISORESTAGIO", "FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR",

@@ -42,6 +42,24 @@ void RecalcularDATALIMPGTOPERIODOAQUIS(TnDMConvBase& dm) {
       ferias.CalcularDatasPeriodoAquisitivo();
       return ferias.DataLimPgto;
     };
+    // The limit of a period that ends near the last day that a date holds would fall beyond it: Firebird refuses the
+    // update and PostgreSQL writes a date that Firebird could not hold. Those periods are named before anything is
+    // written.
+    constexpr TDate ultimaData = std::chrono::year{9999} / std::chrono::December / std::chrono::day{31};
+    Nomeados alemDaUltima;
+    for (const Registro& periodo : periodos) {
+      if (calcular(periodo) > ultimaData) {
+        alemDaUltima.Incluir(Format("empresa %s, contrato %s, período de %s a %s", periodo["CODIGOEMPRESA"],
+                                    periodo["CODIGOFUNCCONTR"], periodo["DATAINICIAL"], periodo["DATAFINAL"]));
+      }
+    }
+    if (!alemDaUltima.Vazio()) {
+      throw Exception(
+          Format("PERIODOAQUIS: a data limite para o pagamento (DATALIMPGTO) de %d período(s) aquisitivo(s) de "
+                 "férias passaria de 31/12/9999, a última data que o banco guarda: %s. Corrija a data final desses "
+                 "períodos e converta novamente.",
+                 alemDaUltima.Quantidade(), alemDaUltima.Texto("; ")));
+    }
     for (const Registro& periodo : periodos) {
       const TDate limite = calcular(periodo);
       if (periodo["DATALIMPGTO"].IsNull() || periodo["DATALIMPGTO"].AsDate() != limite) {

@@ -263,5 +263,50 @@ TEST_P(Release_21_10_0, Service9062TakesItsOfficialTextAndTheNoticeKeepsTheCusto
   EXPECT_THAT(notices, testing::Not(Contains(HasSubstr("SERVICOTERC"))));
 }
 
+// An amount column that the customer widened may hold a credit that the new column cannot: more whole digits, or more
+// places. And a calculation type of the customer's may hold the code of the release's own. The release stops before
+// its first change, naming both, and goes on once they are mended.
+TEST_P(Release_21_10_0, ACreditTooLargeForItsColumnOrACustomersCalculationType5StopsTheReleaseBeforeItsFirstChange) {
+  insert("TIPOCALCULO", "CODIGOTIPOCALC, DESCRTIPOCALC", {{5, "Adiantamento quinzenal"}});
+  execute(onFirebird() ? "alter table OUTRAOPERACAOICMSGO alter VALOROUTRAOPERACAOFIS type numeric(18,3)"
+                       : "alter table OUTRAOPERACAOICMSGO alter column VALOROUTRAOPERACAOFIS type numeric(18,3)");
+  insert("OPERACAOFIS", "CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS",
+         {{990001, "Crédito", 16}, {990002, "Outra", 16}});
+  for (const auto& [operation, kind] : {std::pair{990001, 5}, {990002, 2}}) {
+    insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+           {{operation, 1, kind, 2020y / 1 / 1, 2020y / 1 / 31}});
+  }
+  constexpr TDate day = 2021y / 5 / 31;
+  insert("OUTRAOPERACAOICMSGO",
+         "CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, VALOROUTRAOPERACAOFIS",
+         {{1, 1, 990001, day, 1, Variant("12345678901234.56")},
+          {1, 1, 990001, day, 2, 1.125},
+          {1, 1, 990001, day, 3, 150.25},
+          {1, 1, 990002, day, 4, Variant("12345678901234.56")}});
+
+  const std::string stop = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(stop,
+              AllOf(HasSubstr("VALORCREDAPROPRIADO, NUMERIC(14,2)"), HasSubstr("2 linha(s)"),
+                    HasSubstr("990001, 2021-05-31, 1, 12345678901234.56"), HasSubstr("990001, 2021-05-31, 2, 1.125")));
+  EXPECT_THAT(stop, testing::Not(HasSubstr("990002")));
+  EXPECT_THAT(stop, AllOf(HasSubstr("TIPOCALCULO: o tipo de cálculo 5"), HasSubstr("Adiantamento quinzenal")));
+  EXPECT_FALSE(dm.TabelaCampoExiste("OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO"));
+  EXPECT_FALSE(dm.TabelaCampoExiste("SINDDISSIDIO"));
+
+  execute(
+      "update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = 1234567890.12 "
+      "where CODIGOOPERACAOFIS = 990001 and SEQ = 1");
+  execute("update OUTRAOPERACAOICMSGO set VALOROUTRAOPERACAOFIS = 1.13 where CODIGOOPERACAOFIS = 990001 and SEQ = 2");
+  execute("update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5");
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOTIPOCALC, DESCRTIPOCALC from TIPOCALCULO where CODIGOTIPOCALC in (5, 6) order by 1"),
+            (Rows{"5|Apuração Dif. Salariais - Rascunho do Cálculo", "6|Adiantamento quinzenal"}));
+
+  EXPECT_EQ(rows("select VALORCREDAPROPRIADO from OUTRAOPERACAOICMSGO where CODIGOOPERACAOFIS > 990000 order by SEQ"),
+            (Rows{"1234567890.12", "1.13", "150.25", "NULL"}));
+}
+
 }  // namespace
 }  // namespace tests

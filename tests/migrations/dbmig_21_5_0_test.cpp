@@ -57,6 +57,25 @@ TEST_P(Release_21_5_0, EachAdvanceIsCreatedOnceAndLinkedToWhatItAdvances) {
             (Rows{"9001|03.07.01.01|1", "9004|03.07.01.03|3", "9005|03.08.04|9", "9007|03.08.05|10"}));
 }
 
+// A procedure of the customer's under the release's code would calculate the new advances: the release stops before
+// its first change, naming it, and once it is moved the advances get the release's own.
+TEST_P(Release_21_5_0, ACustomersProcedure79StopsTheReleaseBeforeItsFirstChange) {
+  insert("PROCEDIMENTO", "CODIGOPROCED, DESCRPROCED, DETALHPROCED",
+         {{79, "Comissão sobre vendas", "Resultado := Base * 0,05;"}});
+
+  EXPECT_THAT(failureOf([&] { upgrade(); }),
+              AllOf(HasSubstr("PROCEDIMENTO: o procedimento de cálculo 79"), HasSubstr("Comissão sobre vendas")));
+  EXPECT_EQ(count("EVENTO", "CODIGOPROCED = 79"), 0);
+  EXPECT_FALSE(dm.TabelaCampoExiste("EVENTOANTECIPFERIAS"));
+
+  execute("update PROCEDIMENTO set CODIGOPROCED = 80 where CODIGOPROCED = 79");
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOPROCED, DESCRPROCED from PROCEDIMENTO where CODIGOPROCED in (79, 80) order by 1"),
+            (Rows{"79|Provisão de Férias - eSocial 1.0", "80|Comissão sobre vendas"}));
+  EXPECT_EQ(count("EVENTO", "CODIGOPROCED = 79 and CODIGOEVENTO < 5000"), 10);
+}
+
 TEST_P(Release_21_5_0, TheProfileSettingFollowsACompanysLatestPayrollSettings) {
   insert("EMPRESA", "CODIGOEMPRESA", {{91}, {92}, {93}});
   insert("CFGEMPRESAFPA", "CODIGOEMPRESA, DATAINICIAL, UTILPPP",

@@ -70,5 +70,28 @@ TEST_P(Release_21_6_2, TheSimplesOperationsTakeTheirClassificationAndTellTheOneT
                                       HasSubstr("2659 (era \"3.03.05\")"))));
 }
 
+// A contract number in a column that the customer widened may not fit the payslip's contract: the release stops before
+// its first change, naming the agency, and keeps the payslip contract that the customer then gives it.
+TEST_P(Release_21_6_2, AContractNumberLongerThanThePayslipsStopsTheReleaseBeforeItsFirstChange) {
+  execute(onFirebird() ? "alter table ESTABAGENCIA alter NUMEROCONTRATO type varchar(40)"
+                       : "alter table ESTABAGENCIA alter column NUMEROCONTRATO type varchar(40)");
+  const std::string longNumber = "CONTRATO-BRADESCO-2021-000123456";
+  insert("ESTABAGENCIA", "CODIGOEMPRESA, CODIGOESTAB, CODIGOBANCO, NUMEROAGENCIA, NUMEROCONTA, NUMEROCONTRATO",
+         {{1, 1, 237, 900, "1", longNumber}, {1, 1, 237, 900, "2", "CURTO"}, {1, 1, 1, 900, "3", longNumber}});
+
+  const std::string stop = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(stop, AllOf(HasSubstr("NUMCONTRHOLERIT"), HasSubstr("1 agência(s)"), HasSubstr("900, 1, " + longNumber)));
+  EXPECT_THAT(stop, testing::Not(HasSubstr("value too long")));
+  EXPECT_FALSE(dm.TabelaCampoExiste("LAUDOMEDICOSST"));
+
+  execute("update ESTABAGENCIA set NUMCONTRHOLERIT = 'BRAD-123456' where NUMEROAGENCIA = 900 and NUMEROCONTA = '1'");
+  upgrade();
+
+  EXPECT_EQ(rows("select NUMEROCONTRATO, NUMCONTRHOLERIT from ESTABAGENCIA where NUMEROAGENCIA = 900 "
+                 "order by NUMEROCONTA"),
+            (Rows{longNumber + "|BRAD-123456", "CURTO|CURTO", longNumber + "|NULL"}));
+}
+
 }  // namespace
 }  // namespace tests

@@ -44,6 +44,9 @@ TEST_P(Release_22_4_0, SalariesPeriodsAndRulesKeepTheirWageAgreementEvenWhenCutO
           "select DESCRICAO, DATAALTERACAO from SINDDISSIDIO where CODIGOSINDDISSIDIO in (0, 901) order by CODIGOSINDDISSIDIO"),
       (Rows{"Sem Cadastro de Dissídio|1900-01-01", "NULL|2021-06-15"}));
   EXPECT_FALSE(dm.TabelaCampoExiste("PERIODOCALCULO", "CODIGOSINDDISSIDIO"));
+  // The period whose agreement its company does not list is left without one, named with the code that it held.
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PERIODOCALCULO.CODIGOSINDDISSIDIO"), HasSubstr("1 período(s)"),
+                                      HasSubstr("empresa 1, período 9002: dissídio 902"))));
   EXPECT_THROW(execute("update PERIODOCALCULO set CODIGOSINDDISSIDIOEMP = 902"), EDatabaseError);
   // Two agreements may now have a rule of the same union and day.
   insert("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL, DATAEFEITO, CODIGOSINDDISSIDIO", {{1, may, may, 902}});
@@ -56,6 +59,20 @@ TEST_P(Release_22_4_0, PayItemsOfCalculationType7GetType5Once) {
 
   EXPECT_EQ(rows("select CODIGOEVENTO from EVENTOTIPOCALC where CODIGOEVENTO > 900 and CODIGOTIPOCALC = 5 order by 1"),
             (Rows{"901", "902"}));
+}
+
+// A calculation type 5 with a text of the customer's is not the draft of wage differences: no pay item is put under
+// it, and the items left are named.
+TEST_P(Release_22_4_0, PayItemsAreNotPutUnderACalculationType5OfTheCustomers) {
+  execute("update TIPOCALCULO set DESCRTIPOCALC = 'Adiantamento quinzenal' where CODIGOTIPOCALC = 5");
+  insert("EVENTOTIPOCALC", "CODIGOEVENTO, CODIGOTIPOCALC", {{901, 7}, {902, 5}, {902, 7}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEVENTO from EVENTOTIPOCALC where CODIGOEVENTO > 900 and CODIGOTIPOCALC = 5 order by 1"),
+            (Rows{"902"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("EVENTOTIPOCALC"), HasSubstr("\"Adiantamento quinzenal\""),
+                                      HasSubstr("não foram ligados"))));
 }
 
 TEST_P(Release_22_4_0, NewOperationsGetTheirAdjustmentRowsAnnexesAndCorrections) {

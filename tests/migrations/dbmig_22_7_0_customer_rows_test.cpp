@@ -73,5 +73,50 @@ TEST_P(CustomerRows_22_7_0, ThePayItemOrderThatAUserSetIsToldWhenItIsReset) {
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPCAOSISTEMA"), HasSubstr("ordem 2"), HasSubstr("MARIA"))));
 }
 
+// Until the release the supervisors are persons, whatever contract codes they happen to share: person 802's contract
+// is 801, and 801 is a person without a contract in the company. Each still becomes the person's contract, and the
+// supervisor who has none is emptied and named with the person it held.
+TEST_P(CustomerRows_22_7_0, SupervisorsAreReadAsPersonsEvenWhereTheirCodesAreContractCodesToo) {
+  insert("FUNCPESSOA", "CODIGOFUNCPESSOA", {{801}, {802}, {803}});
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO",
+         {{1, 801, 802, Null}, {1, 802, 803, Null}, {1, 811, 1, 801}, {1, 812, 1, 802}});
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO",
+         {{1, 811, 802}, {1, 812, 801}});
+
+  for (int run : {1, 2}) {
+    upgrade();
+
+    EXPECT_EQ(rows("select CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO from FUNCCONTRATO where CODIGOFUNCCONTR > 810 "
+                   "order by 1"),
+              (Rows{"811|NULL", "812|801"}))
+        << "run " << run;
+    EXPECT_EQ(rows("select CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO "
+                   "where CODIGOFUNCCONTR > 810 order by 1"),
+              (Rows{"811|801", "812|NULL"}))
+        << "run " << run;
+  }
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATO.CODIGOSUPERVISORESTAGIO"), HasSubstr("1 estágio(s)"),
+                                      HasSubstr("empresa 1, contrato 811: pessoa 801"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("DADOSNAOOBRIGATORIOSADMISSAO.CODIGOSUPERVISORESTAGIO"),
+                                      HasSubstr("empresa 1, contrato 812: pessoa 801"))));
+}
+
+// A leave reason of the customer's under a code that the release gives an official reason is kept, and named with its
+// text, since the eSocial reads the code with the official meaning.
+TEST_P(CustomerRows_22_7_0, ACustomersLeaveReasonUnderANewOfficialCodeIsKeptAndTold) {
+  insert("ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO",
+         {{41, "Licença própria da empresa", 2020y / 1 / 1}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO from ESOCIALMOTIVOAFASTAMENTO "
+                 "where CODIGOMOTIVOAFASTAMENTO in (41, 42) order by 1"),
+            (Rows{"41|Licença própria da empresa|2020-01-01",
+                  "42|Qualificação - Afastamento por suspensão do contrato de acordo com o art. 19 da MP "
+                  "1.116/2022|2022-05-05"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("ESOCIALMOTIVOAFASTAMENTO: 1 motivo(s)"),
+                                      HasSubstr("41: \"Licença própria da empresa\""))));
+}
+
 }  // namespace
 }  // namespace tests

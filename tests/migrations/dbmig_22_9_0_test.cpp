@@ -235,5 +235,31 @@ TEST_P(Release_22_9_0, ACustomersOperationUnderANewCodeGetsNoAdjustmentLineAndIs
   EXPECT_THAT(notices, Contains(HasSubstr("OPERACAOFIS: a operação fiscal 100100 já existia")));
 }
 
+// A period that ends near the last day that a date holds would get a limit beyond it: the release stops before it
+// writes any limit, naming the period, and goes on once its end is mended.
+TEST_P(Release_22_9_0, APaymentLimitBeyondTheLastDateStopsTheReleaseNamingThePeriod) {
+  constexpr TDate old = 2000y / 1 / 1;
+  insert(
+      "PERIODOAQUIS",
+      "CODIGOEMPRESA, CODIGOFUNCCONTR, DATAINICIAL, DATAFINAL, SITPERIODO, DIASJAPAGOS, DIASABONO, DATALIMPGTO",
+      {{1, 1, 2010y / 4 / 1, 2011y / 3 / 31, 1, 10, 5, old}, {1, 1, 2020y / 7 / 15, 9999y / 12 / 31, 1, 10, 0, old}});
+
+  const std::string stop = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(stop, AllOf(HasSubstr("31/12/9999"), HasSubstr("1 período(s)"),
+                          HasSubstr("contrato 1, período de 2020-07-15 a 9999-12-31")));
+  EXPECT_THAT(stop, testing::Not(HasSubstr("value exceeds the range")));
+  EXPECT_EQ(rows("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 1 and DATAINICIAL in "
+                 "(date '2010-04-01', date '2020-07-15') order by DATAINICIAL"),
+            (Rows{"2000-01-01", "2000-01-01"}));
+
+  execute("update PERIODOAQUIS set DATAFINAL = date '2021-07-14' where DATAINICIAL = date '2020-07-15'");
+  upgrade();
+
+  EXPECT_EQ(rows("select DATALIMPGTO from PERIODOAQUIS where CODIGOFUNCCONTR = 1 and DATAINICIAL in "
+                 "(date '2010-04-01', date '2020-07-15') order by DATAINICIAL"),
+            (Rows{"2012-03-17", "2022-06-25"}));
+}
+
 }  // namespace
 }  // namespace tests
