@@ -1,5 +1,6 @@
 #include "data/catalog.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "host/query.h"
@@ -438,6 +439,47 @@ TEST_P(KnownSchema, ARollbackTakesBackWhatWasReadInside) {
   EXPECT_TRUE(dm.CONSTRAINTSExiste("FKFILHO"));
   const auto [remembered, read] = rememberedAndRead();
   EXPECT_EQ(remembered, read);
+}
+
+// The views over each table and its checks, asked for every table at once and for each alone: a view counts once
+// for each relation that it reads, however many of its columns and however often, and never for itself.
+TEST_P(KnownSchema, TheViewsAndChecksOverATableAreThoseTheServerHolds) {
+  execute("insert into PAI (ID, CODIGO, TOQUES, NOME) values (1, 'A', 0, 'um')");
+  execute("insert into FILHO (ID, CODIGOPAI) values (1, 'A')");
+  execute("create view VPAI as select ID, CODIGO, NOME from PAI");
+  execute(
+      "create view VAMBOS as select p.ID, f.ID as FILHO from PAI p join FILHO f on f.CODIGOPAI = p.CODIGO join "
+      "PAI q on q.ID = p.ID");
+  execute("create view VSOBRE as select ID from VPAI");
+  execute("create view NADA as select ID from FILHO where 1 = 0");
+  execute("alter table FILHO add constraint CKFILHO check (ID > 0)");
+  // Firebird tells only of the views over tables.
+  std::string expected = "FILHO H CKFILHO\nFILHO V NADA\nFILHO V VAMBOS\nPAI V VAMBOS\nPAI V VPAI\n";
+  std::string overViews;
+  if (onPostgreSQL()) {
+    execute("create view \"vista baixa\" as select NOME, TOQUES from PAI where TOQUES >= 0");
+    execute("create materialized view MPAI as select TOQUES from PAI");
+    execute("create schema OUTRO");
+    execute("create view OUTRO.VFILHO as select ID from FILHO");
+    execute("create table OUTRO.LONGE (ID integer check (ID > 0))");
+    execute("create view PERTO as select ID from OUTRO.LONGE");
+    expected =
+        "FILHO H CKFILHO\nFILHO V NADA\nFILHO V OUTRO.VFILHO\nFILHO V VAMBOS\nPAI V MPAI\nPAI V VAMBOS\n"
+        "PAI V VISTA BAIXA\nPAI V VPAI\nVPAI V VSOBRE\n";
+    overViews = "VPAI V VSOBRE\n";
+  }
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const auto rowsOf = [&](const host::Name& table) {
+    std::vector<std::string> rows;
+    for (const Registro& row : connection.QueryCatalog(connection.Dialect().viewsAndChecksQuery(table)))
+      rows.push_back(
+          Format("%s %s %s\n", row["TABLE_NAME"].AsString(), row["KIND"].AsString(), row["NAME"].AsString()));
+    std::ranges::sort(rows);
+    return Join(rows, "");
+  };
+  EXPECT_EQ(rowsOf({}), expected);
+  // Asked of a table alone, where a view is never asked about.
+  EXPECT_EQ(rowsOf("FILHO") + rowsOf("PAI") + overViews, expected);
 }
 
 // What another connection changed is seen once the connection is made again, as after a restart of the server.

@@ -228,14 +228,15 @@ where k.conrelid = %0:s order by 2)",
         "end, PLACE",
         columnsQuery(table), indicesQuery(table));
   }
+  // A view depends on each column that it reads, and on its table besides: the pairs of a view and a table are made
+  // distinct before their names are, which are a few against many.
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
     return Format(
-        "select distinct upper(t.relname) as TABLE_NAME, 'V' as KIND, %1:s as NAME from pg_depend d "
-        "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
-        "join pg_class t on t.oid = d.refobjid "
-        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and v.oid <> t.oid and "
-        "t.relnamespace = 'public'::regnamespace%0:s "
+        "select upper(t.relname) as TABLE_NAME, 'V' as KIND, %1:s as NAME from (select distinct d.refobjid, "
+        "r.ev_class from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
+        "and d.refclassid = 'pg_class'::regclass and d.refobjid <> r.ev_class) u join pg_class v on v.oid = u.ev_class "
+        "join pg_class t on t.oid = u.refobjid where t.relnamespace = 'public'::regnamespace%0:s "
         "union select upper(t.relname), 'H', upper(k.conname) from pg_constraint k join pg_class t on t.oid = k.conrelid "
         "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
         only, named("v"));
