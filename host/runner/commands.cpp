@@ -314,6 +314,7 @@ Server claimingServer(TTipoCon kind) {
 void upgrade(const Address& address, const std::vector<Plugin>& chain, const UpgradeOptions& options) {
   // Read before anything else, so that a missing model stops the run before it changes anything.
   drops::load(options.drops);
+  beginRun();
   if (!options.tables.empty()) published::load(options.tables);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);

@@ -1,6 +1,8 @@
 #include "runner/release_record.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -22,6 +24,10 @@ constexpr std::string_view keptTable = "DBMIG_GUARDADO";
 constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
 
 bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(name)); }
+
+/// The kinds of what is kept for a rerun that may have rows, as far as this run knows: nothing is known until the
+/// run records a release, which empties the table, and from then on only this run writes it.
+std::optional<std::set<std::string, std::less<>>> keptKindsHeld;
 
 /// Makes the record `name` where it is missing, every field taking no null.
 void makeRecord(std::string_view name, std::initializer_list<std::pair<const char*, TipoCampo>> fields,
@@ -58,6 +64,7 @@ void recordRelease(Release release) {
   if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
   if (exists(keptTable)) ExecutarSQLDireto(Format("delete from %s", keptTable));
   transaction.commit();
+  keptKindsHeld.emplace();
 }
 
 void clearFinishedRun() {
@@ -66,6 +73,8 @@ void clearFinishedRun() {
   if (rows.IsEmpty() || parseRelease(rows.First()["VERSAO"].AsString()) > currentRelease()) return;
   ExecutarSQLDireto(Format("delete from %s", runTable));
 }
+
+void beginRun() { keptKindsHeld.reset(); }
 
 void createRunRecord() {
   TnDMConvBase dm;
@@ -135,9 +144,12 @@ void keepForRerun(std::string_view kind, const std::string& release,
                "VERSAO, TIPO, TABELA, SEQ");
   }
   const std::string forget = Format("delete from %s where TIPO = %s", keptTable, ValorParaSQL(std::string(kind)));
-  // With nothing to keep the delete is one statement, which needs no transaction of its own.
+  // With nothing to keep the delete is one statement, which needs no transaction of its own, and none at all where
+  // the run knows that no row of the kind is there.
   if (kept.empty()) {
+    if (keptKindsHeld && !keptKindsHeld->contains(kind)) return;
     ExecutarSQLDireto(forget);
+    if (keptKindsHeld) keptKindsHeld->erase(keptKindsHeld->find(kind));
     return;
   }
   Transaction transaction(nDMConexao.Conexao());
@@ -149,6 +161,7 @@ void keepForRerun(std::string_view kind, const std::string& release,
     }
   }
   transaction.commit();
+  if (keptKindsHeld) keptKindsHeld->emplace(kind);
 }
 
 std::map<Name, std::vector<std::string>> keptForRerun(std::string_view kind, const std::string& release) {

@@ -38,6 +38,8 @@ void createRunRecord();
 void recordBegun(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
+/// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.
+void beginRun();
 /// The release that a run began and did not record, with the moment it began, if there is one.
 struct BegunRelease {
   std::string release;
