@@ -10,50 +10,53 @@ namespace {
 
 using testing::HasSubstr;
 
-class QuotedTypings : public CustomerObjectsFixture {};
+class QuotedTypings : public CustomerObjectsFixture {
+ protected:
+  /// At 22.11.1, after `first`, FUNCPROCESSOTRABTRIB.OBS of a domain of the customer's, which refuses 'proibido', with
+  /// a row; then 22.12.0, which makes the table anew. What the upgrade said.
+  std::string throughTheTableMadeAnew(const std::string& domain, const std::string& first = {}) const {
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 22.11.1 --without-tables");
+    if (!first.empty()) execute(first);
+    execute(Format("create domain %s as varchar(999) check (value is null or value <> 'proibido')", domain));
+    execute(Format("alter table FUNCPROCESSOTRABTRIB alter OBS type %s", domain));
+    execute(
+        "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+        "'111', 1, '2022-11-10', 'pago em juízo')");
+    return succeeds("upgrade", "--to 22.12.0 --without-tables");
+  }
+
+  /// The row is there with its value, and the domain's check refuses what it refused.
+  void keepsTheRowUnderTheDomainsCheck() const {
+    EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"),
+              "1");
+    EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+  }
+};
 
 ON_BOTH_SERVERS(QuotedTypings);
 
 TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainThatOnlyQuotesReach) {
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 22.11.1 --without-tables");
-  execute("create domain \"Cli Dobs\" as varchar(999) check (value is null or value <> 'proibido')");
-  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type \"Cli Dobs\"");
-  execute(
-      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
-      "'111', 1, '2022-11-10', 'pago em juízo')");
-
-  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  const std::string output = throughTheTableMadeAnew("\"Cli Dobs\"");
   EXPECT_THAT(output, HasSubstr("Cli Dobs")) << ending(output);
   EXPECT_EQ(query(onFirebird() ? "select trim(RDB$FIELD_SOURCE) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = "
                                  "'FUNCPROCESSOTRABTRIB' and RDB$FIELD_NAME = 'OBS'"
                                : "select domain_name from information_schema.columns where table_name = "
                                  "'funcprocessotrabtrib' and column_name = 'obs'"),
             "Cli Dobs");
-  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
-  EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+  keepsTheRowUnderTheDomainsCheck();
 }
 
 // A domain of the customer's in a schema of theirs, which the search path does not reach: the table made anew gets it
 // back by its schema.
 TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainInASchemaOfTheCustomers) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no schemas";
-  succeeds("init", "--sample");
-  succeeds("upgrade", "--to 22.11.1 --without-tables");
-  execute("create schema cli");
-  execute("create domain cli.dobs as varchar(999) check (value is null or value <> 'proibido')");
-  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type cli.dobs");
-  execute(
-      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
-      "'111', 1, '2022-11-10', 'pago em juízo')");
-
-  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  const std::string output = throughTheTableMadeAnew("cli.dobs", "create schema cli");
   EXPECT_EQ(query("select domain_schema || '.' || domain_name from information_schema.columns where table_name = "
                   "'funcprocessotrabtrib' and column_name = 'obs'"),
             "cli.dobs")
       << ending(output);
-  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
-  EXPECT_ANY_THROW(execute("update FUNCPROCESSOTRABTRIB set OBS = 'proibido'"));
+  keepsTheRowUnderTheDomainsCheck();
 }
 
 // On PostgreSQL a table of the customer's whose name only quotes make, and that differs only by case from one that a
