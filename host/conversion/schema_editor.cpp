@@ -1177,7 +1177,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   // What uses a column by its name: triggers, views, checks and stored code. A copy of a column carries the views and
   // triggers over it.
   const auto tellUsers = [&](const Name& column, bool carried = false, bool renamedOnly = false,
-                             bool triggersCarried = true) {
+                             bool codeCarried = true) {
     if (const std::string routines = dialect_.routinesQuery(table, column);
         !routines.empty() && mayHold(connection_, dialect_.routinesProbe())) {
       for (const Registro& routine : drops::askedOfTheCatalogue(connection_, routines)) {
@@ -1192,7 +1192,7 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
-      if (carried && (kind == "V" || (kind == "T" && triggersCarried))) continue;
+      if (carried && codeCarried && (kind == "V" || kind == "T")) continue;
       // The code of a trigger names the column; a view or a check may read it under any name.
       if (renamedOnly && kind != "T" && dialect_.viewsAndChecksFollowRename()) continue;
       // Each is named as the catalogue holds it, and reached as a statement does.
@@ -1270,8 +1270,8 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
   }
   for (const Name& column : copied) {
     tellExpressions(column);
-    // A trigger made again over a copy of another kind of type, a number become a text, may no longer compile: its
-    // re-creation would fail midway with the trigger gone.
+    // A trigger or view made again over a copy of another kind of type, a number become a text, may no longer
+    // compile: its re-creation would fail midway with it gone.
     const auto old = findNamed(columns, column);
     const auto to = std::ranges::find_if(retypedTo, [&](const auto& retyped) { return retyped.first == column; });
     const bool otherKind = old && to != retypedTo.end() && isText(old->type) != isText(to->second);
