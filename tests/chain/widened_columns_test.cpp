@@ -3,6 +3,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,15 +31,15 @@ using host::Name;
 /// What became of a value that needs the width that the customer gave its column, where it is not kept as it was, nor
 /// the release stopped before its first change naming its row, nor a notice told it.
 enum class Outcome {
-  RawStop,           ///< The server's own error: no row, no key, and maybe much of the release done.
-  StopMidway,        ///< A stop in the release's words, at a step after some of its changes.
-  StopNamesNoRow,    ///< A stop that does not name the row by its key.
-  StopQuotesWhole,   ///< A stop that quotes the whole long value.
-  Narrowed,          ///< The column lost the customer's width.
-  Cut,               ///< The value is shorter, or rounded.
-  BeyondPrecision,   ///< A decimal holds more digits than its column declares, as Firebird stores them.
-  NoticeQuotesWhole, ///< A notice that quotes the whole long value.
-  NoticeNamesNoRow,  ///< A notice that quotes the value and names no row.
+  RawStop,            ///< The server's own error: no row, no key, and maybe much of the release done.
+  StopMidway,         ///< A stop in the release's words, at a step after some of its changes.
+  StopNamesNoRow,     ///< A stop that does not name the row by its key.
+  StopQuotesWhole,    ///< A stop that quotes the whole long value.
+  Narrowed,           ///< The column lost the customer's width.
+  Cut,                ///< The value is shorter, or rounded.
+  BeyondPrecision,    ///< A decimal holds more digits than its column declares, as Firebird stores them.
+  NoticeQuotesWhole,  ///< A notice that quotes the whole long value.
+  NoticeNamesNoRow,   ///< A notice that quotes the value and names no row.
 };
 
 std::string_view nameOf(Outcome outcome) {
@@ -69,23 +70,29 @@ using enum Outcome;
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
 const std::vector<Known> unmendedWidths{
+    {"21.4.1", "ESOCIALEVENTORETORNO5013", "NRINSC", RawStop, std::nullopt,
+     "the returns' registration numbers are copied into ESOCIALRET5013IDEESTABLOT.NRINSC, of the application's width, "
+     "unasked"},
+    {"21.5.1", "AMBIENTETRAB", "DESCRAMBIENTETRAB", StopMidway, std::nullopt,
+     "the long descriptions are asked after the keys of the table went"},
     {"21.6.2", "ESTABAGENCIA", "NUMEROCONTRATO", RawStop, std::nullopt,
      "the contract number is copied into NUMCONTRHOLERIT, of the application's width, unasked"},
     {"21.10.0", "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", RawStop, TTipoCon::PostgreSQL,
      "the amount is moved into VALORCREDAPROPRIADO, of the application's precision, unasked"},
     {"21.10.0", "OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", BeyondPrecision, TTipoCon::Firebird,
      "the amount is moved into VALORCREDAPROPRIADO, of the application's precision, unasked"},
+    {"21.12.1", "CFGAUTOSNACIONAL", "ETAPASEXECUCAO", NoticeQuotesWhole, std::nullopt,
+     "the notice of the steps that go quotes each configuration's steps whole"},
 };
 
 /// A column that the customer widened, and the value of the customer's copy of a row that needs the width.
 struct Widened {
   Name table;
   Name column;
-  TipoCampo type;          ///< The customer's width.
-  std::string row;         ///< The copy's key, as a condition.
+  TipoCampo type;   ///< The customer's width.
+  std::string row;  ///< The condition that finds the copy.
   std::vector<std::string> keyValues;
-  std::string value;       ///< As the server gives it back.
-  std::string original;    ///< The literal of the value that the copy had, which the customer gives it back.
+  std::string value;  ///< As the server gives it back.
   bool followed = true;
 };
 
@@ -121,6 +128,11 @@ bool namesWord(std::string_view text, std::string_view word) {
     if ((at == 0 || !isName(text[at - 1])) && (end >= text.size() || !isName(text[end]))) return true;
   }
   return false;
+}
+
+/// Whether a stop or a notice is about the table or the column that the customer widened.
+bool mentions(std::string_view text, const Widened& wide) {
+  return namesWord(text, wide.table) || namesWord(text, wide.column);
 }
 
 std::string typeText(TipoCampo type) { return host::serverOf(PegarTipoCon()).dialect->typeName(type); }
@@ -167,8 +179,9 @@ TipoCampo widerThan(TipoCampo type, const std::optional<TipoCampo>& later) {
       wider.size = std::min(wider.size, later->size);
   } else {
     wider.size = std::min(type.size + 2, 18);
-    if (later && later->type == TFieldType::Numeric && later->size > type.size && later->scale == type.scale)
-      wider.size = std::min(wider.size, later->size);
+    // No more whole digits than the later type keeps, where it keeps more than now.
+    if (later && later->type == TFieldType::Numeric)
+      wider.size = std::min(wider.size, std::max(type.size, later->size - later->scale + type.scale));
   }
   return wider;
 }
@@ -176,7 +189,7 @@ TipoCampo widerThan(TipoCampo type, const std::optional<TipoCampo>& later) {
 /// A value that needs the whole width: a text with a mark of its own at its start, a decimal of every digit.
 std::string wideValue(TipoCampo type, int mark) {
   if (type.type == TFieldType::Varchar) {
-    std::string text = Format("LARGO%04d ", mark);
+    std::string text = "LARGO" + std::to_string(10000 + mark).substr(1) + " ";
     while (static_cast<int>(text.size()) < type.size) text += "texto largo ";
     text.resize(static_cast<std::size_t>(type.size));
     if (text.back() == ' ') text.back() = 'x';
@@ -204,13 +217,24 @@ class WidenedColumns : public DatabaseTest {
   /// What the running release left of each wide value.
   void read(const std::string& release, const host::Names& written);
   void tell(const std::string& release, Widened* widened, Outcome outcome, const std::string& detail);
-  /// The widened values in the tables that a text names, given back what the copy had: the customer mends them.
-  bool giveBack(const std::string& text);
+  /// The customer's copies in the tables that a stop names go, as the customer mends the rows that it names: whether
+  /// there were any.
+  bool takeAway(const std::string& text);
+
+  /// Runs the chain with every other column of each table widened, the first or the second: a value moved into the
+  /// column beside then meets the application's width.
+  void walk(int columns);
 
   std::map<std::pair<Name, Name>, std::vector<std::pair<std::size_t, TipoCampo>>> later;
+  int parity = 0;
   std::vector<Widened> widened;
   std::set<std::pair<Name, Name>> seen;
-  std::map<Name, std::pair<std::string, std::vector<std::string>>> copies;
+  /// The customer's copies of each table's rows.
+  struct Copy {
+    std::string row;  ///< The condition that finds it; empty once it went.
+    std::vector<std::string> keyValues;
+  };
+  std::map<Name, std::vector<Copy>> copies;
   std::vector<Finding> findings;
   int marks = 0;
 };
@@ -232,47 +256,64 @@ void WidenedColumns::widen(const host::Catalog& catalog, const Name& table, std:
   if (!copies.contains(table)) {
     host::Names fields;
     for (const host::Column& column : columns) fields.push_back(column.name);
-    const auto first = ExecutarSQL(
-        Format("select %s from %s order by %s {LIMIT(1)}", Join(fields, ", "), table, Join(primary->fields, ", ")));
-    if (first.begin() == first.end()) return giveUp();
-    const Registro& row = *first.begin();
     std::set<Name> referring;
     for (const host::Key& key : catalog.keys(table)) {
       if (key.kind == host::Key::Kind::Foreign) referring.insert(key.fields.begin(), key.fields.end());
     }
-    for (int n = 1; n <= 3 && !copies.contains(table); ++n) {
-      std::vector<Variant> copy;
-      std::vector<std::string> condition, keyValues;
-      bool changed = false;
-      for (std::size_t i = 0; i < columns.size(); ++i) {
-        Variant value = row.Fields()[i];
-        const TipoCampo& type = columns[i].type;
-        const bool key = host::contains(primary->fields, columns[i].name);
-        const bool number = type.type == TFieldType::Smallint || type.type == TFieldType::Integer ||
-                            type.type == TFieldType::Bigint;
-        if (key && !changed && !referring.contains(columns[i].name) && number && !value.IsNull()) {
-          value = Variant(value.AsInteger() + 900 + n);
-          changed = true;
+    // The last code of the key that points nowhere: a company or an establishment of its own would leave the copy
+    // without the rows that a release looks for there.
+    std::size_t code = columns.size();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const TipoCampo& type = columns[i].type;
+      const bool number =
+          type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint;
+      const bool text = type.type == TFieldType::Varchar && type.size >= 6;
+      if (host::contains(primary->fields, columns[i].name) && !referring.contains(columns[i].name) && (number || text))
+        code = i;
+    }
+    if (code == columns.size()) return giveUp();
+    // A copy of each of the first rows, since a release picks some of them by their values.
+    int r = 0;
+    for (const Registro& row : ExecutarSQL(Format("select %s from %s order by %s {LIMIT(3)}", Join(fields, ", "), table,
+                                                  Join(primary->fields, ", ")))) {
+      ++r;
+      if (row.Fields()[code].IsNull()) continue;
+      for (int n = 1; n <= 3; ++n) {
+        std::vector<Variant> copy;
+        std::vector<std::string> keyValues;
+        std::string condition;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          Variant value = row.Fields()[i];
+          const TipoCampo& type = columns[i].type;
+          if (i == code) {
+            if (type.type == TFieldType::Varchar) {
+              std::string other = value.AsString().substr(0, static_cast<std::size_t>(type.size - 3));
+              value = Variant(other + Format("Z%d", 10 * r + n));
+            } else {
+              value = Variant(value.AsInteger() + 900 + 10 * r + n);
+            }
+            // The copy is found by that value alone, since a release may take the key's other columns away.
+            condition = Format("%s = %s", columns[i].name, ValorParaSQL(value, type.type));
+          }
+          copy.emplace_back(Expressao{ValorParaSQL(value, type.type)});
+          if (host::contains(primary->fields, columns[i].name)) keyValues.push_back(textOf(value));
         }
-        copy.emplace_back(Expressao{ValorParaSQL(value, type.type)});
-        if (key) {
-          condition.push_back(Format("%s = %s", columns[i].name, ValorParaSQL(value, type.type)));
-          keyValues.push_back(textOf(value));
+        try {
+          ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
+          copies[table].push_back({condition, keyValues});
+          break;
+        } catch (const EDatabaseError&) {
+          // A unique key or a check of the table does not take it: another value.
         }
-      }
-      if (!changed) return giveUp();
-      try {
-        ExecutarSQLDireto(MontarInsert(table, Join(fields, ", "), copy));
-        copies[table] = {Join(condition, " and "), keyValues};
-      } catch (const EDatabaseError&) {
-        // A unique key or a check of the table does not take it: another value.
       }
     }
-    if (!copies.contains(table)) return giveUp();
+    if (copies[table].empty()) return giveUp();
   }
-  const auto& [row, keyValues] = copies.at(table);
-  for (const host::Column& column : columns) {
-    if (!seen.insert({table, column.name}).second || keyed.contains(column.name) || !widens(column.type)) continue;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const host::Column& column = columns[j];
+    if (!seen.insert({table, column.name}).second || keyed.contains(column.name) || !widens(column.type) ||
+        static_cast<int>(j % 2) != parity)
+      continue;
     std::optional<TipoCampo> widerLater;
     if (const auto widths = later.find({table, column.name}); widths != later.end()) {
       for (const auto& [release, type] : widths->second) {
@@ -284,21 +325,21 @@ void WidenedColumns::widen(const host::Catalog& catalog, const Name& table, std:
     }
     const TipoCampo wider = widerThan(column.type, widerLater);
     if (wider == column.type) continue;
-    std::string original;
     try {
-      original = ValorParaSQL(firstRow(Format("select %s from %s where %s", column.name, table, row)).at(0),
-                              column.type.type);
       ExecutarSQLDireto(host::serverOf(GetParam()).dialect->retypeColumn(table, column, wider));
     } catch (const EDatabaseError&) {
       continue;  // A view, an index or a procedure over it keeps its width: the customer cannot widen it either.
     }
-    try {
-      ExecutarSQLDireto(
-          Format("update %s set %s = %s where %s", table, column.name, wideValue(wider, ++marks), row));
-    } catch (const EDatabaseError&) {
-      continue;  // A check of the table does not take it.
+    for (const Copy& copy : copies.at(table)) {
+      if (copy.row.empty()) continue;
+      try {
+        ExecutarSQLDireto(
+            Format("update %s set %s = %s where %s", table, column.name, wideValue(wider, ++marks), copy.row));
+      } catch (const EDatabaseError&) {
+        continue;  // A check of the table does not take it.
+      }
+      widened.push_back({table, column.name, wider, copy.row, copy.keyValues, valueOf(table, column.name, copy.row)});
     }
-    widened.push_back({table, column.name, wider, row, keyValues, valueOf(table, column.name, row), original});
   }
 }
 
@@ -321,8 +362,8 @@ void WidenedColumns::read(const std::string& release, const host::Names& written
       continue;
     }
     const TipoCampo now = column->type;
-    if (now.type == wide.type.type && (now.size - now.scale < wide.type.size - wide.type.scale ||
-                                       now.scale < wide.type.scale)) {
+    if (now.type == wide.type.type &&
+        (now.size - now.scale < wide.type.size - wide.type.scale || now.scale < wide.type.scale)) {
       tell(release, &wide, Narrowed, Format("%s became %s", typeText(wide.type), typeText(now)));
       wide.type = now;
     }
@@ -348,35 +389,46 @@ void WidenedColumns::read(const std::string& release, const host::Names& written
     for (const host::Column& column : catalog.columns(table)) {
       if (column.type.type != TFieldType::Numeric || column.type.size >= 18) continue;
       const std::string limit = "1" + std::string(static_cast<std::size_t>(column.type.size - column.type.scale), '0');
-      const std::vector<Variant> beyond = firstRow(Format("select count(*), max(abs(%s)) from %s where abs(%s) >= %s",
-                                                          column.name, table, column.name, limit));
+      const std::vector<Variant> beyond = firstRow(
+          Format("select count(*), max(abs(%s)) from %s where abs(%s) >= %s", column.name, table, column.name, limit));
       if (beyond.at(0).AsInteger() == 0) continue;
-      findings.push_back({release, table, column.name, BeyondPrecision,
-                          Format("%d rows, up to %s, in %s", beyond.at(0).AsInteger(), textOf(beyond.at(1)),
-                                 typeText(column.type))});
+      findings.push_back(
+          {release, table, column.name, BeyondPrecision,
+           Format("%d rows, up to %s, in %s", beyond.at(0).AsInteger(), textOf(beyond.at(1)), typeText(column.type))});
     }
   }
 }
 
-bool WidenedColumns::giveBack(const std::string& text) {
+bool WidenedColumns::takeAway(const std::string& text) {
   bool any = false;
-  for (Widened& wide : widened) {
-    if (!wide.followed || !namesWord(text, wide.table)) continue;
-    try {
-      ExecutarSQLDireto(Format("update %s set %s = %s where %s", wide.table, wide.column, wide.original, wide.row));
-    } catch (const EDatabaseError&) {
-      // Not there any more: the release's stop is about another.
+  for (auto& [table, those] : copies) {
+    const bool named = namesWord(text, table) || std::ranges::any_of(widened, [&](const Widened& wide) {
+                         return wide.followed && wide.table == table && namesWord(text, wide.column);
+                       });
+    if (!named) continue;
+    for (Copy& copy : those) {
+      if (copy.row.empty()) continue;
+      try {
+        ExecutarSQLDireto(Format("delete from %s where %s", table, copy.row));
+      } catch (const EDatabaseError&) {
+        // The release took the column away: the row is not where it was.
+      }
+      copy.row.clear();
+      any = true;
     }
-    wide.followed = false;
-    any = true;
+    for (Widened& wide : widened) {
+      if (wide.table == table) wide.followed = false;
+    }
   }
   return any;
 }
 
-TEST_P(WidenedColumns, EveryReleaseKeepsAWidenedValueOrStopsNamingItsRowOrTellsIt) {
+void WidenedColumns::walk(int columns) {
   use(databaseBefore(GetParam(), Sample::With, plugins().front()));
-  const ModelRead model;
-  later = laterWidenings();
+  parity = columns;
+  widened.clear();
+  seen.clear();
+  copies.clear();
   std::set<Name> planted;
   std::vector<std::string> statements;
   host::notices::take();
@@ -406,29 +458,38 @@ TEST_P(WidenedColumns, EveryReleaseKeepsAWidenedValueOrStopsNamingItsRowOrTellsI
         const std::string text = Format("%s\n%s", error.what(), error.Sql());
         Widened* wide = nullptr;
         for (Widened& each : widened) {
-          if (each.followed && namesWord(text, each.table) && (!wide || namesWord(text, each.column))) wide = &each;
+          if (each.followed && namesWord(text, each.column) && (!wide || namesWord(text, each.table))) wide = &each;
         }
-        tell(release, wide, RawStop, text.substr(0, 300));
+        // Only an error of a value that does not fit is about the widths: any other is of the copies' keys, and the
+        // row audit's to follow.
+        static const std::regex misfit("too long|truncation|overflow|out of range|arithmetic exception",
+                                       std::regex::icase);
+        if (std::regex_search(text, misfit))
+          tell(release, wide, RawStop, text.substr(0, 300));
+        else
+          std::cout << release << " stopped at a copy: " << text.substr(0, 300) << '\n';
         firstRun = false;
-        ASSERT_TRUE(stops.insert(text).second && giveBack(text)) << release << " stops again: " << text.substr(0, 600);
+        ASSERT_TRUE(stops.insert(text).second && takeAway(text)) << release << " stops again: " << text.substr(0, 600);
       } catch (const Exception& stop) {
         const std::string text = stop.what();
         const bool before = text.find("Nothing was changed") != std::string::npos;
         if (!before) firstRun = false;
         Widened* named = nullptr;
         for (Widened& wide : widened) {
-          if (!wide.followed || !namesWord(text, wide.table)) continue;
+          if (!wide.followed || !mentions(text, wide)) continue;
           const bool quoted =
               wide.type.type == TFieldType::Varchar && text.find(wide.value.substr(0, 12)) != std::string::npos;
           if (quoted && wide.value.size() > 60 && text.find(wide.value) != std::string::npos)
             tell(release, &wide, StopQuotesWhole, text.substr(0, 300));
-          if (std::ranges::all_of(wide.keyValues, [&](const std::string& key) { return namesWord(text, key); }))
+          const bool keyed =
+              std::ranges::all_of(wide.keyValues, [&](const std::string& key) { return namesWord(text, key); });
+          if (keyed && (quoted || namesWord(text, wide.column)))
             named = &wide;
           else if (quoted)
             tell(release, &wide, StopNamesNoRow, text.substr(0, 300));
         }
-        if (!before) tell(release, named, StopMidway, text.substr(0, 300));
-        ASSERT_TRUE(stops.insert(text).second && giveBack(text)) << release << " stops again: " << text.substr(0, 600);
+        if (!before && named != nullptr) tell(release, named, StopMidway, text.substr(0, 300));
+        ASSERT_TRUE(stops.insert(text).second && takeAway(text)) << release << " stops again: " << text.substr(0, 600);
         std::cout << release << " stopped, and the customer mended the rows: " << text.substr(0, 300) << '\n';
       }
       for (const std::string& notice : host::notices::take()) {
@@ -446,7 +507,13 @@ TEST_P(WidenedColumns, EveryReleaseKeepsAWidenedValueOrStopsNamingItsRowOrTellsI
     nDMConexao.Conexao().OnStatement = nullptr;
     read(release, tablesNamedIn(statements));
   }
-  std::cout << widened.size() << " columns widened, " << findings.size() << " findings\n";
+  std::cout << widened.size() << " values in widened columns, " << findings.size() << " findings so far\n";
+}
+
+TEST_P(WidenedColumns, EveryReleaseKeepsAWidenedValueOrStopsNamingItsRowOrTellsIt) {
+  const ModelRead model;
+  later = laterWidenings();
+  for (const int columns : {0, 1}) walk(columns);
 
   std::set<const Known*> met;
   for (const Finding& finding : findings) {
@@ -461,8 +528,8 @@ TEST_P(WidenedColumns, EveryReleaseKeepsAWidenedValueOrStopsNamingItsRowOrTellsI
                 << nameOf(finding.outcome) << ": " << finding.detail << '\n';
       continue;
     }
-    ADD_FAILURE() << finding.release << " " << finding.table << "." << finding.column << ": "
-                  << nameOf(finding.outcome) << ": " << finding.detail;
+    ADD_FAILURE() << finding.release << " " << finding.table << "." << finding.column << ": " << nameOf(finding.outcome)
+                  << ": " << finding.detail;
   }
   for (const Known& entry : unmendedWidths) {
     if (entry.server.value_or(GetParam()) == GetParam() && !met.contains(&entry))
