@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -290,7 +291,7 @@ void WidenedColumns::widen(const host::Catalog& catalog, const Name& table, std:
               std::string other = value.AsString().substr(0, static_cast<std::size_t>(type.size - 3));
               value = Variant(other + Format("Z%d", 10 * r + n));
             } else {
-              value = Variant(value.AsInteger() + 900 + 10 * r + n);
+              value = Variant(value.AsInteger() + 900 + (10 * static_cast<std::int64_t>(r)) + n);
             }
             // The copy is found by that value alone, since a release may take the key's other columns away.
             condition = Format("%s = %s", columns[i].name, ValorParaSQL(value, type.type));
@@ -401,7 +402,8 @@ void WidenedColumns::read(const std::string& release, const host::Names& written
 
 bool WidenedColumns::takeAway(const std::string& text) {
   bool any = false;
-  for (auto& [table, those] : copies) {
+  for (auto& [name, those] : copies) {
+    const Name& table = name;
     const bool named = namesWord(text, table) || std::ranges::any_of(widened, [&](const Widened& wide) {
                          return wide.followed && wide.table == table && namesWord(text, wide.column);
                        });
