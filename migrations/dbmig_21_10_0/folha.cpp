@@ -124,9 +124,10 @@ std::string TipoCalculoDoClienteNoCodigo5() {
   if (!texto.IsNull() && Trim(texto.AsString()) == textoDiferencasSalariais) return {};
   return Format(
       "TIPOCALCULO: o tipo de cálculo %d, que esta versão cria para a apuração de diferenças salariais (\"%s\") "
-      "e a que as seguintes ligam os eventos, já é um tipo do cliente (\"%s\"). Passe esse tipo de cálculo "
-      "a outro código e converta novamente.",
-      tipoDiferencasSalariais, textoDiferencasSalariais, texto.IsNull() ? std::string() : texto.AsString());
+      "e a que as seguintes ligam os eventos, já é um tipo do cliente, \"%s\" (CODIGOTIPOCALC: (%d)). Passe esse "
+      "tipo de cálculo a outro código e converta novamente.",
+      tipoDiferencasSalariais, textoDiferencasSalariais, texto.IsNull() ? std::string() : texto.AsString(),
+      tipoDiferencasSalariais);
 }
 
 void InserirTipoCalculoDiferencasSalariais(TnDMConvBase& dm) {

@@ -3,6 +3,7 @@
 
 #include "frame/frame.h"
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 namespace {
@@ -214,24 +215,17 @@ void AvisarPreAdmissoesSemVinculo() {
   }
   if (preAdmissoes == 0) return;
   // Each by its own key too: the number may repeat across companies, where it alone does not find them.
-  Nomeados semVinculo;
-  for (const Registro& preAdmissao : ExecutarSQL(
-           "SELECT P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE, P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P "
-           "WHERE P.CODIGOFUNCCONTR > 0 AND P.CODIGOFUNCCONTRIX IS NULL AND EXISTS (SELECT 1 FROM FUNCCONTRATOPRE O "
-           "WHERE O.CODIGOFUNCCONTR = P.CODIGOFUNCCONTR AND O.CODIGOFUNCCONTRIX IS NULL AND NOT (O.CODIGOEMPRESA = "
-           "P.CODIGOEMPRESA AND O.CODIGOFUNCCONTRPRE = P.CODIGOFUNCCONTRPRE)) "
-           "ORDER BY P.CODIGOFUNCCONTR, P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE")) {
-    if (!semVinculo.Nomeia()) {
-      semVinculo.Contar();
-      continue;
-    }
-    semVinculo.Incluir(Format("empresa %s, pré-admissão %s (contrato %s)", preAdmissao["CODIGOEMPRESA"],
-                              preAdmissao["CODIGOFUNCCONTRPRE"], preAdmissao["CODIGOFUNCCONTR"]));
-  }
+  const Nomeados semVinculo = NomearLinhas(
+      "SELECT P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE, P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P "
+      "WHERE P.CODIGOFUNCCONTR > 0 AND P.CODIGOFUNCCONTRIX IS NULL AND EXISTS (SELECT 1 FROM FUNCCONTRATOPRE O "
+      "WHERE O.CODIGOFUNCCONTR = P.CODIGOFUNCCONTR AND O.CODIGOFUNCCONTRIX IS NULL AND NOT (O.CODIGOEMPRESA = "
+      "P.CODIGOEMPRESA AND O.CODIGOFUNCCONTRPRE = P.CODIGOFUNCCONTRPRE)) "
+      "ORDER BY P.CODIGOFUNCCONTR, P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE");
   Avisar(
       Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), porque "
-             "o número do contrato se repete na tabela: %s; são elas: %s. Vincule-as no cadastro de pré-admissão.",
-             preAdmissoes, contratos.Texto(), semVinculo.Texto("; ")));
+             "o número do contrato se repete na tabela: %s (CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR: %s). "
+             "Vincule-as no cadastro de pré-admissão.",
+             preAdmissoes, contratos.Texto(), semVinculo.Texto()));
 }
 
 void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {

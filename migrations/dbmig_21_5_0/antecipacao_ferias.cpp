@@ -54,9 +54,9 @@ std::string ProcedimentoDoClienteNoCodigo79() {
   if (!texto.IsNull() && Trim(texto.AsString()) == textoDoProcedimento) return {};
   return Format(
       "PROCEDIMENTO: o procedimento de cálculo %d, que esta versão cria (\"%s\") para calcular os dez "
-      "eventos de antecipação de férias que ela cria, já é um procedimento do cliente (\"%s\"). Passe esse "
-      "procedimento a outro código e converta novamente.",
-      procedimento, textoDoProcedimento, texto.IsNull() ? std::string() : texto.AsString());
+      "eventos de antecipação de férias que ela cria, já é um procedimento do cliente, \"%s\" (CODIGOPROCED: "
+      "(%d)). Passe esse procedimento a outro código e converta novamente.",
+      procedimento, textoDoProcedimento, texto.IsNull() ? std::string() : texto.AsString(), procedimento);
 }
 
 void InserirEventosAntecipacao(TnDMConvBase& dm) {

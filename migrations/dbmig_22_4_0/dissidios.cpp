@@ -82,24 +82,17 @@ void CriarChavesDissidioEmpresa(TnDMConvBase& dm) {
 // A period names its agreement from then on among those of its company: one whose agreement the company does not list
 // keeps none, and the code that it held goes with the old column. The periods are named with it.
 void AvisarDissidiosNaoLevados() {
-  Nomeados periodos;
-  for (const Registro& periodo :
-       ExecutarSQL("select CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO from PERIODOCALCULO "
-                   "where CODIGOSINDDISSIDIO is not null and CODIGOSINDDISSIDIOEMP is null "
-                   "order by CODIGOEMPRESA, CODIGOPERCALCULO")) {
-    if (!periodos.Nomeia()) {
-      periodos.Contar();
-      continue;
-    }
-    periodos.Incluir(Format("empresa %s, período %s: dissídio %s", periodo["CODIGOEMPRESA"],
-                            periodo["CODIGOPERCALCULO"], periodo["CODIGOSINDDISSIDIO"]));
-  }
+  const Nomeados periodos = NomearLinhas(
+      "select CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO from PERIODOCALCULO "
+      "where CODIGOSINDDISSIDIO is not null and CODIGOSINDDISSIDIOEMP is null "
+      "order by CODIGOEMPRESA, CODIGOPERCALCULO");
   if (periodos.Vazio()) return;
   Avisar(
       Format("PERIODOCALCULO.CODIGOSINDDISSIDIO: o campo foi excluído, e o dissídio de %d período(s) de cálculo "
-             "não está entre os da sua empresa em SINDDISSIDIOEMPRESA, de modo que o período fica sem dissídio: "
-             "%s. Cadastre o dissídio na empresa e informe-o no período, se for preciso.",
-             periodos.Quantidade(), periodos.Texto("; ")));
+             "não está entre os da sua empresa em SINDDISSIDIOEMPRESA, de modo que o período fica sem dissídio "
+             "(CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOSINDDISSIDIO: %s). Cadastre o dissídio na empresa e "
+             "informe-o no período, se for preciso.",
+             periodos.Quantidade(), periodos.Texto()));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -46,26 +47,19 @@ Supervisores SupervisoresDeFUNCCONTRATO() {
 // A supervisor who has no contract in the company of the row (one of another company of the group, or a partner)
 // cannot be named by contract, and the row keeps none.
 void AvisarSupervisoresSemContrato(std::string_view tabela) {
-  Nomeados semContrato;
-  for (const Registro& estagio : ExecutarSQL(Format(
-           "SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO FROM %0:s WHERE NOT "
-           "CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC1 WHERE FC1.CODIGOEMPRESA = "
-           "%0:s.CODIGOEMPRESA AND FC1.CODIGOFUNCPESSOA = %0:s.CODIGOSUPERVISORESTAGIO AND FC1.CODIGOFUNCCONTR > 0) "
-           "ORDER BY CODIGOEMPRESA, CODIGOFUNCCONTR",
-           tabela))) {
-    if (!semContrato.Nomeia()) {
-      semContrato.Contar();
-      continue;
-    }
-    semContrato.Incluir(Format("empresa %s, contrato %s: pessoa %s", estagio["CODIGOEMPRESA"],
-                               estagio["CODIGOFUNCCONTR"], estagio["CODIGOSUPERVISORESTAGIO"]));
-  }
+  const Nomeados semContrato = NomearLinhas(
+      Format("SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO FROM %0:s WHERE NOT "
+             "CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC1 WHERE FC1.CODIGOEMPRESA = "
+             "%0:s.CODIGOEMPRESA AND FC1.CODIGOFUNCPESSOA = %0:s.CODIGOSUPERVISORESTAGIO AND FC1.CODIGOFUNCCONTR > 0) "
+             "ORDER BY CODIGOEMPRESA, CODIGOFUNCCONTR",
+             tabela));
   if (semContrato.Vazio()) return;
   Avisar(
       Format("%s.CODIGOSUPERVISORESTAGIO: o supervisor do estágio passa a ser um contrato da empresa, e o de %d "
-             "estágio(s) é uma pessoa sem contrato nela, de modo que o estágio fica sem supervisor: %s. Informe "
-             "de novo o supervisor desses estágios, se for preciso.",
-             tabela, semContrato.Quantidade(), semContrato.Texto("; ")));
+             "estágio(s) é uma pessoa sem contrato nela, de modo que o estágio fica sem supervisor (CODIGOEMPRESA, "
+             "CODIGOFUNCCONTR, e a pessoa em CODIGOSUPERVISORESTAGIO: %s). Informe de novo o supervisor desses "
+             "estágios, se for preciso.",
+             tabela, semContrato.Quantidade(), semContrato.Texto()));
 }
 
 // Turns the supervisor's person code into the person's latest contract in the company, or null when there is none:

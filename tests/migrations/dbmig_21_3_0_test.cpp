@@ -63,9 +63,7 @@ TEST_P(Release_21_3_0, ARepeatedContractNumberDoesNotVoidTheLinkOfTheOthers) {
       rows("select CODIGOFUNCCONTRIX from FUNCCONTRATOPRE where CODIGOFUNCCONTRPRE > 900 order by CODIGOFUNCCONTRPRE"),
       (Rows{"NULL", "NULL", "78", "NULL"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATOPRE: 2 pré-admissão(ões) ficaram sem vínculo"),
-                                      HasSubstr("77 (2 vezes)"),
-                                      HasSubstr("empresa 1, pré-admissão 901 (contrato 77); "
-                                                "empresa 1, pré-admissão 902 (contrato 77)"))));
+                                      HasSubstr("77 (2 vezes)"), HasSubstr("(1, 901, 77), (1, 902, 77)"))));
 }
 
 TEST_P(Release_21_3_0, KeepsTheCustomersOwnBank85) {

@@ -46,7 +46,7 @@ TEST_P(Release_22_4_0, SalariesPeriodsAndRulesKeepTheirWageAgreementEvenWhenCutO
   EXPECT_FALSE(dm.TabelaCampoExiste("PERIODOCALCULO", "CODIGOSINDDISSIDIO"));
   // The period whose agreement its company does not list is left without one, named with the code that it held.
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("PERIODOCALCULO.CODIGOSINDDISSIDIO"), HasSubstr("1 período(s)"),
-                                      HasSubstr("empresa 1, período 9002: dissídio 902"))));
+                                      HasSubstr("(1, 9002, 902)"))));
   EXPECT_THROW(execute("update PERIODOCALCULO set CODIGOSINDDISSIDIOEMP = 902"), EDatabaseError);
   // Two agreements may now have a rule of the same union and day.
   insert("SINDNORMATIVO", "CODIGOSIND, DATAINICIAL, DATAEFEITO, CODIGOSINDDISSIDIO", {{1, may, may, 902}});

@@ -96,9 +96,9 @@ TEST_P(CustomerRows_22_7_0, SupervisorsAreReadAsPersonsEvenWhereTheirCodesAreCon
         << "run " << run;
   }
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATO.CODIGOSUPERVISORESTAGIO"), HasSubstr("1 estágio(s)"),
-                                      HasSubstr("empresa 1, contrato 811: pessoa 801"))));
+                                      HasSubstr("(1, 811, 801)"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("DADOSNAOOBRIGATORIOSADMISSAO.CODIGOSUPERVISORESTAGIO"),
-                                      HasSubstr("empresa 1, contrato 812: pessoa 801"))));
+                                      HasSubstr("(1, 812, 801)"))));
 }
 
 // A leave reason of the customer's under a code that the release gives an official reason is kept, and named with its
