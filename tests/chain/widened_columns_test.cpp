@@ -76,12 +76,6 @@ const std::vector<Known> unmendedWidths{
      "unasked"},
     {"21.5.1", "AMBIENTETRAB", "DESCRAMBIENTETRAB", StopMidway, std::nullopt,
      "the long descriptions are asked after the keys of the table went"},
-    {"21.6.2", "ESTABAGENCIA", "NUMEROCONTRATO", RawStop, std::nullopt,
-     "the contract number is copied into NUMCONTRHOLERIT, of the application's width, unasked"},
-    {"21.10.0", "OUTRAOPERACAOICMSGO", "VALOROUTRAOPERACAOFIS", RawStop, TTipoCon::PostgreSQL,
-     "the amount is moved into VALORCREDAPROPRIADO, of the application's precision, unasked"},
-    {"21.10.0", "OUTRAOPERACAOICMSGO", "VALORCREDAPROPRIADO", BeyondPrecision, TTipoCon::Firebird,
-     "the amount is moved into VALORCREDAPROPRIADO, of the application's precision, unasked"},
     {"21.12.1", "CFGAUTOSNACIONAL", "ETAPASEXECUCAO", NoticeQuotesWhole, std::nullopt,
      "the notice of the steps that go quotes each configuration's steps whole"},
 };
