@@ -320,9 +320,10 @@ const std::vector<Change> plainChanges{
     {"22.6.1", Sets, "BANCO", "VALORTRANSFELETRONICA", "BANCO:"},
     {"22.6.1", Drops, "CFGAUTOMGUIAS", "CODIGOCONFIG", {}, "CFGAUTOMGUIAS.CODIGOCONFIGGUIAAUTOMATIZADA"},
     {"22.7.0", Sets, "ESOCIALMOTIVOAFASTAMENTO", "DATATERMINO"},
-    // A supervisor's person code becomes the code of the person's latest contract in the company.
-    {"22.7.0", Sets, "FUNCCONTRATO", "CODIGOSUPERVISORESTAGIO"},
-    {"22.7.0", Sets, "DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOSUPERVISORESTAGIO"},
+    // A supervisor's person code becomes, on every row, the code of the person's latest contract in the company;
+    // one left without a contract is told.
+    {"22.7.0", Sets, "FUNCCONTRATO", "CODIGOSUPERVISORESTAGIO", {}, {}, std::nullopt, false, true},
+    {"22.7.0", Sets, "DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOSUPERVISORESTAGIO", {}, {}, std::nullopt, false, true},
     {"22.7.0", Overwrites, "ESOCIALMOTIVODESLIG", "DESCRICAOMOTIVODESLIG",
      "ESOCIALMOTIVODESLIG.DESCRICAOMOTIVODESLIG:"},
     {"22.7.0", Sets, "MATRINAC", "CODPRODINTERNOMATRINAC"},

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/field_type.h"
 #include "host/query.h"
 #include "platform/notices.h"
@@ -107,13 +109,23 @@ struct ModelRead {
   ModelRead& operator=(const ModelRead&) = delete;
 };
 
-/// Runs a release as an upgrade does: the checks before its first change, then the plug-in.
-void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun) {
+/// Runs a release as an upgrade does: the checks before its first change, then the plug-in, once `atConvert` is told.
+void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun, const std::function<void()>& atConvert) {
   const std::string release = host::releaseText(plugin.release());
   const host::RunningRelease running(release);
   host::stopBeforeTheRelease(host::stopsBeforeTheRelease(firstRun),
                              [&] { host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+  atConvert();
   plugin.convert(dm);
+}
+
+/// Whether the statements change nothing: reads, and the bounds of transactions and savepoints.
+bool changeNothing(const std::vector<std::string>& sent) {
+  static const std::set<std::string, std::less<>> bounds{"COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "SET"};
+  return std::ranges::all_of(sent, [](const std::string& sql) {
+    const host::StatementScan scan(sql);
+    return scan.reads() || bounds.contains(scan.firstWord());
+  });
 }
 
 bool namesWord(std::string_view text, std::string_view word) {
@@ -447,8 +459,9 @@ void WidenedColumns::walk(int columns) {
     bool firstRun = true;
     std::set<std::string> stops;
     for (bool done = false; !done;) {
+      std::size_t sentAtConvert = 0;
       try {
-        upgradeTo(plugin, dm, firstRun);
+        upgradeTo(plugin, dm, firstRun, [&] { sentAtConvert = statements.size(); });
         done = true;
       } catch (const EDatabaseError& error) {
         const std::string text = Format("%s\n%s", error.what(), error.Sql());
@@ -468,7 +481,10 @@ void WidenedColumns::walk(int columns) {
         ASSERT_TRUE(stops.insert(text).second && takeAway(text)) << release << " stops again: " << text.substr(0, 600);
       } catch (const Exception& stop) {
         const std::string text = stop.what();
-        const bool before = text.find("Nothing was changed") != std::string::npos;
+        // A check of the release's own that stops it before it sends any change comes before its first change too.
+        const bool before =
+            text.find("Nothing was changed") != std::string::npos ||
+            changeNothing({statements.begin() + static_cast<std::ptrdiff_t>(sentAtConvert), statements.end()});
         if (!before) firstRun = false;
         Widened* named = nullptr;
         for (Widened& wide : widened) {
