@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "conversion/codes_taken.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/dataset.h"
@@ -36,6 +37,16 @@ std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
+/// By release, the rows that it inserts under keys of its own choosing.
+std::map<std::string, std::vector<RowInserted>> knownInserted;
+/// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
+/// whose inserts are recorded now, how many times each release has run, the keys that each inserted in its first run
+/// and the tables whose rows it has deleted so far in this one. A key that both runs insert was written by the release;
+/// one that it drew from the rows that it found differs.
+std::string insertsOf;
+std::map<std::string, int> runsOf;
+std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
+std::set<Name> deletedSoFar;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
@@ -174,6 +185,18 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
+    } else if (kind == '+') {
+      const auto count = fields[3].find(' ');
+      const auto columns = count == std::string::npos ? count : fields[3].find(' ', count + 1);
+      if (columns == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      RowInserted row{fields[1], std::stoul(fields[3].substr(0, count)),
+                      Split(fields[3].substr(count + 1, columns - count - 1), ','),
+                      literalsOf(fields[3].substr(columns + 1))};
+      if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
+          std::ranges::find(row.values, std::string()) != row.values.end())
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownInserted[fields[0]].push_back(std::move(row));
+      continue;
     } else if (kind == 'd') {
       if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -228,6 +251,12 @@ void unload() {
   knownMade.clear();
   knownUniques.clear();
   knownKeyless.clear();
+  knownInserted.clear();
+}
+
+std::vector<RowInserted> rowsInsertedByRunning() {
+  const auto found = knownInserted.find(runningRelease);
+  return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
@@ -534,6 +563,53 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
 }
 
+namespace {
+
+/// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
+/// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
+/// statements read outside a database ask nothing.
+void recordRowInserted(const StatementScan& scan, std::string_view sql) {
+  if (runningRelease != insertsOf) {
+    insertsOf = runningRelease;
+    ++runsOf[runningRelease];
+    deletedSoFar.clear();
+  }
+  const std::string verb = scan.firstWord();
+  if (verb == "DELETE") {
+    scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
+    return;
+  }
+  if (verb != "INSERT") return;
+  const auto row = literalInsert(sql);
+  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table)) return;
+  TnSQLConnection* connection = nullptr;
+  try {
+    connection = &nDMConexao.Conexao();
+  } catch (const Exception&) {
+    return;
+  }
+  std::optional<Key> primary;
+  connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
+  if (!primary) return;
+  const std::string line = rowLine(primary->fields, *row);
+  if (line.empty()) return;
+  std::vector<std::string> key;
+  for (const Name& field : primary->fields) {
+    const auto at = std::ranges::find(row->columns, field) - row->columns.begin();
+    key.push_back(Format("%s = %s", field, row->values[at]));
+  }
+  const std::string where = Join(key, " and ");
+  if (runsOf[runningRelease] == 1) {
+    keysOfTheFirstRun[runningRelease].insert(row->table + '\t' + where);
+    return;
+  }
+  if (!keysOfTheFirstRun[runningRelease].contains(row->table + '\t' + where)) return;
+  if (rowsCounted(*connection, row->table, where) != "0") return;
+  lossRecorder(row->table, '+', line);
+}
+
+}  // namespace
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder || editorAtWork > 0) return;
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
@@ -545,6 +621,7 @@ void recordStatement(std::string_view sql) {
   // the tables that the statement reads, so that the condition is known to read only what the release had not changed
   // before it.
   const StatementScan scan(sql);
+  recordRowInserted(scan, sql);
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
