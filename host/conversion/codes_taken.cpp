@@ -1,7 +1,8 @@
 #include "conversion/codes_taken.h"
 
+#include <algorithm>
 #include <cctype>
-#include <ranges>
+#include <map>
 #include <set>
 
 #include "conversion/drops.h"
@@ -197,7 +198,7 @@ std::optional<LiteralRow> literalInsert(std::string_view sql) {
   return row;
 }
 
-std::string rowLine(const Names& key, const LiteralRow& row) {
+std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow& row) {
   const auto carried = [](const std::string& value) {
     return !value.empty() && value.find_first_of("\t\n\r") == std::string::npos;
   };
@@ -217,7 +218,8 @@ std::string rowLine(const Names& key, const LiteralRow& row) {
     columns.push_back(row.columns[i]);
     values.push_back(row.values[i]);
   }
-  return Format("%d %s %s", static_cast<int>(key.size()), Join(columns, ","), Join(values, ", "));
+  return Format("%d %s %s %s", static_cast<int>(key.size()), Join(columns, ","),
+                emptyBefore.empty() ? std::string("-") : Join(emptyBefore, ","), Join(values, ", "));
 }
 
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
@@ -226,11 +228,26 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
   if (rows.empty()) return;
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
+  std::map<Name, bool> holdsRows;
   for (const drops::RowInserted& row : rows) {
     if (!catalog.exists(ObjectKind::Table, row.table)) continue;
     const auto columns = catalog.columns(row.table);
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
-    if (!std::ranges::all_of(row.columns | std::views::take(row.keyColumns), has)) continue;
+    const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
+    if (!std::ranges::all_of(keyColumns, has)) continue;
+    // Where a table that the release finds empty before holds rows, it may insert nothing.
+    if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
+          const auto [known, inserted] = holdsRows.try_emplace(table, false);
+          if (inserted && catalog.exists(ObjectKind::Table, table)) {
+            known->second =
+                !drops::asked(
+                     connection,
+                     dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"))
+                     .IsEmpty();
+          }
+          return known->second;
+        }))
+      continue;
     const std::string table = dialect.reachable(connection, row.table);
     std::vector<std::string> key;
     std::vector<std::string> shownKey;

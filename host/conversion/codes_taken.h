@@ -30,9 +30,10 @@ std::optional<LiteralRow> literalInsert(std::string_view sql);
 /// one trimmed and, where it is no literal, empty.
 std::vector<std::string> literalsOf(std::string_view list);
 
-/// What the row of `table` that a release inserts under its key holds, on one line: the key's columns and values come
-/// first. Empty where a value of the key is no literal, or one that a line cannot carry.
-std::string rowLine(const Names& key, const LiteralRow& row);
+/// What the row that a release inserts under its key holds, on one line, with the tables that it found empty before:
+/// the key's columns and values come first. Empty where a value of the key is no literal, or one that a line cannot
+/// carry.
+std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow& row);
 
 /// For each row that the running release inserts under a code of its own, where the customer's database holds another
 /// row under that key: the row, the columns whose values differ and what to do, as a stop before the release's first

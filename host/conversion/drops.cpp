@@ -41,12 +41,14 @@ std::function<void(const Name&, char, const std::string&)> lossRecorder;
 std::map<std::string, std::vector<RowInserted>> knownInserted;
 /// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
 /// whose inserts are recorded now, how many times each release has run, the keys that each inserted in its first run
-/// and the tables whose rows it has deleted so far in this one. A key that both runs insert was written by the release;
+/// and the tables whose rows it has deleted so far in this one, and whether each table that it has read so far was
+/// empty when it first read it. A key that both runs insert was written by the release;
 /// one that it drew from the rows that it found differs.
 std::string insertsOf;
 std::map<std::string, int> runsOf;
 std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
 std::set<Name> deletedSoFar;
+std::map<Name, bool> emptyWhenRead;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
@@ -186,12 +188,20 @@ void load(const std::filesystem::path& file) {
       knownWritten[fields[0]][fields[1]];
       continue;
     } else if (kind == '+') {
-      const auto count = fields[3].find(' ');
-      const auto columns = count == std::string::npos ? count : fields[3].find(' ', count + 1);
-      if (columns == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
-      RowInserted row{fields[1], std::stoul(fields[3].substr(0, count)),
-                      Split(fields[3].substr(count + 1, columns - count - 1), ','),
-                      literalsOf(fields[3].substr(columns + 1))};
+      // The count of the key's columns, the columns, the tables found empty before and the values.
+      std::vector<std::string> parts;
+      std::size_t from = 0;
+      for (int part = 0; part < 3 && from != std::string::npos; ++part) {
+        const auto space = fields[3].find(' ', from);
+        parts.push_back(fields[3].substr(from, space == std::string::npos ? space : space - from));
+        from = space == std::string::npos ? space : space + 1;
+      }
+      if (from == std::string::npos || parts[0].empty() ||
+          parts[0].find_first_not_of("0123456789") != std::string::npos)
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      parts.push_back(fields[3].substr(from));
+      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]),
+                      parts[2] == "-" ? Names{} : Split(parts[2], ',')};
       if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
           std::ranges::find(row.values, std::string()) != row.values.end())
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -573,25 +583,46 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
     insertsOf = runningRelease;
     ++runsOf[runningRelease];
     deletedSoFar.clear();
+    emptyWhenRead.clear();
   }
   const std::string verb = scan.firstWord();
   if (verb == "DELETE") {
     scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
     return;
   }
-  if (verb != "INSERT") return;
-  const auto row = literalInsert(sql);
-  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table)) return;
+  const bool reads = scan.reads();
+  if (verb != "INSERT" && !reads) return;
   TnSQLConnection* connection = nullptr;
   try {
     connection = &nDMConexao.Conexao();
   } catch (const Exception&) {
     return;
   }
+  if (reads) {
+    // A release that finds a table empty may insert only then: on a database where it holds rows, the release may
+    // insert nothing.
+    if (runsOf[runningRelease] == 1) return;
+    connection->AskUnannounced([&] {
+      const Catalog catalog(*connection);
+      scan.forEachNameUsed([&](const std::string& word) {
+        if (emptyWhenRead.contains(word) || word.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, word))
+          return;
+        emptyWhenRead[word] =
+            connection->Query(Format("select count(*) as N from %s", word)).First()["N"].AsInteger() == 0;
+      });
+    });
+    return;
+  }
+  const auto row = literalInsert(sql);
+  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table)) return;
   std::optional<Key> primary;
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
-  const std::string line = rowLine(primary->fields, *row);
+  Names guards;
+  for (const auto& [table, empty] : emptyWhenRead) {
+    if (empty) guards.push_back(table);
+  }
+  const std::string line = rowLine(primary->fields, guards, *row);
   if (line.empty()) return;
   std::vector<std::string> key;
   for (const Name& field : primary->fields) {

@@ -99,6 +99,9 @@ struct RowInserted {
   std::size_t keyColumns = 0;
   Names columns;
   std::vector<std::string> values;
+  /// The tables that the release had found empty as it read them before: where one holds rows, the release may
+  /// insert nothing.
+  Names emptyBefore;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
 
@@ -266,8 +269,9 @@ class RefusalsTolerated {
 /// line p for each. A line n names a unique key or index that it makes over rows that it has not read or written by
 /// then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line b names a
 /// table that it makes without a primary key and then updates ("u") or deletes from ("d"). A line + is a row that it
-/// inserts under a key of its own choosing: the number of the key's columns, a space, the columns joined by commas
-/// (the key's first), a space and their values as the statement wrote them, joined by ", ".
+/// inserts under a key of its own choosing: the number of the key's columns, the columns joined by commas (the key's
+/// first), the tables that it found empty before ("-" for none) and the values as the statement wrote them, joined by
+/// ", ", each part after a space.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);
