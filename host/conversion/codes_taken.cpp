@@ -297,11 +297,11 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
     // A row that holds what the release writes is taken for the application's.
     if (differ.empty()) continue;
     stops.push_back(
-        Format("the row (%s) of the table %s is the customer's, under a code that this release gives a row "
-               "of its own, which would take the customer's for its own and hang its rows under it (%s): "
-               "give the customer's row another code, or give it the application's values (update %s set "
-               "%s where %s)",
-               Join(shownKey, ", "), row.table, Join(differ, "; "), table, Join(sets, ", "), Join(key, " and ")));
+        Format("%s (%s) is a row of the customer's, under a code that this release gives a row of its own: "
+               "it would take the customer's row for its own and hang its rows under it (%s). Give the "
+               "customer's row another code, or give it the application's values (update %s set %s where "
+               "%s)",
+               row.table, Join(shownKey, ", "), Join(differ, "; "), table, Join(sets, ", "), Join(key, " and ")));
   }
 }
 

@@ -43,7 +43,7 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        "21.5.0",
        {"insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
         "(procedimento do cliente)', 'Resultado := Base * 0,05;')"},
-       {"the row (CODIGOPROCED = 79) of the table PROCEDIMENTO is the customer's",
+       {"PROCEDIMENTO (CODIGOPROCED = 79) is a row of the customer's",
         "DESCRPROCED 'Comissão sobre vendas (procedimento do cliente)' there"},
        "select count(*) from EVENTO where CODIGOPROCED = 79",
        {"update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"}},
@@ -53,8 +53,7 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        {"insert into JOBCADASTRO (CODIGOJOB, NOMEJOB) values (12, 'Backup semanal do cliente')",
         "insert into JOBOBJETO (CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAOOBJETO, ORDEMEXECUCAO) values (12, 2, "
         "'TnBackupCliente', 'Cópia dos arquivos', 2)"},
-       {"the row (CODIGOJOB = 12) of the table JOBCADASTRO is the customer's",
-        "NOMEJOB 'Backup semanal do cliente' there"},
+       {"JOBCADASTRO (CODIGOJOB = 12) is a row of the customer's", "NOMEJOB 'Backup semanal do cliente' there"},
        "select count(*) from JOBOBJETO where CODIGOJOB = 12",
        {}},
       // A layout version and a field of the customer's under the codes of Gissonline's and GIAP's new ones.
@@ -68,8 +67,8 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
         "LANCAENTRADARETIDA) values (1, 86, 1, 7, '1', '1', '1')",
         "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
         "LANCAENTRADARETIDA) values (2481, 86, 2, 12, '1', '1', '1')"},
-       {"the row (CODIGOVERSAO = 86) of the table VERSAOISS is the customer's",
-        "the row (CODIGOCAMPO = 2481) of the table CAMPOISS is the customer's", "NOME 'CodigoObraCliente' there"},
+       {"VERSAOISS (CODIGOVERSAO = 86) is a row of the customer's",
+        "CAMPOISS (CODIGOCAMPO = 2481) is a row of the customer's", "NOME 'CodigoObraCliente' there"},
        "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 86 or CODIGOCAMPO = 2481",
        {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 86", "delete from VERSAOISS where CODIGOVERSAO = 86",
         "delete from CAMPOISS where CODIGOCAMPO = 2481"}},
@@ -77,8 +76,7 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
       {"21.9.1",
        "21.10.0",
        {"insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')"},
-       {"the row (CODIGOTIPOCALC = 5) of the table TIPOCALCULO is the customer's",
-        "DESCRTIPOCALC 'Adiantamento quinzenal' there"},
+       {"TIPOCALCULO (CODIGOTIPOCALC = 5) is a row of the customer's", "DESCRTIPOCALC 'Adiantamento quinzenal' there"},
        "select count(*) from TIPOCALCULO where DESCRTIPOCALC = 'Adiantamento quinzenal'",
        {}},
       // The fiscal-operation group that Tocantins' operations go into.
@@ -86,8 +84,7 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        "22.7.0",
        {"insert into GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS, SIGLAESTADO) values (1701, 'Operações "
         "próprias de SP', 'SP')"},
-       {"the row (CODIGOGRUOPERACAOFIS = 1701) of the table GRUOPERACAOFIS is the customer's",
-        "SIGLAESTADO 'SP' there"},
+       {"GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS = 1701) is a row of the customer's", "SIGLAESTADO 'SP' there"},
        "select count(*) from GRUOPERACAOFIS where CODIGOGRUOPERACAOFIS = 1701 and SIGLAESTADO = 'SP'",
        {"update GRUOPERACAOFIS set CODIGOGRUOPERACAOFIS = 9701 where CODIGOGRUOPERACAOFIS = 1701"}},
       // SIGCORP's layout version, with fields of the customer's under it that the release would reorder.
@@ -97,8 +94,8 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
         "cliente')",
         "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
         "LANCAENTRADARETIDA) values (36, 88, 5, 8, '1', '1', '1')"},
-       {"the row (CODIGOVERSAO = 88) of the table VERSAOISS is the customer's",
-        "the row (CODIGOCAMPO = 36, CODIGOVERSAO = 88) of the table CAMPOVERSAOISS is the customer's"},
+       {"VERSAOISS (CODIGOVERSAO = 88) is a row of the customer's",
+        "CAMPOVERSAOISS (CODIGOCAMPO = 36, CODIGOVERSAO = 88) is a row of the customer's"},
        "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 88 and ORDEM = 5",
        {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 88", "delete from VERSAOISS where CODIGOVERSAO = 88"}},
   };
@@ -139,7 +136,7 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
   ASSERT_EQ(query("select ORDEM from CAMPOVERSAOISS where CODIGOVERSAO = 88 and CODIGOCAMPO = 36"), "1");
 
   const std::string next = succeeds("upgrade", "--to 23.1.0 --without-tables");
-  EXPECT_THAT(next, testing::Not(HasSubstr("is the customer's"))) << ending(next);
+  EXPECT_THAT(next, testing::Not(HasSubstr("is a row of the customer's"))) << ending(next);
   EXPECT_EQ(release(), "23.1.0");
   EXPECT_EQ(query("select count(*) from VERSAOISS where CODIGOVERSAO = 88 and CODIGOSISTEMA = 48"), "1");
 }
