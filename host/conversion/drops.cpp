@@ -49,6 +49,8 @@ std::map<std::string, int> runsOf;
 std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
 std::set<Name> deletedSoFar;
 std::map<Name, bool> emptyWhenRead;
+/// The tables that the release has read since its last commit: a step looks before the transaction that writes.
+std::set<Name> readSinceCommit;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
@@ -584,8 +586,13 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
     ++runsOf[runningRelease];
     deletedSoFar.clear();
     emptyWhenRead.clear();
+    readSinceCommit.clear();
   }
   const std::string verb = scan.firstWord();
+  if (verb == "COMMIT" || verb == "ROLLBACK") {
+    readSinceCommit.clear();
+    return;
+  }
   if (verb == "DELETE") {
     scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
     return;
@@ -600,13 +607,18 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
   }
   if (reads) {
     // A release that finds a table empty may insert only then: on a database where it holds rows, the release may
-    // insert nothing.
+    // insert nothing. What it read before its last commit belongs to the steps before.
     if (runsOf[runningRelease] == 1) return;
     connection->AskUnannounced([&] {
       const Catalog catalog(*connection);
       scan.forEachNameUsed([&](const std::string& word) {
-        if (emptyWhenRead.contains(word) || word.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, word))
+        if (readSinceCommit.contains(word) || word.starts_with("DBMIG_")) return;
+        if (emptyWhenRead.contains(word)) {
+          readSinceCommit.insert(word);
           return;
+        }
+        if (!catalog.exists(ObjectKind::Table, word)) return;
+        readSinceCommit.insert(word);
         emptyWhenRead[word] =
             connection->Query(Format("select count(*) as N from %s", word)).First()["N"].AsInteger() == 0;
       });
@@ -619,8 +631,8 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
   Names guards;
-  for (const auto& [table, empty] : emptyWhenRead) {
-    if (empty) guards.push_back(table);
+  for (const Name& table : readSinceCommit) {
+    if (emptyWhenRead.at(table)) guards.push_back(table);
   }
   const std::string line = rowLine(primary->fields, guards, *row);
   if (line.empty()) return;
