@@ -229,8 +229,13 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
   std::map<Name, bool> holdsRows;
+  const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
   for (const drops::RowInserted& row : rows) {
     if (!catalog.exists(ObjectKind::Table, row.table)) continue;
+    // Where the release deletes rows of the table, it deals with those that it meets, and tells what goes.
+    if (const auto how = changed.find(row.table);
+        how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
+      continue;
     const auto columns = catalog.columns(row.table);
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
     const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));

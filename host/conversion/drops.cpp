@@ -626,7 +626,11 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
     return;
   }
   const auto row = literalInsert(sql);
-  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table)) return;
+  // A code that the step drew from the table's rows, or an insert that it makes on what it found there, is none that
+  // the release writes whatever the rows.
+  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table) ||
+      readSinceCommit.contains(row->table))
+    return;
   std::optional<Key> primary;
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
