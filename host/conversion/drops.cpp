@@ -3,6 +3,7 @@
 #include <fstream>
 #include <map>
 
+#include "conversion/codes_taken.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/dataset.h"
@@ -38,6 +39,20 @@ std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
+/// By release, the rows that it inserts under keys of its own choosing.
+std::map<std::string, std::vector<RowInserted>> knownInserted;
+/// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
+/// whose inserts are recorded now, how many times each release has run, the keys that each inserted in its first run
+/// and the tables whose rows it has deleted so far in this one, and whether each table that it has read so far was
+/// empty when it first read it. A key that both runs insert was written by the release;
+/// one that it drew from the rows that it found differs.
+std::string insertsOf;
+std::map<std::string, int> runsOf;
+std::map<std::string, std::set<std::string>> keysOfTheFirstRun;
+std::set<Name> deletedSoFar;
+std::map<Name, bool> emptyWhenRead;
+/// The tables that the release has read since its last commit: a step looks before the transaction that writes.
+std::set<Name> readSinceCommit;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
@@ -182,6 +197,26 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
+    } else if (kind == '+') {
+      // The count of the key's columns, the columns, the tables found empty before and the values.
+      std::vector<std::string> parts;
+      std::size_t from = 0;
+      for (int part = 0; part < 3 && from != std::string::npos; ++part) {
+        const auto space = fields[3].find(' ', from);
+        parts.push_back(fields[3].substr(from, space == std::string::npos ? space : space - from));
+        from = space == std::string::npos ? space : space + 1;
+      }
+      if (from == std::string::npos || parts[0].empty() ||
+          parts[0].find_first_not_of("0123456789") != std::string::npos)
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      parts.push_back(fields[3].substr(from));
+      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]),
+                      parts[2] == "-" ? Names{} : Split(parts[2], ',')};
+      if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
+          std::ranges::find(row.values, std::string()) != row.values.end())
+        throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownInserted[fields[0]].push_back(std::move(row));
+      continue;
     } else if (kind == 'd') {
       if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -237,6 +272,12 @@ void unload() {
   knownUniques.clear();
   knownWrittenUniques.clear();
   knownKeyless.clear();
+  knownInserted.clear();
+}
+
+std::vector<RowInserted> rowsInsertedByRunning() {
+  const auto found = knownInserted.find(runningRelease);
+  return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
@@ -552,6 +593,88 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
   if (lossRecorder) lossRecorder(table, kind, name);
 }
 
+namespace {
+
+/// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
+/// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
+/// statements read outside a database ask nothing.
+void recordRowInserted(const StatementScan& scan, std::string_view sql) {
+  if (runningRelease != insertsOf) {
+    insertsOf = runningRelease;
+    ++runsOf[runningRelease];
+    deletedSoFar.clear();
+    emptyWhenRead.clear();
+    readSinceCommit.clear();
+  }
+  const std::string verb = scan.firstWord();
+  if (verb == "COMMIT" || verb == "ROLLBACK") {
+    readSinceCommit.clear();
+    return;
+  }
+  if (verb == "DELETE") {
+    scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
+    return;
+  }
+  const bool reads = scan.reads();
+  if (verb != "INSERT" && !reads) return;
+  TnSQLConnection* connection = nullptr;
+  try {
+    connection = &nDMConexao.Conexao();
+  } catch (const Exception&) {
+    return;
+  }
+  if (reads) {
+    // A release that finds a table empty may insert only then: on a database where it holds rows, the release may
+    // insert nothing. What it read before its last commit belongs to the steps before.
+    if (runsOf[runningRelease] == 1) return;
+    connection->AskUnannounced([&] {
+      const Catalog catalog(*connection);
+      scan.forEachNameUsed([&](const std::string& word) {
+        if (readSinceCommit.contains(word) || word.starts_with("DBMIG_")) return;
+        if (emptyWhenRead.contains(word)) {
+          readSinceCommit.insert(word);
+          return;
+        }
+        if (!catalog.exists(ObjectKind::Table, word)) return;
+        readSinceCommit.insert(word);
+        emptyWhenRead[word] =
+            connection->Query(Format("select count(*) as N from %s", word)).First()["N"].AsInteger() == 0;
+      });
+    });
+    return;
+  }
+  const auto row = literalInsert(sql);
+  // A code that the step drew from the table's rows, or an insert that it makes on what it found there, is none that
+  // the release writes whatever the rows.
+  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table) ||
+      readSinceCommit.contains(row->table))
+    return;
+  std::optional<Key> primary;
+  connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
+  if (!primary) return;
+  Names guards;
+  for (const Name& table : readSinceCommit) {
+    if (emptyWhenRead.at(table)) guards.push_back(table);
+  }
+  const std::string line = rowLine(primary->fields, guards, *row);
+  if (line.empty()) return;
+  std::vector<std::string> key;
+  for (const Name& field : primary->fields) {
+    const auto at = std::ranges::find(row->columns, field) - row->columns.begin();
+    key.push_back(Format("%s = %s", field, row->values[at]));
+  }
+  const std::string where = Join(key, " and ");
+  if (runsOf[runningRelease] == 1) {
+    keysOfTheFirstRun[runningRelease].insert(row->table + '\t' + where);
+    return;
+  }
+  if (!keysOfTheFirstRun[runningRelease].contains(row->table + '\t' + where)) return;
+  if (rowsCounted(*connection, row->table, where) != "0") return;
+  lossRecorder(row->table, '+', line);
+}
+
+}  // namespace
+
 void recordStatement(std::string_view sql) {
   if (!lossRecorder || editorAtWork > 0) return;
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
@@ -563,6 +686,7 @@ void recordStatement(std::string_view sql) {
   // the tables that the statement reads, so that the condition is known to read only what the release had not changed
   // before it.
   const StatementScan scan(sql);
+  recordRowInserted(scan, sql);
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;

@@ -94,6 +94,21 @@ std::vector<NameMade> namesMadeByRunning();
 /// refuses them on a table with nothing to tell its rows apart.
 std::map<Name, std::string> keylessMadeAndChangedByRunning();
 
+/// A row that the running release inserts with its values written out, under a key that the application's database did
+/// not hold as the statement ran, into a table whose rows the release had not deleted by then: a row under that key
+/// before the release is the customer's. Its first `keyColumns` columns are the table's primary key; each value is
+/// written as the statement wrote it.
+struct RowInserted {
+  Name table;
+  std::size_t keyColumns = 0;
+  Names columns;
+  std::vector<std::string> values;
+  /// The tables that the release had found empty as it read them before: where one holds rows, the release may
+  /// insert nothing.
+  Names emptyBefore;
+};
+std::vector<RowInserted> rowsInsertedByRunning();
+
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
 
@@ -257,7 +272,10 @@ class RefusalsTolerated {
 /// column that it updates ("*" where one cannot be told) and, where each update has a condition that can be asked, a
 /// line p for each. A line n names a unique key or index that it makes over rows that it has not read or written by
 /// then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line b names a
-/// table that it makes without a primary key and then updates ("u") or deletes from ("d").
+/// table that it makes without a primary key and then updates ("u") or deletes from ("d"). A line + is a row that it
+/// inserts under a key of its own choosing: the number of the key's columns, the columns joined by commas (the key's
+/// first), the tables that it found empty before ("-" for none) and the values as the statement wrote them, joined by
+/// ", ", each part after a space.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -747,7 +747,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       const std::string column = name.substr(0, name.find(' ') + 1);
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
-    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+') {
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
       // An index over columns that were there as the release began, at the widths that they had then, is tried

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "data/catalog.h"
@@ -392,6 +393,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   publicationsMeetingTheRelease(connection, stops);
   keysWiderThanTheRelease(connection, catalog, stops);
   indicesTooLongForTheServer(connection, catalog, stops);
+  codesTakenByTheCustomer(connection, firstRun, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.

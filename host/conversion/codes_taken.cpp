@@ -1,0 +1,313 @@
+#include "conversion/codes_taken.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <set>
+
+#include "conversion/drops.h"
+#include "data/catalog.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+bool blank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+/// Whether `text` begins with `word` as a whole word, in any case.
+bool beginsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  }
+  return text.size() == word.size() || !(std::isalnum(static_cast<unsigned char>(text[word.size()])) != 0 ||
+                                         text[word.size()] == '_' || text[word.size()] == '$');
+}
+
+/// Past the word at the start of `text` and the blanks after it; `text` is left as it is where it does not begin so.
+bool skipWord(std::string_view& text, std::string_view word) {
+  if (!beginsWithWord(text, word)) return false;
+  text = trimmed(text.substr(word.size()));
+  return true;
+}
+
+/// Where `text` begins with a text in quotes of `quote` (the quote doubled within it), its length with the quotes.
+std::optional<std::size_t> quotedLength(std::string_view text, char quote) {
+  if (text.empty() || text.front() != quote) return std::nullopt;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (text[i] != quote) continue;
+    if (i + 1 < text.size() && text[i + 1] == quote) {
+      ++i;
+      continue;
+    }
+    return i + 1;
+  }
+  return std::nullopt;
+}
+
+/// A name as a line of the model holds it: in upper case without quotes, within its quotes otherwise. Empty where it
+/// is none, or holds what a line cannot carry.
+std::string nameOf(std::string_view written) {
+  written = trimmed(written);
+  if (written.empty()) return {};
+  if (written.front() == '"') {
+    if (quotedLength(written, '"') != written.size()) return {};
+  } else if (!std::ranges::all_of(written, [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+             })) {
+    return {};
+  }
+  if (std::ranges::any_of(written, [](char c) { return blank(c) || c == ','; })) return {};
+  return written.front() == '"' ? std::string(written) : UpperCase(std::string(written));
+}
+
+/// The part of `text` within the parentheses that it begins with, and what follows them; none where they do not close.
+std::optional<std::pair<std::string_view, std::string_view>> withinParentheses(std::string_view text) {
+  if (text.empty() || text.front() != '(') return std::nullopt;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\'' || text[i] == '"') {
+      const auto length = quotedLength(text.substr(i), text[i]);
+      if (!length) return std::nullopt;
+      i += *length - 1;
+    } else if (text[i] == '(') {
+      ++depth;
+    } else if (text[i] == ')' && --depth == 0) {
+      return std::pair{text.substr(1, i - 1), text.substr(i + 1)};
+    }
+  }
+  return std::nullopt;
+}
+
+/// The pieces of a list, split at its commas outside texts and parentheses.
+std::vector<std::string_view> piecesOf(std::string_view list) {
+  std::vector<std::string_view> pieces;
+  int depth = 0;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == '\'' || list[i] == '"') {
+      const auto length = quotedLength(list.substr(i), list[i]);
+      if (!length) return {};
+      i += *length - 1;
+    } else if (list[i] == '(') {
+      ++depth;
+    } else if (list[i] == ')') {
+      --depth;
+    } else if (list[i] == ',' && depth == 0) {
+      pieces.push_back(trimmed(list.substr(start, i - start)));
+      start = i + 1;
+    }
+  }
+  pieces.push_back(trimmed(list.substr(start)));
+  return pieces;
+}
+
+/// Whether the value is a literal: NULL, a number, a text, or a date, time or moment given by a text.
+bool isLiteral(std::string_view value) {
+  if (beginsWithWord(value, "NULL")) return value.size() == 4;
+  for (const std::string_view type : {"DATE", "TIME", "TIMESTAMP"}) {
+    if (std::string_view rest = value; skipWord(rest, type)) return quotedLength(rest, '\'') == rest.size();
+  }
+  if (value.starts_with('\'')) return quotedLength(value, '\'') == value.size();
+  std::string_view number = value;
+  if (number.starts_with('-')) number.remove_prefix(1);
+  bool digits = false;
+  bool point = false;
+  for (const char c : number) {
+    if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+bool isText(std::string_view literal) { return literal.starts_with('\''); }
+
+/// The value that a literal writes, as the customer reads it: a text or a date without its quotes.
+std::string shownValue(std::string_view literal) {
+  if (beginsWithWord(literal, "NULL")) return "null";
+  const auto quote = literal.find('\'');
+  if (quote == std::string_view::npos) return std::string(literal);
+  const std::string text = StringReplace(std::string(literal.substr(quote + 1, literal.size() - quote - 2)), "''", "'");
+  return isText(literal) ? "'" + text + "'" : text;
+}
+
+/// A value cut to what a stop can show.
+std::string cut(const std::string& value) {
+  constexpr std::size_t longest = 60;
+  return value.size() <= longest ? value : value.substr(0, longest) + "...";
+}
+
+/// The literal compared with a column of any type: a number in quotes, which either server reads as the column's
+/// type, where a bare number would not compare with a text.
+std::string comparable(const std::string& literal) {
+  return isText(literal) || std::isalpha(static_cast<unsigned char>(literal.front())) != 0 ? literal
+                                                                                           : "'" + literal + "'";
+}
+
+/// Whether a long text holds what the literal writes.
+bool sameText(const Variant& value, const std::string& literal) {
+  if (beginsWithWord(literal, "NULL")) return value.IsNull();
+  return !value.IsNull() && isText(literal) && "'" + value.AsString() + "'" == shownValue(literal);
+}
+
+}  // namespace
+
+std::vector<std::string> literalsOf(std::string_view list) {
+  std::vector<std::string> values;
+  for (const std::string_view piece : piecesOf(list))
+    values.emplace_back(isLiteral(piece) ? std::string(piece) : std::string());
+  return values;
+}
+
+std::optional<LiteralRow> literalInsert(std::string_view sql) {
+  std::string_view rest = trimmed(sql);
+  while (rest.ends_with(';')) rest = trimmed(rest.substr(0, rest.size() - 1));
+  if (!skipWord(rest, "INSERT") || !skipWord(rest, "INTO")) return std::nullopt;
+  std::size_t nameLength = 0;
+  if (const auto quoted = quotedLength(rest, '"')) {
+    nameLength = *quoted;
+  } else {
+    while (nameLength < rest.size() && !blank(rest[nameLength]) && rest[nameLength] != '(') ++nameLength;
+  }
+  LiteralRow row{nameOf(rest.substr(0, nameLength)), {}, {}};
+  if (row.table.empty()) return std::nullopt;
+  rest = trimmed(rest.substr(nameLength));
+  const auto columns = withinParentheses(rest);
+  if (!columns) return std::nullopt;
+  rest = trimmed(columns->second);
+  if (!skipWord(rest, "VALUES")) return std::nullopt;
+  const auto values = withinParentheses(rest);
+  if (!values || !trimmed(values->second).empty()) return std::nullopt;
+  for (const std::string_view column : piecesOf(columns->first)) {
+    row.columns.push_back(nameOf(column));
+    if (row.columns.back().empty()) return std::nullopt;
+  }
+  row.values = literalsOf(values->first);
+  if (row.values.size() != row.columns.size()) return std::nullopt;
+  return row;
+}
+
+std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow& row) {
+  const auto carried = [](const std::string& value) {
+    return !value.empty() && value.find_first_of("\t\n\r") == std::string::npos;
+  };
+  Names columns;
+  std::vector<std::string> values;
+  for (const Name& field : key) {
+    const auto at = std::ranges::find(row.columns, field);
+    if (at == row.columns.end()) return {};
+    const std::string& value = row.values[at - row.columns.begin()];
+    if (!carried(value) || beginsWithWord(value, "NULL")) return {};
+    columns.push_back(field);
+    values.push_back(value);
+  }
+  if (key.empty()) return {};
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    if (contains(key, row.columns[i]) || !carried(row.values[i])) continue;
+    columns.push_back(row.columns[i]);
+    values.push_back(row.values[i]);
+  }
+  return Format("%d %s %s %s", static_cast<int>(key.size()), Join(columns, ","),
+                emptyBefore.empty() ? std::string("-") : Join(emptyBefore, ","), Join(values, ", "));
+}
+
+void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
+  if (!firstRun) return;
+  const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+  if (rows.empty()) return;
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  std::map<Name, bool> holdsRows;
+  const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
+  for (const drops::RowInserted& row : rows) {
+    if (!catalog.exists(ObjectKind::Table, row.table)) continue;
+    // Where the release deletes rows of the table, it deals with those that it meets, and tells what goes.
+    if (const auto how = changed.find(row.table);
+        how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
+      continue;
+    const auto columns = catalog.columns(row.table);
+    const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
+    const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
+    if (!std::ranges::all_of(keyColumns, has)) continue;
+    // Where a table that the release finds empty before holds rows, it may insert nothing.
+    if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
+          const auto [known, inserted] = holdsRows.try_emplace(table, false);
+          if (inserted && catalog.exists(ObjectKind::Table, table)) {
+            known->second =
+                !drops::asked(
+                     connection,
+                     dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"))
+                     .IsEmpty();
+          }
+          return known->second;
+        }))
+      continue;
+    const std::string table = dialect.reachable(connection, row.table);
+    std::vector<std::string> key;
+    std::vector<std::string> shownKey;
+    std::vector<std::string> asked;
+    // The columns that the release writes beside the key, as the customer's table has them.
+    std::vector<std::size_t> compared;
+    std::set<std::size_t> longTexts;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (!has(row.columns[i])) continue;
+      const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
+      if (i < row.keyColumns) {
+        key.push_back(Format("%s = %s", column, comparable(row.values[i])));
+        shownKey.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
+        continue;
+      }
+      compared.push_back(i);
+      // A long text is compared here: a server may not compare it with a literal.
+      const TFieldType type = findNamed(columns, row.columns[i])->type.type;
+      if (type == TFieldType::Blob || type == TFieldType::Clob) {
+        longTexts.insert(i);
+        asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
+        continue;
+      }
+      const std::string same = beginsWithWord(row.values[i], "NULL")
+                                   ? column + " is null"
+                                   : Format("%s = %s", column, comparable(row.values[i]));
+      asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
+    }
+    if (compared.empty()) continue;
+    const auto found =
+        drops::asked(connection, Format("select %s from %s where %s", Join(asked, ", "), table, Join(key, " and ")));
+    if (found.IsEmpty()) continue;
+    const Registro& theirs = found.First();
+    std::vector<std::string> differ;
+    std::vector<std::string> sets;
+    for (const std::size_t i : compared) {
+      const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
+      if (longTexts.contains(i) ? sameText(value, row.values[i])
+                                : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0)
+        continue;
+      const std::string held =
+          value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
+      differ.push_back(
+          Format("%s %s there, %s in the release's", row.columns[i], cut(held), cut(shownValue(row.values[i]))));
+      sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
+    }
+    // A row that holds what the release writes is taken for the application's.
+    if (differ.empty()) continue;
+    stops.push_back(
+        Format("%s (%s) is a row of the customer's, under a code that this release gives a row of its own: "
+               "it would take the customer's row for its own and hang its rows under it (%s). Give the "
+               "customer's row another code, or give it the application's values (update %s set %s where "
+               "%s)",
+               row.table, Join(shownKey, ", "), Join(differ, "; "), table, Join(sets, ", "), Join(key, " and ")));
+  }
+}
+
+}  // namespace host

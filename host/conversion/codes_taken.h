@@ -1,0 +1,43 @@
+#pragma once
+
+// The rows that a release inserts under codes of its own choosing, letting the key's refusal go on a run after one
+// that was cut off. On a first run a row under such a code is the customer's, and the release would hang its own rows
+// under it or take it for its own: it is named before the release's first change.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/connection.h"
+#include "servers/schema.h"
+
+namespace host {
+
+/// An insert of one row whose values are written out: each column with its value as the statement writes it ("12",
+/// "'Backup'", "NULL", "date '2021-01-01'"), or empty where the value is an expression.
+struct LiteralRow {
+  Name table;
+  Names columns;
+  std::vector<std::string> values;
+};
+
+/// Where the whole statement is `INSERT INTO table (columns) VALUES (values)` of one row, the row; none for any other.
+/// Names without quotes are given in upper case.
+std::optional<LiteralRow> literalInsert(std::string_view sql);
+
+/// The values of a list written as a statement writes them, split at its commas outside texts and parentheses, each
+/// one trimmed and, where it is no literal, empty.
+std::vector<std::string> literalsOf(std::string_view list);
+
+/// What the row that a release inserts under its key holds, on one line, with the tables that it found empty before:
+/// the key's columns and values come first. Empty where a value of the key is no literal, or one that a line cannot
+/// carry.
+std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow& row);
+
+/// For each row that the running release inserts under a code of its own, where the customer's database holds another
+/// row under that key: the row, the columns whose values differ and what to do, as a stop before the release's first
+/// change tells it. `firstRun` false: the release was begun before and cut off, and the rows are its own.
+void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops);
+
+}  // namespace host

@@ -1,0 +1,145 @@
+// A release that inserts a row under a code of its own lets the key's refusal go, so that a run after one that was cut
+// off finds its row there and goes on. On a first run a row under that code is the customer's, and the release would
+// take it for its own and hang its rows under it: it stops before its first change, naming the row, and goes on once
+// the customer's row has another code or holds the application's values.
+
+#include <csignal>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+using CustomerCodes = CustomerObjectsFixture;
+ON_BOTH_SERVERS(CustomerCodes);
+
+struct Case {
+  std::string_view before;
+  std::string_view release;             ///< The release that inserts the rows.
+  std::vector<std::string_view> rows;   ///< The customer's, at the release before.
+  std::vector<std::string_view> named;  ///< What the stop says of them.
+  /// A count that the stop leaves as the customer's rows made it, and that the release makes another.
+  std::string_view kept;
+  /// How the customer mends it; none to run the update that the stop gives.
+  std::vector<std::string_view> mend;
+};
+
+/// The statement within "(update ...)." that the stop gives to make the customer's row the application's.
+std::string updateGiven(const std::string& output) {
+  const auto start = output.find("(update ");
+  const auto end = output.find(").\n", start);
+  if (start == std::string::npos || end == std::string::npos) return {};
+  return output.substr(start + 1, end - start - 1);
+}
+
+// Each in the order of the chain, on one database: the customer's rows are planted just before the release that
+// inserts its own under their codes.
+TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACodeThatItInsertsARowUnder) {
+  const std::vector<Case> cases{
+      // The calculation procedure that the new vacation-advance pay items are computed by.
+      {"21.4.1",
+       "21.5.0",
+       {"insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
+        "(procedimento do cliente)', 'Resultado := Base * 0,05;')"},
+       {"PROCEDIMENTO (CODIGOPROCED = 79) is a row of the customer's",
+        "DESCRPROCED 'Comissão sobre vendas (procedimento do cliente)' there"},
+       "select count(*) from EVENTO where CODIGOPROCED = 79",
+       {"update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"}},
+      // A job whose object the release registers under it; the customer's own object beside it.
+      {"21.8.1",
+       "21.8.2",
+       {"insert into JOBCADASTRO (CODIGOJOB, NOMEJOB) values (12, 'Backup semanal do cliente')",
+        "insert into JOBOBJETO (CODIGOJOB, CODIGOJOBOBJETO, NOMECLASSE, DESCRICAOOBJETO, ORDEMEXECUCAO) values (12, 2, "
+        "'TnBackupCliente', 'Cópia dos arquivos', 2)"},
+       {"JOBCADASTRO (CODIGOJOB = 12) is a row of the customer's", "NOMEJOB 'Backup semanal do cliente' there"},
+       "select count(*) from JOBOBJETO where CODIGOJOB = 12",
+       {}},
+      // A layout version and a field of the customer's under the codes of Gissonline's and GIAP's new ones.
+      {"21.9.0",
+       "21.9.1",
+       {"insert into CAMPOISS (CODIGOCAMPO, NOME, DESCRISAO, AJUDA, TIPOCAMPO) values (2481, 'CodigoObraCliente', "
+        "'Código da obra (do cliente)', 'Campo próprio', 0)",
+        "insert into VERSAOISS (CODIGOVERSAO, CODIGOSISTEMA, VERSAO, DESCRISAO) values (86, 7, 3, 'Versão própria do "
+        "cliente')",
+        "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (1, 86, 1, 7, '1', '1', '1')",
+        "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (2481, 86, 2, 12, '1', '1', '1')"},
+       {"VERSAOISS (CODIGOVERSAO = 86) is a row of the customer's",
+        "CAMPOISS (CODIGOCAMPO = 2481) is a row of the customer's", "NOME 'CodigoObraCliente' there"},
+       "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 86 or CODIGOCAMPO = 2481",
+       {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 86", "delete from VERSAOISS where CODIGOVERSAO = 86",
+        "delete from CAMPOISS where CODIGOCAMPO = 2481"}},
+      // The calculation type that 22.4.0 links pay items to.
+      {"21.9.1",
+       "21.10.0",
+       {"insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')"},
+       {"TIPOCALCULO (CODIGOTIPOCALC = 5) is a row of the customer's", "DESCRTIPOCALC 'Adiantamento quinzenal' there"},
+       "select count(*) from TIPOCALCULO where DESCRTIPOCALC = 'Adiantamento quinzenal'",
+       {}},
+      // The fiscal-operation group that Tocantins' operations go into.
+      {"22.6.1",
+       "22.7.0",
+       {"insert into GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS, SIGLAESTADO) values (1701, 'Operações "
+        "próprias de SP', 'SP')"},
+       {"GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS = 1701) is a row of the customer's", "SIGLAESTADO 'SP' there"},
+       "select count(*) from GRUOPERACAOFIS where CODIGOGRUOPERACAOFIS = 1701 and SIGLAESTADO = 'SP'",
+       {"update GRUOPERACAOFIS set CODIGOGRUOPERACAOFIS = 9701 where CODIGOGRUOPERACAOFIS = 1701"}},
+      // SIGCORP's layout version, with fields of the customer's under it that the release would reorder.
+      {"22.12.1",
+       "23.1.0",
+       {"insert into VERSAOISS (CODIGOVERSAO, CODIGOSISTEMA, VERSAO, DESCRISAO) values (88, 7, 5, 'Versão própria do "
+        "cliente')",
+        "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (36, 88, 5, 8, '1', '1', '1')"},
+       {"VERSAOISS (CODIGOVERSAO = 88) is a row of the customer's",
+        "CAMPOVERSAOISS (CODIGOCAMPO = 36, CODIGOVERSAO = 88) is a row of the customer's"},
+       "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 88 and ORDEM = 5",
+       {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 88", "delete from VERSAOISS where CODIGOVERSAO = 88"}},
+  };
+  succeeds("init", "--sample");
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.release);
+    const std::string target = Format("--to %s --without-tables", one.release);
+    succeeds("upgrade", Format("--to %s --without-tables", one.before));
+    for (const std::string_view row : one.rows) execute(std::string(row));
+    const std::string kept = query(std::string(one.kept));
+
+    const std::string stop = fails("upgrade", target);
+    for (const std::string_view named : one.named) EXPECT_THAT(stop, HasSubstr(std::string(named))) << ending(stop);
+    EXPECT_THAT(stop, HasSubstr("Nothing was changed")) << ending(stop);
+    EXPECT_EQ(release(), std::string(one.before));
+    EXPECT_EQ(query(std::string(one.kept)), kept);
+
+    if (one.mend.empty()) {
+      const std::string update = updateGiven(stop);
+      ASSERT_FALSE(update.empty()) << ending(stop);
+      execute(update);
+    }
+    for (const std::string_view mend : one.mend) execute(std::string(mend));
+    succeeds("upgrade", target);
+    EXPECT_EQ(release(), std::string(one.release));
+  }
+}
+
+// A run killed after 23.1.0 inserted SIGCORP's layout and reordered its fields finds them there, no longer as the
+// inserts wrote them: they are the release's own, and the run after goes on without a stop.
+TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInsertedForItsOwn) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.12.1 --without-tables");
+  const int status = upgradeAnd("--to 23.1.0 --without-tables", "23.1.0: Criando Tabela CFGPARAMETROTARVENIBI",
+                                [](pid_t runner) { kill(runner, SIGKILL); });
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  ASSERT_EQ(release(), "22.12.1");
+  ASSERT_EQ(query("select ORDEM from CAMPOVERSAOISS where CODIGOVERSAO = 88 and CODIGOCAMPO = 36"), "1");
+
+  const std::string next = succeeds("upgrade", "--to 23.1.0 --without-tables");
+  EXPECT_THAT(next, testing::Not(HasSubstr("is a row of the customer's"))) << ending(next);
+  EXPECT_EQ(release(), "23.1.0");
+  EXPECT_EQ(query("select count(*) from VERSAOISS where CODIGOVERSAO = 88 and CODIGOSISTEMA = 48"), "1");
+}
+
+}  // namespace
+}  // namespace tests
