@@ -73,8 +73,6 @@ using enum Outcome;
 const std::vector<Known> unmendedWidths{
     {"21.5.1", "AMBIENTETRAB", "DESCRAMBIENTETRAB", StopMidway, std::nullopt,
      "the long descriptions are asked after the keys of the table went"},
-    {"21.12.1", "CFGAUTOSNACIONAL", "ETAPASEXECUCAO", NoticeQuotesWhole, std::nullopt,
-     "the notice of the steps that go quotes each configuration's steps whole"},
 };
 
 /// A column that the customer widened, and the value of the customer's copy of a row that needs the width.
