@@ -1,5 +1,6 @@
 #include "frame/operacoes_fiscais.h"
 #include "host/notices.h"
+#include "host/text.h"
 #include "passos.h"
 
 void AumentarNumeroDocumentoImportacao(TnDMConvBase& dm) {
@@ -69,6 +70,12 @@ void CriarTabelaFilaTransmissao(TnDMConvBase& dm) {
 
 namespace {
 
+/// A value that a notice quotes, cut where it is long as the rows that a notice names are.
+std::string Cortado(const std::string& valor) {
+  constexpr std::size_t maisLongo = 40;
+  return CharLength(valor) > maisLongo ? LeftChars(valor, maisLongo - 3) + "..." : valor;
+}
+
 /// Every configuration takes the steps that remain: those that held others are told, with what they held where they
 /// are few, before the steps change.
 void AvisarEtapasSubstituidas(std::string_view etapas) {
@@ -85,7 +92,7 @@ void AvisarEtapasSubstituidas(std::string_view etapas) {
                             condicao))) {
       const Variant antes = linha["ETAPASEXECUCAO"];
       linhas.push_back(Format("%s, que tinha %s", linha["CODIGOCONFIGAUTOSNACIONAL"].AsString(),
-                              antes.IsNull() ? std::string("nenhuma") : Trim(antes.AsString())));
+                              antes.IsNull() ? std::string("nenhuma") : Cortado(Trim(antes.AsString()))));
     }
     quais = Format(" (CODIGOCONFIGAUTOSNACIONAL: %s)", Join(linhas, "; "));
   }

@@ -77,4 +77,7 @@ void ConverterFolha(TnDMConvBase& dm) {
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.4.0.0", 4); }
 
-void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterJobs, ConverterFiscal, ConverterFolha}); }
+void Converter(TnDMConvBase& dm) {
+  RecusarInscricoesLongas5013(dm);
+  ExecutarSequenciadores(dm, {ConverterJobs, ConverterFiscal, ConverterFolha});
+}

@@ -1,6 +1,11 @@
 // The S-5013 return is now broken down by establishment and workplace. Each stored return gets one such group, number
 // 1, and all its details move under that.
 
+#include <optional>
+#include <string>
+
+#include "host/named_rows.h"
+#include "host/notices.h"
 #include "passos.h"
 
 namespace {
@@ -31,6 +36,33 @@ std::string CamposDoPai(const Detalhe& detalhe) {
 }
 
 }  // namespace
+
+void RecusarInscricoesLongas5013(TnDMConvBase& dm) {
+  if (!dm.TabelaCampoExiste("ESOCIALEVENTORETORNO5013", "NRINSC")) return;
+  // The group keeps the width that it was made with; until it is made it takes the application's.
+  int largura = 15;
+  std::string aindaSemGrupo;
+  if (dm.TabelaCampoExiste("ESOCIALRET5013IDEESTABLOT")) {
+    const std::optional<TipoCampo> tipo = dm.TipoDoCampo("ESOCIALRET5013IDEESTABLOT", "NRINSC");
+    if (!tipo || tipo->size <= 0) return;
+    largura = tipo->size;
+    aindaSemGrupo =
+        " AND NOT EXISTS (SELECT 1 FROM ESOCIALRET5013IDEESTABLOT LOT WHERE LOT.CODIGOEMPRESA = RET.CODIGOEMPRESA "
+        "AND LOT.CODIGOESOCIALTRANSACAO = RET.CODIGOESOCIALTRANSACAO AND LOT.EVENTO = RET.EVENTO)";
+  }
+  const Nomeados longos = NomearLinhas(
+      Format("SELECT CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, NRINSC FROM ESOCIALEVENTORETORNO5013 RET "
+             "WHERE CHAR_LENGTH(TRIM(TRAILING FROM NRINSC)) > %d%s "
+             "ORDER BY CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO",
+             largura, aindaSemGrupo));
+  if (longos.Vazio()) return;
+  throw Exception(
+      Format("ESOCIALEVENTORETORNO5013: o número de inscrição (NRINSC) de cada retorno do S-5013 passa ao seu "
+             "estabelecimento/lotação (ESOCIALRET5013IDEESTABLOT.NRINSC), que tem %d caracteres, e o de %d "
+             "retorno(s) é mais longo (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, NRINSC): %s. Informe o número "
+             "de inscrição desses retornos sem pontuação, ou corrija-o, e converta novamente.",
+             largura, longos.Quantidade(), longos.Texto()));
+}
 
 void CriarTabelaEstabLotacao(TnDMConvBase& dm) {
   dm.Reconectar(10, false);

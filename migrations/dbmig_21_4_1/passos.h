@@ -15,6 +15,9 @@ void CriarTabelaRetornoRubricaSuspensaAnterior(TnDMConvBase& dm);
 void CriarCamposBaseAnterior5003(TnDMConvBase& dm);
 
 // esocial_5013.cpp
+/// Before the release's first change: the S-5013 returns whose registration number would not fit their new group stop
+/// it, named.
+void RecusarInscricoesLongas5013(TnDMConvBase& dm);
 void CriarTabelaEstabLotacao(TnDMConvBase& dm);
 void PreencherEstabLotacao(TnDMConvBase& dm);
 void CriarCamposSeqEstabLotacao(TnDMConvBase& dm);

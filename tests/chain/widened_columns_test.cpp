@@ -72,15 +72,7 @@ struct Known {
 using enum Outcome;
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-const std::vector<Known> unmendedWidths{
-    {"21.4.1", "ESOCIALEVENTORETORNO5013", "NRINSC", RawStop, std::nullopt,
-     "the returns' registration numbers are copied into ESOCIALRET5013IDEESTABLOT.NRINSC, of the application's width, "
-     "unasked"},
-    {"21.5.1", "AMBIENTETRAB", "DESCRAMBIENTETRAB", StopMidway, std::nullopt,
-     "the long descriptions are asked after the keys of the table went"},
-    {"21.12.1", "CFGAUTOSNACIONAL", "ETAPASEXECUCAO", NoticeQuotesWhole, std::nullopt,
-     "the notice of the steps that go quotes each configuration's steps whole"},
-};
+const std::vector<Known> unmendedWidths{};
 
 /// A column that the customer widened, and the value of the customer's copy of a row that needs the width.
 struct Widened {

@@ -74,6 +74,32 @@ TEST_P(Release_21_4_1, S5013DetailsMoveUnderTheirReturnsFirstWorkplace) {
     EXPECT_EQ(count(Format("ESOCIALRET5013%s", detail)), 0) << detail;
 }
 
+// A registration number in a column that the customer widened may not fit the return's new group: the release stops
+// before its first change, naming the return by key, and carries the number that the customer then gives it.
+TEST_P(Release_21_4_1, ARegistrationNumberLongerThanTheGroupsStopsTheReleaseBeforeItsFirstChange) {
+  execute(onFirebird() ? "alter table ESOCIALEVENTORETORNO5013 alter NRINSC type varchar(25)"
+                       : "alter table ESOCIALEVENTORETORNO5013 alter column NRINSC type varchar(25)");
+  const std::string longNumber = "11.222.333/0001-81 MATRIZ";
+  execute(Format("update ESOCIALEVENTORETORNO5013 set NRINSC = '%s' where EVENTO = 'S-5013'", longNumber));
+  // Trailing blanks are not the number's: the server drops them where they do not fit.
+  insert("ESOCIALEVENTORETORNO5013", "CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, TPINSC, NRINSC",
+         {{1, 5013, "S-5013 retificado", 1, "112223330001    "}});
+
+  const std::string stop = failureOf([&] { upgrade(); });
+
+  EXPECT_THAT(stop, AllOf(HasSubstr("ESOCIALRET5013IDEESTABLOT.NRINSC"), HasSubstr("15 caracteres"),
+                          HasSubstr("1 retorno(s)"), HasSubstr("(1, 5013, S-5013, " + longNumber + ")")));
+  EXPECT_THAT(stop, testing::Not(AnyOf(HasSubstr("too long"), HasSubstr("truncation"))));
+  EXPECT_FALSE(dm.TabelaCampoExiste("ESOCIALRET5013IDEESTABLOT"));
+  EXPECT_FALSE(dm.TabelaCampoExiste("DAVOCONFIGURACAO", "HORAOBTERPESQUISA"));
+
+  execute("update ESOCIALEVENTORETORNO5013 set NRINSC = '11222333000181' where EVENTO = 'S-5013'");
+  upgrade();
+
+  EXPECT_EQ(rows("select EVENTO, trim(NRINSC) from ESOCIALRET5013IDEESTABLOT order by EVENTO"),
+            (Rows{"S-5013|11222333000181", "S-5013 retificado|112223330001"}));
+}
+
 TEST_P(Release_21_4_1, ApiClientsAreRemovedOnFirebirdOnlyAndThatIsTold) {
   const std::int64_t clients = count("CLIENTEAPITERCEIROS");
   ASSERT_GT(clients, 0);
