@@ -1268,16 +1268,27 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
     tellUsers(column);
     tellBlockers(column);
   }
-  for (const Name& column : copied) {
-    tellExpressions(column);
-    // A trigger or view made again over a copy of another kind of type, a number become a text, may no longer
-    // compile: its re-creation would fail midway with it gone.
+  // Over another kind of type, a number become a text, what computes with the column may no longer hold.
+  const auto ofAnotherKind = [&](const Name& column) {
     const auto old = findNamed(columns, column);
     const auto to = std::ranges::find_if(retypedTo, [&](const auto& retyped) { return retyped.first == column; });
-    const bool otherKind = old && to != retypedTo.end() && isText(old->type) != isText(to->second);
-    tellUsers(column, true, false, !otherKind);
+    return old && to != retypedTo.end() && isText(old->type) != isText(to->second);
+  };
+  for (const Name& column : copied) {
+    tellExpressions(column);
+    // A trigger or view made again over the copy may no longer compile: its re-creation would fail midway with it
+    // gone.
+    tellUsers(column, true, false, !ofAnotherKind(column));
   }
-  for (const Name& column : inPlace) tellBlockers(column);
+  for (const Name& column : inPlace) {
+    // The server would refuse the retype at its step for a view, check or index that computes with the column,
+    // naming none of them, and a trigger's code would fail at its next row.
+    if (ofAnotherKind(column)) {
+      tellExpressions(column);
+      tellUsers(column);
+    }
+    tellBlockers(column);
+  }
   for (const Name& column : renamed) {
     tellUsers(column, false, true);
     // Firebird refuses the rename, saying neither what nor how to mend it.
