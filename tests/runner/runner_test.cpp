@@ -24,7 +24,10 @@ TEST_P(Runner, WalksTheChainAndNeverRunsARecordedReleaseAgain) {
   succeeds("init", "--sample");
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\nPending: 21.3.0 21.3.1 "));
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.2"), HasSubstr("21.3.1: Criando tabela WEBSERVICESCXML\n"));
-  execute("insert into ANEXORS (TIPOANEXO, CODIGOANEXO, DESCRANEXO) values (502, 158, 'Meu')");
+  // The row that a run of 21.3.3 cut off would have left: its insert is let go.
+  execute(
+      "insert into ANEXORS (TIPOANEXO, CODIGOANEXO, DESCRANEXO) values (502, 158, 'Anexo V.B - L.III, ART.1-K "
+      "DIFERIMENTO PARCIAL NÃO ESPECIFICADO')");
 
   EXPECT_THAT(succeeds("upgrade", "--to 21.3.3 --log " + shellQuoted(log.string())), Not(HasSubstr("21.3.2:")));
 
