@@ -404,7 +404,10 @@ std::vector<std::string> misfits(const Model& model, const Shape& database, cons
     const auto found = database.find(table);
     if (found == database.end()) continue;
     if (!model.at.contains(table)) {
-      lines.push_back(Format("table %s, of a later release, is there", table));
+      // As a statement reaches it: on PostgreSQL a name that only quotes make differs from the release's by its case.
+      TnSQLConnection& connection = nDMConexao.Conexao();
+      lines.push_back(
+          Format("table %s, of a later release, is there", connection.Dialect().reachable(connection, table)));
       continue;
     }
     for (const Name& column : columns) {

@@ -72,7 +72,11 @@ TEST_P(QuotedTypings, ATableOfTheCustomersUnderTheNameOfAReleasesInOtherCaseIsNa
   const std::string named = "the table \"ArquivoJyxGrupo001\" of the customer's has the name of a table";
   EXPECT_THAT(output, HasSubstr(named)) << ending(output);
   EXPECT_EQ(output.find(named), output.rfind(named)) << ending(output);
+  // Taken as it is, the database is refused naming the table as a statement reaches it.
+  execute("drop table DBMIG_VERSAO");
+  EXPECT_THAT(fails("init", "--existing 21.12.0"), HasSubstr("table \"ArquivoJyxGrupo001\", of a later release"));
   execute("alter table \"ArquivoJyxGrupo001\" rename to \"ArquivoCliente\"");
+  succeeds("init", "--existing 21.12.0");
   succeeds("upgrade", "--to 21.12.1 --without-tables");
   EXPECT_EQ(query("select \"Nota\" from \"ArquivoCliente\" where \"Id\" = 1"), "nota do cliente");
 }
