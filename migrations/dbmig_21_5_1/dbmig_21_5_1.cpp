@@ -33,7 +33,4 @@ void ConverterJobs(TnDMConvBase& dm) { DefinirModoXMLDosJobsAtivos(dm, TnNaoSim:
 
 std::uint32_t Anterior() { return VerStrToLongWord("21.5.0.0", 4); }
 
-void Converter(TnDMConvBase& dm) {
-  RecusarDescricoesAmbientesLongas(dm);
-  ExecutarSequenciadores(dm, {ConverterSST, ConverterFolha, ConverterJobs});
-}
+void Converter(TnDMConvBase& dm) { ExecutarSequenciadores(dm, {ConverterSST, ConverterFolha, ConverterJobs}); }

@@ -19,7 +19,5 @@ void CriarTabelaUnidadesDeMedida(TnDMConvBase& dm);
 void RemoverFatoresRiscoDosAmbientes(TnDMConvBase& dm);
 void RecarregarFatoresRisco(TnDMConvBase& dm);
 void CriarTabelaTreinamentos(TnDMConvBase& dm);
-/// Before the release's first change: the workplaces whose description would not fit its new width stop it, named.
-void RecusarDescricoesAmbientesLongas(TnDMConvBase& dm);
 void AlterarTabelaAmbientes(TnDMConvBase& dm);
 void CriarTabelaTreinamentosFuncionario(TnDMConvBase& dm);

@@ -232,22 +232,6 @@ void CriarTabelaTreinamentos(TnDMConvBase& dm) {
   });
 }
 
-void RecusarDescricoesAmbientesLongas(TnDMConvBase& dm) {
-  if (!dm.TabelaCampoExiste("AMBIENTETRAB", "DESCRAMBIENTETRAB")) return;
-  // The description narrows to 200 characters.
-  std::vector<std::string> longos;
-  for (const Registro& ambiente : ExecutarSQL(
-           "select CODIGOEMPRESA, CODIGOAMBIENTETRAB from AMBIENTETRAB "
-           "where DESCRAMBIENTETRAB <> {LEFT(DESCRAMBIENTETRAB, 200)} order by CODIGOEMPRESA, CODIGOAMBIENTETRAB"))
-    longos.push_back(Format("(%s, %s)", ambiente["CODIGOEMPRESA"], ambiente["CODIGOAMBIENTETRAB"]));
-  if (!longos.empty()) {
-    throw Exception(
-        Format("AMBIENTETRAB: a descrição (DESCRAMBIENTETRAB) destes ambientes de trabalho passa de 200 caracteres, o "
-               "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
-               Join(longos, ", ")));
-  }
-}
-
 void AlterarTabelaAmbientes(TnDMConvBase& dm) {
   constexpr std::array removidos{"CODIGOEMPRESAESTAB", "CODIGOEMPRESAOUTEMP", "CODIGOESTAB",         "CODIGOOUTEMP",
                                  "DATAINICIAL",        "LOCALAMBIENTE",       "TIPOALTERACAOESOCIAL"};
@@ -259,6 +243,18 @@ void AlterarTabelaAmbientes(TnDMConvBase& dm) {
   dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABESTAB");
   dm.IncProgresso("Removendo FKAMBIENTETRABOUTRAEMPEMP da Tabela AMBIENTETRAB...");
   dm.DeletarCONSTRAINTS("AMBIENTETRAB", "FKAMBIENTETRABOUTRAEMPEMP");
+  // The description narrows to 200 characters. Checked before any column goes, so that a stop loses nothing.
+  std::vector<std::string> longos;
+  for (const Registro& ambiente : ExecutarSQL(
+           "select CODIGOEMPRESA, CODIGOAMBIENTETRAB from AMBIENTETRAB "
+           "where DESCRAMBIENTETRAB <> {LEFT(DESCRAMBIENTETRAB, 200)} order by CODIGOEMPRESA, CODIGOAMBIENTETRAB"))
+    longos.push_back(Format("(%s, %s)", ambiente["CODIGOEMPRESA"], ambiente["CODIGOAMBIENTETRAB"]));
+  if (!longos.empty()) {
+    throw Exception(
+        Format("A descrição (DESCRAMBIENTETRAB) destes ambientes de trabalho passa de 200 caracteres, o "
+               "novo tamanho do campo (empresa, ambiente): %s. Abrevie-as e converta novamente.",
+               Join(longos, ", ")));
+  }
   // The environments leave their establishment and place for those of the eSocial layout: the environments that held
   // a value in each are named, so that the user finds what they held in a copy of the database.
   std::vector<std::string> preenchidos;

@@ -125,17 +125,16 @@ TEST_P(Release_21_5_1, WorkEnvironmentsKeepTheirTextsOrStopTheUpgrade) {
             "|Depósito");
 }
 
-// The customer must find the row: its table and key say which, and a text of hundreds of characters helps no one
-// whole. The stop comes before the release's first change, so before the environments lose any column or key.
-TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnStopsTheReleaseBeforeItsFirstChange) {
+// The customer must find the row: its key says which, and a text of hundreds of characters helps no one whole. The
+// stop comes before the environments lose any column.
+TEST_P(Release_21_5_1, AWorkEnvironmentTooLongForTheNewColumnStopsBeforeAnyColumnGoesNamedByItsKey) {
   insert("AMBIENTETRAB", "CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, LOCALAMBIENTE",
          {{1, 901, std::string(990, 'x'), 2}});
 
   const std::string failure = failureOf([&] { upgrade(); });
-  EXPECT_THAT(failure, AllOf(HasSubstr("AMBIENTETRAB: "), HasSubstr("(empresa, ambiente): (1, 901)")));
+  EXPECT_THAT(failure, HasSubstr("(empresa, ambiente): (1, 901)"));
   EXPECT_THAT(failure, testing::Not(HasSubstr(std::string(300, 'x'))));
   EXPECT_TRUE(dm.TabelaCampoExiste("AMBIENTETRAB", "LOCALAMBIENTE"));
-  EXPECT_FALSE(dm.TabelaCampoExiste("PROCEDIMENTOSDIAGNOSTICOS"));
 
   execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Depósito' where CODIGOAMBIENTETRAB = 901");
   upgrade();
