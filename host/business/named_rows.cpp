@@ -10,16 +10,17 @@
 #include "host/query.h"
 #include "host/text.h"
 
+std::string Cortado(const std::string& valor) {
+  constexpr std::size_t maisLongo = 40;
+  return CharLength(valor) > maisLongo ? LeftChars(valor, maisLongo - 3) + "..." : valor;
+}
+
 namespace {
 
 /// A row named by all its values, where nothing shorter tells it: each long text is cut.
 std::string ValoresCortados(const Registro& linha) {
-  constexpr std::size_t maisLongo = 40;
   std::vector<std::string> valores;
-  for (const Variant& valor : linha.Fields()) {
-    const std::string texto = valor.AsString();
-    valores.push_back(CharLength(texto) > maisLongo ? LeftChars(texto, maisLongo - 3) + "..." : texto);
-  }
+  for (const Variant& valor : linha.Fields()) valores.push_back(Cortado(valor.AsString()));
   return "(" + Join(valores, ", ") + ")";
 }
 

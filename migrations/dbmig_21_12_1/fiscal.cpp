@@ -1,4 +1,5 @@
 #include "frame/operacoes_fiscais.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/text.h"
 #include "passos.h"
@@ -69,12 +70,6 @@ void CriarTabelaFilaTransmissao(TnDMConvBase& dm) {
 }
 
 namespace {
-
-/// A value that a notice quotes, cut where it is long as the rows that a notice names are.
-std::string Cortado(const std::string& valor) {
-  constexpr std::size_t maisLongo = 40;
-  return CharLength(valor) > maisLongo ? LeftChars(valor, maisLongo - 3) + "..." : valor;
-}
 
 /// Every configuration takes the steps that remain: those that held others are told, with what they held where they
 /// are few, before the steps change.

@@ -7,6 +7,9 @@
 
 #include "host/notices.h"
 
+/// A value as a notice quotes it: a long one cut to its first characters and "...".
+std::string Cortado(const std::string& valor);
+
 /// The rows that the query gives, each named by its values as a notice names a row: "(1, 2021-03-01, 40)". Only the
 /// first few are kept, but all are counted.
 Nomeados NomearLinhas(std::string_view query);
