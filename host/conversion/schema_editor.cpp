@@ -1069,9 +1069,11 @@ std::vector<std::string> SchemaEditor::customersObjectsOverParts(const Name& tab
                                                                  Statements& mend) const {
   std::vector<std::string> theirs;
   std::set<std::string> told;
-  // An object over two of the columns is told once.
+  // An object over two of the columns is told once, and one that the stop names already for another reason (a view
+  // that keeps a column from leaving its domain) is not told again.
   const auto tell = [&](const std::string& what, const Statements& drop) {
     if (!told.insert(Join(drop, ";")).second) return;
+    if (std::ranges::all_of(drop, [&](const std::string& statement) { return contains(mend, statement); })) return;
     theirs.push_back(what);
     append(mend, drop);
   };

@@ -29,6 +29,9 @@ TEST_P(RetypedCode, CodeOverANumberThatBecomesATextStopsTheReleaseBeforeItsFirst
         "CODIGOCNES + 0 from CFGEMPRESAFIS; end");
     execute("create index CLI_IX_CNES on CFGEMPRESAFIS computed by (CODIGOCNES + 0)");
   } else {
+    // On a domain of the customer's, which the column leaves: the views that keep it from leaving are named once.
+    execute("create domain CLI_DT_CNES as integer");
+    execute("alter table CFGEMPRESAFIS alter CODIGOCNES type CLI_DT_CNES");
     execute(
         "create function CLI_CNES_LOGA() returns trigger language plpgsql as $$ begin insert into CLI_CNES_LOG "
         "values (1, new.CODIGOCNES + 0); return new; end $$");
@@ -41,12 +44,19 @@ TEST_P(RetypedCode, CodeOverANumberThatBecomesATextStopsTheReleaseBeforeItsFirst
   }
   execute("create view CLI_V_CNES (EMPRESA, CNES) as select CODIGOEMPRESA, CODIGOCNES + 0 from CFGEMPRESAFIS");
   execute("alter table CFGEMPRESAFIS add constraint CLI_CK_CNES check (CODIGOCNES + 0 >= 0)");
+  // Views that only read it: one over another, one with a name in capitals and small letters, and on PostgreSQL a
+  // materialized one.
+  execute("create view CLI_V_LE as select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS");
+  execute("create view CLI_V_SOBRE as select CODIGOEMPRESA, CODIGOCNES from CLI_V_LE where CODIGOEMPRESA > 0");
+  execute("create view \"CLI_Vista\" as select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS");
+  if (!onFirebird())
+    execute("create materialized view CLI_MV_CNES as select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS");
   const std::string companies = query("select count(*) from CFGEMPRESAFIS");
 
-  stopsNamingEachThenGoesThrough(
-      "21.4.0",
-      {"the trigger CLI_CNES_AU", "the trigger CLI_OUTRA_AI", "the view CLI_V_CNES", "CLI_CK_CNES", "CLI_IX_CNES"},
-      Spelling::InAnyCase);
+  stopsNamingEachThenGoesThrough("21.4.0",
+                                 {"the trigger CLI_CNES_AU", "the trigger CLI_OUTRA_AI", "the view CLI_V_CNES",
+                                  "CLI_CK_CNES", "CLI_IX_CNES", "CLI_V_LE", "CLI_V_SOBRE", "CLI_Vista"},
+                                 Spelling::InAnyCase);
   EXPECT_EQ(typeOf("CFGEMPRESAFIS", "CODIGOCNES").size, 11);
   EXPECT_EQ(query("select count(*) from CFGEMPRESAFIS"), companies);
 }
