@@ -30,7 +30,7 @@ TEST_P(RetypedCode, CodeOverANumberThatBecomesATextStopsTheReleaseBeforeItsFirst
     execute("create index CLI_IX_CNES on CFGEMPRESAFIS computed by (CODIGOCNES + 0)");
   } else {
     // On a domain of the customer's, which the column leaves: the views that keep it from leaving are named once.
-    execute("create domain CLI_DT_CNES as integer");
+    execute("create domain CLI_DT_CNES as integer default 0 check (value >= 0)");
     execute("alter table CFGEMPRESAFIS alter CODIGOCNES type CLI_DT_CNES");
     execute(
         "create function CLI_CNES_LOGA() returns trigger language plpgsql as $$ begin insert into CLI_CNES_LOG "
