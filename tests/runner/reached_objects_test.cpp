@@ -209,6 +209,42 @@ TEST_P(ReachedObjects, AMaterializedViewOverATableThatAReleaseDropsIsDroppedAsOn
   stopsNamingEachThenGoesThrough("21.10.0", {"CLI_MVH"}, Spelling::InAnyCase);
 }
 
+// 22.12.0 makes FUNCPROCESSOTRABTRIB anew. A materialized view over a view of the customer's over it goes with the
+// view, and the stop's commands drop it as a materialized view, before the view that it reads.
+TEST_P(ReachedObjects, AMaterializedViewOverAViewOfATableMadeAnewIsDroppedByTheStopsCommandsInTheirOrder) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no materialized views";
+  at("22.11.1");
+  execute("create view CLI_VPGTO as select CODIGOEMPRESA, NRPROCTRAB, DATAPGTO from FUNCPROCESSOTRABTRIB");
+  execute("create materialized view CLI_MVPGTO as select CODIGOEMPRESA, count(*) as N from CLI_VPGTO group by 1");
+  stopsNamingEachThenGoesThrough("22.12.0", {"CLI_VPGTO", "CLI_MVPGTO"}, Spelling::InAnyCase);
+}
+
+// 22.2.0 widens LCTOFISSAI.COMPLHIST to varchar(2000). An index of the customer's whose key takes the whole text, over
+// an expression of it (Firebird) or beside another column (PostgreSQL, whose index rows hold at most 2704 bytes),
+// could not hold a history of the new width: the release stops before its first change naming it, or a history of
+// 2000 letters that do not compress is taken afterwards.
+TEST_P(ReachedObjects, AnIndexThatCouldNotHoldAHistoryOfTheNewWidthStopsTheWidening) {
+  at("22.1.1");
+  ASSERT_NE(query("select count(*) from LCTOFISSAI"), "0");
+  execute(onFirebird() ? "create index CLI_IXHIST on LCTOFISSAI computed by (upper(COMPLHIST))"
+                       : "create index CLI_IXHIST on LCTOFISSAI (CODIGOEMPRESA, COMPLHIST)");
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
+  if (exitCode != 0) {
+    EXPECT_EQ(release(), "22.1.1");
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_IXHIST")) << ending(output);
+    return;
+  }
+  const std::string_view letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "á", "ç", "õ", "é", "x", "y", "z", "k",
+                                      "l", "m", "n", "o", "p", "q", "r", "s", "à", "â", "ê", "í", "ó", "ô", "ú", "ü"};
+  std::string history;
+  unsigned seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245 + 12345;
+    history += letters[(seed >> 16) % std::size(letters)];
+  }
+  EXPECT_NO_THROW(execute("update LCTOFISSAI set COMPLHIST = '" + history + "'"));
+}
+
 // 22.2.0 widens LCTOFISENT.COMPLHIST to varchar(2000); the customer's rows keep comparing and sorting by the collation
 // the customer chose.
 TEST_P(ReachedObjects, AWideningKeepsTheCollationThatTheCustomerGaveTheColumn) {
