@@ -17,6 +17,12 @@ using testing::Not;
 
 class CustomerDatabase : public Runner {
  protected:
+  /// The first value of the first row that `sql` reads.
+  std::string query(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
   /// The session's line as the runner shows it. Firebird gives the client's port too.
   testing::Matcher<std::string> named(TnSQLConnection& other) const {
     const bool onFirebird = GetParam() == TTipoCon::Firebird;
@@ -115,6 +121,32 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
   other.reset();
   succeeds("upgrade", "--to 21.4.0");
   EXPECT_EQ(release(), "21.4.0");
+}
+
+// 22.12.0 copies the lawsuit taxes aside, drops FUNCPROCESSOTRABTRIB and makes it anew from the copy. A workstation
+// that arrives after the check of sessions and enters a payment between the copy and the drop, and stays connected,
+// must not see that payment go without a word: it is in the table made anew, or the run stops and the payment is still
+// there.
+TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAnewIsNotLost) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-10-01', 'antes')");
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 22.12.0 --without-tables", [&](std::string_view line, pid_t) {
+    output += line;
+    if (other || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
+    other = session();
+    other->ExecuteDirect(
+        "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P2', "
+        "'222', 1, '2022-10-05', 'durante')");
+  });
+  ASSERT_TRUE(other) << output;
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P2'"), "1") << output;
+  if (status != 0) EXPECT_EQ(release(), "22.11.1") << output;
 }
 
 // Its server process would wait on, and keep its place before everyone else who wants the table.
@@ -330,10 +362,6 @@ TEST_P(CustomerDatabase, TakesInTheApplicationsDatabaseAtTheReleaseThatItHas) {
 // saying what to do, and finishes once that is done.
 TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   const bool onFirebird = GetParam() == TTipoCon::Firebird;
-  const auto query = [&](const std::string& sql) {
-    CurrentConnection connection(host::serverOf(GetParam()), params());
-    return connection.Query(sql).First().Fields().front().AsString();
-  };
   const std::string longText(2400, 'h');
   succeeds("init", "--sample");
   // As a customer's is, through a server.
@@ -454,6 +482,22 @@ TEST_P(CustomerDatabase, NeighboursThatNoTableTellsApartAreToldApartByTheirRows)
   EXPECT_EQ(
       connection.Query("select count(*) as N from OPERACAOFIS where CODIGOOPERACAOFIS = 15216").First()["N"].AsString(),
       "1");
+}
+
+// 22.10.1 gives the pay items of structure 04.02.99.01 the income-tax incidence 9, with a version of it in their
+// history, and leaves an item whose history holds one already. A customer who later gave such an item another
+// incidence has a database at 22.10.1, which a run of 22.10.1 would leave as it is: it is taken in at 22.10.1.
+TEST_P(CustomerDatabase, AnIncidenceThatTheCustomerChangedAfter22_10_1DoesNotMakeTheDatabaseLookOlder) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.10.0 --without-tables");
+  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 1 where CODIGOEVENTO = 1");
+  succeeds("upgrade", "--to 22.10.1 --without-tables");
+  ASSERT_EQ(query("select count(*) from EVENTOHISTORICO where CODIGOEVENTO = 1 and INCIDESOCIALIRRF = 9"), "1");
+  execute("update EVENTO set INCIDESOCIALIRRF = 11 where CODIGOEVENTO = 1");
+  execute("drop table DBMIG_VERSAO");
+
+  succeeds("init", "--existing 22.10.1");
+  EXPECT_EQ(release(), "22.10.1");
 }
 
 class FirebirdFile : public CustomerDatabase {};
