@@ -146,7 +146,9 @@ TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAn
   });
   ASSERT_TRUE(other) << output;
   EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P2'"), "1") << output;
-  if (status != 0) EXPECT_EQ(release(), "22.11.1") << output;
+  if (status != 0) {
+    EXPECT_EQ(release(), "22.11.1") << output;
+  }
 }
 
 // Its server process would wait on, and keep its place before everyone else who wants the table.
