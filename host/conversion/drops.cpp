@@ -425,7 +425,8 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
                              Join(dialect.dropTrigger(writtenView, written), "; ")});
         }
         const std::string written = dialect.reachable(connection, name);
-        readers.push_back({name, Format("the view %s, which reads it", shownName(written)), "drop view " + written});
+        readers.push_back({name, Format("the view %s, which reads it", shownName(written)),
+                           dialect.dropCustomersView(connection, written)});
       } else {
         const std::string writtenOwner = dialect.reachable(connection, owner);
         const std::string written = dialect.reachableObject(connection, owner, name);
