@@ -421,18 +421,27 @@ std::vector<std::string> misfits(const Model& model, const Shape& database, cons
   return lines;
 }
 
-/// Rows that a release changes where it writes none, each with a condition that holds for a row still to be changed.
-/// A database where the condition finds a row has not had the release.
+/// Rows that a release changes where it writes none, each with a condition that holds for a row still to be changed,
+/// as the release itself picks it. A database where the condition finds a row has not had the release; one where none
+/// is found and a row bears what the release leaves (`left`: the version that it writes into the history, as it
+/// writes it) has had it, though the customer changed the row after.
 struct RowsChanged {
   std::string_view release;
   std::string_view table;
   std::string_view key;
   std::string_view condition;
+  std::string_view left;
   std::string_view change;
 };
 constexpr RowsChanged rowsChanged[] = {
-    {"22.10.1", "EVENTO", "CODIGOEVENTO", "CODIGOESTRUT = '04.02.99.01' and INCIDESOCIALIRRF <> 9",
-     "the income-tax incidence 9 that it gives the pay items of structure 04.02.99.01"},
+    {"22.10.1", "EVENTO", "CODIGOEVENTO",
+     "CODIGOESTRUT = '04.02.99.01' and INCIDESOCIALIRRF <> 9 and not exists (select 1 from EVENTOHISTORICO EH where "
+     "EH.CODIGOEVENTO = EVENTO.CODIGOEVENTO and EH.INCIDESOCIALIRRF = 9)",
+     "CODIGOESTRUT = '04.02.99.01' and exists (select 1 from EVENTOHISTORICO EH where EH.CODIGOEVENTO = "
+     "EVENTO.CODIGOEVENTO and EH.INCIDESOCIALIRRF = 9 and EH.TIPOALTERACAOESOCIAL = 2 and EH.EVENTOMOTIVOALTERACAO = "
+     "'3' and EH.ALTERACAOESOCIAL = '7')",
+     "the income-tax incidence 9 that it gives the pay items of structure 04.02.99.01, with a version of it in their "
+     "history"},
 };
 
 /// Where no table tells two releases apart, the rows that the later one writes do: a database at the earlier one has
@@ -448,7 +457,12 @@ Release checkNeighbour(const Neighbours& pair, Release release, std::string& not
       if (rows.release != later) continue;
       const auto unchanged = nDMConexao.Conexao().Query(
           Format("select %s as ROW_KEY from %s where %s order by 1", rows.key, rows.table, rows.condition));
-      if (unchanged.IsEmpty()) continue;
+      if (unchanged.IsEmpty()) {
+        if (release == pair.later &&
+            !nDMConexao.Conexao().Query(Format("select 1 as FOUND from %s where %s", rows.table, rows.left)).IsEmpty())
+          return release;
+        continue;
+      }
       if (release == pair.earlier) return release;
       // Taken at the later one, these rows would never be changed.
       throw Exception(

@@ -326,11 +326,12 @@ TEST_P(CustomerObjects, ADatabaseAtTheEarlierOfTwoNeighboursIsNotTakenForTheLate
   EXPECT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
 }
 
-// A pay item of structure 04.02.99.01 whose incidence 22.10.1 set is no sign that 22.10.1 has not run.
+// A pay item of structure 04.02.99.01 at incidence 9 already is no sign that 22.10.1 has not run, and 22.10.1 leaves it
+// as it is.
 TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndSaidSo) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.10.0 --without-tables");
-  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01' where CODIGOEVENTO = 1");
+  execute("update EVENTO set CODIGOESTRUT = '04.02.99.01', INCIDESOCIALIRRF = 9 where CODIGOEVENTO = 1");
   succeeds("upgrade", "--to 22.10.1 --without-tables");
   ASSERT_EQ(query("select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 1"), "9");
   const std::string events = query("select count(*) from EVENTOHISTORICO");
