@@ -375,7 +375,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsNotFittingTheNarrowin
   const int others = found.count - static_cast<int>(found.named.size());
   RowsRefused refused;
   refused.what = Format("this release makes %s.%s %s, and %d %s that do not fit it: %s%s", table, column.name,
-                        dialect_.typeName(type), found.count, found.byKey ? "rows hold values" : "values are there",
+                        dialect_.typeName(type), found.count, found.byKey ? "row(s) hold values" : "value(s) are there",
                         Join(found.named, ", "), others > 0 ? Format(", and %d more", others) : "");
   if (isText(type) && isText(dialect_.heldType(column.type)) && type.size > 0) {
     // Cutting loses the end of each text: the statement is given, and whether to run it is the customer's choice.
