@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
@@ -37,6 +38,7 @@ struct Row {
   TDate original;
   /// The end that the application gave the row, where it is one of the application's own.
   std::optional<TDate> applications;
+  bool customers = false;  ///< Under a code of the customer's own.
 };
 
 /// "9001", or "(15045, 1)": a row's key as notices give it.
@@ -57,6 +59,18 @@ std::map<std::string, TDate> applicationsRows(const RegistrosDatados& rows, cons
     for (const Registro& each : ExecutarSQL(select)) own.emplace(keyOf(each, columns), application.end);
   }
   return own;
+}
+
+/// The keys of the rows meant that are under codes of the customer's own.
+std::set<std::string> customersRows(const RegistrosDatados& rows, const FimDeRegistros& end,
+                                    const std::vector<std::string>& columns) {
+  std::set<std::string> theirs;
+  if (end.customers.empty()) return theirs;
+  std::string select = Format("select %s from %s where ", Join(columns, ", "), rows.table);
+  if (!rows.condition.empty()) select += Format("(%s) and ", rows.condition);
+  select += Format("(%s)", end.customers);
+  for (const Registro& each : ExecutarSQL(select)) theirs.insert(keyOf(each, columns));
+  return theirs;
 }
 
 /// "(CODIGOOPERACAOFIS, SEQ: (15045, 1), (15045, 2))", with the count of the others beyond the first few.
@@ -90,6 +104,7 @@ struct Pending {
   TDate original;
   TDate end;
   Fate fate;
+  bool customers;
 };
 
 std::vector<Pending>& pending() {
@@ -101,7 +116,7 @@ void keep(const RegistrosDatados& rows, const Row& row, TDate end, Fate fate) {
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
   pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
-                       row.original, end, fate});
+                       row.original, end, fate, row.customers});
 }
 
 }  // namespace
@@ -112,7 +127,12 @@ void tellPending() {
   const std::vector<Pending> rows = std::move(pending());
   pending().clear();
   // One notice for the rows of a table that met the same fate, in the order that the release dated them.
-  std::vector<std::pair<const Pending*, std::vector<std::string>>> notices;
+  struct Notice {
+    const Pending* first;
+    std::vector<std::string> customers;  ///< The rows under codes of the customer's own, named first.
+    std::vector<std::string> others;
+  };
+  std::vector<Notice> notices;
   for (const Pending& row : rows) {
     const auto now =
         ExecutarSQL(Format("select %s as DBMIG_FIM from %s where %s", row.endColumn, row.table, row.condition));
@@ -129,18 +149,20 @@ void tellPending() {
         if (current != row.original) continue;
         break;
     }
-    const auto same = [&](const auto& notice) {
+    const auto same = [&](const Notice& notice) {
       return notice.first->table == row.table && notice.first->fate == row.fate && notice.first->end == row.end;
     };
     auto notice = std::ranges::find_if(notices, same);
     if (notice == notices.end()) {
-      notices.emplace_back(&row, std::vector<std::string>{});
+      notices.push_back({&row, {}, {}});
       notice = std::prev(notices.end());
     }
     // Each row is named with the end it had, also one that the release ended: the customer may have given it.
-    notice->second.push_back(Format("%s %s", row.key, endText(row.original)));
+    (row.customers ? notice->customers : notice->others).push_back(Format("%s %s", row.key, endText(row.original)));
   }
-  for (const auto& [first, keys] : notices) {
+  for (const auto& [first, customers, others] : notices) {
+    std::vector<std::string> keys = customers;
+    keys.insert(keys.end(), others.begin(), others.end());
     std::vector<std::string> some(keys.begin(),
                                   keys.begin() + static_cast<std::ptrdiff_t>(std::min(keys.size(), named)));
     std::string which = Format("%s: %s", first->keyColumns, Join(some, ", "));
@@ -154,6 +176,12 @@ void tellPending() {
       what = "tinha(m) data final e ficou(aram) sem ela, válido(s) de novo";
     } else {
       what = Format("tinha(m) data final anterior e foi(ram) prorrogado(s) até %s", DateToStr(first->end));
+    }
+    if (!customers.empty() && !others.empty()) {
+      what +=
+          Format(", %d deles de código(s) do próprio cliente, nomeado(s) primeiro", static_cast<int>(customers.size()));
+    } else if (!customers.empty()) {
+      what += ", todos de código(s) do próprio cliente";
     }
     Avisar(Format("%s: %d registro(s) %s (%s).", first->table, static_cast<int>(keys.size()), what, which));
   }
@@ -176,6 +204,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
 
   const std::map<std::string, TDate> applications =
       end.tellEnded ? applicationsRows(rows, end, columns) : std::map<std::string, TDate>{};
+  const std::set<std::string> customers = end.tellEnded ? customersRows(rows, end, columns) : std::set<std::string>{};
   std::vector<Row> found;
   for (const Registro& each : ExecutarSQL(select)) {
     Row row;
@@ -184,6 +213,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       conditions.push_back(Format("%s = %s", column, ValorParaSQL(each[column])));
     row.key = keyOf(each, columns);
     if (const auto own = applications.find(row.key); own != applications.end()) row.applications = own->second;
+    row.customers = customers.contains(row.key);
     row.condition = Join(conditions, " and ");
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
     if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();

@@ -5,6 +5,7 @@
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "data/statement.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -315,12 +316,15 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
   return type;
 }
 
-void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
-  if (alwaysFits(dialect_.heldType(column.type), type)) return;
-  // A few are named, each by its row's key, so that it can be found; the value itself may be pages long, longer than
-  // a literal that the server takes, so the key is read with it rather than looked up by it.
+SchemaEditor::ValuesNotFitting SchemaEditor::valuesNotFitting(
+    const Name& table, const Column& column, TipoCampo type, std::size_t named,
+    const std::function<std::string(const std::string&)>& shown) const {
+  ValuesNotFitting found;
+  if (alwaysFits(dialect_.heldType(column.type), type)) return found;
+  // The value itself may be pages long, longer than a literal that the server takes, so the key is read with it.
   const auto key = catalog_.primaryKey(table);
   const Names keyFields = key ? key->fields : Names{};
+  found.byKey = key.has_value();
   const bool large = column.type == Blob || column.type == Clob;
   Names reachedKey;
   for (const Name& field : keyFields) reachedKey.push_back(dialect_.reachable(connection_, table, field));
@@ -330,13 +334,10 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
       key ? Format("select %s, %s from %s where %s is not null order by %s", Join(reachedKey, ", "), reached, from,
                    reached, Join(reachedKey, ", "))
           : Format("select %0:s%1:s from %2:s where %1:s is not null", large ? "" : "distinct ", reached, from);
-  constexpr std::size_t named = 3;
-  std::vector<std::string> told;
-  int refused = 0;
   for (const Registro& row : drops::asked(connection_, values)) {
     const Variant& value = row.Fields()[keyFields.size()];
     if (fits(value, type)) continue;
-    if (++refused > static_cast<int>(named)) continue;
+    if (++found.count > static_cast<int>(named)) continue;
     std::string where;
     if (key) {
       std::vector<std::string> parts;
@@ -344,18 +345,49 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
         parts.push_back(Format("%s = %s", keyFields[i], row.Fields()[i]));
       where = Format(" in the row %s", Join(parts, ", "));
     }
-    const std::string text = value.AsString();
-    constexpr int shown = 60;
-    const std::string cut = CharLength(text) > shown ? Format("%s... (%d characters)", LeftChars(text, shown),
-                                                              static_cast<int>(CharLength(text)))
-                                                     : text;
-    told.push_back(Format("\"%s\"%s", cut, where));
+    found.named.push_back(Format("\"%s\"%s", shown(value.AsString()), where));
   }
-  if (refused == 0) return;
-  const int others = refused - static_cast<int>(told.size());
-  throw Exception(
-      Format("%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type), Join(told, ", "),
-             others > 0 ? Format(", and %d other %s that do not fit", others, key ? "rows" : "values") : ""));
+  return found;
+}
+
+void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoCampo type) const {
+  // A few are named, each by its row's key, so that it can be found.
+  const ValuesNotFitting found = valuesNotFitting(table, column, type, 3, [](const std::string& text) {
+    constexpr int shown = 60;
+    return CharLength(text) > shown
+               ? Format("%s... (%d characters)", LeftChars(text, shown), static_cast<int>(CharLength(text)))
+               : text;
+  });
+  if (found.count == 0) return;
+  const int others = found.count - static_cast<int>(found.named.size());
+  throw Exception(Format(
+      "%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type), Join(found.named, ", "),
+      others > 0 ? Format(", and %d other %s that do not fit", others, found.byKey ? "rows" : "values") : ""));
+}
+
+std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsNotFittingTheNarrowing(const Name& table,
+                                                                                  const Column& column,
+                                                                                  TipoCampo type) const {
+  constexpr std::size_t named = 10;
+  const ValuesNotFitting found =
+      valuesNotFitting(table, column, type, named, [](const std::string& text) { return Cortado(text); });
+  if (found.count == 0) return std::nullopt;
+  const int others = found.count - static_cast<int>(found.named.size());
+  RowsRefused refused;
+  refused.what = Format("this release makes %s.%s %s, and %d %s that do not fit it: %s%s", table, column.name,
+                        dialect_.typeName(type), found.count, found.byKey ? "row(s) hold values" : "value(s) are there",
+                        Join(found.named, ", "), others > 0 ? Format(", and %d more", others) : "");
+  if (isText(type) && isText(dialect_.heldType(column.type)) && type.size > 0) {
+    // Cutting loses the end of each text: the statement is given, and whether to run it is the customer's choice.
+    const std::string field = dialect_.reachable(connection_, table, column.name);
+    refused.todo = Format(
+        "Shorten them to %d characters or keep them elsewhere; if their ends may go, this cuts each to what fits: "
+        "update %s set %s = substring(%s from 1 for %d) where char_length(%s) > %d",
+        type.size, dialect_.reachable(connection_, table), field, field, type.size, field, type.size);
+  } else {
+    refused.todo = "Give those rows values that fit";
+  }
+  return refused;
 }
 
 std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Name& table, const Column& column,

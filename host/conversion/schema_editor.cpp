@@ -891,9 +891,26 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
     return std::set<Name>(one.begin(), one.end()) == std::set<Name>(other.begin(), other.end());
   };
   const auto reached = reachedOnTheReleasesBehalf();
+  const auto changed = drops::rowsChangedByRunning();
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     // A table that the release makes, or drops and makes anew, holds no rows of the customer's by then.
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    // A column that the release narrows meets the values there now, where nothing of the release writes it or deletes
+    // rows of the table first, and no code of the customer's writes it as the release does; else its step asks.
+    const auto change = changed.find(table);
+    const bool deletes = change != changed.end() && change->second.find_first_of("*wa") != std::string::npos;
+    if (!parts.retyped.empty() && !deletes && !reached(table)) {
+      const std::set<Name> updated = drops::updatedByRunning(table);
+      const auto columns = catalog_.columns(table);
+      for (const auto& [field, type] : parts.retyped) {
+        if (updated.contains("*") || updated.contains(UpperCase(field)) || parts.added.contains(field) ||
+            parts.renamed.contains(field))
+          continue;
+        const auto old = findNamed(columns, field);
+        if (!old) continue;
+        if (const auto target = retypeTarget(table, *old, type)) add(rowsNotFittingTheNarrowing(table, *old, *target));
+      }
+    }
     // Rows that the customer's code or keys change as the release writes are asked at the step, where the change meets
     // them, and its check says what the release did by then.
     if ((!parts.keysMade.empty() || !parts.notNullMade.empty() || !parts.fillsAsked.empty()) && reached(table))

@@ -216,6 +216,18 @@ class SchemaEditor {
   static std::optional<TipoCampo> applicationsTypeBeforeRetype(const Name& table, const Name& column);
   static std::optional<TipoCampo> widerDecimal(const std::optional<TipoCampo>& original, TipoCampo now, TipoCampo type);
   void checkValuesFit(const Name& table, const Column& column, TipoCampo type) const;
+  /// The values of the column that `type` would not hold, the first `named` of them each shown by `shown` with its
+  /// row's key (" in the row K = 1"), read with the key rather than looked up by the value; and how many there are.
+  struct ValuesNotFitting {
+    int count = 0;
+    std::vector<std::string> named;
+    bool byKey = false;
+  };
+  ValuesNotFitting valuesNotFitting(const Name& table, const Column& column, TipoCampo type, std::size_t named,
+                                    const std::function<std::string(const std::string&)>& shown) const;
+  /// Before the release: the rows whose values of a column that it narrows, and that nothing of it writes first, would
+  /// not fit, each named by its key with the value cut, and the statement that cuts them left to the customer.
+  std::optional<RowsRefused> rowsNotFittingTheNarrowing(const Name& table, const Column& column, TipoCampo type) const;
   /// An index that could not be made again at a new width, the statement that drops it, and what else would let it be
   /// made.
   struct Misfit {

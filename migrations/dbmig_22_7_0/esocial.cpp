@@ -1,6 +1,7 @@
 #include "frame/leiaute_esocial.h"
 #include "host/new_codes.h"
 #include "host/notices.h"
+#include "host/published_tables.h"
 #include "passos.h"
 
 void CriarCampoPROCESSOUTRANSDCTFWEB(TnDMConvBase& dm) {
@@ -42,7 +43,10 @@ void InserirMotivoDesligamento43(TnDMConvBase& dm) {
 void AtualizarDataFinalTREINAMENTO(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Atualizando Registro na Tabela TREINAMENTO...");
-  // Every training but two ends, the customer's own codes too: the notice names them where they are few.
+  // Every training but two ends, the customer's own codes too: the notice names those first. A code that table 28
+  // of the eSocial lacks is the customer's; without the table none is known to be.
+  std::vector<std::string> publicados;
+  for (const LinhaPublicada& linha : LinhasSeHouver(TabelaPublicada::Treinamentos)) publicados.push_back(linha.code);
   EmTransacao(dm, [&] {
     DatarRegistros(dm,
                    {.table = "TREINAMENTO",
@@ -50,7 +54,10 @@ void AtualizarDataFinalTREINAMENTO(TnDMConvBase& dm) {
                     .start = "DATAINICIAL",
                     .end = "DATAFINAL",
                     .condition = "CODIGOTREINAMENTO NOT IN (1006, 1207)"},
-                   {.end = 2022y / 7 / 19, .tellEnded = true});
+                   {.end = 2022y / 7 / 19,
+                    .tellEnded = true,
+                    .customers = publicados.empty() ? std::string()
+                                                    : Format("CODIGOTREINAMENTO NOT IN (%s)", Join(publicados, ", "))});
   });
 }
 

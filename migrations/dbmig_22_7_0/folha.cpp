@@ -62,6 +62,26 @@ void AvisarSupervisoresSemContrato(std::string_view tabela) {
              tabela, semContrato.Quantidade(), semContrato.Texto()));
 }
 
+// Where no key says what the codes are, what they are taken for is a guess from the codes themselves, and each row so
+// taken is named with the code that it held: every code a contract of the company reads as converted and is kept, any
+// other makes them all persons.
+void AvisarSupervisoresIncertos(std::string_view tabela, const std::string& semContrato) {
+  const bool pessoas = nDMSQLDataSet.PegarTemRegistro(std::string(tabela), "CODIGOFUNCCONTR", semContrato);
+  const Nomeados estagios =
+      NomearLinhas(Format("SELECT CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO FROM %s WHERE NOT "
+                          "CODIGOSUPERVISORESTAGIO IS NULL ORDER BY CODIGOEMPRESA, CODIGOFUNCCONTR",
+                          tabela));
+  if (estagios.Vazio()) return;
+  Avisar(Format(
+      "%s.CODIGOSUPERVISORESTAGIO: nenhuma chave do banco diz se o supervisor do estágio está como pessoa ou como "
+      "contrato, e %s: o de %d estágio(s) foi %s (CODIGOEMPRESA, CODIGOFUNCCONTR, e o código que havia em "
+      "CODIGOSUPERVISORESTAGIO: %s). Confira o supervisor desses estágios.",
+      tabela, pessoas ? "há código que não é contrato da empresa" : "todos os códigos são contratos da empresa",
+      estagios.Quantidade(),
+      pessoas ? "lido como pessoa e passa ao último contrato dela na empresa" : "mantido, lido como contrato",
+      estagios.Texto()));
+}
+
 // Turns the supervisor's person code into the person's latest contract in the company, or null when there is none:
 // those are named with the person that they held. Where a run was cut off midway, nothing tells the two kinds of code
 // apart: a table whose codes are all contracts is then taken as converted.
@@ -71,6 +91,7 @@ void ConverterSupervisores(TnDMConvBase& dm, std::string_view tabela, Supervisor
       "NOT CODIGOSUPERVISORESTAGIO IS NULL AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATO FC2 "
       "WHERE FC2.CODIGOEMPRESA = %0:s.CODIGOEMPRESA AND FC2.CODIGOFUNCCONTR = %0:s.CODIGOSUPERVISORESTAGIO)",
       tabela);
+  if (supervisores == Supervisores::Incertos) AvisarSupervisoresIncertos(tabela, semContrato);
   if (supervisores == Supervisores::Incertos &&
       !nDMSQLDataSet.PegarTemRegistro(tabela, "CODIGOFUNCCONTR", semContrato)) {
     return;

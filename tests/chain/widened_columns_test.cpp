@@ -72,10 +72,7 @@ struct Known {
 using enum Outcome;
 
 // Faults not yet mended: each stands in for its finding, and fails once the release no longer does it, so that it goes.
-const std::vector<Known> unmendedWidths{
-    {"21.5.1", "AMBIENTETRAB", "DESCRAMBIENTETRAB", StopMidway, std::nullopt,
-     "the long descriptions are asked after the keys of the table went"},
-};
+const std::vector<Known> unmendedWidths{};
 
 /// A column that the customer widened, and the value of the customer's copy of a row that needs the width.
 struct Widened {

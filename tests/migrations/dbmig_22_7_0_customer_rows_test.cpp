@@ -1,3 +1,4 @@
+#include "support/published_tables.h"
 #include "support/release_test.h"
 
 namespace tests {
@@ -62,6 +63,32 @@ TEST_P(CustomerRows_22_7_0, AnEndIsNeverBeforeTheStartAndEachEndThatChangesIsTol
   EXPECT_EQ(row("select DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37"), "2021-06-30");
 }
 
+// Table 28 of the eSocial says which trainings are the application's; the customer's own, ended with them, are named
+// first in the notice, also where the application's are many and come first by code, and counted apart.
+TEST_P(CustomerRows_22_7_0, TheCustomersOwnTrainingsThatTheReleaseEndsAreNamedFirst) {
+  std::string published = "code\tdescription\n";
+  std::vector<std::vector<Variant>> trainings;
+  for (int code = 5001; code <= 5015; ++code) trainings.push_back({code, "Da aplicação", 2021y / 1 / 1, Null});
+  insert("TREINAMENTO", "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL, DATAFINAL", trainings);
+  for (const std::string& code : rows("select CODIGOTREINAMENTO from TREINAMENTO order by 1"))
+    published += code + "\tTreinamento\n";
+  trainings.clear();
+  for (int code = 9501; code <= 9512; ++code) trainings.push_back({code, "Do cliente", 2020y / 1 / 1, Null});
+  insert("TREINAMENTO", "CODIGOTREINAMENTO, DESCRICAOTREINAMENTO, DATAINICIAL, DATAFINAL", trainings);
+  const PublishedTables tables({{TabelaPublicada::Treinamentos, published}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select distinct DATAFINAL from TREINAMENTO where CODIGOTREINAMENTO > 9500"), Rows{"2022-07-19"});
+  const auto ended = std::ranges::find_if(notices, [](const std::string& notice) {
+    return notice.find("encerrado(s) em 19/07/2022") != std::string::npos;
+  });
+  ASSERT_NE(ended, notices.end()) << testing::PrintToString(notices);
+  EXPECT_THAT(*ended, AllOf(HasSubstr("12 deles de código(s) do próprio cliente"),
+                            HasSubstr("CODIGOTREINAMENTO: 9501 sem data final, 9502 sem data final"),
+                            HasSubstr("9510 sem data final e mais"), Not(HasSubstr("5001"))));
+}
+
 // The order that a user gave the pay items goes back to the application's, and the user's name with it, by design:
 // the notice says which order was set and by whom.
 TEST_P(CustomerRows_22_7_0, ThePayItemOrderThatAUserSetIsToldWhenItIsReset) {
@@ -99,6 +126,30 @@ TEST_P(CustomerRows_22_7_0, SupervisorsAreReadAsPersonsEvenWhereTheirCodesAreCon
                                       HasSubstr("(1, 811, 801)"))));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("DADOSNAOOBRIGATORIOSADMISSAO.CODIGOSUPERVISORESTAGIO"),
                                       HasSubstr("(1, 812, 801)"))));
+}
+
+// Where no key says whether the supervisors are persons or contracts (the customer dropped it, or a run was cut off),
+// the codes decide, and every row so taken is named with the code that it held: a code that is no contract makes the
+// table's codes persons, and a table whose codes are all contracts keeps them.
+TEST_P(CustomerRows_22_7_0, SupervisorsTakenWithoutAKeyThatSaysWhatTheyAreAreNamed) {
+  insert("FUNCPESSOA", "CODIGOFUNCPESSOA", {{801}, {802}, {803}});
+  insert("FUNCCONTRATO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOFUNCPESSOA, CODIGOSUPERVISORESTAGIO",
+         {{1, 801, 802, Null}, {1, 802, 803, Null}, {1, 811, 1, 803}});
+  insert("DADOSNAOOBRIGATORIOSADMISSAO", "CODIGOEMPRESA, CODIGOFUNCCONTR, CODIGOSUPERVISORESTAGIO", {{1, 811, 801}});
+  execute("alter table FUNCCONTRATO drop constraint FKFUNCCONTRATOSUPESTAGIO");
+
+  upgrade();
+
+  EXPECT_EQ(row("select CODIGOSUPERVISORESTAGIO from FUNCCONTRATO where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 811"),
+            "802");
+  EXPECT_EQ(row("select CODIGOSUPERVISORESTAGIO from DADOSNAOOBRIGATORIOSADMISSAO "
+                "where CODIGOEMPRESA = 1 and CODIGOFUNCCONTR = 811"),
+            "801");
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATO.CODIGOSUPERVISORESTAGIO: nenhuma chave"),
+                                      HasSubstr("lido como pessoa"), HasSubstr("(1, 811, 803)"))));
+  EXPECT_THAT(notices,
+              Contains(AllOf(HasSubstr("DADOSNAOOBRIGATORIOSADMISSAO.CODIGOSUPERVISORESTAGIO: nenhuma chave"),
+                             HasSubstr("1 estágio(s) foi mantido, lido como contrato"), HasSubstr("(1, 811, 801)"))));
 }
 
 // A leave reason of the customer's under a code that the release gives an official reason is kept, and named with its

@@ -162,6 +162,33 @@ TEST_P(MoreCustomerObjects, ANotNullFilledFromColumnsThatWereThereIsAskedBeforeT
   EXPECT_EQ(query("select ULTIMODIATRAB from FUNCCATSST where NUMEROACIDENTE = 901"), "2021-04-09");
 }
 
+// 21.5.1 narrows AMBIENTETRAB.DESCRAMBIENTETRAB to 200 characters, after it has dropped keys of the table, and writes
+// no description first: a longer one stops the release before its first change, named by its row's key and cut, with
+// the statement that would cut it left to the customer.
+TEST_P(MoreCustomerObjects, AValueThatANarrowingWouldNotHoldIsAskedBeforeTheRelease) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.5.0 --without-tables");
+  execute(
+      Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, '%s')",
+             std::string(201, 'x')));
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.5.1 --without-tables");
+
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("AMBIENTETRAB.DESCRAMBIENTETRAB"),
+                                     HasSubstr("...\" in the row CODIGOEMPRESA = 1, CODIGOAMBIENTETRAB = 901"),
+                                     HasSubstr("substring(DESCRAMBIENTETRAB from 1 for 200)"),
+                                     HasSubstr("Nothing was changed")))
+      << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr(std::string(60, 'x'))));
+  EXPECT_EQ(difference(before, contents()), "");
+  execute(
+      "update AMBIENTETRAB set DESCRAMBIENTETRAB = substring(DESCRAMBIENTETRAB from 1 for 200) "
+      "where char_length(DESCRAMBIENTETRAB) > 200");
+  succeeds("upgrade", "--to 21.5.1 --without-tables");
+  EXPECT_EQ(query("select char_length(DESCRAMBIENTETRAB) from AMBIENTETRAB where CODIGOAMBIENTETRAB = 901"), "200");
+}
+
 // 21.12.1 fills a column that it adds to JOBCONFIGSERVICO, then makes a foreign key of SINDDISSIDIOEMPRESA to EMPRESA.
 // A trigger of the customer's on JOBCONFIGSERVICO clears the agreements of companies that are gone: the row without a
 // parent that the key would refuse is gone by the key's step, and does not stop the release before it begins.

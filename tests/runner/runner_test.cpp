@@ -374,11 +374,12 @@ TEST_P(Runner, NoticesAreRepeatedWithTheirReleaseAndThoseOfAFailedReleaseApart) 
 TEST_P(Runner, TheNoticesOfAFailedReleaseAreShownByTheRunThatFinishesIt) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
-  // Longer than the 200 characters that 21.5.1 narrows the description to, after it has dropped a table and a column.
-  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = '" + std::string(300, 'x') + "' where CODIGOAMBIENTETRAB = 1");
+  // An accounting table's code so high that the codes 21.5.1 adds after it would pass the largest: its step stops the
+  // release once the occupational-safety steps, which drop a table and tell of it, are done.
+  execute("insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)");
   const std::string failure = fails("upgrade", "--to 21.5.1 --without-tables");
-  ASSERT_THAT(failure, HasSubstr("21.5.1: AMBIENTETRABFATORRISCO:"));
-  execute("update AMBIENTETRAB set DESCRAMBIENTETRAB = 'Galpão' where CODIGOAMBIENTETRAB = 1");
+  ASSERT_THAT(failure, AllOf(HasSubstr("21.5.1: AMBIENTETRABFATORRISCO:"), HasSubstr("32765")));
+  execute("delete from TABELACONTABIL where CODIGOTABCTB = 32765");
 
   const std::string success = succeeds("upgrade", "--to 21.5.1 --without-tables");
   EXPECT_THAT(success,

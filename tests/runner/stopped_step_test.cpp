@@ -19,9 +19,22 @@ TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   // The work environments' step stops after its first messages; the accounting tables' step, later, before its own.
+  // A description too long for the width that the release narrows it to is asked at the step where code of the
+  // customer's may write the table as the release writes another: a trigger on the councils, which the release fills.
   execute(
       Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, '%s')",
              std::string(201, 'x')));
+  const std::string touch = "update AMBIENTETRAB set NOMEAMBIENTETRAB = NOMEAMBIENTETRAB where CODIGOEMPRESA = -1";
+  if (onFirebird()) {
+    execute(Format("create trigger CLI_CONSELHO for CONSELHOPROFIS after update as begin %s; end", touch));
+  } else {
+    execute(
+        Format("create function CLI_CONSELHO_F() returns trigger language plpgsql as $$ begin %s; return new; "
+               "end $$",
+               touch));
+    execute(
+        "create trigger CLI_CONSELHO after update on CONSELHOPROFIS for each row execute function CLI_CONSELHO_F()");
+  }
   execute("insert into TABELACONTABIL (CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST) values (32765, 0, 5)");
 
   const std::string own = fails("upgrade", "--to 21.5.1 --without-tables");

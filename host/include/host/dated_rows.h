@@ -51,6 +51,10 @@ struct FimDeRegistros {
   /// With `tellEnded`, the application's own rows: one that still holds the end that the application gave it is the
   /// release's to end, and is not told. Every other row that gets the new end is.
   std::vector<RegistrosDaAplicacao> application = {};
+  /// With `tellEnded`, the rows under codes of the customer's own, as the condition of a where clause; empty where
+  /// they are not known. A notice names them before the others, and counts them apart, so that none stands hidden
+  /// among the application's.
+  std::string customers = {};
 };
 
 /// Gives the rows their new end. A row never ends before it starts: one that starts after the new end is left as it
