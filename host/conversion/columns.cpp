@@ -316,6 +316,19 @@ std::optional<TipoCampo> SchemaEditor::retypeTarget(const Name& table, const Col
   return type;
 }
 
+namespace {
+
+/// What keeps a number from an exact decimal: its whole digits or its places.
+std::string tooManyDigits(TipoCampo type) {
+  if (type.type != TFieldType::Numeric) return {};
+  return Format(
+      " (a value with more than %d whole digits or %d decimal places: round it to %d places, or keep it "
+      "elsewhere)",
+      type.size - type.scale, type.scale, type.scale);
+}
+
+}  // namespace
+
 SchemaEditor::ValuesNotFitting SchemaEditor::valuesNotFitting(
     const Name& table, const Column& column, TipoCampo type, std::size_t named,
     const std::function<std::string(const std::string&)>& shown) const {
@@ -361,8 +374,9 @@ void SchemaEditor::checkValuesFit(const Name& table, const Column& column, TipoC
   if (found.count == 0) return;
   const int others = found.count - static_cast<int>(found.named.size());
   throw Exception(Format(
-      "%s.%s cannot become %s: it holds %s%s", table, column.name, dialect_.typeName(type), Join(found.named, ", "),
-      others > 0 ? Format(", and %d other %s that do not fit", others, found.byKey ? "rows" : "values") : ""));
+      "%s.%s cannot become %s: it holds %s%s%s", table, column.name, dialect_.typeName(type), Join(found.named, ", "),
+      others > 0 ? Format(", and %d other %s that do not fit", others, found.byKey ? "rows" : "values") : "",
+      tooManyDigits(type)));
 }
 
 std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsNotFittingTheNarrowing(const Name& table,
@@ -385,7 +399,7 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsNotFittingTheNarrowin
         "update %s set %s = substring(%s from 1 for %d) where char_length(%s) > %d",
         type.size, dialect_.reachable(connection_, table), field, field, type.size, field, type.size);
   } else {
-    refused.todo = "Give those rows values that fit";
+    refused.todo = Format("Give those rows values that fit%s", tooManyDigits(type));
   }
   return refused;
 }

@@ -189,6 +189,31 @@ TEST_P(MoreCustomerObjects, AValueThatANarrowingWouldNotHoldIsAskedBeforeTheRele
   EXPECT_EQ(query("select char_length(DESCRAMBIENTETRAB) from AMBIENTETRAB where CODIGOAMBIENTETRAB = 901"), "200");
 }
 
+// 21.7.0 makes TOTALEFDCREDDET.QUANTBC, a double, an exact decimal of three places: a quantity with more places stops
+// it saying why, and a sum that only floating point makes inexact fits.
+TEST_P(MoreCustomerObjects, ANumberWithMorePlacesThanTheReleaseGivesItStopsTheReleaseSayingSo) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  execute(
+      "insert into TOTALEFDCREDDET (CODIGOEMPRESA, COMPETENCIA, SEQ, QUANTBC) values (1, date '2021-05-01', 901, "
+      "1234.56789)");
+  execute(
+      "insert into TOTALEFDCREDDET (CODIGOEMPRESA, COMPETENCIA, SEQ, QUANTBC) values (1, date '2021-05-01', 902, "
+      "0.1e0 + 0.2e0)");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("TOTALEFDCREDDET.QUANTBC"), HasSubstr("SEQ = 901"),
+                                     HasSubstr("3 decimal places: round it to 3 places")))
+      << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("SEQ = 902"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+  execute("update TOTALEFDCREDDET set QUANTBC = 1234.568 where SEQ = 901");
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(query("select QUANTBC from TOTALEFDCREDDET where SEQ = 902"), "0.300");
+}
+
 // 21.12.1 fills a column that it adds to JOBCONFIGSERVICO, then makes a foreign key of SINDDISSIDIOEMPRESA to EMPRESA.
 // A trigger of the customer's on JOBCONFIGSERVICO clears the agreements of companies that are gone: the row without a
 // parent that the key would refuse is gone by the key's step, and does not stop the release before it begins.
