@@ -8,9 +8,8 @@
 #include <regex>
 #include <set>
 
-#include "conversion/drops.h"
+#include "chain/upgraded_release.h"
 #include "conversion/journal.h"
-#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/esocial.h"
@@ -18,8 +17,6 @@
 #include "host/query.h"
 #include "host/reinf.h"
 #include "platform/notices.h"
-#include "runner/preflight.h"
-#include "runner/release_record.h"
 #include "servers/server.h"
 #include "support/chain.h"
 #include "support/database_test.h"
@@ -1303,16 +1300,6 @@ bool isKeptIn(const Destination& destination, const Found& found,
   return false;
 }
 
-/// Whether a text names the table as a word of its own, not as a part of another name.
-bool namesTable(std::string_view text, std::string_view table) {
-  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  for (std::size_t at = text.find(table); at != std::string_view::npos; at = text.find(table, at + 1)) {
-    const std::size_t end = at + table.size();
-    if ((at == 0 || !isName(text[at - 1])) && (end >= text.size() || !isName(text[end]))) return true;
-  }
-  return false;
-}
-
 /// The table that a refusal opens with ("FERIASEVDCTO: ...") and the rows that it names by their key, "(COLUMN, ...:
 /// (value, ...), ...)", each as a condition.
 std::optional<std::pair<Name, std::vector<std::string>>> rowsNamedBy(const std::string& text) {
@@ -1406,30 +1393,6 @@ void giveInTurn(const Name& table, const Name& column, const std::vector<std::st
                                static_cast<int>(values.size()), static_cast<int>(i)));
     }
     return;
-  }
-}
-
-/// While it lives, the model of what the application has on its tables is read, as an upgrade reads it: the checks
-/// before a release and at its steps tell the customer's from it.
-struct ModelRead {
-  ModelRead() { host::drops::load(programFolder() / "dbmig-drops.tsv"); }
-  ~ModelRead() { host::drops::unload(); }
-  ModelRead(const ModelRead&) = delete;
-  ModelRead& operator=(const ModelRead&) = delete;
-};
-
-/// Runs a release as an upgrade does: the checks before its first change, then the plug-in, whose steps check what
-/// they are about to write. `firstRun` is false where the release was begun and stopped before. A database error gets
-/// the release and the statement added to its text, as `convert` gives it.
-void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun) {
-  const std::string release = host::releaseText(plugin.release());
-  const host::RunningRelease running(release);
-  host::stopBeforeTheRelease(host::stopsBeforeTheRelease(firstRun),
-                             [&] { host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
-  try {
-    plugin.convert(dm);
-  } catch (const EDatabaseError& error) {
-    throw EDatabaseError(Format("%s: %s\n%s", release, error.what(), error.Sql()), error.Sql(), error.Kind());
   }
 }
 
@@ -2010,10 +1973,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
     const std::string release = host::releaseText(plugin.release());
     {
       const host::Catalog catalog(nDMConexao.Conexao());
-      host::Names fresh;
-      for (const Name& table : catalog.all(host::ObjectKind::Table)) {
-        if (!isOurs(table) && planted.insert(table).second) fresh.push_back(table);
-      }
+      const host::Names fresh = tablesNotMet(catalog, planted);
       std::map<Name, TableRows> shipped;
       for (const Name& table : fresh) shipped[table] = read(table);
       giveEachEmptyTableARow(fresh);
@@ -2098,7 +2058,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // of the statement go, and the release runs again, so that one stop hides nothing after it.
         const std::string text = Format("%s %s", error.what(), error.Sql());
         const auto known = std::ranges::find_if(unmendedStops, [&](const RawStop& stop) {
-          return stop.release == release && namesTable(text, stop.table) &&
+          return stop.release == release && namesWord(text, stop.table) &&
                  stop.server.value_or(GetParam()) == GetParam();
         });
         if (known != unmendedStops.end()) {
@@ -2119,7 +2079,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // A select names no table whose rows it changes: then those of the customer's columns that it names.
         if (tables.empty()) {
           for (const Planted& namesake : namesakes) {
-            if (namesTable(text, namesake.table) && stoppedAt.insert({release, namesake.table}).second)
+            if (namesWord(text, namesake.table) && stoppedAt.insert({release, namesake.table}).second)
               tables.insert(namesake.table);
           }
         }
@@ -2212,7 +2172,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // lacks it. It runs again without them.
         // A refusal names the table whose rows it refuses, or their column.
         const auto named = [&](const Planted& row) {
-          if (namesTable(text, row.table)) return true;
+          if (namesWord(text, row.table)) return true;
           const auto rows = snapshot.find(row.table);
           return rows != snapshot.end() && std::ranges::any_of(rows->second.columns, [&](const Name& column) {
                    return text.find("(" + column + ")") != std::string::npos;
@@ -2224,7 +2184,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // One that the release took as its own is the release's by then, and stays.
         dropNamesakes([&](const Planted& namesake) {
           const bool meant = !takenIn.contains({namesake.table, namesake.condition}) &&
-                             namesTable(text, namesake.table) && namesTable(text, namesake.condition);
+                             namesWord(text, namesake.table) && namesWord(text, namesake.condition);
           if (meant) retold.push_back(namesake.table);
           return meant;
         });
@@ -2254,7 +2214,7 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         }
         if (gone == 0) {
           for (const auto& [table, rows] : snapshot) {
-            if (namesTable(text, table) && takeBackCustomersOwnTexts(table)) {
+            if (namesWord(text, table) && takeBackCustomersOwnTexts(table)) {
               retold.push_back(table);
               asShipped.insert(table);
               takenAway.insert(table);

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -10,21 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "chain/upgraded_release.h"
 #include "conversion/drops.h"
-#include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/statement.h"
 #include "host/field_type.h"
 #include "host/query.h"
 #include "platform/notices.h"
-#include "runner/preflight.h"
-#include "runner/release_record.h"
 #include "servers/server.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 #include "support/dump.h"
 #include "support/made_up_rows.h"
-#include "support/system.h"
 
 namespace tests {
 namespace {
@@ -93,24 +89,6 @@ struct Finding {
   std::string detail;
 };
 
-/// While it lives, the model of what the application has on its tables is read, as an upgrade reads it.
-struct ModelRead {
-  ModelRead() { host::drops::load(programFolder() / "dbmig-drops.tsv"); }
-  ~ModelRead() { host::drops::unload(); }
-  ModelRead(const ModelRead&) = delete;
-  ModelRead& operator=(const ModelRead&) = delete;
-};
-
-/// Runs a release as an upgrade does: the checks before its first change, then the plug-in, once `atConvert` is told.
-void upgradeTo(const host::Plugin& plugin, TnDMConvBase& dm, bool firstRun, const std::function<void()>& atConvert) {
-  const std::string release = host::releaseText(plugin.release());
-  const host::RunningRelease running(release);
-  host::stopBeforeTheRelease(host::stopsBeforeTheRelease(firstRun),
-                             [&] { host::SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
-  atConvert();
-  plugin.convert(dm);
-}
-
 /// Whether the statements change nothing: reads, and the bounds of transactions and savepoints.
 bool changeNothing(const std::vector<std::string>& sent) {
   static const std::set<std::string, std::less<>> bounds{"COMMIT", "ROLLBACK", "SAVEPOINT", "RELEASE", "SET"};
@@ -118,15 +96,6 @@ bool changeNothing(const std::vector<std::string>& sent) {
     const host::StatementScan scan(sql);
     return scan.reads() || bounds.contains(scan.firstWord());
   });
-}
-
-bool namesWord(std::string_view text, std::string_view word) {
-  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
-  for (std::size_t at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
-    const std::size_t end = at + word.size();
-    if ((at == 0 || !isName(text[at - 1])) && (end >= text.size() || !isName(text[end]))) return true;
-  }
-  return false;
 }
 
 /// Whether a stop or a notice is about the table or the column that the customer widened.
@@ -438,11 +407,7 @@ void WidenedColumns::walk(int columns) {
     nDMConexao.Conexao().OnStatement = nullptr;
     {
       const host::Catalog catalog(nDMConexao.Conexao());
-      host::Names fresh;
-      for (const Name& table : catalog.all(host::ObjectKind::Table)) {
-        if (!table.starts_with("DBMIG_") && planted.insert(table).second) fresh.push_back(table);
-      }
-      giveEachEmptyTableARow(fresh);
+      giveEachEmptyTableARow(tablesNotMet(catalog, planted));
       for (const Name& table : planted) widen(catalog, table, at);
     }
     host::notices::take();
@@ -456,7 +421,7 @@ void WidenedColumns::walk(int columns) {
         upgradeTo(plugin, dm, firstRun, [&] { sentAtConvert = statements.size(); });
         done = true;
       } catch (const EDatabaseError& error) {
-        const std::string text = Format("%s\n%s", error.what(), error.Sql());
+        const std::string text = error.what();
         Widened* wide = nullptr;
         for (Widened& each : widened) {
           if (each.followed && namesWord(text, each.column) && (!wide || namesWord(text, each.table))) wide = &each;

@@ -36,9 +36,9 @@ class KeptObjects : public CustomerObjectsFixture {
 ON_BOTH_SERVERS(KeptObjects);
 
 // 21.9.0 makes SOCIO.QUANTCOTAS a decimal with places, which the customer's domain of integers cannot be: the release
-// stops before its first change, naming the domain, and once the column has a type of its own it finishes with the
-// values kept. 22.2.0 widens LCTOFISSAI.COMPLHIST to 2000, narrower than the customer's domain of 2500: the column
-// keeps the domain, its check, and a value longer than the release's width.
+// stops before its first change, naming the domain, whose check and default the column would lose, and once it has a
+// type of its own it finishes with the values kept. 22.2.0 widens LCTOFISSAI.COMPLHIST to 2000, narrower than the
+// customer's domain of 2500: the column keeps the domain, its check, and a value longer than the release's width.
 TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt) {
   at("21.8.3");
   execute("create domain CLI_DCOTAS as integer default 0 check (value >= 0)");
@@ -57,7 +57,9 @@ TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt)
 
   const std::string output = fails("upgrade", "--to 21.9.0 --without-tables");
   EXPECT_EQ(release(), "21.8.3") << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("SOCIO.QUANTCOTAS OFF THE CUSTOMER'S DOMAIN CLI_DCOTAS")) << ending(output);
+  EXPECT_THAT(UpperCase(output),
+              HasSubstr("SOCIO.QUANTCOTAS OFF THE CUSTOMER'S DOMAIN CLI_DCOTAS, WITH THE DOMAIN'S CHECK AND DEFAULT"))
+      << ending(output);
   EXPECT_EQ(domainOf("SOCIO", "QUANTCOTAS"), "CLI_DCOTAS");
   runCommandsOf(output);
   succeeds("upgrade", "--to 22.2.0 --without-tables");
@@ -66,6 +68,37 @@ TEST_P(KeptObjects, AColumnOfTheCustomersDomainKeepsItOrTheReleaseStopsNamingIt)
   EXPECT_EQ(domainOf("LCTOFISSAI", "COMPLHIST"), "CLI_DTEXTO");
   EXPECT_EQ(query(Format("select count(*) from LCTOFISSAI where COMPLHIST = '%s'", longText)), entries);
   EXPECT_ANY_THROW(execute("update LCTOFISSAI set COMPLHIST = 'proibido'"));
+}
+
+// A default that a column has through the customer's domain is the domain's, which stays with it: 21.9.0 drops
+// JOBCONFIGSERVICO.EHXMLANTIGO and 22.12.0 makes FUNCPROCESSOTRABTRIB anew, and neither stops for such a default on
+// those columns, with rows. The dropped column's values are told, the new table's OBS gets the domain back, and the
+// domains still give their defaults. One that the customer gave OBS on top of its domain is the column's own, which the
+// table made anew would not have: the release stops before its first change naming it, and its statement takes it
+// away.
+TEST_P(KeptObjects, ADomainsDefaultStaysWithTheDomainAndOneOnTopOfItIsNamed) {
+  at("21.8.3");
+  execute("create domain CLI_DXML as char(1) default '0'");
+  execute("alter table JOBCONFIGSERVICO alter EHXMLANTIGO type CLI_DXML");
+  execute("update JOBCONFIGSERVICO set EHXMLANTIGO = '1'");
+  ASSERT_NE(query("select count(*) from JOBCONFIGSERVICO"), "0");
+  const std::string dropped = succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_THAT(dropped, HasSubstr("JOBCONFIGSERVICO.EHXMLANTIGO: o campo foi excluído")) << ending(dropped);
+
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("create domain CLI_DOBS as varchar(999) default 'sem observação'");
+  execute("alter table FUNCPROCESSOTRABTRIB alter OBS type CLI_DOBS");
+  execute(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
+      "'111', 1, '2022-11-10', 'pago em juízo')");
+  execute("alter table FUNCPROCESSOTRABTRIB alter OBS set default 'do escritório'");
+  stopsNamingEachThenGoesThrough("22.12.0", {"the default of its column OBS"}, Spelling::InAnyCase);
+  EXPECT_EQ(domainOf("FUNCPROCESSOTRABTRIB", "OBS"), "CLI_DOBS");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P1' and OBS = 'pago em juízo'"), "1");
+
+  execute("create table CLI_PADRAO (N integer, XML CLI_DXML, OBS CLI_DOBS)");
+  execute("insert into CLI_PADRAO (N) values (1)");
+  EXPECT_EQ(query("select XML || ', ' || OBS from CLI_PADRAO"), "0, sem observação");
 }
 
 // 21.4.0 makes JOBCONFIGURACAODETPARAM anew. The new table gets the owner that the customer gave the old one, and goes

@@ -254,27 +254,16 @@ order by i.rdb$index_name, s.rdb$field_position)",
         views, checks);
   }
 
-  // A column takes its default from its domain where it has none of its own.
+  // The default that the column holds itself, given with it or on top of its domain. A domain's own default is the
+  // domain's, which no release drops: it stays with it whatever becomes of the column, and no statement on the column
+  // takes it away. The outer join has the engine read the columns first and look up the table of each, as a walk
+  // over all tables asks it before each release.
   std::string columnDefaultsQuery(const Name& table) const override {
-    if (!table.empty()) {
-      return Format(
-          "select trim(c.rdb$relation_name) as TABLE_NAME, trim(c.rdb$field_name) as NAME from rdb$relation_fields c "
-          "join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name left join rdb$fields f on "
-          "f.rdb$field_name = c.rdb$field_source where coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null "
-          "and coalesce(c.rdb$default_source, f.rdb$default_source) is not null and c.rdb$relation_name = %s",
-          quoted(table));
-    }
-    // Of every table, which a walk over all of them asks before each release: joined for each column, the tables and
-    // domains cost the engine more than reading the columns and the domains once each, and few have a default. The
-    // outer joins fix the order in which the tables are read.
-    return "select trim(c.rdb$relation_name) as TABLE_NAME, trim(c.rdb$field_name) as NAME from rdb$relation_fields c "
-           "left join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name where c.rdb$default_source is not "
-           "null and coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null "
-           "union all select trim(c.rdb$relation_name), trim(c.rdb$field_name) from rdb$fields f "
-           "left join rdb$relation_fields c on c.rdb$field_source = f.rdb$field_name "
-           "left join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name where f.rdb$default_source is not "
-           "null and c.rdb$field_name is not null and c.rdb$default_source is null and coalesce(r.rdb$system_flag, 0) = 0 "
-           "and r.rdb$view_blr is null";
+    return Format(
+        "select trim(c.rdb$relation_name) as TABLE_NAME, trim(c.rdb$field_name) as NAME from rdb$relation_fields c "
+        "left join rdb$relations r on r.rdb$relation_name = c.rdb$relation_name where c.rdb$default_source is not null "
+        "and coalesce(r.rdb$system_flag, 0) = 0 and r.rdb$view_blr is null%s",
+        table.empty() ? std::string() : " and c.rdb$relation_name = " + quoted(table));
   }
 
   // The owner's own rights are made with the table, and those of triggers and procedures are the code's.

@@ -293,6 +293,7 @@ where k.conrelid = %0:s order by 2)",
                                 relation(table), quoted(column)));
   }
 
+  // The column's own default: a domain's is the domain's, which stays with it whatever becomes of the column.
   std::string columnDefaultsQuery(const Name& table) const override {
     return Format(
         "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME from pg_attrdef d join pg_attribute a on "
