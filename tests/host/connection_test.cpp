@@ -194,6 +194,19 @@ TEST_P(Connection, ATransactionHoldsFromItsStartWhateverComesFirst) {
     EXPECT_THROW(dm.Commit(), EDatabaseError);
   }
   dm.RollBack();
+  // A read that fails as the first of a transaction is named as itself, and spoils it as a statement would.
+  for (const bool catalog : {false, true}) {
+    SCOPED_TRACE(catalog ? "a question to the catalogue" : "a read");
+    dm.StartTransaction();
+    expectFailureOf("select ID from NENHUMA", [&] {
+      TnSQLConnection& connection = nDMConexao.Conexao();
+      catalog ? connection.QueryCatalog("select ID from NENHUMA") : connection.Query("select ID from NENHUMA");
+    });
+    if (onPostgreSQL()) {
+      EXPECT_THROW(dm.Commit(), EDatabaseError);
+    }
+    dm.RollBack();
+  }
   dm.StartTransaction();
   dm.Commit();
   EXPECT_EQ(rows("select ID from PAI order by ID"), (Rows{"1"}));

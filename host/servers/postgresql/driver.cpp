@@ -125,9 +125,7 @@ class PostgreSQLDriver final : public Driver {
     if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) return plainly();
-    TrailingRead read{
-        sql, true,
-        [&] { return PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); }};
+    TrailingRead read{sql, true, sendingOne(sql)};
     Question question;
     std::vector<const char*> values;
     if (catalog) {
@@ -149,6 +147,9 @@ class PostgreSQLDriver final : public Driver {
   }
 
   TnClientDataSet query(const std::string& sql) override {
+    if (opensTogether(sql)) {
+      return readOpening({sql, true, sendingOne(sql)});
+    }
     sendBegun();
     return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), /*rowByRow=*/true);
   }
@@ -163,6 +164,9 @@ class PostgreSQLDriver final : public Driver {
     const Question question = questionOf(sql);
     auto known = prepared_.find(question.text);
     const auto asItStands = [&] {
+      if (opensTogether(sql)) {
+        return readOpening({sql, false, sendingOne(sql)});
+      }
       sendBegun();
       return fetch(sql, PQsendQuery(connection_.get(), sql.c_str()), false);
     };
@@ -176,13 +180,14 @@ class PostgreSQLDriver final : public Driver {
       asked_.erase(question.text);
     }
     if (known->second.empty()) return asItStands();
-    sendBegun();
     std::vector<const char*> values;
     for (const std::string& value : question.values) values.push_back(value.c_str());
-    return fetch(sql,
-                 PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
-                                     values.data(), nullptr, nullptr, 0),
-                 false);
+    const auto send = [&] {
+      return PQsendQueryPrepared(connection_.get(), known->second.c_str(), static_cast<int>(values.size()),
+                                 values.data(), nullptr, nullptr, 0);
+    };
+    if (opensTogether(sql)) return readOpening({sql, false, send});
+    return fetch(sql, send(), false);
   }
 
   /// Whether the server has planned the question under the name. Inside a transaction, a savepoint of its own goes
@@ -350,7 +355,7 @@ class PostgreSQLDriver final : public Driver {
           append(readRows, result.get());
         }
       }
-      if (failure || part == Part::Read) continue;
+      if (failure || part == Part::Read || part == Part::Begin) continue;
       if (part == (steps[step].recoverable ? Part::Release : Part::Statement)) done = step + 1;
     }
     const Result end{PQgetResult(connection_.get()), PQclear};
@@ -381,7 +386,27 @@ class PostgreSQLDriver final : public Driver {
     return first + step + 1;
   }
 
-  /// Where a statement's answers are read one by one, the begin goes first by itself.
+  /// Sends one statement in a pipeline, where a text cannot hold several.
+  std::function<int()> sendingOne(const std::string& sql) {
+    return [this, &sql] {
+      return PQsendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+    };
+  }
+
+  /// Whether a read opens the transaction that waits for it, in one round trip with its begin: the two go in a
+  /// pipeline, which takes one statement a query.
+  bool opensTogether(const std::string& sql) const { return !begun_.empty() && !StatementScan(sql).mayHoldSeveral(); }
+
+  /// The rows of a read that opens the transaction, sent in one pipeline with its begin. Where the begin fails, the
+  /// read does not run, and the failure is the begin's.
+  TnClientDataSet readOpening(const TrailingRead& read) {
+    std::optional<TnClientDataSet> rows;
+    pipelined(
+        {}, 0, [](std::size_t, const EDatabaseError*) { return true; }, &read, &rows, [] {});
+    return rows ? std::move(*rows) : TnClientDataSet();
+  }
+
+  /// Where a statement may be several, the begin goes first by itself.
   void sendBegun() {
     if (begun_.empty()) return;
     const std::string begin = std::exchange(begun_, {});
