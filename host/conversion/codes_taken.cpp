@@ -227,7 +227,7 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
   for (const drops::RowInserted& row : rows) {
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
-    if (!catalogued->second) continue;
+    if (!catalogued->second || row.askedByTheRelease) continue;
     // Where the release deletes rows of the table, it deals with those that it meets, and tells what goes.
     if (const auto how = changed.find(row.table);
         how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
@@ -249,10 +249,17 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
           return known->second;
         }))
       continue;
-    // Nor where a select that found nothing as the release looked finds a row now: each is asked once.
+    // Nor where a select that found nothing as the release looked finds a row now: each is asked once. One that this
+    // server does not take asks nothing, and the row is asked.
     if (std::ranges::any_of(row.foundNothing, [&](const std::string& select) {
           const auto [known, inserted] = findsRows.try_emplace(select, false);
-          if (inserted) known->second = !drops::asked(connection, select).IsEmpty();
+          if (inserted) {
+            try {
+              known->second = !drops::asked(connection, select).IsEmpty();
+            } catch (const std::exception&) {
+              known->second = false;
+            }
+          }
           return known->second;
         }))
       continue;

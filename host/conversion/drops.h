@@ -109,6 +109,8 @@ struct RowInserted {
   /// The selects of other tables that found nothing as the release sent them before: where one finds a row, the
   /// release may insert nothing.
   std::vector<std::string> foundNothing;
+  /// The release looks at the row under this key itself before its first change, and stops there in its own words.
+  bool askedByTheRelease = false;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
 

@@ -47,15 +47,6 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
         "CODIGOSTR 985 there, 85 in the release's"},
        "select count(*) from BANCO where NOMEBANCO = 'Coop De Credito Vale Do Itajai'",
        {}},
-      // The calculation procedure that the new vacation-advance pay items are computed by.
-      {"21.4.1",
-       "21.5.0",
-       {"insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
-        "(procedimento do cliente)', 'Resultado := Base * 0,05;')"},
-       {"PROCEDIMENTO (CODIGOPROCED = 79) is a row of the customer's",
-        "DESCRPROCED 'Comissão sobre vendas (procedimento ... there"},
-       "select count(*) from EVENTO where CODIGOPROCED = 79",
-       {"update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"}},
       // A job whose object the release registers under it; the customer's own object beside it.
       {"21.8.1",
        "21.8.2",
@@ -81,13 +72,6 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 86 or CODIGOCAMPO = 2481",
        {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 86", "delete from VERSAOISS where CODIGOVERSAO = 86",
         "delete from CAMPOISS where CODIGOCAMPO = 2481"}},
-      // The calculation type that 22.4.0 links pay items to.
-      {"21.9.1",
-       "21.10.0",
-       {"insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')"},
-       {"TIPOCALCULO (CODIGOTIPOCALC = 5) is a row of the customer's", "DESCRTIPOCALC 'Adiantamento quinzenal' there"},
-       "select count(*) from TIPOCALCULO where DESCRTIPOCALC = 'Adiantamento quinzenal'",
-       {}},
       // The occupation of the imported jobs, inserted where the release finds neither it nor their job.
       {"22.1.1",
        "22.2.0",
@@ -135,6 +119,53 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
       execute(update);
     }
     for (const std::string_view mend : one.mend) execute(std::string(mend));
+    succeeds("upgrade", target);
+    EXPECT_EQ(release(), std::string(one.release));
+  }
+}
+
+// 21.5.0 and 21.10.0 look at the row under the code of their procedure and calculation type themselves before their
+// first change, and name the customer's row in their own words: that stop is given once, and the check of every
+// release's codes leaves those rows to it.
+TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsOwnWords) {
+  struct Own {
+    std::string_view before;
+    std::string_view release;
+    std::string_view row;
+    std::vector<std::string_view> words;
+    std::string_view mend;
+  };
+  const std::vector<Own> cases{
+      {"21.4.1",
+       "21.5.0",
+       "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
+       "(procedimento do cliente)', 'Resultado := Base * 0,05;')",
+       {"PROCEDIMENTO: o procedimento de cálculo 79", "\"Comissão sobre vendas (procedimento do cliente)\""},
+       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"},
+      {"21.9.1",
+       "21.10.0",
+       "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
+       {"TIPOCALCULO: o tipo de cálculo 5", "\"Adiantamento quinzenal\""},
+       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5"},
+  };
+  const auto times = [](const std::string& text, std::string_view part) {
+    int found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
+  };
+  succeeds("init", "--sample");
+  for (const Own& one : cases) {
+    SCOPED_TRACE(one.release);
+    const std::string target = Format("--to %s --without-tables", one.release);
+    succeeds("upgrade", Format("--to %s --without-tables", one.before));
+    execute(std::string(one.row));
+
+    const std::string stop = fails("upgrade", target);
+    for (const std::string_view words : one.words) EXPECT_EQ(times(stop, words), 1) << words << ending(stop);
+    EXPECT_THAT(stop, testing::Not(HasSubstr("is a row of the customer's"))) << ending(stop);
+    EXPECT_EQ(release(), std::string(one.before));
+
+    execute(std::string(one.mend));
     succeeds("upgrade", target);
     EXPECT_EQ(release(), std::string(one.release));
   }
