@@ -672,7 +672,8 @@ void noteSchemaChange(const StatementScan& scan) {
 
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
 /// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
-/// statements read outside a database ask nothing.
+/// statements read outside a database ask nothing. Of what the schema editor sends (`byTheEditor`), only where the
+/// release begins to change and what it makes are taken.
 void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byTheEditor) {
   if (runningRelease != insertsOf) {
     insertsOf = runningRelease;
