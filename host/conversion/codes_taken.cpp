@@ -7,6 +7,8 @@
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
+#include "data/statement.h"
+#include "host/named_rows.h"
 #include "host/text.h"
 
 namespace host {
@@ -40,15 +42,12 @@ bool skipWord(std::string_view& text, std::string_view word) {
 /// Where `text` begins with a text in quotes of `quote` (the quote doubled within it), its length with the quotes.
 std::optional<std::size_t> quotedLength(std::string_view text, char quote) {
   if (text.empty() || text.front() != quote) return std::nullopt;
-  for (std::size_t i = 1; i < text.size(); ++i) {
-    if (text[i] != quote) continue;
-    if (i + 1 < text.size() && text[i + 1] == quote) {
-      ++i;
-      continue;
-    }
-    return i + 1;
-  }
-  return std::nullopt;
+  std::size_t past = 0;
+  do {
+    past = pastQuotedOrComment(text, past);
+    if (past == std::string_view::npos) return std::nullopt;
+  } while (past < text.size() && text[past] == quote);
+  return past;
 }
 
 /// A name as a line of the model holds it: in upper case without quotes, within its quotes otherwise. Empty where it
@@ -142,12 +141,6 @@ std::string shownValue(std::string_view literal) {
   return isText(literal) ? "'" + text + "'" : text;
 }
 
-/// A value cut to what a stop can show.
-std::string cut(const std::string& value) {
-  constexpr std::size_t longest = 60;
-  return value.size() <= longest ? value : value.substr(0, longest) + "...";
-}
-
 /// The literal compared with a column of any type: a number in quotes, which either server reads as the column's
 /// type, where a bare number would not compare with a text.
 std::string comparable(const std::string& literal) {
@@ -171,18 +164,16 @@ std::vector<std::string> literalsOf(std::string_view list) {
 }
 
 std::optional<LiteralRow> literalInsert(std::string_view sql) {
-  std::string_view rest = trimmed(sql);
-  while (rest.ends_with(';')) rest = trimmed(rest.substr(0, rest.size() - 1));
-  if (!skipWord(rest, "INSERT") || !skipWord(rest, "INTO")) return std::nullopt;
-  std::size_t nameLength = 0;
-  if (const auto quoted = quotedLength(rest, '"')) {
-    nameLength = *quoted;
-  } else {
-    while (nameLength < rest.size() && !blank(rest[nameLength]) && rest[nameLength] != '(') ++nameLength;
-  }
-  LiteralRow row{nameOf(rest.substr(0, nameLength)), {}, {}};
+  std::string_view statement = trimmed(sql);
+  while (statement.ends_with(';')) statement = trimmed(statement.substr(0, statement.size() - 1));
+  const std::vector<LeadingWord> words = StatementScan(statement).leadingWords(3);
+  if (words.size() != 3 || words[0].begin != 0 || words[0].word != "INSERT" || words[1].word != "INTO" ||
+      !trimmed(statement.substr(words[0].end, words[1].begin - words[0].end)).empty() ||
+      !trimmed(statement.substr(words[1].end, words[2].begin - words[1].end)).empty())
+    return std::nullopt;
+  LiteralRow row{nameOf(statement.substr(words[2].begin, words[2].end - words[2].begin)), {}, {}};
   if (row.table.empty()) return std::nullopt;
-  rest = trimmed(rest.substr(nameLength));
+  std::string_view rest = trimmed(statement.substr(words[2].end));
   const auto columns = withinParentheses(rest);
   if (!columns) return std::nullopt;
   rest = trimmed(columns->second);
@@ -229,14 +220,19 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
   std::map<Name, bool> holdsRows;
+  std::map<std::string, bool> findsRows;
   const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
+  // The catalogue is asked once a table: a release may insert many rows into one. None where the table is not there.
+  std::map<Name, std::optional<std::vector<Column>>> columnsOf;
   for (const drops::RowInserted& row : rows) {
-    if (!catalog.exists(ObjectKind::Table, row.table)) continue;
+    auto [catalogued, first] = columnsOf.try_emplace(row.table);
+    if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
+    if (!catalogued->second || row.askedByTheRelease) continue;
     // Where the release deletes rows of the table, it deals with those that it meets, and tells what goes.
     if (const auto how = changed.find(row.table);
         how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
       continue;
-    const auto columns = catalog.columns(row.table);
+    const std::vector<Column>& columns = *catalogued->second;
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
     const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
     if (!std::ranges::all_of(keyColumns, has)) continue;
@@ -249,6 +245,20 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
                      connection,
                      dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"))
                      .IsEmpty();
+          }
+          return known->second;
+        }))
+      continue;
+    // Nor where a select that found nothing as the release looked finds a row now: each is asked once. One that this
+    // server does not take asks nothing, and the row is asked.
+    if (std::ranges::any_of(row.foundNothing, [&](const std::string& select) {
+          const auto [known, inserted] = findsRows.try_emplace(select, false);
+          if (inserted) {
+            try {
+              known->second = !drops::asked(connection, select).IsEmpty();
+            } catch (const std::exception&) {
+              known->second = false;
+            }
           }
           return known->second;
         }))
@@ -295,8 +305,8 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
         continue;
       const std::string held =
           value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
-      differ.push_back(
-          Format("%s %s there, %s in the release's", row.columns[i], cut(held), cut(shownValue(row.values[i]))));
+      differ.push_back(Format("%s %s there, %s in the release's", row.columns[i], Cortado(held),
+                              Cortado(shownValue(row.values[i]))));
       sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
     }
     // A row that holds what the release writes is taken for the application's.

@@ -1,5 +1,6 @@
 #include "conversion/drops.h"
 
+#include <cctype>
 #include <fstream>
 #include <map>
 
@@ -53,6 +54,24 @@ std::set<Name> deletedSoFar;
 std::map<Name, bool> emptyWhenRead;
 /// The tables that the release has read since its last commit: a step looks before the transaction that writes.
 std::set<Name> readSinceCommit;
+/// Each select that the release has sent since its last commit, with the tables that it reads and whether it found
+/// nothing: a step that finds nothing where it looks may insert only then.
+struct Read {
+  std::string sql;
+  std::set<Name> tables;
+  std::set<std::string> names;  ///< Every name that it uses.
+  bool empty = false;
+  /// It looks whether a row is there, and can be asked again before the release.
+  bool askedAgain = false;
+};
+std::vector<Read> readsSinceCommit;
+/// The selects that the release sent before its first change: one that reads a row under the code of a row that it
+/// inserts, beside the key, is the release's own look at it, and the release stops there itself.
+std::vector<Read> readsBeforeChanges;
+bool changedYet = false;
+/// The tables that the release has made so far, and the columns that it has added, changed or renamed: a select over
+/// what the release has made or changed cannot be asked before its first change.
+std::set<std::string> namedBySchemaChanges;
 int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
@@ -94,6 +113,33 @@ void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Exp
     if (found != all.end() && row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != used)
       found->second.users.insert(row["NAME"].AsString());
   }
+}
+
+/// Among the tables found empty of a row inserted, where the release looks at the row under its code itself.
+constexpr std::string_view askedByTheRelease = "!";
+
+/// A select that found nothing, as a line of the model carries it among the tables found empty: "?" and its bytes in
+/// hexadecimal, which holds its blanks, commas and line breaks.
+std::string foundNothingGuard(std::string_view sql) {
+  constexpr std::string_view digits = "0123456789abcdef";
+  std::string guard = "?";
+  for (const char c : sql) {
+    const auto byte = static_cast<unsigned char>(c);
+    guard += digits[byte / 16];
+    guard += digits[byte % 16];
+  }
+  return guard;
+}
+
+std::optional<std::string> selectOfGuard(std::string_view guard) {
+  if (!guard.starts_with('?') || guard.size() % 2 == 0) return std::nullopt;
+  std::string sql;
+  for (std::size_t at = 1; at < guard.size(); at += 2) {
+    const auto digit = [&](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    if (!digit(guard[at]) || !digit(guard[at + 1])) return std::nullopt;
+    sql += static_cast<char>(std::stoi(std::string(guard.substr(at, 2)), nullptr, 16));
+  }
+  return sql;
 }
 
 }  // namespace
@@ -210,8 +256,18 @@ void load(const std::filesystem::path& file) {
           parts[0].find_first_not_of("0123456789") != std::string::npos)
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       parts.push_back(fields[3].substr(from));
-      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]),
-                      parts[2] == "-" ? Names{} : Split(parts[2], ',')};
+      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]), {}, {}};
+      for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
+        if (guard == askedByTheRelease) {
+          row.askedByTheRelease = true;
+        } else if (!guard.starts_with('?')) {
+          row.emptyBefore.push_back(guard);
+        } else if (auto select = selectOfGuard(guard)) {
+          row.foundNothing.push_back(std::move(*select));
+        } else {
+          throw Exception(Format("%s is damaged: %s", file.string(), text));
+        }
+      }
       if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
           std::ranges::find(row.values, std::string()) != row.values.end())
         throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -596,27 +652,59 @@ void recordPartLost(const Name& table, char kind, const std::string& name) {
 
 namespace {
 
+/// The tables that a change of the schema makes, and the columns that it adds, changes or renames (with their new
+/// names): a select over them reads what the release has made.
+void noteSchemaChange(const StatementScan& scan) {
+  const std::vector<LeadingWord> words = scan.leadingWords(12);
+  const auto word = [&](std::size_t at) { return at < words.size() ? words[at].word : std::string(); };
+  if (word(0) == "CREATE" && word(1) == "TABLE") {
+    namedBySchemaChanges.insert(word(2));
+  } else if (word(0) == "ALTER" && word(1) == "TABLE") {
+    for (std::size_t at = 3; at < words.size(); ++at) {
+      if (word(at) != "ADD" && word(at) != "ALTER" && word(at) != "RENAME" && word(at) != "TO") continue;
+      const std::size_t name = word(at + 1) == "COLUMN" ? at + 2 : at + 1;
+      if (word(name) != "CONSTRAINT" && word(name) != "PRIMARY" && word(name) != "FOREIGN" && word(name) != "UNIQUE")
+        namedBySchemaChanges.insert(word(name));
+      // Only what follows the first of them names a column; a type, a default or a constraint comes after.
+      if (word(at) != "ALTER" && word(at) != "RENAME") break;
+    }
+  }
+}
+
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
 /// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
-/// statements read outside a database ask nothing.
-void recordRowInserted(const StatementScan& scan, std::string_view sql) {
+/// statements read outside a database ask nothing. Of what the schema editor sends (`byTheEditor`), only where the
+/// release begins to change and what it makes are taken.
+void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byTheEditor) {
   if (runningRelease != insertsOf) {
     insertsOf = runningRelease;
     ++runsOf[runningRelease];
     deletedSoFar.clear();
     emptyWhenRead.clear();
     readSinceCommit.clear();
+    readsSinceCommit.clear();
+    namedBySchemaChanges.clear();
+    readsBeforeChanges.clear();
+    changedYet = false;
   }
   const std::string verb = scan.firstWord();
+  const bool reads = scan.reads();
+  changedYet = changedYet || !(reads || verb == "COMMIT" || verb == "ROLLBACK" || verb == "SET" ||
+                               verb == "SAVEPOINT" || verb == "RELEASE");
   if (verb == "COMMIT" || verb == "ROLLBACK") {
     readSinceCommit.clear();
+    readsSinceCommit.clear();
     return;
   }
+  if (scan.changesSchema()) {
+    noteSchemaChange(scan);
+    return;
+  }
+  if (byTheEditor) return;
   if (verb == "DELETE") {
     scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
     return;
   }
-  const bool reads = scan.reads();
   if (verb != "INSERT" && !reads) return;
   TnSQLConnection* connection = nullptr;
   try {
@@ -630,34 +718,93 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
     if (runsOf[runningRelease] == 1) return;
     connection->AskUnannounced([&] {
       const Catalog catalog(*connection);
+      Read read{std::string(sql), {}, {}, false, false};
+      bool askable = true;
       scan.forEachNameUsed([&](const std::string& word) {
-        if (readSinceCommit.contains(word) || word.starts_with("DBMIG_")) return;
-        if (emptyWhenRead.contains(word)) {
-          readSinceCommit.insert(word);
-          return;
+        askable = askable && !namedBySchemaChanges.contains(word);
+        read.names.insert(word);
+        if (word.starts_with("DBMIG_")) return;
+        if (!emptyWhenRead.contains(word)) {
+          if (!catalog.exists(ObjectKind::Table, word)) return;
+          emptyWhenRead[word] =
+              connection->Query(Format("select count(*) as N from %s", word)).First()["N"].AsInteger() == 0;
         }
-        if (!catalog.exists(ObjectKind::Table, word)) return;
+        read.tables.insert(word);
         readSinceCommit.insert(word);
-        emptyWhenRead[word] =
-            connection->Query(Format("select count(*) as N from %s", word)).First()["N"].AsInteger() == 0;
       });
+      if (read.tables.empty()) return;
+      // A select that the release lets fail (a look for a column that may not be there) is taken for one that found
+      // rows, on which the step may do anything.
+      bool ran = true;
+      try {
+        read.empty = connection->Query(sql).IsEmpty();
+      } catch (const std::exception&) {
+        ran = false;
+      }
+      // Only a look whether a row is there (a select of one row at most) is taken for what keeps the step from
+      // inserting: a select of rows to work on that finds none keeps nothing from the rows inserted beside it. One
+      // that reads what the release has made or changed can only be asked at its step. Either is told by the tables
+      // that it found empty.
+      const std::string oneRow = connection->Dialect().limitRows("X", "1").substr(1);
+      read.askedAgain = ran && askable && UpperCase(Trim(std::string(sql))).ends_with(UpperCase(oneRow));
+      if (!changedYet) readsBeforeChanges.push_back(read);
+      readsSinceCommit.push_back(std::move(read));
     });
     return;
   }
   const auto row = literalInsert(sql);
-  // A code that the step drew from the table's rows, or an insert that it makes on what it found there, is none that
-  // the release writes whatever the rows.
-  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table) ||
-      readSinceCommit.contains(row->table))
+  if (!row || row->table.starts_with("DBMIG_") || deletedSoFar.contains(row->table)) return;
+  // A code that the step drew from the table's rows (the next, the first free), or an insert that it makes on what it
+  // found there, is none that the release writes whatever the rows. One that it makes where it found nothing in the
+  // table (no row under the code, or none at all) is: a row there is the customer's, which it would take for its own.
+  const auto readsItsTable = [&](const Read& read) { return read.tables.contains(row->table); };
+  if (std::ranges::any_of(readsSinceCommit, [&](const Read& read) { return readsItsTable(read) && !read.empty; }))
     return;
   std::optional<Key> primary;
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
-  Names guards;
-  for (const Name& table : readSinceCommit) {
-    if (emptyWhenRead.at(table)) guards.push_back(table);
+  // A look for the row's own key in its table is the insert's own: a row found there is the customer's, which the
+  // step would take for its own.
+  const auto looksForTheKey = [&](const Read& read) {
+    const auto packed = [](std::string text) {
+      std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
+      return UpperCase(text);
+    };
+    const std::string select = packed(read.sql);
+    return read.tables.size() == 1 && std::ranges::all_of(primary->fields, [&](const Name& field) {
+             const auto at = std::ranges::find(row->columns, field) - row->columns.begin();
+             return at < std::ssize(row->columns) &&
+                    select.find(packed(field + "=" + row->values[static_cast<std::size_t>(at)])) != std::string::npos;
+           });
+  };
+  // What keeps the step from inserting: each look whether a row is there that found nothing, to be asked again, or
+  // where it cannot be asked before the release, the tables that it found empty. A step that finds nothing under a
+  // condition of its own table that cannot be asked again may insert on what it found: its row is not asked.
+  std::set<std::string> guards;
+  // A release that reads the row under its code before its first change, and more of it than its key, tells itself
+  // what it finds there.
+  if (std::ranges::any_of(readsBeforeChanges, [&](const Read& read) {
+        return readsItsTable(read) && looksForTheKey(read) &&
+               std::ranges::any_of(row->columns, [&](const Name& column) {
+                 return !contains(primary->fields, column) && read.names.contains(column);
+               });
+      }))
+    guards.insert(std::string(askedByTheRelease));
+  for (const Read& read : readsSinceCommit) {
+    if (readsItsTable(read) && looksForTheKey(read)) continue;
+    if (read.empty && read.askedAgain) {
+      guards.insert(foundNothingGuard(read.sql));
+      continue;
+    }
+    for (const Name& table : read.tables) {
+      if (emptyWhenRead.at(table)) {
+        guards.insert(table);
+      } else if (table == row->table) {
+        return;
+      }
+    }
   }
-  const std::string line = rowLine(primary->fields, guards, *row);
+  const std::string line = rowLine(primary->fields, Names(guards.begin(), guards.end()), *row);
   if (line.empty()) return;
   std::vector<std::string> key;
   for (const Name& field : primary->fields) {
@@ -677,7 +824,9 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql) {
 }  // namespace
 
 void recordStatement(std::string_view sql) {
-  if (!lossRecorder || editorAtWork > 0) return;
+  if (!lossRecorder) return;
+  // What the schema editor sends is told by the editor itself, but for the change that it makes.
+  if (editorAtWork > 0) return recordRowInserted(StatementScan(sql), sql, /*byTheEditor=*/true);
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
   // that nothing refers to them, "u" where it updates them. An unasked delete comes with its condition ('c', empty
   // where it has none that can be asked: a delete within a block, of every row, or through an alias), an update with
@@ -687,7 +836,7 @@ void recordStatement(std::string_view sql) {
   // the tables that the statement reads, so that the condition is known to read only what the release had not changed
   // before it.
   const StatementScan scan(sql);
-  recordRowInserted(scan, sql);
+  recordRowInserted(scan, sql, /*byTheEditor=*/false);
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;

@@ -106,6 +106,11 @@ struct RowInserted {
   /// The tables that the release had found empty as it read them before: where one holds rows, the release may
   /// insert nothing.
   Names emptyBefore;
+  /// The selects of other tables that found nothing as the release sent them before: where one finds a row, the
+  /// release may insert nothing.
+  std::vector<std::string> foundNothing;
+  /// The release looks at the row under this key itself before its first change, and stops there in its own words.
+  bool askedByTheRelease = false;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
 

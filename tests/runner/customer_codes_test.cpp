@@ -38,15 +38,15 @@ std::string updateGiven(const std::string& output) {
 // inserts its own under their codes.
 TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACodeThatItInsertsARowUnder) {
   const std::vector<Case> cases{
-      // The calculation procedure that the new vacation-advance pay items are computed by.
-      {"21.4.1",
-       "21.5.0",
-       {"insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
-        "(procedimento do cliente)', 'Resultado := Base * 0,05;')"},
-       {"PROCEDIMENTO (CODIGOPROCED = 79) is a row of the customer's",
-        "DESCRPROCED 'Comissão sobre vendas (procedimento do cliente)' there"},
-       "select count(*) from EVENTO where CODIGOPROCED = 79",
-       {"update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"}},
+      // A bank that the release inserts where it finds none under its code.
+      {"21.2.1",
+       "21.3.0",
+       {"insert into BANCO (CODIGOBANCO, NOMEBANCO, CODIGOSTR, VALORTRANSFELETRONICA) values (85, 'Banco próprio do "
+        "cliente', 985, 0)"},
+       {"BANCO (CODIGOBANCO = 85) is a row of the customer's", "NOMEBANCO 'Banco próprio do cliente' there",
+        "CODIGOSTR 985 there, 85 in the release's"},
+       "select count(*) from BANCO where NOMEBANCO = 'Coop De Credito Vale Do Itajai'",
+       {}},
       // A job whose object the release registers under it; the customer's own object beside it.
       {"21.8.1",
        "21.8.2",
@@ -72,12 +72,12 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        "select count(*) from CAMPOVERSAOISS where CODIGOVERSAO = 86 or CODIGOCAMPO = 2481",
        {"delete from CAMPOVERSAOISS where CODIGOVERSAO = 86", "delete from VERSAOISS where CODIGOVERSAO = 86",
         "delete from CAMPOISS where CODIGOCAMPO = 2481"}},
-      // The calculation type that 22.4.0 links pay items to.
-      {"21.9.1",
-       "21.10.0",
-       {"insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')"},
-       {"TIPOCALCULO (CODIGOTIPOCALC = 5) is a row of the customer's", "DESCRTIPOCALC 'Adiantamento quinzenal' there"},
-       "select count(*) from TIPOCALCULO where DESCRTIPOCALC = 'Adiantamento quinzenal'",
+      // The occupation of the imported jobs, inserted where the release finds neither it nor their job.
+      {"22.1.1",
+       "22.2.0",
+       {"insert into CBO (CBO, DESCRCBO, BASECALCCOTAAPR) values ('999999', 'Ocupação própria', 0)"},
+       {"CBO (CBO = '999999') is a row of the customer's", "DESCRCBO 'Ocupação própria' there"},
+       "select count(*) from CARGO where CBO = '999999'",
        {}},
       // The fiscal-operation group that Tocantins' operations go into.
       {"22.6.1",
@@ -121,6 +121,96 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
     for (const std::string_view mend : one.mend) execute(std::string(mend));
     succeeds("upgrade", target);
     EXPECT_EQ(release(), std::string(one.release));
+  }
+}
+
+// 21.5.0 and 21.10.0 look at the row under the code of their procedure and calculation type themselves before their
+// first change, and name the customer's row in their own words: that stop is given once, and the check of every
+// release's codes leaves those rows to it.
+TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsOwnWords) {
+  struct Own {
+    std::string_view before;
+    std::string_view release;
+    std::string_view row;
+    std::vector<std::string_view> words;
+    std::string_view mend;
+  };
+  const std::vector<Own> cases{
+      {"21.4.1",
+       "21.5.0",
+       "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
+       "(procedimento do cliente)', 'Resultado := Base * 0,05;')",
+       {"PROCEDIMENTO: o procedimento de cálculo 79", "\"Comissão sobre vendas (procedimento do cliente)\""},
+       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"},
+      {"21.9.1",
+       "21.10.0",
+       "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
+       {"TIPOCALCULO: o tipo de cálculo 5", "\"Adiantamento quinzenal\""},
+       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5"},
+  };
+  const auto times = [](const std::string& text, std::string_view part) {
+    int found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++found;
+    return found;
+  };
+  succeeds("init", "--sample");
+  for (const Own& one : cases) {
+    SCOPED_TRACE(one.release);
+    const std::string target = Format("--to %s --without-tables", one.release);
+    succeeds("upgrade", Format("--to %s --without-tables", one.before));
+    execute(std::string(one.row));
+
+    const std::string stop = fails("upgrade", target);
+    for (const std::string_view words : one.words) EXPECT_EQ(times(stop, words), 1) << words << ending(stop);
+    EXPECT_THAT(stop, testing::Not(HasSubstr("is a row of the customer's"))) << ending(stop);
+    EXPECT_EQ(release(), std::string(one.before));
+
+    execute(std::string(one.mend));
+    succeeds("upgrade", target);
+    EXPECT_EQ(release(), std::string(one.release));
+  }
+}
+
+// Where the release looks first and inserts nothing on what it finds, a row of the customer's under its code is left
+// as it is, and the release goes on: 21.5.0 inserts its procedure and the vacation advances only where no pay item of
+// theirs is there, and 21.8.0 its indicator layouts only where the customer has none.
+TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersRowUnderItsCodeAlone) {
+  struct Kept {
+    std::string_view before;
+    std::string_view release;
+    std::vector<std::string_view> rows;
+    std::vector<std::string_view> asked;  ///< What the customer's rows hold, the same after the release.
+  };
+  const std::vector<Kept> cases{
+      {"21.4.1",
+       "21.5.0",
+       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
+        "'Antecipação de Férias - eSocial 1.0', 1050)",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
+        "'Antecipação de férias do cliente')",
+        "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas', "
+        "'Resultado := Base * 0,05;')"},
+       {"select DESCRPROCED from PROCEDIMENTO where CODIGOPROCED = 79",
+        "select count(*) from EVENTO where CODIGOESTRUT like '03.0%'"}},
+      {"21.7.2",
+       "21.8.0",
+       {"insert into LAYOUTCUSTOINDFOLHA (CODIGOLAYOUTCUSTOINDFOLHA, DESCRICAO, MASCARACLASSIFNIVEL) values (1, "
+        "'Indicadores do cliente', '9.99')"},
+       {"select DESCRICAO from LAYOUTCUSTOINDFOLHA where CODIGOLAYOUTCUSTOINDFOLHA = 1",
+        "select count(*) from LAYOUTCUSTOINDFOLHA"}},
+  };
+  succeeds("init", "--sample");
+  for (const Kept& one : cases) {
+    SCOPED_TRACE(one.release);
+    succeeds("upgrade", Format("--to %s --without-tables", one.before));
+    for (const std::string_view row : one.rows) execute(std::string(row));
+    std::vector<std::string> kept;
+    for (const std::string_view asked : one.asked) kept.push_back(query(std::string(asked)));
+
+    const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
+    EXPECT_THAT(output, testing::Not(HasSubstr("is a row of the customer's"))) << ending(output);
+    EXPECT_EQ(release(), std::string(one.release));
+    for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(query(std::string(one.asked[i])), kept[i]);
   }
 }
 
