@@ -88,7 +88,7 @@ std::set<Name>* memberOf(Expected& has, char kind) {
 void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Expected>& all) {
   const std::string query = connection.Dialect().usersQuery(table, {});
   if (query.empty()) return;
-  for (const Registro& row : connection.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection, "users of tables", query)) {
     const Name used = row["USED"].AsString();
     const auto found = all.find(used);
     if (found != all.end() && row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != used)
@@ -407,7 +407,7 @@ namespace {
 void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<Reader>& readers, std::set<Name>& seen) {
   const Dialect& dialect = connection.Dialect();
   if (const std::string users = dialect.usersQuery(view, {}); !users.empty()) {
-    for (const Registro& user : connection.QueryCatalog(users)) {
+    for (const Registro& user : askCatalogue(connection, "users of a view", users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
@@ -415,7 +415,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       if (kind == "V") {
         collectReaders(connection, name, readers, seen);
         // The view's own triggers go with it.
-        for (const Registro& trigger : connection.QueryCatalog(dialect.triggersQuery(name))) {
+        for (const Registro& trigger : askCatalogue(connection, "triggers of a view", dialect.triggersQuery(name))) {
           const Name triggerName = trigger["NAME"].AsString();
           if (!seen.insert(triggerName).second) continue;
           const std::string writtenView = dialect.reachable(connection, name);
@@ -439,7 +439,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
   }
   if (const std::string routines = dialect.routinesQuery(view, {});
       !routines.empty() && mayHold(connection, dialect.routinesProbe())) {
-    for (const Registro& routine : connection.QueryCatalog(routines)) {
+    for (const Registro& routine : askCatalogue(connection, "routines using a view", routines)) {
       if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
@@ -490,7 +490,8 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
     if (column.notNull) has.notNull.insert(column.name);
   }
   if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
-    for (const Registro& row : connection.QueryCatalog(defaults)) has.defaults.insert(row["NAME"].AsString());
+    for (const Registro& row : askCatalogue(connection, "defaults of a table", defaults))
+      has.defaults.insert(row["NAME"].AsString());
   }
   for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
@@ -500,7 +501,7 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   }
   const std::string query = connection.Dialect().viewsAndChecksQuery(table);
   if (!query.empty()) {
-    for (const Registro& row : connection.QueryCatalog(query)) {
+    for (const Registro& row : askCatalogue(connection, "views and checks of a table", query)) {
       (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
     }
   }
@@ -531,14 +532,14 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
     }
   }
   if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !defaults.empty()) {
-    for (const Registro& row : connection.QueryCatalog(defaults)) {
+    for (const Registro& row : askCatalogue(connection, "defaults of every table", defaults)) {
       if (const auto found = all.find(row["TABLE_NAME"].AsString()); found != all.end())
         found->second.defaults.insert(row["NAME"].AsString());
     }
   }
   const std::string query = connection.Dialect().viewsAndChecksQuery({});
   if (!query.empty()) {
-    for (const Registro& row : connection.QueryCatalog(query)) {
+    for (const Registro& row : askCatalogue(connection, "views and checks of every table", query)) {
       const auto found = all.find(row["TABLE_NAME"].AsString());
       if (found == all.end()) continue;
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());
@@ -570,7 +571,7 @@ TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql) {
 
 TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql) {
   TnClientDataSet rows;
-  connection.AskUnannounced([&] { rows = connection.QueryCatalog(sql); });
+  connection.AskUnannounced([&] { rows = askCatalogue(connection, "a check's own question", sql); });
   return rows;
 }
 

@@ -141,6 +141,11 @@ class CatalogCache {
   std::unordered_map<ObjectKind, std::pair<std::uint64_t, Names>> listed_;
 };
 
+/// Asks the catalogue, counting the question under `kind` with the time it took. With DBMIG_CATALOGUE_COUNTS naming a
+/// file, the counts of the run are added to it as the program ends, a line a kind: the kind, the questions and their
+/// milliseconds, tab-separated, after a line with the program's process id.
+TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind, std::string_view sql);
+
 /// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
 /// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);
