@@ -511,12 +511,16 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   return has;
 }
 
-std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
+namespace {
+
+/// What stands on every table; with `namesAlone`, only what takes a name there: its triggers, indices, keys and checks.
+std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
   const Catalog catalog(connection);
+  catalog.readEveryTable(!namesAlone);
   std::map<Name, Expected> all;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     Expected& has = all[table];
-    for (const Column& column : catalog.columns(table)) {
+    for (const Column& column : namesAlone ? std::vector<Column>{} : catalog.columns(table)) {
       has.columns.insert(column.name);
       has.typed[column.name] = column.type;
       if (column.notNull) has.notNull.insert(column.name);
@@ -531,23 +535,32 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
         all[key.refTable].referring.insert(key.name);
     }
   }
-  if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !defaults.empty()) {
+  if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !namesAlone && !defaults.empty()) {
     for (const Registro& row : askCatalogue(connection, "defaults of every table", defaults)) {
       if (const auto found = all.find(row["TABLE_NAME"].AsString()); found != all.end())
         found->second.defaults.insert(row["NAME"].AsString());
     }
   }
-  const std::string query = connection.Dialect().viewsAndChecksQuery({});
+  std::string query = connection.Dialect().viewsAndChecksQuery({});
+  // The views are named by themselves, and what reads a table is the costlier half of the question.
+  if (namesAlone && !query.empty()) query = Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
   if (!query.empty()) {
-    for (const Registro& row : askCatalogue(connection, "views and checks of every table", query)) {
+    for (const Registro& row :
+         askCatalogue(connection, namesAlone ? "checks of every table" : "views and checks of every table", query)) {
       const auto found = all.find(row["TABLE_NAME"].AsString());
       if (found == all.end()) continue;
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());
     }
   }
-  addUsers(connection, {}, all);
+  if (!namesAlone) addUsers(connection, {}, all);
   return all;
 }
+
+}  // namespace
+
+std::map<Name, Expected> presentOn(TnSQLConnection& connection) { return walked(connection, false); }
+
+std::map<Name, Expected> namesOn(TnSQLConnection& connection) { return walked(connection, true); }
 
 void onDrop(std::function<void(const std::string&, const Name&, const Expected&)> record) {
   recorder = std::move(record);

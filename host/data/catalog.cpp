@@ -381,8 +381,8 @@ std::vector<Column> Catalog::columns(const Name& table) const {
 }
 
 // Most tables that a run asks about it asks about once, and a question costs a round trip.
-void Catalog::readAllColumns() const {
-  if (std::exchange(cache_.allColumnsRead_, true)) return;
+void Catalog::readAllColumns(bool walk) const {
+  if (!asksEveryTable(cache_.allColumnsRead_, walk)) return;
   const std::string query = dialect_.allColumnsQuery();
   if (query.empty()) return;
   std::unordered_map<Name, std::vector<Column>> all;
@@ -469,8 +469,8 @@ std::vector<Key> Catalog::keysOf(const TnClientDataSet& rows) {
 }
 
 // The keys of every table, and so those that point at each; a table among them has none when none come.
-void Catalog::readAllKeys() const {
-  if (std::exchange(cache_.allKeysRead_, true)) return;
+void Catalog::readAllKeys(bool walk) const {
+  if (!asksEveryTable(cache_.allKeysRead_, walk)) return;
   const std::string query = dialect_.allKeysQuery();
   const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
   if (tables == nullptr) return;
@@ -507,8 +507,8 @@ std::vector<Index> Catalog::indices(const Name& table) const {
   });
 }
 
-void Catalog::readAllIndices() const {
-  if (std::exchange(cache_.allIndicesRead_, true)) return;
+void Catalog::readAllIndices(bool walk) const {
+  if (!asksEveryTable(cache_.allIndicesRead_, walk)) return;
   const std::string query = dialect_.allIndicesQuery();
   const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
   if (tables == nullptr) return;
@@ -562,8 +562,7 @@ std::unordered_map<Name, std::vector<Trigger>> Catalog::everyTablesTriggers(cons
 // A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
 // table by table, as is every table without the cache.
 void Catalog::readEveryTablesTriggers() const {
-  if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
-    return;
+  if (!CatalogCache::enabled() || !asksEveryTable(cache_.allTriggersRead_, false)) return;
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
   for (auto& [table, triggers] : everyTablesTriggers(query)) {
@@ -574,6 +573,19 @@ void Catalog::readEveryTablesTriggers() const {
   }
 }
 
+bool Catalog::asksEveryTable(bool& asked, bool walk) const {
+  return (walk || dialect_.readsEveryTableOnAMiss()) && !std::exchange(asked, true);
+}
+
+void Catalog::readEveryTable(bool columns) const {
+  if (columns) readAllColumns(true);
+  readAllKeys(true);
+  readAllIndices(true);
+  if (dialect_.readsEveryTableOnAMiss()) return readEveryTablesTriggers();
+  // Where a miss reads one table's triggers, the question about every table gives only those that have some.
+  if (CatalogCache::enabled() && !std::exchange(cache_.allTriggersRead_, true)) readAllTriggers();
+}
+
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
@@ -582,7 +594,7 @@ void Catalog::readAllTriggers() const {
     cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers);
   };
-  if (!dialect_.allColumnsQuery().empty()) {
+  if (dialect_.readsEveryTableOnAMiss()) {
     for (auto& [table, triggers] : everyTablesTriggers(query)) note(table, std::move(triggers));
     return;
   }

@@ -170,6 +170,9 @@ class Catalog {
   std::vector<Trigger> triggers(const Name& table) const;
   /// Reads the triggers of every table at once, for a walk over all of them.
   void readAllTriggers() const;
+  /// Reads the keys, indices and triggers of every table at once, and with `columns` their columns, for a walk over
+  /// all of them: where the cache keeps them, each kind is one question and not one a table.
+  void readEveryTable(bool columns = true) const;
 
   // What a change made by the schema editor left, once it has succeeded: it takes the place of reading it again.
 
@@ -219,11 +222,14 @@ class Catalog {
   CatalogCache::Objects* objects(ObjectKind kind) const;
   std::vector<Key> readKeys(const Name& table, bool referring) const;
   static std::vector<Key> keysOf(const TnClientDataSet& rows);
-  void readAllColumns() const;
+  /// Whether a question about every table is to be asked now: once while the cache keeps it, on a miss where the
+  /// server is read so, and for a walk over every table.
+  bool asksEveryTable(bool& asked, bool walk) const;
+  void readAllColumns(bool walk = false) const;
   /// Reads the table's columns and indices with one question, where the server has one.
   void readColumnsAndIndices(const Name& table) const;
-  void readAllKeys() const;
-  void readAllIndices() const;
+  void readAllKeys(bool walk = false) const;
+  void readAllIndices(bool walk = false) const;
   /// The tables, where no two of them or a table and a view have one name in capitals; none where they do, or where
   /// the server cannot list them.
   const CatalogCache::Objects* tablesNamedApart() const;

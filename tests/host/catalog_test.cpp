@@ -169,8 +169,8 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     use(pristine->copy());
-    // On PostgreSQL the first question about a table's triggers reads every table's.
-    if (onFirebird()) host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    // Read as a walk over every table reads it before a release, each kind with one question.
+    host::Catalog(nDMConexao.Conexao()).readEveryTable();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
     const auto [remembered, read] = rememberedAndRead();
@@ -320,9 +320,6 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   execute("create view VPAI as select ID, NOME from PAI");
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Dialect& dialect = connection.Dialect();
-  // Firebird reads table by table: it has each question prepared, and reading all again after each change that
-  // makes the catalogue forget everything cost it more.
-  if (dialect.allColumnsQuery().empty()) return;
   const auto rows = [&](const std::string& query, const char* field = nullptr, const char* table = nullptr) {
     std::string text;
     for (const Registro& row : connection.QueryCatalog(query)) {
@@ -413,6 +410,7 @@ TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
                          "pg_catalog.suppress_redundant_updates_trigger()");
   if (onPostgreSQL()) execute("create rule \"PaiRD\" as on delete to \"Pai\" do instead nothing");
   nDMConexao.Conexao().KnownSchema().clear();
+  host::Catalog(nDMConexao.Conexao()).readEveryTable();
   host::Catalog(nDMConexao.Conexao()).readAllTriggers();
   EXPECT_THAT(answers(), testing::Not(testing::AnyOf(testing::HasSubstr("PAICLIENTE"), testing::HasSubstr("PaiRD"))));
   // Its key is not ours to drop.
