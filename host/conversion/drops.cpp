@@ -483,15 +483,12 @@ std::map<Name, Expected> droppedByRunning() {
 
 Expected presentOn(TnSQLConnection& connection, const Name& table) {
   const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
   Expected has;
   for (const Column& column : catalog.columns(table)) {
     has.columns.insert(column.name);
     has.typed[column.name] = column.type;
     if (column.notNull) has.notNull.insert(column.name);
-  }
-  if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
-    for (const Registro& row : askCatalogue(connection, "defaults of a table", defaults))
-      has.defaults.insert(row["NAME"].AsString());
   }
   for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
@@ -499,15 +496,30 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   for (const Key& key : catalog.referringKeys(table)) {
     if (key.table != table) has.referring.insert(key.name);
   }
-  const std::string query = connection.Dialect().viewsAndChecksQuery(table);
-  if (!query.empty()) {
-    for (const Registro& row : askCatalogue(connection, "views and checks of a table", query)) {
-      (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
+  // The defaults, the views and checks, and the triggers elsewhere whose code uses the table, in one question: each
+  // row by its ROW_KIND, D, V, H or U, with the USED table of a trigger.
+  Names parts;
+  if (const std::string defaults = dialect.columnDefaultsQuery(table); !defaults.empty())
+    parts.push_back(Format("select 'D' as ROW_KIND, NAME, TABLE_NAME, TABLE_NAME as USED from (%s) d", defaults));
+  if (const std::string views = dialect.viewsAndChecksQuery(table); !views.empty())
+    parts.push_back(Format("select KIND, NAME, TABLE_NAME, TABLE_NAME from (%s) v", views));
+  if (const std::string users = dialect.usersQuery(table, {}); !users.empty())
+    parts.push_back(Format("select 'U', NAME, TABLE_NAME, USED from (%s) u where KIND = 'T'", users));
+  if (parts.empty()) return has;
+  for (const Registro& row :
+       askCatalogue(connection, "defaults, views, checks and users of a table", Join(parts, " union all "))) {
+    const std::string kind = row["ROW_KIND"].AsString();
+    const Name name = row["NAME"].AsString();
+    if (kind == "D") {
+      has.defaults.insert(name);
+    } else if (kind == "V") {
+      has.views.insert(name);
+    } else if (kind == "H") {
+      has.checks.insert(name);
+    } else if (row["USED"].AsString() == table && row["TABLE_NAME"].AsString() != table) {
+      has.users.insert(name);
     }
   }
-  std::map<Name, Expected> one{{table, Expected{}}};
-  addUsers(connection, table, one);
-  has.users = std::move(one.begin()->second.users);
   return has;
 }
 
