@@ -107,7 +107,7 @@ std::set<Name>* memberOf(Expected& has, char kind) {
 void addUsers(TnSQLConnection& connection, const Name& table, std::map<Name, Expected>& all) {
   const std::string query = connection.Dialect().usersQuery(table, {});
   if (query.empty()) return;
-  for (const Registro& row : connection.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection, "users of tables", query)) {
     const Name used = row["USED"].AsString();
     const auto found = all.find(used);
     if (found != all.end() && row["KIND"].AsString() == "T" && row["TABLE_NAME"].AsString() != used)
@@ -463,7 +463,7 @@ namespace {
 void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<Reader>& readers, std::set<Name>& seen) {
   const Dialect& dialect = connection.Dialect();
   if (const std::string users = dialect.usersQuery(view, {}); !users.empty()) {
-    for (const Registro& user : connection.QueryCatalog(users)) {
+    for (const Registro& user : askCatalogue(connection, "users of a view", users)) {
       const std::string kind = user["KIND"].AsString();
       const Name name = user["NAME"].AsString();
       const Name owner = user["TABLE_NAME"].AsString();
@@ -471,7 +471,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
       if (kind == "V") {
         collectReaders(connection, name, readers, seen);
         // The view's own triggers go with it.
-        for (const Registro& trigger : connection.QueryCatalog(dialect.triggersQuery(name))) {
+        for (const Registro& trigger : askCatalogue(connection, "triggers of a view", dialect.triggersQuery(name))) {
           const Name triggerName = trigger["NAME"].AsString();
           if (!seen.insert(triggerName).second) continue;
           const std::string writtenView = dialect.reachable(connection, name);
@@ -496,7 +496,7 @@ void collectReaders(TnSQLConnection& connection, const Name& view, std::vector<R
   }
   if (const std::string routines = dialect.routinesQuery(view, {});
       !routines.empty() && mayHold(connection, dialect.routinesProbe())) {
-    for (const Registro& routine : connection.QueryCatalog(routines)) {
+    for (const Registro& routine : askCatalogue(connection, "routines using a view", routines)) {
       if (!seen.insert(routine["NAME"].AsString()).second) continue;
       readers.push_back(
           {routine["NAME"].AsString(),
@@ -540,14 +540,12 @@ std::map<Name, Expected> droppedByRunning() {
 
 Expected presentOn(TnSQLConnection& connection, const Name& table) {
   const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
   Expected has;
   for (const Column& column : catalog.columns(table)) {
     has.columns.insert(column.name);
     has.typed[column.name] = column.type;
     if (column.notNull) has.notNull.insert(column.name);
-  }
-  if (const std::string defaults = connection.Dialect().columnDefaultsQuery(table); !defaults.empty()) {
-    for (const Registro& row : connection.QueryCatalog(defaults)) has.defaults.insert(row["NAME"].AsString());
   }
   for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
   for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
@@ -555,24 +553,43 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
   for (const Key& key : catalog.referringKeys(table)) {
     if (key.table != table) has.referring.insert(key.name);
   }
-  const std::string query = connection.Dialect().viewsAndChecksQuery(table);
-  if (!query.empty()) {
-    for (const Registro& row : connection.QueryCatalog(query)) {
-      (row["KIND"].AsString() == "V" ? has.views : has.checks).insert(row["NAME"].AsString());
+  // The defaults, the views and checks, and the triggers elsewhere whose code uses the table, in one question: each
+  // row by its ROW_KIND, D, V, H or U, with the USED table of a trigger.
+  Names parts;
+  if (const std::string defaults = dialect.columnDefaultsQuery(table); !defaults.empty())
+    parts.push_back(Format("select 'D' as ROW_KIND, NAME, TABLE_NAME, TABLE_NAME as USED from (%s) d", defaults));
+  if (const std::string views = dialect.viewsAndChecksQuery(table); !views.empty())
+    parts.push_back(Format("select KIND, NAME, TABLE_NAME, TABLE_NAME from (%s) v", views));
+  if (const std::string users = dialect.usersQuery(table, {}); !users.empty())
+    parts.push_back(Format("select 'U', NAME, TABLE_NAME, USED from (%s) u where KIND = 'T'", users));
+  if (parts.empty()) return has;
+  for (const Registro& row :
+       askCatalogue(connection, "defaults, views, checks and users of a table", Join(parts, " union all "))) {
+    const std::string kind = row["ROW_KIND"].AsString();
+    const Name name = row["NAME"].AsString();
+    if (kind == "D") {
+      has.defaults.insert(name);
+    } else if (kind == "V") {
+      has.views.insert(name);
+    } else if (kind == "H") {
+      has.checks.insert(name);
+    } else if (row["USED"].AsString() == table && row["TABLE_NAME"].AsString() != table) {
+      has.users.insert(name);
     }
   }
-  std::map<Name, Expected> one{{table, Expected{}}};
-  addUsers(connection, table, one);
-  has.users = std::move(one.begin()->second.users);
   return has;
 }
 
-std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
+namespace {
+
+/// What stands on every table; with `namesAlone`, only what takes a name there: its triggers, indices, keys and checks.
+std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
   const Catalog catalog(connection);
+  catalog.readEveryTable(!namesAlone);
   std::map<Name, Expected> all;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     Expected& has = all[table];
-    for (const Column& column : catalog.columns(table)) {
+    for (const Column& column : namesAlone ? std::vector<Column>{} : catalog.columns(table)) {
       has.columns.insert(column.name);
       has.typed[column.name] = column.type;
       if (column.notNull) has.notNull.insert(column.name);
@@ -587,23 +604,32 @@ std::map<Name, Expected> presentOn(TnSQLConnection& connection) {
         all[key.refTable].referring.insert(key.name);
     }
   }
-  if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !defaults.empty()) {
-    for (const Registro& row : connection.QueryCatalog(defaults)) {
+  if (const std::string defaults = connection.Dialect().columnDefaultsQuery({}); !namesAlone && !defaults.empty()) {
+    for (const Registro& row : askCatalogue(connection, "defaults of every table", defaults)) {
       if (const auto found = all.find(row["TABLE_NAME"].AsString()); found != all.end())
         found->second.defaults.insert(row["NAME"].AsString());
     }
   }
-  const std::string query = connection.Dialect().viewsAndChecksQuery({});
+  std::string query = connection.Dialect().viewsAndChecksQuery({});
+  // The views are named by themselves, and what reads a table is the costlier half of the question.
+  if (namesAlone && !query.empty()) query = Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
   if (!query.empty()) {
-    for (const Registro& row : connection.QueryCatalog(query)) {
+    for (const Registro& row :
+         askCatalogue(connection, namesAlone ? "checks of every table" : "views and checks of every table", query)) {
       const auto found = all.find(row["TABLE_NAME"].AsString());
       if (found == all.end()) continue;
       (row["KIND"].AsString() == "V" ? found->second.views : found->second.checks).insert(row["NAME"].AsString());
     }
   }
-  addUsers(connection, {}, all);
+  if (!namesAlone) addUsers(connection, {}, all);
   return all;
 }
+
+}  // namespace
+
+std::map<Name, Expected> presentOn(TnSQLConnection& connection) { return walked(connection, false); }
+
+std::map<Name, Expected> namesOn(TnSQLConnection& connection) { return walked(connection, true); }
 
 void onDrop(std::function<void(const std::string&, const Name&, const Expected&)> record) {
   recorder = std::move(record);
@@ -627,7 +653,7 @@ TnClientDataSet asked(TnSQLConnection& connection, std::string_view sql) {
 
 TnClientDataSet askedOfTheCatalogue(TnSQLConnection& connection, std::string_view sql) {
   TnClientDataSet rows;
-  connection.AskUnannounced([&] { rows = connection.QueryCatalog(sql); });
+  connection.AskUnannounced([&] { rows = askCatalogue(connection, "a check's own question", sql); });
   return rows;
 }
 

@@ -121,6 +121,8 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 Expected presentOn(TnSQLConnection& connection, const Name& table);
 /// The same for every table at once.
 std::map<Name, Expected> presentOn(TnSQLConnection& connection);
+/// Of every table at once, only what takes a name there: its triggers, indices, keys and checks.
+std::map<Name, Expected> namesOn(TnSQLConnection& connection);
 
 /// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
 void setRunning(const std::string& release);

@@ -1,10 +1,15 @@
 #include "data/catalog.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include "data/statement.h"
@@ -266,10 +271,55 @@ void CatalogCache::noteAnswer(const std::string& key, std::string answer, std::s
   if (enabled()) answers_[key] = {std::move(answer), statements_, std::move(words)};
 }
 
+namespace {
+
+/// The questions of a run by kind, written out as it ends where DBMIG_CATALOGUE_COUNTS asks for them.
+class Tallies {
+ public:
+  Tallies(const Tallies&) = delete;
+  Tallies& operator=(const Tallies&) = delete;
+  ~Tallies() {
+    const char* file = std::getenv("DBMIG_CATALOGUE_COUNTS");
+    if (file == nullptr || *file == '\0' || byKind_.empty()) return;
+    std::ofstream out(file, std::ios::app);
+    out << "pid\t" << getpid() << '\n';
+    for (const auto& [kind, tally] : byKind_) {
+      out << kind << '\t' << tally.questions << '\t'
+          << std::chrono::duration_cast<std::chrono::microseconds>(tally.time).count() / 1000.0 << '\n';
+    }
+  }
+  static Tallies& ofTheRun() {
+    static Tallies tallies;
+    return tallies;
+  }
+  void add(std::string_view kind, std::chrono::steady_clock::duration time) {
+    Tally& tally = byKind_[std::string(kind)];
+    ++tally.questions;
+    tally.time += time;
+  }
+
+ private:
+  Tallies() = default;
+  struct Tally {
+    std::uint64_t questions = 0;
+    std::chrono::steady_clock::duration time{};
+  };
+  std::map<std::string, Tally, std::less<>> byKind_;
+};
+
+}  // namespace
+
+TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind, std::string_view sql) {
+  const auto start = std::chrono::steady_clock::now();
+  TnClientDataSet rows = connection.QueryCatalog(sql);
+  Tallies::ofTheRun().add(kind, std::chrono::steady_clock::now() - start);
+  return rows;
+}
+
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe) {
   if (probe.query.empty()) return true;
   if (const std::string* kept = connection.KnownSchema().answered(probe.words)) return *kept == "1";
-  const bool any = !connection.QueryCatalog(probe.query).IsEmpty();
+  const bool any = !askCatalogue(connection, "probe", probe.query).IsEmpty();
   connection.KnownSchema().noteAnswer(probe.words, any ? "1" : "0");
   return any;
 }
@@ -280,7 +330,7 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
   const std::string query = owned ? dialect_.ownersQuery(kind, {}) : dialect_.objectsQuery(kind, {});
   if (query.empty()) return nullptr;
   CatalogCache::Objects objects{.readAfter = cache_.statements_};
-  for (const Registro& row : connection_.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection_, "objects of a kind", query)) {
     const Name name = row["NAME"].AsString();
     objects.namesRepeat = objects.namesRepeat || objects.owners.contains(name);
     cache_.addObject(objects, name, owned ? row["TABLE_NAME"].AsString() : name);
@@ -291,11 +341,13 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
 bool Catalog::exists(ObjectKind kind, const Name& name) const {
   if (name.empty()) return false;
   CatalogCache::Objects* known = objects(kind);
-  if (known == nullptr) return !connection_.QueryCatalog(dialect_.objectsQuery(kind, name)).IsEmpty();
+  if (known == nullptr)
+    return !askCatalogue(connection_, "object by name", dialect_.objectsQuery(kind, name)).IsEmpty();
   if (cache_.unsure(*known, name)) {
     const bool owned = kind == ObjectKind::Constraint || kind == ObjectKind::Index;
     for (const Registro& row :
-         connection_.QueryCatalog(owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
+         askCatalogue(connection_, "object by name",
+                      owned ? dialect_.ownersQuery(kind, name) : dialect_.objectsQuery(kind, name))) {
       cache_.addObject(*known, name, owned ? row["TABLE_NAME"].AsString() : name);
     }
     cache_.makeSure(*known, name);
@@ -309,7 +361,7 @@ Names Catalog::all(ObjectKind kind) const {
       CatalogCache::enabled() && found != cache_.listed_.end() && found->second.first == cache_.statements_)
     return found->second.second;
   Names names;
-  for (const Registro& row : connection_.QueryCatalog(dialect_.objectsQuery(kind, {})))
+  for (const Registro& row : askCatalogue(connection_, "names of a kind", dialect_.objectsQuery(kind, {})))
     names.push_back(row["NAME"].AsString());
   std::ranges::sort(names);
   if (CatalogCache::enabled()) cache_.listed_[kind] = {cache_.statements_, names};
@@ -322,18 +374,19 @@ std::vector<Column> Catalog::columns(const Name& table) const {
   cache_.hold(table);
   return remembered<std::vector<Column>>(cache_.columns_, table, [&] {
     std::vector<Column> columns;
-    for (const Registro& row : connection_.QueryCatalog(dialect_.columnsQuery(table))) columns.push_back(columnOf(row));
+    for (const Registro& row : askCatalogue(connection_, "columns of a table", dialect_.columnsQuery(table)))
+      columns.push_back(columnOf(row));
     return columns;
   });
 }
 
 // Most tables that a run asks about it asks about once, and a question costs a round trip.
-void Catalog::readAllColumns() const {
-  if (std::exchange(cache_.allColumnsRead_, true)) return;
+void Catalog::readAllColumns(bool walk) const {
+  if (!asksEveryTable(cache_.allColumnsRead_, walk)) return;
   const std::string query = dialect_.allColumnsQuery();
   if (query.empty()) return;
   std::unordered_map<Name, std::vector<Column>> all;
-  for (const Registro& row : connection_.QueryCatalog(query))
+  for (const Registro& row : askCatalogue(connection_, "columns of every table", query))
     all[row["TABLE_NAME"].AsString()].push_back(columnOf(row));
   // A table without columns is none, and is asked for by itself.
   for (auto& [table, columns] : all) {
@@ -348,7 +401,7 @@ void Catalog::readColumnsAndIndices(const Name& table) const {
   if (query.empty()) return;
   std::vector<Column> columns;
   std::vector<Index> indices;
-  for (const Registro& row : connection_.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection_, "columns and indices of a table", query)) {
     if (row["ROW_KIND"] == "C") {
       columns.push_back(columnOf(row));
     } else if (addIndexRow(indices, row, table)) {
@@ -395,7 +448,7 @@ std::vector<Key> Catalog::referringKeys(const Name& table) const {
 }
 
 std::vector<Key> Catalog::readKeys(const Name& table, bool referring) const {
-  return keysOf(connection_.QueryCatalog(dialect_.keysQuery(table, referring)));
+  return keysOf(askCatalogue(connection_, "keys of a table", dialect_.keysQuery(table, referring)));
 }
 
 std::vector<Key> Catalog::keysOf(const TnClientDataSet& rows) {
@@ -416,14 +469,14 @@ std::vector<Key> Catalog::keysOf(const TnClientDataSet& rows) {
 }
 
 // The keys of every table, and so those that point at each; a table among them has none when none come.
-void Catalog::readAllKeys() const {
-  if (std::exchange(cache_.allKeysRead_, true)) return;
+void Catalog::readAllKeys(bool walk) const {
+  if (!asksEveryTable(cache_.allKeysRead_, walk)) return;
   const std::string query = dialect_.allKeysQuery();
   const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
   if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Key>> own;
   std::unordered_map<Name, std::vector<Key>> referring;
-  std::vector<Key> keys = keysOf(connection_.QueryCatalog(query));
+  std::vector<Key> keys = keysOf(askCatalogue(connection_, "keys of every table", query));
   // None at all is no answer: the tables are then asked for one by one.
   if (keys.empty()) return;
   for (Key& key : keys) {
@@ -447,20 +500,20 @@ std::vector<Index> Catalog::indices(const Name& table) const {
   cache_.hold(table);
   return remembered<std::vector<Index>>(cache_.indices_, table, [&] {
     std::vector<Index> indices;
-    for (const Registro& row : connection_.QueryCatalog(dialect_.indicesQuery(table))) {
+    for (const Registro& row : askCatalogue(connection_, "indices of a table", dialect_.indicesQuery(table))) {
       if (addIndexRow(indices, row, table)) cache_.noteTableOf(indices.back().name, table);
     }
     return indices;
   });
 }
 
-void Catalog::readAllIndices() const {
-  if (std::exchange(cache_.allIndicesRead_, true)) return;
+void Catalog::readAllIndices(bool walk) const {
+  if (!asksEveryTable(cache_.allIndicesRead_, walk)) return;
   const std::string query = dialect_.allIndicesQuery();
   const CatalogCache::Objects* tables = query.empty() ? nullptr : objects(ObjectKind::Table);
   if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Index>> all;
-  for (const Registro& row : connection_.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection_, "indices of every table", query)) {
     const Name table = row["TABLE_NAME"].AsString();
     addIndexRow(all[table], row, table);
   }
@@ -477,7 +530,7 @@ std::vector<Trigger> Catalog::triggers(const Name& table) const {
   cache_.hold(table);
   return remembered<std::vector<Trigger>>(cache_.triggers_, table, [&] {
     std::vector<Trigger> triggers;
-    for (const Registro& row : connection_.QueryCatalog(dialect_.triggersQuery(table))) {
+    for (const Registro& row : askCatalogue(connection_, "triggers of a table", dialect_.triggersQuery(table))) {
       triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
       cache_.noteTableOf(triggers.back().name, table);
     }
@@ -499,7 +552,7 @@ const CatalogCache::Objects* Catalog::tablesNamedApart() const {
 // None at all is no answer.
 std::unordered_map<Name, std::vector<Trigger>> Catalog::everyTablesTriggers(const std::string& query) const {
   std::unordered_map<Name, std::vector<Trigger>> all;
-  for (const Registro& row : connection_.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection_, "triggers of every table", query)) {
     std::vector<Trigger>& triggers = all[row["TABLE_NAME"].AsString()];
     if (!row["NAME"].IsNull()) triggers.push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
@@ -509,8 +562,7 @@ std::unordered_map<Name, std::vector<Trigger>> Catalog::everyTablesTriggers(cons
 // A release asks for the triggers of each table whose rows it changes, mostly once. What is forgotten since is read
 // table by table, as is every table without the cache.
 void Catalog::readEveryTablesTriggers() const {
-  if (std::exchange(cache_.allTriggersRead_, true) || !CatalogCache::enabled() || dialect_.allColumnsQuery().empty())
-    return;
+  if (!CatalogCache::enabled() || !asksEveryTable(cache_.allTriggersRead_, false)) return;
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
   for (auto& [table, triggers] : everyTablesTriggers(query)) {
@@ -521,6 +573,19 @@ void Catalog::readEveryTablesTriggers() const {
   }
 }
 
+bool Catalog::asksEveryTable(bool& asked, bool walk) const {
+  return (walk || dialect_.readsEveryTableOnAMiss()) && !std::exchange(asked, true);
+}
+
+void Catalog::readEveryTable(bool columns) const {
+  if (columns) readAllColumns(true);
+  readAllKeys(true);
+  readAllIndices(true);
+  if (dialect_.readsEveryTableOnAMiss()) return readEveryTablesTriggers();
+  // Where a miss reads one table's triggers, the question about every table gives only those that have some.
+  if (CatalogCache::enabled() && !std::exchange(cache_.allTriggersRead_, true)) readAllTriggers();
+}
+
 void Catalog::readAllTriggers() const {
   const std::string query = dialect_.allTriggersQuery();
   if (query.empty()) return;
@@ -529,7 +594,7 @@ void Catalog::readAllTriggers() const {
     cache_.hold(table);
     cache_.triggers_[table] = std::move(triggers);
   };
-  if (!dialect_.allColumnsQuery().empty()) {
+  if (dialect_.readsEveryTableOnAMiss()) {
     for (auto& [table, triggers] : everyTablesTriggers(query)) note(table, std::move(triggers));
     return;
   }
@@ -540,7 +605,7 @@ void Catalog::readAllTriggers() const {
   const CatalogCache::Objects* tables = tablesNamedApart();
   if (tables == nullptr) return;
   std::unordered_map<Name, std::vector<Trigger>> triggers;
-  for (const Registro& row : connection_.QueryCatalog(query)) {
+  for (const Registro& row : askCatalogue(connection_, "triggers of every table", query)) {
     triggers[row["TABLE_NAME"].AsString()].push_back({row["NAME"].AsString(), flag(row, "IS_ACTIVE")});
   }
   for (const auto& [table, owner] : tables->owners) note(table, std::move(triggers[table]));

@@ -141,6 +141,11 @@ class CatalogCache {
   std::unordered_map<ObjectKind, std::pair<std::uint64_t, Names>> listed_;
 };
 
+/// Asks the catalogue, counting the question under `kind` with the time it took. With DBMIG_CATALOGUE_COUNTS naming a
+/// file, the counts of the run are added to it as the program ends, a line a kind: the kind, the questions and their
+/// milliseconds, tab-separated, after a line with the program's process id.
+TnClientDataSet askCatalogue(TnSQLConnection& connection, std::string_view kind, std::string_view sql);
+
 /// Whether the database may hold anything that the probe looks for, as it was last asked: kept in the connection's
 /// catalogue cache under the probe's words, which a statement that names one of them makes it forget.
 bool mayHold(TnSQLConnection& connection, const Dialect::Probe& probe);
@@ -165,6 +170,9 @@ class Catalog {
   std::vector<Trigger> triggers(const Name& table) const;
   /// Reads the triggers of every table at once, for a walk over all of them.
   void readAllTriggers() const;
+  /// Reads the keys, indices and triggers of every table at once, and with `columns` their columns, for a walk over
+  /// all of them: where the cache keeps them, each kind is one question and not one a table.
+  void readEveryTable(bool columns = true) const;
 
   // What a change made by the schema editor left, once it has succeeded: it takes the place of reading it again.
 
@@ -214,11 +222,14 @@ class Catalog {
   CatalogCache::Objects* objects(ObjectKind kind) const;
   std::vector<Key> readKeys(const Name& table, bool referring) const;
   static std::vector<Key> keysOf(const TnClientDataSet& rows);
-  void readAllColumns() const;
+  /// Whether a question about every table is to be asked now: once while the cache keeps it, on a miss where the
+  /// server is read so, and for a walk over every table.
+  bool asksEveryTable(bool& asked, bool walk) const;
+  void readAllColumns(bool walk = false) const;
   /// Reads the table's columns and indices with one question, where the server has one.
   void readColumnsAndIndices(const Name& table) const;
-  void readAllKeys() const;
-  void readAllIndices() const;
+  void readAllKeys(bool walk = false) const;
+  void readAllIndices(bool walk = false) const;
   /// The tables, where no two of them or a table and a view have one name in capitals; none where they do, or where
   /// the server cannot list them.
   const CatalogCache::Objects* tablesNamedApart() const;

@@ -411,7 +411,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
     const auto hold = [&](char kind, const Name& table, const Name& name) {
       held[spaceOf(kind, table, onPostgreSQL)].try_emplace(name, Held{kind, table, name});
     };
-    for (const auto& [table, has] : drops::presentOn(connection)) {
+    for (const auto& [table, has] : drops::namesOn(connection)) {
       if (table.starts_with("DBMIG_")) continue;
       hold('T', table, table);
       for (const Key& key : catalog.keys(table)) hold(key.kind == Key::Kind::Foreign ? 'F' : 'U', table, key.name);

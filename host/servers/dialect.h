@@ -137,6 +137,7 @@ class Dialect {
   /// NAME, IS_ACTIVE.
   virtual std::string triggersQuery(const Name& table) const = 0;
   /// TABLE_NAME, NAME, IS_ACTIVE: the triggers of every table, by table. Empty where it is not to be read that way.
+  /// Where `readsEveryTableOnAMiss`, each table comes, with a null NAME where it has none.
   virtual std::string allTriggersQuery() const { return {}; }
   /// The same as the forms of one table, for every table that is not the server's own, each row with its TABLE_NAME,
   /// which the forms of one table may give too. Empty where they are not to be read that way. Columns come for the
@@ -145,6 +146,11 @@ class Dialect {
   virtual std::string allColumnsQuery() const { return {}; }
   virtual std::string allKeysQuery() const { return {}; }
   virtual std::string allIndicesQuery() const { return {}; }
+  /// Whether the first question about a table that the catalogue does not know reads every table at once. A server
+  /// that answers a question about one table cheaply is asked table by table, since each change that makes the
+  /// catalogue forget everything would have it read all of them again; it reads every table at once only for a walk
+  /// over all of them.
+  virtual bool readsEveryTableOnAMiss() const { return true; }
   /// The views over `table` and its checks (all tables' where it is empty), as TABLE_NAME, KIND ("V" for a view, "H"
   /// for a check) and NAME: they go with a table that is dropped.
   virtual std::string viewsAndChecksQuery(const Name& /*table*/) const { return {}; }

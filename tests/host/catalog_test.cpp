@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "conversion/drops.h"
 #include "host/query.h"
 #include "support/database_test.h"
 #include "support/system.h"
@@ -169,8 +170,8 @@ TEST_P(KnownSchema, AStatementOfAnyKindLeavesNothingStale) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.what);
     use(pristine->copy());
-    // On PostgreSQL the first question about a table's triggers reads every table's.
-    if (onFirebird()) host::Catalog(nDMConexao.Conexao()).readAllTriggers();
+    // Read as a walk over every table reads it before a release, each kind with one question.
+    host::Catalog(nDMConexao.Conexao()).readEveryTable();
     answers();
     for (const std::string& sql : test.statements) dm.ExecutarSQL(sql, {});
     const auto [remembered, read] = rememberedAndRead();
@@ -320,9 +321,6 @@ TEST_P(KnownSchema, EveryTableAtOnceAnswersAsEachAlone) {
   execute("create view VPAI as select ID, NOME from PAI");
   TnSQLConnection& connection = nDMConexao.Conexao();
   const host::Dialect& dialect = connection.Dialect();
-  // Firebird reads table by table: it has each question prepared, and reading all again after each change that
-  // makes the catalogue forget everything cost it more.
-  if (dialect.allColumnsQuery().empty()) return;
   const auto rows = [&](const std::string& query, const char* field = nullptr, const char* table = nullptr) {
     std::string text;
     for (const Registro& row : connection.QueryCatalog(query)) {
@@ -402,6 +400,64 @@ TEST_P(KnownSchema, ColumnsWithIndicesAnswerAsEachAlone) {
   EXPECT_NE(rows(dialect.columnsAndIndicesQuery("SOLTA"), indexFields, "I"), "");
 }
 
+// What stands on a table, asked of it alone with one question for its defaults, views, checks and the triggers
+// elsewhere that use it, is what the walk over every table finds there; the walk's comparison of names sees its keys,
+// indices, triggers and checks.
+TEST_P(KnownSchema, WhatStandsOnATableIsWhatTheWalkOverEveryTableFinds) {
+  execute("alter table PAI add CLI_DEF integer default 7");
+  execute("alter table PAI add constraint CLI_TOQUES check (TOQUES >= 0)");
+  execute("create view CLI_VPAI as select ID, NOME from PAI");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_FILHOUSA for FILHO before insert as begin if (exists(select 1 from PAI where CODIGO = "
+        "new.CODIGOPAI)) then new.ID = new.ID; end");
+  } else {
+    execute(
+        "create function CLI_USA() returns trigger language plpgsql as $$ begin perform 1 from PAI; return new; "
+        "end $$");
+    execute("create trigger CLI_FILHOUSA before insert on FILHO for each row execute function CLI_USA()");
+  }
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  connection.KnownSchema().clear();
+  const host::drops::Expected pai = host::drops::presentOn(connection, "PAI");
+  using Set = std::set<host::Name>;
+  EXPECT_EQ(pai.defaults, Set{"CLI_DEF"});
+  EXPECT_EQ(pai.views, Set{"CLI_VPAI"});
+  EXPECT_EQ(pai.checks, Set{"CLI_TOQUES"});
+  EXPECT_EQ(pai.users, Set{"CLI_FILHOUSA"});
+  EXPECT_EQ(pai.referring, Set{"FKFILHO"});
+  EXPECT_EQ(host::drops::presentOn(connection, "FILHO").users, Set{});
+
+  connection.KnownSchema().clear();
+  const auto everyTable = host::drops::presentOn(connection);
+  connection.KnownSchema().clear();
+  const auto names = host::drops::namesOn(connection);
+  for (const char* table : {"PAI", "FILHO"}) {
+    SCOPED_TRACE(table);
+    const host::drops::Expected alone = host::drops::presentOn(connection, table);
+    const host::drops::Expected& walked = everyTable.at(table);
+    EXPECT_EQ(walked.columns, alone.columns);
+    EXPECT_EQ(walked.typed, alone.typed);
+    EXPECT_EQ(walked.notNull, alone.notNull);
+    EXPECT_EQ(walked.defaults, alone.defaults);
+    EXPECT_EQ(walked.triggers, alone.triggers);
+    EXPECT_EQ(walked.indices, alone.indices);
+    EXPECT_EQ(walked.keys, alone.keys);
+    EXPECT_EQ(walked.referring, alone.referring);
+    EXPECT_EQ(walked.views, alone.views);
+    EXPECT_EQ(walked.checks, alone.checks);
+    // PostgreSQL tells what uses a table only of one table at a time.
+    if (onFirebird()) {
+      EXPECT_EQ(walked.users, alone.users);
+    }
+    const host::drops::Expected& named = names.at(table);
+    EXPECT_EQ(named.triggers, alone.triggers);
+    EXPECT_EQ(named.indices, alone.indices);
+    EXPECT_EQ(named.keys, alone.keys);
+    EXPECT_EQ(named.checks, alone.checks);
+  }
+}
+
 // A customer's table whose quoted name differs from one of ours only in case is another table: what it holds is not
 // ours, nor does it hide what ours lacks.
 TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
@@ -413,6 +469,7 @@ TEST_P(KnownSchema, ATableNamedApartOnlyByCaseIsAnother) {
                          "pg_catalog.suppress_redundant_updates_trigger()");
   if (onPostgreSQL()) execute("create rule \"PaiRD\" as on delete to \"Pai\" do instead nothing");
   nDMConexao.Conexao().KnownSchema().clear();
+  host::Catalog(nDMConexao.Conexao()).readEveryTable();
   host::Catalog(nDMConexao.Conexao()).readAllTriggers();
   EXPECT_THAT(answers(), testing::Not(testing::AnyOf(testing::HasSubstr("PAICLIENTE"), testing::HasSubstr("PaiRD"))));
   // Its key is not ours to drop.

@@ -199,47 +199,24 @@ class FirebirdDialect final : public Dialect {
   }
 
   std::string columnsQuery(const Name& table) const override {
-    return Format(R"(select trim(c.rdb$field_name) as NAME,
-  case when f.rdb$field_type in (7, 8, 16) and (f.rdb$field_sub_type > 0 or f.rdb$field_scale < 0) then 37
-       when f.rdb$field_type = 261 then iif(f.rdb$field_sub_type = 1, 16, 15)
-       else decode(f.rdb$field_type, 37, 1, 7, 2, 8, 3, 10, 6, 27, 6, 12, 9, 13, 10, 14, 23, 16, 25, 35, 36, 0)
-  end as FIELD_TYPE,
-  coalesce(f.rdb$character_length, f.rdb$field_precision) as FIELD_SIZE, -f.rdb$field_scale as FIELD_SCALE,
-  coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) as NOT_NULL
-from rdb$relation_fields c left join rdb$fields f on f.rdb$field_name = c.rdb$field_source
-where c.rdb$relation_name = %s order by c.rdb$field_position)",
-                  quoted(table));
+    return columnsOf("c.rdb$relation_name = " + quoted(table));
   }
+  std::string allColumnsQuery() const override { return columnsOf("coalesce(c.rdb$system_flag, 0) = 0"); }
 
-  // Outer joins throughout: the system tables have no statistics, and so the order of the joins is fixed here.
   std::string keysQuery(const Name& table, bool referring) const override {
-    constexpr std::string_view ownKeys = R"(rdb$relation_constraints k
-left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name
-left join rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq)";
-    constexpr std::string_view referringKeys = R"(rdb$relation_constraints p
-left join rdb$indices i on i.rdb$foreign_key = p.rdb$index_name
-left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name
-left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name)";
-    return Format(R"(select left(k.rdb$constraint_type, 1) as KIND, trim(k.rdb$relation_name) as TABLE_NAME,
-  trim(k.rdb$constraint_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
-  trim(p.rdb$relation_name) as REF_TABLE, trim(ps.rdb$field_name) as REF_FIELD,
-  iif(r.rdb$delete_rule = 'CASCADE', 1, 0) as CASCADES_DELETE, iif(r.rdb$update_rule = 'CASCADE', 1, 0) as CASCADES_UPDATE
-from %s
-left join rdb$index_segments s on s.rdb$index_name = k.rdb$index_name
-left join rdb$index_segments ps on ps.rdb$index_name = p.rdb$index_name and ps.rdb$field_position = s.rdb$field_position
-where %s.rdb$relation_name = %s and s.rdb$field_name is not null order by k.rdb$constraint_name, s.rdb$field_position)",
-                  referring ? referringKeys : ownKeys, referring ? "p" : "k", quoted(table));
+    return keysOf(referring ? referringKeys : ownKeys,
+                  Format("%s.rdb$relation_name = %s", referring ? "p" : "k", quoted(table)));
   }
+  std::string allKeysQuery() const override { return keysOf(ownKeys, "k.rdb$relation_name not starting 'RDB$'"); }
 
   std::string indicesQuery(const Name& table) const override {
-    return Format(R"(select trim(i.rdb$index_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
-  coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, coalesce(i.rdb$index_type, 0) as IS_DESCENDING
-from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name
-where i.rdb$relation_name = %s
-  and not exists (select 1 from rdb$relation_constraints k where k.rdb$index_name = i.rdb$index_name)
-order by i.rdb$index_name, s.rdb$field_position)",
-                  quoted(table));
+    return indicesOf("i.rdb$relation_name = " + quoted(table));
   }
+  std::string allIndicesQuery() const override { return indicesOf("coalesce(i.rdb$system_flag, 0) = 0"); }
+
+  // Reading every table again after each change that makes the catalogue forget everything cost the engine more than
+  // the questions that it saved.
+  bool readsEveryTableOnAMiss() const override { return false; }
 
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string views = table.empty() ? "" : " and d.rdb$depended_on_name = " + quoted(table);
@@ -742,6 +719,51 @@ where i.rdb$relation_name = %s and i.rdb$description is not null)",
   }
 
  private:
+  static std::string columnsOf(std::string_view fields) {
+    return Format(R"(select trim(c.rdb$field_name) as NAME,
+  case when f.rdb$field_type in (7, 8, 16) and (f.rdb$field_sub_type > 0 or f.rdb$field_scale < 0) then 37
+       when f.rdb$field_type = 261 then iif(f.rdb$field_sub_type = 1, 16, 15)
+       else decode(f.rdb$field_type, 37, 1, 7, 2, 8, 3, 10, 6, 27, 6, 12, 9, 13, 10, 14, 23, 16, 25, 35, 36, 0)
+  end as FIELD_TYPE,
+  coalesce(f.rdb$character_length, f.rdb$field_precision) as FIELD_SIZE, -f.rdb$field_scale as FIELD_SCALE,
+  coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) as NOT_NULL, trim(c.rdb$relation_name) as TABLE_NAME
+from rdb$relation_fields c left join rdb$fields f on f.rdb$field_name = c.rdb$field_source
+where %s order by c.rdb$relation_name, c.rdb$field_position)",
+                  fields);
+  }
+
+  // Outer joins throughout: the system tables have no statistics, and so the order of the joins is fixed here.
+  static constexpr std::string_view ownKeys = R"(rdb$relation_constraints k
+left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name
+left join rdb$relation_constraints p on p.rdb$constraint_name = r.rdb$const_name_uq)";
+  static constexpr std::string_view referringKeys = R"(rdb$relation_constraints p
+left join rdb$indices i on i.rdb$foreign_key = p.rdb$index_name
+left join rdb$relation_constraints k on k.rdb$index_name = i.rdb$index_name
+left join rdb$ref_constraints r on r.rdb$constraint_name = k.rdb$constraint_name)";
+
+  static std::string keysOf(std::string_view from, std::string_view keys) {
+    return Format(R"(select left(k.rdb$constraint_type, 1) as KIND, trim(k.rdb$relation_name) as TABLE_NAME,
+  trim(k.rdb$constraint_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
+  trim(p.rdb$relation_name) as REF_TABLE, trim(ps.rdb$field_name) as REF_FIELD,
+  iif(r.rdb$delete_rule = 'CASCADE', 1, 0) as CASCADES_DELETE, iif(r.rdb$update_rule = 'CASCADE', 1, 0) as CASCADES_UPDATE
+from %s
+left join rdb$index_segments s on s.rdb$index_name = k.rdb$index_name
+left join rdb$index_segments ps on ps.rdb$index_name = p.rdb$index_name and ps.rdb$field_position = s.rdb$field_position
+where %s and s.rdb$field_name is not null order by k.rdb$constraint_name, s.rdb$field_position)",
+                  from, keys);
+  }
+
+  static std::string indicesOf(std::string_view indices) {
+    return Format(R"(select trim(i.rdb$index_name) as NAME, trim(s.rdb$field_name) as FIELD_NAME,
+  coalesce(i.rdb$unique_flag, 0) as IS_UNIQUE, coalesce(i.rdb$index_type, 0) as IS_DESCENDING,
+  trim(i.rdb$relation_name) as TABLE_NAME
+from rdb$indices i left join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name
+where %s
+  and not exists (select 1 from rdb$relation_constraints k where k.rdb$index_name = i.rdb$index_name)
+order by i.rdb$index_name, s.rdb$field_position)",
+                  indices);
+  }
+
   static std::string written(const Name& name) {
     const bool plain = !name.empty() && name[0] >= 'A' && name[0] <= 'Z' &&
                        name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos &&

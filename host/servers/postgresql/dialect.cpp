@@ -717,7 +717,8 @@ where k.conrelid = %0:s order by 2)",
     // Mostly there is none, and every release asks.
     if (!mayHold(connection, {"select 1 as X from pg_publication where pubupdate or pubdelete limit 1", "PUBLICATION"}))
       return publications;
-    for (const Registro& row : connection.QueryCatalog(
+    for (const Registro& row : askCatalogue(
+             connection, "publications",
              "select pubname as NAME, puballtables::int as ALLTABLES, pubupdate::int as UPDATES, pubdelete::int "
              "as DELETES, concat_ws(', ', case when pubinsert then 'insert' end, case when pubupdate then 'update' "
              "end, case when pubdelete then 'delete' end, case when pubtruncate then 'truncate' end) as PUBLISH from "
@@ -732,7 +733,8 @@ where k.conrelid = %0:s order by 2)",
     if (publications.empty()) return publications;
     // A table tells its rows apart by its primary key, by the unique index it was given for it, or by all its columns;
     // with none of them, or told to use nothing, it has no identity.
-    const auto rows = connection.QueryCatalog(
+    const auto rows = askCatalogue(
+        connection, "routines without arguments",
         "select t.pubname as NAME, upper(c.relname) as TABLE_NAME, c.oid::regclass::text as REACHED, case "
         "c.relreplident when 'n' then 'nothing' else 'default' end as WAS, (c.relreplident = 'f' or exists (select "
         "1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or i.indisreplident "
@@ -780,7 +782,7 @@ where k.conrelid = %0:s order by 2)",
       text = *kept;
     } else {
       std::string named = words;
-      for (const Registro& row : connection.QueryCatalog(query)) {
+      for (const Registro& row : askCatalogue(connection, "kept rows", query)) {
         for (std::size_t field = 0; field < fields.size(); ++field) {
           text += row[fields[field]].AsString() + '\0';
           if (field < names) named += ' ' + row[fields[field]].AsString();
@@ -931,11 +933,13 @@ order by 1, f.place)",
     std::string read;
     if (kept == nullptr) {
       // The drop is written as the other questions write it, so that a stop that names the rule twice drops it once.
-      read = rulesText(connection.QueryCatalog(Format(
-          "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
-          "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
-          "('2', '4') order by 1",
-          quoted(reached))));
+      read = rulesText(askCatalogue(
+          connection, "rules of a relation",
+          Format(
+              "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
+              "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
+              "('2', '4') order by 1",
+              quoted(reached))));
       if (relation) cache.noteAnswer(words, read);
       kept = &read;
     }
@@ -967,7 +971,8 @@ order by 1, f.place)",
   /// The rules of every relation of ours that its name alone reaches, as `rulesOn` asks for one, each relation kept
   /// by itself; those of a relation without rules are none.
   static void readEveryRelationsRules(TnSQLConnection& connection) {
-    const auto rows = connection.QueryCatalog(
+    const auto rows = askCatalogue(
+        connection, "rules of every relation",
         "select c.relname as RELATION, r.rulename as NAME, r.ev_type as EVENT, case when r.oid is not null then "
         "format('drop rule %I on %s', r.rulename, r.ev_class::regclass) end as DROP_STATEMENT from pg_class c left join pg_rewrite r on r.ev_class = "
         "c.oid and r.ev_type in ('2', '4') where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
@@ -1047,9 +1052,10 @@ order by 1, f.place)",
     // the table's key.
     std::map<Name, std::vector<std::string>> written;
     for (const Registro& row :
-         connection.QueryCatalog(Format("select attname as NAME, upper(attname) as SAME from pg_attribute where "
-                                        "attrelid = %s and attnum > 0 and not attisdropped order by attnum",
-                                        owner))) {
+         askCatalogue(connection, "columns as reached",
+                      Format("select attname as NAME, upper(attname) as SAME from pg_attribute where "
+                             "attrelid = %s and attnum > 0 and not attisdropped order by attnum",
+                             owner))) {
       written[row["SAME"].AsString()].push_back(row["NAME"].AsString());
     }
     cache.noteEveryColumnReached(table);
@@ -1120,7 +1126,8 @@ order by 1, f.place)",
     std::map<std::string, Relation> byName;
     // By the name in capitals as the server writes it, in the server's order.
     std::map<Name, std::vector<std::string>> caseBlind;
-    for (const Registro& row : connection.QueryCatalog(
+    for (const Registro& row : askCatalogue(
+             connection, "relations as reached",
              Format("select c.relname as NAME, upper(c.relname) as SAME_NAME, a.attname as FIELD, upper(a.attname) "
                     "as SAME from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not "
                     "a.attisdropped where %s order by c.relname, a.attnum",
@@ -1160,7 +1167,8 @@ order by 1, f.place)",
   static std::pair<std::string, std::string> askRelation(TnSQLConnection& connection, const Name& table) {
     std::vector<std::string> ours;
     std::map<std::string, std::map<Name, std::vector<std::string>>> columns;
-    for (const Registro& row : connection.QueryCatalog(
+    for (const Registro& row : askCatalogue(
+             connection, "objects as reached",
              Format("with r as (%s) select r.NAME, a.attname as FIELD, upper(a.attname) as SAME from r left join "
                     "pg_attribute a on a.attrelid = r.ID and a.attnum > 0 and not a.attisdropped order by r.NAME, "
                     "a.attnum",
@@ -1180,10 +1188,12 @@ order by 1, f.place)",
       connection.KnownSchema().noteEveryColumnReached(table);
     }
     if (const auto dot = table.find('.'); ours.empty() && dot != std::string::npos) {
-      const auto theirs = connection.QueryCatalog(Format(
-          "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
-          "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
-          quoted(table.substr(0, dot)), quoted(table.substr(dot + 1))));
+      const auto theirs = askCatalogue(
+          connection, "objects as reached",
+          Format(
+              "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
+              "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
+              quoted(table.substr(0, dot)), quoted(table.substr(dot + 1))));
       if (!theirs.IsEmpty()) {
         const std::string written = theirs.First()["NAME"].AsString();
         return {written, Format("to_regclass(%s)", quoted(written))};
@@ -1205,7 +1215,8 @@ order by 1, f.place)",
     const std::string owner = reachedRelation(connection, table).second;
     return known(connection, table, name, true, [&] {
       return asWritten(
-          connection.QueryCatalog(
+          askCatalogue(
+              connection, "objects as reached",
               Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
                      "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
                      "select relname from pg_class where %s and upper(relname) = %s",
