@@ -1396,33 +1396,46 @@ void giveInTurn(const Name& table, const Name& column, const std::vector<std::st
   }
 }
 
-/// What a stop gives the customer to run before upgrading again: the statements in "give it another name (...)",
-/// "drop them (...)", each on its own.
-std::vector<std::string> adviceOf(const std::string& text) {
-  static const std::regex asked(R"((?:another name|drop them) \()", std::regex::icase);
+/// The statements of a stop within the parentheses after each match of `asked`, each on its own.
+std::vector<std::string> statementsAfter(const std::string& text, const std::regex& asked) {
   std::vector<std::string> statements;
   for (auto it = std::sregex_iterator(text.begin(), text.end(), asked); it != std::sregex_iterator(); ++it) {
     // To the parenthesis that closes it, past those of the statements and their texts.
     const auto begin = static_cast<std::size_t>(it->position(0) + it->length(0));
+    // Each statement ends at a semicolon outside its texts, which may hold semicolons of their own.
     int depth = 1;
     bool quoted = false;
-    std::size_t end = begin;
-    for (; end < text.size(); ++end) {
-      const char c = text[end];
+    std::string statement;
+    for (std::size_t at = begin; at < text.size(); ++at) {
+      const char c = text[at];
       if (c == '\'') quoted = !quoted;
-      if (quoted) continue;
-      if (c == '(') ++depth;
-      if (c == ')' && --depth == 0) break;
+      if (!quoted) {
+        if (c == '(') ++depth;
+        if (c == ')' && --depth == 0) break;
+        if (c == ';') {
+          if (const std::string one = Trim(std::exchange(statement, {})); !one.empty()) statements.push_back(one);
+          continue;
+        }
+      }
+      statement += c;
     }
-    const std::string inside = text.substr(begin, end - begin);
-    for (std::size_t from = 0; from < inside.size();) {
-      std::size_t to = inside.find("; ", from);
-      if (to == std::string::npos) to = inside.size();
-      if (const std::string one = Trim(inside.substr(from, to - from)); !one.empty()) statements.push_back(one);
-      from = to + 2;
-    }
+    if (const std::string one = Trim(statement); !one.empty()) statements.push_back(one);
   }
   return statements;
+}
+
+/// What a stop gives the customer to run before upgrading again: the statements in "give it another name (...)",
+/// "drop them (...)".
+std::vector<std::string> adviceOf(const std::string& text) {
+  static const std::regex asked(R"((?:another name|drop them) \()", std::regex::icase);
+  return statementsAfter(text, asked);
+}
+
+/// What a stop at a row of the customer's under a code that the release gives a row of its own offers in place of
+/// another code: "give it the application's values (update ...)".
+std::vector<std::string> applicationsValuesOf(const std::string& text) {
+  static const std::regex asked(R"(give it the application's values \()");
+  return statementsAfter(text, asked);
 }
 
 /// The table, the column and its new name of a statement that renames a column.
@@ -2147,6 +2160,28 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
               rows->second.rename(from, std::get<2>(*renamed));
           }
           std::cout << release << " stopped, and its advice was followed: " << text << '\n';
+          continue;
+        }
+        // A row of the customer's under a code where the release puts one of its own: the customer gives it the
+        // application's values, as the stop offers, and what they were is the customer's doing, not the release's.
+        if (const std::vector<std::string> given = applicationsValuesOf(text); !given.empty()) {
+          if (!followed.insert(text).second) {
+            ADD_FAILURE() << release << " stops again after its rows were given the application's values: "
+                          << text.substr(0, 600);
+            throw;
+          }
+          for (const std::string& statement : given) {
+            ExecutarSQLDireto(statement);
+            for (const Name& table : tablesNamedIn({statement})) {
+              own.readAgain(table);
+              if (!snapshot.contains(table)) continue;
+              TableRows now = read(table);
+              now.markWhatTheCustomerDid(snapshot.at(table));
+              snapshot[table] = std::move(now);
+            }
+          }
+          std::cout << release << " stopped, and the customer gave its rows the application's values: " << text
+                    << '\n';
           continue;
         }
         // A stop that asks for shorter texts in a column ("Abrevie-as em TABLE.COLUMN"): the customer shortens them,
