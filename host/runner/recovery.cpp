@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "conversion/journal.h"
+#include "conversion/kept_out.h"
 #include "host/text.h"
 #include "runner/crash_report.h"
 #include "servers/firebird/recovery.h"
@@ -33,6 +34,13 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
                "  error: %s\n  statement: %s\n"
                "  once the cause is removed, upgrade again; what is left to run is in the table %s",
                StringReplace(error.what(), "\n", "\n    "), error.Sql(), Journal::table));
+  }
+  // Opened last: until the release runs again, what it had begun is finished first.
+  if (const Names closed = keptout::letInAgain(connection); !closed.empty()) {
+    mended.push_back(
+        Format("opened again to other sessions the tables %s, which a release that was cut off kept to "
+               "itself",
+               Join(closed, ", ")));
   }
   tell(mended);
   noteCrashMoment("");
