@@ -15,7 +15,8 @@ namespace {
 struct Keeping {
   std::string release;  ///< Empty while no release keeps others out.
   std::set<Name> tables;
-  int last = 0;  ///< The number of the last trigger made.
+  int last = 0;       ///< The number of the last trigger made.
+  bool made = false;  ///< Whether the release has made one.
 };
 
 Keeping& keeping() {
@@ -30,6 +31,7 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
       "an upgrade of this database to release %s is making the table %s anew, and takes no rows from other sessions "
       "into it until the release ends: write them again once the upgrade is over",
       state.release, table);
+  state.made = true;
   for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
     connection.ExecuteDirect(statement);
 }
@@ -40,7 +42,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
-  state = {std::move(release), {}, 0};
+  state = {std::move(release), {}, 0, false};
   for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
   // Where the server cannot retype a column in place, its values pass through a column of their own.
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
@@ -52,6 +54,8 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
     const std::string name = keeper["NAME"].AsString();
     state.last = std::max(state.last, std::atoi(name.c_str() + Dialect::keeperPrefix.size()));
   }
+  // Those that a run which was cut off left are the release's too, and go with the others at its end.
+  state.made = !kept.empty();
   const Catalog catalog(connection);
   for (const Name& table : state.tables) {
     if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
@@ -62,6 +66,7 @@ WhileTheReleaseRuns::~WhileTheReleaseRuns() {
   Keeping& state = keeping();
   if (state.release.empty()) return;
   state.release.clear();
+  if (!state.made) return;
   // A transaction that a failure left open is not the keepers' to end: the next run lets the others in.
   if (connection_.InTransaction()) return;
   try {

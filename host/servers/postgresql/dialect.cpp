@@ -594,8 +594,14 @@ where k.conrelid = %0:s order by 2)",
         "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and %s order by 1, 2",
         aKeeper("t.tgname"));
   }
-  Statements afterTheLastKeeper(TnSQLConnection& /*connection*/) const override {
-    return {Format("drop function if exists %s()", keeperRoutine)};
+  Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
+    if (connection
+            .Query(Format("select 1 from pg_proc where proname = '%s' and pronamespace = "
+                          "'public'::regnamespace",
+                          keeperRoutine))
+            .IsEmpty())
+      return {};
+    return {Format("drop function %s()", keeperRoutine)};
   }
 
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
