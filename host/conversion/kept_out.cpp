@@ -28,8 +28,8 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
   Keeping& state = keeping();
   const Name keeper = Format("%s%d", Dialect::keeperPrefix, ++state.last);
   const std::string why = Format(
-      "an upgrade of this database to release %s is making the table %s anew, and takes no rows from other sessions "
-      "into it until the release ends: write them again once the upgrade is over",
+      "an upgrade of this database to release %s is changing the table %s, and takes no writes of other sessions to "
+      "it until the release ends: write again once the upgrade is over",
       state.release, table);
   state.made = true;
   for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
@@ -47,6 +47,10 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // Where the server cannot retype a column in place, its values pass through a column of their own.
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     if (!parts.retyped.empty()) state.tables.insert(table);
+  }
+  // A release that moves rows elsewhere copies them first and deletes them after.
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
+    if (changes.find_first_of("*wa") != std::string::npos) state.tables.insert(table);
   }
   std::set<Name> kept;
   for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {

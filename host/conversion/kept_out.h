@@ -1,9 +1,10 @@
 #pragma once
 
 // A release that makes a table anew copies its rows aside, drops it, creates it again and copies them back. A row that
-// another session wrote in between would go with the dropped table. While such a release runs, the server refuses the
-// writes of every other session to the tables that it makes anew or copies through: the one who writes gets an error,
-// and nothing goes without a word.
+// another session wrote in between would go with the dropped table, as one would that it wrote between the copy and
+// the delete of rows that a release moves. While such a release runs, the server refuses the writes of every other
+// session to the tables that it makes anew, copies through or deletes from: the one who writes gets an error, and
+// nothing goes without a word.
 
 #include <string>
 
@@ -13,7 +14,7 @@
 namespace host::keptout {
 
 /// For as long as it lives, keeps other sessions from writing to each table that the running release drops, makes
-/// anew or retypes, as the model of the chain tells them.
+/// anew, retypes or deletes rows from, as the model of the chain tells them.
 class WhileTheReleaseRuns {
  public:
   WhileTheReleaseRuns(TnSQLConnection& connection, std::string release);

@@ -157,8 +157,8 @@ TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAn
     }
   });
   ASSERT_TRUE(tried) << output;
-  EXPECT_THAT(refusal, HasSubstr("an upgrade of this database to release 22.12.0 is making the table "
-                                 "FUNCPROCESSOTRABTRIB anew, and takes no rows from other sessions"));
+  EXPECT_THAT(refusal, HasSubstr("an upgrade of this database to release 22.12.0 is changing the table "
+                                 "FUNCPROCESSOTRABTRIB, and takes no writes of other sessions"));
   EXPECT_EQ(status, 0) << output;
   const auto processes = [&] {
     std::vector<std::string> found;
