@@ -6,6 +6,7 @@
 
 #include "conversion/drops.h"
 #include "conversion/fit.h"
+#include "conversion/kept_out.h"
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -188,6 +189,7 @@ void SchemaEditor::createTable(const Name& table, const std::vector<Column>& giv
   const Names publishing = primaryKey.empty() ? publicationsOfEveryTablesChanges(table) : Names{};
   if (!publishing.empty()) statements.push_back(dialect_.identityOfAllColumns(table));
   run(statements);
+  keptout::madeAnew(connection_, table);
   if (!publications.empty()) {
     Avisar(
         Format("%s: a tabela, que esta versão faz de novo, voltou à(s) publicação(ões) %s do cliente, em que "

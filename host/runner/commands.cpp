@@ -16,6 +16,7 @@
 #include "business/published_files.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
+#include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
@@ -204,9 +205,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     recordBegun(release);
-    plugin.convert(dm);
-    if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
-    recordRelease(plugin.release());
+    {
+      const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
+      plugin.convert(dm);
+      if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+      recordRelease(plugin.release());
+    }
   } catch (const std::exception&) {
     // A statement held back that failed unseen before the error thrown is the cause: it is the one named.
     const std::exception_ptr met = host::takeFailureMetAtRollBack();
@@ -277,6 +281,8 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
   if (address.kind == TTipoCon::Firebird) left = firebird::crashLeftovers(nDMConexao.Conexao());
   if (!begun && journalled > 0)
     left.push_back(Format("the last %d statement(s) of a change of the schema that was cut off", journalled));
+  if (const Names closed = keptout::keptOut(nDMConexao.Conexao()); !closed.empty())
+    left.push_back(Format("the tables %s, which take no rows from other sessions", Join(closed, ", ")));
   if (!left.empty())
     std::cout << "To mend: the next " << (recorded ? "upgrade" : "init --existing")
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";

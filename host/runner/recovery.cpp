@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "conversion/journal.h"
+#include "conversion/kept_out.h"
 #include "host/text.h"
 #include "runner/crash_report.h"
 #include "servers/firebird/recovery.h"
@@ -20,6 +21,14 @@ void mendWhatACrashLeft(TnSQLConnection& connection) {
   std::vector<std::string> mended;
   noteCrashMoment("the mend of what an interrupted upgrade left");
   if (connection.TipoCon() == TTipoCon::Firebird) mended = firebird::mendCrashLeftovers(connection);
+  // First, so that a stop below leaves the customer free to mend what it names; the release closes them again as it
+  // runs again.
+  if (const Names closed = keptout::letInAgain(connection); !closed.empty()) {
+    mended.push_back(
+        Format("opened again to other sessions the tables %s, which a release that was cut off kept to "
+               "itself",
+               Join(closed, ", ")));
+  }
   // The release would finish it too, but only once it has begun; the user should hear of it either way.
   try {
     if (const std::size_t finished = Journal(connection).finishPending(); finished > 0)

@@ -51,6 +51,19 @@ class Dialect {
   virtual std::string lockHoldersQuery() const { return {}; }
   /// Marks a link that runs `lockHoldersQuery`, so that `otherSessionsQuery` leaves it out.
   virtual void markLockWatch(Driver& /*driver*/) const {}
+  /// The beginning of the name of each trigger by which the runner keeps other sessions from writing to a table
+  /// while a release makes it anew: none of them is the application's or the customer's, and the catalogue's lists of
+  /// triggers leave them out.
+  static constexpr std::string_view keeperPrefix = "DBMIG_BLOQUEIO_";
+  /// Makes the server refuse, with `why`, every write to `table` of a session that is not a claimed link of this
+  /// runner, by a trigger named `keeper`; with what it needs beside it first. Empty where the server cannot.
+  virtual Statements keepOthersOut(const Name& /*table*/, const Name& /*keeper*/, const std::string& /*why*/) const {
+    return {};
+  }
+  /// TABLE_NAME, NAME: each trigger that `keepOthersOut` made. Empty where the server has none.
+  virtual std::string keepersQuery() const { return {}; }
+  /// Takes away what the triggers of `keepOthersOut` need beside them, once none of them is left.
+  virtual Statements afterTheLastKeeper(TnSQLConnection& /*connection*/) const { return {}; }
   /// The links that the server still holds for runners of this computer that are gone, each as "process N"; empty
   /// where the server lets a link go with its process, or cannot tell. A server that was running a statement for a
   /// runner that was killed holds its link until the statement ends.

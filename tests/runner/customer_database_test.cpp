@@ -124,31 +124,78 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
 }
 
 // 22.12.0 copies the lawsuit taxes aside, drops FUNCPROCESSOTRABTRIB and makes it anew from the copy. A workstation
-// that arrives after the check of sessions and enters a payment between the copy and the drop, and stays connected,
-// must not see that payment go without a word: it is in the table made anew, or the run stops and the payment is still
-// there.
+// that arrives after the check of sessions, enters a payment during the release before, and another between the copy
+// and the drop, must not see the second go without a word: the server refuses it, saying why, and takes it once the
+// release is over. The first goes with the copy.
 TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAnewIsNotLost) {
   succeeds("init", "--sample");
   overServer();
-  succeeds("upgrade", "--to 22.11.1 --without-tables");
-  execute(
-      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P1', "
-      "'111', 1, '2022-10-01', 'antes')");
+  succeeds("upgrade", "--to 22.11.0 --without-tables");
+  const auto payment = [](const char* process, const char* day, const char* text) {
+    return Format(
+        "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, '%s', "
+        "'111', 1, '2022-10-%s', '%s')",
+        process, day, text);
+  };
+  execute(payment("P1", "01", "antes"));
   std::unique_ptr<TnSQLConnection> other;
   std::string output;
+  std::string refusal;
+  bool tried = false;
   const int status = upgradeWatching("--to 22.12.0 --without-tables", [&](std::string_view line, pid_t) {
     output += line;
-    if (other || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
-    other = session();
-    other->ExecuteDirect(
-        "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO, OBS) values (1, 'P2', "
-        "'222', 1, '2022-10-05', 'durante')");
+    if (!other && line.starts_with("22.11.1: ")) {
+      other = session();
+      other->ExecuteDirect(payment("P0", "02", "na versão anterior"));
+    }
+    if (tried || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
+    tried = true;
+    try {
+      other->ExecuteDirect(payment("P2", "05", "durante"));
+    } catch (const EDatabaseError& error) {
+      refusal = error.what();
+    }
   });
-  ASSERT_TRUE(other) << output;
-  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB where NRPROCTRAB = 'P2'"), "1") << output;
-  if (status != 0) {
-    EXPECT_EQ(release(), "22.11.1") << output;
-  }
+  ASSERT_TRUE(tried) << output;
+  EXPECT_THAT(refusal, HasSubstr("an upgrade of this database to release 22.12.0 is changing the table "
+                                 "FUNCPROCESSOTRABTRIB, and takes no writes of other sessions"));
+  EXPECT_EQ(status, 0) << output;
+  const auto processes = [&] {
+    std::vector<std::string> found;
+    for (const Registro& row : session()->Query("select NRPROCTRAB as P from FUNCPROCESSOTRABTRIB order by 1"))
+      found.push_back(row["P"].AsString());
+    return found;
+  };
+  EXPECT_EQ(processes(), (std::vector<std::string>{"P0", "P1"}));
+  // Once the release is over, the same session writes as before.
+  other->ExecuteDirect(
+      "insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, DATAPGTO, OBS) values (1, 'P2', '2022-10-05', "
+      "'depois')");
+  EXPECT_EQ(processes(), (std::vector<std::string>{"P0", "P1", "P2"}));
+}
+
+// A runner killed while it keeps others out of the tables leaves them so until the next run, which opens them first.
+TEST_P(CustomerDatabase, TablesKeptFromOthersByAKilledUpgradeAreOpenedByTheNextRun) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  bool killed = false;
+  upgradeWatching("--to 22.12.0 --without-tables", [&](std::string_view line, pid_t runner) {
+    if (killed || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;
+    killed = true;
+    kill(runner, SIGKILL);
+  });
+  ASSERT_TRUE(killed);
+  EXPECT_THROW(execute("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, CPFTRAB, SEQ, DATAPGTO) values "
+                       "(1, 'P1', '111', 1, '2022-10-01')"),
+               EDatabaseError);
+  EXPECT_THAT(succeeds("status"),
+              testing::ContainsRegex("To mend: .*the tables FUNCPROCESSOTRABTRIB, .*which take no rows from other"));
+
+  EXPECT_THAT(succeeds("upgrade", "--to 22.12.0 --without-tables"), HasSubstr("opened again to other sessions"));
+  EXPECT_EQ(release(), "22.12.0");
+  EXPECT_EQ(query("select count(*) from FUNCPROCESSOTRABTRIB"), "0");
+  execute("insert into FUNCPROCESSOTRABTRIB (CODIGOEMPRESA, NRPROCTRAB, DATAPGTO) values (1, 'P2', '2022-10-05')");
+  EXPECT_THAT(succeeds("status"), Not(HasSubstr("other sessions")));
 }
 
 // Its server process would wait on, and keep its place before everyone else who wants the table.

@@ -12,6 +12,9 @@
 namespace host::firebird {
 namespace {
 
+/// What the triggers that keep other sessions from writing to a table that a release makes anew raise.
+constexpr std::string_view keeperError = "DBMIG_BLOQUEIO";
+
 /// The digits before the point that the type is sure to hold.
 int wholeDigits(TipoCampo type) {
   switch (type.type) {
@@ -381,14 +384,38 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   std::string triggersQuery(const Name& table) const override {
     return Format(
         "select trim(rdb$trigger_name) as NAME, iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE "
-        "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s order by 1",
-        quoted(table));
+        "from rdb$triggers where rdb$system_flag = 0 and rdb$relation_name = %s and "
+        "rdb$trigger_name not starting '%s' order by 1",
+        quoted(table), keeperPrefix);
   }
 
   std::string allTriggersQuery() const override {
-    return "select trim(rdb$relation_name) as TABLE_NAME, trim(rdb$trigger_name) as NAME, "
-           "iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE from rdb$triggers "
-           "where rdb$system_flag = 0 and rdb$relation_name is not null order by 1, 2";
+    return Format(
+        "select trim(rdb$relation_name) as TABLE_NAME, trim(rdb$trigger_name) as NAME, "
+        "iif(rdb$trigger_inactive = 1, 0, 1) as IS_ACTIVE from rdb$triggers "
+        "where rdb$system_flag = 0 and rdb$relation_name is not null and rdb$trigger_name not starting '%s' "
+        "order by 1, 2",
+        keeperPrefix);
+  }
+
+  // A link of the runner's is marked as it claims the upgrade; the server knows no statement-level trigger, and the
+  // question of the mark is cheap beside a row's write.
+  Statements keepOthersOut(const Name& table, const Name& keeper, const std::string& why) const override {
+    return {Format("create or alter exception %s 'an upgrade of the database keeps this table to itself'", keeperError),
+            Format("create trigger %s for %s active before insert or update or delete position 0 as begin "
+                   "if (rdb$get_context('USER_SESSION', 'DBMIG_UPGRADE') is null) then exception %s %s; end",
+                   keeper, written(table), keeperError, quoted(why))};
+  }
+  std::string keepersQuery() const override {
+    return Format(
+        "select trim(rdb$relation_name) as TABLE_NAME, trim(rdb$trigger_name) as NAME from rdb$triggers "
+        "where rdb$system_flag = 0 and rdb$trigger_name starting '%s' order by 1, 2",
+        keeperPrefix);
+  }
+  Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
+    if (connection.Query(Format("select 1 from rdb$exceptions where rdb$exception_name = '%s'", keeperError)).IsEmpty())
+      return {};
+    return {Format("drop exception %s", keeperError)};
   }
 
   bool primaryKeyDropFreesColumns() const override { return false; }

@@ -34,6 +34,14 @@ std::string sessions(std::string_view from, std::string_view condition) {
 /// The name of this runner's link to the database while it upgrades, which others find it by.
 std::string upgradeLink() { return Format("dbmig upgrade %d", getpid()); }
 
+/// The function of the triggers that keep other sessions from writing to a table that a release makes anew.
+constexpr std::string_view keeperRoutine = "dbmig_bloqueio";
+
+/// Whether the trigger named in `column` is one of those.
+std::string aKeeper(std::string_view column) {
+  return Format("starts_with(upper(%s), '%s')", column, Dialect::keeperPrefix);
+}
+
 /// The comment on a model database: a customer's database that happens to be named like one has not this.
 constexpr std::string_view modelMark = "dbmig: a model of a comparison, dropped once the comparison ends";
 
@@ -566,15 +574,44 @@ where k.conrelid = %0:s order by 2)",
   std::string triggersQuery(const Name& table) const override {
     return Format(
         "select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
-        "where tgrelid = %s and not tgisinternal order by 1",
-        relation(table));
+        "where tgrelid = %s and not tgisinternal and not %s order by 1",
+        relation(table), aKeeper("tgname"));
+  }
+
+  // One statement-level trigger a table, whose function lets through the link named as this runner's alone: a copy
+  // that the release makes within one statement never asks it row by row.
+  Statements keepOthersOut(const Name& table, const Name& keeper, const std::string& why) const override {
+    return {Format("create or replace function %s() returns trigger language plpgsql as $dbmig$ begin "
+                   "if current_setting('application_name') is distinct from tg_argv[0] then "
+                   "raise exception using errcode = '55006', message = tg_argv[1]; end if; return null; end $dbmig$",
+                   keeperRoutine),
+            Format("create trigger %s before insert or update or delete or truncate on %s for each statement "
+                   "execute function %s(%s, %s)",
+                   LowerCase(keeper), table, keeperRoutine, quoted(upgradeLink()), quoted(why))};
+  }
+  std::string keepersQuery() const override {
+    return Format(
+        "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME from pg_trigger t join pg_class c on c.oid = "
+        "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and %s order by 1, 2",
+        aKeeper("t.tgname"));
+  }
+  Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
+    if (connection
+            .Query(Format("select 1 from pg_proc where proname = '%s' and pronamespace = "
+                          "'public'::regnamespace",
+                          keeperRoutine))
+            .IsEmpty())
+      return {};
+    return {Format("drop function %s()", keeperRoutine)};
   }
 
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
   // relation shares, as a customer's "Pai" beside PAI, which only a question about it alone tells apart.
   std::string allTriggersQuery() const override {
     return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled <> 'D')::int as IS_ACTIVE "
-           "from pg_class c left join pg_trigger t on t.tgrelid = c.oid and not t.tgisinternal "
+           "from pg_class c left join pg_trigger t on t.tgrelid = c.oid and not t.tgisinternal and not " +
+           aKeeper("t.tgname") +
+           " "
            "where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'f') and upper(c.relname) "
            "not in (select upper(relname) from pg_class where relnamespace = 'public'::regnamespace group by 1 having "
            "count(*) > 1) order by 1, 2";

@@ -1,0 +1,116 @@
+#include "conversion/kept_out.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+
+#include "conversion/drops.h"
+#include "data/catalog.h"
+#include "host/text.h"
+#include "servers/dialect.h"
+
+namespace host::keptout {
+namespace {
+
+struct Keeping {
+  std::string release;  ///< Empty while no release keeps others out.
+  std::set<Name> tables;
+  int last = 0;       ///< The number of the last trigger made.
+  bool made = false;  ///< Whether the release has made one.
+};
+
+Keeping& keeping() {
+  static Keeping state;
+  return state;
+}
+
+void keepOut(TnSQLConnection& connection, const Name& table) {
+  Keeping& state = keeping();
+  const Name keeper = Format("%s%d", Dialect::keeperPrefix, ++state.last);
+  const std::string why = Format(
+      "an upgrade of this database to release %s is changing the table %s, and takes no writes of other sessions to "
+      "it until the release ends: write again once the upgrade is over",
+      state.release, table);
+  state.made = true;
+  for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
+    connection.ExecuteDirect(statement);
+}
+
+}  // namespace
+
+WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release) : connection_(connection) {
+  // A model of the chain is made on a database that nobody else uses.
+  if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
+  Keeping& state = keeping();
+  state = {std::move(release), {}, 0, false};
+  for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
+  // Where the server cannot retype a column in place, its values pass through a column of their own.
+  for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
+    if (!parts.retyped.empty()) state.tables.insert(table);
+  }
+  // A release that moves rows elsewhere copies them first and deletes them after.
+  for (const auto& [table, changes] : drops::rowsChangedByRunning()) {
+    if (changes.find_first_of("*wa") != std::string::npos) state.tables.insert(table);
+  }
+  std::set<Name> kept;
+  for (const Registro& keeper : connection.Query(connection.Dialect().keepersQuery())) {
+    kept.insert(UpperCase(keeper["TABLE_NAME"].AsString()));
+    const std::string name = keeper["NAME"].AsString();
+    state.last = std::max(state.last, std::atoi(name.c_str() + Dialect::keeperPrefix.size()));
+  }
+  // Those that a run which was cut off left are the release's too, and go with the others at its end.
+  state.made = !kept.empty();
+  const Catalog catalog(connection);
+  for (const Name& table : state.tables) {
+    if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+  }
+}
+
+WhileTheReleaseRuns::~WhileTheReleaseRuns() {
+  Keeping& state = keeping();
+  if (state.release.empty()) return;
+  state.release.clear();
+  if (!state.made) return;
+  // A transaction that a failure left open is not the keepers' to end: the next run lets the others in.
+  if (connection_.InTransaction()) return;
+  try {
+    letInAgain(connection_);
+  } catch (const std::exception&) {
+    // The link is lost with the release; the next run opens the tables first.
+  }
+}
+
+void madeAnew(TnSQLConnection& connection, const Name& table) {
+  const Keeping& state = keeping();
+  if (state.release.empty() || !state.tables.contains(UpperCase(table))) return;
+  keepOut(connection, table);
+}
+
+Names keptOut(TnSQLConnection& connection) {
+  Names tables;
+  const std::string query = connection.Dialect().keepersQuery();
+  if (query.empty()) return tables;
+  for (const Registro& keeper : connection.Query(query)) {
+    const Name table = keeper["TABLE_NAME"].AsString();
+    if (!contains(tables, table)) tables.push_back(table);
+  }
+  return tables;
+}
+
+Names letInAgain(TnSQLConnection& connection) {
+  Names tables;
+  const Dialect& dialect = connection.Dialect();
+  const std::string query = dialect.keepersQuery();
+  if (query.empty()) return tables;
+  for (const Registro& keeper : connection.Query(query)) {
+    const Name table = keeper["TABLE_NAME"].AsString();
+    for (const std::string& statement :
+         dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()))
+      connection.ExecuteDirect(statement);
+    if (!contains(tables, table)) tables.push_back(table);
+  }
+  for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
+  return tables;
+}
+
+}  // namespace host::keptout

@@ -1,0 +1,39 @@
+#pragma once
+
+// A release that makes a table anew copies its rows aside, drops it, creates it again and copies them back. A row that
+// another session wrote in between would go with the dropped table, as one would that it wrote between the copy and
+// the delete of rows that a release moves. While such a release runs, the server refuses the writes of every other
+// session to the tables that it makes anew, copies through or deletes from: the one who writes gets an error, and
+// nothing goes without a word.
+
+#include <string>
+
+#include "host/connection.h"
+#include "servers/schema.h"
+
+namespace host::keptout {
+
+/// For as long as it lives, keeps other sessions from writing to each table that the running release drops, makes
+/// anew, retypes or deletes rows from, as the model of the chain tells them.
+class WhileTheReleaseRuns {
+ public:
+  WhileTheReleaseRuns(TnSQLConnection& connection, std::string release);
+  /// Lets them in again. A link lost meanwhile leaves that to the next run.
+  ~WhileTheReleaseRuns();
+  WhileTheReleaseRuns(const WhileTheReleaseRuns&) = delete;
+  WhileTheReleaseRuns& operator=(const WhileTheReleaseRuns&) = delete;
+
+ private:
+  TnSQLConnection& connection_;
+};
+
+/// Where the running release makes `table` anew, others are kept from the new table too until the release ends.
+void madeAnew(TnSQLConnection& connection, const Name& table);
+
+/// The tables that a run which was cut off left closed to others.
+Names keptOut(TnSQLConnection& connection);
+
+/// Opens them again; returns them.
+Names letInAgain(TnSQLConnection& connection);
+
+}  // namespace host::keptout
