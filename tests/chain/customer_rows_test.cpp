@@ -285,12 +285,6 @@ const std::vector<Change> plainChanges{
     toldWhereTheCustomers({"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "LAYOUTTRAILLERGERENCIAL", layoutInterno}),
     {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "DESCRLAYOUT", layoutInterno},
     {"22.3.0", Overwrites, "LAYOUTARQCONTABILIZACAO", "NOMEARQ", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "FORMATOARQUIVO", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "GERARCABSEPARADOLANC", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOCREDITO", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTODEBITO", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "NATUREZALCTOPARTIDADOBRADA", layoutInterno},
-    {"22.3.0", Sets, "LAYOUTARQCONTABILIZACAO", "QTDECONTASLINHA", layoutInterno},
     // Rio Grande do Sul's operations that are valid again reopen the customer's own lines too, told.
     {"22.3.0", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE:"},
     {"22.4.1", Sets, "OPERACAOFISAJUSTE", "DATAFINAL", "OPERACAOFISAJUSTE"},
@@ -595,6 +589,21 @@ struct TableRows {
         given.insert({key, column});
         gave[{key, column}] = value;
       }
+    }
+  }
+
+  /// The rows that the customer gave the application's values since `before` was read, as a stop offered: from then
+  /// on they are the application's.
+  void markWhatTheCustomerGaveTheApplication(const TableRows& before) {
+    planted = before.planted;
+    given = before.given;
+    gave = before.gave;
+    for (const auto& [key, values] : rows) {
+      const auto was = before.rows.find(key);
+      if (was == before.rows.end() || was->second == values) continue;
+      planted.erase(key);
+      std::erase_if(given, [&](const auto& mark) { return mark.first == key; });
+      std::erase_if(gave, [&](const auto& value) { return value.first.first == key; });
     }
   }
 
@@ -2163,11 +2172,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
           continue;
         }
         // A row of the customer's under a code where the release puts one of its own: the customer gives it the
-        // application's values, as the stop offers, and what they were is the customer's doing, not the release's.
+        // application's values, as the stop offers, and the row is the application's from then on.
         if (const std::vector<std::string> given = applicationsValuesOf(text); !given.empty()) {
           if (!followed.insert(text).second) {
-            ADD_FAILURE() << release << " stops again after its rows were given the application's values: "
-                          << text.substr(0, 600);
+            ADD_FAILURE() << release
+                          << " stops again after its rows were given the application's values: " << text.substr(0, 600);
             throw;
           }
           for (const std::string& statement : given) {
@@ -2176,12 +2185,11 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
               own.readAgain(table);
               if (!snapshot.contains(table)) continue;
               TableRows now = read(table);
-              now.markWhatTheCustomerDid(snapshot.at(table));
+              now.markWhatTheCustomerGaveTheApplication(snapshot.at(table));
               snapshot[table] = std::move(now);
             }
           }
-          std::cout << release << " stopped, and the customer gave its rows the application's values: " << text
-                    << '\n';
+          std::cout << release << " stopped, and the customer gave its rows the application's values: " << text << '\n';
           continue;
         }
         // A stop that asks for shorter texts in a column ("Abrevie-as em TABLE.COLUMN"): the customer shortens them,

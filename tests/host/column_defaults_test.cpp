@@ -7,8 +7,9 @@ namespace {
 using ColumnDefaults = DatabaseTest;
 
 // What the database holds is read for every table at once before a release and for one table where a release changes
-// it: both find the same columns with a default, whether the column gives it, its domain does, or both, and none of a
-// view, of a domain that no column uses or of a column whose domain has none.
+// it: both find the same columns with a default of their own, also one given on top of the column's domain, and none
+// whose default is its domain's alone (the domain keeps it, whatever becomes of the column), of a view, of a domain
+// that no column uses or of a column whose domain has none.
 TEST_P(ColumnDefaults, EveryTableAtOnceFindsWhatEachTableAloneDoes) {
   execute("create domain CLI_DSALDO as integer default 0");
   execute("create domain CLI_DSOBRA as varchar(10) default 'sobra'");
@@ -20,8 +21,7 @@ TEST_P(ColumnDefaults, EveryTableAtOnceFindsWhatEachTableAloneDoes) {
   execute("create view CLI_VCONTA as select ID, SALDO, NOME from CLI_CONTA");
 
   const auto everyTable = host::drops::presentOn(nDMConexao.Conexao());
-  const std::map<std::string, std::set<host::Name>> expected{{"CLI_CONTA", {"LIMITE", "NOME", "SALDO"}},
-                                                             {"CLI_VAZIA", {}}};
+  const std::map<std::string, std::set<host::Name>> expected{{"CLI_CONTA", {"LIMITE", "NOME"}}, {"CLI_VAZIA", {}}};
   for (const auto& [table, defaults] : expected) {
     SCOPED_TRACE(table);
     ASSERT_TRUE(everyTable.contains(table));
@@ -31,7 +31,7 @@ TEST_P(ColumnDefaults, EveryTableAtOnceFindsWhatEachTableAloneDoes) {
   EXPECT_FALSE(everyTable.contains("CLI_VCONTA"));
 }
 
-// PostgreSQL counts only the defaults that columns give, and asks one question for all tables and for one alike.
+// PostgreSQL asks one question for all tables and for one alike.
 INSTANTIATE_TEST_SUITE_P(, ColumnDefaults, testing::Values(TTipoCon::Firebird), serverName);
 
 }  // namespace
