@@ -415,7 +415,10 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   EXPECT_EQ(query(onFirebird ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"
                              : "select count(*) from pg_indexes where indexname = 'cli_ix'"),
             "1");
-  EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
+  // Nothing is left for a later run to finish; PostgreSQL changes the schema within transactions, and keeps no journal.
+  if (onFirebird) {
+    EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
+  }
   execute("drop index CLI_IX");
   report = succeeds("upgrade", "--to 22.11.1 --without-tables");
   EXPECT_THAT(report, HasSubstr("The database is at release 22.11.1."));

@@ -237,6 +237,7 @@ TEST_P(ReachedObjects, AnIndexThatCouldNotHoldAHistoryOfTheNewWidthStopsTheWiden
       {"(CODIGOEMPRESA, COMPLHIST)", true},
       {"computed by (upper(COMPLHIST))", true},
       {"computed by (char_length(COMPLHIST))", false},
+      {"computed by (upper(substring(COMPLHIST from 1 for 100)))", false},
       {"using hash (COMPLHIST)", false, true},
   };
   const std::string_view letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "á", "ç", "õ", "é", "x", "y", "z", "k",

@@ -547,7 +547,8 @@ where k.conrelid = %0:s order by 2)",
   // A btree index holds each key whole (or compressed, which a text of letters that do not repeat is not) in a row of
   // its own, and refuses one beyond a third of a page. The largest key is worked out from the widths: each text as many
   // characters as its type takes, each of the most bytes that the database's encoding gives a character; the column at
-  // its new width, and an expression of it whose type has no width of its own as long as the column.
+  // its new width, and an expression of it whose type has no width of its own as long as it comes out of a text of that
+  // width.
   bool indexTakesTheWidth(TnSQLConnection& connection, const Name& table, const Name& index, const Name& field,
                           TipoCampo type) const override {
     if (!isText(type) || type.size <= 0) return true;
@@ -562,6 +563,7 @@ where k.conrelid = %0:s order by 2)",
   (t.typcategory = 'S')::int as TEXT, (m.amname = 'btree')::int as BTREE, exists (select 1 from pg_depend d where
   d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and
   d.refobjid = x.indrelid and d.refobjsubid = %0:s)::int as READS,
+  pg_get_indexdef(x.indexrelid, a.attnum::int, true) as EXPRESSION,
   pg_encoding_max_length(pg_char_to_encoding(getdatabaseencoding())) as BYTES
 from pg_index x join pg_class i on i.oid = x.indexrelid join pg_am m on m.oid = i.relam
 join pg_attribute a on a.attrelid = x.indexrelid join pg_type t on t.oid = a.atttypid
@@ -585,7 +587,9 @@ where x.indexrelid = %1:s order by a.attnum)",
       const bool itself = column["FIELD"].AsInteger() == column["WIDENED"].AsInteger();
       const bool expression = column["FIELD"].AsInteger() == 0;
       int characters = column["WIDTH"].AsInteger() > header ? column["WIDTH"].AsInteger() - header : 0;
-      if (itself || (expression && characters == 0 && column["READS"].AsInteger() != 0)) characters = type.size;
+      if (itself) characters = type.size;
+      if (expression && characters == 0 && column["READS"].AsInteger() != 0)
+        characters = lengthOf(connection, table, field, type, column["EXPRESSION"].AsString());
       bytes += characters * column["BYTES"].AsInteger();
     }
     return (bytes + aligned - 1) / aligned * aligned <= largestIndexEntry(connection);
@@ -844,6 +848,30 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
  private:
+  /// The characters of what `expression`, over the columns of `table`, gives where `field` holds a text of the width
+  /// of `type` and the other columns nothing; that width where it gives nothing, or the server cannot work it out.
+  int lengthOf(TnSQLConnection& connection, const Name& table, const Name& field, TipoCampo type,
+               const std::string& expression) const {
+    std::vector<std::string> values;
+    for (const Registro& column : connection.Query(Format(
+             "select quote_ident(attname) as NAME, format_type(atttypid, atttypmod) as TYPE, (attnum = %s)::int as "
+             "WIDENED from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order by attnum",
+             attributeNumber(table, field), relation(table)))) {
+      values.push_back(column["WIDENED"].AsInteger() != 0
+                           ? Format("cast(repeat('x', %d) as %s) as %s", type.size, typeName(type), column["NAME"])
+                           : Format("cast(null as %s) as %s", column["TYPE"], column["NAME"]));
+    }
+    try {
+      const Variant length = connection
+                                 .Query(Format("select char_length(%s) as N from (select %s) as ROW_TRIED", expression,
+                                               Join(values, ", ")))
+                                 .First()["N"];
+      return length.IsNull() ? type.size : static_cast<int>(length.AsInteger());
+    } catch (const EDatabaseError&) {
+      return type.size;
+    }
+  }
+
   // Firebird maps each letter to one capital; ICU follows the full rules, which differ from that only for a hundred
   // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
   // result goes back to the database's own collation, which its other texts compare and sort by.
