@@ -420,22 +420,45 @@ std::vector<SchemaEditor::Misfit> SchemaEditor::indicesThatWouldNotFit(const Nam
         [&] { fits = dialect_.indexFitsAfterRetype(connection_, table, fields, column.name, type); });
     return !fits;
   };
-  const auto misfit = [&](const Name& written, const Names& fields, std::string drop) {
+  // The customer's may also be over an expression of the column, and is kept up by the server as the rows come: a
+  // server that limits a key by what the rows hold refuses, after the change, a value of the new width. The
+  // application's are the release's own concern.
+  const auto parts = drops::partsDroppedByRunning();
+  const auto ofTable = parts.find(table);
+  const drops::Expected application = ofTable == parts.end() ? drops::Expected{} : ofTable->second.has;
+  const auto couldNotTake = [&](const Name& index) {
+    bool takes = true;
+    connection_.AskUnannounced(
+        [&] { takes = dialect_.indexTakesTheWidth(connection_, table, index, column.name, type); });
+    return !takes;
+  };
+  const auto misfit = [&](const Name& written, const std::string& over, std::string drop) {
     misfits.push_back(
-        {Format("the index %s of %s, over %s, could not be made again once %s.%s is %s: its key would "
-                "be too long for the server",
-                shownName(written), table, Join(fields, ", "), table, column.name, dialect_.typeName(type)),
+        {Format("the index %s of %s, over %s, could not take a value of %s.%s once it is %s: its key would be too long "
+                "for the server",
+                shownName(written), table, over, table, column.name, dialect_.typeName(type)),
          std::move(drop), "make it over a shorter part of the text"});
   };
   for (const Index& index : catalog_.indices(table)) {
-    if (!wouldNotFit(index.fields)) continue;
+    if (!contains(index.fields, column.name)) continue;
+    if (application.indices.contains(index.name) ? !wouldNotFit(index.fields) : !couldNotTake(index.name)) continue;
     const Index written = reachedIndex(index, table);
-    misfit(written.name, index.fields, dialect_.dropIndex(written));
+    misfit(written.name, Join(index.fields, ", "), dialect_.dropIndex(written));
+  }
+  if (const std::string expressions =
+          dialect_.expressionsOverQuery(table, column.name, dialect_.reachable(connection_, table));
+      !expressions.empty()) {
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, expressions)) {
+      const Name name = row["NAME"].AsString();
+      if (row["KIND"].AsString() != "index" || application.indices.contains(name) || !couldNotTake(name)) continue;
+      misfit(row["SHOWN"].AsString(), "an expression of " + column.name, row["DROP_STATEMENT"].AsString());
+    }
   }
   for (const Key& key : catalog_.keys(table)) {
-    if (!wouldNotFit(key.fields)) continue;
+    if (!contains(key.fields, column.name)) continue;
+    if (!wouldNotFit(key.fields) && (application.keys.contains(key.name) || !couldNotTake(key.name))) continue;
     const Key written = reachedKey(key, table);
-    misfit(written.name, key.fields, dialect_.dropKey(written));
+    misfit(written.name, Join(key.fields, ", "), dialect_.dropKey(written));
   }
   return misfits;
 }

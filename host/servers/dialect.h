@@ -304,6 +304,13 @@ class Dialect {
                                     const Name& /*field*/, TipoCampo /*type*/) const {
     return true;
   }
+  /// Whether the index (or unique key) `index` of `table`, over `field` or over an expression of it, could take a key
+  /// once `field` is of type `type` and holds a value of that width: its fields, the expression over them, and, where a
+  /// server limits a key by what the rows hold, the most that a value of each width takes in the database's encoding.
+  virtual bool indexTakesTheWidth(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*index*/,
+                                  const Name& /*field*/, TipoCampo /*type*/) const {
+    return true;
+  }
   /// The condition that picks the row for which the server refused to make an index, its entry being longer than an
   /// index takes, as the server's error names it; empty where the error is another, or names no row.
   virtual std::string rowOfAnIndexEntryTooLong(const EDatabaseError& /*error*/) const { return {}; }

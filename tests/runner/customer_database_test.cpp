@@ -453,18 +453,21 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   succeeds("upgrade", "--to 22.1.1 --without-tables");
   before = contents();
   report = runShell(commandLine("upgrade", "--to 22.11.1 --without-tables")).output;
+  // The index could not take a history of 2000 characters (Firebird limits a key by the declared width, PostgreSQL
+  // by a third of a page): the release stops before its first change.
+  EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
+  EXPECT_EQ(difference(before, contents()), "");
+  EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not take a value"));
+  EXPECT_EQ(release(), "22.1.1");
+  EXPECT_EQ(query(onFirebird ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"
+                             : "select count(*) from pg_indexes where indexname = 'cli_ix'"),
+            "1");
+  // Nothing is left for a later run to finish; PostgreSQL changes the schema within transactions, and keeps no journal.
   if (onFirebird) {
-    // Firebird limits a key by the declared width, and the index would not come back at 2000 characters: the release
-    // stops before its first change.
-    EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
-    EXPECT_EQ(difference(before, contents()), "");
-    EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not be made again"));
-    EXPECT_EQ(release(), "22.1.1");
-    EXPECT_EQ(query("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IX'"), "1");
     EXPECT_EQ(query("select count(*) from DBMIG_PENDENTE"), "0");
-    execute("drop index CLI_IX");
-    report = succeeds("upgrade", "--to 22.11.1 --without-tables");
   }
+  execute("drop index CLI_IX");
+  report = succeeds("upgrade", "--to 22.11.1 --without-tables");
   EXPECT_THAT(report, HasSubstr("The database is at release 22.11.1."));
 
   // A table that the next release makes anew, by payment date where it had a row for each worker.
@@ -502,9 +505,6 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   EXPECT_EQ(query("select count(*) from LCTOFISSAI where COMPLHIST = '" + longText + "'"),
             query("select count(*) from LCTOFISSAI"));
   EXPECT_EQ(query("select count(*) from CLI_AFASTAMENTO"), "1");
-  if (!onFirebird) {
-    EXPECT_EQ(query("select count(*) from pg_indexes where indexname = 'cli_ix'"), "1");
-  }
 }
 
 // No table or column tells 21.8.0 and 21.8.1 apart: the operation that 21.8.1 writes does.

@@ -39,7 +39,8 @@ TEST_P(CustomerDerived, WhatIsDerivedFromARetypedColumnTakesItsNewType) {
     execute("alter table LCTOFISSAI add CLI_HIST computed by (upper(COMPLHIST))");
   } else {
     execute("create index CLI_IXDOBRO on SOCIO ((QUANTCOTAS * 2))");
-    execute("create index CLI_IXHIST on LCTOFISSAI (upper(COMPLHIST))");
+    // Over the start of the history: a key of the whole could not take one of the new width.
+    execute("create index CLI_IXHIST on LCTOFISSAI (upper(substring(COMPLHIST from 1 for 100)))");
   }
 
   const std::string output = succeeds("upgrade", "--to 22.2.0 --without-tables");

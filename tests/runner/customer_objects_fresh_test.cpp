@@ -166,10 +166,10 @@ TEST_P(FreshCustomerObjects, TheFirstStopNamesAllThatHangsOnADroppedColumnAndIts
 }
 
 // 22.2.0 widens LCTOFISENT.COMPLHIST and LCTOFISSAI.COMPLHIST to varchar(2000). Indices of the customer's over both,
-// one over two columns, one named with quotes in small letters and a unique key named with quotes, whose keys Firebird
-// cannot make at that width: one stop before any change names every one, its commands reach them, and nothing is left
-// for a later run to finish; once they are gone the release goes through. Where the server can make them again, they
-// stay.
+// one over two columns, one named with quotes in small letters and a unique key named with quotes, whose keys could not
+// take a history of that width (Firebird limits a key by the declared width, PostgreSQL by a third of a page): one stop
+// before any change names every one, its commands reach them, and nothing is left for a later run to finish; once they
+// are gone the release goes through.
 TEST_P(FreshCustomerObjects, EveryIndexThatAWideningCannotMakeAgainIsNamedInOneStop) {
   succeeds("init", "--sample");
   overServer();
@@ -179,8 +179,7 @@ TEST_P(FreshCustomerObjects, EveryIndexThatAWideningCannotMakeAgainIsNamedInOneS
   execute(onFirebird() ? "create descending index CLI_IXSAI on LCTOFISSAI (COMPLHIST)"
                        : "create index CLI_IXSAI on LCTOFISSAI (COMPLHIST desc)");
   execute("alter table LCTOFISSAI add constraint \"Única compl\" unique (CODIGOEMPRESA, CHAVELCTOFISSAI, COMPLHIST)");
-  const std::vector<std::string> names{"Índice compl", onFirebird() ? "CLI_IXENT2" : "cli_ixent2",
-                                       onFirebird() ? "CLI_IXSAI" : "cli_ixsai", "Única compl"};
+  const std::vector<std::string> names{"Índice compl", "CLI_IXENT2", "CLI_IXSAI", "Única compl"};
   const auto indices = [&] {
     return query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME in ('Índice compl', "
                                 "'CLI_IXENT2', 'CLI_IXSAI', 'Única compl')"
@@ -402,7 +401,8 @@ TEST_P(FreshCustomerObjects, DropsOfIndicesNamedWithAQuoteInsideReachThemAsPrint
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
   if (exitCode != 0) {
     EXPECT_EQ(release(), "22.1.1");
-    for (const char* name : {"Índ \"aspas\"", "cli_minusc", "Única \"q\""})
+    // Small letters are how PostgreSQL keeps a name written without quotes, which a stop shows in capitals.
+    for (const char* name : {"Índ \"aspas\"", onFirebird() ? "cli_minusc" : "CLI_MINUSC", "Única \"q\""})
       EXPECT_THAT(output, HasSubstr(name)) << ending(output);
     {
       const auto other = session();

@@ -3,6 +3,8 @@
 // release changes, a materialized view, a collation. Each survives with its rows, or the release stops before its
 // first change naming it, and goes through once the customer has done what the stop says.
 
+#include <cstring>
+
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -219,21 +221,25 @@ TEST_P(ReachedObjects, AMaterializedViewOverAViewOfATableMadeAnewIsDroppedByTheS
   stopsNamingEachThenGoesThrough("22.12.0", {"CLI_VPGTO", "CLI_MVPGTO"}, Spelling::InAnyCase);
 }
 
-// 22.2.0 widens LCTOFISSAI.COMPLHIST to varchar(2000). An index of the customer's whose key takes the whole text, over
-// an expression of it (Firebird) or beside another column (PostgreSQL, whose index rows hold at most 2704 bytes),
-// could not hold a history of the new width: the release stops before its first change naming it, or a history of
-// 2000 letters that do not compress is taken afterwards.
+// 22.2.0 widens LCTOFISSAI.COMPLHIST to varchar(2000). An index of the customer's whose key takes the whole text,
+// alone, beside another column or over an expression of it, could not hold a history of the new width (Firebird limits
+// a key by the declared width, PostgreSQL a btree's entry to a third of a page): the release stops before its first
+// change naming it, with its drop, and goes through once it is dropped. One whose key stays short, or that keeps no
+// key of the text, is kept, and takes a history of 2000 letters that do not compress.
 TEST_P(ReachedObjects, AnIndexThatCouldNotHoldAHistoryOfTheNewWidthStopsTheWidening) {
-  at("22.1.1");
-  ASSERT_NE(query("select count(*) from LCTOFISSAI"), "0");
-  execute(onFirebird() ? "create index CLI_IXHIST on LCTOFISSAI computed by (upper(COMPLHIST))"
-                       : "create index CLI_IXHIST on LCTOFISSAI (CODIGOEMPRESA, COMPLHIST)");
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 22.2.0 --without-tables"));
-  if (exitCode != 0) {
-    EXPECT_EQ(release(), "22.1.1");
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_IXHIST")) << ending(output);
-    return;
-  }
+  struct Case {
+    const char* over;  ///< What follows "create index CLI_IXHIST on LCTOFISSAI"; "computed by" is Firebird's alone.
+    bool stops;
+    bool postgresqlOnly = false;
+  };
+  const std::vector<Case> cases = {
+      {"(COMPLHIST)", true},
+      {"(CODIGOEMPRESA, COMPLHIST)", true},
+      {"computed by (upper(COMPLHIST))", true},
+      {"computed by (char_length(COMPLHIST))", false},
+      {"computed by (upper(substring(COMPLHIST from 1 for 100)))", false},
+      {"using hash (COMPLHIST)", false, true},
+  };
   const std::string_view letters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "á", "ç", "õ", "é", "x", "y", "z", "k",
                                       "l", "m", "n", "o", "p", "q", "r", "s", "à", "â", "ê", "í", "ó", "ô", "ú", "ü"};
   std::string history;
@@ -242,7 +248,29 @@ TEST_P(ReachedObjects, AnIndexThatCouldNotHoldAHistoryOfTheNewWidthStopsTheWiden
     seed = seed * 1103515245 + 12345;
     history += letters[(seed >> 16) % std::size(letters)];
   }
-  EXPECT_NO_THROW(execute("update LCTOFISSAI set COMPLHIST = '" + history + "'"));
+  for (const Case& index : cases) {
+    if (index.postgresqlOnly && onFirebird()) continue;
+    std::string over = index.over;
+    if (!onFirebird() && over.starts_with("computed by ")) over = "(" + over.substr(std::strlen("computed by ")) + ")";
+    SCOPED_TRACE(over);
+    at("22.1.1");
+    ASSERT_NE(query("select count(*) from LCTOFISSAI"), "0");
+    execute("create index CLI_IXHIST on LCTOFISSAI " + over);
+    const std::string options = "--to 22.2.0 --without-tables";
+    if (index.stops) {
+      const std::string output = fails("upgrade", options);
+      EXPECT_EQ(release(), "22.1.1") << ending(output);
+      EXPECT_THAT(output, HasSubstr("the index CLI_IXHIST of LCTOFISSAI, over "));
+      EXPECT_THAT(output, HasSubstr("could not take a value of LCTOFISSAI.COMPLHIST once it is varchar(2000)"));
+      EXPECT_THAT(UpperCase(output), testing::ContainsRegex("DROP INDEX \"?CLI_IXHIST"));
+      execute("drop index CLI_IXHIST");
+    }
+    succeeds("upgrade", options);
+    EXPECT_EQ(query(onFirebird() ? "select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'CLI_IXHIST'"
+                                 : "select count(*) from pg_class where relname = 'cli_ixhist'"),
+              index.stops ? "0" : "1");
+    EXPECT_NO_THROW(execute("update LCTOFISSAI set COMPLHIST = '" + history + "'"));
+  }
 }
 
 // 22.2.0 widens LCTOFISENT.COMPLHIST to varchar(2000); the customer's rows keep comparing and sorting by the collation

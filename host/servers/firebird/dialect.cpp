@@ -597,56 +597,38 @@ where d.rdb$dependent_type = 1 and %s and v.rdb$view_blr is not null)",
 
   bool indexFitsAfterRetype(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
                             TipoCampo type) const override {
-    const Name trial = "DBMIG_PROVA_INDICE";
-    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
-    // One that a cut-off check left goes first; asked, so that a missing one costs no refused statement.
-    if (!connection.Query(FormatSQL("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = %s", trial)).IsEmpty())
-      dropTrial();
-    std::vector<std::string> columns;
-    for (const Name& name : fields) {
-      const Registro column =
-          connection
-              .Query(FormatSQL("select F.RDB$FIELD_TYPE as T, F.RDB$FIELD_LENGTH as L, F.RDB$CHARACTER_LENGTH as C, "
-                               "F.RDB$FIELD_SCALE as S, F.RDB$FIELD_PRECISION as P, F.RDB$FIELD_SUB_TYPE as U, "
-                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO "
-                               "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
-                               "left join RDB$CHARACTER_SETS CS on CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-                               "left join RDB$COLLATIONS CO on CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-                               "and CO.RDB$COLLATION_ID = coalesce(R.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
-                               "where R.RDB$RELATION_NAME = %s and R.RDB$FIELD_NAME = %s",
-                               table, name))
-              .First();
-      const bool text = !column["CS"].IsNull();
-      // A collation of the customer's may have a name that only quotes reach.
-      const std::string characters =
-          text ? Format(" character set %s collate %s", column["CS"], written(column["CO"].AsString())) : "";
-      std::string definition;
-      if (name == field) {
-        definition = typeName(type) + (isText(type) ? characters : "");
-      } else if (text) {
-        definition = Format("%s(%s)%s", column["T"].AsInteger() == 14 ? "char" : "varchar", column["C"], characters);
-      } else {
-        // Numbers, dates and the like take as much room in a key at any width that a release gives them.
-        definition = column["T"].AsInteger() == 27 ? "double precision" : "bigint";
-        if (column["T"].AsInteger() == 35) definition = "timestamp";
-      }
-      columns.push_back(Format("C%d %s", static_cast<int>(columns.size()), definition));
+    return indexMadeOnATrial(connection, table, fields, field, type, {});
+  }
+
+  // The server limits a key by the declared widths, also that of an expression, which it works out from the types of
+  // the columns that it reads: the index is made on an empty table of those columns, the column at its new type.
+  bool indexTakesTheWidth(TnSQLConnection& connection, const Name& table, const Name& index, const Name& field,
+                          TipoCampo type) const override {
+    const TnClientDataSet found =
+        connection.Query(FormatSQL("select cast(RDB$EXPRESSION_SOURCE as varchar(8191)) as SOURCE from RDB$INDICES "
+                                   "where RDB$INDEX_NAME = %s and RDB$RELATION_NAME = %s",
+                                   index, table));
+    if (found.IsEmpty()) return true;
+    const Variant source = found.First()["SOURCE"];
+    Names fields;
+    if (source.IsNull()) {
+      for (const Registro& row : connection.Query(
+               FormatSQL("select trim(RDB$FIELD_NAME) as NAME from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = %s "
+                         "order by RDB$FIELD_POSITION",
+                         index)))
+        fields.push_back(row["NAME"].AsString());
+      return indexFitsAfterRetype(connection, table, fields, field, type);
     }
-    Names segments;
-    for (std::size_t i = 0; i < columns.size(); ++i) segments.push_back(Format("C%d", static_cast<int>(i)));
-    connection.ExecuteDirect(Format("create table %s (%s)", trial, Join(columns, ", ")));
-    bool fits = true;
-    try {
-      connection.ExecuteDirect(Format("create index %0:s on %0:s (%1:s)", trial, Join(segments, ", ")));
-    } catch (const EDatabaseError& error) {
-      if (std::string_view(error.what()).find("key size") == std::string_view::npos) {
-        dropTrial();
-        throw;
-      }
-      fits = false;
-    }
-    dropTrial();
-    return fits;
+    for (const Registro& row : connection.Query(
+             FormatSQL("select distinct trim(RDB$FIELD_NAME) as NAME from RDB$DEPENDENCIES where RDB$DEPENDENT_NAME = "
+                       "%s and RDB$DEPENDENT_TYPE = 6 and RDB$DEPENDED_ON_TYPE = 0 and RDB$DEPENDED_ON_NAME = %s "
+                       "and RDB$FIELD_NAME is not null",
+                       index, table)))
+      fields.push_back(row["NAME"].AsString());
+    if (!contains(fields, field)) return true;
+    const std::string expression = Trim(source.AsString());
+    return indexMadeOnATrial(connection, table, fields, field, type,
+                             Format(expression.starts_with('(') ? "computed by %s" : "computed by (%s)", expression));
   }
 
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
@@ -789,6 +771,64 @@ where %s
   and not exists (select 1 from rdb$relation_constraints k where k.rdb$index_name = i.rdb$index_name)
 order by i.rdb$index_name, s.rdb$field_position)",
                   indices);
+  }
+
+  /// Whether the server makes an index over `fields` of `table`, or over `expression` of them where one is given, on a
+  /// table of its own with the same columns, `field` of type `type`.
+  bool indexMadeOnATrial(TnSQLConnection& connection, const Name& table, const Names& fields, const Name& field,
+                         TipoCampo type, const std::string& expression) const {
+    const Name trial = "DBMIG_PROVA_INDICE";
+    const auto dropTrial = [&] { connection.ExecuteDirect("drop table " + trial, {neCannotDrop}); };
+    // One that a cut-off check left goes first; asked, so that a missing one costs no refused statement.
+    if (!connection.Query(FormatSQL("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = %s", trial)).IsEmpty())
+      dropTrial();
+    std::vector<std::string> columns;
+    for (const Name& name : fields) {
+      const Registro column =
+          connection
+              .Query(FormatSQL("select F.RDB$FIELD_TYPE as T, F.RDB$FIELD_LENGTH as L, F.RDB$CHARACTER_LENGTH as C, "
+                               "F.RDB$FIELD_SCALE as S, F.RDB$FIELD_PRECISION as P, F.RDB$FIELD_SUB_TYPE as U, "
+                               "trim(CS.RDB$CHARACTER_SET_NAME) as CS, trim(CO.RDB$COLLATION_NAME) as CO "
+                               "from RDB$RELATION_FIELDS R join RDB$FIELDS F on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                               "left join RDB$CHARACTER_SETS CS on CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "left join RDB$COLLATIONS CO on CO.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                               "and CO.RDB$COLLATION_ID = coalesce(R.RDB$COLLATION_ID, F.RDB$COLLATION_ID, 0) "
+                               "where R.RDB$RELATION_NAME = %s and R.RDB$FIELD_NAME = %s",
+                               table, name))
+              .First();
+      const bool text = !column["CS"].IsNull();
+      // A collation of the customer's may have a name that only quotes reach.
+      const std::string characters =
+          text ? Format(" character set %s collate %s", column["CS"], written(column["CO"].AsString())) : "";
+      std::string definition;
+      if (name == field) {
+        definition = typeName(type) + (isText(type) ? characters : "");
+      } else if (text) {
+        definition = Format("%s(%s)%s", column["T"].AsInteger() == 14 ? "char" : "varchar", column["C"], characters);
+      } else {
+        // Numbers, dates and the like take as much room in a key at any width that a release gives them.
+        definition = column["T"].AsInteger() == 27 ? "double precision" : "bigint";
+        if (column["T"].AsInteger() == 35) definition = "timestamp";
+      }
+      // Under the names that the table gives them, which an expression reads.
+      columns.push_back(Format("\"%s\" %s", StringReplace(name, "\"", "\"\""), definition));
+    }
+    Names segments;
+    for (const Name& name : fields) segments.push_back('"' + StringReplace(name, "\"", "\"\"") + '"');
+    connection.ExecuteDirect(Format("create table %s (%s)", trial, Join(columns, ", ")));
+    bool fits = true;
+    try {
+      connection.ExecuteDirect(Format("create index %0:s on %0:s %1:s", trial,
+                                      expression.empty() ? "(" + Join(segments, ", ") + ")" : expression));
+    } catch (const EDatabaseError& error) {
+      if (std::string_view(error.what()).find("key size") == std::string_view::npos) {
+        dropTrial();
+        throw;
+      }
+      fits = false;
+    }
+    dropTrial();
+    return fits;
   }
 
   static std::string written(const Name& name) {

@@ -553,6 +553,57 @@ where k.conrelid = %0:s order by 2)",
     return static_cast<int>((page - pageHeader - btreeSpecial) / 3 / aligned * aligned - rowPlace);
   }
 
+  // A btree index holds each key whole (or compressed, which a text of letters that do not repeat is not) in a row of
+  // its own, and refuses one beyond a third of a page. The largest key is worked out from the widths: each text as many
+  // characters as its type takes, each of the most bytes that the database's encoding gives a character; the column at
+  // its new width, and an expression of it whose type has no width of its own as long as it comes out of a text of that
+  // width.
+  bool indexTakesTheWidth(TnSQLConnection& connection, const Name& table, const Name& index, const Name& field,
+                          TipoCampo type) const override {
+    if (!isText(type) || type.size <= 0) return true;
+    const std::string widened = attributeNumber(table, field);
+    const std::string found = Format(
+        "coalesce((select k.conindid from pg_constraint k where k.conrelid = %0:s and upper(k.conname) = %1:s and "
+        "k.contype in ('p', 'u')), (select x.indexrelid from pg_index x join pg_class i on i.oid = x.indexrelid "
+        "where x.indrelid = %0:s and upper(i.relname) = %1:s limit 1))",
+        relation(table), quoted(index));
+    const TnClientDataSet columns = connection.Query(Format(
+        R"(select x.indkey[a.attnum - 1] as FIELD, %0:s as WIDENED, a.atttypmod as WIDTH, t.typlen as LENGTH,
+  (t.typcategory = 'S')::int as TEXT, (m.amname = 'btree')::int as BTREE, exists (select 1 from pg_depend d where
+  d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and
+  d.refobjid = x.indrelid and d.refobjsubid = %0:s)::int as READS,
+  pg_get_indexdef(x.indexrelid, a.attnum::int, true) as EXPRESSION,
+  pg_encoding_max_length(pg_char_to_encoding(getdatabaseencoding())) as BYTES
+from pg_index x join pg_class i on i.oid = x.indexrelid join pg_am m on m.oid = i.relam
+join pg_attribute a on a.attrelid = x.indexrelid join pg_type t on t.oid = a.atttypid
+where x.indexrelid = %1:s order by a.attnum)",
+        widened, found));
+    if (columns.IsEmpty() || columns.First()["BTREE"].AsInteger() == 0) return true;
+    // A text's length comes before it, in four bytes once it is long, where four bytes align it.
+    constexpr int header = 4;
+    constexpr int rowHeader = 8;
+    constexpr int aligned = 8;
+    int bytes = rowHeader;
+    for (const Registro& column : columns) {
+      const int length = column["LENGTH"].AsInteger();
+      if (length > 0) {
+        const int alignment = std::min(length, aligned);
+        bytes = (bytes + alignment - 1) / alignment * alignment + length;
+        continue;
+      }
+      bytes = (bytes + header - 1) / header * header + header;
+      if (column["TEXT"].AsInteger() == 0) continue;
+      const bool itself = column["FIELD"].AsInteger() == column["WIDENED"].AsInteger();
+      const bool expression = column["FIELD"].AsInteger() == 0;
+      int characters = column["WIDTH"].AsInteger() > header ? column["WIDTH"].AsInteger() - header : 0;
+      if (itself) characters = type.size;
+      if (expression && characters == 0 && column["READS"].AsInteger() != 0)
+        characters = lengthOf(connection, table, field, type, column["EXPRESSION"].AsString());
+      bytes += characters * column["BYTES"].AsInteger();
+    }
+    return (bytes + aligned - 1) / aligned * aligned <= largestIndexEntry(connection);
+  }
+
   // The server refuses to retype a column that a view reads, or to drop it; the views go for the change and come back
   // as the server keeps them, those over them first.
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
@@ -837,6 +888,30 @@ where k.conrelid = %0:s order by 2)",
   }
 
  private:
+  /// The characters of what `expression`, over the columns of `table`, gives where `field` holds a text of the width
+  /// of `type` and the other columns nothing; that width where it gives nothing, or the server cannot work it out.
+  int lengthOf(TnSQLConnection& connection, const Name& table, const Name& field, TipoCampo type,
+               const std::string& expression) const {
+    std::vector<std::string> values;
+    for (const Registro& column : connection.Query(Format(
+             "select quote_ident(attname) as NAME, format_type(atttypid, atttypmod) as TYPE, (attnum = %s)::int as "
+             "WIDENED from pg_attribute where attrelid = %s and attnum > 0 and not attisdropped order by attnum",
+             attributeNumber(table, field), relation(table)))) {
+      values.push_back(column["WIDENED"].AsInteger() != 0
+                           ? Format("cast(repeat('x', %d) as %s) as %s", type.size, typeName(type), column["NAME"])
+                           : Format("cast(null as %s) as %s", column["TYPE"], column["NAME"]));
+    }
+    try {
+      const Variant length = connection
+                                 .Query(Format("select char_length(%s) as N from (select %s) as ROW_TRIED", expression,
+                                               Join(values, ", ")))
+                                 .First()["N"];
+      return length.IsNull() ? type.size : static_cast<int>(length.AsInteger());
+    } catch (const EDatabaseError&) {
+      return type.size;
+    }
+  }
+
   // Firebird maps each letter to one capital; ICU follows the full rules, which differ from that only for a hundred
   // characters such as 'ß' (to 'SS') and the ligatures, none of them in a text that a release compares with. The
   // result goes back to the database's own collation, which its other texts compare and sort by.
