@@ -285,7 +285,7 @@ class Tallies {
     out << "pid\t" << getpid() << '\n';
     for (const auto& [kind, tally] : byKind_) {
       out << kind << '\t' << tally.questions << '\t'
-          << std::chrono::duration_cast<std::chrono::microseconds>(tally.time).count() / 1000.0 << '\n';
+          << std::chrono::duration<double, std::milli>(tally.time).count() << '\n';
     }
   }
   static Tallies& ofTheRun() {

@@ -583,11 +583,11 @@ where x.indexrelid = %1:s order by a.attnum)",
     constexpr int header = 4;
     constexpr int rowHeader = 8;
     constexpr int aligned = 8;
-    int bytes = rowHeader;
+    std::int64_t bytes = rowHeader;
     for (const Registro& column : columns) {
-      const int length = column["LENGTH"].AsInteger();
+      const std::int64_t length = column["LENGTH"].AsInteger();
       if (length > 0) {
-        const int alignment = std::min(length, aligned);
+        const std::int64_t alignment = std::min<std::int64_t>(length, aligned);
         bytes = (bytes + alignment - 1) / alignment * alignment + length;
         continue;
       }
@@ -595,7 +595,7 @@ where x.indexrelid = %1:s order by a.attnum)",
       if (column["TEXT"].AsInteger() == 0) continue;
       const bool itself = column["FIELD"].AsInteger() == column["WIDENED"].AsInteger();
       const bool expression = column["FIELD"].AsInteger() == 0;
-      int characters = column["WIDTH"].AsInteger() > header ? column["WIDTH"].AsInteger() - header : 0;
+      std::int64_t characters = column["WIDTH"].AsInteger() > header ? column["WIDTH"].AsInteger() - header : 0;
       if (itself) characters = type.size;
       if (expression && characters == 0 && column["READS"].AsInteger() != 0)
         characters = lengthOf(connection, table, field, type, column["EXPRESSION"].AsString());
