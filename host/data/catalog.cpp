@@ -284,8 +284,8 @@ class Tallies {
     std::ofstream out(file, std::ios::app);
     out << "pid\t" << getpid() << '\n';
     for (const auto& [kind, tally] : byKind_) {
-      out << kind << '\t' << tally.questions << '\t'
-          << std::chrono::duration<double, std::milli>(tally.time).count() << '\n';
+      out << kind << '\t' << tally.questions << '\t' << std::chrono::duration<double, std::milli>(tally.time).count()
+          << '\n';
     }
   }
   static Tallies& ofTheRun() {
