@@ -571,11 +571,16 @@ struct TableRows {
     return planted.contains(key) || given.contains({key, column});
   }
 
-  /// What the customer did since `before` was read: the rows that came are planted, the values that changed given.
-  void markWhatTheCustomerDid(const TableRows& before) {
+  /// What `before` knew of the customer's rows and values, which a read of the table anew does not.
+  void keepTheMarksOf(const TableRows& before) {
     planted = before.planted;
     given = before.given;
     gave = before.gave;
+  }
+
+  /// What the customer did since `before` was read: the rows that came are planted, the values that changed given.
+  void markWhatTheCustomerDid(const TableRows& before) {
+    keepTheMarksOf(before);
     for (const auto& [key, values] : rows) {
       const auto was = before.rows.find(key);
       if (was == before.rows.end()) {
@@ -595,9 +600,7 @@ struct TableRows {
   /// The rows that the customer gave the application's values since `before` was read, as a stop offered: from then
   /// on they are the application's.
   void markWhatTheCustomerGaveTheApplication(const TableRows& before) {
-    planted = before.planted;
-    given = before.given;
-    gave = before.gave;
+    keepTheMarksOf(before);
     for (const auto& [key, values] : rows) {
       const auto was = before.rows.find(key);
       if (was == before.rows.end() || was->second == values) continue;
