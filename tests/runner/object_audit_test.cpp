@@ -3,6 +3,8 @@
 // either finishes with each object there and the same, or named in what the run said; or it stops before its first
 // change, with every row and the schema as they were, naming each object it would lose. Anything else is listed.
 
+#include <chrono>
+#include <csignal>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -533,7 +535,7 @@ class ObjectAudit : public Runner {
     std::set<std::string> dropped;  // named by a stop, and taken away by its commands
     for (int run = 0; run < 4; ++run) {
       const auto contents = state();
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+      const auto [exitCode, output] = upgradeWithin(release);
       if (exitCode == 0) {
         for (const Planted& object : planted) {
           if (dropped.contains(object.name)) continue;
@@ -628,6 +630,17 @@ class ObjectAudit : public Runner {
     return faults;
   }
 
+  /// An upgrade to `release` that is killed if it has not ended within ten minutes, some fifty times what one takes:
+  /// a run that hangs is then named with what it printed, and the audit goes on.
+  CommandResult upgradeWithin(const std::string& release) const {
+    constexpr int limit = 600;
+    CommandResult result =
+        runShell(Format("timeout -s KILL %d sh -c %s", limit,
+                        shellQuoted(commandLine("upgrade", "--to " + release + " --without-tables"))));
+    if (result.exitCode == 128 + SIGKILL) result.output += Format("\nerror: the run did not end within %d s", limit);
+    return result;
+  }
+
   /// Walks the chain, judging the kinds of `groups` at every release that the model says changes a table or a column.
   std::vector<Fault> audit(const std::vector<std::vector<Kind>>& groups) {
     host::drops::load(folder / "dbmig-drops.tsv");
@@ -654,7 +667,11 @@ class ObjectAudit : public Runner {
         }
         database = std::move(before);
       }
-      succeeds("upgrade", "--to " + release + " --without-tables");
+      const auto [exitCode, output] = upgradeWithin(release);
+      if (exitCode != 0) throw Exception(Format("the upgrade to %s failed:\n%s", release, output));
+      std::cout << serverText() << ": " << release << " audited at "
+                << std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count()
+                << " s" << std::endl;
     }
     host::drops::unload();
     std::cout << serverText() << ": the chain audited in "
