@@ -126,7 +126,9 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
 
 // 21.5.0 and 21.10.0 look at the row under the code of their procedure and calculation type themselves before their
 // first change, and name the customer's row in their own words: that stop is given once, and the check of every
-// release's codes leaves those rows to it.
+// release's codes leaves those rows to it. Having changed nothing, the release is not left begun: the run after the
+// mend asks the codes again, as a first run does, and a service that the customer entered meanwhile under one of
+// 21.10.0's codes stops it before its first change.
 TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsOwnWords) {
   struct Own {
     std::string_view before;
@@ -134,19 +136,24 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     std::string_view row;
     std::vector<std::string_view> words;
     std::string_view mend;
+    std::string_view meanwhile;  ///< A row of the customer's under a code of the release's, entered with the mend.
+    std::string_view named;      ///< What the codes check then says of it.
+    std::string_view kept;       ///< The row as the customer left it, the same after the second stop.
+    std::string_view mended;
   };
   const std::vector<Own> cases{
-      {"21.4.1",
-       "21.5.0",
+      {"21.4.1", "21.5.0",
        "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
        "(procedimento do cliente)', 'Resultado := Base * 0,05;')",
        {"PROCEDIMENTO: o procedimento de cálculo 79", "\"Comissão sobre vendas (procedimento do cliente)\""},
-       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"},
-      {"21.9.1",
-       "21.10.0",
-       "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
+       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79", {}, {}, {}, {}},
+      {"21.9.1", "21.10.0", "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
        {"TIPOCALCULO: o tipo de cálculo 5", "\"Adiantamento quinzenal\""},
-       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5"},
+       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5",
+       "insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)",
+       "SERVICOTERC (CODIGOSERVICO = 9070) is a row of the customer's",
+       "select DESCRSERVICO, CODIGOEVENTOESOCIAL from SERVICOTERC where CODIGOSERVICO = 9070",
+       "update SERVICOTERC set CODIGOSERVICO = 9970 where CODIGOSERVICO = 9070"},
   };
   const auto times = [](const std::string& text, std::string_view part) {
     int found = 0;
@@ -164,8 +171,18 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     for (const std::string_view words : one.words) EXPECT_EQ(times(stop, words), 1) << words << ending(stop);
     EXPECT_THAT(stop, testing::Not(HasSubstr("is a row of the customer's"))) << ending(stop);
     EXPECT_EQ(release(), std::string(one.before));
+    EXPECT_THAT(succeeds("status"), testing::Not(HasSubstr("Unfinished"))) << "nothing of the release was done";
 
     execute(std::string(one.mend));
+    if (!one.meanwhile.empty()) {
+      execute(std::string(one.meanwhile));
+      const std::string kept = query(std::string(one.kept));
+      const std::string again = fails("upgrade", target);
+      EXPECT_THAT(again, HasSubstr(std::string(one.named))) << ending(again);
+      EXPECT_THAT(again, HasSubstr("Nothing was changed")) << ending(again);
+      EXPECT_EQ(query(std::string(one.kept)), kept);
+      execute(std::string(one.mended));
+    }
     succeeds("upgrade", target);
     EXPECT_EQ(release(), std::string(one.release));
   }
