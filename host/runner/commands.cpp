@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "business/published_files.h"
+#include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
@@ -23,6 +24,7 @@
 #include "data/current_connection.h"
 #include "data/statement.h"
 #include "host/connection.h"
+#include "host/notices.h"
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/notices.h"
@@ -241,6 +243,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     const bool firstRun = !begun || begun->release != release;
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+    const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     recordBegun(release);
     bool changed = true;
     try {
@@ -254,6 +257,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         throw;
       }
       if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+      for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
       recordRelease(plugin.release());
     } catch (...) {
       // A run that went on with a release begun before keeps its mark, whatever it did itself. Where the mark cannot

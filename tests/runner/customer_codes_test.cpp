@@ -79,6 +79,15 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        {"CBO (CBO = '999999') is a row of the customer's", "DESCRCBO 'Ocupação própria' there"},
        "select count(*) from CARGO where CBO = '999999'",
        {}},
+      // The tax group that Amazonas' taxes go into, 22.6.1 adding them where the group has none under their codes.
+      {"22.3.1",
+       "22.4.0",
+       {"insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.23', 'Tributos municipais do "
+        "cliente')"},
+       {"IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO = '2.23') is a row of the customer's",
+        "DESCRGRUPOIMPOSTO 'Tributos municipais do cliente' there"},
+       "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'",
+       {}},
       // The fiscal-operation group that Tocantins' operations go into.
       {"22.6.1",
        "22.7.0",
@@ -190,13 +199,15 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
 
 // Where the release looks first and inserts nothing on what it finds, a row of the customer's under its code is left
 // as it is, and the release goes on: 21.5.0 inserts its procedure and the vacation advances only where no pay item of
-// theirs is there, and 21.8.0 its indicator layouts only where the customer has none.
+// theirs is there, and 21.8.0 its indicator layouts only where the customer has none. A notice names the customer's
+// rows that it found and the application's rows that it did not add.
 TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersRowUnderItsCodeAlone) {
   struct Kept {
     std::string_view before;
     std::string_view release;
     std::vector<std::string_view> rows;
     std::vector<std::string_view> asked;  ///< What the customer's rows hold, the same after the release.
+    std::string_view told;
   };
   const std::vector<Kept> cases{
       {"21.4.1",
@@ -208,13 +219,18 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
         "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas', "
         "'Resultado := Base * 0,05;')"},
        {"select DESCRPROCED from PROCEDIMENTO where CODIGOPROCED = 79",
-        "select count(*) from EVENTO where CODIGOESTRUT like '03.0%'"}},
+        "select count(*) from EVENTO where CODIGOESTRUT like '03.0%'"},
+       "EVENTO: esta versão inclui linhas do aplicativo só onde não encontra nenhuma em EVENTO como a que procura, e lá "
+       "estão as do cliente (CODIGOEVENTO 4901): não foram incluídas 1 linha(s) em PROCEDIMENTO."},
       {"21.7.2",
        "21.8.0",
        {"insert into LAYOUTCUSTOINDFOLHA (CODIGOLAYOUTCUSTOINDFOLHA, DESCRICAO, MASCARACLASSIFNIVEL) values (1, "
         "'Indicadores do cliente', '9.99')"},
        {"select DESCRICAO from LAYOUTCUSTOINDFOLHA where CODIGOLAYOUTCUSTOINDFOLHA = 1",
-        "select count(*) from LAYOUTCUSTOINDFOLHA"}},
+        "select count(*) from LAYOUTCUSTOINDFOLHA"},
+       "LAYOUTCUSTOINDFOLHA: esta versão inclui linhas do aplicativo só onde não encontra nenhuma em "
+       "LAYOUTCUSTOINDFOLHA, e lá estão as do cliente (CODIGOLAYOUTCUSTOINDFOLHA 1): não foram incluídas 94 linha(s) "
+       "em CFGLAYOUTCUSTOIND, 3 linha(s) em GRUPOTIPOCONTRATO, 4 linha(s) em LAYOUTCUSTOINDFOLHA."},
   };
   succeeds("init", "--sample");
   for (const Kept& one : cases) {
@@ -226,9 +242,37 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
 
     const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
     EXPECT_THAT(output, testing::Not(HasSubstr("is a row of the customer's"))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(std::string(one.told))) << ending(output);
     EXPECT_EQ(release(), std::string(one.release));
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(query(std::string(one.asked[i])), kept[i]);
   }
+}
+
+// A tax group takes a state's taxes where it has none under their codes: a tax of the customer's under one of them
+// stands in for the application's, and is named with the tax that was not added. Its other taxes go in beside it.
+TEST_P(CustomerCodes, ATaxOfTheCustomersUnderTheCodeOfOneThatAReleaseAddsToItsGroupIsNamed) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.3.1 --without-tables");
+  execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.23', 'ICMS - AM')");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 7, 5, '2.23', 'ISS do cliente', 1)");
+
+  const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("IMPOSTO: o grupo 2.23 já tem o imposto 1303 do cliente (variação 7, \"ISS do "
+                                "cliente\"), que fica no lugar do imposto 1303 da atualização"))
+      << ending(output);
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOIMPOSTO = 1303"), "1");
+  EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1303"), "ISS do cliente");
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "144");
+
+  // Only the customer's tax is named.
+  const auto times = [&](std::string_view part) {
+    int found = 0;
+    for (auto at = output.find(part); at != std::string::npos; at = output.find(part, at + part.size())) ++found;
+    return found;
+  };
+  EXPECT_EQ(times("já tem o imposto "), times("já tem o imposto 1303 ")) << ending(output);
 }
 
 // A run killed after 23.1.0 inserted SIGCORP's layout and reordered its fields finds them there, no longer as the
