@@ -338,11 +338,13 @@ RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {
     if (look == row.foundNothing.end()) continue;
     std::vector<std::string> key;
     for (std::size_t i = 0; i < row.keyColumns; ++i)
-      key.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), comparable(row.values[i])));
+      key.push_back(
+          Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), comparable(row.values[i])));
     if (key.empty()) continue;
-    Candidate candidate{*look, row.table, Format("select 1 as ONE from %s where %s", dialect.reachable(connection, row.table),
-                                                 Join(key, " and ")),
-                        false};
+    Candidate candidate{
+        *look, row.table,
+        Format("select 1 as ONE from %s where %s", dialect.reachable(connection, row.table), Join(key, " and ")),
+        false};
     // A row there already under its key is the customer's, which stands in for the application's.
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);

@@ -209,10 +209,9 @@ class ChangeWatch {
   static bool changes(std::string_view sql) {
     const StatementScan scan(sql);
     const std::string first = scan.firstWord();
-    constexpr std::array<std::string_view, 10> unchanging{"SELECT",    "COMMIT",  "ROLLBACK", "SET",  "SAVEPOINT",
-                                                          "RELEASE",   "START",   "BEGIN",    "LOCK", "SHOW"};
-    if (first.empty() || std::ranges::find(unchanging, first) != unchanging.end())
-      return false;
+    constexpr std::array<std::string_view, 10> unchanging{"SELECT",  "COMMIT", "ROLLBACK", "SET",  "SAVEPOINT",
+                                                          "RELEASE", "START",  "BEGIN",    "LOCK", "SHOW"};
+    if (first.empty() || std::ranges::find(unchanging, first) != unchanging.end()) return false;
     return !(scan.changesRowsOnly() && isNoticeRecord(scan.changedTable()));
   }
 

@@ -68,10 +68,11 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
       doCliente.push_back(Format("variação %d, \"%s\"", imposto["VARIACAOIMPOSTO"].AsInteger(), Cortado(texto)));
     }
     if (!daAplicacao) {
-      Avisar(Format("IMPOSTO: o grupo %s já tem o imposto %d do cliente (%s), que fica no lugar do imposto %d da "
-                    "atualização (\"%s\"), que não foi incluído. Confira se são o mesmo imposto; se não forem, dê outro "
-                    "código ao do cliente e cadastre o da atualização.",
-                    grupo_, codigo, Join(doCliente, "; "), codigo, Cortado(std::string(descricao))));
+      Avisar(
+          Format("IMPOSTO: o grupo %s já tem o imposto %d do cliente (%s), que fica no lugar do imposto %d da "
+                 "atualização (\"%s\"), que não foi incluído. Confira se são o mesmo imposto; se não forem, dê outro "
+                 "código ao do cliente e cadastre o da atualização.",
+                 grupo_, codigo, Join(doCliente, "; "), codigo, Cortado(std::string(descricao))));
     }
     return;
   }

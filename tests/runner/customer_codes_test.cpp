@@ -151,12 +151,19 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     std::string_view mended;
   };
   const std::vector<Own> cases{
-      {"21.4.1", "21.5.0",
+      {"21.4.1",
+       "21.5.0",
        "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
        "(procedimento do cliente)', 'Resultado := Base * 0,05;')",
        {"PROCEDIMENTO: o procedimento de cálculo 79", "\"Comissão sobre vendas (procedimento do cliente)\""},
-       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79", {}, {}, {}, {}},
-      {"21.9.1", "21.10.0", "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
+       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79",
+       {},
+       {},
+       {},
+       {}},
+      {"21.9.1",
+       "21.10.0",
+       "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
        {"TIPOCALCULO: o tipo de cálculo 5", "\"Adiantamento quinzenal\""},
        "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5",
        "insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)",
