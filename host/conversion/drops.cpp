@@ -733,6 +733,8 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   }
   if (scan.changesSchema()) {
     noteSchemaChange(scan);
+    readSinceCommit.clear();
+    readsSinceCommit.clear();
     return;
   }
   if (byTheEditor) return;

@@ -47,6 +47,19 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
         "CODIGOSTR 985 there, 85 in the release's"},
        "select count(*) from BANCO where NOMEBANCO = 'Coop De Credito Vale Do Itajai'",
        {}},
+      // A field of an ISS layout version, which the release inserts in a step of its own after one that looked for
+      // pay items of the customer's: that look keeps nothing from the field.
+      {"21.4.1",
+       "21.5.0",
+       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
+        "'Antecipação de Férias - eSocial 1.0', 1050)",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
+        "'Antecipação de férias do cliente')",
+        "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (1, 85, 9, 3, '0', '0', '0')"},
+       {"CAMPOVERSAOISS (CODIGOCAMPO = 1, CODIGOVERSAO = 85) is a row of the customer's", "TAMANHO 3 there"},
+       "select ORDEM from CAMPOVERSAOISS where CODIGOCAMPO = 1 and CODIGOVERSAO = 85",
+       {}},
       // A job whose object the release registers under it; the customer's own object beside it.
       {"21.8.1",
        "21.8.2",
