@@ -272,7 +272,7 @@ std::string noticeAsKept(std::string_view text) {
   return CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
 }
 
-bool isNoticeRecord(std::string_view table) { return table == noticeTable; }
+bool isNoticeRecord(std::string_view name) { return name == noticeTable; }
 
 void recordNotice(const std::string& release, std::string_view text) {
   const std::string kept = noticeAsKept(text);

@@ -32,8 +32,8 @@ struct RecordedNotice {
 
 /// Creates the table of notices where it is missing.
 void createNoticeRecord();
-/// Whether `table`, as a statement's scan gives it, is that of the notices.
-bool isNoticeRecord(std::string_view table);
+/// Whether the table `name`, as a statement's scan gives it, is that of the notices.
+bool isNoticeRecord(std::string_view name);
 
 /// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
 void createRunRecord();
