@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "conversion/drops.h"
@@ -154,6 +155,20 @@ bool sameText(const Variant& value, const std::string& literal) {
   return !value.IsNull() && isText(literal) && "'" + value.AsString() + "'" == shownValue(literal);
 }
 
+/// Whether a select that found nothing as the release looked finds a row now, each asked once. One that this server
+/// does not take finds nothing.
+bool findsRowsNow(TnSQLConnection& connection, const std::string& select, std::map<std::string, bool>& known) {
+  const auto [found, inserted] = known.try_emplace(select, false);
+  if (inserted) {
+    try {
+      found->second = !drops::asked(connection, select).IsEmpty();
+    } catch (const std::exception&) {
+      found->second = false;
+    }
+  }
+  return found->second;
+}
+
 }  // namespace
 
 std::vector<std::string> literalsOf(std::string_view list) {
@@ -251,17 +266,8 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
       continue;
     // Nor where a select that found nothing as the release looked finds a row now: each is asked once. One that this
     // server does not take asks nothing, and the row is asked.
-    if (std::ranges::any_of(row.foundNothing, [&](const std::string& select) {
-          const auto [known, inserted] = findsRows.try_emplace(select, false);
-          if (inserted) {
-            try {
-              known->second = !drops::asked(connection, select).IsEmpty();
-            } catch (const std::exception&) {
-              known->second = false;
-            }
-          }
-          return known->second;
-        }))
+    if (std::ranges::any_of(row.foundNothing,
+                            [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); }))
       continue;
     const std::string table = dialect.reachable(connection, row.table);
     std::vector<std::string> key;
@@ -318,6 +324,94 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
                "%s)",
                row.table, Join(shownKey, ", "), Join(differ, "; "), table, Join(sets, ", "), Join(key, " and ")));
   }
+}
+
+RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {
+  if (!firstRun) return;
+  const Catalog catalog(connection);
+  const Dialect& dialect = connection.Dialect();
+  std::map<std::string, bool> findsRows;
+  std::map<Name, std::optional<std::vector<Column>>> columnsOf;
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+    const auto look = std::ranges::find_if(
+        row.foundNothing, [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); });
+    if (look == row.foundNothing.end()) continue;
+    std::vector<std::string> key;
+    for (std::size_t i = 0; i < row.keyColumns; ++i)
+      key.push_back(
+          Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), comparable(row.values[i])));
+    if (key.empty()) continue;
+    Candidate candidate{
+        *look, row.table,
+        Format("select 1 as ONE from %s where %s", dialect.reachable(connection, row.table), Join(key, " and ")),
+        false};
+    // A row there already under its key is the customer's, which stands in for the application's.
+    auto [catalogued, first] = columnsOf.try_emplace(row.table);
+    if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
+    if (catalogued->second) {
+      try {
+        candidate.thereBefore = !drops::asked(connection, candidate.asked).IsEmpty();
+      } catch (const std::exception&) {
+        // A column of the key that the release adds: no row is under it yet.
+      }
+    }
+    candidates_.push_back(std::move(candidate));
+  }
+}
+
+std::vector<std::string> RowsLeftOut::notices(TnSQLConnection& connection) const {
+  // By the look that found the customer's rows, the release's rows that were not added, counted by table in the
+  // order the release inserts them.
+  std::map<std::string, std::vector<std::pair<Name, int>>> left;
+  for (const Candidate& candidate : candidates_) {
+    if (!candidate.thereBefore) {
+      try {
+        if (!drops::asked(connection, candidate.asked).IsEmpty()) continue;
+      } catch (const std::exception&) {
+        continue;
+      }
+    }
+    auto& counts = left[candidate.look];
+    const auto counted = std::ranges::find(counts, candidate.table, &std::pair<Name, int>::first);
+    if (counted == counts.end()) {
+      counts.emplace_back(candidate.table, 1);
+    } else {
+      ++counted->second;
+    }
+  }
+  std::vector<std::string> told;
+  const Dialect& dialect = connection.Dialect();
+  // The looks are of one column of one table, under a condition or none, for one row.
+  static const std::regex lookOfOne(
+      R"(^\s*select\s+(\w+)\s+as\s+VALOR\s+from\s+(\w+)(\s+where\s+([\s\S]*?))?\s+fetch\s+first\s+1\s+rows\s+only\s*$)",
+      std::regex::icase);
+  for (const auto& [look, counts] : left) {
+    std::smatch parts;
+    if (!std::regex_match(look, parts, lookOfOne)) continue;
+    const Name column = UpperCase(parts[1].str());
+    const Name table = UpperCase(parts[2].str());
+    const bool whole = !parts[3].matched;
+    std::vector<std::string> found;
+    constexpr std::size_t shown = 10;
+    const std::string rows =
+        Format("select %s as VALOR from %s%s order by 1", dialect.reachable(connection, table, column),
+               dialect.reachable(connection, table), whole ? "" : " where " + parts[4].str());
+    try {
+      for (const Registro& value : drops::asked(connection, dialect.limitRows(rows, std::to_string(shown + 1))))
+        found.push_back(value["VALOR"].IsNull() ? "null" : Cortado(value["VALOR"].AsString()));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (found.empty()) continue;
+    if (found.size() > shown) found.back() = "...";
+    std::vector<std::string> counted;
+    for (const auto& [into, count] : counts) counted.push_back(Format("%d linha(s) em %s", count, into));
+    told.push_back(Format(
+        "%s: esta versão inclui linhas do aplicativo só onde não encontra nenhuma em %s%s, e lá estão as do cliente "
+        "(%s %s): não foram incluídas %s. Confira se as do cliente bastam; se não, cadastre as que faltam.",
+        table, table, whole ? "" : " como a que procura", column, Join(found, ", "), Join(counted, ", ")));
+  }
+  return told;
 }
 
 }  // namespace host

@@ -40,4 +40,24 @@ std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow
 /// change tells it. `firstRun` false: the release was begun before and cut off, and the rows are its own.
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops);
 
+/// Where a step of the running release inserts the application's rows only where a look of its finds nothing, and
+/// that look finds the customer's rows as the release begins: the rows that it would insert so, to tell after its
+/// steps which of them it did not add. None where `firstRun` is false: the rows found may be the release's own.
+class RowsLeftOut {
+ public:
+  RowsLeftOut(TnSQLConnection& connection, bool firstRun);
+  /// A notice for each such look that kept rows out, naming the customer's rows that it finds and the rows of the
+  /// application's that are not there: a row under its key that was there before is the customer's, in its place.
+  std::vector<std::string> notices(TnSQLConnection& connection) const;
+
+ private:
+  struct Candidate {
+    std::string look;
+    Name table;
+    std::string asked;  ///< Whether a row is under its key.
+    bool thereBefore;
+  };
+  std::vector<Candidate> candidates_;
+};
+
 }  // namespace host

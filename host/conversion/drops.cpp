@@ -28,6 +28,7 @@ std::map<std::pair<std::string, Name>, std::vector<std::string>> knownConditions
 std::map<std::pair<std::string, Name>, std::vector<std::string>> knownUpdateConditions;
 /// By release and table, the columns that its updates there give values to.
 std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
+std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdatedBeforeRetype;
 /// By release, the names that it makes.
 std::map<std::string, std::vector<NameMade>> knownMade;
 /// By release and table, the unique keys and indices that it makes over rows as it found them.
@@ -286,6 +287,8 @@ void load(const std::filesystem::path& file) {
       continue;
     } else if (kind == 'e') {
       member = &knownUpdated[at];
+    } else if (kind == '<') {
+      member = &knownUpdatedBeforeRetype[at];
     } else if (kind == 'J') {
       member = &knownWritten[fields[0]][fields[1]].triggers;
     } else if (kind == 'Z') {
@@ -324,6 +327,7 @@ void unload() {
   knownConditions.clear();
   knownUpdateConditions.clear();
   knownUpdated.clear();
+  knownUpdatedBeforeRetype.clear();
   knownMade.clear();
   knownUniques.clear();
   knownWrittenUniques.clear();
@@ -399,6 +403,11 @@ std::vector<std::string> updateConditionsOfRunning(const Name& table) {
 std::set<Name> updatedByRunning(const Name& table) {
   const auto found = knownUpdated.find({runningRelease, table});
   return found == knownUpdated.end() ? std::set<Name>{} : found->second;
+}
+
+std::set<Name> updatedBeforeRetypeByRunning(const Name& table) {
+  const auto found = knownUpdatedBeforeRetype.find({runningRelease, table});
+  return found == knownUpdatedBeforeRetype.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, Expected> writtenByRunning() {
@@ -724,6 +733,8 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   }
   if (scan.changesSchema()) {
     noteSchemaChange(scan);
+    readSinceCommit.clear();
+    readsSinceCommit.clear();
     return;
   }
   if (byTheEditor) return;

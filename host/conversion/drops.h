@@ -167,6 +167,9 @@ std::vector<std::string> updateConditionsOfRunning(const Name& table);
 /// The columns of the table that the running release's updates give values to; "*" among them where one cannot be
 /// told.
 std::set<Name> updatedByRunning(const Name& table);
+/// Those of them that it updates before it retypes them, where it retypes them at all: "*" among them where one
+/// cannot be told.
+std::set<Name> updatedBeforeRetypeByRunning(const Name& table);
 
 /// The application's type of a column that the running release retypes, as it is just before the release: a column
 /// that a release after the baseline made has no other record of its width. Empty when it is not known.
@@ -276,12 +279,13 @@ class RefusalsTolerated {
 /// keys that refer to it; d for one whose rows it deletes, named "*" where it does so without asking first what refers
 /// to them, "w" where each such delete has a condition that can be asked (one line c each, named by the condition), "t"
 /// besides where one tolerates a key's refusal, and "a" where it asks, or updates, named "u", with a line e for each
-/// column that it updates ("*" where one cannot be told) and, where each update has a condition that can be asked, a
-/// line p for each. A line n names a unique key or index that it makes over rows that it has not read or written by
-/// then ("NAME FIELD,FIELD"), and a line a each name that it makes (its kind, a space and the name). A line b names a
-/// table that it makes without a primary key and then updates ("u") or deletes from ("d"). A line + is a row that it
-/// inserts under a key of its own choosing: the number of the key's columns, the columns joined by commas (the key's
-/// first), the tables that it found empty before ("-" for none) and the values as the statement wrote them, joined by
+/// column that it updates ("*" where one cannot be told), a line < for each of those that it updates before it retypes
+/// them, and, where each update has a condition that can be asked, a line p for each. A line n names a unique key or
+/// index that it makes over rows that it has not read or written by then ("NAME FIELD,FIELD"), and a line a each name
+/// that it makes (its kind, a space and the name). A line b names a table that it makes without a primary key and then
+/// updates ("u") or deletes from ("d"). A line + is a row that it inserts under a key of its own choosing: the number
+/// of the key's columns, the columns joined by commas (the key's first), the tables that it found empty before ("-" for
+/// none) and the values as the statement wrote them, joined by
 /// ", ", each part after a space.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".

@@ -897,12 +897,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
     // A table that the release makes, or drops and makes anew, holds no rows of the customer's by then.
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
-    // A column that the release narrows meets the values there now, where nothing of the release writes it or deletes
-    // rows of the table first, and no code of the customer's writes it as the release does; else its step asks.
+    // A column that the release narrows meets the values there now, where nothing of the release writes it before the
+    // narrowing or deletes rows of the table first, and no code of the customer's writes it as the release does; else
+    // its step asks. A write after the narrowing meets the customer's values as they are.
     const auto change = changed.find(table);
     const bool deletes = change != changed.end() && change->second.find_first_of("*wa") != std::string::npos;
     if (!parts.retyped.empty() && !deletes && !reached(table)) {
-      const std::set<Name> updated = drops::updatedByRunning(table);
+      const std::set<Name> updated = drops::updatedBeforeRetypeByRunning(table);
       const auto columns = catalog_.columns(table);
       for (const auto& [field, type] : parts.retyped) {
         if (updated.contains("*") || updated.contains(UpperCase(field)) || parts.added.contains(field) ||

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -14,13 +15,16 @@
 #include <thread>
 
 #include "business/published_files.h"
+#include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
+#include "data/statement.h"
 #include "host/connection.h"
+#include "host/notices.h"
 #include "host/query.h"
 #include "host/text.h"
 #include "platform/notices.h"
@@ -182,6 +186,40 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   return std::nullopt;
 }
 
+/// Whether a release's plug-in has changed anything since it began. One that stops before it has, in its own words,
+/// is left as not begun, so that the run after the customer's mend asks all that a first run asks.
+class ChangeWatch {
+ public:
+  explicit ChangeWatch(TnSQLConnection& connection)
+      : connection_(connection), announced_(std::exchange(connection.OnStatement, {})) {
+    connection_.OnStatement = [this](std::string_view sql) {
+      changed_ = changed_ || changes(sql);
+      if (announced_) announced_(sql);
+    };
+  }
+  ChangeWatch(const ChangeWatch&) = delete;
+  ChangeWatch& operator=(const ChangeWatch&) = delete;
+  ~ChangeWatch() { connection_.OnStatement = std::move(announced_); }
+
+  bool changed() const { return changed_; }
+
+ private:
+  /// A read, the end of a transaction or a setting of the session changes nothing, nor does a notice kept for the next
+  /// run. Anything else may, a statement that failed among them.
+  static bool changes(std::string_view sql) {
+    const StatementScan scan(sql);
+    const std::string first = scan.firstWord();
+    constexpr std::array<std::string_view, 10> unchanging{"SELECT",  "COMMIT", "ROLLBACK", "SET",  "SAVEPOINT",
+                                                          "RELEASE", "START",  "BEGIN",    "LOCK", "SHOW"};
+    if (first.empty() || std::ranges::find(unchanging, first) != unchanging.end()) return false;
+    return !(scan.changesRowsOnly() && isNoticeRecord(scan.changedTable()));
+  }
+
+  TnSQLConnection& connection_;
+  std::function<void(std::string_view)> announced_;
+  bool changed_ = false;
+};
+
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
@@ -204,12 +242,32 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     const bool firstRun = !begun || begun->release != release;
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+    const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     recordBegun(release);
-    {
+    bool changed = true;
+    try {
       const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
-      plugin.convert(dm);
+      const ChangeWatch watch(nDMConexao.Conexao());
+      try {
+        plugin.convert(dm);
+      } catch (const std::exception& error) {
+        // A statement that the server refused may have done part of its work.
+        changed = watch.changed() || !statementOf(error).empty();
+        throw;
+      }
       if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+      for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
       recordRelease(plugin.release());
+    } catch (...) {
+      // A run that went on with a release begun before keeps its mark, whatever it did itself. Where the mark cannot
+      // be forgotten the run after goes on as after a cut, and the stop is the plug-in's.
+      if (firstRun && !changed && !nDMConexao.Conexao().InTransaction()) {
+        try {
+          forgetBegun(release);
+        } catch (const std::exception&) {
+        }
+      }
+      throw;
     }
   } catch (const std::exception&) {
     // A statement held back that failed unseen before the error thrown is the cause: it is the one named.

@@ -663,6 +663,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> conditions;
   std::set<Name> unaskable;
   std::map<Name, std::set<Name>> updated;
+  // The columns that the release has retyped so far, and those that it updates before it retypes them: a narrowing of
+  // a column that the release writes only afterwards meets the values that the customer's rows hold as it begins.
+  std::map<Name, std::set<Name>> retypedSoFar;
+  std::map<Name, std::set<Name>> updatedFirst;
   /// The same of its updates, each of which has a condition that can be asked, or the table is among the unaskable.
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
@@ -710,7 +714,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         (kind == 'c' ? unaskable : updatesUnaskable).insert(table);
       }
     } else if (kind == 'e') {
-      for (const std::string& column : Split(name, ',')) updated[table].insert(column);
+      for (const std::string& column : Split(name, ',')) {
+        updated[table].insert(column);
+        if (!retypedSoFar[table].contains(column)) updatedFirst[table].insert(column);
+      }
     } else if (kind == 'o') {
       writtenSoFar.insert(table);
     } else if (kind == 'w') {
@@ -765,6 +772,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+') {
+      if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
       // An index over columns that were there as the release began, at the widths that they had then, is tried
@@ -874,6 +882,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         for (const std::string& condition : conditions[table]) out << drops::line(release, table, 'c', condition);
       }
       for (const Name& column : updated[table]) out << drops::line(release, table, 'e', column);
+      for (const Name& column : updatedFirst[table]) out << drops::line(release, table, '<', column);
       if (!updatesUnaskable.contains(table)) {
         for (const std::string& condition : updateConditions[table]) out << drops::line(release, table, 'p', condition);
       }
@@ -942,6 +951,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     conditions.clear();
     unaskable.clear();
     updated.clear();
+    retypedSoFar.clear();
+    updatedFirst.clear();
     updateConditions.clear();
     updatesUnaskable.clear();
     writtenSoFar.clear();

@@ -93,6 +93,10 @@ void recordBegun(const std::string& release) {
   transaction.commit();
 }
 
+void forgetBegun(const std::string& release) {
+  ExecutarSQLDireto(FormatSQL("delete from " + std::string(runTable) + " where VERSAO = %s", release));
+}
+
 std::optional<BegunRelease> unfinishedRelease() {
   if (!Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(runTable))) return std::nullopt;
   const auto rows = ExecutarSQL(Format("select VERSAO, INICIO from %s", runTable));
@@ -267,6 +271,8 @@ std::string noticeAsKept(std::string_view text) {
   constexpr std::size_t longest = 1000;
   return CharLength(text) > longest ? LeftChars(text, longest - 3) + "..." : std::string(text);
 }
+
+bool isNoticeRecord(std::string_view name) { return name == noticeTable; }
 
 void recordNotice(const std::string& release, std::string_view text) {
   const std::string kept = noticeAsKept(text);

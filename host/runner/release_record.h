@@ -32,10 +32,15 @@ struct RecordedNotice {
 
 /// Creates the table of notices where it is missing.
 void createNoticeRecord();
+/// Whether the table `name`, as a statement's scan gives it, is that of the notices.
+bool isNoticeRecord(std::string_view name);
 
 /// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
 void createRunRecord();
 void recordBegun(const std::string& release);
+/// Forgets that `release` was begun, where it stopped before its first change: the run after asks all that a first
+/// run asks.
+void forgetBegun(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
 /// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/named_rows.h"
 #include "host/notices.h"
 
 void InserirGrupoImposto(TnDMConvBase& dm, std::string_view grupo, std::string_view descricao,
@@ -47,14 +48,34 @@ std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
 GrupoDeImpostos::GrupoDeImpostos(TnDMConvBase& dm, std::string_view grupo)
     : dm_(dm),
       grupo_(grupo),
-      existentes_(ExecutarSQL("select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO from IMPOSTO "
+      existentes_(ExecutarSQL("select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO from IMPOSTO "
                               "order by CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO")) {
   existentes_.SetIndexFieldNames("CODIGOIMPOSTO;VARIACAOIMPOSTO");
 }
 
 void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std::optional<std::int64_t> moeda) const {
   const auto doGrupo = [&](const Registro& imposto) { return imposto["CODIGOGRUPOIMPOSTO"].AsString() == grupo_; };
-  if (std::ranges::any_of(existentes_.FindKey({codigo}), doGrupo)) return;
+  const auto noGrupo = existentes_.FindKey({codigo});
+  if (std::ranges::any_of(noGrupo, doGrupo)) {
+    // One under the release's text is the application's, from a run that was cut off; any other is the customer's,
+    // which stands in for the application's from now on.
+    std::vector<std::string> doCliente;
+    bool daAplicacao = false;
+    for (const Registro& imposto : noGrupo) {
+      if (!doGrupo(imposto)) continue;
+      const std::string texto = Trim(imposto["DESCRIMPOSTO"].AsString());
+      daAplicacao = daAplicacao || texto == Trim(std::string(descricao));
+      doCliente.push_back(Format("variação %d, \"%s\"", imposto["VARIACAOIMPOSTO"].AsInteger(), Cortado(texto)));
+    }
+    if (!daAplicacao) {
+      Avisar(
+          Format("IMPOSTO: o grupo %s já tem o imposto %d do cliente (%s), que fica no lugar do imposto %d da "
+                 "atualização (\"%s\"), que não foi incluído. Confira se são o mesmo imposto; se não forem, dê outro "
+                 "código ao do cliente e cadastre o da atualização.",
+                 grupo_, codigo, Join(doCliente, "; "), codigo, Cortado(std::string(descricao))));
+    }
+    return;
+  }
 
   int variacao = 0;
   while (!existentes_.FindKey({codigo, variacao}).empty()) ++variacao;

@@ -47,6 +47,19 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
         "CODIGOSTR 985 there, 85 in the release's"},
        "select count(*) from BANCO where NOMEBANCO = 'Coop De Credito Vale Do Itajai'",
        {}},
+      // A field of an ISS layout version, which the release inserts in a step of its own after one that looked for
+      // pay items of the customer's: that look keeps nothing from the field.
+      {"21.4.1",
+       "21.5.0",
+       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
+        "'Antecipação de Férias - eSocial 1.0', 1050)",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
+        "'Antecipação de férias do cliente')",
+        "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+        "LANCAENTRADARETIDA) values (1, 85, 9, 3, '0', '0', '0')"},
+       {"CAMPOVERSAOISS (CODIGOCAMPO = 1, CODIGOVERSAO = 85) is a row of the customer's", "TAMANHO 3 there"},
+       "select ORDEM from CAMPOVERSAOISS where CODIGOCAMPO = 1 and CODIGOVERSAO = 85",
+       {}},
       // A job whose object the release registers under it; the customer's own object beside it.
       {"21.8.1",
        "21.8.2",
@@ -78,6 +91,15 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        {"insert into CBO (CBO, DESCRCBO, BASECALCCOTAAPR) values ('999999', 'Ocupação própria', 0)"},
        {"CBO (CBO = '999999') is a row of the customer's", "DESCRCBO 'Ocupação própria' there"},
        "select count(*) from CARGO where CBO = '999999'",
+       {}},
+      // The tax group that Amazonas' taxes go into, 22.6.1 adding them where the group has none under their codes.
+      {"22.3.1",
+       "22.4.0",
+       {"insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.23', 'Tributos municipais do "
+        "cliente')"},
+       {"IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO = '2.23') is a row of the customer's",
+        "DESCRGRUPOIMPOSTO 'Tributos municipais do cliente' there"},
+       "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'",
        {}},
       // The fiscal-operation group that Tocantins' operations go into.
       {"22.6.1",
@@ -126,7 +148,9 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
 
 // 21.5.0 and 21.10.0 look at the row under the code of their procedure and calculation type themselves before their
 // first change, and name the customer's row in their own words: that stop is given once, and the check of every
-// release's codes leaves those rows to it.
+// release's codes leaves those rows to it. Having changed nothing, the release is not left begun: the run after the
+// mend asks the codes again, as a first run does, and a service that the customer entered meanwhile under one of
+// 21.10.0's codes stops it before its first change.
 TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsOwnWords) {
   struct Own {
     std::string_view before;
@@ -134,6 +158,10 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     std::string_view row;
     std::vector<std::string_view> words;
     std::string_view mend;
+    std::string_view meanwhile;  ///< A row of the customer's under a code of the release's, entered with the mend.
+    std::string_view named;      ///< What the codes check then says of it.
+    std::string_view kept;       ///< The row as the customer left it, the same after the second stop.
+    std::string_view mended;
   };
   const std::vector<Own> cases{
       {"21.4.1",
@@ -141,12 +169,20 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
        "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas "
        "(procedimento do cliente)', 'Resultado := Base * 0,05;')",
        {"PROCEDIMENTO: o procedimento de cálculo 79", "\"Comissão sobre vendas (procedimento do cliente)\""},
-       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79"},
+       "update PROCEDIMENTO set CODIGOPROCED = 9079 where CODIGOPROCED = 79",
+       {},
+       {},
+       {},
+       {}},
       {"21.9.1",
        "21.10.0",
        "insert into TIPOCALCULO (CODIGOTIPOCALC, DESCRTIPOCALC) values (5, 'Adiantamento quinzenal')",
        {"TIPOCALCULO: o tipo de cálculo 5", "\"Adiantamento quinzenal\""},
-       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5"},
+       "update TIPOCALCULO set CODIGOTIPOCALC = 6 where CODIGOTIPOCALC = 5",
+       "insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)",
+       "SERVICOTERC (CODIGOSERVICO = 9070) is a row of the customer's",
+       "select DESCRSERVICO, CODIGOEVENTOESOCIAL from SERVICOTERC where CODIGOSERVICO = 9070",
+       "update SERVICOTERC set CODIGOSERVICO = 9970 where CODIGOSERVICO = 9070"},
   };
   const auto times = [](const std::string& text, std::string_view part) {
     int found = 0;
@@ -164,8 +200,18 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     for (const std::string_view words : one.words) EXPECT_EQ(times(stop, words), 1) << words << ending(stop);
     EXPECT_THAT(stop, testing::Not(HasSubstr("is a row of the customer's"))) << ending(stop);
     EXPECT_EQ(release(), std::string(one.before));
+    EXPECT_THAT(succeeds("status"), testing::Not(HasSubstr("Unfinished"))) << "nothing of the release was done";
 
     execute(std::string(one.mend));
+    if (!one.meanwhile.empty()) {
+      execute(std::string(one.meanwhile));
+      const std::string kept = query(std::string(one.kept));
+      const std::string again = fails("upgrade", target);
+      EXPECT_THAT(again, HasSubstr(std::string(one.named))) << ending(again);
+      EXPECT_THAT(again, HasSubstr("Nothing was changed")) << ending(again);
+      EXPECT_EQ(query(std::string(one.kept)), kept);
+      execute(std::string(one.mended));
+    }
     succeeds("upgrade", target);
     EXPECT_EQ(release(), std::string(one.release));
   }
@@ -173,13 +219,15 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
 
 // Where the release looks first and inserts nothing on what it finds, a row of the customer's under its code is left
 // as it is, and the release goes on: 21.5.0 inserts its procedure and the vacation advances only where no pay item of
-// theirs is there, and 21.8.0 its indicator layouts only where the customer has none.
+// theirs is there, and 21.8.0 its indicator layouts only where the customer has none. A notice names the customer's
+// rows that it found and the application's rows that it did not add.
 TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersRowUnderItsCodeAlone) {
   struct Kept {
     std::string_view before;
     std::string_view release;
     std::vector<std::string_view> rows;
     std::vector<std::string_view> asked;  ///< What the customer's rows hold, the same after the release.
+    std::string_view told;
   };
   const std::vector<Kept> cases{
       {"21.4.1",
@@ -191,13 +239,18 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
         "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas', "
         "'Resultado := Base * 0,05;')"},
        {"select DESCRPROCED from PROCEDIMENTO where CODIGOPROCED = 79",
-        "select count(*) from EVENTO where CODIGOESTRUT like '03.0%'"}},
+        "select count(*) from EVENTO where CODIGOESTRUT like '03.0%'"},
+       "EVENTO: esta versão inclui linhas do aplicativo só onde não encontra nenhuma em EVENTO como a que procura, e lá "
+       "estão as do cliente (CODIGOEVENTO 4901): não foram incluídas 1 linha(s) em PROCEDIMENTO."},
       {"21.7.2",
        "21.8.0",
        {"insert into LAYOUTCUSTOINDFOLHA (CODIGOLAYOUTCUSTOINDFOLHA, DESCRICAO, MASCARACLASSIFNIVEL) values (1, "
         "'Indicadores do cliente', '9.99')"},
        {"select DESCRICAO from LAYOUTCUSTOINDFOLHA where CODIGOLAYOUTCUSTOINDFOLHA = 1",
-        "select count(*) from LAYOUTCUSTOINDFOLHA"}},
+        "select count(*) from LAYOUTCUSTOINDFOLHA"},
+       "LAYOUTCUSTOINDFOLHA: esta versão inclui linhas do aplicativo só onde não encontra nenhuma em "
+       "LAYOUTCUSTOINDFOLHA, e lá estão as do cliente (CODIGOLAYOUTCUSTOINDFOLHA 1): não foram incluídas 94 linha(s) "
+       "em CFGLAYOUTCUSTOIND, 3 linha(s) em GRUPOTIPOCONTRATO, 4 linha(s) em LAYOUTCUSTOINDFOLHA."},
   };
   succeeds("init", "--sample");
   for (const Kept& one : cases) {
@@ -209,9 +262,37 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
 
     const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
     EXPECT_THAT(output, testing::Not(HasSubstr("is a row of the customer's"))) << ending(output);
+    EXPECT_THAT(output, HasSubstr(std::string(one.told))) << ending(output);
     EXPECT_EQ(release(), std::string(one.release));
     for (std::size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(query(std::string(one.asked[i])), kept[i]);
   }
+}
+
+// A tax group takes a state's taxes where it has none under their codes: a tax of the customer's under one of them
+// stands in for the application's, and is named with the tax that was not added. Its other taxes go in beside it.
+TEST_P(CustomerCodes, ATaxOfTheCustomersUnderTheCodeOfOneThatAReleaseAddsToItsGroupIsNamed) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.3.1 --without-tables");
+  execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.23', 'ICMS - AM')");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 7, 5, '2.23', 'ISS do cliente', 1)");
+
+  const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("IMPOSTO: o grupo 2.23 já tem o imposto 1303 do cliente (variação 7, \"ISS do "
+                                "cliente\"), que fica no lugar do imposto 1303 da atualização"))
+      << ending(output);
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOIMPOSTO = 1303"), "1");
+  EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1303"), "ISS do cliente");
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "144");
+
+  // Only the customer's tax is named.
+  const auto times = [&](std::string_view part) {
+    int found = 0;
+    for (auto at = output.find(part); at != std::string::npos; at = output.find(part, at + part.size())) ++found;
+    return found;
+  };
+  EXPECT_EQ(times("já tem o imposto "), times("já tem o imposto 1303 ")) << ending(output);
 }
 
 // A run killed after 23.1.0 inserted SIGCORP's layout and reordered its fields finds them there, no longer as the

@@ -164,19 +164,24 @@ TEST_P(MoreCustomerObjects, ANotNullFilledFromColumnsThatWereThereIsAskedBeforeT
 
 // 21.5.1 narrows AMBIENTETRAB.DESCRAMBIENTETRAB to 200 characters, after it has dropped keys of the table, and writes
 // no description first: a longer one stops the release before its first change, named by its row's key and cut, with
-// the statement that would cut it left to the customer.
+// the statement that would cut it left to the customer. So does one that only blanks at its end make longer, which
+// Firebird's comparisons pass over.
 TEST_P(MoreCustomerObjects, AValueThatANarrowingWouldNotHoldIsAskedBeforeTheRelease) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.5.0 --without-tables");
   execute(
       Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 901, '%s')",
              std::string(201, 'x')));
+  execute(
+      Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB) values (1, 902, '%s')",
+             std::string(199, 'y') + std::string(5, ' ')));
   const auto before = contents();
 
   const std::string output = fails("upgrade", "--to 21.5.1 --without-tables");
 
   EXPECT_THAT(output, testing::AllOf(HasSubstr("AMBIENTETRAB.DESCRAMBIENTETRAB"),
                                      HasSubstr("...\" in the row CODIGOEMPRESA = 1, CODIGOAMBIENTETRAB = 901"),
+                                     HasSubstr("in the row CODIGOEMPRESA = 1, CODIGOAMBIENTETRAB = 902"),
                                      HasSubstr("substring(DESCRAMBIENTETRAB from 1 for 200)"),
                                      HasSubstr("Nothing was changed")))
       << ending(output);
