@@ -126,7 +126,8 @@ TEST_P(CustomerDatabase, ASessionThatArrivesDuringTheUpgradeIsNamed) {
 // 22.12.0 copies the lawsuit taxes aside, drops FUNCPROCESSOTRABTRIB and makes it anew from the copy. A workstation
 // that arrives after the check of sessions, enters a payment during the release before, and another between the copy
 // and the drop, must not see the second go without a word: the server refuses it, saying why, and takes it once the
-// release is over. The first goes with the copy.
+// release is over. The first goes with the copy. On PostgreSQL the session writes as a sync tool does, in the
+// replica role that passes over ordinary triggers.
 TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAnewIsNotLost) {
   succeeds("init", "--sample");
   overServer();
@@ -146,6 +147,7 @@ TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAn
     output += line;
     if (!other && line.starts_with("22.11.1: ")) {
       other = session();
+      if (GetParam() == TTipoCon::PostgreSQL) other->ExecuteDirect("set session_replication_role = replica");
       other->ExecuteDirect(payment("P0", "02", "na versão anterior"));
     }
     if (tried || !line.starts_with("22.12.0: Excluir tabela FUNCPROCESSOTRABTRIBCR")) return;

@@ -630,7 +630,8 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
   // One statement-level trigger a table, whose function lets through the link named as this runner's alone: a copy
-  // that the release makes within one statement never asks it row by row.
+  // that the release makes within one statement never asks it row by row. It fires in every replication role, so
+  // that a session of a sync tool or a restore that skips triggers is kept out too.
   Statements keepOthersOut(const Name& table, const Name& keeper, const std::string& why) const override {
     return {Format("create or replace function %s() returns trigger language plpgsql as $dbmig$ begin "
                    "if current_setting('application_name') is distinct from tg_argv[0] then "
@@ -638,7 +639,8 @@ where x.indexrelid = %1:s order by a.attnum)",
                    keeperRoutine),
             Format("create trigger %s before insert or update or delete or truncate on %s for each statement "
                    "execute function %s(%s, %s)",
-                   LowerCase(keeper), table, keeperRoutine, quoted(upgradeLink()), quoted(why))};
+                   LowerCase(keeper), table, keeperRoutine, quoted(upgradeLink()), quoted(why)),
+            Format("alter table %s enable always trigger %s", table, LowerCase(keeper))};
   }
   std::string keepersQuery() const override {
     return Format(
