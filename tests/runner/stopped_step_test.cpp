@@ -54,5 +54,34 @@ TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
   EXPECT_EQ(release(), "21.5.0");
 }
 
+// A customer's trigger that refuses the release's own update stops it, and the stop names the trigger's code, so
+// that the customer knows what to lift; once lifted, the release is done.
+TEST_P(StoppedStep, ACustomersTriggerThatRefusesTheReleasesUpdateIsNamed) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  execute("create table CLI_TRAVA (N integer)");
+  if (onFirebird()) {
+    execute("create exception CLI_FECHADO 'periodo fechado'");
+    execute(
+        "create trigger CLI_GUARDA for FUNCSALARIO before update as begin if (exists (select 1 from CLI_TRAVA)) "
+        "then exception CLI_FECHADO; end");
+  } else {
+    execute(
+        "create function CLI_GUARDAF() returns trigger language plpgsql as $$ begin if exists (select 1 from "
+        "CLI_TRAVA) then raise exception 'periodo fechado'; end if; return new; end $$");
+    execute("create trigger CLI_GUARDA before update on FUNCSALARIO for each row execute function CLI_GUARDAF()");
+  }
+  execute("insert into CLI_TRAVA values (1)");
+
+  const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr("periodo fechado"),
+                            HasSubstr(onFirebird() ? "At trigger 'CLI_GUARDA'" : "PL/pgSQL function cli_guardaf()")))
+      << ending(output);
+  EXPECT_EQ(release(), "21.6.2");
+  execute("delete from CLI_TRAVA");
+  succeeds("upgrade", "--to 21.7.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from FUNCSALARIO where SEQ is null"), "0");
+}
+
 }  // namespace
 }  // namespace tests

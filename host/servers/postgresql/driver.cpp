@@ -4,9 +4,11 @@
 #include <array>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "data/statement.h"
 #include "host/text.h"
@@ -436,10 +438,24 @@ class PostgreSQLDriver final : public Driver {
     if (!succeeded(result)) throw errorOf(result, sql);
   }
 
+  /// The lines of an error's context that name the routine it came from, as a customer's trigger function, each cut to
+  /// its beginning; not those of the statements within them, which can be long, nor this runner's own.
+  static std::vector<std::string> routinesIn(const std::string& context) {
+    constexpr std::size_t shownCharacters = 200;
+    std::vector<std::string> lines;
+    for (const std::string& line : Split(context, '\n')) {
+      if (!line.starts_with("PL/pgSQL function ") && !line.starts_with("SQL function ")) continue;
+      if (line.find(" function dbmig_") != std::string::npos) continue;
+      lines.push_back(CharLength(line) <= shownCharacters ? line : LeftChars(line, shownCharacters) + " ...");
+    }
+    return lines;
+  }
+
   EDatabaseError errorOf(const Result& result, const std::string& sql) const {
     const auto field = [&](int code) { return Variant(PQresultErrorField(result.get(), code)).AsString(); };
     std::string text = Trim(field(PG_DIAG_MESSAGE_PRIMARY) + "\n" + field(PG_DIAG_MESSAGE_DETAIL));
     if (text.empty()) text = Trim(PQerrorMessage(connection_.get()));
+    for (const std::string& where : routinesIn(field(PG_DIAG_CONTEXT))) text += "\n" + where;
     return EDatabaseError(text, sql, errorKind(field(PG_DIAG_SQLSTATE), sql));
   }
 
