@@ -12,11 +12,16 @@
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/plugins.h"
 
 namespace {
 
 /// The ends that rows had before the running release changed them.
 constexpr std::string_view before = "DBMIG_FIMREGISTRO";
+
+/// The end that each release of the chain that ran here gave a row, by release, table and key: a row that still
+/// holds one of them is the application's, whose end a later release moves.
+constexpr std::string_view given = "DBMIG_FIMDADO";
 
 /// Rows named in a notice; more are counted.
 constexpr std::size_t named = 10;
@@ -105,6 +110,7 @@ struct Pending {
   TDate end;
   Fate fate;
   bool customers;
+  std::string overlaps;  ///< ", sobreposto a (57250, 2)": the later rows of its code that it now overlaps.
 };
 
 std::vector<Pending>& pending() {
@@ -112,11 +118,34 @@ std::vector<Pending>& pending() {
   return rows;
 }
 
+/// The rows of the row's code, under other keys, that start after its end and by `end`: moved to `end`, it overlaps
+/// them.
+std::string overlapped(const RegistrosDatados& rows, const Row& row, TDate end) {
+  if (rows.code.empty() || rows.start.empty()) return {};
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::vector<std::string> codes(rows.code.begin(), rows.code.end());
+  const auto own = ExecutarSQL(Format("select %s from %s where %s", Join(codes, ", "), rows.table, row.condition));
+  if (own.IsEmpty()) return {};
+  std::vector<std::string> same;
+  for (const std::string& column : codes) {
+    const Variant& value = own.First()[column];
+    same.push_back(value.IsNull() ? column + " is null" : Format("%s = %s", column, ValorParaSQL(value)));
+  }
+  std::string select = Format("select %s from %s where %s and not (%s) and %s > %s", Join(columns, ", "), rows.table,
+                              Join(same, " and "), row.condition, rows.start, ValorParaSQL(Variant(row.original)));
+  if (end != SemDataFinal) select += Format(" and %s <= %s", rows.start, ValorParaSQL(Variant(end)));
+  std::vector<std::string> keys;
+  for (const Registro& each : ExecutarSQL(select + " order by " + Join(columns, ", ")))
+    keys.push_back(keyOf(each, columns));
+  return keys.empty() ? std::string() : ", sobreposto a " + Join(keys, " e ");
+}
+
 void keep(const RegistrosDatados& rows, const Row& row, TDate end, Fate fate) {
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::erase_if(pending(), [&](const Pending& other) { return other.table == rows.table && other.key == row.key; });
   pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), row.key, row.condition,
-                       row.original, end, fate, row.customers});
+                       row.original, end, fate, row.customers,
+                       fate == Fate::Prolonged ? overlapped(rows, row, end) : std::string()});
 }
 
 }  // namespace
@@ -158,7 +187,8 @@ void tellPending() {
       notice = std::prev(notices.end());
     }
     // Each row is named with the end it had, also one that the release ended: the customer may have given it.
-    (row.customers ? notice->customers : notice->others).push_back(Format("%s %s", row.key, endText(row.original)));
+    (row.customers ? notice->customers : notice->others)
+        .push_back(Format("%s %s%s", row.key, endText(row.original), row.overlaps));
   }
   for (const auto& [first, customers, others] : notices) {
     std::vector<std::string> keys = customers;
@@ -191,10 +221,36 @@ void forgetPending() { pending().clear(); }
 
 }  // namespace host::datedRows
 
+namespace {
+
+/// Whether a release before the running one gave the row the end it has: a run of the running release that was cut
+/// off may have recorded its own already.
+bool givenByAnEarlierRelease(const RegistrosDatados& rows, const Row& row, const std::string& release) {
+  const auto records = ExecutarSQL(FormatSQL(
+      Format("select VERSAO, DATAFINAL from %s where TABELA = %%s and CHAVE = %%s", given), rows.table, row.key));
+  const host::Release running = host::parseRelease(release);
+  return std::ranges::any_of(records, [&](const Registro& record) {
+    return host::parseRelease(record["VERSAO"].AsString()) < running && endOf(record["DATAFINAL"]) == row.original;
+  });
+}
+
+}  // namespace
+
+void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end) {
+  const std::string& release = host::drops::running();
+  if (release.empty() || !host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(given)))
+    return;
+  // In place of the one that a run of the release that was cut off kept.
+  dm.ExecutarSQL(FormatSQL(Format("delete from %s where VERSAO = %%s and TABELA = %%s and CHAVE = %%s", given), release,
+                           table, key));
+  dm.ExecutarSQL(MontarInsert(given, "VERSAO, TABELA, CHAVE, DATAFINAL", {release, std::string(table), key, end}));
+}
+
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end) {
   const std::string& release = host::drops::running();
-  const bool kept =
-      !release.empty() && host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(before));
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const bool kept = !release.empty() && catalog.exists(host::ObjectKind::Table, host::Name(before));
+  const bool recorded = !release.empty() && catalog.exists(host::ObjectKind::Table, host::Name(given));
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::string select = Format("select %s, %s as DBMIG_FIM", Join(columns, ", "), rows.end);
   if (!rows.start.empty()) select += Format(", %s as DBMIG_INICIO", rows.start);
@@ -253,8 +309,15 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
         case Prolongamento::Nenhum: target = row.original; break;
         case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
         case Prolongamento::SoOsProprios: break;
+        case Prolongamento::DaCadeia:
+          if (own || row.applications == row.original || (recorded && givenByAnEarlierRelease(rows, row, release)))
+            break;
+          target = row.original;
+          keep(rows, row, end.end, Fate::Kept);
+          break;
       }
     }
+    if (recorded && target == end.end) GuardarFimDado(dm, rows.table, row.key, target);
     if (target == row.current) continue;
     const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
     dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));

@@ -4,10 +4,12 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/code_texts.h"
+#include "host/dated_rows.h"
 #include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
@@ -191,9 +193,14 @@ void CriarOperacaoFis(TnDMConvBase& dm, std::int64_t code, std::string_view desc
 
 void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOperacaoFis& adjustment) {
   const auto& [seq, kind, start, end, adjustmentCode, state] = adjustment;
-  insertUnless(dm, ofOperation(code) + FormatSQL(" and SEQ = %s", seq), "OPERACAOFISAJUSTE",
+  const std::string line = ofOperation(code) + FormatSQL(" and SEQ = %s", seq);
+  insertUnless(dm, line, "OPERACAOFISAJUSTE",
                "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
                {code, seq, kind, start, end, adjustmentCode, state});
+  // A line that holds the end that the release gave it is the application's, whose end a later release moves.
+  const auto now = ExecutarSQL("select DATAFINAL from OPERACAOFISAJUSTE where " + line);
+  if (!now.IsEmpty() && !now.First()["DATAFINAL"].IsNull() && now.First()["DATAFINAL"].AsDate() == end)
+    GuardarFimDado(dm, "OPERACAOFISAJUSTE", "(" + std::to_string(code) + ", " + std::to_string(seq) + ")", end);
 }
 
 void CriarOperacaoFisOrdem(TnDMConvBase& dm, std::int64_t code, TDate date, std::string_view version, int order) {
@@ -252,9 +259,10 @@ void EncerrarLinhasAjuste(TnDMConvBase& dm, std::int64_t code, std::string_view 
                   .start = "DATAINICIAL",
                   .end = "DATAFINAL",
                   .condition = Trim(ofOperation(code) + " " + std::string(Trim(extraCondition))),
-                  .openIsNull = false},
+                  .openIsNull = false,
+                  .code = {"CODIGOOPERACAOFIS", "SIGLAESTADO", "CODIGOAJUSTE"}},
                  {.end = end,
-                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::Nenhum,
+                  .later = end == SemDataFinal ? Prolongamento::Avisado : Prolongamento::DaCadeia,
                   .tellEnded = tellEnded,
                   .application = std::move(own)});
 }

@@ -18,6 +18,9 @@ constexpr std::string_view table = "DBMIG_VERSAO";
 constexpr std::string_view noticeTable = "DBMIG_AVISO";
 constexpr std::string_view runTable = "DBMIG_EXECUCAO";
 constexpr std::string_view endTable = "DBMIG_FIMREGISTRO";
+/// The ends that the releases gave rows, release by release: unlike the ends before a release, they serve the releases
+/// after it.
+constexpr std::string_view givenEndTable = "DBMIG_FIMDADO";
 /// What a run keeps of the release it begins for a run of it again, which the release's record clears.
 constexpr std::string_view keptTable = "DBMIG_GUARDADO";
 /// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
@@ -240,6 +243,9 @@ TypesGivenBack recordedTypesGivenBack(const std::string& release) {
 
 void createEndRecord() {
   makeRecord(endTable, {{"VERSAO", Varchar(11)}, {"TABELA", Varchar(63)}, {"CHAVE", Varchar(250)}, {"DATAFINAL", Date}},
+             "VERSAO, TABELA, CHAVE");
+  makeRecord(givenEndTable,
+             {{"VERSAO", Varchar(11)}, {"TABELA", Varchar(63)}, {"CHAVE", Varchar(250)}, {"DATAFINAL", Date}},
              "VERSAO, TABELA, CHAVE");
   carryOverEarlierEnds();
 }

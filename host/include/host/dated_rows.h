@@ -20,6 +20,9 @@ struct RegistrosDatados {
   std::string condition;
   /// How the table writes that a row has no end: NULL, or `SemDataFinal`.
   bool openIsNull = true;
+  /// The columns that hold a row's code, where rows of one code follow each other: a row that a release reopens or
+  /// prolongs over a later row of its code, which continued it, is told with that row. Empty where none is told.
+  std::vector<std::string_view> code = {};
 };
 
 /// What a release means when the new end is later than a row's own end, or when it is `SemDataFinal`.
@@ -31,6 +34,10 @@ enum class Prolongamento {
   /// Only its own ends (`FimDeRegistros::own`) move: a row that ends on another day, earlier or later, keeps it, and
   /// is told.
   SoOsProprios,
+  /// Only a row whose end is still one that an earlier release gave it (`DBMIG_FIMDADO` keeps those, release by
+  /// release) moves later: the application's line, whose end each release may move. A row whose end is the
+  /// customer's keeps it, and is told with that end.
+  DaCadeia,
 };
 
 /// Rows as the application wrote them, by a condition on their columns, and the end that it gave them.
@@ -65,3 +72,7 @@ struct FimDeRegistros {
 /// reopening or prolonging moves, keeps or ends and tells are told once all the release's steps have run, those that
 /// are still so: a later step may date a row again.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);
+
+/// Keeps that the running release gave the row of `table` under `key` (as notices give it, "(15045, 1)") the end
+/// `end`: a later release finds the row the application's while it holds that end. Outside an upgrade it does nothing.
+void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end);

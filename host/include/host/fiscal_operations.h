@@ -68,8 +68,9 @@ struct LinhaDaAplicacao {
 };
 
 /// Ends the adjustment rows of an operation that `extraCondition` (beginning with "and") picks. A row that starts after
-/// `end` is left as it is, and a notice names it. Within an upgrade a row never ends later than it did before the
-/// release began: the customer may have closed it earlier. `SemDataFinal` opens the rows again, and a notice names each
+/// `end` is left as it is, and a notice names it. Within an upgrade a row ends later than it did before the release
+/// began only where its end is still one that an earlier release gave it: one that the customer closed earlier keeps
+/// its end, and a notice names it with that end. `SemDataFinal` opens the rows again, and a notice names each
 /// row that had an end, with that end. With `tellEnded`, a notice names the rows that it ends, the customer's own
 /// among them, once the release's steps have run: those that still end on `end`. A row of `application`'s state and
 /// code that still holds its end is the application's, whose end the release moves by design: it is not named.
