@@ -803,15 +803,10 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   // A look for the row's own key in its table is the insert's own: a row found there is the customer's, which the
   // step would take for its own.
   const auto looksForTheKey = [&](const Read& read) {
-    const auto packed = [](std::string text) {
-      std::erase_if(text, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
-      return UpperCase(text);
-    };
-    const std::string select = packed(read.sql);
     return read.tables.size() == 1 && std::ranges::all_of(primary->fields, [&](const Name& field) {
              const auto at = std::ranges::find(row->columns, field) - row->columns.begin();
              return at < std::ssize(row->columns) &&
-                    select.find(packed(field + "=" + row->values[static_cast<std::size_t>(at)])) != std::string::npos;
+                    comparesWith(read.sql, field, row->values[static_cast<std::size_t>(at)]);
            });
   };
   // What keeps the step from inserting: each look whether a row is there that found nothing, to be asked again, or
@@ -859,6 +854,32 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
 }
 
 }  // namespace
+
+bool comparesWith(std::string_view sql, const Name& column, std::string_view value) {
+  // Blanks run together into one, and none around the sign, so that only a name or a number can touch the term.
+  const auto packed = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+      if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+        if (!out.empty() && out.back() != ' ' && out.back() != '=') out += ' ';
+      } else {
+        if (c == '=' && !out.empty() && out.back() == ' ') out.pop_back();
+        out += c;
+      }
+    }
+    return UpperCase(out);
+  };
+  const std::string text = packed(sql);
+  const std::string term = packed(column + "=" + std::string(value));
+  const auto ofAWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; };
+  for (std::size_t at = text.find(term); at != std::string::npos; at = text.find(term, at + 1)) {
+    const std::size_t end = at + term.size();
+    // A name may be qualified (`T.CODIGO`); a number goes on past a point (`1.5`).
+    if ((at == 0 || !ofAWord(text[at - 1])) && (end == text.size() || (!ofAWord(text[end]) && text[end] != '.')))
+      return true;
+  }
+  return false;
+}
 
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;

@@ -60,5 +60,26 @@ TEST(DropsModel, TheConditionsAndColumnsOfDeletesAndUpdatesAreReadOutsideTextsAn
   }
 }
 
+// A look for the key of a row that a step inserts: the column compared with the value as a term of its own.
+TEST(DropsModel, ALookForARowsKeyComparesTheColumnItselfWithTheWholeValue) {
+  struct Case {
+    std::string sql;
+    bool looks;
+  };
+  const std::vector<Case> cases{
+      {"select 1 from CBO where CBO = '999999'", true},
+      {"select 1 from CBO where\n  CBO='999999' fetch first 1 rows only", true},
+      {"select 1 from CBO C where C.cbo = '999999'", true},
+      {"select 1 from CBO where (CBO = '999999')", true},
+      {"select 1 from CBO where SUBCBO = '999999'", false},
+      {"select 1 from CBO where CBO = '9999990'", false},
+      {"select 1 from CBO where CBO_ANTIGO = '999999'", false},
+  };
+  for (const Case& one : cases) EXPECT_EQ(host::drops::comparesWith(one.sql, "CBO", "'999999'"), one.looks) << one.sql;
+  EXPECT_TRUE(host::drops::comparesWith("select 1 from EVENTO where CODIGOEVENTO = 79", "CODIGOEVENTO", "79"));
+  EXPECT_FALSE(host::drops::comparesWith("select 1 from EVENTO where CODIGOEVENTO = 790", "CODIGOEVENTO", "79"));
+  EXPECT_FALSE(host::drops::comparesWith("select 1 from EVENTO where CODIGOEVENTO = 79.5", "CODIGOEVENTO", "79"));
+}
+
 }  // namespace
 }  // namespace tests
