@@ -724,8 +724,7 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   }
   const std::string verb = scan.firstWord();
   const bool reads = scan.reads();
-  changedYet = changedYet || !(reads || verb == "COMMIT" || verb == "ROLLBACK" || verb == "SET" ||
-                               verb == "SAVEPOINT" || verb == "RELEASE");
+  changedYet = changedYet || !scan.changesNothing();
   if (verb == "COMMIT" || verb == "ROLLBACK") {
     readSinceCommit.clear();
     readsSinceCommit.clear();

@@ -317,6 +317,12 @@ void StatementScan::forEachPiece(const std::function<void(std::string_view piece
 
 bool StatementScan::reads() const { return firstWord() == "SELECT"; }
 
+bool StatementScan::changesNothing() const {
+  constexpr std::array<std::string_view, 10> unchanging{"SELECT",  "COMMIT", "ROLLBACK", "SET",  "SAVEPOINT",
+                                                        "RELEASE", "START",  "BEGIN",    "LOCK", "SHOW"};
+  return std::ranges::find(unchanging, firstWord()) != unchanging.end();
+}
+
 std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
   if (!reads()) return std::nullopt;
   const std::vector<Token> tokens = tokensOf(sql_);

@@ -54,6 +54,9 @@ class StatementScan {
   std::string changedTable() const;
   /// It creates, changes or drops something of the schema, by its first word.
   bool changesSchema() const;
+  /// By its first word, it changes neither rows nor the schema: a read, the start or end of a transaction, a savepoint,
+  /// a lock or a setting of the session.
+  bool changesNothing() const;
   /// It drops something, or drops something of a table. Only then is a missing object `neCannotDrop`.
   bool drops() const;
   /// It only defines a trigger, or a function in one quoted body: it runs nothing now, so an EXECUTE in it is part of

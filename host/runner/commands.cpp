@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -208,10 +207,7 @@ class ChangeWatch {
   /// run. Anything else may, a statement that failed among them.
   static bool changes(std::string_view sql) {
     const StatementScan scan(sql);
-    const std::string first = scan.firstWord();
-    constexpr std::array<std::string_view, 10> unchanging{"SELECT",  "COMMIT", "ROLLBACK", "SET",  "SAVEPOINT",
-                                                          "RELEASE", "START",  "BEGIN",    "LOCK", "SHOW"};
-    if (first.empty() || std::ranges::find(unchanging, first) != unchanging.end()) return false;
+    if (scan.firstWord().empty() || scan.changesNothing()) return false;
     return !(scan.changesRowsOnly() && isNoticeRecord(scan.changedTable()));
   }
 
