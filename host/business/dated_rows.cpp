@@ -234,16 +234,22 @@ bool givenByAnEarlierRelease(const RegistrosDatados& rows, const Row& row, const
   });
 }
 
+/// Keeps the end that the running release gave the row, where the record is known to be there.
+void keepGivenEnd(TnDMConvBase& dm, const std::string& release, std::string_view table, const std::string& key,
+                  TDate end) {
+  // In place of the one that a run of the release that was cut off kept.
+  dm.ExecutarSQL(FormatSQL(Format("delete from %s where VERSAO = %%s and TABELA = %%s and CHAVE = %%s", given), release,
+                           table, key));
+  dm.ExecutarSQL(MontarInsert(given, "VERSAO, TABELA, CHAVE, DATAFINAL", {release, std::string(table), key, end}));
+}
+
 }  // namespace
 
 void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end) {
   const std::string& release = host::drops::running();
   if (release.empty() || !host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(given)))
     return;
-  // In place of the one that a run of the release that was cut off kept.
-  dm.ExecutarSQL(FormatSQL(Format("delete from %s where VERSAO = %%s and TABELA = %%s and CHAVE = %%s", given), release,
-                           table, key));
-  dm.ExecutarSQL(MontarInsert(given, "VERSAO, TABELA, CHAVE, DATAFINAL", {release, std::string(table), key, end}));
+  keepGivenEnd(dm, release, table, key, end);
 }
 
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end) {
@@ -317,7 +323,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
           break;
       }
     }
-    if (recorded && target == end.end) GuardarFimDado(dm, rows.table, row.key, target);
+    if (recorded && target == end.end) keepGivenEnd(dm, release, rows.table, row.key, target);
     if (target == row.current) continue;
     const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
     dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));
