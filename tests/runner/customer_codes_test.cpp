@@ -12,6 +12,15 @@ namespace {
 
 using testing::HasSubstr;
 
+/// 21.5.0 inserts its procedure 79 and its vacation advance items only where no pay item is under the vacation advance
+/// structure: a pay item of the customer's there.
+constexpr const char* vacationAdvanceStructure =
+    "insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
+    "'Antecipação de Férias - eSocial 1.0', 1050)";
+constexpr const char* customersPayItemUnderIt =
+    "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
+    "'Antecipação de férias do cliente')";
+
 using CustomerCodes = CustomerObjectsFixture;
 ON_BOTH_SERVERS(CustomerCodes);
 
@@ -51,10 +60,7 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
       // pay items of the customer's: that look keeps nothing from the field.
       {"21.4.1",
        "21.5.0",
-       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
-        "'Antecipação de Férias - eSocial 1.0', 1050)",
-        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
-        "'Antecipação de férias do cliente')",
+       {vacationAdvanceStructure, customersPayItemUnderIt,
         "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
         "LANCAENTRADARETIDA) values (1, 85, 9, 3, '0', '0', '0')"},
        {"CAMPOVERSAOISS (CODIGOCAMPO = 1, CODIGOVERSAO = 85) is a row of the customer's", "TAMANHO 3 there"},
@@ -232,10 +238,7 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
   const std::vector<Kept> cases{
       {"21.4.1",
        "21.5.0",
-       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT, CODIGOEVENTOESOCIAL) values ('03.07.01.01', 2, "
-        "'Antecipação de Férias - eSocial 1.0', 1050)",
-        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4901, '03.07.01.01', 1, "
-        "'Antecipação de férias do cliente')",
+       {vacationAdvanceStructure, customersPayItemUnderIt,
         "insert into PROCEDIMENTO (CODIGOPROCED, DESCRPROCED, DETALHPROCED) values (79, 'Comissão sobre vendas', "
         "'Resultado := Base * 0,05;')"},
        {"select DESCRPROCED from PROCEDIMENTO where CODIGOPROCED = 79",
