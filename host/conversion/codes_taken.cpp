@@ -142,11 +142,17 @@ std::string shownValue(std::string_view literal) {
   return isText(literal) ? "'" + text + "'" : text;
 }
 
+bool isNumber(TipoCampo type) {
+  return type.type == TFieldType::Smallint || type.type == TFieldType::Integer || type.type == TFieldType::Bigint ||
+         type.type == TFieldType::Numeric || type.type == TFieldType::Double;
+}
+
 /// The literal compared with a column of any type: a number in quotes, which either server reads as the column's
-/// type, where a bare number would not compare with a text.
-std::string comparable(const std::string& literal) {
-  return isText(literal) || std::isalpha(static_cast<unsigned char>(literal.front())) != 0 ? literal
-                                                                                           : "'" + literal + "'";
+/// type, where a bare number would not compare with a text. A column known to hold numbers takes it bare, as a
+/// statement that a stop gives the customer reads best.
+std::string comparable(const std::string& literal, std::optional<TipoCampo> column = std::nullopt) {
+  if (isText(literal) || std::isalpha(static_cast<unsigned char>(literal.front())) != 0) return literal;
+  return column && isNumber(*column) ? literal : "'" + literal + "'";
 }
 
 /// Whether a long text holds what the literal writes.
@@ -228,10 +234,33 @@ std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow
                 emptyBefore.empty() ? std::string("-") : Join(emptyBefore, ","), Join(values, ", "));
 }
 
-void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
-  if (!firstRun) return;
+namespace {
+
+/// A row of the database under the key of one that the running release inserts, which holds other values than the
+/// release writes there.
+struct RowUnderACode {
+  Name table;
+  std::string reached;                ///< The table as a statement reaches it.
+  std::vector<std::string> key;       ///< "CODIGO = 12", as a condition.
+  std::vector<std::string> shownKey;  ///< "CODIGO = 12", as the customer reads it.
+  /// Each column that differs, with what the row holds there and what the release writes, as the customer reads
+  /// them.
+  struct Difference {
+    Name column;
+    std::string held;
+    std::string releases;
+  };
+  std::vector<Difference> differ;
+  std::vector<std::string> sets;  ///< "DESCR = 'y'", the release's values.
+};
+
+/// Each such row of the database now. On a run that goes on with one cut off (`firstRun` false) the row may be the
+/// release's own, which it changes itself after: the columns that its updates give values to are not compared, and a
+/// table whose updates are not told is passed over.
+std::vector<RowUnderACode> rowsUnderTheReleasesCodes(TnSQLConnection& connection, bool firstRun) {
+  std::vector<RowUnderACode> found;
   const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
-  if (rows.empty()) return;
+  if (rows.empty()) return found;
   const Catalog catalog(connection);
   const Dialect& dialect = connection.Dialect();
   std::map<Name, bool> holdsRows;
@@ -247,6 +276,8 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
     if (const auto how = changed.find(row.table);
         how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
       continue;
+    const std::set<Name> updated = firstRun ? std::set<Name>{} : drops::updatedByRunning(row.table);
+    if (updated.contains("*")) continue;
     const std::vector<Column>& columns = *catalogued->second;
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
     const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
@@ -269,24 +300,24 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
     if (std::ranges::any_of(row.foundNothing,
                             [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); }))
       continue;
-    const std::string table = dialect.reachable(connection, row.table);
-    std::vector<std::string> key;
-    std::vector<std::string> shownKey;
+    RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
     std::vector<std::string> asked;
     // The columns that the release writes beside the key, as the customer's table has them.
     std::vector<std::size_t> compared;
     std::set<std::size_t> longTexts;
     for (std::size_t i = 0; i < row.columns.size(); ++i) {
-      if (!has(row.columns[i])) continue;
+      const auto held = findNamed(columns, row.columns[i]);
+      if (!held) continue;
       const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
       if (i < row.keyColumns) {
-        key.push_back(Format("%s = %s", column, comparable(row.values[i])));
-        shownKey.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
+        under.key.push_back(Format("%s = %s", column, comparable(row.values[i], held->type)));
+        under.shownKey.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
         continue;
       }
+      if (updated.contains(row.columns[i])) continue;
       compared.push_back(i);
       // A long text is compared here: a server may not compare it with a literal.
-      const TFieldType type = findNamed(columns, row.columns[i])->type.type;
+      const TFieldType type = held->type.type;
       if (type == TFieldType::Blob || type == TFieldType::Clob) {
         longTexts.insert(i);
         asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
@@ -294,16 +325,14 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
       }
       const std::string same = beginsWithWord(row.values[i], "NULL")
                                    ? column + " is null"
-                                   : Format("%s = %s", column, comparable(row.values[i]));
+                                   : Format("%s = %s", column, comparable(row.values[i], held->type));
       asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
     }
     if (compared.empty()) continue;
-    const auto found =
-        drops::asked(connection, Format("select %s from %s where %s", Join(asked, ", "), table, Join(key, " and ")));
-    if (found.IsEmpty()) continue;
-    const Registro& theirs = found.First();
-    std::vector<std::string> differ;
-    std::vector<std::string> sets;
+    const auto there = drops::asked(
+        connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
+    if (there.IsEmpty()) continue;
+    const Registro& theirs = there.First();
     for (const std::size_t i : compared) {
       const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
       if (longTexts.contains(i) ? sameText(value, row.values[i])
@@ -311,19 +340,48 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
         continue;
       const std::string held =
           value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
-      differ.push_back(Format("%s %s there, %s in the release's", row.columns[i], Cortado(held),
-                              Cortado(shownValue(row.values[i]))));
-      sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
+      under.differ.push_back({row.columns[i], Cortado(held), Cortado(shownValue(row.values[i]))});
+      under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
     }
     // A row that holds what the release writes is taken for the application's.
-    if (differ.empty()) continue;
+    if (!under.differ.empty()) found.push_back(std::move(under));
+  }
+  return found;
+}
+
+}  // namespace
+
+void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
+  if (!firstRun) return;
+  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, firstRun)) {
+    std::vector<std::string> differ;
+    for (const auto& [column, held, releases] : row.differ)
+      differ.push_back(Format("%s %s there, %s in the release's", column, held, releases));
     stops.push_back(
         Format("%s (%s) is a row of the customer's, under a code that this release gives a row of its own: "
                "it would take the customer's row for its own and hang its rows under it (%s). Give the "
                "customer's row another code, or give it the application's values (update %s set %s where "
                "%s)",
-               row.table, Join(shownKey, ", "), Join(differ, "; "), table, Join(sets, ", "), Join(key, " and ")));
+               row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached, Join(row.sets, ", "),
+               Join(row.key, " and ")));
   }
+}
+
+std::vector<std::string> codesTakenSinceACutOffRun(TnSQLConnection& connection) {
+  std::vector<std::string> notices;
+  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, /*firstRun=*/false)) {
+    std::vector<std::string> differ;
+    for (const auto& [column, held, releases] : row.differ)
+      differ.push_back(Format("%s %s nela, %s na do aplicativo", column, held, releases));
+    notices.push_back(
+        Format("%s (%s): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma com outros valores "
+               "(%s), que fica como está: é do cliente, incluída depois da execução interrompida, ou a do aplicativo "
+               "alterada desde então. Se for do cliente, copie-a para outro código e dê a esta os valores do "
+               "aplicativo (update %s set %s where %s).",
+               row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached, Join(row.sets, ", "),
+               Join(row.key, " and ")));
+  }
+  return notices;
 }
 
 RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {

@@ -40,6 +40,11 @@ std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow
 /// change tells it. `firstRun` false: the release was begun before and cut off, and the rows are its own.
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops);
 
+/// On a run that goes on with the running release after one cut off after its first change, where the rows may be the
+/// release's own: a notice for each such row that differs from the release's in a column that the release's updates
+/// leave alone. The run does not stop: the row is most likely the customer's, entered since the cut.
+std::vector<std::string> codesTakenSinceACutOffRun(TnSQLConnection& connection);
+
 /// Where a step of the running release inserts the application's rows only where a look of its finds nothing, and
 /// that look finds the customer's rows as the release begins: the rows that it would insert so, to tell after its
 /// steps which of them it did not add. None where `firstRun` is false: the rows found may be the release's own.

@@ -221,8 +221,32 @@ void TnSQLConnection::RollBack() noexcept {
   }
 }
 
+void TnSQLConnection::WithWorkBefore(std::string_view sql, const std::function<void()>& statement) {
+  std::function<void()> work = BeforeSending ? BeforeSending(sql) : nullptr;
+  if (!work) return statement();
+  if (inTransaction_) {
+    BeforeCommit(std::move(work));
+    return statement();
+  }
+  const std::string sent(sql);
+  host::Transaction together(*this);
+  work();
+  statement();
+  try {
+    together.commit();
+  } catch (const EDatabaseError& error) {
+    // On its own the statement would have failed so, as it committed.
+    if (error.Sql() == "commit") throw EDatabaseError(error.what(), sent, error.Kind());
+    throw;
+  }
+}
+
 void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerated, std::string_view onlyKey) {
   std::string translated = host::translateEscapes(sql, Dialect());
+  WithWorkBefore(translated, [&] { Execute(std::move(translated), tolerated, onlyKey); });
+}
+
+void TnSQLConnection::Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey) {
   if (Holds() && !sentAtOnce(translated)) {
     refuseNul(translated);
     knownSchema_->forget(translated);
@@ -241,14 +265,16 @@ void TnSQLConnection::ExecuteDirect(std::string_view sql, ErrosTolerados tolerat
 
 void TnSQLConnection::ExecuteDirect(const VerbatimSQL& statement) {
   refuseNul(statement.sql);
-  SendHeld();
-  Announce(statement.shown);
-  knownSchema_->forget(statement.sql);
-  try {
-    Send(statement.sql, /*recoverable=*/false);
-  } catch (const EDatabaseError& error) {
-    throw EDatabaseError(error.what(), statement.shown, error.Kind());
-  }
+  WithWorkBefore(statement.shown, [&] {
+    SendHeld();
+    Announce(statement.shown);
+    knownSchema_->forget(statement.sql);
+    try {
+      Send(statement.sql, /*recoverable=*/false);
+    } catch (const EDatabaseError& error) {
+      throw EDatabaseError(error.what(), statement.shown, error.Kind());
+    }
+  });
 }
 
 void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
@@ -266,22 +292,32 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
   std::vector<Tolerant> series;
   for (std::string& sql : statements) {
     sql = host::translateEscapes(sql, Dialect());
+    WithWorkBefore(sql, [] {});
     knownSchema_->forget(sql);
     series.push_back({std::move(sql)});
   }
   sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
 }
 
-TnClientDataSet TnSQLConnection::Query(std::string_view sql) { return Read(sql, /*catalog=*/false); }
+TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
+  const std::string translated = host::translateEscapes(sql, Dialect());
+  TnClientDataSet rows;
+  WithWorkBefore(translated, [&] { rows = Read(translated, /*catalog=*/false); });
+  return rows;
+}
 
-TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) { return Read(sql, /*catalog=*/true); }
+TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
+  const std::string translated = host::translateEscapes(sql, Dialect());
+  TnClientDataSet rows;
+  WithWorkBefore(translated, [&] { rows = Read(translated, /*catalog=*/true); });
+  return rows;
+}
 
 // A read goes out with what is held before it, after it and only where all of it ran. Its own failure is no held
 // statement's, and spoils nothing that a later call would have to raise again.
-TnClientDataSet TnSQLConnection::Read(std::string_view sql, bool catalog) {
+TnClientDataSet TnSQLConnection::Read(const std::string& translated, bool catalog) {
   SendHeldOfOthers();
   if (heldFailure_) std::rethrow_exception(heldFailure_);
-  const std::string translated = host::translateEscapes(sql, Dialect());
   if (held_.empty()) {
     Announce(translated);
     return catalog ? OpenDriver().catalogQuery(translated) : OpenDriver().query(translated);

@@ -185,26 +185,34 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   return std::nullopt;
 }
 
-/// Whether a release's plug-in has changed anything since it began. One that stops before it has, in its own words,
-/// is left as not begun, so that the run after the customer's mend asks all that a first run asks.
-class ChangeWatch {
+/// While it lives, a first run of `release` is marked as begun in the transaction of its first change, so that a run
+/// cut off or stopped before that change leaves no mark, and the run after asks all that a first run asks; one cut
+/// off after it goes on with the release.
+class FirstChangeMark {
  public:
-  explicit ChangeWatch(TnSQLConnection& connection)
-      : connection_(connection), announced_(std::exchange(connection.OnStatement, {})) {
+  FirstChangeMark(TnSQLConnection& connection, std::string release)
+      : connection_(connection), release_(std::move(release)), announced_(connection.OnStatement) {
+    connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
+      if (marked_ || !changes(sql)) return {};
+      marked_ = true;
+      return [this] { writeBegun(release_); };
+    };
+    // A rollback takes the mark with the change, wherever it was written: it is written again with the next.
     connection_.OnStatement = [this](std::string_view sql) {
-      changed_ = changed_ || changes(sql);
+      if (sql == "rollback") marked_ = false;
       if (announced_) announced_(sql);
     };
   }
-  ChangeWatch(const ChangeWatch&) = delete;
-  ChangeWatch& operator=(const ChangeWatch&) = delete;
-  ~ChangeWatch() { connection_.OnStatement = std::move(announced_); }
-
-  bool changed() const { return changed_; }
+  FirstChangeMark(const FirstChangeMark&) = delete;
+  FirstChangeMark& operator=(const FirstChangeMark&) = delete;
+  ~FirstChangeMark() {
+    connection_.BeforeSending = {};
+    connection_.OnStatement = std::move(announced_);
+  }
 
  private:
   /// A read, the end of a transaction or a setting of the session changes nothing, nor does a notice kept for the next
-  /// run. Anything else may, a statement that failed among them.
+  /// run. Anything else may.
   static bool changes(std::string_view sql) {
     const StatementScan scan(sql);
     if (scan.firstWord().empty() || scan.changesNothing()) return false;
@@ -212,8 +220,9 @@ class ChangeWatch {
   }
 
   TnSQLConnection& connection_;
+  std::string release_;
   std::function<void(std::string_view)> announced_;
-  bool changed_ = false;
+  bool marked_ = false;
 };
 
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
@@ -234,37 +243,25 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   const RunningRelease running(release);
   try {
-    const auto begun = unfinishedRelease();
-    const bool firstRun = !begun || begun->release != release;
+    const bool firstRun = running.firstRun();
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
-    recordBegun(release);
-    bool changed = true;
-    try {
-      const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
-      const ChangeWatch watch(nDMConexao.Conexao());
-      try {
-        plugin.convert(dm);
-      } catch (const std::exception& error) {
-        // A statement that the server refused may have done part of its work.
-        changed = watch.changed() || !statementOf(error).empty();
-        throw;
-      }
-      if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
-      for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
-      recordRelease(plugin.release());
-    } catch (...) {
-      // A run that went on with a release begun before keeps its mark, whatever it did itself. Where the mark cannot
-      // be forgotten the run after goes on as after a cut, and the stop is the plug-in's.
-      if (firstRun && !changed && !nDMConexao.Conexao().InTransaction()) {
-        try {
-          forgetBegun(release);
-        } catch (const std::exception&) {
-        }
-      }
-      throw;
+    if (!firstRun) {
+      // The codes are not asked as they are on a first run, for the rows under them may be the cut-off run's: one
+      // that is not is told.
+      for (const std::string& notice : codesTakenSinceACutOffRun(nDMConexao.Conexao())) Avisar(notice);
+      // The mark is written anew, with when this run began.
+      recordBegun(release);
     }
+    const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
+    std::optional<FirstChangeMark> mark;
+    if (firstRun) mark.emplace(nDMConexao.Conexao(), release);
+    plugin.convert(dm);
+    mark.reset();
+    if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
+    recordRelease(plugin.release());
   } catch (const std::exception&) {
     // A statement held back that failed unseen before the error thrown is the cause: it is the one named.
     const std::exception_ptr met = host::takeFailureMetAtRollBack();

@@ -7,6 +7,7 @@
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/transaction.h"
+#include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -91,13 +92,13 @@ void recordBegun(const std::string& release) {
   // Together: a rerun killed between the two would leave no mark, and the run after it would take the release for
   // one that never began.
   Transaction transaction(nDMConexao.Conexao());
-  ExecutarSQLDireto(Format("delete from %s", runTable));
-  ExecutarSQLDireto(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
+  writeBegun(release);
   transaction.commit();
 }
 
-void forgetBegun(const std::string& release) {
-  ExecutarSQLDireto(FormatSQL("delete from " + std::string(runTable) + " where VERSAO = %s", release));
+void writeBegun(const std::string& release) {
+  ExecutarSQLDireto(Format("delete from %s", runTable));
+  ExecutarSQLDireto(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
 }
 
 std::optional<BegunRelease> unfinishedRelease() {
@@ -265,12 +266,25 @@ void carryOverEarlierEnds() {
   ExecutarSQLDireto(Format("drop table %s", earlierAdjustmentEnds));
 }
 
+namespace {
+
+/// Whether the release that runs now runs for the first time; true outside an upgrade.
+bool runningFirstTime = true;
+
+}  // namespace
+
 RunningRelease::RunningRelease(const std::string& release) {
   createEndRecord();
+  const auto begun = hasRecordedRelease() ? unfinishedRelease() : std::nullopt;
+  firstRun_ = !begun || begun->release != release;
+  runningFirstTime = firstRun_;
   drops::setRunning(release);
 }
 
-RunningRelease::~RunningRelease() { drops::setRunning({}); }
+RunningRelease::~RunningRelease() {
+  drops::setRunning({});
+  runningFirstTime = true;
+}
 
 std::string noticeAsKept(std::string_view text) {
   // A literal of a long text is more than some servers take: the kept copy is cut, which the run shows whole.
@@ -303,3 +317,5 @@ void forgetNotices(const std::string& unfinished) {
 }
 
 }  // namespace host
+
+bool PrimeiraExecucaoDaVersao() { return host::runningFirstTime; }

@@ -37,10 +37,11 @@ bool isNoticeRecord(std::string_view name);
 
 /// Where an upgrade keeps the release that it has begun and not yet recorded, so that one cut off is known as such.
 void createRunRecord();
+/// Marks `release` as begun, in a transaction of its own.
 void recordBegun(const std::string& release);
-/// Forgets that `release` was begun, where it stopped before its first change: the run after asks all that a first
-/// run asks.
-void forgetBegun(const std::string& release);
+/// The same inside the open transaction, for one that holds the release's first change: a run cut off before that
+/// change leaves no mark, and the run after asks all that a first run asks.
+void writeBegun(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
 /// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.
@@ -94,6 +95,13 @@ class RunningRelease {
   ~RunningRelease();
   RunningRelease(const RunningRelease&) = delete;
   RunningRelease& operator=(const RunningRelease&) = delete;
+
+  /// False where a run of the release was cut off after its first change: what the release finds of its own may be
+  /// that run's work.
+  bool firstRun() const { return firstRun_; }
+
+ private:
+  bool firstRun_;
 };
 void recordNotice(const std::string& release, std::string_view text);
 /// The text as the record keeps it: a long one is cut.

@@ -1,6 +1,9 @@
-// A run that goes on with a release that a killed run began takes the mark of the release begun away and writes it
-// anew. Killed between the two, it must leave the mark as it was: without it the run after takes the release for one
-// never begun, and the tables that the killed runs made for the customer's, and stops every later run.
+// A first run of a release marks it as begun with its first change, and a run that goes on with a release that a
+// killed run began takes the mark away and writes it anew. A run killed before the first change leaves no mark, and the
+// run after asks all that a first run asks; one killed after it leaves the mark, and the run after goes on with the
+// release. A rerun killed between the two statements of the mark must leave the mark as it was: without it the run
+// after takes the release for one never begun, and the tables that the killed runs made for the customer's, and stops
+// every later run.
 
 #include <gmock/gmock.h>
 
@@ -8,7 +11,7 @@
 #include <csignal>
 #include <thread>
 
-#include "runner/runner_fixture.h"
+#include "runner/customer_objects_fixture.h"
 #include "support/postgresql_server.h"
 
 namespace tests {
@@ -16,7 +19,7 @@ namespace {
 
 using testing::HasSubstr;
 
-class BegunMarkCrash : public Runner {
+class BegunMarkCrash : public CustomerObjectsFixture {
  protected:
   BegunMarkCrash() {
     if (GetParam() == TTipoCon::Firebird) database->keepEmbedded("the runner is killed as its engine opens a file");
@@ -36,6 +39,24 @@ class BegunMarkCrash : public Runner {
           "end $$");
       execute(Format("create trigger PAUSA before insert on %s for each row execute function PAUSA()", table));
     }
+  }
+
+  /// Holds each change of a table's definition in a trigger of the database, as `holdInserts` does.
+  void holdTableChanges() const {
+    if (GetParam() == TTipoCon::Firebird) {
+      execute(
+          Format("create trigger PAUSA before alter table as begin execute statement 'execute block as begin "
+                 "end' on external '%s'; end",
+                 marker.string()));
+    } else {
+      execute("create function PAUSA() returns event_trigger language plpgsql as $$ begin perform pg_sleep(5); end $$");
+      execute("create event trigger PAUSA on ddl_command_start when tag in ('ALTER TABLE') execute function PAUSA()");
+    }
+  }
+
+  void releaseTableChanges() const {
+    execute(GetParam() == TTipoCon::Firebird ? "drop trigger PAUSA" : "drop event trigger PAUSA");
+    if (GetParam() == TTipoCon::PostgreSQL) execute("drop function PAUSA()");
   }
 
   void releaseHold(const std::string& table) const {
@@ -112,6 +133,45 @@ TEST_P(BegunMarkCrash, ARerunKilledWhileItWritesTheMarkAnewLeavesTheMark) {
   database = std::move(untouched);
   succeeds("upgrade", options);
   EXPECT_EQ(difference(contents(), finished), "");
+}
+
+// 21.5.0's first change alters a table, and a field of the customer's under the key of one of its ISS fields is entered
+// after a run of it was killed. Killed as it alters that table, the run changed nothing: the run after asks the codes,
+// as a first run does, and stops before its first change. Killed after it, as it inserts its own field, the run after
+// goes on with the release, keeps the customer's field and tells it.
+TEST_P(BegunMarkCrash, ARunKilledBeforeItsFirstChangeCommitsLeavesNoMarkAndOneKilledAfterItDoes) {
+  const std::string target = "--to 21.5.0 --without-tables";
+  const std::string customersField =
+      "insert into CAMPOVERSAOISS (CODIGOCAMPO, CODIGOVERSAO, ORDEM, TAMANHO, LANCAENTRADA, LANCASAIDA, "
+      "LANCAENTRADARETIDA) values (1, 85, 9, 3, '0', '0', '0')";
+  const std::string field = "select ORDEM from CAMPOVERSAOISS where CODIGOCAMPO = 1 and CODIGOVERSAO = 85";
+  at("21.4.1");
+  auto untouched = database->copy();
+
+  holdTableChanges();
+  killedInAHeldInsert(target);
+  releaseTableChanges();
+  EXPECT_THAT(succeeds("status"), testing::Not(HasSubstr("Unfinished")));
+  execute(customersField);
+  const std::string stop = fails("upgrade", target);
+  EXPECT_THAT(stop, HasSubstr("CAMPOVERSAOISS (CODIGOCAMPO = 1, CODIGOVERSAO = 85) is a row of the customer's"))
+      << ending(stop);
+  EXPECT_THAT(stop, HasSubstr("Nothing was changed")) << ending(stop);
+  EXPECT_EQ(release(), "21.4.1");
+
+  database = std::move(untouched);
+  holdInserts("CAMPOVERSAOISS");
+  killedInAHeldInsert(target);
+  releaseHold("CAMPOVERSAOISS");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
+  execute(customersField);
+  const std::string rerun = succeeds("upgrade", target);
+  EXPECT_THAT(rerun, HasSubstr("CAMPOVERSAOISS (CODIGOCAMPO = 1, CODIGOVERSAO = 85): esta versão inclui uma linha do "
+                               "aplicativo sob esse código, e lá está uma com outros valores (ORDEM 9 nela, 6 na do "
+                               "aplicativo; TAMANHO 3 nela, 7 na do aplicativo;"))
+      << ending(rerun);
+  EXPECT_EQ(release(), "21.5.0");
+  EXPECT_EQ(query(field), "9");
 }
 
 }  // namespace

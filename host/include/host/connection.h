@@ -138,13 +138,21 @@ class TnSQLConnection {
 
   /// Told of every statement as it is sent, the ends of transactions included, and of every tolerated error.
   std::function<void(std::string_view sql)> OnStatement;
+  /// Asked of each statement that a caller gives, reads included, before it is sent or held back, for work that must
+  /// be written with it, and neither before it nor without it. The work runs in the statement's transaction just
+  /// before it commits (a rollback forgets it); outside a transaction the two run in one of their own, the work
+  /// first. A statement that the work itself runs is asked too.
+  std::function<std::function<void()>(std::string_view sql)> BeforeSending;
   std::function<void(const EDatabaseError&)> OnToleratedError;
 
  private:
   host::Driver& OpenDriver();
+  /// Runs `statement`, which sends `sql`, with what `BeforeSending` gives for it.
+  void WithWorkBefore(std::string_view sql, const std::function<void()>& statement);
+  void Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey);
   void Send(const std::string& sql, bool recoverable);
   void Announce(std::string_view sql) const;
-  TnClientDataSet Read(std::string_view sql, bool catalog);
+  TnClientDataSet Read(const std::string& translated, bool catalog);
   /// Whether a statement that gives no rows may wait for the next that needs an answer.
   bool Holds();
   void Hold(host::HeldStatement statement);

@@ -15,6 +15,11 @@ class Registro;
 /// Gives the user a notice about the customer's rows. Name the table and the key or the count.
 void Avisar(std::string_view texto);
 
+/// Whether the running release runs for the first time, so that a row that it finds under its own values can only be
+/// the customer's. False where it goes on after a run of it that was cut off after its first change: the row may be
+/// that run's.
+bool PrimeiraExecucaoDaVersao();
+
 /// What a notice names of many rows: the first few by name, and the count of all.
 ///
 ///     Nomeados periodos;
