@@ -57,17 +57,27 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
   const auto doGrupo = [&](const Registro& imposto) { return imposto["CODIGOGRUPOIMPOSTO"].AsString() == grupo_; };
   const auto noGrupo = existentes_.FindKey({codigo});
   if (std::ranges::any_of(noGrupo, doGrupo)) {
-    // One under the release's text is the application's, from a run that was cut off; any other is the customer's,
-    // which stands in for the application's from now on.
+    // On a first run every tax of the group under the code is the customer's. After a run that was cut off, one under
+    // the release's text is that run's, and any other the customer's. The customer's stands in for the application's.
+    const bool daExecucaoInterrompida = !PrimeiraExecucaoDaVersao();
     std::vector<std::string> doCliente;
     bool daAplicacao = false;
     for (const Registro& imposto : noGrupo) {
       if (!doGrupo(imposto)) continue;
       const std::string texto = Trim(imposto["DESCRIMPOSTO"].AsString());
-      daAplicacao = daAplicacao || texto == Trim(std::string(descricao));
+      if (daExecucaoInterrompida && !daAplicacao && texto == Trim(std::string(descricao))) {
+        daAplicacao = true;
+        continue;
+      }
       doCliente.push_back(Format("variação %d, \"%s\"", imposto["VARIACAOIMPOSTO"].AsInteger(), Cortado(texto)));
     }
-    if (!daAplicacao) {
+    if (doCliente.empty()) return;
+    if (daAplicacao) {
+      Avisar(
+          Format("IMPOSTO: o grupo %s tem o imposto %d da atualização (\"%s\") e, sob o mesmo código, o do cliente "
+                 "(%s). Confira se são o mesmo imposto; se não forem, dê outro código ao do cliente.",
+                 grupo_, codigo, Cortado(std::string(descricao)), Join(doCliente, "; ")));
+    } else {
       Avisar(
           Format("IMPOSTO: o grupo %s já tem o imposto %d do cliente (%s), que fica no lugar do imposto %d da "
                  "atualização (\"%s\"), que não foi incluído. Confira se são o mesmo imposto; se não forem, dê outro "

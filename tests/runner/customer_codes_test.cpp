@@ -112,7 +112,8 @@ TEST_P(CustomerCodes, AReleaseStopsBeforeItsFirstChangeWhereTheCustomerHoldsACod
        "22.7.0",
        {"insert into GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS, DESCRGRUOPERACAOFIS, SIGLAESTADO) values (1701, 'Operações "
         "próprias de SP', 'SP')"},
-       {"GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS = 1701) is a row of the customer's", "SIGLAESTADO 'SP' there"},
+       {"GRUOPERACAOFIS (CODIGOGRUOPERACAOFIS = 1701) is a row of the customer's", "SIGLAESTADO 'SP' there",
+        "where CODIGOGRUOPERACAOFIS = 1701)"},
        "select count(*) from GRUOPERACAOFIS where CODIGOGRUOPERACAOFIS = 1701 and SIGLAESTADO = 'SP'",
        {"update GRUOPERACAOFIS set CODIGOGRUOPERACAOFIS = 9701 where CODIGOGRUOPERACAOFIS = 1701"}},
       // SIGCORP's layout version, with fields of the customer's under it that the release would reorder.
@@ -272,34 +273,44 @@ TEST_P(CustomerCodes, AReleaseThatInsertsNothingOnWhatItFindsLeavesTheCustomersR
 }
 
 // A tax group takes a state's taxes where it has none under their codes: a tax of the customer's under one of them
-// stands in for the application's, and is named with the tax that was not added. Its other taxes go in beside it.
+// stands in for the application's, and is named with the tax that was not added. Its other taxes go in beside it. On a
+// first run that holds also for a tax under the application's own text: the release has added none yet.
 TEST_P(CustomerCodes, ATaxOfTheCustomersUnderTheCodeOfOneThatAReleaseAddsToItsGroupIsNamed) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.3.1 --without-tables");
   execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.23', 'ICMS - AM')");
-  execute(
+  const std::string tax =
       "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
-      "CODIGOMOEDA) values (1303, 7, 5, '2.23', 'ISS do cliente', 1)");
+      "CODIGOMOEDA) values (%d, %d, %d, '2.23', '%s', 1)";
+  execute(Format(tax, 1303, 7, 5, "ISS do cliente"));
+  execute(Format(tax, 1401, 3, 1, "ICMS - PARCELADO - AUTOS DE INFRACAO"));
+  execute(Format(tax, 1401, 4, 1, "Parcelamento do cliente"));
 
   const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
   EXPECT_THAT(output, HasSubstr("IMPOSTO: o grupo 2.23 já tem o imposto 1303 do cliente (variação 7, \"ISS do "
                                 "cliente\"), que fica no lugar do imposto 1303 da atualização"))
       << ending(output);
+  EXPECT_THAT(output, HasSubstr("IMPOSTO: o grupo 2.23 já tem o imposto 1401 do cliente (variação 3, \"ICMS - "
+                                "PARCELADO - AUTOS DE INFRACAO\"; variação 4, \"Parcelamento do cliente\"), que fica "
+                                "no lugar do imposto 1401 da atualização"))
+      << ending(output);
   EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOIMPOSTO = 1303"), "1");
   EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1303"), "ISS do cliente");
-  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "144");
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOIMPOSTO = 1401 and PERIODOAPURACAO = 1"), "2");
+  EXPECT_EQ(query("select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'"), "145");
 
-  // Only the customer's tax is named.
+  // Only the customer's taxes are named.
   const auto times = [&](std::string_view part) {
     int found = 0;
     for (auto at = output.find(part); at != std::string::npos; at = output.find(part, at + part.size())) ++found;
     return found;
   };
-  EXPECT_EQ(times("já tem o imposto "), times("já tem o imposto 1303 ")) << ending(output);
+  EXPECT_EQ(times("já tem o imposto "), times("já tem o imposto 1303 ") + times("já tem o imposto 1401 "))
+      << ending(output);
 }
 
 // A run killed after 23.1.0 inserted SIGCORP's layout and reordered its fields finds them there, no longer as the
-// inserts wrote them: they are the release's own, and the run after goes on without a stop.
+// inserts wrote them: they are the release's own, and the run after goes on without a stop or a notice of them.
 TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInsertedForItsOwn) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 22.12.1 --without-tables");
@@ -311,6 +322,7 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
 
   const std::string next = succeeds("upgrade", "--to 23.1.0 --without-tables");
   EXPECT_THAT(next, testing::Not(HasSubstr("is a row of the customer's"))) << ending(next);
+  EXPECT_THAT(next, testing::Not(HasSubstr("uma linha do aplicativo sob esse código"))) << ending(next);
   EXPECT_EQ(release(), "23.1.0");
   EXPECT_EQ(query("select count(*) from VERSAOISS where CODIGOVERSAO = 88 and CODIGOSISTEMA = 48"), "1");
 }
