@@ -255,9 +255,12 @@ struct RowUnderACode {
 };
 
 /// Each such row of the database now. On a run that goes on with one cut off (`firstRun` false) the row may be the
-/// release's own, which it changes itself after: the columns that its updates give values to are not compared, and a
-/// table whose updates are not told is passed over.
-std::vector<RowUnderACode> rowsUnderTheReleasesCodes(TnSQLConnection& connection, bool firstRun) {
+/// release's own, which it may change itself after: those under the keys in `own`, by table, are passed over; without
+/// them, the columns that the release's updates give values to are not compared, and a table whose updates are not told
+/// is passed over.
+std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
+    TnSQLConnection& connection, bool firstRun,
+    const std::optional<std::set<std::pair<Name, std::string>>>& own = std::nullopt) {
   std::vector<RowUnderACode> found;
   const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
   if (rows.empty()) return found;
@@ -268,7 +271,13 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(TnSQLConnection& connection
   const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
   // The catalogue is asked once a table: a release may insert many rows into one. None where the table is not there.
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
-  for (const drops::RowInserted& row : rows) {
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    const drops::RowInserted& row = rows[place];
+    if (own &&
+        own->contains({row.table, keyText(Names(row.columns.begin(),
+                                                row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns)),
+                                          row.columns, row.values)}))
+      continue;
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
     if (!catalogued->second || row.askedByTheRelease) continue;
@@ -276,7 +285,7 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(TnSQLConnection& connection
     if (const auto how = changed.find(row.table);
         how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
       continue;
-    const std::set<Name> updated = firstRun ? std::set<Name>{} : drops::updatedByRunning(row.table);
+    const std::set<Name> updated = firstRun || own ? std::set<Name>{} : drops::updatedByRunning(row.table);
     if (updated.contains("*")) continue;
     const std::vector<Column>& columns = *catalogued->second;
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
@@ -367,9 +376,10 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
   }
 }
 
-std::vector<std::string> codesTakenSinceACutOffRun(TnSQLConnection& connection) {
+std::vector<std::string> codesTakenSinceACutOffRun(
+    TnSQLConnection& connection, const std::optional<std::set<std::pair<Name, std::string>>>& inserted) {
   std::vector<std::string> notices;
-  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, /*firstRun=*/false)) {
+  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, /*firstRun=*/false, inserted)) {
     std::vector<std::string> differ;
     for (const auto& [column, held, releases] : row.differ)
       differ.push_back(Format("%s %s nela, %s na do aplicativo", column, held, releases));
@@ -382,6 +392,51 @@ std::vector<std::string> codesTakenSinceACutOffRun(TnSQLConnection& connection) 
                Join(row.key, " and ")));
   }
   return notices;
+}
+
+namespace {
+
+/// A key's values as a line compares them, each as the customer reads it: the same whether a date is written with its
+/// type or not.
+}  // namespace
+
+std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values) {
+  std::vector<std::string> shown;
+  for (const Name& field : key) {
+    const auto at = std::ranges::find(columns, field);
+    if (at == columns.end()) return {};
+    shown.push_back(shownValue(values[static_cast<std::size_t>(at - columns.begin())]));
+  }
+  return Join(shown, ", ");
+}
+
+InsertsOfTheRelease::InsertsOfTheRelease() {
+  const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    const drops::RowInserted& row = rows[place];
+    const Names key(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
+    std::vector<Keyed>& keyed = byTable_[row.table];
+    auto same = std::ranges::find(keyed, key, &Keyed::key);
+    if (same == keyed.end()) same = keyed.insert(keyed.end(), Keyed{key, {}});
+    same->places.emplace(keyText(key, row.columns, row.values), place);
+  }
+}
+
+std::optional<InsertsOfTheRelease::Inserted> InsertsOfTheRelease::placeOf(std::string_view sql) const {
+  if (byTable_.empty()) return std::nullopt;
+  const std::vector<LeadingWord> words = StatementScan(sql).leadingWords(3);
+  if (words.size() != 3 || words[0].word != "INSERT" || words[1].word != "INTO") return std::nullopt;
+  const auto keyed = byTable_.find(UpperCase(std::string(sql.substr(words[2].begin, words[2].end - words[2].begin))));
+  if (keyed == byTable_.end()) return std::nullopt;
+  const std::optional<LiteralRow> row = literalInsert(sql);
+  if (!row) return std::nullopt;
+  for (const Keyed& one : keyed->second) {
+    const std::string text = keyText(one.key, row->columns, row->values);
+    if (text.empty()) continue;
+    if (const auto found = one.places.find(text); found != one.places.end())
+      return Inserted{row->table, found->second, text};
+  }
+  return std::nullopt;
 }
 
 RowsLeftOut::RowsLeftOut(TnSQLConnection& connection, bool firstRun) {

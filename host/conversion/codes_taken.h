@@ -4,7 +4,9 @@
 // that was cut off. On a first run a row under such a code is the customer's, and the release would hang its own rows
 // under it or take it for its own: it is named before the release's first change.
 
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +43,37 @@ std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops);
 
 /// On a run that goes on with the running release after one cut off after its first change, where the rows may be the
-/// release's own: a notice for each such row that differs from the release's in a column that the release's updates
-/// leave alone. The run does not stop: the row is most likely the customer's, entered since the cut.
-std::vector<std::string> codesTakenSinceACutOffRun(TnSQLConnection& connection);
+/// release's own: a notice for each such row that holds other values than the release's and is not one that the runs
+/// of the release inserted, by table and key (`keyText`) in `inserted`. Without them, only a difference in a column
+/// that the release's updates leave alone is told. The run does not stop.
+std::vector<std::string> codesTakenSinceACutOffRun(
+    TnSQLConnection& connection, const std::optional<std::set<std::pair<Name, std::string>>>& inserted);
+
+/// The values of the `key` columns of a row, as the customer reads them, joined by commas: "9070", "1, 85".
+std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values);
+
+/// The rows that the running release inserts under its codes, as the model of the chain knows them, to tell an insert
+/// of one of them as it is sent.
+class InsertsOfTheRelease {
+ public:
+  InsertsOfTheRelease();
+  /// The row that an insert writes: its table, its place among `drops::rowsInsertedByRunning` and its key's values.
+  struct Inserted {
+    Name table;
+    std::size_t place;
+    std::string key;
+  };
+  /// Where `sql` inserts one of them, which.
+  std::optional<Inserted> placeOf(std::string_view sql) const;
+
+ private:
+  /// The rows of one table under one key, each by the key's values.
+  struct Keyed {
+    Names key;
+    std::map<std::string, std::size_t> places;
+  };
+  std::map<Name, std::vector<Keyed>> byTable_;
+};
 
 /// Where a step of the running release inserts the application's rows only where a look of its finds nothing, and
 /// that look finds the customer's rows as the release begins: the rows that it would insert so, to tell after its

@@ -185,27 +185,49 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   return std::nullopt;
 }
 
-/// While it lives, a first run of `release` is marked as begun in the transaction of its first change, so that a run
-/// cut off or stopped before that change leaves no mark, and the run after asks all that a first run asks; one cut
-/// off after it goes on with the release.
-class FirstChangeMark {
+/// While it lives, the run of `release` notes with each insert of a row that the release inserts under a code of its
+/// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
+/// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
+/// change, so that a run cut off or stopped before that change leaves no mark, and the run after asks all that a first
+/// run asks; one cut off after it goes on with the release.
+class ReleaseWatch {
  public:
-  FirstChangeMark(TnSQLConnection& connection, std::string release)
-      : connection_(connection), release_(std::move(release)), announced_(connection.OnStatement) {
+  ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
+      : connection_(connection),
+        release_(std::move(release)),
+        firstRun_(firstRun),
+        notesInserts_(notesInserts),
+        marked_(!firstRun),
+        announced_(connection.OnStatement) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
-      if (marked_ || !changes(sql)) return {};
-      marked_ = true;
-      return [this] { writeBegun(release_); };
+      std::function<void()> work;
+      if (!marked_ && changes(sql)) {
+        marked_ = true;
+        work = [this] {
+          writeBegun(release_);
+          writeKeepsInserted(release_);
+        };
+      }
+      if (!notesInserts_) return work;
+      const auto inserted = inserts_.placeOf(sql);
+      if (!inserted || !noted_.insert(inserted->place).second) return work;
+      return [this, work, row = *inserted] {
+        if (work) work();
+        writeInserted(release_, row.table, row.place, row.key);
+      };
     };
-    // A rollback takes the mark with the change, wherever it was written: it is written again with the next.
+    // A rollback takes what was written with the changes, wherever it was: it is written again with the next.
     connection_.OnStatement = [this](std::string_view sql) {
-      if (sql == "rollback") marked_ = false;
+      if (sql == "rollback") {
+        marked_ = !firstRun_;
+        noted_.clear();
+      }
       if (announced_) announced_(sql);
     };
   }
-  FirstChangeMark(const FirstChangeMark&) = delete;
-  FirstChangeMark& operator=(const FirstChangeMark&) = delete;
-  ~FirstChangeMark() {
+  ReleaseWatch(const ReleaseWatch&) = delete;
+  ReleaseWatch& operator=(const ReleaseWatch&) = delete;
+  ~ReleaseWatch() {
     connection_.BeforeSending = {};
     connection_.OnStatement = std::move(announced_);
   }
@@ -221,8 +243,13 @@ class FirstChangeMark {
 
   TnSQLConnection& connection_;
   std::string release_;
+  bool firstRun_;
+  bool notesInserts_;
+  bool marked_;
+  const InsertsOfTheRelease inserts_;
+  /// The places of the rows whose inserts this run noted.
+  std::set<std::size_t> noted_;
   std::function<void(std::string_view)> announced_;
-  bool marked_ = false;
 };
 
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
@@ -247,18 +274,20 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
+    createKeptRecord();
+    const auto inserted = firstRun ? std::nullopt : recordedInserted(release);
     if (!firstRun) {
       // The codes are not asked as they are on a first run, for the rows under them may be the cut-off run's: one
       // that is not is told.
-      for (const std::string& notice : codesTakenSinceACutOffRun(nDMConexao.Conexao())) Avisar(notice);
+      for (const std::string& notice : codesTakenSinceACutOffRun(nDMConexao.Conexao(), inserted)) Avisar(notice);
       // The mark is written anew, with when this run began.
       recordBegun(release);
     }
     const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
-    std::optional<FirstChangeMark> mark;
-    if (firstRun) mark.emplace(nDMConexao.Conexao(), release);
+    std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun,
+                                      firstRun || inserted.has_value());
     plugin.convert(dm);
-    mark.reset();
+    watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());

@@ -184,11 +184,63 @@ std::map<Name, std::vector<std::string>> keptForRerun(std::string_view kind, con
 }
 
 constexpr std::string_view takenKind = "C";
+constexpr std::string_view insertedKind = "I";
 constexpr std::string_view givenBackKind = "D";
 constexpr std::string_view typesGivenBackKind = "W";
 constexpr std::string_view switchedOffKind = "T";
 
 }  // namespace
+
+void createKeptRecord() {
+  makeRecord(keptTable,
+             {{"VERSAO", Varchar(11)},
+              {"TIPO", Varchar(1)},
+              {"TABELA", Varchar(63)},
+              {"SEQ", Integer},
+              {"TEXTO", Varchar(1000)}},
+             "VERSAO, TIPO, TABELA, SEQ");
+}
+
+namespace {
+
+/// The row of the table at `place` is written only where it is not there: the aggregate gives one row, or none.
+void writeInsertedAt(const std::string& release, const std::string& relation, int place, const std::string& key) {
+  ExecutarSQLDireto(
+      Format("insert into %s (VERSAO, TIPO, TABELA, SEQ, TEXTO) select %s, %s, %s, %d, %s from %s "
+             "where VERSAO = %s and TIPO = %s and TABELA = %s and SEQ = %d having count(*) = 0",
+             keptTable, ValorParaSQL(release), ValorParaSQL(std::string(insertedKind)), ValorParaSQL(relation), place,
+             ValorParaSQL(key), keptTable, ValorParaSQL(release), ValorParaSQL(std::string(insertedKind)),
+             ValorParaSQL(relation), place));
+}
+
+/// Where the place is, the note that the run keeps its inserts.
+constexpr std::string_view keepsInsertedTable = "*";
+
+}  // namespace
+
+void writeKeepsInserted(const std::string& release) {
+  writeInsertedAt(release, std::string(keepsInsertedTable), -1, "-");
+}
+
+void writeInserted(const std::string& release, const Name& relation, std::size_t place, const std::string& key) {
+  writeInsertedAt(release, relation, static_cast<int>(place), key);
+}
+
+std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release) {
+  if (!exists(keptTable)) return std::nullopt;
+  std::set<std::pair<Name, std::string>> rows;
+  bool noted = false;
+  for (const Registro& row :
+       ExecutarSQL(Format("select TABELA, TEXTO from %s where TIPO = %s and VERSAO = %s", keptTable,
+                          ValorParaSQL(std::string(insertedKind)), ValorParaSQL(release)))) {
+    if (row["TABELA"].AsString() == keepsInsertedTable) {
+      noted = true;
+    } else {
+      rows.emplace(row["TABELA"].AsString(), row["TEXTO"].AsString());
+    }
+  }
+  return noted ? std::optional(rows) : std::nullopt;
+}
 
 void recordTakenColumns(const std::string& release, const TakenColumns& columns) {
   std::map<Name, std::vector<std::string>> kept;

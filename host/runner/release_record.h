@@ -42,6 +42,17 @@ void recordBegun(const std::string& release);
 /// The same inside the open transaction, for one that holds the release's first change: a run cut off before that
 /// change leaves no mark, and the run after asks all that a first run asks.
 void writeBegun(const std::string& release);
+/// Where a run keeps what a run of its release again needs, made where it is missing.
+void createKeptRecord();
+/// Notes in the open transaction, with the first change of a first run of `release`, that the run keeps the rows of
+/// its own that it inserts under its codes, as `writeInserted` notes each.
+void writeKeepsInserted(const std::string& release);
+/// Notes in the open transaction that the run of `release` inserted the row of `relation` under `key`, at `place`
+/// among those that the model of the chain knows it to insert. Noted again, it is kept once.
+void writeInserted(const std::string& release, const Name& relation, std::size_t place, const std::string& key);
+/// The rows that the runs of `release` noted so, by table and key; none where the run that began it noted none, as an
+/// earlier build did not.
+std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
 /// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.
