@@ -358,47 +358,41 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
   return found;
 }
 
+/// Each row as `text` tells it, given the table, the key, the columns that differ (each as `difference` tells it, given
+/// the column, its value there and the release's), the table as a statement reaches it, the release's values and the
+/// key as a condition.
+std::vector<std::string> toldOf(const std::vector<RowUnderACode>& rows, const char* difference, const char* text) {
+  std::vector<std::string> told;
+  for (const RowUnderACode& row : rows) {
+    std::vector<std::string> differ;
+    for (const auto& [column, held, releases] : row.differ)
+      differ.push_back(Format(difference, column, held, releases));
+    told.push_back(Format(text, row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached,
+                          Join(row.sets, ", "), Join(row.key, " and ")));
+  }
+  return told;
+}
+
 }  // namespace
 
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
   if (!firstRun) return;
-  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, firstRun)) {
-    std::vector<std::string> differ;
-    for (const auto& [column, held, releases] : row.differ)
-      differ.push_back(Format("%s %s there, %s in the release's", column, held, releases));
-    stops.push_back(
-        Format("%s (%s) is a row of the customer's, under a code that this release gives a row of its own: "
-               "it would take the customer's row for its own and hang its rows under it (%s). Give the "
-               "customer's row another code, or give it the application's values (update %s set %s where "
-               "%s)",
-               row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached, Join(row.sets, ", "),
-               Join(row.key, " and ")));
-  }
+  for (std::string& stop : toldOf(
+           rowsUnderTheReleasesCodes(connection, firstRun), "%s %s there, %s in the release's",
+           "%s (%s) is a row of the customer's, under a code that this release gives a row of its own: it would take "
+           "the customer's row for its own and hang its rows under it (%s). Give the customer's row another code, or "
+           "give it the application's values (update %s set %s where %s)"))
+    stops.push_back(std::move(stop));
 }
 
 std::vector<std::string> codesTakenSinceACutOffRun(
     TnSQLConnection& connection, const std::optional<std::set<std::pair<Name, std::string>>>& inserted) {
-  std::vector<std::string> notices;
-  for (const RowUnderACode& row : rowsUnderTheReleasesCodes(connection, /*firstRun=*/false, inserted)) {
-    std::vector<std::string> differ;
-    for (const auto& [column, held, releases] : row.differ)
-      differ.push_back(Format("%s %s nela, %s na do aplicativo", column, held, releases));
-    notices.push_back(
-        Format("%s (%s): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma com outros valores "
-               "(%s), que fica como está: é do cliente, incluída depois da execução interrompida, ou a do aplicativo "
-               "alterada desde então. Se for do cliente, copie-a para outro código e dê a esta os valores do "
-               "aplicativo (update %s set %s where %s).",
-               row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached, Join(row.sets, ", "),
-               Join(row.key, " and ")));
-  }
-  return notices;
+  return toldOf(rowsUnderTheReleasesCodes(connection, /*firstRun=*/false, inserted), "%s %s nela, %s na do aplicativo",
+                "%s (%s): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma com outros valores "
+                "(%s), que fica como está: é do cliente, incluída depois da execução interrompida, ou a do aplicativo "
+                "alterada desde então. Se for do cliente, copie-a para outro código e dê a esta os valores do "
+                "aplicativo (update %s set %s where %s).");
 }
-
-namespace {
-
-/// A key's values as a line compares them, each as the customer reads it: the same whether a date is written with its
-/// type or not.
-}  // namespace
 
 std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values) {
   std::vector<std::string> shown;

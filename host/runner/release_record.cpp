@@ -143,13 +143,7 @@ void keepForRerun(std::string_view kind, const std::string& release,
                   const std::map<Name, std::vector<std::string>>& kept) {
   if (!exists(keptTable)) {
     if (kept.empty()) return;
-    makeRecord(keptTable,
-               {{"VERSAO", Varchar(11)},
-                {"TIPO", Varchar(1)},
-                {"TABELA", Varchar(63)},
-                {"SEQ", Integer},
-                {"TEXTO", Varchar(1000)}},
-               "VERSAO, TIPO, TABELA, SEQ");
+    createKeptRecord();
   }
   const std::string forget = Format("delete from %s where TIPO = %s", keptTable, ValorParaSQL(std::string(kind)));
   // With nothing to keep the delete is one statement, which needs no transaction of its own, and none at all where

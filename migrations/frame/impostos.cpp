@@ -48,8 +48,11 @@ std::int64_t PegarCodigoMoedaReal(std::string_view grupo) {
 GrupoDeImpostos::GrupoDeImpostos(TnDMConvBase& dm, std::string_view grupo)
     : dm_(dm),
       grupo_(grupo),
-      existentes_(ExecutarSQL("select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO from IMPOSTO "
-                              "order by CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO")) {
+      existentes_(
+          ExecutarSQL("select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, PERIODOAPURACAO, "
+                      "CODIGOMOEDA, DESCRPROTOCOLO, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, "
+                      "PERIODOAPURACAODCTF, VCTOSABDOMFER from IMPOSTO "
+                      "order by CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO")) {
   existentes_.SetIndexFieldNames("CODIGOIMPOSTO;VARIACAOIMPOSTO");
 }
 
@@ -57,15 +60,25 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
   const auto doGrupo = [&](const Registro& imposto) { return imposto["CODIGOGRUPOIMPOSTO"].AsString() == grupo_; };
   const auto noGrupo = existentes_.FindKey({codigo});
   if (std::ranges::any_of(noGrupo, doGrupo)) {
-    // On a first run every tax of the group under the code is the customer's. After a run that was cut off, one under
-    // the release's text is that run's, and any other the customer's. The customer's stands in for the application's.
+    // After a run that was cut off, one under the release's text is that run's; on a first run only one that holds
+    // all that the release writes is taken for the application's (it is the same), and one under its text with other
+    // values is the customer's. Any other is the customer's, and stands in for the application's.
     const bool daExecucaoInterrompida = !PrimeiraExecucaoDaVersao();
+    const auto comoOdaAtualizacao = [&](const Registro& imposto) {
+      const auto valor = [&](const char* campo) { return Trim(imposto[campo].AsString()); };
+      return valor("PERIODOAPURACAO") == "5" && valor("DEDUCAOCARNE") == "0" && valor("TIPOVENCIMENTO") == "2" &&
+             valor("TIPODIAS") == "1" && valor("VENCIMENTOEMQUOTAS") == "0" && valor("PERIODOAPURACAODCTF") == "5" &&
+             valor("VCTOSABDOMFER") == "2" &&
+             (moeda ? !imposto["CODIGOMOEDA"].IsNull() && imposto["CODIGOMOEDA"].AsInteger() == *moeda
+                    : valor("DESCRPROTOCOLO") == "0");
+    };
     std::vector<std::string> doCliente;
     bool daAplicacao = false;
     for (const Registro& imposto : noGrupo) {
       if (!doGrupo(imposto)) continue;
       const std::string texto = Trim(imposto["DESCRIMPOSTO"].AsString());
-      if (daExecucaoInterrompida && !daAplicacao && texto == Trim(std::string(descricao))) {
+      if (!daAplicacao && texto == Trim(std::string(descricao)) &&
+          (daExecucaoInterrompida || comoOdaAtualizacao(imposto))) {
         daAplicacao = true;
         continue;
       }
