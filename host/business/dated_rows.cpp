@@ -245,11 +245,19 @@ void keepGivenEnd(TnDMConvBase& dm, const std::string& release, std::string_view
 
 }  // namespace
 
-void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end) {
+void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end, std::string_view where,
+                    std::string_view column) {
   const std::string& release = host::drops::running();
   if (release.empty() || !host::Catalog(nDMConexao.Conexao()).exists(host::ObjectKind::Table, host::Name(given)))
     return;
-  keepGivenEnd(dm, release, table, key, end);
+  if (where.empty()) return keepGivenEnd(dm, release, table, key, end);
+  const std::string holding = Format(" from %s where %s and %s = %s", table, where, column, ValorParaSQL(end));
+  dm.ExecutarSQL(FormatSQL(Format("delete from %s where VERSAO = %%s and TABELA = %%s and CHAVE = %%s", given), release,
+                           table, key) +
+                 " and exists (select 1" + holding + ")");
+  dm.ExecutarSQL(FormatSQL(Format("insert into %s (VERSAO, TABELA, CHAVE, DATAFINAL) select %%s, %%s, %%s, %%s", given),
+                           release, table, key, end) +
+                 holding);
 }
 
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end) {

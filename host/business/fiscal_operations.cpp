@@ -198,9 +198,8 @@ void CriarOperacaoFisAjuste(TnDMConvBase& dm, std::int64_t code, const AjusteOpe
                "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL, CODIGOAJUSTE, SIGLAESTADO",
                {code, seq, kind, start, end, adjustmentCode, state});
   // A line that holds the end that the release gave it is the application's, whose end a later release moves.
-  const auto now = ExecutarSQL("select DATAFINAL from OPERACAOFISAJUSTE where " + line);
-  if (!now.IsEmpty() && !now.First()["DATAFINAL"].IsNull() && now.First()["DATAFINAL"].AsDate() == end)
-    GuardarFimDado(dm, "OPERACAOFISAJUSTE", "(" + std::to_string(code) + ", " + std::to_string(seq) + ")", end);
+  GuardarFimDado(dm, "OPERACAOFISAJUSTE", "(" + std::to_string(code) + ", " + std::to_string(seq) + ")", end, line,
+                 "DATAFINAL");
 }
 
 void CriarOperacaoFisOrdem(TnDMConvBase& dm, std::int64_t code, TDate date, std::string_view version, int order) {

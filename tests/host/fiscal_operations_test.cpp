@@ -1,6 +1,7 @@
 #include "host/fiscal_operations.h"
 
 #include "host/sql.h"
+#include "runner/release_record.h"
 #include "support/chain.h"
 #include "support/database_test.h"
 
@@ -90,6 +91,29 @@ TEST_P(FiscalOperations, ATableAndColumnOfTheCustomersThatOnlyQuotesReachFollowA
   EXPECT_EQ(rows(R"(select "cod op" from "UsoCliente" union all select "cod op" from "uso cliente" order by 1)"),
             (Rows{"900002", "900011", "900011"}));
   EXPECT_EQ(count("OPERACAOFIS", "CODIGOOPERACAOFIS in (900002, 900011)"), 2);
+}
+
+// A line that holds the end that the running release gives it is kept as the release's, in place of what a run that
+// was cut off kept; a line of the customer's under that number with an end of its own is not, and what was kept of it
+// stays.
+TEST_P(FiscalOperations, ALineThatHoldsTheReleasesEndIsKeptAsTheReleasesOwn) {
+  use(databaseBefore(GetParam(), Sample::Without, plugins().front()));
+  host::createEndRecord();
+  CriarOperacaoFis(dm, 900001, "Ajustes", 16, {});
+  insert("OPERACAOFISAJUSTE", "CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE, DATAINICIAL, DATAFINAL",
+         {{900001, 2, 1, 2020y / 1 / 1, 2020y / 12 / 31}, {900001, 3, 1, 2020y / 1 / 1, 2023y / 12 / 31}});
+  insert("DBMIG_FIMDADO", "VERSAO, TABELA, CHAVE, DATAFINAL",
+         {{"23.1.0", "OPERACAOFISAJUSTE", "(900001, 1)", 2022y / 1 / 1},
+          {"23.1.0", "OPERACAOFISAJUSTE", "(900001, 2)", 2023y / 12 / 31}});
+
+  const host::RunningRelease release("23.1.0");
+  for (int seq : {1, 2, 3})
+    CriarOperacaoFisAjuste(dm, 900001, {.seq = seq, .kind = 1, .start = 2021y / 1 / 1, .end = 2023y / 12 / 31});
+
+  EXPECT_EQ(rows("select VERSAO, CHAVE, DATAFINAL from DBMIG_FIMDADO order by CHAVE"),
+            (Rows{"23.1.0|(900001, 1)|2023-12-31", "23.1.0|(900001, 2)|2023-12-31", "23.1.0|(900001, 3)|2023-12-31"}));
+  EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 900001 order by SEQ"),
+            (Rows{"1|2023-12-31", "2|2020-12-31", "3|2023-12-31"}));
 }
 
 // The look and the insert go in one statement, where the server resolves each literal by the column that it fills.

@@ -75,4 +75,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
 
 /// Keeps that the running release gave the row of `table` under `key` (as notices give it, "(15045, 1)") the end
 /// `end`: a later release finds the row the application's while it holds that end. Outside an upgrade it does nothing.
-void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end);
+/// With `where`, the condition that picks the row by its key, only where the row holds the end in its column `column`
+/// by then: the server looks, and nothing is read back.
+void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end,
+                    std::string_view where = {}, std::string_view column = {});
