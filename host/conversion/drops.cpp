@@ -591,10 +591,12 @@ Expected presentOn(TnSQLConnection& connection, const Name& table) {
 
 namespace {
 
-/// What stands on every table; with `namesAlone`, only what takes a name there: its triggers, indices, keys and checks.
-std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
+/// What stands on every table; with `namesAlone`, only what takes a name there, those `wanted`: its triggers, indices,
+/// keys and checks.
+std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone, const NamesWanted& wanted = {}) {
   const Catalog catalog(connection);
-  catalog.readEveryTable(!namesAlone);
+  catalog.readEveryTable(
+      {.columns = !namesAlone, .keys = wanted.keys, .indices = wanted.indices, .triggers = wanted.triggers});
   std::map<Name, Expected> all;
   for (const Name& table : catalog.all(ObjectKind::Table)) {
     Expected& has = all[table];
@@ -603,11 +605,13 @@ std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
       has.typed[column.name] = column.type;
       if (column.notNull) has.notNull.insert(column.name);
     }
-    for (const Trigger& trigger : catalog.triggers(table)) has.triggers.insert(trigger.name);
-    for (const Index& index : catalog.indices(table)) has.indices.insert(index.name);
-    for (const Key& key : catalog.keys(table)) has.keys.insert(key.name);
+    for (const Trigger& trigger : wanted.triggers ? catalog.triggers(table) : std::vector<Trigger>{})
+      has.triggers.insert(trigger.name);
+    for (const Index& index : wanted.indices ? catalog.indices(table) : std::vector<Index>{})
+      has.indices.insert(index.name);
+    for (const Key& key : wanted.keys ? catalog.keys(table) : std::vector<Key>{}) has.keys.insert(key.name);
   }
-  for (const Name& table : catalog.all(ObjectKind::Table)) {
+  for (const Name& table : wanted.keys ? catalog.all(ObjectKind::Table) : Names{}) {
     for (const Key& key : catalog.keys(table)) {
       if (key.kind == Key::Kind::Foreign && key.refTable != table && all.contains(key.refTable))
         all[key.refTable].referring.insert(key.name);
@@ -619,7 +623,7 @@ std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
         found->second.defaults.insert(row["NAME"].AsString());
     }
   }
-  std::string query = connection.Dialect().viewsAndChecksQuery({});
+  std::string query = namesAlone && !wanted.checks ? std::string() : connection.Dialect().viewsAndChecksQuery({});
   // The views are named by themselves, and what reads a table is the costlier half of the question.
   if (namesAlone && !query.empty()) query = Format("select TABLE_NAME, KIND, NAME from (%s) q where KIND = 'H'", query);
   if (!query.empty()) {
@@ -638,7 +642,9 @@ std::map<Name, Expected> walked(TnSQLConnection& connection, bool namesAlone) {
 
 std::map<Name, Expected> presentOn(TnSQLConnection& connection) { return walked(connection, false); }
 
-std::map<Name, Expected> namesOn(TnSQLConnection& connection) { return walked(connection, true); }
+std::map<Name, Expected> namesOn(TnSQLConnection& connection, const NamesWanted& wanted) {
+  return walked(connection, true, wanted);
+}
 
 void onDrop(std::function<void(const std::string&, const Name&, const Expected&)> record) {
   recorder = std::move(record);

@@ -121,8 +121,15 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 Expected presentOn(TnSQLConnection& connection, const Name& table);
 /// The same for every table at once.
 std::map<Name, Expected> presentOn(TnSQLConnection& connection);
-/// Of every table at once, only what takes a name there: its triggers, indices, keys and checks.
-std::map<Name, Expected> namesOn(TnSQLConnection& connection);
+/// Which of the names on every table `namesOn` reads.
+struct NamesWanted {
+  bool keys = true;
+  bool indices = true;
+  bool checks = true;
+  bool triggers = true;
+};
+/// Of every table at once, only what takes a name there: its triggers, indices, keys and checks, those `wanted`.
+std::map<Name, Expected> namesOn(TnSQLConnection& connection, const NamesWanted& wanted = {});
 
 /// The release whose steps run now, as "21.9.1"; empty outside an upgrade.
 void setRunning(const std::string& release);

@@ -577,10 +577,11 @@ bool Catalog::asksEveryTable(bool& asked, bool walk) const {
   return (walk || dialect_.readsEveryTableOnAMiss()) && !std::exchange(asked, true);
 }
 
-void Catalog::readEveryTable(bool columns) const {
-  if (columns) readAllColumns(true);
-  readAllKeys(true);
-  readAllIndices(true);
+void Catalog::readEveryTable(const Kinds& kinds) const {
+  if (kinds.columns) readAllColumns(true);
+  if (kinds.keys) readAllKeys(true);
+  if (kinds.indices) readAllIndices(true);
+  if (!kinds.triggers) return;
   if (dialect_.readsEveryTableOnAMiss()) return readEveryTablesTriggers();
   // Where a miss reads one table's triggers, the question about every table gives only those that have some.
   if (CatalogCache::enabled() && !std::exchange(cache_.allTriggersRead_, true)) readAllTriggers();

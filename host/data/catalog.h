@@ -170,9 +170,17 @@ class Catalog {
   std::vector<Trigger> triggers(const Name& table) const;
   /// Reads the triggers of every table at once, for a walk over all of them.
   void readAllTriggers() const;
-  /// Reads the keys, indices and triggers of every table at once, and with `columns` their columns, for a walk over
-  /// all of them: where the cache keeps them, each kind is one question and not one a table.
-  void readEveryTable(bool columns = true) const;
+  /// What a walk over every table reads.
+  struct Kinds {
+    bool columns = true;
+    bool keys = true;
+    bool indices = true;
+    bool triggers = true;
+  };
+  /// Reads the kinds of every table at once, for a walk over all of them: where the cache keeps them, each kind is one
+  /// question and not one a table.
+  void readEveryTable(const Kinds& kinds) const;
+  void readEveryTable() const { readEveryTable(Kinds()); }
 
   // What a change made by the schema editor left, once it has succeeded: it takes the place of reading it again.
 

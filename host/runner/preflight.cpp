@@ -411,16 +411,31 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
     const auto hold = [&](char kind, const Name& table, const Name& name) {
       held[spaceOf(kind, table, onPostgreSQL)].try_emplace(name, Held{kind, table, name});
     };
-    for (const auto& [table, has] : drops::namesOn(connection)) {
+    // Only a kind whose names share a space with one that the release makes can hold it: the others are not read.
+    const auto meets = [&](char kind) {
+      return std::ranges::any_of(made, [&](const drops::NameMade& name) {
+        return spaceOf(name.kind, name.table, onPostgreSQL) == spaceOf(kind, name.table, onPostgreSQL);
+      });
+    };
+    const drops::NamesWanted wanted{
+        .keys = meets('U') || meets('F'), .indices = meets('I'), .checks = meets('H'), .triggers = meets('R')};
+    for (const auto& [table, has] : drops::namesOn(connection, wanted)) {
       if (table.starts_with("DBMIG_")) continue;
       hold('T', table, table);
-      for (const Key& key : catalog.keys(table)) hold(key.kind == Key::Kind::Foreign ? 'F' : 'U', table, key.name);
+      for (const Key& key : wanted.keys ? catalog.keys(table) : std::vector<Key>{})
+        hold(key.kind == Key::Kind::Foreign ? 'F' : 'U', table, key.name);
       for (const Name& index : has.indices) hold('I', table, index);
       for (const Name& check : has.checks) hold('H', table, check);
       for (const Name& trigger : has.triggers) hold('R', table, trigger);
     }
-    for (const Name& view : catalog.all(ObjectKind::View)) hold('V', view, view);
-    for (const Name& sequence : catalog.all(ObjectKind::Sequence)) hold('S', sequence, sequence);
+    // A view or a sequence holds a name of the release's only in their space: each is asked for by that name.
+    for (const drops::NameMade& name : made) {
+      for (const auto& [kind, objects] : {std::pair{'V', ObjectKind::View}, std::pair{'S', ObjectKind::Sequence}}) {
+        if (spaceOf(name.kind, name.table, onPostgreSQL) == spaceOf(kind, name.name, onPostgreSQL) &&
+            catalog.exists(objects, name.name))
+          hold(kind, name.name, name.name);
+      }
+    }
     std::set<Name> told;
     // A trigger's code may be a routine of its own, which the release makes under a name of its trigger's.
     const Dialect& dialect = connection.Dialect();

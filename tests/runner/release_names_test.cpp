@@ -146,6 +146,31 @@ TEST_P(ReleasesOwnNames, ACustomersObjectUnderANameThatTheReleaseMakesStopsItBef
   EXPECT_EQ(query("select NOTA from CLI_TMPPROCESSOTRABTRIB where ID = 1"), "do cliente");
 }
 
+// 21.3.2 makes the trigger JOBAGENDABI on JOBAGENDA and the sequence GENJOBAGENDA, whose names the customer gave
+// objects of theirs.
+TEST_P(ReleasesOwnNames, ACustomersTriggerOrSequenceUnderANameThatTheReleaseMakesStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  if (onFirebird()) {
+    execute("create trigger JOBAGENDABI for JOBAGENDA before insert as begin end");
+  } else {
+    execute("create function CLI_AGENDA() returns trigger language plpgsql as $$ begin return new; end $$");
+    execute("create trigger JOBAGENDABI before insert on JOBAGENDA for each row execute function CLI_AGENDA()");
+  }
+  execute("create sequence GENJOBAGENDA");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.3.2 --without-tables");
+
+  EXPECT_THAT(UpperCase(output),
+              AllOf(HasSubstr("THE TRIGGER JOBAGENDABI ON THE TABLE JOBAGENDA OF THE CUSTOMER'S HAS THE NAME OF A "
+                              "TRIGGER THAT THIS RELEASE MAKES"),
+                    HasSubstr("THE SEQUENCE GENJOBAGENDA OF THE CUSTOMER'S HAS THE NAME OF A SEQUENCE"),
+                    HasSubstr("NOTHING WAS CHANGED")))
+      << ending(output);
+  EXPECT_EQ(changed(before, contents()), "") << "the stop came after the release's first change";
+}
+
 // On PostgreSQL 21.3.2's trigger JOBAGENDABI brings its code as the function JOBAGENDABI_JOBAGENDA(), which it makes
 // or replaces: a customer's function of that name, and the customer's trigger that runs it, would run the release's.
 TEST_P(ReleasesOwnNames, ACustomersRoutineUnderTheNameOfOneThatTheReleaseMakesStopsItBeforeItsFirstChange) {
