@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <set>
 
 #include "conversion/drops.h"
@@ -25,23 +24,6 @@ Keeping& keeping() {
   return state;
 }
 
-/// Runs the statements that make or drop the keepers of the tables. A keeper is none of the triggers that the catalogue
-/// gives, and changes nothing else of its table: what the catalogue's cache knows of the tables stays as it was, also
-/// that it knows how a statement reaches each of their columns.
-void passOver(TnSQLConnection& connection, const Names& tables, const Names& keepers,
-              const std::function<void()>& statements) {
-  const Catalog catalog(connection);
-  CatalogCache& cache = connection.KnownSchema();
-  Names reached;
-  for (const Name& table : tables) {
-    if (cache.everyColumnReached(table)) reached.push_back(table);
-  }
-  Catalog::Kept kept = catalog.keep(tables);
-  statements();
-  catalog.putBack(std::move(kept), keepers);
-  for (const Name& table : reached) cache.noteEveryColumnReached(table);
-}
-
 void keepOut(TnSQLConnection& connection, const Name& table) {
   Keeping& state = keeping();
   const Name keeper = Format("%s%d", Dialect::keeperPrefix, ++state.last);
@@ -50,10 +32,8 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
       "it until the release ends: write again once the upgrade is over",
       state.release, table);
   state.made = true;
-  passOver(connection, {table}, {keeper}, [&] {
-    for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
-      connection.ExecuteDirect(statement);
-  });
+  for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
+    connection.ExecuteDirect(statement);
 }
 
 }  // namespace
@@ -122,19 +102,13 @@ Names letInAgain(TnSQLConnection& connection) {
   const Dialect& dialect = connection.Dialect();
   const std::string query = dialect.keepersQuery();
   if (query.empty()) return tables;
-  std::vector<Statements> dropping;
-  Names keepers;
   for (const Registro& keeper : connection.Query(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
-    dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
-    keepers.push_back(keeper["NAME"].AsString());
+    for (const std::string& statement :
+         dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()))
+      connection.ExecuteDirect(statement);
     if (!contains(tables, table)) tables.push_back(table);
   }
-  passOver(connection, tables, keepers, [&] {
-    for (const Statements& statements : dropping) {
-      for (const std::string& statement : statements) connection.ExecuteDirect(statement);
-    }
-  });
   for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
   return tables;
 }
