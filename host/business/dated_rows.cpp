@@ -8,6 +8,7 @@
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
 #include "data/catalog.h"
+#include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -283,6 +284,21 @@ void keepGivenEnd(TnDMConvBase& dm, const std::string& release, std::string_view
   dm.ExecutarSQL(MontarInsert(given, "VERSAO, TABELA, CHAVE, DATAFINAL", {release, std::string(table), key, end}));
 }
 
+/// The stop where the server refuses the end that the release gives a row: a check or a trigger of the table's, which
+/// the customer may have added, holds the row to ends that the release's rule does not know.
+std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, const EDatabaseError& refusal) {
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::vector<std::string> now;
+  if (row.hasStart) now.push_back("starts on " + DateToStr(row.start));
+  now.push_back(row.current == SemDataFinal ? std::string("has no end") : "ends on " + DateToStr(row.current));
+  return Format(
+      "this release %s the row %s of %s (%s), which %s, and the server refused it:\n%s\nA check or a trigger on %s "
+      "holds the row to other ends: change what refuses it, or the row itself (a row that starts after the day on "
+      "which a release ends its rows is left as it is, and named), and upgrade again",
+      end == SemDataFinal ? std::string("leaves without an end") : "ends on " + DateToStr(end), row.key, rows.table,
+      Join(columns, ", "), Join(now, " and "), refusal.what(), rows.table);
+}
+
 }  // namespace
 
 void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end, std::string_view where,
@@ -374,41 +390,56 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     found.push_back(std::move(row));
   }
 
+  // The row and the end of each update, for a stop that names the row where the server refuses that end.
+  std::map<std::string, std::pair<const Row*, TDate>> updates;
   std::vector<std::string> left;
-  for (const Row& row : found) {
-    forgetOpen(rows, row.key);
-    TDate target = end.end;
-    const bool own = std::ranges::find(end.own, row.original) != end.own.end();
-    if (end.later == Prolongamento::SoOsProprios && !own) {
-      // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
-      target = row.original;
-      if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
-    } else if (end.end < row.original && row.hasStart && row.start > end.end) {
-      left.push_back(row.key);
-      continue;
-    } else if (end.end < row.original) {
-      // Ending a row of the application's that still holds the application's end is the release's own change; where
-      // the release does not say which rows are the application's, a row that had an end of its own is told.
-      const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
-      if (told) keep(rows, row, end.end, Fate::Ended);
-    } else if (end.end > row.original) {
-      switch (end.later) {
-        case Prolongamento::Nenhum: target = row.original; break;
-        case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
-        case Prolongamento::SoOsProprios: break;
-        case Prolongamento::DaCadeia:
-          if (own || row.applications == row.original || (recorded && givenByAnEarlierRelease(rows, row, release)))
+  try {
+    for (const Row& row : found) {
+      forgetOpen(rows, row.key);
+      TDate target = end.end;
+      const bool own = std::ranges::find(end.own, row.original) != end.own.end();
+      if (end.later == Prolongamento::SoOsProprios && !own) {
+        // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
+        target = row.original;
+        if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
+      } else if (end.end < row.original && row.hasStart && row.start > end.end) {
+        left.push_back(row.key);
+        continue;
+      } else if (end.end < row.original) {
+        // Ending a row of the application's that still holds the application's end is the release's own change; where
+        // the release does not say which rows are the application's, a row that had an end of its own is told.
+        const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
+        if (told) keep(rows, row, end.end, Fate::Ended);
+      } else if (end.end > row.original) {
+        switch (end.later) {
+          case Prolongamento::Nenhum: target = row.original; break;
+          case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
+          case Prolongamento::SoOsProprios: break;
+          case Prolongamento::DaCadeia:
+            if (own || row.applications == row.original || (recorded && givenByAnEarlierRelease(rows, row, release)))
+              break;
+            target = row.original;
+            keep(rows, row, end.end, Fate::Kept);
             break;
-          target = row.original;
-          keep(rows, row, end.end, Fate::Kept);
-          break;
+        }
       }
+      if (recorded && target == end.end) keepGivenEnd(dm, release, rows.table, row.key, target);
+      if (target == row.current) continue;
+      const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
+      const std::string update =
+          Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition);
+      updates.emplace(update, std::pair(&row, target));
+      dm.ExecutarSQL(update);
     }
-    if (recorded && target == end.end) keepGivenEnd(dm, release, rows.table, row.key, target);
-    if (target == row.current) continue;
-    const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
-    dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));
+    // What was held back goes out now, so that a refusal comes while its row is known.
+    if (!updates.empty()) nDMConexao.Conexao().SendHeld();
+  } catch (const EDatabaseError& refusal) {
+    const auto refused = updates.find(refusal.Sql());
+    if (refused == updates.end()) throw;
+    throw EDatabaseError(refusedEnd(rows, *refused->second.first, refused->second.second, refusal), refusal.Sql(),
+                         refusal.Kind());
   }
+
   tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", DateToStr(end.end)));
   if (closing) keepOpenOfTheSameCode(rows, found, others, end.end);
 }

@@ -184,5 +184,31 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
   }
 }
 
+// A check of the customer's refuses the one-day line that a closing gives a line starting on the closing day: the stop
+// names the line and what to do, and once the check is gone the release ends the line.
+TEST_P(AdjustmentEnds, ACheckThatRefusesTheEndOfALineStopsNamingTheLine) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table OPERACAOFISAJUSTE add constraint CLI_PERIODO check (DATAFINAL > DATAINICIAL)");
+  operation(66040);
+  line(66040, 1, "2023-01-01", "2100-12-31", "PR000005", "PR");
+  const auto end = [&] {
+    return query("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66040");
+  };
+
+  const std::string stop = fails("upgrade", "--to 22.12.0 --without-tables");
+
+  EXPECT_THAT(stop, HasSubstr("this release ends on 01/01/2023 the row (66040, 1) of OPERACAOFISAJUSTE "
+                              "(CODIGOOPERACAOFIS, SEQ), which starts on 01/01/2023 and has no end, and the server "
+                              "refused it"))
+      << ending(stop);
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_PERIODO"));
+  EXPECT_THAT(stop, HasSubstr("change what refuses it, or the row itself"));
+  EXPECT_EQ(end(), "2100-12-31");
+  execute("alter table OPERACAOFISAJUSTE drop constraint CLI_PERIODO");
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(end(), "2023-01-01");
+}
+
 }  // namespace
 }  // namespace tests
