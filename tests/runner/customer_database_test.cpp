@@ -266,10 +266,9 @@ TEST_P(OnPostgreSQL, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
 }
 
 // A database may give its sessions guards meant for the application's users: a timeout that cancels a long statement or
-// ends a session or a transaction that waits on its client, writes forbidden by default, and the replica role, under
-// which no foreign key takes the rows under a deleted row along. The upgrade's sessions run under none of
-// them: 21.7.0's long statements go through, and 21.12.1's delete of an S-2240 transaction takes the transaction's data
-// with it.
+// ends a session or a transaction that waits on its client, and the replica role, under which no foreign key takes the
+// rows under a deleted row along. The upgrade's sessions run under none of them: 21.7.0's long statements go through,
+// and 21.12.1's delete of an S-2240 transaction takes the transaction's data with it.
 TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.6.2 --without-tables");
@@ -278,9 +277,8 @@ TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
     TnConnectionParams maintenance = params();
     maintenance.database = "postgres";
     CurrentConnection settings(host::serverOf(GetParam()), maintenance);
-    for (const char* setting :
-         {"statement_timeout = '1ms'", "idle_in_transaction_session_timeout = '1ms'", "idle_session_timeout = '5ms'",
-          "default_transaction_read_only = on", "session_replication_role = replica"}) {
+    for (const char* setting : {"statement_timeout = '1ms'", "idle_in_transaction_session_timeout = '1ms'",
+                                "idle_session_timeout = '5ms'", "session_replication_role = replica"}) {
       settings.ExecuteDirect(Format("alter database \"%s\" set %s", params().database, setting));
     }
   }

@@ -105,15 +105,14 @@ class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
     // A statement runs once, so compiling it never pays; for a wide view that takes many seconds. A database or a role
-    // may give its sessions guards meant for the application's users: a timeout that would cancel one of the upgrade's
-    // long statements or end it between two, or writes forbidden by default. The upgrade's session has none of them.
-    // A lock timeout stays as the customer has it: a lock that someone else holds stops the upgrade, where it would
-    // otherwise wait unseen.
+    // may give its sessions timeouts meant for the application's users, which would cancel one of the upgrade's long
+    // statements or end it between two: the upgrade's session has none of them. A lock timeout stays as the customer
+    // has it: a lock that someone else holds stops the upgrade, where it would otherwise wait unseen. Writes forbidden
+    // by default stay forbidden too: that is how a database is made read-only, and the upgrade does not write there.
     const std::optional<Learnt> known = learnt(params);
     std::string options =
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
-        "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0 "
-        "-c default_transaction_read_only=off";
+        "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
     if (known) options += known->options;
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
     // Each list ends in the null after which the client reads no further.
