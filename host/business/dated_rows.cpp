@@ -8,6 +8,7 @@
 #include "business/dated_rows_pending.h"
 #include "conversion/drops.h"
 #include "data/catalog.h"
+#include "host/error.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -44,6 +45,8 @@ struct Row {
   /// The end that the application gave the row, where it is one of the application's own.
   std::optional<TDate> applications;
   bool customers = false;  ///< Under a code of the customer's own.
+  /// Where the rows of one code follow each other: the condition that a row holds this row's code.
+  std::string code;
 };
 
 /// "9001", or "(15045, 1)": a row's key as notices give it.
@@ -97,6 +100,8 @@ enum class Fate {
   Ended,      ///< Ended on `end`, which the notice gives.
   Prolonged,  ///< Its end moved later, to `end`.
   Kept,       ///< It kept the customer's end where the release meant to prolong it to `end`.
+  /// A row of the code of one that the release ends on `end`, which the release did not date, valid after that day.
+  Open,
 };
 
 /// A row whose end a release moved later, kept where it meant to prolong it, or ended where it is told so.
@@ -110,7 +115,10 @@ struct Pending {
   TDate end;
   Fate fate;
   bool customers;
-  std::string overlaps;  ///< ", sobreposto a (57250, 2)": the later rows of its code that it now overlaps.
+  /// What the notice says after the row: ", sobreposto a (57250, 2)", the later rows of its code that it now overlaps;
+  /// ", do código de (66035, 1)", the row whose code it shares, for one left open.
+  std::string detail;
+  std::string codeColumns = {};  ///< "CODIGOOPERACAOFIS, SIGLAESTADO, CODIGOAJUSTE", for one left open.
 };
 
 std::vector<Pending>& pending() {
@@ -148,6 +156,30 @@ void keep(const RegistrosDatados& rows, const Row& row, TDate end, Fate fate) {
                        fate == Fate::Prolonged ? overlapped(rows, row, end) : std::string()});
 }
 
+/// Forgets that a row was left open: the release dates it after all.
+void forgetOpen(const RegistrosDatados& rows, const std::string& key) {
+  std::erase_if(pending(), [&](const Pending& other) {
+    return other.fate == Fate::Open && other.table == rows.table && other.key == key;
+  });
+}
+
+/// The rows of the codes of those that the release dates, beyond them, that stay valid after `end`: a release that ends
+/// a line of an adjustment code ends the code, and the customer's other lines of it would go on unseen. The release's
+/// rule of which lines it ends stays; these are told once its steps have run, those still valid then.
+void keepOpenOfTheSameCode(const RegistrosDatados& rows, const std::vector<Row>& dated, const std::vector<Row>& others,
+                           TDate end) {
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::vector<std::string> codes(rows.code.begin(), rows.code.end());
+  for (const Row& other : others) {
+    const auto ofTheCode = std::ranges::find(dated, other.code, &Row::code);
+    if (ofTheCode == dated.end()) continue;
+    forgetOpen(rows, other.key);
+    pending().push_back({std::string(rows.table), Join(columns, ", "), std::string(rows.end), other.key,
+                         other.condition, other.current, end, Fate::Open, false, ", do código de " + ofTheCode->key,
+                         Join(codes, ", ")});
+  }
+}
+
 }  // namespace
 
 namespace host::datedRows {
@@ -177,6 +209,9 @@ void tellPending() {
       case Fate::Kept:
         if (current != row.original) continue;
         break;
+      case Fate::Open:
+        if (current <= row.end) continue;
+        break;
     }
     const auto same = [&](const Notice& notice) {
       return notice.first->table == row.table && notice.first->fate == row.fate && notice.first->end == row.end;
@@ -186,9 +221,10 @@ void tellPending() {
       notices.push_back({&row, {}, {}});
       notice = std::prev(notices.end());
     }
-    // Each row is named with the end it had, also one that the release ended: the customer may have given it.
+    // Each row is named with the end it had, also one that the release ended: the customer may have given it. One left
+    // open is named with the end it has.
     (row.customers ? notice->customers : notice->others)
-        .push_back(Format("%s %s%s", row.key, endText(row.original), row.overlaps));
+        .push_back(Format("%s %s%s", row.key, endText(row.fate == Fate::Open ? current : row.original), row.detail));
   }
   for (const auto& [first, customers, others] : notices) {
     std::vector<std::string> keys = customers;
@@ -200,6 +236,11 @@ void tellPending() {
     std::string what;
     if (first->fate == Fate::Ended) {
       what = Format("encerrado(s) em %s", DateToStr(first->end));
+    } else if (first->fate == Fate::Open) {
+      what = Format(
+          "do mesmo código (%s) de um que esta versão encerra em %s continua(m) válido(s) depois dessa data, "
+          "e não foi(ram) encerrado(s)",
+          first->codeColumns, DateToStr(first->end));
     } else if (first->fate == Fate::Kept) {
       what = Format("manteve(iveram) a data final que tinha(m), e não foi(ram) prorrogado(s) %s", endText(first->end));
     } else if (first->end == SemDataFinal) {
@@ -243,6 +284,21 @@ void keepGivenEnd(TnDMConvBase& dm, const std::string& release, std::string_view
   dm.ExecutarSQL(MontarInsert(given, "VERSAO, TABELA, CHAVE, DATAFINAL", {release, std::string(table), key, end}));
 }
 
+/// The stop where the server refuses the end that the release gives a row: a check or a trigger of the table's, which
+/// the customer may have added, holds the row to ends that the release's rule does not know.
+std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, const EDatabaseError& refusal) {
+  std::vector<std::string> columns(rows.key.begin(), rows.key.end());
+  std::vector<std::string> now;
+  if (row.hasStart) now.push_back("starts on " + DateToStr(row.start));
+  now.push_back(row.current == SemDataFinal ? std::string("has no end") : "ends on " + DateToStr(row.current));
+  return Format(
+      "this release %s the row %s of %s (%s), which %s, and the server refused it:\n%s\nA check or a trigger on %s "
+      "holds the row to other ends: change what refuses it, or the row itself (a row that starts after the day on "
+      "which a release ends its rows is left as it is, and named), and upgrade again",
+      end == SemDataFinal ? std::string("leaves without an end") : "ends on " + DateToStr(end), row.key, rows.table,
+      Join(columns, ", "), Join(now, " and "), refusal.what(), rows.table);
+}
+
 }  // namespace
 
 void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end, std::string_view where,
@@ -268,14 +324,35 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   std::vector<std::string> columns(rows.key.begin(), rows.key.end());
   std::string select = Format("select %s, %s as DBMIG_FIM", Join(columns, ", "), rows.end);
   if (!rows.start.empty()) select += Format(", %s as DBMIG_INICIO", rows.start);
+  // Ending rows of a code by another column, as an operation's adjustment lines by their number, leaves the code's
+  // other rows: those valid after the day come in the same read, marked.
+  const bool closing = end.end != SemDataFinal && !rows.code.empty() && !rows.condition.empty();
+  if (closing) {
+    for (std::size_t i = 0; i < rows.code.size(); ++i)
+      select += Format(", %s as DBMIG_CODIGO%d", rows.code[i], static_cast<int>(i));
+    select += Format(", case when %s then 1 else 0 end as DBMIG_DATADO", rows.condition);
+  }
   select += Format(" from %s", rows.table);
-  if (!rows.condition.empty()) select += " where " + rows.condition;
+  if (closing) {
+    std::vector<std::string> same;
+    for (const std::string_view column : rows.code) {
+      same.push_back(Format("(DBMIG_DATADA.%0:s = %1:s.%0:s or (DBMIG_DATADA.%0:s is null and %1:s.%0:s is null))",
+                            column, rows.table));
+    }
+    const std::string later = Format("%s > %s", rows.end, ValorParaSQL(Variant(end.end)));
+    select += Format(" where (%s) or (%s and exists (select 1 from %s DBMIG_DATADA where (%s) and %s))", rows.condition,
+                     rows.openIsNull ? Format("(%s is null or %s)", rows.end, later) : later, rows.table,
+                     rows.condition, Join(same, " and "));
+  } else if (!rows.condition.empty()) {
+    select += " where " + rows.condition;
+  }
   select += " order by " + Join(columns, ", ");
 
   const std::map<std::string, TDate> applications =
       end.tellEnded ? applicationsRows(rows, end, columns) : std::map<std::string, TDate>{};
   const std::set<std::string> customers = end.tellEnded ? customersRows(rows, end, columns) : std::set<std::string>{};
   std::vector<Row> found;
+  std::vector<Row> others;  ///< Of the codes of those found, valid after the day.
   for (const Registro& each : ExecutarSQL(select)) {
     Row row;
     std::vector<std::string> conditions;
@@ -285,9 +362,20 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     if (const auto own = applications.find(row.key); own != applications.end()) row.applications = own->second;
     row.customers = customers.contains(row.key);
     row.condition = Join(conditions, " and ");
+    std::vector<std::string> code;
+    for (std::size_t i = 0; closing && i < rows.code.size(); ++i) {
+      const Variant& value = each[Format("DBMIG_CODIGO%d", static_cast<int>(i))];
+      code.push_back(value.IsNull() ? Format("%s is null", rows.code[i])
+                                    : Format("%s = %s", rows.code[i], ValorParaSQL(value)));
+    }
+    row.code = Join(code, " and ");
+    row.current = endOf(each["DBMIG_FIM"]);
+    if (closing && each["DBMIG_DATADO"].AsInteger() == 0) {
+      others.push_back(std::move(row));
+      continue;
+    }
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
     if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();
-    row.current = endOf(each["DBMIG_FIM"]);
     row.original = row.current;
     if (kept) {
       const std::string key = FormatSQL("VERSAO = %s and TABELA = %s and CHAVE = %s", release, rows.table, row.key);
@@ -302,40 +390,56 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     found.push_back(std::move(row));
   }
 
+  // The row and the end of each update, for a stop that names the row where the server refuses that end.
+  std::map<std::string, std::pair<const Row*, TDate>> updates;
   std::vector<std::string> left;
-  for (const Row& row : found) {
-    TDate target = end.end;
-    const bool own = std::ranges::find(end.own, row.original) != end.own.end();
-    if (end.later == Prolongamento::SoOsProprios && !own) {
-      // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
-      target = row.original;
-      if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
-    } else if (end.end < row.original && row.hasStart && row.start > end.end) {
-      left.push_back(row.key);
-      continue;
-    } else if (end.end < row.original) {
-      // Ending a row of the application's that still holds the application's end is the release's own change; where
-      // the release does not say which rows are the application's, a row that had an end of its own is told.
-      const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
-      if (told) keep(rows, row, end.end, Fate::Ended);
-    } else if (end.end > row.original) {
-      switch (end.later) {
-        case Prolongamento::Nenhum: target = row.original; break;
-        case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
-        case Prolongamento::SoOsProprios: break;
-        case Prolongamento::DaCadeia:
-          if (own || row.applications == row.original || (recorded && givenByAnEarlierRelease(rows, row, release)))
+  try {
+    for (const Row& row : found) {
+      forgetOpen(rows, row.key);
+      TDate target = end.end;
+      const bool own = std::ranges::find(end.own, row.original) != end.own.end();
+      if (end.later == Prolongamento::SoOsProprios && !own) {
+        // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
+        target = row.original;
+        if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);
+      } else if (end.end < row.original && row.hasStart && row.start > end.end) {
+        left.push_back(row.key);
+        continue;
+      } else if (end.end < row.original) {
+        // Ending a row of the application's that still holds the application's end is the release's own change; where
+        // the release does not say which rows are the application's, a row that had an end of its own is told.
+        const bool told = end.tellEnded ? row.applications != row.original : row.original != SemDataFinal;
+        if (told) keep(rows, row, end.end, Fate::Ended);
+      } else if (end.end > row.original) {
+        switch (end.later) {
+          case Prolongamento::Nenhum: target = row.original; break;
+          case Prolongamento::Avisado: keep(rows, row, end.end, Fate::Prolonged); break;
+          case Prolongamento::SoOsProprios: break;
+          case Prolongamento::DaCadeia:
+            if (own || row.applications == row.original || (recorded && givenByAnEarlierRelease(rows, row, release)))
+              break;
+            target = row.original;
+            keep(rows, row, end.end, Fate::Kept);
             break;
-          target = row.original;
-          keep(rows, row, end.end, Fate::Kept);
-          break;
+        }
       }
+      if (recorded && target == end.end) keepGivenEnd(dm, release, rows.table, row.key, target);
+      if (target == row.current) continue;
+      const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
+      const std::string update =
+          Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition);
+      updates.emplace(update, std::pair(&row, target));
+      dm.ExecutarSQL(update);
     }
-    if (recorded && target == end.end) keepGivenEnd(dm, release, rows.table, row.key, target);
-    if (target == row.current) continue;
-    const Variant value = target == SemDataFinal && rows.openIsNull ? Variant(Null) : Variant(target);
-    dm.ExecutarSQL(Format("update %s set %s = %s where %s", rows.table, rows.end, ValorParaSQL(value), row.condition));
+    // What was held back goes out now, so that a refusal comes while its row is known.
+    if (!updates.empty()) nDMConexao.Conexao().SendHeld();
+  } catch (const EDatabaseError& refusal) {
+    const auto refused = updates.find(refusal.Sql());
+    if (refused == updates.end()) throw;
+    throw EDatabaseError(refusedEnd(rows, *refused->second.first, refused->second.second, refusal), refusal.Sql(),
+                         refusal.Kind());
   }
 
   tell(rows, left, Format("começa(m) depois de %s e não foi(ram) encerrado(s) nessa data", DateToStr(end.end)));
+  if (closing) keepOpenOfTheSameCode(rows, found, others, end.end);
 }

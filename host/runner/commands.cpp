@@ -185,6 +185,19 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   return std::nullopt;
 }
 
+/// Whether `thrown` is the failure `met` of a statement held back, raised again with more words.
+bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
+  const auto* again = dynamic_cast<const EDatabaseError*>(&thrown);
+  if (again == nullptr || again->Sql().empty()) return false;
+  try {
+    std::rethrow_exception(met);
+  } catch (const EDatabaseError& failure) {
+    return failure.Sql() == again->Sql();
+  } catch (...) {
+    return false;
+  }
+}
+
 /// While it lives, the run of `release` notes with each insert of a row that the release inserts under a code of its
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
 /// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
@@ -291,15 +304,18 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
-  } catch (const std::exception&) {
-    // A statement held back that failed unseen before the error thrown is the cause: it is the one named.
-    const std::exception_ptr met = host::takeFailureMetAtRollBack();
+  } catch (const std::exception& thrown) {
+    // A statement held back that failed unseen before the error thrown is the cause: it is the one named, but where
+    // the error thrown is that failure itself, told with what the step knew of it.
+    std::exception_ptr met = host::takeFailureMetAtRollBack();
+    const bool metAny = met != nullptr;
+    if (met && toldAgain(met, thrown)) met = nullptr;
     try {
       if (met) std::rethrow_exception(met);
       throw;
     } catch (const std::exception& error) {
       const std::string statement = statementOf(error);
-      const std::optional<std::string> customers = customersUniqueRefusal(error, met != nullptr);
+      const std::optional<std::string> customers = customersUniqueRefusal(error, metAny);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
       std::string last;

@@ -2,6 +2,8 @@
 // customer ended on a day of their own keeps it, and is named with it whenever a release would have moved it later.
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "runner/customer_objects_fixture.h"
 
@@ -113,6 +115,99 @@ TEST_P(AdjustmentEnds, ALineOpenedAgainOverTheLineThatContinuedItIsToldWithIt) {
   EXPECT_THAT(output, HasSubstr("válido(s) de novo (CODIGOOPERACAOFIS, SEQ: (57250, 1) até 31/12/2021, sobreposto a "
                                 "(57250, 2))"))
       << ending(output);
+}
+
+// A release ends one line of an operation's code by its number. The customer's other lines of that code, which go on
+// past the closing day, keep their ends, and the notice names each with its end.
+TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
+  struct Planted {
+    int operation;
+    int seq;
+    const char* start;
+    const char* end;
+    const char* code;
+  };
+  struct Closing {
+    const char* plantedAt;
+    std::vector<Planted> lines;
+    const char* release;
+    std::vector<std::string> named;
+  };
+  const Closing closings[]{
+      // Paraná's line 1, which the customer closed themselves and continued in line 2.
+      {"22.11.1",
+       {{66035, 1, "2020-01-01", "2021-12-31", "PR000004"}, {66035, 2, "2022-01-01", "2100-12-31", "PR000004"}},
+       "22.12.0",
+       {"(66035, 2) sem data final, do código de (66035, 1)"}},
+      // A second line that began before the first; a line of another code under the same operation is not named.
+      {"23.1.1",
+       {{39240, 1, "2022-10-15", "2100-12-31", "XX000001"},
+        {39240, 2, "2019-01-01", "2100-12-31", "XX000001"},
+        {39240, 3, "2019-01-01", "2100-12-31", "XX000002"},
+        {569, 1, "2019-01-01", "2022-12-31", "010004"},
+        {569, 2, "2023-01-01", "2100-12-31", "010004"},
+        {1965, 1, "2019-01-01", "2100-12-31", "020041"},
+        {1965, 2, "2022-07-01", "2100-12-31", "020041"}},
+       "23.2.0",
+       {"(39240, 2) sem data final, do código de (39240, 1)"}},
+      // The lines planted at 23.1.1: one that continues the ended line, and one that the ended line continued.
+      {nullptr,
+       {},
+       "23.3.0",
+       {"(569, 2) sem data final, do código de (569, 1)", "(1965, 1) sem data final, do código de (1965, 2)"}},
+  };
+  succeeds("init", "--sample");
+  for (const auto& [plantedAt, plantedLines, release, named] : closings) {
+    if (plantedAt != nullptr) {
+      succeeds("upgrade", Format("--to %s --without-tables", plantedAt));
+      for (const Planted& each : plantedLines) {
+        if (each.seq == 1) operation(each.operation);
+        line(each.operation, each.seq, each.start, each.end, each.code, each.operation == 66035 ? "PR" : "SC");
+      }
+    }
+    const std::string output = succeeds("upgrade", Format("--to %s --without-tables", release));
+    std::string open;
+    for (const std::string& notice : Split(output, '\n')) {
+      if (notice.find("continua(m) válido(s) depois dessa data") != std::string::npos) open += notice + "\n";
+    }
+    for (const std::string& each : named) EXPECT_THAT(open, HasSubstr(each)) << release << "\n" << ending(output);
+    EXPECT_THAT(open, Not(HasSubstr("(39240, 3)")));
+  }
+  // The releases' rule of which line they end stays: the others keep their ends.
+  constexpr std::array<std::pair<int, int>, 5> others{{{66035, 2}, {39240, 2}, {39240, 3}, {569, 2}, {1965, 1}}};
+  for (const auto& [operation, seq] : others) {
+    EXPECT_EQ(query(Format("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = "
+                           "%d and SEQ = %d",
+                           operation, seq)),
+              "2100-12-31")
+        << operation << ", " << seq;
+  }
+}
+
+// A check of the customer's refuses the one-day line that a closing gives a line starting on the closing day: the stop
+// names the line and what to do, and once the check is gone the release ends the line.
+TEST_P(AdjustmentEnds, ACheckThatRefusesTheEndOfALineStopsNamingTheLine) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.11.1 --without-tables");
+  execute("alter table OPERACAOFISAJUSTE add constraint CLI_PERIODO check (DATAFINAL > DATAINICIAL)");
+  operation(66040);
+  line(66040, 1, "2023-01-01", "2100-12-31", "PR000005", "PR");
+  const auto end = [&] {
+    return query("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 66040");
+  };
+
+  const std::string stop = fails("upgrade", "--to 22.12.0 --without-tables");
+
+  EXPECT_THAT(stop, HasSubstr("this release ends on 01/01/2023 the row (66040, 1) of OPERACAOFISAJUSTE "
+                              "(CODIGOOPERACAOFIS, SEQ), which starts on 01/01/2023 and has no end, and the server "
+                              "refused it"))
+      << ending(stop);
+  EXPECT_THAT(UpperCase(stop), HasSubstr("CLI_PERIODO"));
+  EXPECT_THAT(stop, HasSubstr("change what refuses it, or the row itself"));
+  EXPECT_EQ(end(), "2100-12-31");
+  execute("alter table OPERACAOFISAJUSTE drop constraint CLI_PERIODO");
+  succeeds("upgrade", "--to 22.12.0 --without-tables");
+  EXPECT_EQ(end(), "2023-01-01");
 }
 
 }  // namespace

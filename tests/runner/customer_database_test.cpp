@@ -265,6 +265,72 @@ TEST_P(OnPostgreSQL, OthersSessionsAreFoundByAUserWhoIsNotASuperuser) {
   EXPECT_EQ(release(), "21.2.1");
 }
 
+// A database may give its sessions guards meant for the application's users: a timeout that cancels a long statement or
+// ends a session or a transaction that waits on its client, and the replica role, under which no foreign key takes the
+// rows under a deleted row along. The upgrade's sessions run under none of them: 21.7.0's long statements go through,
+// and 21.12.1's delete of an S-2240 transaction takes the transaction's data with it.
+TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  {
+    // Given from another database, so that even this test's own first session here finds them.
+    TnConnectionParams maintenance = params();
+    maintenance.database = "postgres";
+    CurrentConnection settings(host::serverOf(GetParam()), maintenance);
+    for (const char* setting : {"statement_timeout = '1ms'", "idle_in_transaction_session_timeout = '1ms'",
+                                "idle_session_timeout = '5ms'", "session_replication_role = replica"}) {
+      settings.ExecuteDirect(Format("alter database \"%s\" set %s", params().database, setting));
+    }
+  }
+  succeeds("upgrade", "--to 21.12.0 --without-tables");
+  execute(
+      "insert into ESOCIALTRANSACAO (CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, DATA, STATUS, VERSAOLEIAUTEESOCIAL) "
+      "values (1, 990001, 'S-2240', date '2021-10-01', 2, 6)");
+  // One row of the transaction's data, its columns that take no NULL filled.
+  execute(
+      "do $$ declare c text := ''; v text := ''; r record; begin for r in select column_name, data_type from "
+      "information_schema.columns where table_schema = 'public' and table_name = 'esocialdadoss2240' and is_nullable = "
+      "'NO' order by ordinal_position loop c := c || case when c = '' then '' else ', ' end || r.column_name; v := v || "
+      "case when v = '' then '' else ', ' end || case when r.column_name = 'codigoesocialtransacao' then '990001' when "
+      "r.data_type like '%char%' then '''X''' when r.data_type = 'date' then 'date ''2021-10-01''' when r.data_type "
+      "like 'timestamp%' then 'timestamp ''2021-10-01''' else '1' end; end loop; execute format('insert into "
+      "esocialdadoss2240 (%s) values (%s)', c, v); end $$");
+
+  succeeds("upgrade", "--to 21.12.1 --without-tables");
+
+  EXPECT_EQ(query("select count(*) from ESOCIALTRANSACAO where CODIGOESOCIALTRANSACAO = 990001"), "0");
+  EXPECT_EQ(query("select count(*) from ESOCIALDADOSS2240 where CODIGOESOCIALTRANSACAO = 990001"), "0");
+}
+
+// Only a superuser may set the replica role back. For another user the upgrade stops before its first change, and
+// gives the command that undoes the setting.
+TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  const std::string user = Format("replicador%d", static_cast<int>(getpid()));
+  execute(Format("create role %s login password 'segredo'", user));
+  execute(
+      Format("do $$ begin execute format('alter role %s in database %%I set session_replication_role = replica', "
+             "current_database()); end $$",
+             user));
+  TnConnectionParams theirs = params();
+  theirs.user = user;
+  theirs.password = "segredo";
+  served = theirs;
+  password = theirs.password;
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade"));
+
+  served.reset();
+  password = database->params().password;
+  EXPECT_EQ(exitCode, 1);
+  const std::string undo =
+      Format("alter role \"%s\" in database \"%s\" reset session_replication_role", user, database->params().database);
+  EXPECT_THAT(output, HasSubstr(undo)) << output;
+  EXPECT_EQ(release(), "21.2.1");
+  execute(undo);
+  EXPECT_NO_THROW(CurrentConnection(host::serverOf(GetParam()), theirs).Query("select 1 as N"));
+}
+
 // A comparison that is killed leaves its model database on the customer's server; the next one drops it, but not the
 // model of a comparison that is running, nor a customer's database that is only named like a model.
 TEST_P(OnPostgreSQL, TheModelsOfKilledComparisonsAreDropped) {

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -62,25 +66,71 @@ Variant valueOf(const PGresult* result, int row, int field) {
   return text;
 }
 
+/// What the first connection of a run to a database, as one user, learnt of the settings that depend on the
+/// customer's: what the later ones carry among their options, and whether each sets the replica role once open.
+///
+/// Under `session_replication_role = replica`, which a database or a role may give its sessions for a replication or
+/// a restore, the server fires no trigger: no foreign key refuses a row or takes the rows under it along, and none of
+/// the customer's triggers runs. Only a superuser, or a role granted it, may set it, and the server refuses a
+/// connection whose options set what its user may not: the first connection asks.
+struct Learnt {
+  std::string options;
+  bool roleOnOpen = false;
+};
+
+std::mutex learntLock;
+
+/// By server, database and user.
+std::map<std::string, Learnt>& learntSettings() {
+  static std::map<std::string, Learnt> settings;
+  return settings;
+}
+
+std::string learntKey(const TnConnectionParams& params) {
+  return Format("%s:%d/%s/%s", params.host, params.port, params.database, params.user);
+}
+
+std::optional<Learnt> learnt(const TnConnectionParams& params) {
+  const std::scoped_lock lock(learntLock);
+  const auto found = learntSettings().find(learntKey(params));
+  return found == learntSettings().end() ? std::nullopt : std::optional(found->second);
+}
+
+void remember(const TnConnectionParams& params, Learnt settings) {
+  const std::scoped_lock lock(learntLock);
+  learntSettings()[learntKey(params)] = std::move(settings);
+}
+
 class PostgreSQLDriver final : public Driver {
  public:
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
-    // A statement runs once, so compiling it never pays; for a wide view that takes many seconds.
-    constexpr const char* options =
+    // A statement runs once, so compiling it never pays; for a wide view that takes many seconds. A database or a role
+    // may give its sessions timeouts meant for the application's users, which would cancel one of the upgrade's long
+    // statements or end it between two: the upgrade's session has none of them. A lock timeout stays as the customer
+    // has it: a lock that someone else holds stops the upgrade, where it would otherwise wait unseen. Writes forbidden
+    // by default stay forbidden too: that is how a database is made read-only, and the upgrade does not write there.
+    const std::optional<Learnt> known = learnt(params);
+    std::string options =
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
-        "-c client_min_messages=error -c jit=off";
+        "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
+    if (known) options += known->options;
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
     // Each list ends in the null after which the client reads no further.
     const auto keys = std::to_array<const char*>(
         {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options", nullptr});
     const auto values =
         std::to_array<const char*>({params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(),
-                                    params.password.c_str(), "UTF8", "10", options, nullptr});
+                                    params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
     static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
     if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
     PQsetNoticeProcessor(
         connection_.get(), [](void*, const char*) {}, nullptr);
+    if (!known) {
+      learn(params);
+    } else if (known->roleOnOpen) {
+      check(send(originRole), originRole);
+    }
   }
 
   void execute(const std::string& sql, bool recoverable) override {
@@ -274,6 +324,89 @@ class PostgreSQLDriver final : public Driver {
   }
 
  private:
+  static constexpr const char* originRole = "set session_replication_role = origin";
+
+  /// The first connection's settings that depend on the customer's or on the server's version: it puts the session
+  /// under `origin`, or stops before the upgrade's first change, naming where the setting comes from and what undoes
+  /// it; it turns off the timeouts that an older server would not know among the options, where the customer set them;
+  /// and it gives the session at least 64 MB to sort and hash in, where the customer gives less. A check over many
+  /// rows, as that every row of a column got a value before the column takes no NULL, spills to disk with the server's
+  /// usual 4 MB and grows faster than the rows.
+  void learn(const TnConnectionParams& params) {
+    constexpr std::int64_t workMemory = std::int64_t{64} * 1024;  // kB, as the server counts it
+    // Timeouts that only newer servers have: a session's, and a whole transaction's.
+    constexpr std::array newerTimeouts{std::string_view("idle_session_timeout"),
+                                       std::string_view("transaction_timeout")};
+    const std::string asked =
+        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem', "
+        "'idle_session_timeout', 'transaction_timeout')";
+    const Result settings = send(asked);
+    check(settings, asked);
+    std::string role = "origin";
+    std::string source;
+    std::int64_t memory = workMemory;
+    Learnt found;
+    std::vector<std::string> sets;
+    for (int row = 0; row < PQntuples(settings.get()); ++row) {
+      const std::string_view name = PQgetvalue(settings.get(), row, 0);
+      const char* value = PQgetvalue(settings.get(), row, 1);
+      if (name == "work_mem") std::from_chars(value, value + std::strlen(value), memory);
+      if (std::ranges::find(newerTimeouts, name) != newerTimeouts.end() && std::string_view(value) != "0") {
+        found.options += Format(" -c %s=0", name);
+        sets.push_back(Format("set %s = 0", name));
+      }
+      if (name != "session_replication_role") continue;
+      role = value;
+      source = PQgetvalue(settings.get(), row, 2);
+    }
+    if (memory < workMemory) {
+      found.options += Format(" -c work_mem=%dkB", workMemory);
+      sets.push_back(Format("set work_mem = '%dkB'", workMemory));
+    }
+    const char* superuser = PQparameterStatus(connection_.get(), "is_superuser");
+    const bool mayMoveRole = superuser != nullptr && std::string_view(superuser) == "on";
+    if (mayMoveRole) found.options += " -c session_replication_role=origin";
+    if (mayMoveRole && role != "origin") sets.emplace_back(originRole);
+    if (!sets.empty()) check(send(Join(sets, "; ")), Join(sets, "; "));
+    if (!mayMoveRole && role != "origin") {
+      if (!succeeded(send(originRole))) throw EDatabaseError(replicaRoleKept(params, role, source));
+      found.roleOnOpen = true;
+    }
+    remember(params, std::move(found));
+  }
+
+  /// The stop where the user may not set the replica role back.
+  std::string replicaRoleKept(const TnConnectionParams& params, const std::string& role,
+                              std::string_view source) const {
+    const std::string database = quoted(params.database);
+    const std::string user = quoted(params.user);
+    std::string where = "the server's configuration gives it";
+    std::string undo = "set it back to origin in the server's configuration";
+    if (source == "database") {
+      where = "the database gives it";
+      undo = Format("run alter database %s reset session_replication_role as a superuser", database);
+    } else if (source == "user") {
+      where = Format("the role %s has it", params.user);
+      undo = Format("run alter role %s reset session_replication_role as a superuser", user);
+    } else if (source == "database user") {
+      where = Format("the role %s has it in this database", params.user);
+      undo = Format("run alter role %s in database %s reset session_replication_role as a superuser", user, database);
+    }
+    return Format(
+        "the sessions of the database %s run with session_replication_role = %s (%s), under which the server fires no "
+        "trigger: no foreign key would refuse a row or take the rows under it along, and none of the customer's "
+        "triggers would run. The user %s may not set it back to origin for the upgrade.\nNothing was changed: %s, or "
+        "upgrade as a superuser, and upgrade again",
+        params.database, role, where, params.user, undo);
+  }
+
+  /// A name as a statement writes it, in quotes where it needs them.
+  std::string quoted(const std::string& name) const {
+    const std::unique_ptr<char, decltype(&PQfreemem)> text(
+        PQescapeIdentifier(connection_.get(), name.c_str(), name.size()), PQfreemem);
+    return text ? std::string(text.get()) : name;
+  }
+
   using Clock = std::chrono::steady_clock;
 
   /// The answers of a pipeline wait in the link's buffers until they are read; a few hundred fit there.
