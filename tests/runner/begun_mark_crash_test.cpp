@@ -201,5 +201,49 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsARowOfTheCustomersUnderACodeThatTh
   EXPECT_EQ(query("select count(*) from SERVICOTERC where CODIGOSERVICO in (9011, 9012, 9013)"), "3");
 }
 
+// 22.6.1 adds Amazonas' taxes to group 2.23 in one transaction. A run killed before they are in leaves none of them:
+// a tax that the customer enters then under the code and the text of one of them, with values of its own, is the
+// customer's, and the run after keeps it in place of the application's and tells it, as a first run does. A run killed
+// after they are in noted each one it inserted: one of them that the customer changed since is the release's own, and
+// the run after keeps it without a word.
+TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheReleasesAndKeepsTheKilledRunsOwn) {
+  const std::string target = "--to 22.6.1 --without-tables";
+  const std::string tax = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303";
+  const std::string told = "o grupo 2.23 já tem o imposto 1303 do cliente";
+  at("22.6.0");
+  auto untouched = database->copy();
+
+  holdInserts("IMPOSTO");
+  killedInAHeldInsert(target);
+  releaseHold("IMPOSTO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  ASSERT_EQ(query(tax), "0");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 7, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");
+  const std::string rerun = succeeds("upgrade", target);
+  EXPECT_THAT(rerun, HasSubstr(told + " (variação 7, \"ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO\"), que fica no lugar "
+                                      "do imposto 1303 da atualização"))
+      << ending(rerun);
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query(tax), "1");
+  EXPECT_EQ(query("select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303"),
+            "1");
+
+  // The release's last step tells of the banks whose limit of 0 it raises, and is killed as it keeps that notice.
+  database = std::move(untouched);
+  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
+  holdInserts("DBMIG_AVISO");
+  killedInAHeldInsert(target);
+  releaseHold("DBMIG_AVISO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  ASSERT_EQ(query(tax), "1");
+  execute("update IMPOSTO set PERIODOAPURACAO = 1 where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303");
+  const std::string again = succeeds("upgrade", target);
+  EXPECT_THAT(again, testing::Not(HasSubstr("imposto 1303"))) << ending(again);
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query(tax), "1");
+}
+
 }  // namespace
 }  // namespace tests
