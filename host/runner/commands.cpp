@@ -15,6 +15,7 @@
 
 #include "business/published_files.h"
 #include "conversion/codes_taken.h"
+#include "conversion/dotted_branches.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
@@ -202,7 +203,8 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
 /// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
 /// change, so that a run cut off or stopped before that change leaves no mark, and the run after asks all that a first
-/// run asks; one cut off after it goes on with the release.
+/// run asks; one cut off after it goes on with the release. A statement that picks the rows of a branch of the dotted
+/// structure by the head of its code is told where it reaches codes beside the branch, as it is sent.
 class ReleaseWatch {
  public:
   ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
@@ -213,6 +215,7 @@ class ReleaseWatch {
         marked_(!firstRun),
         announced_(connection.OnStatement) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
+      checkDottedBranches(connection_, sql);
       std::function<void()> work;
       if (!marked_ && changes(sql)) {
         marked_ = true;
