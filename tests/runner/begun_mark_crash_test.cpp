@@ -177,28 +177,36 @@ TEST_P(BegunMarkCrash, ARunKilledBeforeItsFirstChangeCommitsLeavesNoMarkAndOneKi
 // 21.10.0 inserts its services in two steps, and its run is killed at the first, after its first change: a service of
 // the customer's entered then under the code of the second is not one that the killed run inserted, and the run after,
 // which takes the key's refusal for its own row being there, keeps it and tells it, with each value that the
-// application's would have had.
+// application's would have had. A killed run of an earlier build noted none of the rows it inserted: the run after
+// compares each of them in every column but those that the release itself changes in that row, and its update of
+// service 9062 hides nothing of 9070.
 TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsARowOfTheCustomersUnderACodeThatTheKilledRunHadNotInsertedYet) {
   const std::string target = "--to 21.10.0 --without-tables";
   at("21.9.1");
-  holdInserts("SERVICOTERC");
-  killedInAHeldInsert(target);
-  releaseHold("SERVICOTERC");
-  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
-  execute("insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)");
+  auto untouched = database->copy();
+  for (const bool noted : {true, false}) {
+    SCOPED_TRACE(noted ? "noted by the killed run" : "killed in a run of an earlier build");
+    if (!noted) database = std::move(untouched);
+    holdInserts("SERVICOTERC");
+    killedInAHeldInsert(target);
+    releaseHold("SERVICOTERC");
+    ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
+    if (!noted) execute("delete from DBMIG_GUARDADO where TIPO = 'I'");
+    execute("insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)");
 
-  const std::string rerun = succeeds("upgrade", target);
-  EXPECT_THAT(rerun, HasSubstr("SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob "
-                               "esse código, e lá está uma com outros valores (DESCRSERVICO 'Frete do cliente' nela, "
-                               "'INSS Dedução IRRF - Valor Recolhido ... na do aplicativo; CODIGOEVENTOESOCIAL null "
-                               "nela, 9222 na do aplicativo;"))
-      << ending(rerun);
-  EXPECT_THAT(rerun, HasSubstr("TIPOEVENTO 1 nela, 6 na do aplicativo)")) << ending(rerun);
-  // The services that the killed run did not insert, this one does, and tells nothing of them.
-  EXPECT_THAT(rerun, testing::Not(HasSubstr("SERVICOTERC (CODIGOSERVICO = 9011)"))) << ending(rerun);
-  EXPECT_EQ(release(), "21.10.0");
-  EXPECT_EQ(query("select DESCRSERVICO from SERVICOTERC where CODIGOSERVICO = 9070"), "Frete do cliente");
-  EXPECT_EQ(query("select count(*) from SERVICOTERC where CODIGOSERVICO in (9011, 9012, 9013)"), "3");
+    const std::string rerun = succeeds("upgrade", target);
+    EXPECT_THAT(rerun, HasSubstr("SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob "
+                                 "esse código, e lá está uma com outros valores (DESCRSERVICO 'Frete do cliente' "
+                                 "nela, 'INSS Dedução IRRF - Valor Recolhido ... na do aplicativo; CODIGOEVENTOESOCIAL "
+                                 "null nela, 9222 na do aplicativo;"))
+        << ending(rerun);
+    EXPECT_THAT(rerun, HasSubstr("TIPOEVENTO 1 nela, 6 na do aplicativo)")) << ending(rerun);
+    // The services that the killed run did not insert, this one does, and tells nothing of them.
+    EXPECT_THAT(rerun, testing::Not(HasSubstr("SERVICOTERC (CODIGOSERVICO = 9011)"))) << ending(rerun);
+    EXPECT_EQ(release(), "21.10.0");
+    EXPECT_EQ(query("select DESCRSERVICO from SERVICOTERC where CODIGOSERVICO = 9070"), "Frete do cliente");
+    EXPECT_EQ(query("select count(*) from SERVICOTERC where CODIGOSERVICO in (9011, 9012, 9013)"), "3");
+  }
 }
 
 // 22.6.1 adds Amazonas' taxes to group 2.23 in one transaction. A run killed before they are in leaves none of them:
