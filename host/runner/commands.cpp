@@ -387,6 +387,9 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
+  // What was read is told all the same; an upgrade would stop before its first change.
+  if (const auto refused = nDMConexao.Conexao().ChangesRefused())
+    std::cout << "Read only: " << StringReplace(*refused, "\n", "\n  ") << '\n';
   // Without a release there is nothing to upgrade: it fails, saying why and what to run.
   if (!recorded) currentRelease();
 }
