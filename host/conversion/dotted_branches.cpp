@@ -91,6 +91,11 @@ std::optional<Picked> pickedBy(const std::string& sql, const std::string& verb) 
   if (!head) return std::nullopt;
   const auto where = find("WHERE", *head + 1);
   if (!where) return std::nullopt;
+  // The condition runs to the end: a clause after it would not read as part of another condition.
+  for (const std::string_view clause : {"GROUP", "ORDER", "HAVING", "UNION", "ROWS", "FETCH", "LIMIT", "OFFSET",
+                                        "RETURNING", "PLAN", "FOR", "MATCHING"}) {
+    if (find(clause, *where + 1)) return std::nullopt;
+  }
   if (!tail) tail = where;
   // Only "TABLE" or "TABLE ALIAS" between them.
   const std::size_t names = *tail - *head - 1;
