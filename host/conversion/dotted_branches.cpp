@@ -170,7 +170,8 @@ void checkDottedBranches(TnSQLConnection& connection, std::string_view statement
     kept.replace(pick->begin - picked->conditionBegins, pick->end - pick->begin,
                  withinTheBranch(pick->column, pick->head));
   }
-  const std::string besideOnly = Format("(%s) and not (%s)", picked->condition, kept);
+  // A row that the condition within the branches leaves unknown (a null beside) is no row of the branches either.
+  const std::string besideOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
   const std::int64_t count =
       drops::asked(connection, Format("select count(*) as N from %s where %s", picked->from, besideOnly))
           .First()["N"]

@@ -55,6 +55,14 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
        // The release rebuilds the history after, and tells that.
        {},
        {}},
+      // The income-tax group of the simplified layout, whose items and their versions take incidence 9.
+      {"22.2.0",
+       "22.2.1",
+       {},
+       {"EVENTO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura fora do "
+        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob eles: (4951)."},
+       "select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 4951",
+       "9"},
       // The type-5 links of the items of structure 01.01.16 that are also of type 7.
       {"22.4.0",
        "22.4.1",
