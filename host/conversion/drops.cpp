@@ -245,34 +245,21 @@ void load(const std::filesystem::path& file) {
       knownWritten[fields[0]][fields[1]];
       continue;
     } else if (kind == '+') {
-      // The count of the key's columns, the columns, the tables found empty before and the values.
-      std::vector<std::string> parts;
-      std::size_t from = 0;
-      for (int part = 0; part < 3 && from != std::string::npos; ++part) {
-        const auto space = fields[3].find(' ', from);
-        parts.push_back(fields[3].substr(from, space == std::string::npos ? space : space - from));
-        from = space == std::string::npos ? space : space + 1;
-      }
-      if (from == std::string::npos || parts[0].empty() ||
-          parts[0].find_first_not_of("0123456789") != std::string::npos)
-        throw Exception(Format("%s is damaged: %s", file.string(), text));
-      parts.push_back(fields[3].substr(from));
-      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]), {}, {}};
-      for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
-        if (guard == askedByTheRelease) {
-          row.askedByTheRelease = true;
-        } else if (!guard.starts_with('?')) {
-          row.emptyBefore.push_back(guard);
-        } else if (auto select = selectOfGuard(guard)) {
-          row.foundNothing.push_back(std::move(*select));
-        } else {
-          throw Exception(Format("%s is damaged: %s", file.string(), text));
-        }
-      }
-      if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
-          std::ranges::find(row.values, std::string()) != row.values.end())
-        throw Exception(Format("%s is damaged: %s", file.string(), text));
-      knownInserted[fields[0]].push_back(std::move(row));
+      std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
+      if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownInserted[fields[0]].push_back(std::move(*row));
+      continue;
+    } else if (kind == '>') {
+      // The columns, then the key's values of a row of the release's lines '+' before.
+      const auto space = fields[3].find(' ');
+      auto& rows = knownInserted[fields[0]];
+      const auto row =
+          space == std::string::npos ? rows.end() : std::ranges::find_if(rows, [&](const RowInserted& one) {
+            const Names key(one.columns.begin(), one.columns.begin() + static_cast<std::ptrdiff_t>(one.keyColumns));
+            return one.table == fields[1] && keyText(key, one.columns, one.values) == fields[3].substr(space + 1);
+          });
+      if (row == rows.end()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      for (const Name& column : Split(fields[3].substr(0, space), ',')) row->changedByTheRelease.insert(column);
       continue;
     } else if (kind == 'd') {
       if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
@@ -333,6 +320,36 @@ void unload() {
   knownWrittenUniques.clear();
   knownKeyless.clear();
   knownInserted.clear();
+}
+
+std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
+  // The count of the key's columns, the columns, the tables found empty before and the values.
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (int part = 0; part < 3 && from != std::string::npos; ++part) {
+    const auto space = line.find(' ', from);
+    parts.push_back(line.substr(from, space == std::string::npos ? space : space - from));
+    from = space == std::string::npos ? space : space + 1;
+  }
+  if (from == std::string::npos || parts[0].empty() || parts[0].find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  parts.push_back(line.substr(from));
+  RowInserted row{table, std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]), {}, {}};
+  for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
+    if (guard == askedByTheRelease) {
+      row.askedByTheRelease = true;
+    } else if (!guard.starts_with('?')) {
+      row.emptyBefore.push_back(guard);
+    } else if (auto select = selectOfGuard(guard)) {
+      row.foundNothing.push_back(std::move(*select));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
+      std::ranges::find(row.values, std::string()) != row.values.end())
+    return std::nullopt;
+  return row;
 }
 
 std::vector<RowInserted> rowsInsertedByRunning() {

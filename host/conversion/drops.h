@@ -111,8 +111,13 @@ struct RowInserted {
   std::vector<std::string> foundNothing;
   /// The release looks at the row under this key itself before its first change, and stops there in its own words.
   bool askedByTheRelease = false;
+  /// The columns beside the key that the release's own later statements gave other values, as the model found the
+  /// row when the release ended: only those may differ in the row that a run cut off left.
+  std::set<Name> changedByTheRelease;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
+/// A row as its line '+' of the model writes it; none where the line is damaged.
+std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();

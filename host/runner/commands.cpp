@@ -15,6 +15,7 @@
 
 #include "business/published_files.h"
 #include "conversion/codes_taken.h"
+#include "conversion/dotted_branches.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
@@ -202,7 +203,8 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
 /// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
 /// change, so that a run cut off or stopped before that change leaves no mark, and the run after asks all that a first
-/// run asks; one cut off after it goes on with the release.
+/// run asks; one cut off after it goes on with the release. A statement that picks the rows of a branch of the dotted
+/// structure by the head of its code is told where it reaches codes beside the branch, as it is sent.
 class ReleaseWatch {
  public:
   ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
@@ -213,6 +215,7 @@ class ReleaseWatch {
         marked_(!firstRun),
         announced_(connection.OnStatement) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
+      checkDottedBranches(connection_, sql);
       std::function<void()> work;
       if (!marked_ && changes(sql)) {
         marked_ = true;
@@ -384,6 +387,9 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
+  // What was read is told all the same; an upgrade would stop before its first change.
+  if (const auto refused = nDMConexao.Conexao().ChangesRefused())
+    std::cout << "Read only: " << StringReplace(*refused, "\n", "\n  ") << '\n';
   // Without a release there is nothing to upgrade: it fails, saying why and what to run.
   if (!recorded) currentRelease();
 }

@@ -303,11 +303,12 @@ TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
 }
 
 // Only a superuser may set the replica role back. For another user the upgrade stops before its first change, and
-// gives the command that undoes the setting.
+// gives the command that undoes the setting; status reads the database all the same, and says so.
 TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFirstChange) {
   succeeds("init", "--sample");
   const std::string user = Format("replicador%d", static_cast<int>(getpid()));
   execute(Format("create role %s login password 'segredo'", user));
+  execute(Format("grant select on all tables in schema public to %s", user));
   execute(
       Format("do $$ begin execute format('alter role %s in database %%I set session_replication_role = replica', "
              "current_database()); end $$",
@@ -319,6 +320,7 @@ TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFi
   password = theirs.password;
 
   const auto [exitCode, output] = runShell(commandLine("upgrade"));
+  const auto [statusCode, status] = runShell(commandLine("status"));
 
   served.reset();
   password = database->params().password;
@@ -326,6 +328,10 @@ TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFi
   const std::string undo =
       Format("alter role \"%s\" in database \"%s\" reset session_replication_role", user, database->params().database);
   EXPECT_THAT(output, HasSubstr(undo)) << output;
+  EXPECT_EQ(statusCode, 0) << status;
+  EXPECT_THAT(status, AllOf(HasSubstr("Release: 21.2.1"), HasSubstr("Read only: the sessions of the database"),
+                            HasSubstr(undo)))
+      << status;
   EXPECT_EQ(release(), "21.2.1");
   execute(undo);
   EXPECT_NO_THROW(CurrentConnection(host::serverOf(GetParam()), theirs).Query("select 1 as N"));

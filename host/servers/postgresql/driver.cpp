@@ -76,6 +76,8 @@ Variant valueOf(const PGresult* result, int row, int field) {
 struct Learnt {
   std::string options;
   bool roleOnOpen = false;
+  /// Where the user may not set the replica role back: what refuses every change of the session.
+  std::optional<std::string> changesRefused;
 };
 
 std::mutex learntLock;
@@ -130,10 +132,15 @@ class PostgreSQLDriver final : public Driver {
       learn(params);
     } else if (known->roleOnOpen) {
       check(send(originRole), originRole);
+    } else {
+      changesRefused_ = known->changesRefused;
     }
   }
 
+  std::optional<std::string> changesRefused() const override { return changesRefused_; }
+
   void execute(const std::string& sql, bool recoverable) override {
+    refuseChanges();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
     if (!recoverable || (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)) {
       check(sendOpening(sql), sql);
@@ -150,6 +157,7 @@ class PostgreSQLDriver final : public Driver {
   // statements after it go out again in a pipeline of their own, once the failure is gone back from. A statement that
   // may be several cannot go in a pipeline, and goes by itself.
   void executeEach(std::span<const Step> steps, const Answered& answered) override {
+    refuseChanges();
     // Outside a transaction each statement commits by itself, and the next waits for that.
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
       return Driver::executeEach(steps, answered);
@@ -368,11 +376,20 @@ class PostgreSQLDriver final : public Driver {
     if (mayMoveRole) found.options += " -c session_replication_role=origin";
     if (mayMoveRole && role != "origin") sets.emplace_back(originRole);
     if (!sets.empty()) check(send(Join(sets, "; ")), Join(sets, "; "));
+    // The session still reads: only a change would meet what the customer's triggers and keys no longer do.
     if (!mayMoveRole && role != "origin") {
-      if (!succeeded(send(originRole))) throw EDatabaseError(replicaRoleKept(params, role, source));
-      found.roleOnOpen = true;
+      if (succeeded(send(originRole))) {
+        found.roleOnOpen = true;
+      } else {
+        found.changesRefused = changesRefused_ = replicaRoleKept(params, role, source);
+      }
     }
     remember(params, std::move(found));
+  }
+
+  /// Where the session may not change anything, the stop before anything is sent.
+  void refuseChanges() const {
+    if (changesRefused_) throw EDatabaseError(*changesRefused_);
   }
 
   /// The stop where the user may not set the replica role back.
@@ -601,6 +618,7 @@ class PostgreSQLDriver final : public Driver {
   std::optional<Clock::time_point> answered_;
   /// The begin of a transaction that is yet to be sent, or empty.
   std::string begun_;
+  std::optional<std::string> changesRefused_;
 };
 
 }  // namespace
