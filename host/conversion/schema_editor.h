@@ -185,6 +185,7 @@ class SchemaEditor {
     std::optional<std::string> pickedByUpdates;
     std::set<Name> updated;
     drops::Expected theApplications;
+    bool inserts = false;  ///< The release inserts rows into the table too.
   };
   /// The customer's keys and triggers that the changes would meet, told in one sentence with their drops in `mend`;
   /// none where they meet nothing of the customer's. A key in `told` is not told again.

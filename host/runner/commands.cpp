@@ -9,6 +9,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "data/current_connection.h"
 #include "data/statement.h"
 #include "host/connection.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -186,6 +188,78 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   return std::nullopt;
 }
 
+/// The statements of a release that the server refused whole while the release tolerated it: one that writes many rows
+/// then writes none of them, and the release goes on as if it had. Each is told once the release has ended, with the
+/// rows that it picks, which stayed as they were.
+class RefusedWhole {
+ public:
+  /// Keeps the statement where it may write more than one row: an update, a delete, a merge, an insert of what a select
+  /// reads or of several rows.
+  void met(const EDatabaseError& error) {
+    const std::string& sql = error.Sql();
+    const StatementScan scan(sql);
+    if (scan.changesSchema() || scan.definesCodeOnly() || !scan.changesRowsOnly()) return;
+    if (scan.firstWord() == "INSERT" && !scan.reads() && !severalRowsOfValues(sql)) return;
+    met_.push_back({sql, error.what()});
+  }
+
+  void forget() { met_.clear(); }
+
+  /// One notice each, where the rows that it picks can be asked and are more than one, or cannot be asked at all.
+  void tell(bool logged) {
+    const std::vector<Refused> met = std::exchange(met_, {});
+    std::set<std::string> told;
+    for (const auto& [sql, why] : met) {
+      if (!told.insert(sql).second) continue;
+      const StatementScan scan(sql);
+      std::string table;
+      std::optional<std::string> condition;
+      scan.forEachRowTarget([&](std::string_view verb, const std::string& target) {
+        if (!table.empty()) return;
+        table = target;
+        condition = verb == "DELETE" ? scan.deleteCondition(target) : scan.updateCondition(target);
+        if (verb != "DELETE" && verb != "UPDATE") condition.reset();
+      });
+      std::string rows;
+      if (!table.empty() && condition) {
+        try {
+          const RegistrosNomeados named = NomearRegistros(table, *condition);
+          if (named.linhas.Quantidade() <= 1) continue;
+          rows = Format("; as %d linha(s) que ela escolhe ficaram como estavam%s", named.linhas.Quantidade(),
+                        named.Texto());
+        } catch (const std::exception&) {
+          // A condition over what the release has since dropped: the statement is told without its rows.
+        }
+      }
+      // The server's first lines name the key and the value that it refused.
+      std::vector<std::string> lines = Split(why, '\n');
+      lines.resize(std::min<std::size_t>(lines.size(), 2));
+      Avisar(Format("%so servidor recusou uma instrução da versão que grava várias linhas (%s), e a versão seguiu sem "
+                    "ela: não gravou nenhuma das linhas%s. Confira-as; a instrução: %s",
+                    table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows,
+                    StringReplace(beginningOf(sql, logged), "\n", " ")));
+    }
+  }
+
+ private:
+  /// An insert of several rows written out: `values (...), (...)`.
+  static bool severalRowsOfValues(const std::string& sql) {
+    static const std::regex several(R"(\bvalues\s*\(.*\)\s*,\s*\()", std::regex::icase);
+    return std::regex_search(sql, several);
+  }
+
+  struct Refused {
+    std::string sql;
+    std::string why;
+  };
+  std::vector<Refused> met_;
+};
+
+RefusedWhole& refusedWhole() {
+  static RefusedWhole refused;
+  return refused;
+}
+
 /// Whether `thrown` is the failure `met` of a statement held back, raised again with more words.
 bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
   const auto* again = dynamic_cast<const EDatabaseError*>(&thrown);
@@ -284,6 +358,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       [&] { inTheStepAfter = !lastMessage.empty(); });
   display.startRelease(release);
   log.comment("release " + release);
+  // What a release that failed before had met is its own.
+  refusedWhole().forget();
   const RunningRelease running(release);
   try {
     const bool firstRun = running.firstRun();
@@ -305,6 +381,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     plugin.convert(dm);
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
   } catch (const std::exception& thrown) {
@@ -438,6 +515,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   connection.OnStatement = [&](std::string_view sql) { log.statement(sql); };
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));
+    refusedWhole().met(error);
   };
 
   awaitStoppedRunners();

@@ -330,6 +330,17 @@ class Dialect {
                                        const Name& /*trigger*/) const {
     return true;
   }
+  /// Whether the table's trigger runs at `event` ('i' insert, 'u' update, 'd' delete) at all: before or after the rows,
+  /// for each row or once for the statement. It does where the catalogue cannot tell.
+  virtual bool triggerRunsAt(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*trigger*/,
+                             char /*event*/) const {
+    return true;
+  }
+  /// The code of the table's trigger as the catalogue holds it; none where it cannot be read.
+  virtual std::optional<std::string> triggerCode(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                 const Name& /*trigger*/) const {
+    return std::nullopt;
+  }
   /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
   /// statement writes it and with the statement that drops it; none on a server without them.
   virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {

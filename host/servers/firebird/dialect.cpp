@@ -490,6 +490,19 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return triggerRuns(connection, trigger, 2, true);
   }
 
+  bool triggerRunsAt(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger,
+                     char event) const override {
+    return triggerRuns(connection, trigger, event == 'i' ? 1 : event == 'u' ? 2 : 3, false);
+  }
+
+  std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& /*table*/,
+                                         const Name& trigger) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_source as C from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty() || rows.First()["C"].IsNull()) return std::nullopt;
+    return rows.First()["C"].AsString();
+  }
+
   /// Whether the trigger runs at the `event` (1 insert, 2 update, 3 delete), and `onlyBefore` the rows are written;
   /// it does where the catalogue cannot tell.
   static bool triggerRuns(TnSQLConnection& connection, const Name& trigger, long event, bool onlyBefore) {
