@@ -221,11 +221,12 @@ void AvisarPreAdmissoesSemVinculo() {
       "O.CODIGOFUNCCONTRIX = P.CODIGOFUNCCONTR WHERE P.CODIGOFUNCCONTR > 0 AND P.CODIGOFUNCCONTRIX IS NULL "
       "ORDER BY P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE");
   if (!tomados.Vazio()) {
-    Avisar(Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), "
-                  "porque outra pré-admissão já tem o número do contrato como vínculo (CODIGOEMPRESA, "
-                  "CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, e a empresa e a pré-admissão que o têm: %s). Vincule-as no "
-                  "cadastro de pré-admissão.",
-                  tomados.Quantidade(), tomados.Texto()));
+    Avisar(
+        Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), "
+               "porque outra pré-admissão já tem o número do contrato como vínculo (CODIGOEMPRESA, "
+               "CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, e a empresa e a pré-admissão que o têm: %s). Vincule-as no "
+               "cadastro de pré-admissão.",
+               tomados.Quantidade(), tomados.Texto()));
   }
   if (preAdmissoes == 0) return;
   // Each by its own key too: the number may repeat across companies, where it alone does not find them.
