@@ -890,7 +890,7 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
 /// of code, and for a name in quotes.
 std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
   if (scan.firstWord() != "INSERT") return std::nullopt;
-  static const std::regex into(R"(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))", std::regex::icase);
+  static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
   return UpperCase(found[1].str());

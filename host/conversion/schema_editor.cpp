@@ -899,9 +899,9 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   }
   if (theirs.empty()) return std::nullopt;
   return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",
-                deletesUnasked               ? "deletes"
-                : deletes || updates         ? "changes"
-                                             : "inserts",
+                deletesUnasked       ? "deletes"
+                : deletes || updates ? "changes"
+                                     : "inserts",
                 shownName(reached), Join(theirs, ", "));
 }
 

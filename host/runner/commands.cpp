@@ -167,15 +167,18 @@ std::string statementOf(const std::exception& error) {
   return {};
 }
 
-/// Where the error is a duplicate that a unique index or key of the customer's refused, what the stop says of it.
+/// Where the error is a duplicate that a unique index or key of the customer's refused, or a row that a check, a
+/// domain or a trigger of the customer's refused, what the stop says of it.
 /// One that failed unseen and was met as the transaction was undone ran in it.
-std::optional<std::string> customersUniqueRefusal(const std::exception& error, bool metAtRollBack) {
+std::optional<std::string> customersRefusal(const std::exception& error, bool metAtRollBack) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) {
     if (metAtRollBack) noteRefused(*refusal, true);
     // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
     if (nDMConexao.Conexao().InTransaction()) return std::nullopt;
     try {
-      return SchemaEditor(nDMConexao.Conexao()).customersUniqueRefusal(*refusal);
+      const SchemaEditor editor(nDMConexao.Conexao());
+      if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
+      return editor.customersRefusalOfARow(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -183,7 +186,7 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   try {
     std::rethrow_if_nested(error);
   } catch (const std::exception& cause) {
-    return customersUniqueRefusal(cause, metAtRollBack);
+    return customersRefusal(cause, metAtRollBack);
   }
   return std::nullopt;
 }
@@ -234,17 +237,18 @@ class RefusedWhole {
       // The server's first lines name the key and the value that it refused.
       std::vector<std::string> lines = Split(why, '\n');
       lines.resize(std::min<std::size_t>(lines.size(), 2));
-      Avisar(Format("%so servidor recusou uma instrução da versão que grava várias linhas (%s), e a versão seguiu sem "
-                    "ela: não gravou nenhuma das linhas%s. Confira-as; a instrução: %s",
-                    table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows,
-                    StringReplace(beginningOf(sql, logged), "\n", " ")));
+      Avisar(
+          Format("%so servidor recusou uma instrução da versão que grava várias linhas (%s), e a versão seguiu sem "
+                 "ela: não gravou nenhuma das linhas%s. Confira-as; a instrução: %s",
+                 table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows,
+                 StringReplace(beginningOf(sql, logged), "\n", " ")));
     }
   }
 
  private:
   /// An insert of several rows written out: `values (...), (...)`.
   static bool severalRowsOfValues(const std::string& sql) {
-    static const std::regex several(R"(\bvalues\s*\(.*\)\s*,\s*\()", std::regex::icase);
+    static const std::regex several(R"re(\bvalues\s*\(.*\)\s*,\s*\()re", std::regex::icase);
     return std::regex_search(sql, several);
   }
 
@@ -395,7 +399,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       throw;
     } catch (const std::exception& error) {
       const std::string statement = statementOf(error);
-      const std::optional<std::string> customers = customersUniqueRefusal(error, metAny);
+      const std::optional<std::string> customers = customersRefusal(error, metAny);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
       std::string last;

@@ -336,6 +336,17 @@ class Dialect {
                              char /*event*/) const {
     return true;
   }
+  /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
+  /// ('D', the domain as `table`, the check as `name`), a column whose domain refused its value ('C', table and
+  /// column), or a trigger that raised ('T', its table and name). None where the text names none of them.
+  struct Refuser {
+    char kind;
+    Name table;
+    Name name;
+  };
+  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/) const {
+    return std::nullopt;
+  }
   /// The code of the table's trigger as the catalogue holds it; none where it cannot be read.
   virtual std::optional<std::string> triggerCode(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                                  const Name& /*trigger*/) const {

@@ -1035,6 +1035,24 @@ order by 1, f.place)",
     return (std::stoi(rows.First()["T"].AsString()) & bit) != 0;
   }
 
+  // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
+  // names the function in its context, whose trigger is found by it.
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+    static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
+    static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
+    static const std::regex function(R"re(PL/pgSQL function ([^\s(]+)\()re");
+    std::smatch found;
+    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), found[2].str()};
+    if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    if (!std::regex_search(text, found, function)) return std::nullopt;
+    const auto rows = connection.Query(
+        Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
+               "t.tgrelid where not t.tgisinternal and t.tgfoid = %s::regproc order by 1, 2",
+               quoted(found[1].str())));
+    if (rows.IsEmpty()) return std::nullopt;
+    return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
+  }
+
   // The function's body, with what its trigger passes it: the code that runs.
   std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& table,
                                          const Name& trigger) const override {
