@@ -39,6 +39,7 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
+std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -249,6 +250,9 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '^') {
       knownInsertedInto[fields[0]].insert(fields[1]);
       continue;
+    } else if (kind == '=') {
+      knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -325,6 +329,7 @@ void unload() {
   knownWrittenUniques.clear();
   knownKeyless.clear();
   knownInsertedInto.clear();
+  knownLiteralUpdates.clear();
   knownInserted.clear();
 }
 
@@ -393,6 +398,11 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
+}
+
+std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
+  const auto found = knownLiteralUpdates.find(runningRelease);
+  return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
 std::set<Name> insertedIntoByRunning() {
@@ -886,6 +896,30 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   lossRecorder(row->table, '+', line);
 }
 
+/// Whether an update of one line gives each column that it sets a value written out: a text, a number or null. Such an
+/// update writes the same whatever the rows, and can be tried before the release on the rows that it picks.
+bool givesLiterals(std::string_view sql) {
+  if (sql.find_first_of("\n\t") != std::string_view::npos) return false;
+  static const std::regex update(R"re(^\s*update\s+\w+\s+set\s+(.+?)\s+where\s)re", std::regex::icase);
+  static const std::regex literal(R"re(^\s*\w+\s*=\s*('([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re",
+                                  std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return false;
+  // The assignments, split at the commas outside texts.
+  const std::string set = found[1].str();
+  std::vector<std::string> assignments(1);
+  bool inText = false;
+  for (const char c : set) {
+    if (c == '\'') inText = !inText;
+    if (c == ',' && !inText) {
+      assignments.emplace_back();
+    } else {
+      assignments.back() += c;
+    }
+  }
+  return std::ranges::all_of(assignments, [](const std::string& one) { return std::regex_match(one, literal); });
+}
+
 /// The table that an insert of its own writes into, in upper case: none for another statement, for one within a block
 /// of code, and for a name in quotes.
 std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
@@ -946,7 +980,9 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'd', "u");
         const auto columns = scan.columnsSet(table);
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
-        lossRecorder(table, 'p', verb == "UPDATE" ? scan.updateCondition(table).value_or("") : "");
+        const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
+        lossRecorder(table, 'p', condition.value_or(""));
+        if (condition && givesLiterals(sql)) lossRecorder(table, '=', std::string(sql));
       } else if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {

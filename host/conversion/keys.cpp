@@ -568,7 +568,7 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
       what, shown, table, Join(*fields, ", "), values.empty() ? "" : " " + values, kept, drop);
 }
 
-std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseError& error) const {
+std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
@@ -610,6 +610,12 @@ std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseE
       // Over what the release has changed since: the statement, shown below, says which rows.
     }
   }
+  return RowRefusal{what, rows, mend};
+}
+
+std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseError& error) const {
+  const auto refusal = refusalOfARow(error);
+  if (!refusal) return std::nullopt;
   const Refused& refused = lastRefused();
   std::string kept = "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
   if (refused.sql == error.Sql()) {
@@ -621,7 +627,7 @@ std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseE
   return Format(
       "%s is the customer's, not this release's, and refused a row that this release writes to %s%s.\n%s Drop it "
       "(%s), or change it to take the release's values, and upgrade again: the release then finishes",
-      what, table, rows, kept, mend);
+      refusal->what, StatementScan(error.Sql()).changedTable(), refusal->rows, kept, refusal->mend);
 }
 
 }  // namespace host
