@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "conversion/codes_taken.h"
 #include "data/catalog.h"
@@ -37,6 +38,7 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
 std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
+std::map<std::string, std::set<Name>> knownInsertedInto;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -244,6 +246,9 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
+    } else if (kind == '^') {
+      knownInsertedInto[fields[0]].insert(fields[1]);
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -319,6 +324,7 @@ void unload() {
   knownUniques.clear();
   knownWrittenUniques.clear();
   knownKeyless.clear();
+  knownInsertedInto.clear();
   knownInserted.clear();
 }
 
@@ -387,6 +393,11 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
+}
+
+std::set<Name> insertedIntoByRunning() {
+  const auto found = knownInsertedInto.find(runningRelease);
+  return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
@@ -875,6 +886,16 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   lossRecorder(row->table, '+', line);
 }
 
+/// The table that an insert of its own writes into, in upper case: none for another statement, for one within a block
+/// of code, and for a name in quotes.
+std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
+  if (scan.firstWord() != "INSERT") return std::nullopt;
+  static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
+  return UpperCase(found[1].str());
+}
+
 }  // namespace
 
 bool comparesWith(std::string_view sql, const Name& column, std::string_view value) {
@@ -917,6 +938,7 @@ void recordStatement(std::string_view sql) {
   // before it.
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
+  if (const auto into = insertTarget(scan, sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;

@@ -772,7 +772,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       const std::string column = name.substr(0, name.find(' ') + 1);
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
-    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
