@@ -350,7 +350,7 @@ TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
     maintenance.database = "postgres";
     CurrentConnection settings(host::serverOf(GetParam()), maintenance);
     for (const char* setting : {"statement_timeout = '1ms'", "idle_in_transaction_session_timeout = '1ms'",
-                                "idle_session_timeout = '5ms'", "session_replication_role = replica"}) {
+                                "idle_session_timeout = '1ms'", "session_replication_role = replica"}) {
       settings.ExecuteDirect(Format("alter database \"%s\" set %s", params().database, setting));
     }
   }
