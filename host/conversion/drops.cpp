@@ -920,17 +920,15 @@ bool givesLiterals(std::string_view sql) {
   return std::ranges::all_of(assignments, [](const std::string& one) { return std::regex_match(one, literal); });
 }
 
-/// The table that an insert of its own writes into, in upper case: none for another statement, for one within a block
-/// of code, and for a name in quotes.
-std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
-  if (scan.firstWord() != "INSERT") return std::nullopt;
+}  // namespace
+
+std::optional<Name> tableInsertedInto(std::string_view sql) {
+  if (StatementScan(sql).firstWord() != "INSERT") return std::nullopt;
   static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
   return UpperCase(found[1].str());
 }
-
-}  // namespace
 
 bool comparesWith(std::string_view sql, const Name& column, std::string_view value) {
   // Blanks run together into one, and none around the sign, so that only a name or a number can touch the term.
@@ -972,7 +970,7 @@ void recordStatement(std::string_view sql) {
   // before it.
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
-  if (const auto into = insertTarget(scan, sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
+  if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
