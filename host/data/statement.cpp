@@ -29,8 +29,26 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
 
+/// Some characters, found in a text by a look at a table: every statement of a run is read through some of them.
+class Characters {
+ public:
+  constexpr explicit Characters(std::string_view set) {
+    for (const char c : set) in_[static_cast<unsigned char>(c)] = true;
+  }
+  /// Where the first of them comes in `text` from `place`; npos where none does.
+  std::size_t next(std::string_view text, std::size_t place = 0) const {
+    for (; place < text.size(); ++place) {
+      if (in_[static_cast<unsigned char>(text[place])]) return place;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  std::array<bool, 256> in_{};
+};
+
 /// The characters where a text, a quoted name or a comment may begin: a statement is read past all others at once.
-constexpr std::string_view openings = "'\"-/";
+constexpr Characters openings("'\"-/");
 
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
@@ -81,17 +99,17 @@ bool onlyBlanksAndComments(std::string_view sql) {
 /// Whether every server ends the statement's texts and comments where the scanner does: PostgreSQL nests a block
 /// comment in another and reads a backslash in an E'' text as an escape, where Firebird does neither.
 bool readAlikeByEveryServer(std::string_view sql) {
-  for (std::size_t place = sql.find_first_of(openings); place < sql.size();) {
+  for (std::size_t place = openings.next(sql); place < sql.size();) {
     const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
     if (past == place) {
-      place = sql.find_first_of(openings, place + 1);
+      place = openings.next(sql, place + 1);
       continue;
     }
     const std::string_view piece = sql.substr(place, past - place);
     if ((piece.starts_with("/*") && piece.find("/*", 2) != std::string_view::npos) ||
         (piece.starts_with('\'') && piece.find('\\') != std::string_view::npos))
       return false;
-    place = sql.find_first_of(openings, past);
+    place = openings.next(sql, past);
   }
   return true;
 }
@@ -302,8 +320,7 @@ std::vector<LeadingWord> StatementScan::leadingWords(std::size_t count) const { 
 
 void StatementScan::forEachPiece(const std::function<void(std::string_view piece, bool plain)>& take) const {
   std::size_t plain = 0;  ///< Where the piece between them began.
-  for (std::size_t place = sql_.find_first_of("'\"-/"); place < sql_.size();
-       place = sql_.find_first_of("'\"-/", place)) {
+  for (std::size_t place = openings.next(sql_); place < sql_.size(); place = openings.next(sql_, place)) {
     std::size_t past = pastQuotedOrComment(sql_, place);
     if (past == place) {
       ++place;
@@ -349,8 +366,8 @@ std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
 
 bool StatementScan::mayHoldSeveral() const {
   // Only these characters can begin a body, a text, a name, a comment or a statement after another.
-  constexpr std::string_view marks = "$'\"-/;";
-  for (std::size_t place = sql_.find_first_of(marks); place < sql_.size(); place = sql_.find_first_of(marks, place)) {
+  constexpr Characters marks("$'\"-/;");
+  for (std::size_t place = marks.next(sql_); place < sql_.size(); place = marks.next(sql_, place)) {
     // A body between dollar tags holds its own statements, and its quotes may be of anything.
     const std::size_t body = pastDollarBody(sql_, place);
     if (body != place) {
