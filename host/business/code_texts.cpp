@@ -177,7 +177,6 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
   const std::string column(lista.coluna);
   const std::string trimmed = Format("trim(trailing from %s)", column);
   for (const auto& [codigo, texto, anteriores] : textos) {
-    const std::string code = codigo.Texto();
     const std::string novo = withoutTrailingBlanks(texto);
     // The statement itself says which rows take the text, so that what the notice tells is what it does; trailing
     // blanks do not count, since Firebird ignores them where PostgreSQL does not.
@@ -193,7 +192,19 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
     }
     dm.ExecutarSQL(Format("update %s set %s = %s where %s and %s", lista.tabela, column, ValorParaSQL(Variant(texto)),
                           rowOf(lista.chave, codigo), which));
-
+  }
+  // The rows that held a text of the customer's, which the official one was to replace.
+  struct Replaced {
+    const TextoDoCodigo* codigo;
+    std::string code;
+    std::string novo;
+    CurrentRow row;
+    std::string before;
+  };
+  std::vector<Replaced> replaced;
+  for (const TextoDoCodigo& each : textos) {
+    const std::string code = each.codigo.Texto();
+    const std::string novo = withoutTrailingBlanks(each.texto);
     const auto rows = current.find(code);
     if (rows == current.end()) continue;
     // Every row of the code is told: where the code is not the table's key, several rows may hold it.
@@ -201,17 +212,49 @@ void AtualizarTextosDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
       if (blank(row.text)) continue;
       const std::string now = withoutTrailingBlanks(row.text.AsString());
       if (now == novo) continue;
-      if (std::ranges::any_of(anteriores,
+      if (std::ranges::any_of(each.anteriores,
                               [&](std::string_view anterior) { return withoutTrailingBlanks(anterior) == now; }))
         continue;
       if (autoria == AutoriaTexto::Aplicacao) {
         told->kept.Incluir(rowName(code, rowKey, row));
-      } else if (told->replaced.Nomeia()) {
-        told->replaced.Incluir(Format("%s (era %s)", rowName(code, rowKey, row), quoted(now)));
+      } else {
+        replaced.push_back({&each, code, novo, row, now});
+      }
+    }
+  }
+  // What the rows hold once written is what is told: something of the database's own may have written them otherwise.
+  std::map<std::string, std::vector<CurrentRow>> written;
+  if (!replaced.empty()) {
+    std::vector<TextoDoCodigo> asked;
+    for (const Replaced& one : replaced) asked.push_back(*one.codigo);
+    written = currentTexts(lista, asked);
+  }
+  Nomeados otherwise;
+  for (const Replaced& one : replaced) {
+    const auto rows = written.find(one.code);
+    const CurrentRow* now = nullptr;
+    if (rows != written.end()) {
+      for (const CurrentRow& row : rows->second) {
+        if (row.key == one.row.key) now = &row;
+      }
+    }
+    const std::string holds = now == nullptr || now->text.IsNull() ? std::string() : now->text.AsString();
+    if (now != nullptr && withoutTrailingBlanks(holds) == one.novo) {
+      if (told->replaced.Nomeia()) {
+        told->replaced.Incluir(Format("%s (era %s)", rowName(one.code, rowKey, one.row), quoted(one.before)));
       } else {
         told->replaced.Contar();
       }
+    } else {
+      otherwise.Incluir(Format("%s (tem %s)", rowName(one.code, rowKey, one.row),
+                               now == nullptr ? std::string("a linha não está mais lá") : quoted(holds)));
     }
+  }
+  if (!otherwise.Vazio()) {
+    Avisar(
+        Format("%s.%s: %d código(s) não ficaram com o texto oficial que a versão lhes deu, pois algo do banco os "
+               "gravou de outro modo: %s. Confira o que grava a tabela.",
+               lista.tabela, lista.coluna, otherwise.Quantidade(), otherwise.Texto("; ")));
   }
   if (!nDMConexao.Conexao().InTransaction()) tell(lista.tabela, lista.coluna, namedKey(lista.chave), *told);
 }

@@ -9,6 +9,7 @@
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "host/error.h"
+#include "host/fiscal_operations.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -126,6 +127,20 @@ std::vector<Pending>& pending() {
   return rows;
 }
 
+/// Whether a column of the rows' code holds text, which the releases compare without its trailing blanks, a blank one
+/// as none.
+bool textCode(const RegistrosDatados& rows, std::string_view column) {
+  const auto columns = host::Catalog(nDMConexao.Conexao()).columns(host::Name(rows.table));
+  const auto found = host::findNamed(columns, host::Name(column));
+  return found && (found->type.type == TFieldType::Varchar || found->type.type == TFieldType::Char);
+}
+
+/// The condition that a row holds `value` in a column of the code, as the releases compare codes.
+std::string sameCode(const RegistrosDatados& rows, std::string_view column, const Variant& value) {
+  if (textCode(rows, column)) return MesmoCodigo(column, value.IsNull() ? std::string() : value.AsString());
+  return value.IsNull() ? Format("%s is null", column) : Format("%s = %s", column, ValorParaSQL(value));
+}
+
 /// The rows of the row's code, under other keys, that start after its end and by `end`: moved to `end`, it overlaps
 /// them.
 std::string overlapped(const RegistrosDatados& rows, const Row& row, TDate end) {
@@ -136,8 +151,7 @@ std::string overlapped(const RegistrosDatados& rows, const Row& row, TDate end) 
   if (own.IsEmpty()) return {};
   std::vector<std::string> same;
   for (const std::string& column : codes) {
-    const Variant& value = own.First()[column];
-    same.push_back(value.IsNull() ? column + " is null" : Format("%s = %s", column, ValorParaSQL(value)));
+    same.push_back(sameCode(rows, column, own.First()[column]));
   }
   std::string select = Format("select %s from %s where %s and not (%s) and %s > %s", Join(columns, ", "), rows.table,
                               Join(same, " and "), row.condition, rows.start, ValorParaSQL(Variant(row.original)));
@@ -336,8 +350,13 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   if (closing) {
     std::vector<std::string> same;
     for (const std::string_view column : rows.code) {
-      same.push_back(Format("(DBMIG_DATADA.%0:s = %1:s.%0:s or (DBMIG_DATADA.%0:s is null and %1:s.%0:s is null))",
-                            column, rows.table));
+      same.push_back(
+          textCode(rows, column)
+              ? Format(
+                    "trim(trailing from coalesce(DBMIG_DATADA.%0:s, '')) = trim(trailing from coalesce(%1:s.%0:s, ''))",
+                    column, rows.table)
+              : Format("(DBMIG_DATADA.%0:s = %1:s.%0:s or (DBMIG_DATADA.%0:s is null and %1:s.%0:s is null))", column,
+                       rows.table));
     }
     const std::string later = Format("%s > %s", rows.end, ValorParaSQL(Variant(end.end)));
     select += Format(" where (%s) or (%s and exists (select 1 from %s DBMIG_DATADA where (%s) and %s))", rows.condition,
@@ -364,9 +383,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     row.condition = Join(conditions, " and ");
     std::vector<std::string> code;
     for (std::size_t i = 0; closing && i < rows.code.size(); ++i) {
-      const Variant& value = each[Format("DBMIG_CODIGO%d", static_cast<int>(i))];
-      code.push_back(value.IsNull() ? Format("%s is null", rows.code[i])
-                                    : Format("%s = %s", rows.code[i], ValorParaSQL(value)));
+      code.push_back(sameCode(rows, rows.code[i], each[Format("DBMIG_CODIGO%d", static_cast<int>(i))]));
     }
     row.code = Join(code, " and ");
     row.current = endOf(each["DBMIG_FIM"]);

@@ -254,10 +254,61 @@ struct RowUnderACode {
   std::vector<std::string> sets;  ///< "DESCR = 'y'", the release's values.
 };
 
+/// The row under the key of `row` now, with each column that the release writes beside the key, but those `left`,
+/// whose value differs there; none where no row is under the key or no column is compared.
+std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
+                                         const std::vector<Column>& columns, const std::set<Name>& left) {
+  const Dialect& dialect = connection.Dialect();
+  RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
+  std::vector<std::string> asked;
+  // The columns that the release writes beside the key, as the customer's table has them.
+  std::vector<std::size_t> compared;
+  std::set<std::size_t> longTexts;
+  for (std::size_t i = 0; i < row.columns.size(); ++i) {
+    const auto held = findNamed(columns, row.columns[i]);
+    if (!held) continue;
+    const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
+    if (i < row.keyColumns) {
+      under.key.push_back(Format("%s = %s", column, comparable(row.values[i], held->type)));
+      under.shownKey.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
+      continue;
+    }
+    if (left.contains(row.columns[i])) continue;
+    compared.push_back(i);
+    // A long text is compared here: a server may not compare it with a literal.
+    const TFieldType type = held->type.type;
+    if (type == TFieldType::Blob || type == TFieldType::Clob) {
+      longTexts.insert(i);
+      asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
+      continue;
+    }
+    const std::string same = beginsWithWord(row.values[i], "NULL")
+                                 ? column + " is null"
+                                 : Format("%s = %s", column, comparable(row.values[i], held->type));
+    asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
+  }
+  if (compared.empty()) return std::nullopt;
+  const auto there = drops::asked(
+      connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
+  if (there.IsEmpty()) return std::nullopt;
+  const Registro& theirs = there.First();
+  for (const std::size_t i : compared) {
+    const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
+    if (longTexts.contains(i) ? sameText(value, row.values[i])
+                              : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0)
+      continue;
+    const std::string held =
+        value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
+    under.differ.push_back({row.columns[i], Cortado(held), Cortado(shownValue(row.values[i]))});
+    under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
+  }
+  return under;
+}
+
 /// Each such row of the database now. On a run that goes on with one cut off (`firstRun` false) the row may be the
 /// release's own, which it may change itself after: those under the keys in `own`, by table, are passed over; without
-/// them, the columns that the release's updates give values to are not compared, and a table whose updates are not told
-/// is passed over.
+/// them, the columns that the release changed in the row after it inserted it are not compared, and a table whose
+/// updates are not told is passed over.
 std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
     TnSQLConnection& connection, bool firstRun,
     const std::optional<std::set<std::pair<Name, std::string>>>& own = std::nullopt) {
@@ -285,8 +336,11 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
     if (const auto how = changed.find(row.table);
         how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
       continue;
-    const std::set<Name> updated = firstRun || own ? std::set<Name>{} : drops::updatedByRunning(row.table);
-    if (updated.contains("*")) continue;
+    // Without them, only what the release's own later statements changed in its row, as the model found the row at
+    // the release's end, is not compared: a customer's values in a column that the release updates in other rows
+    // are told.
+    const bool unnoted = !firstRun && !own;
+    if (unnoted && drops::updatedByRunning(row.table).contains("*")) continue;
     const std::vector<Column>& columns = *catalogued->second;
     const auto has = [&](const Name& column) { return findNamed(columns, column).has_value(); };
     const Names keyColumns(row.columns.begin(), row.columns.begin() + static_cast<std::ptrdiff_t>(row.keyColumns));
@@ -309,51 +363,10 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
     if (std::ranges::any_of(row.foundNothing,
                             [&](const std::string& select) { return findsRowsNow(connection, select, findsRows); }))
       continue;
-    RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
-    std::vector<std::string> asked;
-    // The columns that the release writes beside the key, as the customer's table has them.
-    std::vector<std::size_t> compared;
-    std::set<std::size_t> longTexts;
-    for (std::size_t i = 0; i < row.columns.size(); ++i) {
-      const auto held = findNamed(columns, row.columns[i]);
-      if (!held) continue;
-      const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
-      if (i < row.keyColumns) {
-        under.key.push_back(Format("%s = %s", column, comparable(row.values[i], held->type)));
-        under.shownKey.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
-        continue;
-      }
-      if (updated.contains(row.columns[i])) continue;
-      compared.push_back(i);
-      // A long text is compared here: a server may not compare it with a literal.
-      const TFieldType type = held->type.type;
-      if (type == TFieldType::Blob || type == TFieldType::Clob) {
-        longTexts.insert(i);
-        asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
-        continue;
-      }
-      const std::string same = beginsWithWord(row.values[i], "NULL")
-                                   ? column + " is null"
-                                   : Format("%s = %s", column, comparable(row.values[i], held->type));
-      asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
-    }
-    if (compared.empty()) continue;
-    const auto there = drops::asked(
-        connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
-    if (there.IsEmpty()) continue;
-    const Registro& theirs = there.First();
-    for (const std::size_t i : compared) {
-      const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
-      if (longTexts.contains(i) ? sameText(value, row.values[i])
-                                : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0)
-        continue;
-      const std::string held =
-          value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
-      under.differ.push_back({row.columns[i], Cortado(held), Cortado(shownValue(row.values[i]))});
-      under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
-    }
     // A row that holds what the release writes is taken for the application's.
-    if (!under.differ.empty()) found.push_back(std::move(under));
+    if (auto under = underTheKey(connection, row, columns, unnoted ? row.changedByTheRelease : std::set<Name>{});
+        under && !under->differ.empty())
+      found.push_back(std::move(*under));
   }
   return found;
 }
@@ -392,6 +405,16 @@ std::vector<std::string> codesTakenSinceACutOffRun(
                 "(%s), que fica como está: é do cliente, incluída depois da execução interrompida, ou a do aplicativo "
                 "alterada desde então. Se for do cliente, copie-a para outro código e dê a esta os valores do "
                 "aplicativo (update %s set %s where %s).");
+}
+
+Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowInserted& row) {
+  Names changed;
+  const Catalog catalog(connection);
+  if (!catalog.exists(ObjectKind::Table, row.table)) return changed;
+  if (const auto under = underTheKey(connection, row, catalog.columns(row.table), {})) {
+    for (const auto& difference : under->differ) changed.push_back(difference.column);
+  }
+  return changed;
 }
 
 std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values) {

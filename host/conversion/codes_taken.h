@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "conversion/drops.h"
 #include "host/connection.h"
 #include "servers/schema.h"
 
@@ -48,6 +49,10 @@ void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::ve
 /// that the release's updates leave alone is told. The run does not stop.
 std::vector<std::string> codesTakenSinceACutOffRun(
     TnSQLConnection& connection, const std::optional<std::set<std::pair<Name, std::string>>>& inserted);
+
+/// The columns beside the key of a row that the running release inserted whose values in the row under its key now
+/// are not those that the release wrote; none where no row is there.
+Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowInserted& row);
 
 /// The values of the `key` columns of a row, as the customer reads them, joined by commas: "9070", "1, 85".
 std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <regex>
 
 #include "conversion/codes_taken.h"
 #include "data/catalog.h"
@@ -37,6 +38,7 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
 std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
+std::map<std::string, std::set<Name>> knownInsertedInto;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -244,35 +246,25 @@ void load(const std::filesystem::path& file) {
     } else if (kind == 'S') {
       knownWritten[fields[0]][fields[1]];
       continue;
+    } else if (kind == '^') {
+      knownInsertedInto[fields[0]].insert(fields[1]);
+      continue;
     } else if (kind == '+') {
-      // The count of the key's columns, the columns, the tables found empty before and the values.
-      std::vector<std::string> parts;
-      std::size_t from = 0;
-      for (int part = 0; part < 3 && from != std::string::npos; ++part) {
-        const auto space = fields[3].find(' ', from);
-        parts.push_back(fields[3].substr(from, space == std::string::npos ? space : space - from));
-        from = space == std::string::npos ? space : space + 1;
-      }
-      if (from == std::string::npos || parts[0].empty() ||
-          parts[0].find_first_not_of("0123456789") != std::string::npos)
-        throw Exception(Format("%s is damaged: %s", file.string(), text));
-      parts.push_back(fields[3].substr(from));
-      RowInserted row{fields[1], std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]), {}, {}};
-      for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
-        if (guard == askedByTheRelease) {
-          row.askedByTheRelease = true;
-        } else if (!guard.starts_with('?')) {
-          row.emptyBefore.push_back(guard);
-        } else if (auto select = selectOfGuard(guard)) {
-          row.foundNothing.push_back(std::move(*select));
-        } else {
-          throw Exception(Format("%s is damaged: %s", file.string(), text));
-        }
-      }
-      if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
-          std::ranges::find(row.values, std::string()) != row.values.end())
-        throw Exception(Format("%s is damaged: %s", file.string(), text));
-      knownInserted[fields[0]].push_back(std::move(row));
+      std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
+      if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownInserted[fields[0]].push_back(std::move(*row));
+      continue;
+    } else if (kind == '>') {
+      // The columns, then the key's values of a row of the release's lines '+' before.
+      const auto space = fields[3].find(' ');
+      auto& rows = knownInserted[fields[0]];
+      const auto row =
+          space == std::string::npos ? rows.end() : std::ranges::find_if(rows, [&](const RowInserted& one) {
+            const Names key(one.columns.begin(), one.columns.begin() + static_cast<std::ptrdiff_t>(one.keyColumns));
+            return one.table == fields[1] && keyText(key, one.columns, one.values) == fields[3].substr(space + 1);
+          });
+      if (row == rows.end()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      for (const Name& column : Split(fields[3].substr(0, space), ',')) row->changedByTheRelease.insert(column);
       continue;
     } else if (kind == 'd') {
       if (fields[3] != "*" && fields[3] != "w" && fields[3] != "a" && fields[3] != "u" && fields[3] != "t")
@@ -332,7 +324,38 @@ void unload() {
   knownUniques.clear();
   knownWrittenUniques.clear();
   knownKeyless.clear();
+  knownInsertedInto.clear();
   knownInserted.clear();
+}
+
+std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
+  // The count of the key's columns, the columns, the tables found empty before and the values.
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  for (int part = 0; part < 3 && from != std::string::npos; ++part) {
+    const auto space = line.find(' ', from);
+    parts.push_back(line.substr(from, space == std::string::npos ? space : space - from));
+    from = space == std::string::npos ? space : space + 1;
+  }
+  if (from == std::string::npos || parts[0].empty() || parts[0].find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  parts.push_back(line.substr(from));
+  RowInserted row{table, std::stoul(parts[0]), Split(parts[1], ','), literalsOf(parts[3]), {}, {}};
+  for (const std::string& guard : parts[2] == "-" ? Names{} : Split(parts[2], ',')) {
+    if (guard == askedByTheRelease) {
+      row.askedByTheRelease = true;
+    } else if (!guard.starts_with('?')) {
+      row.emptyBefore.push_back(guard);
+    } else if (auto select = selectOfGuard(guard)) {
+      row.foundNothing.push_back(std::move(*select));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (row.keyColumns == 0 || row.keyColumns > row.columns.size() || row.values.size() != row.columns.size() ||
+      std::ranges::find(row.values, std::string()) != row.values.end())
+    return std::nullopt;
+  return row;
 }
 
 std::vector<RowInserted> rowsInsertedByRunning() {
@@ -370,6 +393,11 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
+}
+
+std::set<Name> insertedIntoByRunning() {
+  const auto found = knownInsertedInto.find(runningRelease);
+  return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
@@ -858,6 +886,16 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   lossRecorder(row->table, '+', line);
 }
 
+/// The table that an insert of its own writes into, in upper case: none for another statement, for one within a block
+/// of code, and for a name in quotes.
+std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
+  if (scan.firstWord() != "INSERT") return std::nullopt;
+  static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
+  return UpperCase(found[1].str());
+}
+
 }  // namespace
 
 bool comparesWith(std::string_view sql, const Name& column, std::string_view value) {
@@ -900,6 +938,7 @@ void recordStatement(std::string_view sql) {
   // before it.
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
+  if (const auto into = insertTarget(scan, sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;

@@ -111,8 +111,13 @@ struct RowInserted {
   std::vector<std::string> foundNothing;
   /// The release looks at the row under this key itself before its first change, and stops there in its own words.
   bool askedByTheRelease = false;
+  /// The columns beside the key that the release's own later statements gave other values, as the model found the
+  /// row when the release ended: only those may differ in the row that a run cut off left.
+  std::set<Name> changedByTheRelease;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
+/// A row as its line '+' of the model writes it; none where the line is damaged.
+std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
@@ -160,6 +165,9 @@ std::map<Name, Expected> writtenByRunning();
 /// conditions `deleteConditionsOfRunning` gives, 'a' where it deletes after asking, 'u' where it updates; and 't' where
 /// such a delete tolerates a key's refusal.
 std::map<Name, std::string> rowsChangedByRunning();
+/// The tables whose rows the running release inserts by statements of its own, each an insert of one table: a trigger
+/// of the customer's there meets the rows that it writes.
+std::set<Name> insertedIntoByRunning();
 /// The conditions of the running release's deletes from the table, where it marks them 'w': each reads only what was
 /// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
 /// so that asked of the table now it picks the rows that the release will delete.
@@ -296,7 +304,7 @@ class RefusalsTolerated {
 /// updates ("u") or deletes from ("d"). A line + is a row that it inserts under a key of its own choosing: the number
 /// of the key's columns, the columns joined by commas (the key's first), the tables that it found empty before ("-" for
 /// none) and the values as the statement wrote them, joined by
-/// ", ", each part after a space.
+/// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

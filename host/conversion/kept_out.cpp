@@ -44,9 +44,10 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   Keeping& state = keeping();
   state = {std::move(release), {}, 0, false};
   for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
-  // Where the server cannot retype a column in place, its values pass through a column of their own.
+  // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
+  // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
   for (const auto& [table, parts] : drops::partsDroppedByRunning()) {
-    if (!parts.retyped.empty()) state.tables.insert(table);
+    if (!parts.retyped.empty() || !parts.columns.empty()) state.tables.insert(table);
   }
   // A release that moves rows elsewhere copies them first and deletes them after.
   for (const auto& [table, changes] : drops::rowsChangedByRunning()) {

@@ -4,7 +4,8 @@
 // another session wrote in between would go with the dropped table, as one would that it wrote between the copy and
 // the delete of rows that a release moves. While such a release runs, the server refuses the writes of every other
 // session to the tables that it makes anew, copies through or deletes from: the one who writes gets an error, and
-// nothing goes without a word.
+// nothing goes without a word. So too for a table whose column the release drops, whose values it may have carried
+// elsewhere first.
 
 #include <string>
 
@@ -14,7 +15,7 @@
 namespace host::keptout {
 
 /// For as long as it lives, keeps other sessions from writing to each table that the running release drops, makes
-/// anew, retypes or deletes rows from, as the model of the chain tells them.
+/// anew, retypes, takes a column from or deletes rows from, as the model of the chain tells them.
 class WhileTheReleaseRuns {
  public:
   WhileTheReleaseRuns(TnSQLConnection& connection, std::string release);

@@ -518,9 +518,7 @@ Refused& lastRefused() {
 
 }  // namespace
 
-void noteRefused(const EDatabaseError& error, bool inTransaction) {
-  if (error.Kind() == neKeyViolation) lastRefused() = {error.Sql(), inTransaction};
-}
+void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
 
 std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseError& error) const {
   if (error.Kind() != neKeyViolation) return std::nullopt;
@@ -568,6 +566,62 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
       "the %s %s of %s (%s) is the customer's, not this release's, and refuses rows that this release writes there: "
       "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
       what, shown, table, Join(*fields, ", "), values.empty() ? "" : " " + values, kept, drop);
+}
+
+std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseError& error) const {
+  const StatementScan scan(error.Sql());
+  const Name table = scan.changedTable();
+  if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  const auto refuser = dialect_.refuserOf(connection_, error.what());
+  if (!refuser) return std::nullopt;
+  std::string what;
+  std::string mend;
+  if (refuser->kind == 'H') {
+    // The application makes no checks: any is the customer's.
+    const std::string owner = dialect_.reachable(connection_, refuser->table);
+    const std::string written = dialect_.reachableObject(connection_, refuser->table, refuser->name);
+    what = Format("the check %s of %s", shownName(written), shownName(owner));
+    mend = Format("alter table %s drop constraint %s", owner, written);
+  } else if (refuser->kind == 'D') {
+    what = Format("the check %s of the domain %s", refuser->name, refuser->table);
+    mend = Format("alter domain %s drop constraint %s", refuser->table, refuser->name);
+  } else if (refuser->kind == 'C') {
+    // A column's own type refuses nothing that its NOT NULL does not say: only a domain's check is the customer's.
+    const auto domain = dialect_.domainOf(connection_, refuser->table, refuser->name);
+    if (!domain) return std::nullopt;
+    what = Format("the check of the domain %s, the type of %s.%s", *domain, refuser->table, refuser->name);
+    mend = Format("alter domain %s drop constraint", *domain);
+  } else {
+    if (drops::theApplicationsOn(refuser->table).triggers.contains(UpperCase(refuser->name))) return std::nullopt;
+    const std::string owner = dialect_.reachable(connection_, refuser->table);
+    const std::string written = dialect_.reachableObject(connection_, refuser->table, refuser->name);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, owner, written);
+    what = Format("the trigger %s of %s%s", shownName(written), shownName(owner), drop.note);
+    mend = Join(drop.drop, "; ");
+  }
+  // The rows that the statement picks, by their key, where its condition can be asked again.
+  std::string rows;
+  const std::optional<std::string> condition =
+      scan.firstWord() == "DELETE" ? scan.deleteCondition(table) : scan.updateCondition(table);
+  if (condition) {
+    try {
+      if (const std::string picked = firstRows(table, *condition); !picked.empty()) rows = ": " + picked;
+    } catch (const std::exception&) {
+      // Over what the release has changed since: the statement, shown below, says which rows.
+    }
+  }
+  const Refused& refused = lastRefused();
+  std::string kept = "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
+  if (refused.sql == error.Sql()) {
+    kept =
+        refused.inTransaction
+            ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
+            : "This statement wrote nothing; what the release did before it stays.";
+  }
+  return Format(
+      "%s is the customer's, not this release's, and refused a row that this release writes to %s%s.\n%s Drop it "
+      "(%s), or change it to take the release's values, and upgrade again: the release then finishes",
+      what, table, rows, kept, mend);
 }
 
 }  // namespace host

@@ -626,10 +626,21 @@ void SchemaEditor::customersObjectsMeetingRowChanges(std::vector<std::string>& t
   const auto written = drops::writtenByRunning();
   // Each of the customer's keys is named once.
   std::set<std::pair<Name, Name>> told;
-  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+  const auto changed = drops::rowsChangedByRunning();
+  const std::set<Name> inserted = drops::insertedIntoByRunning();
+  std::set<Name> reached = inserted;
+  for (const auto& [table, how] : changed) reached.insert(table);
+  for (const Name& table : reached) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
-    RowChanges changes{
-        table, how, std::nullopt, anyOf(drops::updateConditionsOfRunning(table)), drops::updatedByRunning(table), {}};
+    const auto found = changed.find(table);
+    const std::string how = found == changed.end() ? std::string() : found->second;
+    RowChanges changes{table,
+                       how,
+                       std::nullopt,
+                       anyOf(drops::updateConditionsOfRunning(table)),
+                       drops::updatedByRunning(table),
+                       {},
+                       inserted.contains(table)};
     // Where each delete that does not ask first what refers to the rows has a condition that can be asked, only the
     // rows that they pick count.
     if (how.find('*') == std::string::npos && how.find('w') != std::string::npos)
@@ -842,17 +853,37 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   const bool updatesNoRow = changes.pickedByUpdates && count(reached, *changes.pickedByUpdates) == "0";
   const bool meetsDeletes = deletes && !meetsNoRow;
   const bool meetsUpdates = updates && !updatesNoRow;
+  // One that runs after the rows are written, or once for the statement, and whose code writes to the table itself,
+  // may write them back as they were, or otherwise, after the release has written them: the release would tell of
+  // values that the rows do not hold. One whose code does not reach the table leaves them as the release wrote them.
+  const bool meetsInserts = changes.inserts;
+  const auto writesToItsTable = [&](const Name& trigger) {
+    const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger);
+    if (!code) return true;
+    bool names = false;
+    StatementScan(*code).forEachNameUsed([&](const std::string& word) { names = names || word == UpperCase(table); });
+    return names;
+  };
   for (const Trigger& trigger : catalog_.triggers(table)) {
-    if (!(meetsDeletes || meetsUpdates) || theApplications(&drops::Expected::triggers, trigger.name)) continue;
+    if (!(meetsDeletes || meetsUpdates || meetsInserts) || theApplications(&drops::Expected::triggers, trigger.name))
+      continue;
     const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
-    if (!onDelete && !(meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name))) continue;
+    const bool beforeUpdate =
+        !onDelete && meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
+    const bool runsAfter = !onDelete && !beforeUpdate &&
+                           ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+                            (meetsInserts && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
+    if (!onDelete && !beforeUpdate && !(runsAfter && writesToItsTable(trigger.name))) continue;
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.
     if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-    theirs.push_back(Format(onDelete ? "the trigger %s, which would run at each of them%s"
-                                     : "the trigger %s, which runs before each row that the release updates is "
-                                       "written and may write it otherwise%s",
+    theirs.push_back(Format(onDelete       ? "the trigger %s, which would run at each of them%s"
+                            : beforeUpdate ? "the trigger %s, which runs before each row that the release updates is "
+                                             "written and may write it otherwise%s"
+                                           : "the trigger %s, which runs as the release writes them and whose code "
+                                             "writes to the table: it may write them back or otherwise after the "
+                                             "release%s",
                             shownName(name), drop.note));
     append(mend, drop.drop);
   }
@@ -868,7 +899,10 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   }
   if (theirs.empty()) return std::nullopt;
   return Format("this release %s rows of the table %s, and what the customer made over it would meet them: %s",
-                deletesUnasked ? "deletes" : "changes", shownName(reached), Join(theirs, ", "));
+                deletesUnasked       ? "deletes"
+                : deletes || updates ? "changes"
+                                     : "inserts",
+                shownName(reached), Join(theirs, ", "));
 }
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() const {

@@ -69,6 +69,10 @@ class SchemaEditor {
   /// rows it writes, one that the release's model does not hold there by name or by fields, the stop that names it,
   /// the values that repeat and what to do; none otherwise. Asked once the failed transaction has ended.
   std::optional<std::string> customersUniqueRefusal(const EDatabaseError& error) const;
+  /// The same where a check of the customer's, a domain's check or a trigger of the customer's that raised refused a
+  /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
+  /// statement that drops or alters it.
+  std::optional<std::string> customersRefusalOfARow(const EDatabaseError& error) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.
@@ -185,6 +189,7 @@ class SchemaEditor {
     std::optional<std::string> pickedByUpdates;
     std::set<Name> updated;
     drops::Expected theApplications;
+    bool inserts = false;  ///< The release inserts rows into the table too.
   };
   /// The customer's keys and triggers that the changes would meet, told in one sentence with their drops in `mend`;
   /// none where they meet nothing of the customer's. A key in `told` is not told again.

@@ -392,6 +392,8 @@ void TnSQLConnection::Send(const std::string& sql, bool recoverable) {
   readOnly.commit();
 }
 
+std::optional<std::string> TnSQLConnection::ChangesRefused() { return OpenDriver().changesRefused(); }
+
 host::Driver& TnSQLConnection::OpenDriver() {
   if (!driver_) throw EDatabaseError("the connection is closed");
   if (lastUsed != this) {

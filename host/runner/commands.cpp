@@ -9,12 +9,14 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <thread>
 
 #include "business/published_files.h"
 #include "conversion/codes_taken.h"
+#include "conversion/dotted_branches.h"
 #include "conversion/drops.h"
 #include "conversion/journal.h"
 #include "conversion/kept_out.h"
@@ -23,6 +25,7 @@
 #include "data/current_connection.h"
 #include "data/statement.h"
 #include "host/connection.h"
+#include "host/named_rows.h"
 #include "host/notices.h"
 #include "host/query.h"
 #include "host/text.h"
@@ -164,15 +167,18 @@ std::string statementOf(const std::exception& error) {
   return {};
 }
 
-/// Where the error is a duplicate that a unique index or key of the customer's refused, what the stop says of it.
+/// Where the error is a duplicate that a unique index or key of the customer's refused, or a row that a check, a
+/// domain or a trigger of the customer's refused, what the stop says of it.
 /// One that failed unseen and was met as the transaction was undone ran in it.
-std::optional<std::string> customersUniqueRefusal(const std::exception& error, bool metAtRollBack) {
+std::optional<std::string> customersRefusal(const std::exception& error, bool metAtRollBack) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) {
     if (metAtRollBack) noteRefused(*refusal, true);
     // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
     if (nDMConexao.Conexao().InTransaction()) return std::nullopt;
     try {
-      return SchemaEditor(nDMConexao.Conexao()).customersUniqueRefusal(*refusal);
+      const SchemaEditor editor(nDMConexao.Conexao());
+      if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
+      return editor.customersRefusalOfARow(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -180,9 +186,82 @@ std::optional<std::string> customersUniqueRefusal(const std::exception& error, b
   try {
     std::rethrow_if_nested(error);
   } catch (const std::exception& cause) {
-    return customersUniqueRefusal(cause, metAtRollBack);
+    return customersRefusal(cause, metAtRollBack);
   }
   return std::nullopt;
+}
+
+/// The statements of a release that the server refused whole while the release tolerated it: one that writes many rows
+/// then writes none of them, and the release goes on as if it had. Each is told once the release has ended, with the
+/// rows that it picks, which stayed as they were.
+class RefusedWhole {
+ public:
+  /// Keeps the statement where it may write more than one row: an update, a delete, a merge, an insert of what a select
+  /// reads or of several rows.
+  void met(const EDatabaseError& error) {
+    const std::string& sql = error.Sql();
+    const StatementScan scan(sql);
+    if (scan.changesSchema() || scan.definesCodeOnly() || !scan.changesRowsOnly()) return;
+    if (scan.firstWord() == "INSERT" && !scan.reads() && !severalRowsOfValues(sql)) return;
+    met_.push_back({sql, error.what()});
+  }
+
+  void forget() { met_.clear(); }
+
+  /// One notice each, where the rows that it picks can be asked and are more than one, or cannot be asked at all.
+  void tell(bool logged) {
+    const std::vector<Refused> met = std::exchange(met_, {});
+    std::set<std::string> told;
+    for (const auto& [sql, why] : met) {
+      if (!told.insert(sql).second) continue;
+      const StatementScan scan(sql);
+      std::string table;
+      std::optional<std::string> condition;
+      scan.forEachRowTarget([&](std::string_view verb, const std::string& target) {
+        if (!table.empty()) return;
+        table = target;
+        condition = verb == "DELETE" ? scan.deleteCondition(target) : scan.updateCondition(target);
+        if (verb != "DELETE" && verb != "UPDATE") condition.reset();
+      });
+      std::string rows;
+      if (!table.empty() && condition) {
+        try {
+          const RegistrosNomeados named = NomearRegistros(table, *condition);
+          if (named.linhas.Quantidade() <= 1) continue;
+          rows = Format("; as %d linha(s) que ela escolhe ficaram como estavam%s", named.linhas.Quantidade(),
+                        named.Texto());
+        } catch (const std::exception&) {
+          // A condition over what the release has since dropped: the statement is told without its rows.
+        }
+      }
+      // The server's first lines name the key and the value that it refused.
+      std::vector<std::string> lines = Split(why, '\n');
+      lines.resize(std::min<std::size_t>(lines.size(), 2));
+      Avisar(
+          Format("%so servidor recusou uma instrução da versão que grava várias linhas (%s), e a versão seguiu sem "
+                 "ela: não gravou nenhuma das linhas%s. Confira-as; a instrução: %s",
+                 table.empty() ? std::string() : table + ": ", Trim(Join(lines, " ")), rows,
+                 StringReplace(beginningOf(sql, logged), "\n", " ")));
+    }
+  }
+
+ private:
+  /// An insert of several rows written out: `values (...), (...)`.
+  static bool severalRowsOfValues(const std::string& sql) {
+    static const std::regex several(R"re(\bvalues\s*\(.*\)\s*,\s*\()re", std::regex::icase);
+    return std::regex_search(sql, several);
+  }
+
+  struct Refused {
+    std::string sql;
+    std::string why;
+  };
+  std::vector<Refused> met_;
+};
+
+RefusedWhole& refusedWhole() {
+  static RefusedWhole refused;
+  return refused;
 }
 
 /// Whether `thrown` is the failure `met` of a statement held back, raised again with more words.
@@ -202,7 +281,8 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
 /// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
 /// change, so that a run cut off or stopped before that change leaves no mark, and the run after asks all that a first
-/// run asks; one cut off after it goes on with the release.
+/// run asks; one cut off after it goes on with the release. A statement that picks the rows of a branch of the dotted
+/// structure by the head of its code is told where it reaches codes beside the branch, as it is sent.
 class ReleaseWatch {
  public:
   ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
@@ -213,6 +293,7 @@ class ReleaseWatch {
         marked_(!firstRun),
         announced_(connection.OnStatement) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
+      checkDottedBranches(connection_, sql);
       std::function<void()> work;
       if (!marked_ && changes(sql)) {
         marked_ = true;
@@ -281,6 +362,8 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       [&] { inTheStepAfter = !lastMessage.empty(); });
   display.startRelease(release);
   log.comment("release " + release);
+  // What a release that failed before had met is its own.
+  refusedWhole().forget();
   const RunningRelease running(release);
   try {
     const bool firstRun = running.firstRun();
@@ -302,6 +385,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     plugin.convert(dm);
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
   } catch (const std::exception& thrown) {
@@ -315,7 +399,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       throw;
     } catch (const std::exception& error) {
       const std::string statement = statementOf(error);
-      const std::optional<std::string> customers = customersUniqueRefusal(error, metAny);
+      const std::optional<std::string> customers = customersRefusal(error, metAny);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
       std::string last;
@@ -384,6 +468,9 @@ void status(const Address& address, const std::vector<Plugin>& chain) {
               << " first mends what a killed run left: " << Join(left, "; ") << ".\n";
   if (const auto others = otherSessions(); !others.empty())
     std::cout << "Other sessions:\n  " << Join(others, "\n  ") << '\n';
+  // What was read is told all the same; an upgrade would stop before its first change.
+  if (const auto refused = nDMConexao.Conexao().ChangesRefused())
+    std::cout << "Read only: " << StringReplace(*refused, "\n", "\n  ") << '\n';
   // Without a release there is nothing to upgrade: it fails, saying why and what to run.
   if (!recorded) currentRelease();
 }
@@ -432,6 +519,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   connection.OnStatement = [&](std::string_view sql) { log.statement(sql); };
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));
+    refusedWhole().met(error);
   };
 
   awaitStoppedRunners();

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 
+#include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "data/catalog.h"
 #include "data/current_connection.h"
@@ -771,7 +772,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       const std::string column = name.substr(0, name.find(' ') + 1);
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
-    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
@@ -850,6 +851,19 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     }
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);
+    }
+    // What the release changed after in a row that it inserted under its code, by the row's key.
+    for (const auto& [at, names] : typed) {
+      if (at.first != '+') continue;
+      for (const std::string& name : names) {
+        const auto row = drops::insertedRowOf(at.second, name);
+        if (!row) continue;
+        const Names changedSince = columnsChangedSinceInserted(nDMConexao.Conexao(), *row);
+        if (changedSince.empty()) continue;
+        const Names key(row->columns.begin(), row->columns.begin() + static_cast<std::ptrdiff_t>(row->keyColumns));
+        out << drops::line(release, at.second, '>',
+                           Join(changedSince, ",") + " " + keyText(key, row->columns, row->values));
+      }
     }
     // The tables whose rows the release reads or writes, with the triggers that the application has there and its keys
     // that refer to them: a statement's words may be others than tables, which are left out.

@@ -365,3 +365,24 @@ void forgetNotices(const std::string& unfinished) {
 }  // namespace host
 
 bool PrimeiraExecucaoDaVersao() { return host::runningFirstTime; }
+
+void AnotarLinhaIncluida(std::string_view tabela, std::string_view chave) {
+  const std::string& release = host::drops::running();
+  if (release.empty() || !host::exists(host::keptTable)) return;
+  // A step's own row takes a place below those of the rows that the model of the chain knows, one a row.
+  int place = -1;
+  for (const Registro& row : ExecutarSQL(Format(
+           "select SEQ, TEXTO from %s where TIPO = %s and VERSAO = %s and TABELA = %s", host::keptTable,
+           ValorParaSQL(std::string(host::insertedKind)), ValorParaSQL(release), ValorParaSQL(std::string(tabela))))) {
+    if (row["TEXTO"].AsString() == chave) return;
+    place = std::min(place, static_cast<int>(row["SEQ"].AsInteger()) - 1);
+  }
+  host::writeInsertedAt(release, std::string(tabela), place, std::string(chave));
+}
+
+bool LinhaIncluidaPelaVersao(std::string_view tabela, std::string_view chave) {
+  const std::string& release = host::drops::running();
+  if (release.empty()) return false;
+  const auto noted = host::recordedInserted(release);
+  return noted && noted->contains({host::Name(tabela), std::string(chave)});
+}

@@ -330,6 +330,28 @@ class Dialect {
                                        const Name& /*trigger*/) const {
     return true;
   }
+  /// Whether the table's trigger runs at `event` ('i' insert, 'u' update, 'd' delete) at all: before or after the rows,
+  /// for each row or once for the statement. It does where the catalogue cannot tell.
+  virtual bool triggerRunsAt(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*trigger*/,
+                             char /*event*/) const {
+    return true;
+  }
+  /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
+  /// ('D', the domain as `table`, the check as `name`), a column whose domain refused its value ('C', table and
+  /// column), or a trigger that raised ('T', its table and name). None where the text names none of them.
+  struct Refuser {
+    char kind;
+    Name table;
+    Name name;
+  };
+  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/) const {
+    return std::nullopt;
+  }
+  /// The code of the table's trigger as the catalogue holds it; none where it cannot be read.
+  virtual std::optional<std::string> triggerCode(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                 const Name& /*trigger*/) const {
+    return std::nullopt;
+  }
   /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
   /// statement writes it and with the statement that drops it; none on a server without them.
   virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {

@@ -67,6 +67,10 @@ class Driver {
   virtual void rollback() = 0;
 
   virtual bool alive() = 0;
+
+  /// Where the session may read and not change anything, which a change would meet midway, why and what undoes it:
+  /// every change is then refused before it is sent, with that.
+  virtual std::optional<std::string> changesRefused() const { return std::nullopt; }
 };
 
 /// A catalogue query with the texts that name what it asks about as parameters, each written by `parameter` with its

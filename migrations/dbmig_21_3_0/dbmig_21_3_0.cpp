@@ -213,6 +213,21 @@ void AvisarPreAdmissoesSemVinculo() {
     preAdmissoes += contrato["VEZES"].AsInteger();
     contratos.Incluir(Format("%s (%s vezes)", contrato["CODIGOFUNCCONTR"], contrato["VEZES"]));
   }
+  // The customer may have made the link already, under a number that is another pre-admission's contract: that one
+  // is left unlinked, since the key takes the number once.
+  const Nomeados tomados = NomearLinhas(
+      "SELECT P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE, P.CODIGOFUNCCONTR, O.CODIGOEMPRESA AS EMPRESAVINCULADA, "
+      "O.CODIGOFUNCCONTRPRE AS PREADMISSAOVINCULADA FROM FUNCCONTRATOPRE P JOIN FUNCCONTRATOPRE O ON "
+      "O.CODIGOFUNCCONTRIX = P.CODIGOFUNCCONTR WHERE P.CODIGOFUNCCONTR > 0 AND P.CODIGOFUNCCONTRIX IS NULL "
+      "ORDER BY P.CODIGOEMPRESA, P.CODIGOFUNCCONTRPRE");
+  if (!tomados.Vazio()) {
+    Avisar(
+        Format("FUNCCONTRATOPRE: %d pré-admissão(ões) ficaram sem vínculo com o contrato (CODIGOFUNCCONTRIX), "
+               "porque outra pré-admissão já tem o número do contrato como vínculo (CODIGOEMPRESA, "
+               "CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, e a empresa e a pré-admissão que o têm: %s). Vincule-as no "
+               "cadastro de pré-admissão.",
+               tomados.Quantidade(), tomados.Texto()));
+  }
   if (preAdmissoes == 0) return;
   // Each by its own key too: the number may repeat across companies, where it alone does not find them.
   const Nomeados semVinculo = NomearLinhas(
@@ -239,12 +254,14 @@ void VincularPreAdmissaoAoContrato(TnDMConvBase& dm) {
   dm.CriarCONSTRAINTSUnico("IXFUNCCONTRATOPREFUNC", "FUNCCONTRATOPRE", "CODIGOFUNCCONTRIX");
   dm.IncProgresso("Atualizando Campo CODIGOFUNCCONTRIX na Tabela FUNCCONTRATOPRE...");
   if (comIndice) dm.CriarIndice("IXFUNCCONTRATOPRETEMP", "FUNCCONTRATOPRE", Asc, "CODIGOFUNCCONTR");
-  // A contract number that occurs twice would break the unique key, and so void the fill for every row.
+  // A contract number that occurs twice would break the unique key, and so void the fill for every row; so would one
+  // that another pre-admission already holds as its link, in a column that the customer had made.
   ExecutarEmTransacao(
       dm,
       "UPDATE FUNCCONTRATOPRE SET CODIGOFUNCCONTRIX = CODIGOFUNCCONTR WHERE CODIGOFUNCCONTR > 0 "
       "AND CODIGOFUNCCONTR IN "
-      "(SELECT P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P GROUP BY P.CODIGOFUNCCONTR HAVING COUNT(*) = 1)",
+      "(SELECT P.CODIGOFUNCCONTR FROM FUNCCONTRATOPRE P GROUP BY P.CODIGOFUNCCONTR HAVING COUNT(*) = 1) "
+      "AND NOT EXISTS (SELECT 1 FROM FUNCCONTRATOPRE O WHERE O.CODIGOFUNCCONTRIX = FUNCCONTRATOPRE.CODIGOFUNCCONTR)",
       {neKeyViolation, neForeignKey, neObjectExists});
   if (comIndice) dm.DeletarIndice("IXFUNCCONTRATOPRETEMP", "FUNCCONTRATOPRE");
   AvisarPreAdmissoesSemVinculo();

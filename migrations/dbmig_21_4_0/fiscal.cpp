@@ -1,3 +1,5 @@
+#include "host/named_rows.h"
+#include "host/notices.h"
 #include "passos.h"
 
 void CriarCampoOrigemDado(TnDMConvBase& dm) {
@@ -123,7 +125,20 @@ void RemoverCascataContaParteB(TnDMConvBase& dm) {
 }
 
 void AlterarTipoCodigoCNES(TnDMConvBase& dm) {
+  // A CNES code has seven digits: as a number it kept none of its zeros on the left, and its text has none either.
+  constexpr int digitos = 7;
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando tipo de dados da tabela CFGEMPRESAFIS, coluna CODIGOCNES...");
+  const Nomeados curtos =
+      NomearLinhas(Format("select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS where CODIGOCNES is not null and "
+                          "char_length(trim(cast(CODIGOCNES as varchar(20)))) < %d order by CODIGOEMPRESA",
+                          digitos));
+  if (!curtos.Vazio()) {
+    Avisar(Format(
+        "CFGEMPRESAFIS.CODIGOCNES: o código CNES passou de número a texto, e %d empresa(s) o têm com menos de %d "
+        "dígitos, sem os zeros à esquerda que o número não guardava (CODIGOEMPRESA, CODIGOCNES: %s). Confira "
+        "esses códigos e complete-os com os zeros à esquerda que tiverem.",
+        curtos.Quantidade(), digitos, curtos.Texto()));
+  }
   dm.MudarTipoCampo("CFGEMPRESAFIS", "CODIGOCNES", Varchar(11));
 }

@@ -199,10 +199,10 @@ void ExcluirEVENTOTIPOCALCTipo5(TnDMConvBase& dm) {
         retirados.Incluir(evento);
     }
     if (retirados.Vazio()) return;
-    Avisar(
-        Format("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) da estrutura %s que também são do "
-               "tipo de cálculo 7: %s.",
-               retirados.Quantidade(), estrutura, retirados.Texto()));
+    Avisar(Format(
+        "EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de %d evento(s) cujo código de estrutura começa por %s "
+        "que também são do tipo de cálculo 7: %s.",
+        retirados.Quantidade(), estrutura, retirados.Texto()));
   });
 }
 

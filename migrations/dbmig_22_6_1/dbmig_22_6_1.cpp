@@ -199,9 +199,22 @@ void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
   dm.Reconectar(10, false);
   dm.IncProgresso("Alterando o valor do campo BANCO.VALORTRANSFELETRONICA ...");
   // A limit of none is the application's default; a 0 that the customer set is overwritten as well, and told.
-  Nomeados bancos;
+  std::vector<std::string> zerados;
   for (const Registro& banco :
        ExecutarSQL("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 0 ORDER BY CODIGOBANCO")) {
+    zerados.push_back(banco["CODIGOBANCO"].AsString());
+  }
+  ExecutarEmTransacao(dm,
+                      "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "
+                      "WHERE VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0",
+                      {neKeyViolation});
+  if (zerados.empty()) return;
+  // Told of the banks that hold the new limit: a key of the customer's may have refused the whole update.
+  Nomeados bancos;
+  for (const Registro& banco :
+       ExecutarSQL(Format("SELECT CODIGOBANCO FROM BANCO WHERE VALORTRANSFELETRONICA = 5000 AND CODIGOBANCO IN (%s) "
+                          "ORDER BY CODIGOBANCO",
+                          Join(zerados, ", ")))) {
     bancos.Incluir(banco["CODIGOBANCO"].AsString());
   }
   if (!bancos.Vazio()) {
@@ -210,10 +223,6 @@ void AtualizarVALORTRANSFELETRONICA(TnDMConvBase& dm) {
                "em %d banco(s): %s.",
                bancos.Quantidade(), bancos.Texto()));
   }
-  ExecutarEmTransacao(dm,
-                      "UPDATE BANCO SET VALORTRANSFELETRONICA = 5000 "
-                      "WHERE VALORTRANSFELETRONICA IS NULL OR VALORTRANSFELETRONICA = 0",
-                      {neKeyViolation});
 }
 
 void ConverterAmazonas(TnDMConvBase& dm) {

@@ -92,16 +92,29 @@ void AnteciparInicioDosCodigos(TnDMConvBase& dm, const ListaDeCodigos& lista, st
 }
 
 void AvisarConfiguracoesExcluidas(std::string_view motivo, std::string_view condicao) {
-  Nomeados usuarios;
-  for (const Registro& usuario :
-       ExecutarSQL(Format("SELECT DISTINCT CODIGOUSUARIO FROM CFGUSUARIO WHERE %s ORDER BY CODIGOUSUARIO", condicao))) {
-    usuarios.Incluir(usuario["CODIGOUSUARIO"].AsString());
+  std::set<std::int64_t> usuarios;
+  std::set<std::string> objetos;
+  Nomeados linhas;
+  for (const Registro& linha : ExecutarSQL(Format(
+           "SELECT CODIGOUSUARIO, NOMEOBJETO FROM CFGUSUARIO WHERE %s ORDER BY NOMEOBJETO, CODIGOUSUARIO", condicao))) {
+    usuarios.insert(linha["CODIGOUSUARIO"].AsInteger());
+    objetos.insert(linha["NOMEOBJETO"].AsString());
+    if (linhas.Nomeia())
+      linhas.Incluir(
+          Format("usuário %s, %s", linha["CODIGOUSUARIO"].AsString(), Cortado(linha["NOMEOBJETO"].AsString())));
+    else
+      linhas.Contar();
   }
-  if (usuarios.Vazio()) return;
+  if (linhas.Vazio()) return;
+  Nomeados codigos;
+  for (const std::int64_t usuario : usuarios) codigos.Incluir(std::to_string(usuario));
+  Nomeados nomes;
+  for (const std::string& objeto : objetos) nomes.Incluir(Cortado(objeto));
   Avisar(
       Format("CFGUSUARIO: %s, e a configuração que %d usuário(s) tinham deles foi excluída; volta ao padrão "
-             "(CODIGOUSUARIO: %s).",
-             motivo, usuarios.Quantidade(), usuarios.Texto()));
+             "(CODIGOUSUARIO: %s). Foram excluídas %d linha(s), de %d objeto(s) (NOMEOBJETO: %s): %s.",
+             motivo, codigos.Quantidade(), codigos.Texto(), linhas.Quantidade(), nomes.Quantidade(), nomes.Texto(),
+             linhas.Texto("; ")));
 }
 
 void RemoverOrdemDoHistorico(TnDMConvBase& dm, std::string_view historico, std::string_view motivo) {

@@ -76,7 +76,8 @@ void AvisarExclusao(TnDMConvBase& dm, std::string_view tabela, std::string_view 
 /// their key) where they are few; nothing when none has one.
 void AvisarExclusaoCampo(TnDMConvBase& dm, std::string_view tabela, std::string_view campo);
 
-/// Tells the user which of them lose the settings that the release deletes from CFGUSUARIO under `condicao`, and why.
+/// Tells the user which of them lose the settings that the release deletes from CFGUSUARIO under `condicao`, of which
+/// objects, and why: the count of the rows, and each by user and object where few.
 /// Called in the transaction of the delete, before it, so that a run cut off after its commit does not lose it.
 void AvisarConfiguracoesExcluidas(std::string_view motivo, std::string_view condicao);
 

@@ -60,10 +60,16 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
   const auto doGrupo = [&](const Registro& imposto) { return imposto["CODIGOGRUPOIMPOSTO"].AsString() == grupo_; };
   const auto noGrupo = existentes_.FindKey({codigo});
   if (std::ranges::any_of(noGrupo, doGrupo)) {
-    // After a run that was cut off, one under the release's text is that run's; on a first run only one that holds
-    // all that the release writes is taken for the application's (it is the same), and one under its text with other
-    // values is the customer's. Any other is the customer's, and stands in for the application's.
-    const bool daExecucaoInterrompida = !PrimeiraExecucaoDaVersao();
+    // One under the release's text that holds all that the release writes is taken for the application's (it is the
+    // same), and so is one that a run of the release cut off before noted that it inserted, whatever was changed in it
+    // since. One under its text with other values is the customer's, on a rerun too: the release's text is the
+    // application's, which a customer's tax may bear. Any other is the customer's, and stands in for the
+    // application's.
+    const bool rerun = !PrimeiraExecucaoDaVersao();
+    const auto dumaExecucaoInterrompida = [&](const Registro& imposto) {
+      return rerun &&
+             LinhaIncluidaPelaVersao("IMPOSTO", Format("%d, %d", codigo, imposto["VARIACAOIMPOSTO"].AsInteger()));
+    };
     const auto comoOdaAtualizacao = [&](const Registro& imposto) {
       const auto valor = [&](const char* campo) { return Trim(imposto[campo].AsString()); };
       return valor("PERIODOAPURACAO") == "5" && valor("DEDUCAOCARNE") == "0" && valor("TIPOVENCIMENTO") == "2" &&
@@ -78,7 +84,7 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
       if (!doGrupo(imposto)) continue;
       const std::string texto = Trim(imposto["DESCRIMPOSTO"].AsString());
       if (!daAplicacao && texto == Trim(std::string(descricao)) &&
-          (daExecucaoInterrompida || comoOdaAtualizacao(imposto))) {
+          (comoOdaAtualizacao(imposto) || dumaExecucaoInterrompida(imposto))) {
         daAplicacao = true;
         continue;
       }
@@ -111,4 +117,5 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
   dm_.ExecutarSQL(
       MontarInsert("IMPOSTO", campos, {codigo, variacao, 5, grupo_, descricao, moedaOuProtocolo, "0", 2, 1, "0", 5, 2}),
       {neKeyViolation, neForeignKey});
+  AnotarLinhaIncluida("IMPOSTO", Format("%d, %d", codigo, variacao));
 }

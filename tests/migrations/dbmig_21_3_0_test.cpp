@@ -66,6 +66,27 @@ TEST_P(Release_21_3_0, ARepeatedContractNumberDoesNotVoidTheLinkOfTheOthers) {
                                       HasSubstr("77 (2 vezes)"), HasSubstr("(1, 901, 77), (1, 902, 77)"))));
 }
 
+// The customer had made the link column and linked pre-admission 902, whose contract number is 0, to contract 9. The
+// key takes 9 once: the pre-admission whose own contract is 9 is left unlinked and named with the one that holds it,
+// and the others are linked all the same, rather than none of them.
+TEST_P(Release_21_3_0, ALinkThatTheCustomerMadeLeavesOnlyThePreAdmissionOfTheSameNumberUnlinked) {
+  execute("alter table FUNCCONTRATOPRE add CODIGOFUNCCONTRIX integer");
+  for (const auto& [admission, contract] : {std::pair{902, 0}, {903, 7}, {904, 9}, {905, 11}}) {
+    insert("FUNCCONTRATOPRE",
+           "CODIGOEMPRESA, CODIGOFUNCCONTRPRE, CODIGOFUNCCONTR, NOMEFUNC, DATANASC, DATAADM, INTEGRADOFUNCCONTRATO",
+           {{1, admission, contract, "Rita", 1999y / 8 / 30, 2021y / 3 / 1, "0"}});
+  }
+  execute("update FUNCCONTRATOPRE set CODIGOFUNCCONTRIX = 9 where CODIGOFUNCCONTRPRE = 902");
+
+  upgrade();
+
+  EXPECT_EQ(
+      rows("select CODIGOFUNCCONTRIX from FUNCCONTRATOPRE where CODIGOFUNCCONTRPRE > 900 order by CODIGOFUNCCONTRPRE"),
+      (Rows{"9", "7", "NULL", "11"}));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("FUNCCONTRATOPRE: 1 pré-admissão(ões) ficaram sem vínculo"),
+                                      HasSubstr("(1, 904, 9, 1, 902)"))));
+}
+
 TEST_P(Release_21_3_0, KeepsTheCustomersOwnBank85) {
   insert("BANCO", "CODIGOBANCO, NOMEBANCO", {{85, "Minha cooperativa"}});
 

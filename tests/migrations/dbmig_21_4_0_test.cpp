@@ -60,6 +60,24 @@ TEST_P(Release_21_4_0, TheDroppedCorrectionsOfTheCompensationsAreTold) {
                                                     "de ")));
 }
 
+// The CNES code becomes text with the digits that the number held: a code that had zeros on the left comes out
+// shorter than its seven digits, and the companies that hold one are named with it. A code of seven digits, and a
+// company without one, are not.
+TEST_P(Release_21_4_0, ACnesCodeThatLostItsZerosOnTheLeftIsNamed) {
+  insert("EMPRESA", "CODIGOEMPRESA, NOMEEMPRESA", {{2, "Filial Dois"}, {3, "Filial Três"}});
+  execute("delete from CFGEMPRESAFIS");
+  insert("CFGEMPRESAFIS", "CODIGOEMPRESA, CODIGOCNES", {{1, 12345}, {2, 2345678}, {3, Null}});
+
+  upgrade();
+
+  EXPECT_EQ(rows("select CODIGOEMPRESA, CODIGOCNES from CFGEMPRESAFIS order by 1"),
+            (Rows{"1|12345", "2|2345678", "3|NULL"}));
+  EXPECT_THAT(notices, Contains("CFGEMPRESAFIS.CODIGOCNES: o código CNES passou de número a texto, e 1 empresa(s) o "
+                                "têm com menos de 7 dígitos, sem os zeros à esquerda que o número não guardava "
+                                "(CODIGOEMPRESA, CODIGOCNES: (1, 12345)). Confira esses códigos e complete-os com os "
+                                "zeros à esquerda que tiverem."));
+}
+
 TEST_P(Release_21_4_0, TheCaptchaAddressChangesOnlyWhenBothAddressesAreSet) {
   insert("QUEBRACAPTCHA", "CODIGOQUEBRACAPTCHA, ORIGEMQUEBRA, URLQUEBRACAPTCHA",
          {{91, 0, "old"}, {92, 1, "old"}, {93, 0, "own"}});

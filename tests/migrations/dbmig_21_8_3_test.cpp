@@ -102,7 +102,9 @@ TEST_P(Release_21_8_3, BaseAdjustmentsTakeTheLatestEfdOptionAndOnlyTheJobPanelsS
           "select RECEITAENQUADEXCLUSAOBC, INCIDENCIAAJUSTECST from EFDAJUSTEBASECALCCONTRIBAPUR where SEQ > 900 order by SEQ"),
       (Rows{"7|1;2;3", "NULL|1;2;3", "3|1;2;3"}));
   EXPECT_EQ(row("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 901"), "nPainelFolha");
-  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: o painel de jobs mudou"), HasSubstr("901"))));
+  EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: o painel de jobs mudou"), HasSubstr("901"),
+                                      HasSubstr("Foram excluídas 1 linha(s), de 1 objeto(s) (NOMEOBJETO: "
+                                                "nJOBSPAINELGrid): usuário 901, nJOBSPAINELGrid."))));
 }
 
 // Operation 31970 ends on 2021-06-30 with all its lines. Ending the application's own line is the release's change;

@@ -20,8 +20,8 @@ TEST_P(CustomerRows_22_4_1, OnlyTheItemsOfType7LoseCalculationType5AndAreTold) {
 
   EXPECT_EQ(rows("select CODIGOEVENTO || '/' || CODIGOTIPOCALC from EVENTOTIPOCALC order by CODIGOEVENTO"),
             (Rows{"1/5", "380/7"}));
-  EXPECT_THAT(notices, Contains("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de 1 evento(s) da estrutura 01.01.16 "
-                                "que também são do tipo de cálculo 7: 380."));
+  EXPECT_THAT(notices, Contains("EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de 1 evento(s) cujo código de "
+                                "estrutura começa por 01.01.16 que também são do tipo de cálculo 7: 380."));
 }
 
 }  // namespace

@@ -99,7 +99,10 @@ TEST_P(Release_22_6_1, RemovesOnlyTheRetiredPanelsAndFillsOnlyMissingTransferLim
   EXPECT_EQ(rows("select NOMEOBJETO from CFGUSUARIO where CODIGOUSUARIO = 90 order by 1"),
             (Rows{"nDavoCadastro", "nPainelFolha"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("CFGUSUARIO: os painéis de obrigações e do Davo mudaram"),
-                                      HasSubstr("1 usuário(s)"), HasSubstr("(CODIGOUSUARIO: 90)"))));
+                                      HasSubstr("1 usuário(s)"), HasSubstr("(CODIGOUSUARIO: 90)"),
+                                      HasSubstr("Foram excluídas 2 linha(s), de 2 objeto(s) (NOMEOBJETO: "
+                                                "ObrigacaoPAINEL, nPainelDAVO): usuário 90, ObrigacaoPAINEL; usuário "
+                                                "90, nPainelDAVO."))));
   EXPECT_EQ(rows("select VALORTRANSFELETRONICA from BANCO where CODIGOBANCO > 900 order by CODIGOBANCO"),
             (Rows{"5000", "5000", "250"}));
   // A limit of 0 was set by the customer and is told; a missing one was the application's default, and is not.

@@ -134,11 +134,14 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
     std::vector<std::string> named;
   };
   const Closing closings[]{
-      // Paraná's line 1, which the customer closed themselves and continued in line 2.
+      // Paraná's line 1, which the customer closed themselves and continued in line 2; line 3 holds the code with a
+      // trailing blank, which is the same code as the release compares codes.
       {"22.11.1",
-       {{66035, 1, "2020-01-01", "2021-12-31", "PR000004"}, {66035, 2, "2022-01-01", "2100-12-31", "PR000004"}},
+       {{66035, 1, "2020-01-01", "2021-12-31", "PR000004"},
+        {66035, 2, "2022-01-01", "2100-12-31", "PR000004"},
+        {66035, 3, "2022-01-01", "2100-12-31", "PR000004 "}},
        "22.12.0",
-       {"(66035, 2) sem data final, do código de (66035, 1)"}},
+       {"(66035, 2) sem data final, do código de (66035, 1)", "(66035, 3) sem data final, do código de (66035, 1)"}},
       // A second line that began before the first; a line of another code under the same operation is not named.
       {"23.1.1",
        {{39240, 1, "2022-10-15", "2100-12-31", "XX000001"},
@@ -174,7 +177,8 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
     EXPECT_THAT(open, Not(HasSubstr("(39240, 3)")));
   }
   // The releases' rule of which line they end stays: the others keep their ends.
-  constexpr std::array<std::pair<int, int>, 5> others{{{66035, 2}, {39240, 2}, {39240, 3}, {569, 2}, {1965, 1}}};
+  constexpr std::array<std::pair<int, int>, 6> others{
+      {{66035, 2}, {66035, 3}, {39240, 2}, {39240, 3}, {569, 2}, {1965, 1}}};
   for (const auto& [operation, seq] : others) {
     EXPECT_EQ(query(Format("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = "
                            "%d and SEQ = %d",

@@ -177,28 +177,80 @@ TEST_P(BegunMarkCrash, ARunKilledBeforeItsFirstChangeCommitsLeavesNoMarkAndOneKi
 // 21.10.0 inserts its services in two steps, and its run is killed at the first, after its first change: a service of
 // the customer's entered then under the code of the second is not one that the killed run inserted, and the run after,
 // which takes the key's refusal for its own row being there, keeps it and tells it, with each value that the
-// application's would have had.
+// application's would have had. A killed run of an earlier build noted none of the rows it inserted: the run after
+// compares each of them in every column but those that the release itself changes in that row, and its update of
+// service 9062 hides nothing of 9070.
 TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsARowOfTheCustomersUnderACodeThatTheKilledRunHadNotInsertedYet) {
   const std::string target = "--to 21.10.0 --without-tables";
   at("21.9.1");
-  holdInserts("SERVICOTERC");
-  killedInAHeldInsert(target);
-  releaseHold("SERVICOTERC");
-  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
-  execute("insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)");
+  auto untouched = database->copy();
+  for (const bool noted : {true, false}) {
+    SCOPED_TRACE(noted ? "noted by the killed run" : "killed in a run of an earlier build");
+    if (!noted) database = std::move(untouched);
+    holdInserts("SERVICOTERC");
+    killedInAHeldInsert(target);
+    releaseHold("SERVICOTERC");
+    ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
+    if (!noted) execute("delete from DBMIG_GUARDADO where TIPO = 'I'");
+    execute("insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (9070, 'Frete do cliente', 1)");
 
+    const std::string rerun = succeeds("upgrade", target);
+    EXPECT_THAT(rerun, HasSubstr("SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob "
+                                 "esse código, e lá está uma com outros valores (DESCRSERVICO 'Frete do cliente' "
+                                 "nela, 'INSS Dedução IRRF - Valor Recolhido ... na do aplicativo; CODIGOEVENTOESOCIAL "
+                                 "null nela, 9222 na do aplicativo;"))
+        << ending(rerun);
+    EXPECT_THAT(rerun, HasSubstr("TIPOEVENTO 1 nela, 6 na do aplicativo)")) << ending(rerun);
+    // The services that the killed run did not insert, this one does, and tells nothing of them.
+    EXPECT_THAT(rerun, testing::Not(HasSubstr("SERVICOTERC (CODIGOSERVICO = 9011)"))) << ending(rerun);
+    EXPECT_EQ(release(), "21.10.0");
+    EXPECT_EQ(query("select DESCRSERVICO from SERVICOTERC where CODIGOSERVICO = 9070"), "Frete do cliente");
+    EXPECT_EQ(query("select count(*) from SERVICOTERC where CODIGOSERVICO in (9011, 9012, 9013)"), "3");
+  }
+}
+
+// 22.6.1 adds Amazonas' taxes to group 2.23 in one transaction. A run killed before they are in leaves none of them:
+// a tax that the customer enters then under the code and the text of one of them, with values of its own, is the
+// customer's, and the run after keeps it in place of the application's and tells it, as a first run does. A run killed
+// after they are in noted each one it inserted: one of them that the customer changed since is the release's own, and
+// the run after keeps it without a word.
+TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheReleasesAndKeepsTheKilledRunsOwn) {
+  const std::string target = "--to 22.6.1 --without-tables";
+  const std::string tax = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303";
+  const std::string told = "o grupo 2.23 já tem o imposto 1303 do cliente";
+  at("22.6.0");
+  auto untouched = database->copy();
+
+  holdInserts("IMPOSTO");
+  killedInAHeldInsert(target);
+  releaseHold("IMPOSTO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  ASSERT_EQ(query(tax), "0");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 7, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");
   const std::string rerun = succeeds("upgrade", target);
-  EXPECT_THAT(rerun, HasSubstr("SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob "
-                               "esse código, e lá está uma com outros valores (DESCRSERVICO 'Frete do cliente' nela, "
-                               "'INSS Dedução IRRF - Valor Recolhido ... na do aplicativo; CODIGOEVENTOESOCIAL null "
-                               "nela, 9222 na do aplicativo;"))
+  EXPECT_THAT(rerun, HasSubstr(told + " (variação 7, \"ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO\"), que fica no lugar "
+                                      "do imposto 1303 da atualização"))
       << ending(rerun);
-  EXPECT_THAT(rerun, HasSubstr("TIPOEVENTO 1 nela, 6 na do aplicativo)")) << ending(rerun);
-  // The services that the killed run did not insert, this one does, and tells nothing of them.
-  EXPECT_THAT(rerun, testing::Not(HasSubstr("SERVICOTERC (CODIGOSERVICO = 9011)"))) << ending(rerun);
-  EXPECT_EQ(release(), "21.10.0");
-  EXPECT_EQ(query("select DESCRSERVICO from SERVICOTERC where CODIGOSERVICO = 9070"), "Frete do cliente");
-  EXPECT_EQ(query("select count(*) from SERVICOTERC where CODIGOSERVICO in (9011, 9012, 9013)"), "3");
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query(tax), "1");
+  EXPECT_EQ(query("select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303"),
+            "1");
+
+  // The release's last step tells of the banks whose limit of 0 it raises, and is killed as it keeps that notice.
+  database = std::move(untouched);
+  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
+  holdInserts("DBMIG_AVISO");
+  killedInAHeldInsert(target);
+  releaseHold("DBMIG_AVISO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  ASSERT_EQ(query(tax), "1");
+  execute("update IMPOSTO set PERIODOAPURACAO = 1 where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303");
+  const std::string again = succeeds("upgrade", target);
+  EXPECT_THAT(again, testing::Not(HasSubstr("imposto 1303"))) << ending(again);
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query(tax), "1");
 }
 
 }  // namespace

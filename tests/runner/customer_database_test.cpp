@@ -176,6 +176,78 @@ TEST_P(CustomerDatabase, APaymentEnteredByASessionThatArrivesWhileATableIsMadeAn
   EXPECT_EQ(processes(), (std::vector<std::string>{"P0", "P1", "P2"}));
 }
 
+// A release that carries a column's values elsewhere and then drops the column would lose a value that another
+// session writes there in between: 21.9.1 carries whether each piece of safety equipment was effective into its
+// report, 22.4.0 each salary's collective agreement into the company's. While the release runs, from before its first
+// change to its end, the server refuses every write of another session to the table, saying why; once it is over, the
+// same write goes through.
+TEST_P(CustomerDatabase, AWriteOfAnotherSessionToATableWhoseColumnTheReleaseCarriesAndDropsIsRefusedNotLost) {
+  struct Case {
+    const char *before, *target, *table;
+    std::vector<std::string> setup;
+    std::string write;    ///< The other session's, while the release runs and once it is over.
+    std::string written;  ///< Counts the rows that the write leaves.
+  };
+  const std::vector<Case> cases = {
+      {"21.9.0",
+       "21.9.1",
+       "LAUDOMEDICOSSTEPI",
+       {"insert into CADASTROEPI (CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI) values (1, 1, 'Protetor auricular')",
+        "insert into CADASTROEPI (CODIGOEMPRESA, CODIGOEPI, DESCRICAOEPI) values (1, 2, 'Luva térmica')",
+        "insert into LAUDOMEDICOSST (CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ, TIPOAVALIACAO, "
+        "UTILIZAEPI, MEDIDAPROTECAOEPC) values (1, '2021-03-01', 1, '01.01.018', 1, 1, 2, 1)",
+        "insert into LAUDOMEDICOSSTEPI (CODIGOEMPRESA, DATALAUDO, CODIGOESTAB, CODIGOFATORRISCO, SEQ, SEQEPI, "
+        "CODIGOEPI, EPIEFICAZ) values (1, '2021-03-01', 1, '01.01.018', 1, 1, 1, '1')"},
+       "update LAUDOMEDICOSSTEPI set CODIGOEPI = 2 where SEQEPI = 1",
+       "select count(*) from LAUDOMEDICOSSTEPI where CODIGOEPI = 2"},
+      {"22.3.1",
+       "22.4.0",
+       "FUNCSALARIO",
+       {"insert into SINDDISSIDIO (CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, "
+        "OBSERVACAO, COMPETINI, COMPETFIM, PERCAJUSTESAL) values (7, 0, 'Dissídio 2022 dos comerciários', "
+        "'2022-03-01', '2022-03-15', 'Convenção coletiva 2022', '2022-03-01', '2022-03-01', 8.5)",
+        "insert into SINDDISSIDIOEMPRESA (CODIGOSINDDISSIDIO, CODIGOEMPRESA) values (7, 1)"},
+       "update FUNCSALARIO set VALORSAL = 3744.06 where CODIGOFUNCCONTR = 2",
+       "select count(*) from FUNCSALARIO where VALORSAL = 3744.06"},
+  };
+  for (const Case& write : cases) {
+    SCOPED_TRACE(Format("%s in %s", write.table, write.target));
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", Format("--to %s --without-tables", write.before));
+    for (const std::string& sql : write.setup) execute(sql);
+    std::unique_ptr<TnSQLConnection> other;
+    std::string output;
+    std::string refusal;
+    const int status =
+        upgradeWatching(Format("--to %s --without-tables", write.target), [&](std::string_view line, pid_t) {
+          output += line;
+          if (other || !line.starts_with(std::string(write.target) + ": ")) return;
+          other = session();
+          try {
+            other->ExecuteDirect(write.write);
+          } catch (const EDatabaseError& error) {
+            refusal = error.what();
+          }
+        });
+    ASSERT_TRUE(other) << output;
+    EXPECT_THAT(refusal, HasSubstr(Format("an upgrade of this database to release %s is changing the table %s, and "
+                                          "takes no writes of other sessions",
+                                          write.target, write.table)));
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(release(), write.target);
+    EXPECT_EQ(query(write.written), "0");
+    // Firebird keeps the table's old columns in sight of a link made before the drop.
+    other.reset();
+    session()->ExecuteDirect(write.write);
+    EXPECT_EQ(query(write.written), "1");
+    EXPECT_THAT(succeeds("status"), Not(HasSubstr("other sessions")));
+  }
+}
+
 // A runner killed while it keeps others out of the tables leaves them so until the next run, which opens them first.
 TEST_P(CustomerDatabase, TablesKeptFromOthersByAKilledUpgradeAreOpenedByTheNextRun) {
   succeeds("init", "--sample");
@@ -278,7 +350,7 @@ TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
     maintenance.database = "postgres";
     CurrentConnection settings(host::serverOf(GetParam()), maintenance);
     for (const char* setting : {"statement_timeout = '1ms'", "idle_in_transaction_session_timeout = '1ms'",
-                                "idle_session_timeout = '5ms'", "session_replication_role = replica"}) {
+                                "idle_session_timeout = '1ms'", "session_replication_role = replica"}) {
       settings.ExecuteDirect(Format("alter database \"%s\" set %s", params().database, setting));
     }
   }
@@ -303,11 +375,12 @@ TEST_P(OnPostgreSQL, TheGuardsThatADatabaseGivesItsUsersDoNotBindTheUpgrade) {
 }
 
 // Only a superuser may set the replica role back. For another user the upgrade stops before its first change, and
-// gives the command that undoes the setting.
+// gives the command that undoes the setting; status reads the database all the same, and says so.
 TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFirstChange) {
   succeeds("init", "--sample");
   const std::string user = Format("replicador%d", static_cast<int>(getpid()));
   execute(Format("create role %s login password 'segredo'", user));
+  execute(Format("grant select on all tables in schema public to %s", user));
   execute(
       Format("do $$ begin execute format('alter role %s in database %%I set session_replication_role = replica', "
              "current_database()); end $$",
@@ -319,6 +392,7 @@ TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFi
   password = theirs.password;
 
   const auto [exitCode, output] = runShell(commandLine("upgrade"));
+  const auto [statusCode, status] = runShell(commandLine("status"));
 
   served.reset();
   password = database->params().password;
@@ -326,6 +400,10 @@ TEST_P(OnPostgreSQL, AReplicaRoleThatTheUserMayNotUndoStopsTheUpgradeBeforeItsFi
   const std::string undo =
       Format("alter role \"%s\" in database \"%s\" reset session_replication_role", user, database->params().database);
   EXPECT_THAT(output, HasSubstr(undo)) << output;
+  EXPECT_EQ(statusCode, 0) << status;
+  EXPECT_THAT(status, AllOf(HasSubstr("Release: 21.2.1"), HasSubstr("Read only: the sessions of the database"),
+                            HasSubstr(undo)))
+      << status;
   EXPECT_EQ(release(), "21.2.1");
   execute(undo);
   EXPECT_NO_THROW(CurrentConnection(host::serverOf(GetParam()), theirs).Query("select 1 as N"));

@@ -130,6 +130,174 @@ TEST_P(ReachedObjects, ATriggerThatKeepsAnUpdatedColumnStopsTheReleaseBeforeItsF
             "1");
 }
 
+// 21.9.1 gives eSocial's nature 9932 its official text and inserts the leave reasons 39 and 40. A trigger of the
+// customer's that runs after each row, or once for the statement, and writes to its own table may put the old text
+// back, or change the new row: the release would tell of a text that the row does not hold. Each stops the release
+// before its first change, naming it; once it is dropped as the stop says, the rows hold what the release wrote.
+TEST_P(ReachedObjects, ATriggerThatRunsAfterTheReleasesWritesAndWritesItsOwnTableStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* trigger;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;  ///< None where Firebird has no such trigger.
+    std::string written;                ///< What the release wrote, once the trigger is gone.
+    std::string expected;
+  };
+  const std::string official =
+      "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de "
+      "acidente de trabalho";
+  const std::string nature =
+      "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = "
+      "9932";
+  const std::vector<Case> cases = {
+      {"CLI_DESFAZ",
+       {"create function cli_desfaz() returns trigger language plpgsql as $$ begin if pg_trigger_depth() = 1 then "
+        "update ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = old.DESCRICAODOMESTMEI where "
+        "CODIGOEVENTOESOCIALDOMESTMEI = old.CODIGOEVENTOESOCIALDOMESTMEI; end if; return null; end $$",
+        "create trigger CLI_DESFAZ after update on ESOCIALEVENTODOMESTMEI for each row execute function cli_desfaz()"},
+       {"create trigger CLI_DESFAZ for ESOCIALEVENTODOMESTMEI after update as begin if (rdb$get_context("
+        "'USER_TRANSACTION', 'CLI_DESFAZ') is null) then begin rdb$set_context('USER_TRANSACTION', 'CLI_DESFAZ', '1'); "
+        "update ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = old.DESCRICAODOMESTMEI where "
+        "CODIGOEVENTOESOCIALDOMESTMEI = old.CODIGOEVENTOESOCIALDOMESTMEI; rdb$set_context('USER_TRANSACTION', "
+        "'CLI_DESFAZ', null); end end"},
+       nature,
+       official},
+      {"CLI_FIXA",
+       {"create function cli_fixa() returns trigger language plpgsql as $$ begin if pg_trigger_depth() = 1 then "
+        "update ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = 'FGTS' where CODIGOEVENTOESOCIALDOMESTMEI = 9932; end "
+        "if; return null; end $$",
+        "create trigger CLI_FIXA after update on ESOCIALEVENTODOMESTMEI for each statement execute function "
+        "cli_fixa()"},
+       {},
+       nature,
+       official},
+      {"CLI_MOTIVO",
+       {"create function cli_motivo() returns trigger language plpgsql as $$ begin update ESOCIALMOTIVOAFASTAMENTO set "
+        "DESCRICAOMOTIVOAFASTAMENTO = upper(new.DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
+        "new.CODIGOMOTIVOAFASTAMENTO; return null; end $$",
+        "create trigger CLI_MOTIVO after insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function "
+        "cli_motivo()"},
+       {"create trigger CLI_MOTIVO for ESOCIALMOTIVOAFASTAMENTO after insert as begin update ESOCIALMOTIVOAFASTAMENTO "
+        "set DESCRICAOMOTIVOAFASTAMENTO = upper(new.DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
+        "new.CODIGOMOTIVOAFASTAMENTO; end"},
+       "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39",
+       "Suspensão de pagamento de servidor público por não recadastramento"},
+  };
+  for (const Case& one : cases) {
+    const std::vector<std::string>& made = onFirebird() ? one.firebird : one.postgresql;
+    if (made.empty()) continue;
+    SCOPED_TRACE(one.trigger);
+    at("21.9.0");
+    for (const std::string& sql : made) execute(sql);
+    stopsNamingEachThenGoesThrough("21.9.1", {Format("the trigger %s, which runs as the release writes", one.trigger)},
+                                   Spelling::InAnyCase);
+    EXPECT_EQ(query(one.written), one.expected);
+  }
+}
+
+// A trigger that puts the old text back through a routine of the customer's names no table in its own code, and the
+// release goes through: what it tells is what the row holds once written, never the text that it meant to write.
+TEST_P(ReachedObjects, ATextPutBackByTheCustomersRoutineIsToldAsTheRowHoldsIt) {
+  at("21.9.0");
+  if (onFirebird()) {
+    execute(
+        "create procedure CLI_VOLTA (C integer, T varchar(255)) as begin update ESOCIALEVENTODOMESTMEI set "
+        "DESCRICAODOMESTMEI = :T where CODIGOEVENTOESOCIALDOMESTMEI = :C; end");
+    execute(
+        "create trigger CLI_CHAMA for ESOCIALEVENTODOMESTMEI after update as begin if (rdb$get_context("
+        "'USER_TRANSACTION', 'CLI_CHAMA') is null) then begin rdb$set_context('USER_TRANSACTION', 'CLI_CHAMA', '1'); "
+        "execute procedure CLI_VOLTA old.CODIGOEVENTOESOCIALDOMESTMEI, old.DESCRICAODOMESTMEI; "
+        "rdb$set_context('USER_TRANSACTION', 'CLI_CHAMA', null); end end");
+  } else {
+    execute(
+        "create function cli_volta(c integer, t varchar) returns void language sql as $$ update "
+        "ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = t where CODIGOEVENTOESOCIALDOMESTMEI = c $$");
+    execute(
+        "create function cli_chama() returns trigger language plpgsql as $$ begin if pg_trigger_depth() = 1 then "
+        "perform cli_volta(old.CODIGOEVENTOESOCIALDOMESTMEI, old.DESCRICAODOMESTMEI); end if; return null; end $$");
+    execute(
+        "create trigger CLI_CHAMA after update on ESOCIALEVENTODOMESTMEI for each row execute function cli_chama()");
+  }
+  const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
+            "FGTS");
+  EXPECT_THAT(output, HasSubstr("21.9.1: ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: 1 código(s) não ficaram com o "
+                                "texto oficial que a versão lhes deu, pois algo do banco os gravou de outro modo: 9932 "
+                                "(tem \"FGTS\")"));
+  EXPECT_THAT(output, testing::Not(HasSubstr("9932 (era")));
+}
+
+// 21.9.1 gives eSocial's nature 9932 its official text, of 97 characters. A check of the customer's, a domain's check
+// or a trigger that raises refuses it at the step: the stop names what refused, the row by its key and the statement
+// that drops it, and once that has run the release finishes.
+TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatRefusesAReleasesRowIsNamedWithTheRowAndItsDrop) {
+  struct Case {
+    const char* what;  ///< How the stop names it.
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;  ///< None where Firebird has no such object.
+  };
+  const std::vector<Case> cases = {
+      {"the check CKDESCRICAOCURTA of ESOCIALEVENTODOMESTMEI",
+       {"alter table ESOCIALEVENTODOMESTMEI add constraint CKDESCRICAOCURTA check (char_length(DESCRICAODOMESTMEI) <= "
+        "60)"},
+       {"alter table ESOCIALEVENTODOMESTMEI add constraint CKDESCRICAOCURTA check (char_length(DESCRICAODOMESTMEI) <= "
+        "60)"}},
+      {"of the domain DESCRICAOCURTA",
+       {"create domain DESCRICAOCURTA as varchar(255) check (char_length(value) <= 60)",
+        "alter table ESOCIALEVENTODOMESTMEI alter column DESCRICAODOMESTMEI type DESCRICAOCURTA"},
+       {"create domain DESCRICAOCURTA varchar(255) check (char_length(value) <= 60)",
+        "alter table ESOCIALEVENTODOMESTMEI alter DESCRICAODOMESTMEI type DESCRICAOCURTA"}},
+      {"the trigger CLI_RECUSA of ESOCIALEVENTODOMESTMEI",
+       {"create function cli_recusa() returns trigger language plpgsql as $$ begin raise exception 'textos do eSocial "
+        "só mudam pelo departamento pessoal'; end $$",
+        "create trigger CLI_RECUSA after update on ESOCIALEVENTODOMESTMEI for each row execute function cli_recusa()"},
+       {"create exception CLI_TEXTOFIXO 'textos do eSocial só mudam pelo departamento pessoal'",
+        "create trigger CLI_RECUSA for ESOCIALEVENTODOMESTMEI after update as begin exception CLI_TEXTOFIXO; end"}},
+      {"the trigger CLI_FECHADA of ESOCIALEVENTODOMESTMEI",
+       {"create function cli_fechada() returns trigger language plpgsql as $$ begin raise exception 'tabela "
+        "fechada'; end $$",
+        "create trigger CLI_FECHADA before update on ESOCIALEVENTODOMESTMEI for each statement execute function "
+        "cli_fechada()"},
+       {}},
+  };
+  for (const Case& one : cases) {
+    const std::vector<std::string>& made = onFirebird() ? one.firebird : one.postgresql;
+    if (made.empty()) continue;
+    SCOPED_TRACE(one.what);
+    at("21.9.0");
+    for (const std::string& sql : made) execute(sql);
+    const std::string options = "--to 21.9.1 --without-tables";
+    const std::string output = fails("upgrade", options);
+    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(one.what))) << ending(output);
+    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and refused a row that this release writes "
+                                  "to ESOCIALEVENTODOMESTMEI: (CODIGOEVENTOESOCIALDOMESTMEI = 9932)"))
+        << ending(output);
+    const std::string opening = "Drop it (";
+    const auto from = output.find(opening);
+    const auto to = output.find("), or change it", from);
+    ASSERT_NE(to, std::string::npos) << ending(output);
+    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';'))
+      execute(Trim(command));
+    succeeds("upgrade", options);
+    EXPECT_EQ(release(), "21.9.1");
+    EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
+              "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho");
+  }
+}
+
+// 22.6.1 gives every bank without a limit of electronic transfers 5000, in one update that goes on past a key's
+// refusal. A unique index of the customer's over the limit refuses the whole update: no bank gets it, and the run
+// says so, naming the banks left as they were, rather than telling of limits that the rows do not hold.
+TEST_P(ReachedObjects, AnUpdateOfManyRowsThatAKeyRefusesWholeIsToldWithTheRowsLeftAsTheyWere) {
+  at("22.6.0");
+  execute("update BANCO set VALORTRANSFELETRONICA = null");
+  execute("create unique index CLI_UXLIMITE on BANCO (VALORTRANSFELETRONICA)");
+  const std::string output = succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from BANCO where VALORTRANSFELETRONICA is null"), "3");
+  EXPECT_THAT(output, HasSubstr("22.6.1: BANCO: o servidor recusou uma instrução da versão que grava várias linhas"));
+  EXPECT_THAT(output, HasSubstr("as 3 linha(s) que ela escolhe ficaram como estavam (CODIGOBANCO: (1), (85), (237))"));
+  EXPECT_THAT(output, testing::Not(HasSubstr("passou de 0 para 5000")));
+}
+
 // 21.10.0 deletes the whole history of the pay items to make it again, one line a pay item from always; a rule that
 // does nothing instead would leave the old lines beside the new ones.
 TEST_P(ReachedObjects, ARuleThatRewritesAReleasesDeleteStopsTheReleaseBeforeItsFirstChange) {

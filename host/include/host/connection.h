@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,9 @@ class TnSQLConnection {
 
   /// A second, open connection with the same settings. It belongs to this one, and closes with it.
   TnSQLConnection& CloneConnection();
+
+  /// Where the session may read and not change anything, why and what undoes it.
+  std::optional<std::string> ChangesRefused();
 
   /// The session as `name=value` lines, "Server version " among them.
   TStringList GetInfoReport();

@@ -20,6 +20,13 @@ void Avisar(std::string_view texto);
 /// that run's.
 bool PrimeiraExecucaoDaVersao();
 
+/// Notes in the open transaction, with the insert, that this run of the release inserted its row of `tabela` under
+/// `chave` (the key's values joined by commas, "1303, 0"): a run of it again after this one was cut off takes that row
+/// for its own, whatever was changed in it since. Nothing outside an upgrade.
+void AnotarLinhaIncluida(std::string_view tabela, std::string_view chave);
+/// Whether a run of the running release noted so that it inserted that row.
+bool LinhaIncluidaPelaVersao(std::string_view tabela, std::string_view chave);
+
 /// What a notice names of many rows: the first few by name, and the count of all.
 ///
 ///     Nomeados periodos;

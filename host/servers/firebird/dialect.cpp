@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <regex>
 
 #include "data/reserved_words.h"
 #include "host/sql.h"
@@ -488,6 +489,34 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
 
   bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
     return triggerRuns(connection, trigger, 2, true);
+  }
+
+  bool triggerRunsAt(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger,
+                     char event) const override {
+    return triggerRuns(connection, trigger, event == 'i' ? 1 : event == 'u' ? 2 : 3, false);
+  }
+
+  // A domain's check names only the column whose value it refused; a trigger that raised names itself.
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+    static const std::regex check(R"re(violates CHECK constraint (\S+) on view or table (\S+))re");
+    static const std::regex column(R"re(validation error for column "([^"]+)"\."([^"]+)")re");
+    static const std::regex trigger(R"re(At trigger '([^']+)')re");
+    std::smatch found;
+    if (std::regex_search(text, found, check)) return Refuser{'H', found[2].str(), found[1].str()};
+    if (std::regex_search(text, found, column)) return Refuser{'C', found[1].str(), found[2].str()};
+    if (!std::regex_search(text, found, trigger)) return std::nullopt;
+    const auto rows = connection.Query(FormatSQL(
+        "select trim(rdb$relation_name) as TABLE_NAME from rdb$triggers where rdb$trigger_name = %s", found[1].str()));
+    if (rows.IsEmpty()) return std::nullopt;
+    return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), found[1].str()};
+  }
+
+  std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& /*table*/,
+                                         const Name& trigger) const override {
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_source as C from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty() || rows.First()["C"].IsNull()) return std::nullopt;
+    return rows.First()["C"].AsString();
   }
 
   /// Whether the trigger runs at the `event` (1 insert, 2 update, 3 delete), and `onlyBefore` the rows are written;

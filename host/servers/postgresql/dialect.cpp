@@ -1026,6 +1026,44 @@ order by 1, f.place)",
     return (type & 1) != 0 && (type & 2) != 0 && (type & 16) != 0;
   }
 
+  bool triggerRunsAt(TnSQLConnection& connection, const Name& table, const Name& trigger, char event) const override {
+    const auto rows = connection.Query(
+        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+    if (rows.IsEmpty()) return true;
+    const int bit = event == 'i' ? 4 : event == 'd' ? 8 : 16;
+    return (std::stoi(rows.First()["T"].AsString()) & bit) != 0;
+  }
+
+  // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
+  // names the function in its context, whose trigger is found by it.
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+    static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
+    static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
+    static const std::regex function(R"re(PL/pgSQL function ([^\s(]+)\()re");
+    std::smatch found;
+    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), found[2].str()};
+    if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    if (!std::regex_search(text, found, function)) return std::nullopt;
+    const auto rows = connection.Query(
+        Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
+               "t.tgrelid where not t.tgisinternal and t.tgfoid = %s::regproc order by 1, 2",
+               quoted(found[1].str())));
+    if (rows.IsEmpty()) return std::nullopt;
+    return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
+  }
+
+  // The function's body, with what its trigger passes it: the code that runs.
+  std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& table,
+                                         const Name& trigger) const override {
+    const auto rows = connection.Query(
+        Format("select p.prosrc as C from pg_trigger t join pg_proc p on p.oid = t.tgfoid where t.tgrelid = "
+               "to_regclass(%s) and upper(t.tgname) = %s",
+               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+    if (rows.IsEmpty()) return std::nullopt;
+    return rows.First()["C"].AsString();
+  }
+
   // A rule's event is a digit: 2 update, 4 delete. Both are read at once, and kept for each relation under its name:
   // every statement that makes, changes or drops a rule names its table, and one that drops what a rule uses drops
   // the rule only with CASCADE.

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -76,9 +77,14 @@ Variant valueOf(const PGresult* result, int row, int field) {
 struct Learnt {
   std::string options;
   bool roleOnOpen = false;
+  /// Where the user may not set the replica role back: what refuses every change of the session.
+  std::optional<std::string> changesRefused;
 };
 
 std::mutex learntLock;
+
+/// Timeouts that only newer servers have: an idle session's, and a whole transaction's.
+constexpr std::array newerTimeouts{std::string_view("idle_session_timeout"), std::string_view("transaction_timeout")};
 
 /// By server, database and user.
 std::map<std::string, Learnt>& learntSettings() {
@@ -113,27 +119,42 @@ class PostgreSQLDriver final : public Driver {
     std::string options =
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
         "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
-    if (known) options += known->options;
-    const std::string port = params.port != 0 ? std::to_string(params.port) : "";
-    // Each list ends in the null after which the client reads no further.
-    const auto keys = std::to_array<const char*>(
-        {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options", nullptr});
-    const auto values =
-        std::to_array<const char*>({params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(),
-                                    params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
-    static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
-    connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
-    if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
+    // The first connection also turns off the timeouts that only newer servers know, at once: one that ends an idle
+    // session could end it before its first question. A server that does not know one refuses the connection by its
+    // name, and is asked again without it.
+    std::vector<std::string_view> newer;
+    if (known) {
+      options += known->options;
+    } else {
+      newer.assign(newerTimeouts.begin(), newerTimeouts.end());
+    }
+    for (;;) {
+      std::string all = options;
+      for (const std::string_view name : newer) all += Format(" -c %s=0", name);
+      open(params, all);
+      if (PQstatus(connection_.get()) == CONNECTION_OK) break;
+      const std::string refused = Trim(PQerrorMessage(connection_.get()));
+      const auto unknown = std::ranges::find_if(newer, [&](std::string_view name) {
+        return refused.find(Format("unrecognized configuration parameter \"%s\"", name)) != std::string::npos;
+      });
+      if (unknown == newer.end()) throw EDatabaseError(refused);
+      newer.erase(unknown);
+    }
     PQsetNoticeProcessor(
         connection_.get(), [](void*, const char*) {}, nullptr);
     if (!known) {
-      learn(params);
+      learn(params, newer);
     } else if (known->roleOnOpen) {
       check(send(originRole), originRole);
+    } else {
+      changesRefused_ = known->changesRefused;
     }
   }
 
+  std::optional<std::string> changesRefused() const override { return changesRefused_; }
+
   void execute(const std::string& sql, bool recoverable) override {
+    refuseChanges();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
     if (!recoverable || (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)) {
       check(sendOpening(sql), sql);
@@ -150,6 +171,7 @@ class PostgreSQLDriver final : public Driver {
   // statements after it go out again in a pipeline of their own, once the failure is gone back from. A statement that
   // may be several cannot go in a pipeline, and goes by itself.
   void executeEach(std::span<const Step> steps, const Answered& answered) override {
+    refuseChanges();
     // Outside a transaction each statement commits by itself, and the next waits for that.
     if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
       return Driver::executeEach(steps, answered);
@@ -326,35 +348,39 @@ class PostgreSQLDriver final : public Driver {
  private:
   static constexpr const char* originRole = "set session_replication_role = origin";
 
+  void open(const TnConnectionParams& params, const std::string& options) {
+    const std::string port = params.port != 0 ? std::to_string(params.port) : "";
+    // Each list ends in the null after which the client reads no further.
+    const auto keys = std::to_array<const char*>(
+        {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout", "options", nullptr});
+    const auto values =
+        std::to_array<const char*>({params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(),
+                                    params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
+    static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
+    connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
+  }
+
   /// The first connection's settings that depend on the customer's or on the server's version: it puts the session
   /// under `origin`, or stops before the upgrade's first change, naming where the setting comes from and what undoes
-  /// it; it turns off the timeouts that an older server would not know among the options, where the customer set them;
-  /// and it gives the session at least 64 MB to sort and hash in, where the customer gives less. A check over many
-  /// rows, as that every row of a column got a value before the column takes no NULL, spills to disk with the server's
-  /// usual 4 MB and grows faster than the rows.
-  void learn(const TnConnectionParams& params) {
+  /// it; it keeps among the options the newer timeouts that this server took; and it gives the session at least 64 MB
+  /// to sort and hash in, where the customer gives less. A check over many rows, as that every row of a column got a
+  /// value before the column takes no NULL, spills to disk with the server's usual 4 MB and grows faster than the rows.
+  void learn(const TnConnectionParams& params, std::span<const std::string_view> newer) {
     constexpr std::int64_t workMemory = std::int64_t{64} * 1024;  // kB, as the server counts it
-    // Timeouts that only newer servers have: a session's, and a whole transaction's.
-    constexpr std::array newerTimeouts{std::string_view("idle_session_timeout"),
-                                       std::string_view("transaction_timeout")};
     const std::string asked =
-        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem', "
-        "'idle_session_timeout', 'transaction_timeout')";
+        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem')";
     const Result settings = send(asked);
     check(settings, asked);
     std::string role = "origin";
     std::string source;
     std::int64_t memory = workMemory;
     Learnt found;
+    for (const std::string_view name : newer) found.options += Format(" -c %s=0", name);
     std::vector<std::string> sets;
     for (int row = 0; row < PQntuples(settings.get()); ++row) {
       const std::string_view name = PQgetvalue(settings.get(), row, 0);
       const char* value = PQgetvalue(settings.get(), row, 1);
       if (name == "work_mem") std::from_chars(value, value + std::strlen(value), memory);
-      if (std::ranges::find(newerTimeouts, name) != newerTimeouts.end() && std::string_view(value) != "0") {
-        found.options += Format(" -c %s=0", name);
-        sets.push_back(Format("set %s = 0", name));
-      }
       if (name != "session_replication_role") continue;
       role = value;
       source = PQgetvalue(settings.get(), row, 2);
@@ -368,11 +394,20 @@ class PostgreSQLDriver final : public Driver {
     if (mayMoveRole) found.options += " -c session_replication_role=origin";
     if (mayMoveRole && role != "origin") sets.emplace_back(originRole);
     if (!sets.empty()) check(send(Join(sets, "; ")), Join(sets, "; "));
+    // The session still reads: only a change would meet what the customer's triggers and keys no longer do.
     if (!mayMoveRole && role != "origin") {
-      if (!succeeded(send(originRole))) throw EDatabaseError(replicaRoleKept(params, role, source));
-      found.roleOnOpen = true;
+      if (succeeded(send(originRole))) {
+        found.roleOnOpen = true;
+      } else {
+        found.changesRefused = changesRefused_ = replicaRoleKept(params, role, source);
+      }
     }
     remember(params, std::move(found));
+  }
+
+  /// Where the session may not change anything, the stop before anything is sent.
+  void refuseChanges() const {
+    if (changesRefused_) throw EDatabaseError(*changesRefused_);
   }
 
   /// The stop where the user may not set the replica role back.
@@ -601,6 +636,7 @@ class PostgreSQLDriver final : public Driver {
   std::optional<Clock::time_point> answered_;
   /// The begin of a transaction that is yet to be sent, or empty.
   std::string begun_;
+  std::optional<std::string> changesRefused_;
 };
 
 }  // namespace

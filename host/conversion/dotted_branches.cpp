@@ -1,0 +1,207 @@
+#include "conversion/dotted_branches.h"
+
+#include <cctype>
+#include <regex>
+
+#include "conversion/drops.h"
+#include "data/catalog.h"
+#include "data/statement.h"
+#include "host/named_rows.h"
+#include "host/notices.h"
+#include "host/text.h"
+
+namespace host {
+namespace {
+
+/// A condition of the statement on the head of a branch, `COLUMN like 'HEAD%'`, where it begins and ends.
+struct BranchPick {
+  std::string column;  ///< As the statement writes it, with its qualifier.
+  std::string head;
+  std::size_t begin;
+  std::size_t end;
+};
+
+std::vector<BranchPick> branchPicks(const std::string& sql) {
+  static const std::regex pick(R"(((?:[A-Za-z_]\w*\.)?[A-Za-z_]\w*)\s+like\s+'(\d+(?:\.\d+)+)%')", std::regex::icase);
+  std::vector<BranchPick> picks;
+  for (auto at = std::sregex_iterator(sql.begin(), sql.end(), pick); at != std::sregex_iterator(); ++at) {
+    const std::smatch& found = *at;
+    picks.push_back({found[1].str(), found[2].str(), static_cast<std::size_t>(found.position(0)),
+                     static_cast<std::size_t>(found.position(0) + found.length(0))});
+  }
+  return picks;
+}
+
+/// The words of the statement outside its texts, names in quotes, comments and parentheses, in upper case, each with
+/// where it begins and ends.
+std::vector<LeadingWord> outerWords(std::string_view sql) {
+  std::vector<LeadingWord> words;
+  int depth = 0;
+  for (std::size_t i = 0; i < sql.size();) {
+    if (const std::size_t past = pastQuotedOrComment(sql, i); past != i) {
+      if (past == std::string_view::npos) break;
+      i = past;
+      continue;
+    }
+    const char c = sql[i];
+    if (c == '(') ++depth;
+    if (c == ')') --depth;
+    if (std::isalpha(static_cast<unsigned char>(c)) == 0) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[end])) != 0 || sql[end] == '_' ||
+                                sql[end] == '$' || sql[end] == '.'))
+      ++end;
+    if (depth == 0) words.push_back({UpperCase(std::string(sql.substr(i, end - i))), i, end});
+    i = end;
+  }
+  return words;
+}
+
+/// The table whose rows the statement changes or reads them from, as written with its alias ("EVENTOHISTORICO H"),
+/// and the condition that picks them; none where it is not one table under one condition.
+struct Picked {
+  std::string from;
+  Name table;
+  std::string alias;
+  std::string condition;
+  std::size_t conditionBegins;
+};
+
+std::optional<Picked> pickedBy(const std::string& sql, const std::string& verb) {
+  const std::vector<LeadingWord> words = outerWords(sql);
+  const auto find = [&](std::string_view word, std::size_t after) {
+    const auto at = std::find_if(words.begin() + static_cast<std::ptrdiff_t>(std::min(after, words.size())),
+                                 words.end(), [&](const LeadingWord& one) { return one.word == word; });
+    return at == words.end() ? std::optional<std::size_t>()
+                             : std::optional(static_cast<std::size_t>(at - words.begin()));
+  };
+  std::optional<std::size_t> head;
+  std::optional<std::size_t> tail;
+  if (verb == "DELETE") {
+    head = find("FROM", 0);
+  } else if (verb == "UPDATE") {
+    head = 0;
+    tail = find("SET", 1);
+  } else if (const auto select = find("SELECT", 0)) {
+    head = find("FROM", *select);
+  }
+  if (!head) return std::nullopt;
+  const auto where = find("WHERE", *head + 1);
+  if (!where) return std::nullopt;
+  // The condition runs to the end: a clause after it would not read as part of another condition.
+  for (const std::string_view clause : {"GROUP", "ORDER", "HAVING", "UNION", "ROWS", "FETCH", "LIMIT", "OFFSET",
+                                        "RETURNING", "PLAN", "FOR", "MATCHING"}) {
+    if (find(clause, *where + 1)) return std::nullopt;
+  }
+  if (!tail) tail = where;
+  // Only "TABLE" or "TABLE ALIAS" between them.
+  const std::size_t names = *tail - *head - 1;
+  if (names < 1 || names > 2 || (names == 2 && words[*head + 2].word == "AS")) return std::nullopt;
+  Picked picked;
+  picked.table = words[*head + 1].word;
+  picked.alias = names == 2 ? words[*head + 2].word : picked.table;
+  picked.from = sql.substr(words[*head + 1].begin, words[*tail - 1].end - words[*head + 1].begin);
+  picked.conditionBegins = words[*where].end;
+  picked.condition = sql.substr(picked.conditionBegins);
+  if (picked.table.find('.') != std::string::npos) return std::nullopt;
+  return picked;
+}
+
+/// The column of a pick without its qualifier, and the table that the qualifier names: the statement's own table where
+/// it names none or that one.
+std::pair<Name, Name> columnAndTable(const BranchPick& pick, const Picked& picked) {
+  const std::string column = UpperCase(pick.column);
+  const auto dot = column.find('.');
+  if (dot == std::string::npos) return {column, picked.table};
+  const std::string qualifier = column.substr(0, dot);
+  return {column.substr(dot + 1), qualifier == picked.alias ? picked.table : qualifier};
+}
+
+std::string withinTheBranch(const std::string& column, const std::string& head) {
+  return Format("(%s = '%s' or %s like '%s.%%')", column, head, column, head);
+}
+
+}  // namespace
+
+void checkDottedBranches(TnSQLConnection& connection, std::string_view statement) {
+  if (statement.find("%'") == std::string_view::npos) return;
+  const StatementScan scan(statement);
+  const std::string verb = scan.firstWord();
+  if (verb != "DELETE" && verb != "UPDATE" && verb != "INSERT") return;
+  const std::string sql(statement);
+  const std::vector<BranchPick> picks = branchPicks(sql);
+  if (picks.empty()) return;
+  const std::optional<Picked> picked = pickedBy(sql, verb);
+  if (!picked) return;
+
+  // The codes beside each branch that its pick reaches; a pick within a select of the condition that reaches another
+  // table is asked of that table.
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
+  std::vector<std::string> reached;
+  std::vector<std::string> beside;
+  for (const BranchPick& pick : picks) {
+    if (pick.begin < picked->conditionBegins) continue;
+    const auto [column, table] = columnAndTable(pick, *picked);
+    // A qualifier that names no table (an alias within the condition): its codes are not told, only the rows. A
+    // question that fails would end the transaction on some servers, so none is asked that could.
+    if (!catalog.exists(ObjectKind::Table, table) || !findNamed(catalog.columns(table), column)) {
+      reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+      continue;
+    }
+    const std::string codes = Format("select distinct %s as CODIGO from %s where %s like '%s%%' and not %s order by 1",
+                                     column, table, column, pick.head, withinTheBranch(column, pick.head));
+    std::vector<std::string> found;
+    for (const Registro& code : drops::asked(connection, dialect.limitRows(codes, "11")))
+      found.push_back(Cortado(code["CODIGO"].AsString()));
+    if (found.empty()) continue;
+    if (found.size() > 10) found.back() = "...";
+    reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+    beside.push_back(Format("%s fora de %s", Join(found, ", "), pick.head));
+  }
+  if (reached.empty()) return;
+
+  std::string kept = picked->condition;
+  for (auto pick = picks.rbegin(); pick != picks.rend(); ++pick) {
+    if (pick->begin < picked->conditionBegins) continue;
+    kept.replace(pick->begin - picked->conditionBegins, pick->end - pick->begin,
+                 withinTheBranch(pick->column, pick->head));
+  }
+  // A row that the condition within the branches leaves unknown (a null beside) is no row of the branches either.
+  const std::string besideOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
+  const std::int64_t count =
+      drops::asked(connection, Format("select count(*) as N from %s where %s", picked->from, besideOnly))
+          .First()["N"]
+          .AsInteger();
+  if (count == 0) return;
+  Nomeados rows;
+  if (const std::optional<Key> key = catalog.primaryKey(picked->table)) {
+    std::vector<std::string> fields;
+    for (const Name& field : key->fields) fields.push_back(picked->alias + "." + field);
+    const std::string keys = Join(fields, ", ");
+    for (const Registro& row : drops::asked(
+             connection,
+             dialect.limitRows(Format("select %s from %s where %s order by %s", keys, picked->from, besideOnly, keys),
+                               std::to_string(Nomeados::primeiros))))
+      rows.Incluir(ValoresDaLinha(row));
+  }
+  rows.Contar(count - rows.Quantidade());
+  const std::string codes = beside.empty() ? std::string() : " (" + Join(beside, "; ") + ")";
+  const std::string named = rows.Texto(", ").empty() ? std::string() : ": " + rows.Texto(", ");
+  // An insert takes its rows from another table, whose rows are named.
+  const std::string changed = scan.changedTable().empty() ? picked->table : scan.changedTable();
+  const std::string of = changed == picked->table ? std::string() : " de " + picked->table;
+  Avisar(
+      Format("%s: a condição %s desta versão alcança também códigos de estrutura fora do ramo que nomeia%s, e a %s "
+             "vale também para %d linha(s)%s sob eles%s. Confira se deviam mudar.",
+             changed, Join(reached, ", "), codes,
+             verb == "UPDATE"   ? "alteração"
+             : verb == "DELETE" ? "exclusão"
+                                : "inclusão",
+             count, of, named));
+}
+
+}  // namespace host

@@ -1,0 +1,103 @@
+// A release that picks the pay items of a branch of the dotted structure by `CODIGOESTRUT like '03.01.01%'` picks
+// also the customer's items under a code that only begins alike ('03.01.010'), which are of another branch. The release
+// does what it says with them, and a notice names the codes and the rows that it reached so; items within the branch
+// are not named.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+using StructureBranches = CustomerObjectsFixture;
+ON_BOTH_SERVERS(StructureBranches);
+
+struct Case {
+  std::string_view before;
+  std::string_view release;
+  std::vector<std::string_view> rows;  ///< The customer's, at the release before.
+  std::vector<std::string_view> told;
+  std::string_view asked;  ///< What became of the row beside the branch, where the release keeps it.
+  std::string_view after;
+};
+
+// In the order of the chain, on one database.
+TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItNamesIsTold) {
+  const std::vector<Case> cases{
+      // The vacation advance links every pay item of its branches, and takes the customer's beside them too.
+      {"21.4.1",
+       "21.5.0",
+       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT) values ('03.01.010', 2, 'Prêmios do cliente')",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4951, '03.01.010', 1, "
+        "'Prêmio por assiduidade')",
+        "insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT) values ('03.01.01.90', 2, 'Salário do "
+        "cliente')",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4952, '03.01.01.90', 1, "
+        "'Salário por tarefa')"},
+       {"EVENTOANTECIPFERIAS: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de "
+        "estrutura fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a inclusão vale também para 1 linha(s) de "
+        "EVENTO sob eles: (4951)."},
+       "select count(*) from EVENTOANTECIPFERIAS where CODIGOEVENTO = 4951",
+       "1"},
+      // The income-tax incidence of the history of the items of sixteen branches.
+      {"21.9.1",
+       "21.10.0",
+       {"insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
+        "values "
+        "(4951, '2021-01-01', 1, 'Prêmio por assiduidade', 11, 0)",
+        "insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
+        "values "
+        "(4952, '2021-01-01', 1, 'Salário por tarefa', 11, 0)"},
+       {"EVENTOHISTORICO: a condição EVENTO.CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de "
+        "estrutura fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob "
+        "eles: (4951, 2021-01-01, 1)."},
+       // The release rebuilds the history after, and tells that.
+       {},
+       {}},
+      // The income-tax group of the simplified layout, whose items and their versions take incidence 9.
+      {"22.2.0",
+       "22.2.1",
+       {},
+       {"EVENTO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura fora do "
+        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob eles: (4951)."},
+       "select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 4951",
+       "9"},
+      // The type-5 links of the items of structure 01.01.16 that are also of type 7.
+      {"22.4.0",
+       "22.4.1",
+       {"insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT) values ('01.01.160', 1, 'Horas do cliente')",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO, TETOREMUN) values (4953, "
+        "'01.01.160', 1, 'Horas de sobreaviso', 0)",
+        "insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) values (4953, 5)",
+        "insert into EVENTOTIPOCALC (CODIGOEVENTO, CODIGOTIPOCALC) values (4953, 7)"},
+       {"EVENTOTIPOCALC: a condição EVENTO.CODIGOESTRUT LIKE '01.01.16%' desta versão alcança também códigos de "
+        "estrutura fora do ramo que nomeia (01.01.160 fora de 01.01.16), e a exclusão vale também para 1 linha(s) sob "
+        "eles: (4953, 5).",
+        "EVENTOTIPOCALC: o tipo de cálculo 5 foi retirado de 1 evento(s) cujo código de estrutura começa por 01.01.16 "
+        "que também são do tipo de cálculo 7: 4953."},
+       "select count(*) from EVENTOTIPOCALC where CODIGOEVENTO = 4953",
+       "1"},
+  };
+  succeeds("init", "--sample");
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.release);
+    succeeds("upgrade", Format("--to %s --without-tables", one.before));
+    for (const std::string_view row : one.rows) execute(std::string(row));
+
+    const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
+    for (const std::string_view told : one.told) EXPECT_THAT(output, HasSubstr(std::string(told))) << ending(output);
+    // Only what was reached beside the branch: an item within it is not named.
+    for (const std::string& line : Split(output, '\n')) {
+      if (line.find("fora do ramo que nomeia") != std::string::npos) {
+        EXPECT_THAT(line, testing::Not(HasSubstr("4952")));
+      }
+    }
+    if (!one.asked.empty()) {
+      EXPECT_EQ(query(std::string(one.asked)), std::string(one.after));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tests
