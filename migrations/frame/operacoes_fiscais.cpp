@@ -139,26 +139,25 @@ Linha LinhaDe(const Registro& linha) {
 // An operation with its lines, read together for a step that looks at the one and then writes the others.
 struct OperacaoComLinhas {
   Existentes existentes;
-  std::vector<Linha> linhas;
+  std::optional<std::vector<Linha>> linhas;
 };
 
-// Each side of the join holds what there is under the code, the operation or its lines, and a row comes where either
-// side has one: the lines of an operation that is not there are read as they would be alone.
+// The operation's lines come with it, by its code. Where it is not there, its lines are left to be read alone.
 OperacaoComLinhas LerOperacaoComLinhas(std::int64_t code) {
   OperacaoComLinhas lida;
   for (const Registro& linha : ExecutarSQL(FormatSQL(
-           "select O.CODIGOOPERACAOFIS, O.DESCROPERACAOFIS, O.CLASSIFOPERACAOFIS, O.CODIGOGRUOPERACAOFIS, A.SEQ, "
-           "A.TIPOAJUSTE, A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL from (select * from OPERACAOFIS "
-           "where CODIGOOPERACAOFIS = %s) O full join (select * from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s) "
-           "A on 1 = 1 order by A.SEQ",
-           code, code))) {
-    if (!linha["CODIGOOPERACAOFIS"].IsNull() && lida.existentes.empty()) {
+           "select O.DESCROPERACAOFIS, O.CLASSIFOPERACAOFIS, O.CODIGOGRUOPERACAOFIS, A.SEQ, A.TIPOAJUSTE, "
+           "A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL from OPERACAOFIS O left join OPERACAOFISAJUSTE A "
+           "on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS where O.CODIGOOPERACAOFIS = %s order by A.SEQ",
+           code))) {
+    if (lida.existentes.empty()) {
       const Variant& grupo = linha["CODIGOGRUOPERACAOFIS"];
       lida.existentes[code] = {.descricao = Trim(linha["DESCROPERACAOFIS"].AsString()),
                                .classificacao = Trim(linha["CLASSIFOPERACAOFIS"].AsString()),
                                .grupo = grupo.IsNull() ? std::nullopt : std::optional(grupo.AsInteger())};
+      lida.linhas.emplace();
     }
-    if (!linha["SEQ"].IsNull()) lida.linhas.push_back(LinhaDe(linha));
+    if (!linha["SEQ"].IsNull()) lida.linhas->push_back(LinhaDe(linha));
   }
   return lida;
 }
