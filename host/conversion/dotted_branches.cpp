@@ -120,8 +120,10 @@ std::pair<Name, Name> columnAndTable(const BranchPick& pick, const Picked& picke
   return {column.substr(dot + 1), qualifier == picked.alias ? picked.table : qualifier};
 }
 
+/// The branch's own code, also with the trailing blanks that a fixed-width or a customer's text may give it (Firebird
+/// ignores them in a comparison, PostgreSQL does not), or a code below it.
 std::string withinTheBranch(const std::string& column, const std::string& head) {
-  return Format("(%s = '%s' or %s like '%s.%%')", column, head, column, head);
+  return Format("(trim(trailing from %s) = '%s' or %s like '%s.%%')", column, head, column, head);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "conversion/drops.h"
@@ -24,6 +25,17 @@ Keeping& keeping() {
   return state;
 }
 
+/// Runs the statements that make or drop the keepers of the tables. A keeper is none of the triggers that the catalogue
+/// gives, and changes nothing else of its table: what the catalogue's cache knows of the tables stays as it was, with
+/// how a statement reaches each of their columns and objects.
+void passOver(TnSQLConnection& connection, const Names& tables, const Names& keepers,
+              const std::function<void()>& statements) {
+  const Catalog catalog(connection);
+  Catalog::Kept kept = catalog.keep(tables);
+  statements();
+  catalog.putBack(std::move(kept), keepers);
+}
+
 void keepOut(TnSQLConnection& connection, const Name& table) {
   Keeping& state = keeping();
   const Name keeper = Format("%s%d", Dialect::keeperPrefix, ++state.last);
@@ -32,8 +44,10 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
       "it until the release ends: write again once the upgrade is over",
       state.release, table);
   state.made = true;
-  for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
-    connection.ExecuteDirect(statement);
+  passOver(connection, {table}, {keeper}, [&] {
+    for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
+      connection.ExecuteDirect(statement);
+  });
 }
 
 }  // namespace
@@ -103,13 +117,19 @@ Names letInAgain(TnSQLConnection& connection) {
   const Dialect& dialect = connection.Dialect();
   const std::string query = dialect.keepersQuery();
   if (query.empty()) return tables;
+  std::vector<Statements> dropping;
+  Names keepers;
   for (const Registro& keeper : connection.Query(query)) {
     const Name table = keeper["TABLE_NAME"].AsString();
-    for (const std::string& statement :
-         dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()))
-      connection.ExecuteDirect(statement);
+    dropping.push_back(dialect.dropTrigger(dialect.reachable(connection, table), keeper["NAME"].AsString()));
+    keepers.push_back(keeper["NAME"].AsString());
     if (!contains(tables, table)) tables.push_back(table);
   }
+  passOver(connection, tables, keepers, [&] {
+    for (const Statements& statements : dropping) {
+      for (const std::string& statement : statements) connection.ExecuteDirect(statement);
+    }
+  });
   for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
   return tables;
 }

@@ -698,6 +698,37 @@ Catalog::Kept Catalog::keep(const Names& tables) const {
 
 void Catalog::putBack(Kept&& kept, const Names& changed) const {
   if (!CatalogCache::enabled()) return;
+  // No change that keeps a table renames it. A column or an object is reached as before unless the change made or
+  // dropped it, or it is no longer among the table's columns, keys, indices or triggers as they are kept; these are
+  // looked at before they go back into the cache. That every column is among those reached holds again only where
+  // each of the table's columns, as kept, is reached as before: a column that the change made is asked for.
+  for (auto& [reachedTable, answers] : kept.reached) {
+    const Name& table = reachedTable;
+    const auto has = [&](const auto& known, const Name& name) {
+      const auto found = known.find(table);
+      return found != known.end() && findNamed(found->second, name).has_value();
+    };
+    auto& reached = cache_.reached_[table];
+    bool everyColumn = answers.contains("#") && kept.columns.contains(table);
+    for (auto& [key, answer] : answers) {
+      if (key == "#") continue;
+      const Name name = key.empty() ? Name() : key.substr(1);
+      const bool column = !key.empty() && key.front() == '#';
+      const bool there =
+          key.empty() || (column ? !kept.columns.contains(table) || has(kept.columns, name)
+                                 : has(kept.keys, name) || has(kept.indices, name) || has(kept.triggers, name));
+      if (there && !contains(changed, name)) {
+        reached[key] = {std::move(answer), cache_.statements_, {}};
+      } else if (column) {
+        everyColumn = false;
+      }
+    }
+    if (everyColumn) {
+      everyColumn = std::ranges::all_of(kept.columns.at(table),
+                                        [&](const Column& column) { return reached.contains("#" + column.name); });
+    }
+    if (everyColumn) reached["#"] = {{}, cache_.statements_, {}};
+  }
   for (auto& [table, columns] : kept.columns) {
     cache_.hold(table);
     cache_.columns_[table] = std::move(columns);
@@ -739,24 +770,6 @@ void Catalog::putBack(Kept&& kept, const Names& changed) const {
       if (contains(changed, name) || !stillThere(name, table)) continue;
       cache_.addObject(objects->second, name, table);
       cache_.makeSure(objects->second, name);
-    }
-  }
-  // No change that keeps a table renames it. A column or an object is reached as before unless the change made or
-  // dropped it, or it is no longer among the table's columns, keys, indices or triggers as they are kept.
-  for (auto& [reachedTable, answers] : kept.reached) {
-    const Name& table = reachedTable;
-    const auto has = [&](const auto& known, const Name& name) {
-      const auto found = known.find(table);
-      return found != known.end() && findNamed(found->second, name).has_value();
-    };
-    for (auto& [key, answer] : answers) {
-      // Whether every column is among them, the columns that the change made or dropped may have changed.
-      if (key == "#") continue;
-      const Name name = key.empty() ? Name() : key.substr(1);
-      const bool there = key.empty() || (key.front() == '#' ? !kept.columns.contains(table) || has(kept.columns, name)
-                                                            : has(kept.keys, name) || has(kept.indices, name) ||
-                                                                  has(kept.triggers, name));
-      if (there && !contains(changed, name)) cache_.reached_[table][key] = {std::move(answer), cache_.statements_, {}};
     }
   }
   // An index that a server keeps for a key may take the key's name or another, so only the key is known.

@@ -29,6 +29,27 @@ namespace {
 
 constexpr std::string_view blanks = " \t\r\n";
 
+/// Some characters, found in a text by a look at a table: every statement of a run is read through some of them.
+class Characters {
+ public:
+  constexpr explicit Characters(std::string_view set) {
+    for (const char c : set) in_[static_cast<unsigned char>(c)] = true;
+  }
+  /// Where the first of them comes in `text` from `place`; npos where none does.
+  std::size_t next(std::string_view text, std::size_t place = 0) const {
+    for (; place < text.size(); ++place) {
+      if (in_[static_cast<unsigned char>(text[place])]) return place;
+    }
+    return std::string_view::npos;
+  }
+
+ private:
+  std::array<bool, 256> in_{};
+};
+
+/// The characters where a text, a quoted name or a comment may begin: a statement is read past all others at once.
+constexpr Characters openings("'\"-/");
+
 bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -78,17 +99,17 @@ bool onlyBlanksAndComments(std::string_view sql) {
 /// Whether every server ends the statement's texts and comments where the scanner does: PostgreSQL nests a block
 /// comment in another and reads a backslash in an E'' text as an escape, where Firebird does neither.
 bool readAlikeByEveryServer(std::string_view sql) {
-  for (std::size_t place = 0; place < sql.size();) {
+  for (std::size_t place = openings.next(sql); place < sql.size();) {
     const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
     if (past == place) {
-      ++place;
+      place = openings.next(sql, place + 1);
       continue;
     }
     const std::string_view piece = sql.substr(place, past - place);
     if ((piece.starts_with("/*") && piece.find("/*", 2) != std::string_view::npos) ||
         (piece.starts_with('\'') && piece.find('\\') != std::string_view::npos))
       return false;
-    place = past;
+    place = openings.next(sql, past);
   }
   return true;
 }
@@ -136,10 +157,11 @@ struct Token {
   std::size_t end = 0;
 };
 
-std::vector<Token> tokensOf(std::string_view sql) {
+/// The tokens of a statement, or only its first `most`.
+std::vector<Token> tokensOf(std::string_view sql, std::size_t most = std::string_view::npos) {
   std::vector<Token> tokens;
   int depth = 0;
-  for (std::size_t place = 0; place < sql.size();) {
+  for (std::size_t place = 0; place < sql.size() && tokens.size() < most;) {
     const std::string_view rest = sql.substr(place);
     // A text, a name in quotes or a comment, up to its end or the statement's.
     const std::size_t past = std::min(pastQuotedOrComment(sql, place), sql.size());
@@ -298,8 +320,7 @@ std::vector<LeadingWord> StatementScan::leadingWords(std::size_t count) const { 
 
 void StatementScan::forEachPiece(const std::function<void(std::string_view piece, bool plain)>& take) const {
   std::size_t plain = 0;  ///< Where the piece between them began.
-  for (std::size_t place = sql_.find_first_of("'\"-/"); place < sql_.size();
-       place = sql_.find_first_of("'\"-/", place)) {
+  for (std::size_t place = openings.next(sql_); place < sql_.size(); place = openings.next(sql_, place)) {
     std::size_t past = pastQuotedOrComment(sql_, place);
     if (past == place) {
       ++place;
@@ -344,7 +365,9 @@ std::optional<std::vector<std::string>> StatementScan::tablesRead() const {
 }
 
 bool StatementScan::mayHoldSeveral() const {
-  for (std::size_t place = 0; place < sql_.size();) {
+  // Only these characters can begin a body, a text, a name, a comment or a statement after another.
+  constexpr Characters marks("$'\"-/;");
+  for (std::size_t place = marks.next(sql_); place < sql_.size(); place = marks.next(sql_, place)) {
     // A body between dollar tags holds its own statements, and its quotes may be of anything.
     const std::size_t body = pastDollarBody(sql_, place);
     if (body != place) {
@@ -392,10 +415,20 @@ std::vector<std::string> StatementScan::statements() const {
 }
 
 bool StatementScan::changesRowsOnly() const {
+  // Every statement of a run is asked this: one whose first word is none of a change of rows is told by that word.
+  const std::string verb = firstWord();
+  if (!verb.empty() && verb != "INSERT" && verb != "UPDATE" && verb != "DELETE" && verb != "MERGE") return false;
   if (mayHoldSeveral() || !readAlikeByEveryServer(sql_)) return false;
-  const std::vector<Token> tokens = tokensOf(sql_);
+  // The table whose rows it changes comes among its first words; where it is not written as a name there, every word
+  // is looked at below.
+  constexpr std::size_t head = 16;
+  std::vector<Token> tokens = tokensOf(sql_, head);
+  std::optional<std::vector<const Token*>> table = changedTableOf(tokens);
+  if (tokens.size() == head && (!table || table->empty() || table->back() == &tokens.back())) {
+    tokens = tokensOf(sql_);
+    table = changedTableOf(tokens);
+  }
   if (tokens.empty()) return true;
-  const auto table = changedTableOf(tokens);
   if (!table) return false;
   // Only the table whose rows change can be one of them: a statement that reads the server's own tables, as the
   // one-row table that a select of constants reads from on Firebird, changes none. Where the table cannot be told,

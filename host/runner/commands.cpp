@@ -306,9 +306,12 @@ class ReleaseWatch {
       if (!notesInserts_) return work;
       const auto inserted = inserts_.placeOf(sql);
       if (!inserted || !noted_.insert(inserted->place).second) return work;
+      // The notes of a transaction's inserts go together as it commits, after all that it runs before.
       return [this, work, row = *inserted] {
         if (work) work();
-        writeInserted(release_, row.table, row.place, row.key);
+        if (unwritten_.empty())
+          connection_.BeforeCommit([this] { writeInserted(release_, std::exchange(unwritten_, {})); });
+        unwritten_.push_back({row.table, row.place, row.key});
       };
     };
     // A rollback takes what was written with the changes, wherever it was: it is written again with the next.
@@ -316,6 +319,7 @@ class ReleaseWatch {
       if (sql == "rollback") {
         marked_ = !firstRun_;
         noted_.clear();
+        unwritten_.clear();
       }
       if (announced_) announced_(sql);
     };
@@ -344,6 +348,8 @@ class ReleaseWatch {
   const InsertsOfTheRelease inserts_;
   /// The places of the rows whose inserts this run noted.
   std::set<std::size_t> noted_;
+  /// The rows inserted in the open transaction, whose notes wait for its commit.
+  std::vector<InsertedRow> unwritten_;
   std::function<void(std::string_view)> announced_;
 };
 

@@ -183,16 +183,22 @@ constexpr std::string_view givenBackKind = "D";
 constexpr std::string_view typesGivenBackKind = "W";
 constexpr std::string_view switchedOffKind = "T";
 
+/// The columns of the record of what a run keeps, in their order.
+std::vector<Column> keptColumns() {
+  return {{"VERSAO", Varchar(11)},
+          {"TIPO", Varchar(1)},
+          {"TABELA", Varchar(63)},
+          {"SEQ", Integer},
+          {"TEXTO", Varchar(1000)}};
+}
+
 }  // namespace
 
 void createKeptRecord() {
-  makeRecord(keptTable,
-             {{"VERSAO", Varchar(11)},
-              {"TIPO", Varchar(1)},
-              {"TABELA", Varchar(63)},
-              {"SEQ", Integer},
-              {"TEXTO", Varchar(1000)}},
-             "VERSAO, TIPO, TABELA, SEQ");
+  TnDMConvBase dm;
+  if (!dm.CTIniciar(keptTable)) return;
+  for (const Column& column : keptColumns()) dm.CTCampo(column.name, column.type, NotNull);
+  dm.CTFinalizar("VERSAO, TIPO, TABELA, SEQ");
 }
 
 namespace {
@@ -216,8 +222,30 @@ void writeKeepsInserted(const std::string& release) {
   writeInsertedAt(release, std::string(keepsInsertedTable), -1, "-");
 }
 
-void writeInserted(const std::string& release, const Name& relation, std::size_t place, const std::string& key) {
-  writeInsertedAt(release, relation, static_cast<int>(place), key);
+// A hundred rows a statement, and no more than some kilobytes of their texts: Firebird 3 takes a statement of at most
+// 64 KB, which a few long keys would fill.
+void writeInserted(const std::string& release, std::span<const InsertedRow> rows) {
+  constexpr std::size_t rowsAtOnce = 100;
+  constexpr std::size_t textAtOnce = 16 * 1024;
+  const std::vector<Column> columns = keptColumns();
+  std::vector<std::vector<std::string>> noted;
+  std::size_t text = 0;
+  const auto write = [&] {
+    ExecutarSQLDireto(
+        Format("insert into %0:s (VERSAO, TIPO, TABELA, SEQ, TEXTO) select * from %1:s where not exists "
+               "(select 1 from %0:s K where K.VERSAO = N.VERSAO and K.TIPO = N.TIPO and K.TABELA = "
+               "N.TABELA and K.SEQ = N.SEQ)",
+               keptTable, nDMConexao.Conexao().Dialect().rowsOf(noted, columns)));
+    noted.clear();
+    text = 0;
+  };
+  for (const InsertedRow& row : rows) {
+    noted.push_back({ValorParaSQL(release), ValorParaSQL(std::string(insertedKind)), ValorParaSQL(row.table),
+                     std::to_string(row.place), ValorParaSQL(row.key)});
+    for (const std::string& value : noted.back()) text += value.size();
+    if (noted.size() == rowsAtOnce || text >= textAtOnce) write();
+  }
+  if (!noted.empty()) write();
 }
 
 std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,9 +48,16 @@ void createKeptRecord();
 /// Notes in the open transaction, with the first change of a first run of `release`, that the run keeps the rows of
 /// its own that it inserts under its codes, as `writeInserted` notes each.
 void writeKeepsInserted(const std::string& release);
-/// Notes in the open transaction that the run of `release` inserted the row of `relation` under `key`, at `place`
-/// among those that the model of the chain knows it to insert. Noted again, it is kept once.
-void writeInserted(const std::string& release, const Name& relation, std::size_t place, const std::string& key);
+/// A row that a run inserted under one of its release's codes: its table, its place among those that the model of the
+/// chain knows the release to insert, and its key.
+struct InsertedRow {
+  Name table;
+  std::size_t place = 0;
+  std::string key;
+};
+/// Notes in the open transaction that the run of `release` inserted the rows, a hundred of them a statement. A row
+/// noted again is kept once.
+void writeInserted(const std::string& release, std::span<const InsertedRow> rows);
 /// The rows that the runs of `release` noted so, by table and key; none where the run that began it noted none, as an
 /// earlier build did not.
 std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release);

@@ -111,6 +111,21 @@ std::string Dialect::limitRows(const std::string& select, const std::string& cou
   return Format("%s fetch first %s rows only", Trim(select), count);
 }
 
+std::string Dialect::rowsOf(const std::vector<std::vector<std::string>>& rows,
+                            const std::vector<Column>& columns) const {
+  const std::string source = oneRowSource().empty() ? std::string() : " from " + oneRowSource();
+  std::vector<std::string> selects;
+  std::vector<std::string> names;
+  for (const Column& column : columns) names.push_back(column.name);
+  for (const std::vector<std::string>& row : rows) {
+    std::vector<std::string> values;
+    for (std::size_t place = 0; place < row.size(); ++place)
+      values.push_back(Format("cast(%s as %s)", row[place], typeName(columns.at(place).type)));
+    selects.push_back(Format("select %s%s", Join(values, ", "), source));
+  }
+  return Format("(%s) N (%s)", Join(selects, " union all "), Join(names, ", "));
+}
+
 std::string Dialect::createTable(const Name& table, const std::vector<Column>& columns, const Key& primaryKey) const {
   std::vector<std::string> elements;
   for (const Column& column : columns) {

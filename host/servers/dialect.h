@@ -129,6 +129,11 @@ class Dialect {
     return name;
   }
   virtual std::string limitRows(const std::string& select, const std::string& count) const;
+  /// A relation of the rows given, for a statement over many of them at once: each row its values written as literals,
+  /// in the order of `columns`, which also gives their names and types. Without a list of rows of its own, the server
+  /// takes a select of each, its values cast to their types: texts of several lengths would be padded to the longest.
+  virtual std::string rowsOf(const std::vector<std::vector<std::string>>& rows,
+                             const std::vector<Column>& columns) const;
 
   // Catalogue queries. Each names its fields as said here; names come in upper case, and flags as 0 or 1.
 

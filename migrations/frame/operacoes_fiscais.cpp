@@ -113,12 +113,64 @@ std::string Linhas(const std::vector<std::string>& linhas) {
   return texto;
 }
 
+// A line of an operation as a step found it, or as it wrote it.
+struct Linha {
+  int seq;
+  int tipo;
+  std::string estado;
+  std::string codigo;
+  std::optional<TDate> inicio;
+  std::optional<TDate> fim;
+};
+
+std::optional<TDate> Data(const Variant& valor) {
+  return valor.IsNull() ? std::nullopt : std::optional(valor.AsDate());
+}
+
+Linha LinhaDe(const Registro& linha) {
+  return {.seq = static_cast<int>(linha["SEQ"].AsInteger()),
+          .tipo = static_cast<int>(linha["TIPOAJUSTE"].AsInteger()),
+          .estado = Trim(linha["SIGLAESTADO"].AsString()),
+          .codigo = Trim(linha["CODIGOAJUSTE"].AsString()),
+          .inicio = Data(linha["DATAINICIAL"]),
+          .fim = Data(linha["DATAFINAL"])};
+}
+
+// An operation with its lines, read together for a step that looks at the one and then writes the others.
+struct OperacaoComLinhas {
+  Existentes existentes;
+  std::optional<std::vector<Linha>> linhas;
+};
+
+// The operation's lines come with it, by its code. Where it is not there, its lines are left to be read alone.
+OperacaoComLinhas LerOperacaoComLinhas(std::int64_t code) {
+  OperacaoComLinhas lida;
+  for (const Registro& linha : ExecutarSQL(FormatSQL(
+           "select O.DESCROPERACAOFIS, O.CLASSIFOPERACAOFIS, O.CODIGOGRUOPERACAOFIS, A.SEQ, A.TIPOAJUSTE, "
+           "A.SIGLAESTADO, A.CODIGOAJUSTE, A.DATAINICIAL, A.DATAFINAL from OPERACAOFIS O left join OPERACAOFISAJUSTE A "
+           "on A.CODIGOOPERACAOFIS = O.CODIGOOPERACAOFIS where O.CODIGOOPERACAOFIS = %s order by A.SEQ",
+           code))) {
+    if (lida.existentes.empty()) {
+      const Variant& grupo = linha["CODIGOGRUOPERACAOFIS"];
+      lida.existentes[code] = {.descricao = Trim(linha["DESCROPERACAOFIS"].AsString()),
+                               .classificacao = Trim(linha["CLASSIFOPERACAOFIS"].AsString()),
+                               .grupo = grupo.IsNull() ? std::nullopt : std::optional(grupo.AsInteger())};
+      lida.linhas.emplace();
+    }
+    if (!linha["SEQ"].IsNull()) lida.linhas->push_back(LinhaDe(linha));
+  }
+  return lida;
+}
+
 // The lines that a release adds under one operation. A line of the customer's under the number of one of them keeps
 // it off, and one notice names them all.
 class LinhasDaOperacao {
  public:
-  /// `seqs` are the numbers of every line that the release writes under the operation, in this call or the next.
-  explicit LinhasDaOperacao(std::int64_t code, std::vector<int> seqs = {}) : code_(code), seqs_(std::move(seqs)) {}
+  /// `seqs` are the numbers of every line that the release writes under the operation, in this call or the next;
+  /// `lidas` its lines, where they were read with it.
+  explicit LinhasDaOperacao(std::int64_t code, std::vector<int> seqs = {},
+                            std::optional<std::vector<Linha>> lidas = std::nullopt)
+      : code_(code), seqs_(std::move(seqs)), linhas_(std::move(lidas)) {}
 
   void Criar(TnDMConvBase& dm, const AjusteOperacaoFis& ajuste) { CriarJuntas(dm, {ajuste}); }
 
@@ -159,33 +211,15 @@ class LinhasDaOperacao {
     std::string linha;
   };
 
-  // A line of the operation as the step found it, or as it wrote it.
-  struct Linha {
-    int seq;
-    int tipo;
-    std::string estado;
-    std::string codigo;
-    std::optional<TDate> inicio;
-    std::optional<TDate> fim;
-  };
-
   // The operation's lines are read once, at the first that the step looks at.
   std::vector<Linha>& Lidas() const {
     if (linhas_) return *linhas_;
     linhas_.emplace();
-    const auto data = [](const Variant& valor) {
-      return valor.IsNull() ? std::nullopt : std::optional(valor.AsDate());
-    };
     for (const Registro& linha :
          ExecutarSQL(FormatSQL("select SEQ, TIPOAJUSTE, SIGLAESTADO, CODIGOAJUSTE, DATAINICIAL, DATAFINAL from "
                                "OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %s order by SEQ",
                                code_))) {
-      linhas_->push_back({.seq = static_cast<int>(linha["SEQ"].AsInteger()),
-                          .tipo = static_cast<int>(linha["TIPOAJUSTE"].AsInteger()),
-                          .estado = Trim(linha["SIGLAESTADO"].AsString()),
-                          .codigo = Trim(linha["CODIGOAJUSTE"].AsString()),
-                          .inicio = data(linha["DATAINICIAL"]),
-                          .fim = data(linha["DATAFINAL"])});
+      linhas_->push_back(LinhaDe(linha));
     }
     return *linhas_;
   }
@@ -231,14 +265,19 @@ class LinhasDaOperacao {
   std::vector<std::string> recusadas_;
 };
 
+void CriarAjustes(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes,
+                  std::optional<std::vector<Linha>> lidas) {
+  std::vector<int> seqs;
+  for (const AjusteOperacaoFis& ajuste : ajustes) seqs.push_back(ajuste.seq);
+  LinhasDaOperacao linhas(code, seqs, std::move(lidas));
+  for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
+  linhas.AvisarMantidas();
+}
+
 }  // namespace
 
 void CriarAjustesNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
-  std::vector<int> seqs;
-  for (const AjusteOperacaoFis& ajuste : ajustes) seqs.push_back(ajuste.seq);
-  LinhasDaOperacao linhas(code, seqs);
-  for (const AjusteOperacaoFis& ajuste : ajustes) linhas.Criar(dm, ajuste);
-  linhas.AvisarMantidas();
+  CriarAjustes(dm, code, ajustes, std::nullopt);
 }
 
 void CriarAjustesJuntosNaOperacao(TnDMConvBase& dm, std::int64_t code, const std::vector<AjusteOperacaoFis>& ajustes) {
@@ -407,11 +446,16 @@ void CriarOperacaoDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const
 }
 
 void CriarAjustesDaSerie(TnDMConvBase& dm, const SerieDeOperacoes& serie, const OperacaoDeAjuste& operacao) {
-  // The operation is only ever inserted where the code is free, so a customer's is still told by its description.
-  if (MantidaDoCliente(serie, operacao)) return;
+  // The operation is only ever inserted where the code is free, so a customer's is still told by its description. Its
+  // lines come with it, in one read.
+  OperacaoComLinhas lida = LerOperacaoComLinhas(operacao.code);
+  if (OutraDescricao(Existente(lida.existentes, operacao.code), operacao.description, operacao.otherDescriptions)) {
+    AvisarMantida(serie, operacao);
+    return;
+  }
   std::vector<AjusteOperacaoFis> ajustes;
   for (std::size_t i = 0; i < serie.kinds.size(); ++i) ajustes.push_back(AjusteDaSerie(serie, operacao, i));
-  CriarAjustesNaOperacao(dm, operacao.code, ajustes);
+  CriarAjustes(dm, operacao.code, ajustes, std::move(lida.linhas));
 }
 
 void CriarOperacoesAnunciandoAjustes(TnDMConvBase& dm, const SerieDeOperacoes& serie,

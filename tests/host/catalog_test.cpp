@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "conversion/drops.h"
+#include "conversion/kept_out.h"
 #include "host/query.h"
 #include "support/database_test.h"
 #include "support/system.h"
@@ -281,6 +282,21 @@ TEST_P(KnownSchema, WhatTheSchemaOperationsLearnIsWhatTheServerHolds) {
          execute("insert into FILHO (ID, CODIGOPAI) values (7, null)");
          EXPECT_THAT(failureOf([&] { dm.CriarCONSTRAINTS("NOVA", "FKNOVA", "ID", "PAI", "ID", {}); }),
                      testing::HasSubstr("these rows have no parent in PAI (ID): (ID = 7)"));
+       }},
+      {"others kept out of tables and let in again, one of them with a column that a customer's tool renamed with "
+       "quotes",
+       [&] {
+         execute(onFirebird() ? "alter table PAI alter column NOME to \"Nome\""
+                              : "alter table PAI rename column NOME to \"Nome\"");
+         TnSQLConnection& connection = nDMConexao.Conexao();
+         int keeper = 0;
+         for (const char* table : {"PAI", "FILHO"}) {
+           for (const std::string& sql : connection.Dialect().keepOthersOut(
+                    table, Format("%s%d", host::Dialect::keeperPrefix, ++keeper), "a test keeps others out"))
+             execute(sql);
+         }
+         answers();
+         host::keptout::letInAgain(connection);
        }},
       {"a foreign key refused for a row without its parent, and a key that others point at refused",
        [&] {

@@ -34,7 +34,12 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
         "insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT) values ('03.01.01.90', 2, 'Salário do "
         "cliente')",
         "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4952, '03.01.01.90', 1, "
-        "'Salário por tarefa')"},
+        "'Salário por tarefa')",
+        // The branch's own code, as a customer's text may hold it: within the branch on every server.
+        "insert into ESTRUTURA (CODIGOESTRUT, TIPOCONTA, DESCRESTRUT) values ('03.01.01 ', 2, 'Salários do "
+        "cliente')",
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO) values (4954, '03.01.01 ', 1, "
+        "'Salário por hora')"},
        {"EVENTOANTECIPFERIAS: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de "
         "estrutura fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a inclusão vale também para 1 linha(s) de "
         "EVENTO sob eles: (4951)."},
@@ -91,6 +96,7 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
     for (const std::string& line : Split(output, '\n')) {
       if (line.find("fora do ramo que nomeia") != std::string::npos) {
         EXPECT_THAT(line, testing::Not(HasSubstr("4952")));
+        EXPECT_THAT(line, testing::Not(HasSubstr("4954")));
       }
     }
     if (!one.asked.empty()) {

@@ -7,7 +7,8 @@
 // long run of the growth need not wait for the floor. The runner's progress during the growth goes to
 // $BENCH_PROGRESS-ROWS.log, each line after the milliseconds since the chain began; with BENCH_TO set to a release,
 // the growth stops there, and with BENCH_DUMP the schema and rows that it left go to $BENCH_DUMP-ROWS.txt. On Firebird,
-// BENCH_KEEP keeps the database file that it left as $BENCH_KEEP-ROWS.fdb, to look into a step's plans there.
+// BENCH_KEEP keeps the database file that it left as $BENCH_KEEP-ROWS.fdb, to look into a step's plans there. With
+// BENCH_REPLAY, each script that the floor replays is kept as $BENCH_REPLAY-N.sql, N counting from 1, to run it apart.
 //
 // By default the databases write as a customer's do: PostgreSQL with its shipped settings (fsync, full_page_writes,
 // synchronous_commit and autovacuum on), Firebird files with forced writes, as `dbmig init` makes them. `fast` turns
@@ -158,12 +159,21 @@ std::vector<std::vector<std::string>> changingStatements(const ScratchDatabase& 
   return parts;
 }
 
+/// Where BENCH_REPLAY asks for it, a copy of the script that a replay runs.
+void keepReplay(const std::string& script) {
+  static int kept = 0;
+  if (const char* start = std::getenv("BENCH_REPLAY"))
+    std::filesystem::copy_file(script, Format("%s-%d.sql", start, ++kept),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 /// The script that replays the statements through the server's own client. `together` sends each transaction in one
 /// round trip, joined by psql's `\;`, and each statement outside one alone, as the runner must.
 std::string replay(const ScratchDatabase& database, const std::vector<std::string>& statements, bool together = false) {
   const std::string script = scratchFolder() / "replay.sql";
   if (database.kind() == TTipoCon::Firebird) {
     std::ofstream(script) << "set autoddl off;\nset term ^^;\n" << Join(statements, "^^\n") << "^^\n";
+    keepReplay(script);
     return Format("isql-fb -q -bail -user SYSDBA -ch UTF8 -i %s %s", shellQuoted(script), shellQuoted(database.file()));
   }
   std::ofstream file(script);
@@ -175,6 +185,7 @@ std::string replay(const ScratchDatabase& database, const std::vector<std::strin
     if (ends) inTransaction = false;
   }
   file.close();
+  keepReplay(script);
   return Format("PGPASSWORD=%s PGCLIENTENCODING=UTF8 psql -qX -v ON_ERROR_STOP=1 -f %s %s",
                 shellQuoted(database.params().password), shellQuoted(script), shellQuoted(database.address()));
 }

@@ -162,6 +162,16 @@ class PostgreSQLDialect final : public Dialect {
     return type == Clob ? "text" : Dialect::typeName(type);
   }
 
+  // A union of many selects takes the planner far longer than a list of the same rows.
+  std::string rowsOf(const std::vector<std::vector<std::string>>& rows,
+                     const std::vector<Column>& columns) const override {
+    std::vector<std::string> values;
+    for (const std::vector<std::string>& row : rows) values.push_back("(" + Join(row, ", ") + ")");
+    std::vector<std::string> names;
+    for (const Column& column : columns) names.push_back(column.name);
+    return Format("(values %s) N (%s)", Join(values, ", "), Join(names, ", "));
+  }
+
   std::string bytesLiteral(std::string_view bytes) const override {
     return Format("decode('%s', 'hex')", hexText(bytes));
   }
