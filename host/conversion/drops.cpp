@@ -39,6 +39,7 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 /// By release, the tables that it makes without a primary key and then updates or deletes from.
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
+std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -249,6 +250,9 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '^') {
       knownInsertedInto[fields[0]].insert(fields[1]);
       continue;
+    } else if (kind == '=') {
+      knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -325,6 +329,7 @@ void unload() {
   knownWrittenUniques.clear();
   knownKeyless.clear();
   knownInsertedInto.clear();
+  knownLiteralUpdates.clear();
   knownInserted.clear();
 }
 
@@ -393,6 +398,11 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
+}
+
+std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
+  const auto found = knownLiteralUpdates.find(runningRelease);
+  return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
 std::set<Name> insertedIntoByRunning() {
@@ -886,17 +896,39 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   lossRecorder(row->table, '+', line);
 }
 
-/// The table that an insert of its own writes into, in upper case: none for another statement, for one within a block
-/// of code, and for a name in quotes.
-std::optional<Name> insertTarget(const StatementScan& scan, std::string_view sql) {
-  if (scan.firstWord() != "INSERT") return std::nullopt;
+/// Whether an update of one line gives each column that it sets a value written out: a text, a number or null. Such an
+/// update writes the same whatever the rows, and can be tried before the release on the rows that it picks.
+bool givesLiterals(std::string_view sql) {
+  if (sql.find_first_of("\n\t") != std::string_view::npos) return false;
+  static const std::regex update(R"re(^\s*update\s+\w+\s+set\s+(.+?)\s+where\s)re", std::regex::icase);
+  static const std::regex literal(R"re(^\s*\w+\s*=\s*('([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re",
+                                  std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return false;
+  // The assignments, split at the commas outside texts.
+  const std::string set = found[1].str();
+  std::vector<std::string> assignments(1);
+  bool inText = false;
+  for (const char c : set) {
+    if (c == '\'') inText = !inText;
+    if (c == ',' && !inText) {
+      assignments.emplace_back();
+    } else {
+      assignments.back() += c;
+    }
+  }
+  return std::ranges::all_of(assignments, [](const std::string& one) { return std::regex_match(one, literal); });
+}
+
+}  // namespace
+
+std::optional<Name> tableInsertedInto(std::string_view sql) {
+  if (StatementScan(sql).firstWord() != "INSERT") return std::nullopt;
   static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
   return UpperCase(found[1].str());
 }
-
-}  // namespace
 
 bool comparesWith(std::string_view sql, const Name& column, std::string_view value) {
   // Blanks run together into one, and none around the sign, so that only a name or a number can touch the term.
@@ -938,7 +970,7 @@ void recordStatement(std::string_view sql) {
   // before it.
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
-  if (const auto into = insertTarget(scan, sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
+  if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
@@ -946,7 +978,9 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'd', "u");
         const auto columns = scan.columnsSet(table);
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
-        lossRecorder(table, 'p', verb == "UPDATE" ? scan.updateCondition(table).value_or("") : "");
+        const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
+        lossRecorder(table, 'p', condition.value_or(""));
+        if (condition && givesLiterals(sql)) lossRecorder(table, '=', std::string(sql));
       } else if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {

@@ -168,6 +168,10 @@ std::map<Name, std::string> rowsChangedByRunning();
 /// The tables whose rows the running release inserts by statements of its own, each an insert of one table: a trigger
 /// of the customer's there meets the rows that it writes.
 std::set<Name> insertedIntoByRunning();
+/// The running release's updates that give each column they set a value written out, with a condition that reads
+/// only what was there when the release began and what it had not changed by then, each by its table: tried before
+/// the release's first change, they meet the customer's rows, checks and triggers as they will at their step.
+std::map<Name, std::vector<std::string>> literalUpdatesOfRunning();
 /// The conditions of the running release's deletes from the table, where it marks them 'w': each reads only what was
 /// there when the release began and what it had not changed by then, and is the same whatever rows the database held,
 /// so that asked of the table now it picks the rows that the release will delete.
@@ -243,6 +247,9 @@ void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
 /// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
 void recordStatement(std::string_view sql);
+/// The table that an insert writes into, in upper case: none for another statement, for one within a block of code,
+/// and for a name in quotes.
+std::optional<Name> tableInsertedInto(std::string_view sql);
 /// Whether `sql` compares `column` with `value` as a term of its own, whatever the blanks and the case: `CODIGO = 1`
 /// is in `where T.CODIGO=1 and …`, not in `where SUBCODIGO = 1` nor in `where CODIGO = 12`.
 bool comparesWith(std::string_view sql, const Name& column, std::string_view value);
@@ -304,7 +311,8 @@ class RefusalsTolerated {
 /// updates ("u") or deletes from ("d"). A line + is a row that it inserts under a key of its own choosing: the number
 /// of the key's columns, the columns joined by commas (the key's first), the tables that it found empty before ("-" for
 /// none) and the values as the statement wrote them, joined by
-/// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts.
+/// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts; a line =
+/// is an update that gives the columns it sets values written out, under a condition that can be asked: the statement.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

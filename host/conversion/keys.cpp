@@ -516,6 +516,16 @@ Refused& lastRefused() {
   return refused;
 }
 
+/// What of the step that the refused statement stopped is still there.
+std::string keptOfTheStep(const EDatabaseError& error) {
+  const Refused& refused = lastRefused();
+  if (refused.sql != error.Sql())
+    return "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
+  return refused.inTransaction
+             ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
+             : "This statement wrote nothing; what the release did before it stays.";
+}
+
 }  // namespace
 
 void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
@@ -553,14 +563,7 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
       })) {
     return std::nullopt;
   }
-  const Refused& refused = lastRefused();
-  std::string kept = "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
-  if (refused.sql == error.Sql()) {
-    kept =
-        refused.inTransaction
-            ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
-            : "This statement wrote nothing; what the release did before it stays.";
-  }
+  const std::string kept = keptOfTheStep(error);
   const std::string values = repeatedValues(error.what());
   return Format(
       "the %s %s of %s (%s) is the customer's, not this release's, and refuses rows that this release writes there: "
@@ -568,7 +571,7 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
       what, shown, table, Join(*fields, ", "), values.empty() ? "" : " " + values, kept, drop);
 }
 
-std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseError& error) const {
+std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
@@ -610,18 +613,17 @@ std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseE
       // Over what the release has changed since: the statement, shown below, says which rows.
     }
   }
-  const Refused& refused = lastRefused();
-  std::string kept = "Whatever of this step ran in a transaction with it was undone; what was done before stays.";
-  if (refused.sql == error.Sql()) {
-    kept =
-        refused.inTransaction
-            ? "Nothing of this step was kept: its transaction was undone; what the release did before the step stays."
-            : "This statement wrote nothing; what the release did before it stays.";
-  }
+  return RowRefusal{what, rows, mend};
+}
+
+std::optional<std::string> SchemaEditor::customersRefusalOfARow(const EDatabaseError& error) const {
+  const auto refusal = refusalOfARow(error);
+  if (!refusal) return std::nullopt;
+  const std::string kept = keptOfTheStep(error);
   return Format(
       "%s is the customer's, not this release's, and refused a row that this release writes to %s%s.\n%s Drop it "
       "(%s), or change it to take the release's values, and upgrade again: the release then finishes",
-      what, table, rows, kept, mend);
+      refusal->what, StatementScan(error.Sql()).changedTable(), refusal->rows, kept, refusal->mend);
 }
 
 }  // namespace host

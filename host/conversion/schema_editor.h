@@ -73,6 +73,14 @@ class SchemaEditor {
   /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
   /// statement that drops or alters it.
   std::optional<std::string> customersRefusalOfARow(const EDatabaseError& error) const;
+  /// What of the customer's refused the row, as the stop names it: "the check X of T"; the rows that the statement
+  /// picks, by their key (": (K = 1)"), where they can be asked; and the statements that drop or alter it.
+  struct RowRefusal {
+    std::string what;
+    std::string rows;
+    std::string mend;
+  };
+  std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.

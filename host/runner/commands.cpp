@@ -223,6 +223,7 @@ class RefusedWhole {
         condition = verb == "DELETE" ? scan.deleteCondition(target) : scan.updateCondition(target);
         if (verb != "DELETE" && verb != "UPDATE") condition.reset();
       });
+      if (table.empty()) table = drops::tableInsertedInto(sql).value_or("");
       std::string rows;
       if (!table.empty() && condition) {
         try {

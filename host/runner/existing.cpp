@@ -672,6 +672,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // Whether the condition of the update just recorded can be asked before the release.
+  bool lastUpdateAsked = false;
   // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
   std::map<Name, std::string> keyless;
   // The statements in their order: a unique key or index made before the release first reads or writes the rows of its
@@ -709,6 +711,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                            if (atStart.contains(word)) return !writtenSoFar.contains(word);
                            return !now.exists(ObjectKind::Table, word) && !now.exists(ObjectKind::View, word);
                          });
+      if (kind == 'p') lastUpdateAsked = asked;
       if (asked) {
         (kind == 'c' ? conditions : updateConditions)[table].insert(name);
       } else {
@@ -772,6 +775,9 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       const std::string column = name.substr(0, name.find(' ') + 1);
       if (std::ranges::none_of(before, [&](const std::string& other) { return other.starts_with(column); }))
         before.insert(name);
+    } else if (kind == '=') {
+      // The update's own condition came just before it.
+      if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);

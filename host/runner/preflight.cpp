@@ -9,7 +9,9 @@
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
+#include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/transaction.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "servers/firebird/copy.h"
@@ -382,6 +384,41 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
   }
 }
 
+/// The release's updates that give values written out, tried on the customer's rows and undone: a check, a domain's
+/// check or a trigger of the customer's that refuses one is named before the release's first change, where it would
+/// otherwise stop the release at its step, after the changes before it.
+void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const auto updates = drops::literalUpdatesOfRunning();
+  if (updates.empty()) return;
+  const Catalog catalog(connection);
+  const SchemaEditor editor(connection);
+  std::set<std::string> told;
+  // All in one transaction that is undone, each update in a savepoint of its own, after which the server goes on.
+  const Transaction tried(connection);
+  const SendingAtOnce atOnce;
+  for (const auto& [table, statements] : updates) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    for (const std::string& sql : statements) {
+      std::optional<EDatabaseError> refused;
+      connection.ExecuteDirect("savepoint DBMIG_PROVA");
+      try {
+        connection.ExecuteDirect(sql);
+      } catch (const EDatabaseError& error) {
+        refused = error;
+      }
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
+      if (!refused) continue;
+      const auto refusal = editor.refusalOfARow(*refused);
+      if (!refusal || !told.insert(refusal->what).second) continue;
+      stops.push_back(
+          Format("%s is the customer's, not this release's, and would refuse a row that this release "
+                 "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
+                 refusal->what, table, refusal->rows, Trim(Split(refused->what(), '\n').front()), refusal->mend));
+    }
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
@@ -394,6 +431,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   keysWiderThanTheRelease(connection, catalog, stops);
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
+  customersRefusingTheReleasesValues(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.

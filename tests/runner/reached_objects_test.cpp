@@ -12,6 +12,16 @@ namespace {
 
 class ReachedObjects : public CustomerObjectsFixture {
  protected:
+  /// Runs what a stop says to drop: "Drop it (STATEMENT; STATEMENT), or change it".
+  void runDropsOf(const std::string& output) const {
+    const std::string opening = "Drop it (";
+    const auto from = output.find(opening);
+    const auto to = output.find("), or change it", from);
+    ASSERT_NE(to, std::string::npos) << ending(output);
+    for (const std::string& command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';'))
+      execute(Trim(command));
+  }
+
   /// A database of its own at `release`, from the sample; as the sample is, where `release` is empty.
   void at(const std::string& release) {
     database = std::make_unique<ScratchDatabase>(GetParam());
@@ -226,10 +236,11 @@ TEST_P(ReachedObjects, ATextPutBackByTheCustomersRoutineIsToldAsTheRowHoldsIt) {
   EXPECT_THAT(output, testing::Not(HasSubstr("9932 (era")));
 }
 
-// 21.9.1 gives eSocial's nature 9932 its official text, of 97 characters. A check of the customer's, a domain's check
-// or a trigger that raises refuses it at the step: the stop names what refused, the row by its key and the statement
-// that drops it, and once that has run the release finishes.
-TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatRefusesAReleasesRowIsNamedWithTheRowAndItsDrop) {
+// 21.9.1 gives eSocial's nature 9932 its official text, of 97 characters, in an update of values written out. A
+// check of the customer's, a domain's check or a trigger that raises would refuse it at its step, after the release's
+// first changes: the release tries the update on the customer's rows and undoes it, and stops before its first change
+// naming what refused, the row by its key and the statement that drops it. Once that has run, the release finishes.
+TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseAReleasesValueStopsItBeforeItsFirstChange) {
   struct Case {
     const char* what;  ///< How the stop names it.
     std::vector<std::string> postgresql;
@@ -259,28 +270,71 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatRefusesAReleases
         "cli_fechada()"},
        {}},
   };
+  const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 999";
   for (const Case& one : cases) {
     const std::vector<std::string>& made = onFirebird() ? one.firebird : one.postgresql;
     if (made.empty()) continue;
     SCOPED_TRACE(one.what);
     at("21.9.0");
     for (const std::string& sql : made) execute(sql);
+    const std::string homologation = query(job);
     const std::string options = "--to 21.9.1 --without-tables";
     const std::string output = fails("upgrade", options);
+    EXPECT_EQ(release(), "21.9.0");
+    EXPECT_EQ(query(job), homologation);
     EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(one.what))) << ending(output);
-    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and refused a row that this release writes "
-                                  "to ESOCIALEVENTODOMESTMEI: (CODIGOEVENTOESOCIALDOMESTMEI = 9932)"))
+    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and would refuse a row that this release "
+                                  "writes to ESOCIALEVENTODOMESTMEI: (CODIGOEVENTOESOCIALDOMESTMEI = 9932)"))
         << ending(output);
-    const std::string opening = "Drop it (";
-    const auto from = output.find(opening);
-    const auto to = output.find("), or change it", from);
-    ASSERT_NE(to, std::string::npos) << ending(output);
-    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';'))
-      execute(Trim(command));
+    runDropsOf(output);
     succeeds("upgrade", options);
     EXPECT_EQ(release(), "21.9.1");
     EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
               "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho");
+  }
+}
+
+// 21.9.1 inserts the leave reason 39, of 66 characters. A domain's check or a trigger of the customer's that refuses
+// the insert stops the release at that step: the stop names what refused and the statement that drops it, and once
+// that has run the release finishes.
+TEST_P(ReachedObjects, ADomainOrATriggerOfTheCustomersThatRefusesAReleasesInsertIsNamedAtTheStepWithItsDrop) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases = {
+      {"of the domain MOTIVOCURTO",
+       {"create domain MOTIVOCURTO as varchar(1000) check (char_length(value) <= 60)",
+        "alter table ESOCIALMOTIVOAFASTAMENTO alter column DESCRICAOMOTIVOAFASTAMENTO type MOTIVOCURTO"},
+       {"create domain MOTIVOCURTO varchar(1000) check (char_length(value) <= 60)",
+        "alter table ESOCIALMOTIVOAFASTAMENTO alter DESCRICAOMOTIVOAFASTAMENTO type MOTIVOCURTO"}},
+      {"the trigger CLI_SEMNOVOS of ESOCIALMOTIVOAFASTAMENTO",
+       {"create function cli_semnovos() returns trigger language plpgsql as $$ begin raise exception 'motivos só pelo "
+        "departamento pessoal'; end $$",
+        "create trigger CLI_SEMNOVOS after insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function "
+        "cli_semnovos()"},
+       {"create exception CLI_MOTIVOFIXO 'motivos só pelo departamento pessoal'",
+        "create trigger CLI_SEMNOVOS for ESOCIALMOTIVOAFASTAMENTO after insert as begin exception CLI_MOTIVOFIXO; "
+        "end"}},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.what);
+    at("21.9.0");
+    for (const std::string& sql : onFirebird() ? one.firebird : one.postgresql) execute(sql);
+    const std::string options = "--to 21.9.1 --without-tables";
+    const std::string output = fails("upgrade", options);
+    EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(one.what))) << ending(output);
+    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and refused a row that this release writes "
+                                  "to ESOCIALMOTIVOAFASTAMENTO"))
+        << ending(output);
+    runDropsOf(output);
+    succeeds("upgrade", options);
+    EXPECT_EQ(release(), "21.9.1");
+    EXPECT_EQ(query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = "
+                    "39"),
+              "Suspensão de pagamento de servidor público por não recadastramento");
   }
 }
 
