@@ -1052,7 +1052,7 @@ order by 1, f.place)",
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     static const std::regex function(R"re(PL/pgSQL function ([^\s(]+)\()re");
     std::smatch found;
-    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
+    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), found[2].str()};
     if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
@@ -1373,10 +1373,8 @@ order by 1, f.place)",
         alias);
   }
 
-  // The name may come as a server's message writes it, in its own case.
-  std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& object) const override {
+  std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
     const std::string owner = reachedRelation(connection, table).second;
-    const Name name = UpperCase(object);
     return known(connection, table, name, true, [&] {
       return asWritten(
           askCatalogue(
