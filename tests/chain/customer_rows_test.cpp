@@ -1485,6 +1485,30 @@ bool changesSomething(std::string_view sql) {
   return scan.changesSchema() || scan.changesRowsOnly();
 }
 
+/// The statements from `first` on that change something and stand: those between a savepoint and a rollback to it
+/// were undone.
+std::vector<std::string> changesThatStand(const std::vector<std::string>& statements, std::size_t first) {
+  static const std::regex savepoint(R"(^\s*savepoint\s+(\w+)\s*$)", std::regex::icase);
+  static const std::regex rollBack(R"(^\s*rollback\s+to\s+(?:savepoint\s+)?(\w+)\s*$)", std::regex::icase);
+  std::vector<std::string> standing;
+  std::vector<std::pair<std::string, std::size_t>> open;  // a savepoint and how many changes stood when it was set
+  for (std::size_t i = first; i < statements.size(); ++i) {
+    std::smatch parts;
+    if (std::regex_match(statements[i], parts, savepoint)) {
+      open.emplace_back(UpperCase(parts[1].str()), standing.size());
+    } else if (std::regex_match(statements[i], parts, rollBack)) {
+      const std::string name = UpperCase(parts[1].str());
+      const auto set = std::find_if(open.rbegin(), open.rend(), [&](const auto& one) { return one.first == name; });
+      if (set == open.rend()) continue;
+      standing.resize(set->second);
+      open.erase(set.base(), open.end());
+    } else if (changesSomething(statements[i])) {
+      standing.push_back(statements[i]);
+    }
+  }
+  return standing;
+}
+
 /// What a walk of the chain left of the customer's rows and values, as "TABLE\tKEY\tCOLUMN" and what the customer gave
 /// it with what it holds at the end ("GONE" for a row that went), and the tables that the walk itself took rows or
 /// columns from (a release that stopped at them on one server may not have on the other).
@@ -2127,11 +2151,9 @@ void CustomerRows::checkEveryRelease(bool withPublishedTables, bool customersOwn
         // what the release did before it, and the release goes on from there the next time.
         const bool nothingChanged = text.find("Nothing was changed") != std::string::npos;
         if (nothingChanged) {
-          for (std::size_t i = sent; i < statements.size(); ++i) {
-            if (changesSomething(statements[i]))
-              ADD_FAILURE() << release << " says that nothing was changed, and sent " << statements[i].substr(0, 300)
-                            << "\nThe stop: " << text.substr(0, 600);
-          }
+          for (const std::string& change : changesThatStand(statements, sent))
+            ADD_FAILURE() << release << " says that nothing was changed, and sent " << change.substr(0, 300)
+                          << "\nThe stop: " << text.substr(0, 600);
         } else {
           firstRun = false;
         }
