@@ -586,7 +586,7 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     what = Format("the check %s of %s", shownName(written), shownName(owner));
     mend = Format("alter table %s drop constraint %s", owner, written);
   } else if (refuser->kind == 'D') {
-    what = Format("the check %s of the domain %s", refuser->name, refuser->table);
+    what = Format("the check %s of the domain %s", shownName(refuser->name), shownName(refuser->table));
     mend = Format("alter domain %s drop constraint %s", refuser->table, refuser->name);
   } else if (refuser->kind == 'C') {
     // A column's own type refuses nothing that its NOT NULL does not say: only a domain's check is the customer's.

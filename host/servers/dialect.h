@@ -342,8 +342,9 @@ class Dialect {
     return true;
   }
   /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
-  /// ('D', the domain as `table`, the check as `name`), a column whose domain refused its value ('C', table and
-  /// column), or a trigger that raised ('T', its table and name). None where the text names none of them.
+  /// ('D', the domain as `table`, the check as `name`, as a statement writes it), a column whose domain refused its
+  /// value ('C', table and column), or a trigger that raised ('T', its table and name). None where the text names none
+  /// of them.
   struct Refuser {
     char kind;
     Name table;

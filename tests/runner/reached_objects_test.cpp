@@ -252,6 +252,16 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseARele
         "60)"},
        {"alter table ESOCIALEVENTODOMESTMEI add constraint CKDESCRICAOCURTA check (char_length(DESCRICAODOMESTMEI) <= "
         "60)"}},
+      // A name that a statement must write in quotes is given so.
+      {"the check Ck Curta of ESOCIALEVENTODOMESTMEI",
+       {"alter table ESOCIALEVENTODOMESTMEI add constraint \"Ck Curta\" check (char_length(DESCRICAODOMESTMEI) <= "
+        "60)"},
+       {"alter table ESOCIALEVENTODOMESTMEI add constraint \"Ck Curta\" check (char_length(DESCRICAODOMESTMEI) <= "
+        "60)"}},
+      {"the check Ck Curta of the domain DESCRICAOCURTA",
+       {"create domain DESCRICAOCURTA as varchar(255) constraint \"Ck Curta\" check (char_length(value) <= 60)",
+        "alter table ESOCIALEVENTODOMESTMEI alter column DESCRICAODOMESTMEI type DESCRICAOCURTA"},
+       {}},
       {"of the domain DESCRICAOCURTA",
        {"create domain DESCRICAOCURTA as varchar(255) check (char_length(value) <= 60)",
         "alter table ESOCIALEVENTODOMESTMEI alter column DESCRICAODOMESTMEI type DESCRICAOCURTA"},

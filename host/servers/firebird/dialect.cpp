@@ -498,15 +498,18 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
 
   // A domain's check names only the column whose value it refused; a trigger that raised names itself.
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
-    static const std::regex check(R"re(violates CHECK constraint (\S+) on view or table (\S+))re");
+    // A check's name may hold blanks: the server writes it without quotes.
+    static const std::regex check(R"re(violates CHECK constraint (.+?) on view or table (\S+))re");
     static const std::regex column(R"re(validation error for column "([^"]+)"\."([^"]+)")re");
     static const std::regex trigger(R"re(At trigger '([^']+)')re");
     std::smatch found;
     if (std::regex_search(text, found, check)) return Refuser{'H', found[2].str(), found[1].str()};
     if (std::regex_search(text, found, column)) return Refuser{'C', found[1].str(), found[2].str()};
     if (!std::regex_search(text, found, trigger)) return std::nullopt;
-    const auto rows = connection.Query(FormatSQL(
-        "select trim(rdb$relation_name) as TABLE_NAME from rdb$triggers where rdb$trigger_name = %s", found[1].str()));
+    const auto rows = connection.Query(
+        FormatSQL("select trim(rdb$relation_name) as TABLE_NAME from rdb$triggers where rdb$trigger_name = %s and "
+                  "coalesce(rdb$system_flag, 0) = 0",
+                  found[1].str()));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), found[1].str()};
   }

@@ -1052,8 +1052,13 @@ order by 1, f.place)",
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     static const std::regex function(R"re(PL/pgSQL function ([^\s(]+)\()re");
     std::smatch found;
-    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), found[2].str()};
-    if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
+    if (std::regex_search(text, found, check)) {
+      // The text holds the check's name as the catalogue does; the names that the catalogue gives are in the server's
+      // own capitals, which may not be ours for a letter beyond ASCII.
+      const auto name = connection.Query(Format("select upper(%s) as NAME", quoted(found[2].str())));
+      return Refuser{'H', UpperCase(found[1].str()), name.First()["NAME"].AsString()};
+    }
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
