@@ -7,6 +7,7 @@
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
+#include "conversion/trigger_code.h"
 #include "host/notices.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -853,27 +854,47 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   const bool updatesNoRow = changes.pickedByUpdates && count(reached, *changes.pickedByUpdates) == "0";
   const bool meetsDeletes = deletes && !meetsNoRow;
   const bool meetsUpdates = updates && !updatesNoRow;
-  // One that runs after the rows are written, or once for the statement, and whose code writes to the table itself,
-  // may write them back as they were, or otherwise, after the release has written them: the release would tell of
-  // values that the rows do not hold. One whose code does not reach the table leaves them as the release wrote them.
+  // One that runs after the rows are written, or once for the statement, and whose code writes to the table itself or
+  // through what it calls, may write them back as they were, or otherwise, after the release has written them: the
+  // release would tell of values that the rows do not hold. One whose code only reads the table, or names it in a
+  // comment or a text, leaves them as the release wrote them; so does one that runs before each row and gives values
+  // only to columns that the release leaves alone.
   const bool meetsInserts = changes.inserts;
-  const auto writesToItsTable = [&](const Name& trigger) {
-    const std::optional<std::string> code = dialect_.triggerCode(connection_, table, trigger);
-    if (!code) return true;
-    bool names = false;
-    StatementScan(*code).forEachNameUsed([&](const std::string& word) { names = names || word == UpperCase(table); });
-    return names;
-  };
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code(
+      table,
+      [&](const std::string& name) {
+        const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
+        return held ? name == *held : UpperCase(name) == UpperCase(table);
+      },
+      [&]() -> const TriggerCode::Routines& {
+        if (!routines) routines = dialect_.routinesCode(connection_);
+        return *routines;
+      },
+      [&](const std::string& other, bool /*quoted*/) {
+        // The catalogue gives every name in capitals: a table in quotes is taken as any of the same letters.
+        std::vector<std::optional<std::string>> codes;
+        const Name written = UpperCase(other);
+        if (!catalog_.exists(ObjectKind::Table, written)) return codes;
+        for (const Trigger& trigger : catalog_.triggers(written))
+          codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
+        return codes;
+      });
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!(meetsDeletes || meetsUpdates || meetsInserts) || theApplications(&drops::Expected::triggers, trigger.name))
       continue;
     const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
-    const bool beforeUpdate =
+    const bool runsBeforeUpdate =
         !onDelete && meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
-    const bool runsAfter = !onDelete && !beforeUpdate &&
+    const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
+    const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
+    const bool runsAfter = !onDelete && !runsBeforeUpdate &&
                            ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
                             (meetsInserts && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
-    if (!onDelete && !beforeUpdate && !(runsAfter && writesToItsTable(trigger.name))) continue;
+    // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
+    const bool runsAtInserts = !onDelete && runsBeforeUpdate && !beforeUpdate && meetsInserts &&
+                               dialect_.triggerRunsAt(connection_, table, trigger.name, 'i');
+    if (!onDelete && !beforeUpdate && !((runsAfter || runsAtInserts) && code.writesTheTable(triggersCode()))) continue;
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.

@@ -310,6 +310,8 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
 }
 }  // namespace
 
+std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
+
 std::string StatementScan::firstWord() const {
   std::vector<LeadingWord> words = leadingWordsOf(sql_, 1);
   if (words.empty() || words.front().word.starts_with('"')) return {};
@@ -613,6 +615,132 @@ void StatementScan::forEachNameUsed(const std::function<void(const std::string&)
     }
   });
   StatementScan(names).forEachWord(take);
+}
+
+void StatementScan::forEachTableWritten(const std::function<void(const WrittenTable&)>& take) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  // The last part of the name that begins at `at`, past ONLY (a table without those that inherit from it) and what
+  // qualifies it.
+  const auto named = [&](std::size_t at) -> std::optional<std::size_t> {
+    if (read.isWord(at, "ONLY") && read.isName(at + 1)) ++at;
+    if (!read.isName(at)) return std::nullopt;
+    while (read.isMark(at + 1, ".") && read.isName(at + 2)) at += 2;
+    return at;
+  };
+  const auto give = [&](std::size_t at) {
+    const Token& name = tokens[at];
+    take({name.quoted ? quotedName(sql_, name.begin, name.end) : name.text, name.quoted});
+  };
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    std::optional<std::size_t> name;
+    if ((read.isWord(at, "INSERT") || read.isWord(at, "MERGE")) && read.isWord(at + 1, "INTO")) {
+      name = named(at + 2);
+    } else if (read.isWord(at, "DELETE") && read.isWord(at + 1, "FROM")) {
+      name = named(at + 2);
+    } else if (read.isWord(at, "COPY")) {
+      name = named(at + 1);
+    } else if (read.isWord(at, "TRUNCATE")) {
+      // A list of tables.
+      for (name = named(read.isWord(at + 1, "TABLE") ? at + 2 : at + 1); name;
+           name = read.isMark(*name + 1, ",") ? named(*name + 2) : std::nullopt)
+        give(*name);
+      continue;
+    } else if (read.isWord(at, "UPDATE") && read.isWord(at + 1, "OR") && read.isWord(at + 2, "INSERT") &&
+               read.isWord(at + 3, "INTO")) {
+      name = named(at + 4);
+    } else if (read.isWord(at, "UPDATE")) {
+      // No table's rows: `on update cascade`, `for update`, `for no key update`, `do update set`, `insert or update`,
+      // `after update of`, and a merge's `then update set`, whose rows are those of the table that it merges into.
+      const std::size_t before = at - 1;  // past the end where it is the first
+      const bool names =
+          std::ranges::none_of(std::array<std::string_view, 8>{"ON", "FOR", "KEY", "DO", "OR", "BEFORE", "AFTER", "OF"},
+                               [&](std::string_view word) { return read.isWord(before, word); });
+      if (names && !read.isMark(before, ",") && !read.isWord(at + 1, "SET")) name = named(at + 1);
+    }
+    if (name) give(*name);
+  }
+}
+
+void StatementScan::forEachCalled(
+    const std::function<void(const std::string& qualifier, const std::string& name)>& take) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    // A name that qualifies another is asked with it.
+    if (!read.isName(at) || (read.isMark(at + 1, ".") && read.isName(at + 2))) continue;
+    std::size_t first = at;
+    while (read.isMark(first - 1, ".") && read.isName(first - 2)) first -= 2;
+    const std::size_t before = first - 1;  // past the end where it is the first
+    if (!read.isMark(at + 1, "(") && !read.isWord(before, "PROCEDURE") && !read.isWord(before, "FROM") &&
+        !read.isWord(before, "JOIN"))
+      continue;
+    take(first < at ? tokens[at - 2].text : std::string(), tokens[at].text);
+  }
+}
+
+bool StatementScan::runsText() const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (read.isWord(at, "EXECUTE") && !read.isWord(at + 1, "PROCEDURE") && !read.isWord(at + 1, "FUNCTION") &&
+        !read.isWord(at + 1, "BLOCK"))
+      return true;
+  }
+  return false;
+}
+
+void StatementScan::forEachFieldAssigned(std::string_view record,
+                                         const std::function<void(const std::string&)>& take) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  // Where a statement of a block of code may begin.
+  const auto begins = [&](std::size_t at) {
+    const std::size_t before = at - 1;  // past the end where it is the first
+    return at == 0 || read.isMark(before, ";") || (read.isMark(before, ">") && read.isMark(before - 1, ">")) ||
+           std::ranges::any_of(std::array<std::string_view, 7>{"BEGIN", "THEN", "ELSE", "LOOP", "DO", "DECLARE", "AS"},
+                               [&](std::string_view word) { return read.isWord(before, word); });
+  };
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (!read.isWord(at, record)) continue;
+    std::string field;
+    std::size_t end = at;
+    if (read.isMark(at + 1, ".") && read.isName(at + 2)) {
+      field = tokens[at + 2].text;
+      end = at + 2;
+    }
+    const std::size_t first = read.isMark(at - 1, ":") ? at - 1 : at;
+    bool assigned =
+        (read.isMark(end + 1, ":") && read.isMark(end + 2, "=") && tokens[end + 2].begin == tokens[end + 1].end) ||
+        (read.isMark(end + 1, "=") && begins(first));
+    // Among the targets of an INTO or a RETURNING_VALUES: each before it is a name, qualified or not, after a colon or
+    // not, and a comma.
+    for (std::size_t item = first; !assigned;) {
+      std::size_t before = item - 1;
+      if (read.isWord(before, "STRICT")) --before;
+      if (read.isWord(before, "INTO") || read.isWord(before, "RETURNING_VALUES")) {
+        assigned = true;
+        break;
+      }
+      if (!read.isMark(before, ",") || !read.isName(before - 1)) break;
+      item = before - 1;
+      while (read.isMark(item - 1, ".") && read.isName(item - 2)) item -= 2;
+      if (read.isMark(item - 1, ":")) --item;
+    }
+    if (assigned) take(field);
+    at = end;
+  }
+}
+
+bool StatementScan::returnsOtherThan(std::string_view record) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (!read.isWord(at, "RETURN")) continue;
+    if (read.isWord(at + 1, record) && (at + 2 == tokens.size() || read.isMark(at + 2, ";"))) continue;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace host

@@ -12,6 +12,9 @@ namespace host {
 /// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
 /// stand for one, and read as two side by side.
 std::size_t pastQuotedOrComment(std::string_view sql, std::size_t place);
+/// Where a text between dollar tags (`$$...$$`, `$tag$...$tag$`) that begins at `place` ends, past its closing tag:
+/// `place` where none begins there, and npos where it is not closed.
+std::size_t pastDollarQuoted(std::string_view sql, std::size_t place);
 
 /// A word at the head of a statement: in upper case, and where it ends in the text.
 struct LeadingWord {
@@ -77,6 +80,30 @@ class StatementScan {
   /// names no table's rows (`on update cascade`, `for update`, `do update set`, `insert or update`), nor does one
   /// followed by SET (a merge's `then update set`, whose rows are those of the table that it merges into).
   void forEachRowTarget(const std::function<void(std::string_view verb, const std::string& table)>& take) const;
+  /// A table whose rows code writes, as it is written: in upper case, but a name in quotes in its own case, without
+  /// what qualifies it.
+  struct WrittenTable {
+    std::string name;
+    bool quoted = false;
+  };
+  /// Calls `take` with each table whose rows it inserts, updates, deletes, merges into, empties or copies into,
+  /// within a block of code too, its texts and comments passed over.
+  void forEachTableWritten(const std::function<void(const WrittenTable&)>& take) const;
+  /// Calls `take` with each name, in upper case, that it may call as a routine, with what qualifies it (a schema, a
+  /// package) or nothing: a name followed by an opening parenthesis, one after PROCEDURE (`execute procedure P`),
+  /// and one after FROM or JOIN (a procedure that gives rows, named without arguments). Tables and the server's own
+  /// functions come among them.
+  void forEachCalled(const std::function<void(const std::string& qualifier, const std::string& name)>& take) const;
+  /// It runs a text as a statement, which cannot be read before it runs: an EXECUTE that runs no procedure or
+  /// function by its name (`execute format(...)`, `execute statement ...`).
+  bool runsText() const;
+  /// Calls `take` with each field, in upper case, of the record `record` (NEW) that it gives a value to: in an
+  /// assignment (`new.X := ...`, or `new.X = ...` where a statement begins), or among the targets of an INTO or a
+  /// RETURNING_VALUES. An empty field is the whole record.
+  void forEachFieldAssigned(std::string_view record, const std::function<void(const std::string&)>& take) const;
+  /// It returns something other than the record `record` alone: a RETURN of anything else (`return null`,
+  /// `return old`).
+  bool returnsOtherThan(std::string_view record) const;
   /// Calls `take` with each name, in upper case, that it writes after `qualifier` and a dot, as the columns of a table
   /// written TABLE.COLUMN; `qualifier` is matched as a whole word, in any case.
   void forEachQualifiedBy(std::string_view qualifier, const std::function<void(const std::string&)>& take) const;

@@ -358,6 +358,18 @@ class Dialect {
                                                  const Name& /*trigger*/) const {
     return std::nullopt;
   }
+  /// The code of each routine of the database that a trigger's code may call, by its name in capitals (a routine of
+  /// a package by its own), one for each routine of that name: none for one whose code cannot be read, as one in C
+  /// or outside the server, or a package without its body. Neither the server's own nor those of an extension that
+  /// the server brings are among them. None at all on a server whose routines are not read.
+  virtual std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& /*connection*/) const {
+    return {};
+  }
+  /// The table's name as the catalogue holds it, which a name in quotes must be to reach it; none where it cannot be
+  /// told.
+  virtual std::optional<std::string> tableAsHeld(TnSQLConnection& /*connection*/, const Name& /*table*/) const {
+    return std::nullopt;
+  }
   /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
   /// statement writes it and with the statement that drops it; none on a server without them.
   virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {

@@ -204,9 +204,10 @@ TEST_P(ReachedObjects, ATriggerThatRunsAfterTheReleasesWritesAndWritesItsOwnTabl
   }
 }
 
-// A trigger that puts the old text back through a routine of the customer's names no table in its own code, and the
-// release goes through: what it tells is what the row holds once written, never the text that it meant to write.
-TEST_P(ReachedObjects, ATextPutBackByTheCustomersRoutineIsToldAsTheRowHoldsIt) {
+// A trigger that puts the old text back through a routine of the customer's names no table in its own code, but what
+// it calls writes the table: the release stops before its first change, naming the trigger, as for one that writes
+// the table itself, and once it is dropped the row holds what the release wrote.
+TEST_P(ReachedObjects, ATextPutBackByTheCustomersRoutineStopsTheReleaseBeforeItsFirstChange) {
   at("21.9.0");
   if (onFirebird()) {
     execute(
@@ -227,13 +228,17 @@ TEST_P(ReachedObjects, ATextPutBackByTheCustomersRoutineIsToldAsTheRowHoldsIt) {
     execute(
         "create trigger CLI_CHAMA after update on ESOCIALEVENTODOMESTMEI for each row execute function cli_chama()");
   }
-  const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932"),
-            "FGTS");
-  EXPECT_THAT(output, HasSubstr("21.9.1: ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI: 1 código(s) não ficaram com o "
-                                "texto oficial que a versão lhes deu, pois algo do banco os gravou de outro modo: 9932 "
-                                "(tem \"FGTS\")"));
-  EXPECT_THAT(output, testing::Not(HasSubstr("9932 (era")));
+  const std::string nature =
+      "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932";
+  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(query(nature), "FGTS");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_CHAMA, WHICH RUNS AS THE RELEASE WRITES THEM"))
+      << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query(nature),
+            "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho");
 }
 
 // 21.9.1 gives eSocial's nature 9932 its official text, of 97 characters, in an update of values written out. A

@@ -522,6 +522,47 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return rows.First()["C"].AsString();
   }
 
+  // A procedure's or function's code is its source; one of a package runs in the package's body, and one without a
+  // source runs outside the server: an external function of a library, or one of another engine.
+  std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
+    std::map<Name, std::optional<std::string>> bodies;
+    for (const Registro& row :
+         connection.Query("select trim(rdb$package_name) as NAME, rdb$package_body_source as C from rdb$packages where "
+                          "coalesce(rdb$system_flag, 0) = 0")) {
+      bodies.emplace(row["NAME"].AsString(),
+                     row["C"].IsNull() ? std::nullopt : std::optional<std::string>(row["C"].AsString()));
+    }
+    std::map<Name, std::vector<std::optional<std::string>>> routines;
+    const auto take = [&](const TnClientDataSet& rows) {
+      for (const Registro& row : rows) {
+        std::optional<std::string> code;
+        if (!row["P"].IsNull()) {
+          const auto body = bodies.find(row["P"].AsString());
+          if (body != bodies.end()) code = body->second;
+        } else if (row["E"].IsNull() && !row["C"].IsNull()) {
+          code = row["C"].AsString();
+        }
+        routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
+      }
+    };
+    take(
+        connection.Query("select trim(rdb$procedure_name) as NAME, rdb$procedure_source as C, rdb$engine_name as E, "
+                         "trim(rdb$package_name) as P from rdb$procedures where coalesce(rdb$system_flag, 0) = 0"));
+    take(connection.Query(
+        "select trim(rdb$function_name) as NAME, rdb$function_source as C, coalesce(rdb$engine_name, "
+        "rdb$module_name) as E, trim(rdb$package_name) as P from rdb$functions where coalesce(rdb$system_flag, 0) = "
+        "0"));
+    return routines;
+  }
+
+  // A name without quotes is held in capitals; one in quotes as it is written.
+  std::optional<std::string> tableAsHeld(TnSQLConnection& connection, const Name& table) const override {
+    const std::string reached = reachable(connection, table, {});
+    if (reached.size() > 1 && reached.front() == '"' && reached.back() == '"')
+      return StringReplace(reached.substr(1, reached.size() - 2), "\"\"", "\"");
+    return UpperCase(reached);
+  }
+
   /// Whether the trigger runs at the `event` (1 insert, 2 update, 3 delete), and `onlyBefore` the rows are written;
   /// it does where the catalogue cannot tell.
   static bool triggerRuns(TnSQLConnection& connection, const Name& trigger, long event, bool onlyBefore) {

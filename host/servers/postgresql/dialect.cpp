@@ -1072,11 +1072,39 @@ order by 1, f.place)",
   std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& table,
                                          const Name& trigger) const override {
     const auto rows = connection.Query(
-        Format("select p.prosrc as C from pg_trigger t join pg_proc p on p.oid = t.tgfoid where t.tgrelid = "
-               "to_regclass(%s) and upper(t.tgname) = %s",
+        Format("select p.prosrc as C, l.lanname as L from pg_trigger t join pg_proc p on p.oid = t.tgfoid join "
+               "pg_language l on l.oid = p.prolang where t.tgrelid = to_regclass(%s) and upper(t.tgname) = %s",
                quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
-    if (rows.IsEmpty()) return std::nullopt;
+    if (rows.IsEmpty() || !readable(rows.First()["L"].AsString())) return std::nullopt;
     return rows.First()["C"].AsString();
+  }
+
+  /// Whether the code of a function in the language is what runs: in C, or in a language of its own, it runs what
+  /// the server cannot show.
+  static bool readable(const std::string& language) { return language == "plpgsql" || language == "sql"; }
+
+  // Every function and procedure of the database's schemas, but those that an extension brought; one of SQL whose
+  // body is written as statements, not in a text, is read from its definition.
+  std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& connection) const override {
+    std::map<Name, std::vector<std::optional<std::string>>> routines;
+    for (const Registro& row : connection.Query(
+             "select upper(p.proname) as NAME, l.lanname as L, case when l.lanname = 'sql' and coalesce(p.prosrc, "
+             "'') ~ '^\\s*$' then pg_get_functiondef(p.oid) else p.prosrc end as C from pg_proc p join pg_language l "
+             "on l.oid = p.prolang join pg_namespace n on n.oid = p.pronamespace where n.nspname <> "
+             "'information_schema' and n.nspname not like 'pg\\_%' and not exists (select 1 from pg_depend d where "
+             "d.classid = 'pg_proc'::regclass and d.objid = p.oid and d.deptype = 'e')")) {
+      std::optional<std::string> code;
+      if (readable(row["L"].AsString()) && !row["C"].IsNull()) code = row["C"].AsString();
+      routines[UpperCase(row["NAME"].AsString())].push_back(std::move(code));
+    }
+    return routines;
+  }
+
+  std::optional<std::string> tableAsHeld(TnSQLConnection& connection, const Name& table) const override {
+    const auto rows = connection.Query(Format("select relname as NAME from pg_class where oid = to_regclass(%s)",
+                                              quoted(reachable(connection, table, {}))));
+    if (rows.IsEmpty() || rows.First()["NAME"].IsNull()) return std::nullopt;
+    return rows.First()["NAME"].AsString();
   }
 
   // A rule's event is a digit: 2 update, 4 delete. Both are read at once, and kept for each relation under its name:

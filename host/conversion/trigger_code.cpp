@@ -1,0 +1,131 @@
+#include "conversion/trigger_code.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "data/statement.h"
+#include "host/text.h"
+
+namespace host {
+
+namespace {
+
+/// The code with each text that the scan would misread made a plain one: a text between dollar tags, whose quotes may
+/// be of anything, and one with escapes (E'...'), whose backslash may stand before a quote.
+std::string withPlainTexts(std::string_view code) {
+  std::string plain;
+  plain.reserve(code.size());
+  for (std::size_t place = 0; place < code.size();) {
+    const std::size_t dollar = pastDollarQuoted(code, place);
+    if (dollar != place) {
+      // One that is not closed is read as it stands.
+      if (dollar == std::string_view::npos) {
+        plain += code.substr(place);
+        break;
+      }
+      plain += "''";
+      place = dollar;
+      continue;
+    }
+    const bool escapes = (code[place] == 'E' || code[place] == 'e') && place + 1 < code.size() &&
+                         code[place + 1] == '\'' &&
+                         (place == 0 || !(std::isalnum(static_cast<unsigned char>(code[place - 1])) != 0 ||
+                                          code[place - 1] == '_' || code[place - 1] == '$'));
+    if (escapes) {
+      // A backslash stands before the character that it escapes, and two quotes side by side for one.
+      std::size_t end = place + 2;
+      while (end < code.size()) {
+        if (code[end] == '\\') {
+          end += 2;
+        } else if (code[end] == '\'' && end + 1 < code.size() && code[end + 1] == '\'') {
+          end += 2;
+        } else if (code[end] == '\'') {
+          break;
+        } else {
+          ++end;
+        }
+      }
+      plain += "''";
+      place = end + 1;
+      continue;
+    }
+    // Past a text, a name or a comment as it stands, which may hold a dollar or an E.
+    const std::size_t past = pastQuotedOrComment(code, place);
+    if (past == std::string_view::npos) {
+      plain += code.substr(place);
+      break;
+    }
+    if (past != place) {
+      plain += code.substr(place, past - place);
+      place = past;
+    } else {
+      plain += code[place++];
+    }
+  }
+  return plain;
+}
+
+}  // namespace
+
+TriggerCode::TriggerCode(Name table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
+                         TriggersOn triggersOn)
+    : table_(UpperCase(table)),
+      reachedQuoted_(std::move(reachedQuoted)),
+      routines_(std::move(routines)),
+      triggersOn_(std::move(triggersOn)) {}
+
+bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
+  std::set<std::string> read;
+  return !code || writes(*code, read);
+}
+
+bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const std::set<Name>& columns) const {
+  if (!code) return true;
+  const std::string plain = withPlainTexts(*code);
+  const StatementScan scan(plain);
+  bool assigns = scan.returnsOtherThan("NEW");
+  scan.forEachFieldAssigned("NEW", [&](const std::string& field) {
+    assigns = assigns || field.empty() || columns.contains("*") || columns.contains(field);
+  });
+  std::set<std::string> read;
+  return assigns || writes(*code, read);
+}
+
+bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {
+  const std::string plain = withPlainTexts(code);
+  const StatementScan scan(plain);
+  // A text run as a statement may be anything.
+  if (scan.runsText()) return true;
+  bool writes = false;
+  std::vector<StatementScan::WrittenTable> others;
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+    if (written.quoted ? reachedQuoted_(written.name) : written.name == table_) {
+      writes = true;
+    } else {
+      others.push_back(written);
+    }
+  });
+  if (writes) return true;
+  // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
+  std::vector<std::string> called;
+  scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
+  const Routines& routines = routines_();
+  for (const std::string& name : called) {
+    const auto found = routines.find(name);
+    if (found == routines.end() || !read.insert("routine " + name).second) continue;
+    for (const std::optional<std::string>& routine : found->second) {
+      if (!routine || this->writes(*routine, read)) return true;
+    }
+  }
+  // So does what the triggers of the tables that it writes run.
+  for (const StatementScan::WrittenTable& other : others) {
+    if (!read.insert(std::string(other.quoted ? "table \"" : "table ") + other.name).second) continue;
+    for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
+      if (!trigger || this->writes(*trigger, read)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace host

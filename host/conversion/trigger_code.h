@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "servers/schema.h"
+
+namespace host {
+
+/// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
+/// triggers of the tables that it writes, in turn. Code that cannot be read, or that runs a text as a statement, may
+/// do anything.
+class TriggerCode {
+ public:
+  /// The code of each routine that code may call, by its name in capitals, one for each routine of that name; none
+  /// for one whose code cannot be read. The server's own are not among them.
+  using Routines = std::map<Name, std::vector<std::optional<std::string>>>;
+  /// The code of each trigger on a table, by the table's name as code writes it; none for one whose code cannot be
+  /// read.
+  using TriggersOn = std::function<std::vector<std::optional<std::string>>(const std::string& table, bool quoted)>;
+  /// Whether a table's name in quotes reaches the table.
+  using ReachedQuoted = std::function<bool(const std::string& name)>;
+
+  TriggerCode(Name table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
+              TriggersOn triggersOn);
+
+  /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through
+  /// what it calls.
+  bool writesTheTable(const std::optional<std::string>& code) const;
+  /// Whether code that runs before each row is written may write one of `columns` of the row ("*" among them: any),
+  /// or the table: it gives one of them a value, gives the whole row one, returns another row than the one to be
+  /// written (or none, which leaves the row as it was), or writes the table.
+  bool mayWriteColumns(const std::optional<std::string>& code, const std::set<Name>& columns) const;
+
+ private:
+  bool writes(const std::string& code, std::set<std::string>& read) const;
+
+  Name table_;
+  ReachedQuoted reachedQuoted_;
+  std::function<const Routines&()> routines_;
+  TriggersOn triggersOn_;
+};
+
+}  // namespace host

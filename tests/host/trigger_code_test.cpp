@@ -1,0 +1,101 @@
+#include "conversion/trigger_code.h"
+
+#include <gmock/gmock.h>
+
+namespace tests {
+namespace {
+
+using host::TriggerCode;
+
+// Code of the customer's, as each server holds it, read for what it may write to the table PAI. The routines that it
+// may call, and the triggers of the tables that it writes, are the ones given here.
+class TriggerCodeOfPai : public testing::Test {
+ protected:
+  TriggerCode::Routines routines = {
+      {"GRAVA", {"begin update PAI set NOME = 'x'; end"}},
+      {"SO_LE", {"begin return (select count(*) from PAI); end"}},
+      // It calls itself, and the routine that writes after it.
+      {"VOLTA", {"begin if (n > 0) then return volta(n - 1); perform grava(); end"}},
+      {"EM_C", {std::nullopt}},
+  };
+  std::map<std::string, std::vector<std::optional<std::string>>> triggers = {
+      {"LOGPAI", {"begin update PAI set NOME = new.NOME; end"}},
+  };
+  TriggerCode code{"PAI", [](const std::string& name) { return name == "pai"; },
+                   [this]() -> const TriggerCode::Routines& { return routines; },
+                   [this](const std::string& table, bool) {
+                     const auto found = triggers.find(table);
+                     return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
+                   }};
+};
+
+TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheTable) {
+  const struct {
+    const char* code;
+    bool writes;
+  } cases[] = {
+      {"begin update pai set NOME = 'x' where ID = new.ID; return null; end", true},
+      {"begin insert into public.PAI (ID) values (1); end", true},
+      {"begin delete from only \"pai\" where ID = 1; end", true},
+      {"begin merge into PAI p using FILHO f on p.ID = f.ID when matched then update set NOME = f.NOME; end", true},
+      {"begin update or insert into PAI (ID) values (1) matching (ID); end", true},
+      {"begin truncate table FILHO, PAI; end", true},
+      // A name in quotes that the server does not fold to the table's is another table.
+      {"begin update \"PAI\" set NOME = 'x'; end", false},
+      // Reads, comments and texts.
+      {"begin insert into LOG (N) select count(*) from PAI; end", false},
+      {"begin -- update PAI set NOME = 'x'\n/* delete from PAI */ insert into LOG (T) values ('update PAI'); end",
+       false},
+      {"begin for select ID from PAI for update do insert into LOG (N) values (1); end", false},
+      // A text whose quotes are of anything: the write after it is code.
+      {"begin raise notice $m$it's$m$; update PAI set NOME = 'x'; raise notice 'y'; end", true},
+      {"begin raise notice E'it\\'s'; update PAI set NOME = 'x'; raise notice 'y'; end", true},
+      // What it calls, in turn; a routine that calls itself ends.
+      {"begin perform grava(); end", true},
+      {"begin execute procedure GRAVA; end", true},
+      {"begin select N from GRAVA into :N; end", true},
+      {"begin x := s.volta(3); end", true},
+      {"begin insert into LOG (N) values (so_le() + coalesce(upper('a'), 1)); end", false},
+      {"begin perform em_c(1); end", true},
+      // A text run as a statement.
+      {"begin execute format('update %I set NOME = 1', TG_TABLE_NAME); end", true},
+      {"begin execute statement 'select 1 from RDB$DATABASE' into :N; end", true},
+      // The triggers of a table that it writes.
+      {"begin insert into LOGPAI (NOME) values (new.NOME); end", true},
+      {"begin insert into LOGFILHO (NOME) values (new.NOME); end", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.writesTheTable(std::string(each.code)), each.writes);
+  }
+  EXPECT_TRUE(code.writesTheTable(std::nullopt));
+}
+
+TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValues) {
+  const std::set<std::string> updated{"NOME"};
+  const struct {
+    const char* code;
+    bool writes;
+  } cases[] = {
+      {"begin new.ALTERADOEM := now(); return new; end", false},
+      {"as begin if (new.NOME is distinct from old.NOME) then new.ALTERADOEM = current_timestamp; end", false},
+      {"begin if new.NOME = old.NOME then return new; end if; new.ALTERADOEM = now(); return NEW; end", false},
+      {"begin new.nome := upper(new.nome); return new; end", true},
+      {"as begin new.NOME = coalesce(new.NOME, 'x'); end", true},
+      {"begin select max(NOME) into new.SIGLA, new.NOME from FILHO; return new; end", true},
+      {"as begin execute procedure SO_LE returning_values :new.NOME; end", true},
+      {"begin new := old; return new; end", true},
+      {"begin return null; end", true},
+      {"begin if tg_op = 'UPDATE' then return old; end if; return new; end", true},
+      {"begin perform so_le(); new.ALTERADOEM := now(); return new; end", false},
+      {"begin perform grava(); return new; end", true},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.mayWriteColumns(std::string(each.code), updated), each.writes);
+  }
+  EXPECT_TRUE(code.mayWriteColumns(std::string("begin new.ALTERADOEM := now(); return new; end"), {"*"}));
+}
+
+}  // namespace
+}  // namespace tests
