@@ -86,7 +86,9 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   const StatementScan scan(plain);
   bool assigns = scan.returnsOtherThan("NEW");
   scan.forEachFieldAssigned("NEW", [&](const std::string& field) {
-    assigns = assigns || field.empty() || columns.contains("*") || columns.contains(field);
+    assigns = assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
+                return column == "*" || UpperCase(column) == field;
+              });
   });
   std::set<std::string> read;
   return assigns || writes(*code, read);
@@ -110,12 +112,14 @@ bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) c
   // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
-  const Routines& routines = routines_();
-  for (const std::string& name : called) {
-    const auto found = routines.find(name);
-    if (found == routines.end() || !read.insert("routine " + name).second) continue;
-    for (const std::optional<std::string>& routine : found->second) {
-      if (!routine || this->writes(*routine, read)) return true;
+  if (!called.empty()) {
+    const Routines& routines = routines_();
+    for (const std::string& name : called) {
+      const auto found = routines.find(name);
+      if (found == routines.end() || !read.insert("routine " + name).second) continue;
+      for (const std::optional<std::string>& routine : found->second) {
+        if (!routine || this->writes(*routine, read)) return true;
+      }
     }
   }
   // So does what the triggers of the tables that it writes run.

@@ -738,6 +738,19 @@ bool StatementScan::returnsOtherThan(std::string_view record) const {
   for (std::size_t at = 0; at < tokens.size(); ++at) {
     if (!read.isWord(at, "RETURN")) continue;
     if (read.isWord(at + 1, record) && (at + 2 == tokens.size() || read.isMark(at + 2, ";"))) continue;
+    // What a branch only for deletes returns (`if tg_op = 'DELETE' then return old;`) is no row that an update writes.
+    if (read.isWord(at - 1, "THEN")) {
+      std::size_t branch = at - 1;
+      while (branch > 0 && !read.isWord(branch, "IF") && !read.isWord(branch, "ELSIF") && !read.isMark(branch, ";"))
+        --branch;
+      if (read.isWord(branch, "IF") || read.isWord(branch, "ELSIF")) {
+        std::string condition;
+        for (const char c : sql_.substr(tokens[branch].end, tokens[at - 1].begin - tokens[branch].end)) {
+          if (blanks.find(c) == std::string_view::npos && c != '(' && c != ')') condition += upper(c);
+        }
+        if (condition == "TG_OP='DELETE'") continue;
+      }
+    }
     return true;
   }
   return false;

@@ -102,7 +102,7 @@ class StatementScan {
   /// RETURNING_VALUES. An empty field is the whole record.
   void forEachFieldAssigned(std::string_view record, const std::function<void(const std::string&)>& take) const;
   /// It returns something other than the record `record` alone: a RETURN of anything else (`return null`,
-  /// `return old`).
+  /// `return old`), but in a branch that only deletes take (`if tg_op = 'DELETE' then return old;`).
   bool returnsOtherThan(std::string_view record) const;
   /// Calls `take` with each name, in upper case, that it writes after `qualifier` and a dot, as the columns of a table
   /// written TABLE.COLUMN; `qualifier` is matched as a whole word, in any case.

@@ -87,6 +87,7 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
       {"begin new := old; return new; end", true},
       {"begin return null; end", true},
       {"begin if tg_op = 'UPDATE' then return old; end if; return new; end", true},
+      {"begin if (TG_OP = 'DELETE') then return old; end if; new.ALTERADOEM := now(); return new; end", false},
       {"begin perform so_le(); new.ALTERADOEM := now(); return new; end", false},
       {"begin perform grava(); return new; end", true},
   };
