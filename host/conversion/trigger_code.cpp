@@ -97,9 +97,11 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
 bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {
   const std::string plain = withPlainTexts(code);
   const StatementScan scan(plain);
-  // A text run as a statement may be anything.
-  if (scan.runsText()) return true;
+  // A text run as a statement is read as code where it is written whole; one made as it runs may be anything.
   bool writes = false;
+  scan.forEachTextRun(
+      [&](const std::optional<std::string>& text) { writes = writes || !text || this->writes(*text, read); });
+  if (writes) return true;
   std::vector<StatementScan::WrittenTable> others;
   scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
     if (written.quoted ? reachedQuoted_(written.name) : written.name == table_) {

@@ -679,15 +679,27 @@ void StatementScan::forEachCalled(
   }
 }
 
-bool StatementScan::runsText() const {
+void StatementScan::forEachTextRun(const std::function<void(const std::optional<std::string>& text)>& take) const {
   const std::vector<Token> tokens = tokensOf(sql_);
   const Reader read{tokens};
   for (std::size_t at = 0; at < tokens.size(); ++at) {
-    if (read.isWord(at, "EXECUTE") && !read.isWord(at + 1, "PROCEDURE") && !read.isWord(at + 1, "FUNCTION") &&
-        !read.isWord(at + 1, "BLOCK"))
-      return true;
+    if (!read.isWord(at, "EXECUTE") || read.isWord(at + 1, "PROCEDURE") || read.isWord(at + 1, "FUNCTION") ||
+        read.isWord(at + 1, "BLOCK"))
+      continue;
+    std::size_t text = read.isWord(at + 1, "STATEMENT") ? at + 2 : at + 1;
+    const bool enclosed = read.isMark(text, "(");
+    if (enclosed) ++text;
+    const bool one = text < tokens.size() && !tokens[text].word && tokens[text].text == "'";
+    // Joined to another text, or to a value, it is made as it runs.
+    const std::size_t after = enclosed ? text + 2 : text + 1;
+    if (!one || (enclosed && !read.isMark(text + 1, ")")) || read.isMark(after, "|") || read.isMark(after, "+")) {
+      take(std::nullopt);
+      continue;
+    }
+    const Token& written = tokens[text];
+    take(StringReplace(sql_.substr(written.begin + 1, std::max(written.end - written.begin, std::size_t{2}) - 2), "''",
+                       "'"));
   }
-  return false;
 }
 
 void StatementScan::forEachFieldAssigned(std::string_view record,

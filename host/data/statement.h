@@ -94,9 +94,11 @@ class StatementScan {
   /// and one after FROM or JOIN (a procedure that gives rows, named without arguments). Tables and the server's own
   /// functions come among them.
   void forEachCalled(const std::function<void(const std::string& qualifier, const std::string& name)>& take) const;
-  /// It runs a text as a statement, which cannot be read before it runs: an EXECUTE that runs no procedure or
-  /// function by its name (`execute format(...)`, `execute statement ...`).
-  bool runsText() const;
+  /// Calls `take` with each text that it runs as a statement: an EXECUTE that runs no procedure or function by its
+  /// name (`execute 'update ...'`, `execute statement ('...')`). The text is given where it is written whole as one
+  /// text, its doubled quotes made single; none where it is made as the code runs (`execute format(...)`, a text
+  /// joined to another), which cannot be read before it runs.
+  void forEachTextRun(const std::function<void(const std::optional<std::string>& text)>& take) const;
   /// Calls `take` with each field, in upper case, of the record `record` (NEW) that it gives a value to: in an
   /// assignment (`new.X := ...`, or `new.X = ...` where a statement begins), or among the targets of an INTO or a
   /// RETURNING_VALUES. An empty field is the whole record.

@@ -57,9 +57,12 @@ TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheT
       {"begin x := s.volta(3); end", true},
       {"begin insert into LOG (N) values (so_le() + coalesce(upper('a'), 1)); end", false},
       {"begin perform em_c(1); end", true},
-      // A text run as a statement.
+      // A text run as a statement: read where it is written whole, a write where it is made as the code runs.
       {"begin execute format('update %I set NOME = 1', TG_TABLE_NAME); end", true},
-      {"begin execute statement 'select 1 from RDB$DATABASE' into :N; end", true},
+      {"begin execute 'update ' || TG_TABLE_NAME || ' set NOME = 1'; end", true},
+      {"begin execute statement 'select 1 from RDB$DATABASE' into :N; end", false},
+      {"begin execute statement ('update PAI set NOME = ''x''') (N); end", true},
+      {"as begin execute statement 'execute block as begin end' on external 'outro.fdb'; end", false},
       // The triggers of a table that it writes.
       {"begin insert into LOGPAI (NOME) values (new.NOME); end", true},
       {"begin insert into LOGFILHO (NOME) values (new.NOME); end", false},
