@@ -576,7 +576,9 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
 
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques) {
   if (error.Kind() != neKeyViolation) return false;
-  const auto uniques = customersUniques.find(UpperCase(StatementScan(error.Sql()).changedTable()));
+  const StatementScan scan(error.Sql());
+  if (scan.firstWord() != "INSERT") return false;
+  const auto uniques = customersUniques.find(UpperCase(scan.changedTable()));
   const auto name = refusingName(error.what());
   return uniques != customersUniques.end() && name &&
          std::ranges::any_of(uniques->second, [&](const Name& unique) { return SameText(unique, *name); });

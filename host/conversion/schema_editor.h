@@ -15,7 +15,8 @@ namespace host {
 /// the step wrote before it was kept.
 void noteRefused(const EDatabaseError& error, bool inTransaction);
 
-/// Whether a duplicate that the server refused is one in a unique key or index of the customer's: `customersUniques`
+/// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
+/// `customersUniques`
 /// holds their names by table in capitals, as `SchemaEditor::customersUniquesOn` gives them. It asks the server
 /// nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);

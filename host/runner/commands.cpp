@@ -354,17 +354,16 @@ class ReleaseWatch {
   std::function<void(std::string_view)> announced_;
 };
 
-/// While it lives, a duplicate in a unique key or index of the customer's on a table whose rows the running release
-/// writes is never tolerated, even where the release's statement tolerates a duplicate: that one means the row is there
+/// While it lives, a duplicate in a unique key or index of the customer's on a table that the running release inserts
+/// into is never tolerated, even where the release's insert tolerates a duplicate: that one means the row is there
 /// already, and this one that the customer's index keeps the release's row out, which would be lost without a word.
-/// It stops the release at its step, naming the index.
+/// It stops the release at its step, naming the index. An update that such an index refuses leaves the rows as they
+/// were, and is told as any update refused whole.
 class CustomersUniquesRefused {
  public:
   explicit CustomersUniquesRefused(TnSQLConnection& connection) : connection_(connection) {
-    std::set<Name> tables = drops::insertedIntoByRunning();
-    for (const auto& changed : drops::rowsChangedByRunning()) tables.insert(changed.first);
     const SchemaEditor editor(connection_);
-    for (const Name& table : tables) {
+    for (const Name& table : drops::insertedIntoByRunning()) {
       for (const SchemaEditor::CustomersUnique& unique : editor.customersUniquesOn(table))
         uniques_[UpperCase(table)].push_back(unique.name);
     }
