@@ -250,23 +250,15 @@ TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {
 }
 
 // A release that fills or copies a table of millions of rows would write each page out and read it back many times
-// over in the engine's default cache of 2,048 pages (16 MB). The runner's own attachment asks for more where the
-// database is larger than that, and the customer's file keeps its own setting: none.
-TEST_P(Connection, TheEmbeddedEngineKeepsMorePagesOfALargerDatabaseAndWritesNothingOfItIntoTheFile) {
+// over in the engine's default cache of 2,048 pages. The runner's own attachment asks for more, and the customer's
+// file keeps its own setting: none.
+TEST_P(Connection, TheEmbeddedEngineKeepsMorePagesForTheRunnerAndWritesNothingOfItIntoTheFile) {
   if (!onFirebird()) return;
   auto embedded = std::make_unique<ScratchDatabase>(TTipoCon::Firebird);
   embedded->keepEmbedded("the page cache of the engine in this process is what is checked");
   const std::string file = embedded->file();
   use(std::move(embedded));
-  const auto pages = [] { return std::stoll(rows("select MON$PAGE_BUFFERS from MON$DATABASE").front()); };
-  EXPECT_EQ(pages(), 2048);
-  execute("create table LIVRO (ID integer not null primary key, TEXTO varchar(4000))");
-  execute(
-      "execute block as declare i integer = 0; begin while (i < 12000) do begin "
-      "insert into LIVRO values (:i, rpad('', 4000, uuid_to_char(gen_uuid()))); i = i + 1; end end");
-  nDMConexao.Conexao().Close();
-  dm.Reconectar(10, false);
-  EXPECT_GT(pages(), 2048);
+  EXPECT_GT(std::stoll(rows("select MON$PAGE_BUFFERS from MON$DATABASE").front()), 2048);
   nDMConexao.Conexao().Close();
   EXPECT_THAT(mustRun("fbstat -h " + shellQuoted(file)), testing::ContainsRegex("Page buffers[ \t]+0\n"));
 }

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <thread>
@@ -31,23 +30,18 @@ std::uint64_t memoryOfTheMachine() {
   return memory;
 }
 
-/// The pages that the engine may keep in memory for an attachment to `file`. The engine's default, 2,048, holds 16 MB
-/// of a database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page
-/// out and reads it back many times over, and with forced writes each write waits for the disk. Twice the pages that
-/// the file holds leave room for a release that doubles a table; an eighth of the memory, and at most 1 GB of such
-/// pages, leave the rest of a small machine alone. The engine takes about 600 bytes a page at once, and the page itself
-/// as it reads one in, so a small database keeps the default. It is asked of the engine for this attachment only, and
-/// never written into the database, whose own setting stays the customer's; an engine that holds it to less, or a
-/// server whose cache is open already, keeps to its own.
-std::uint32_t pageBuffers(const std::string& file) {
+/// The pages that the engine may keep in memory for this attachment. The engine's default, 2,048, holds 16 MB of a
+/// database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page out
+/// and reads it back many times over, and with forced writes each write waits for the disk. An eighth of the memory,
+/// and at most 1 GB of such pages, keeps the tables and indices of such a step in memory and leaves the rest of a small
+/// machine alone (the engine takes about 600 bytes a page at once, and the page itself as it reads one in). It is asked
+/// of the engine for this attachment only, and never written into the database, whose own setting stays the
+/// customer's; an engine that holds it to less, or a server whose cache is open already, keeps to its own.
+std::uint32_t pageBuffers() {
   constexpr std::uint64_t pageSize = 8192;
   constexpr std::uint64_t engineDefault = 2048;
   constexpr std::uint64_t most = (std::uint64_t{1} << 30) / pageSize;
-  std::error_code unknown;
-  const std::uintmax_t size = std::filesystem::file_size(file, unknown);
-  const std::uint64_t forTheWork = unknown ? engineDefault : 2 * size / pageSize;
-  const std::uint64_t bound = std::clamp<std::uint64_t>(memoryOfTheMachine() / 8 / pageSize, engineDefault, most);
-  return static_cast<std::uint32_t>(std::clamp(forTheWork, engineDefault, bound));
+  return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
 }
 
 /// Where a database is and how to log in, as the client takes them.
@@ -66,9 +60,9 @@ class Attachment {
     } else {
       add(isc_dpb_password, params.password);
     }
-    // Of a server on another machine, the memory and the file are not known here.
+    // Of a server on another machine, the memory is not known here.
     if (params.host.empty() || loopback(params.host)) {
-      const std::uint32_t pages = pageBuffers(params.database);
+      const std::uint32_t pages = pageBuffers();
       addLong(isc_dpb_num_buffers, pages);
       // Firebird 3's engine in this process, as one that shares its cache among attachments, passes over the number
       // above, and takes the setting from the attachment's own configuration.
