@@ -231,10 +231,13 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
     filled.push_back(Format("%s is not null", field));
     join.push_back(Format("P.%s = %s", dialect_.reachable(connection_, key.refTable, key.refFields[i]), field));
   }
-  const std::string rows = firstRows(key.table,
-                                     Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
-                                            dialect_.reachable(connection_, key.refTable), Join(join, " and ")),
-                                     key.fields);
+  const std::string orphans = Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
+                                     dialect_.reachable(connection_, key.refTable), Join(join, " and "));
+  // Counted first, with nothing to stop at or to order by, the server may hash the parents and read the table once; a
+  // question for the first rows in key order walks the whole table by its key, a look-up of the parent a row, where
+  // none is missing. The few rows to name are read only where some are.
+  if (drops::rowsCounted(connection_, child, orphans) == "0") return noneFound(question, {key.table, key.refTable});
+  const std::string rows = firstRows(key.table, orphans, key.fields);
   if (rows.empty()) return noneFound(question, {key.table, key.refTable});
   return RowsRefused{Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s",
                             key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows),
