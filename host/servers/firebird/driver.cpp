@@ -33,14 +33,15 @@ std::uint64_t memoryOfTheMachine() {
 /// The pages that the engine may keep in memory for this attachment. The engine's default, 2,048, holds 16 MB of a
 /// database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page out
 /// and reads it back many times over, and with forced writes each write waits for the disk. An eighth of the memory,
-/// and at most 1 GB of such pages, keeps the tables and indices of such a step in memory and leaves the rest of a small
-/// machine alone (the engine takes about 600 bytes a page at once, and the page itself as it reads one in). It is asked
-/// of the engine for this attachment only, and never written into the database, whose own setting stays the
-/// customer's; an engine that holds it to less, or a server whose cache is open already, keeps to its own.
+/// and at most 96 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
+/// in its own process, stays within 200 MB, and leaves the rest of a small machine alone (the engine takes about 600
+/// bytes a page at once, and the page itself as it reads one in). It is asked of the engine for this attachment only,
+/// and never written into the database, whose own setting stays the customer's; an engine that holds it to less, or a
+/// server whose cache is open already, keeps to its own.
 std::uint32_t pageBuffers() {
   constexpr std::uint64_t pageSize = 8192;
   constexpr std::uint64_t engineDefault = 2048;
-  constexpr std::uint64_t most = (std::uint64_t{1} << 30) / pageSize;
+  constexpr std::uint64_t most = (std::uint64_t{96} << 20) / pageSize;
   return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
 }
 
