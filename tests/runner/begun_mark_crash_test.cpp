@@ -26,17 +26,18 @@ class BegunMarkCrash : public CustomerObjectsFixture {
   }
 
   /// Holds each insert into `table` in a trigger: on Firebird the trigger opens a database that no one else opens,
-  /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in.
-  void holdInserts(const std::string& table) const {
+  /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in. With `onceBegun`, only
+  /// once the run has marked the release as begun, with its first change: the tries before it go through.
+  void holdInserts(const std::string& table, bool onceBegun = false) const {
+    const std::string begun = "exists (select 1 from DBMIG_EXECUCAO)";
     if (GetParam() == TTipoCon::Firebird) {
       execute(
-          Format("create trigger PAUSA for %s before insert as begin execute statement 'execute block as begin "
+          Format("create trigger PAUSA for %s before insert as begin %sexecute statement 'execute block as begin "
                  "end' on external '%s'; end",
-                 table, marker.string()));
+                 table, onceBegun ? "if (" + begun + ") then " : std::string(), marker.string()));
     } else {
-      execute(
-          "create function PAUSA() returns trigger language plpgsql as $$ begin perform pg_sleep(5); return new; "
-          "end $$");
+      execute(Format("create function PAUSA() returns trigger language plpgsql as $$ begin %s; return new; end $$",
+                     onceBegun ? "if " + begun + " then perform pg_sleep(5); end if" : "perform pg_sleep(5)"));
       execute(Format("create trigger PAUSA before insert on %s for each row execute function PAUSA()", table));
     }
   }
@@ -251,6 +252,67 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_THAT(again, testing::Not(HasSubstr("imposto 1303"))) << ending(again);
   EXPECT_EQ(release(), "22.6.1");
   EXPECT_EQ(query(tax), "1");
+}
+
+// A unique index of the customer's refuses a row that the release inserts, as the release tolerates: the customer's
+// row under the same text holds it. The run is killed at a later step, and the customer then moves that row of theirs
+// to the release's code. The killed run noted no such row, for it wrote none: the run after tells the customer's row
+// under the release's code, as it tells any other, and keeps it. 21.10.0's service is a row that the model knows,
+// 22.6.1's tax one that its step notes itself.
+TEST_P(BegunMarkCrash, ARowThatTheCustomersIndexRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+  struct Case {
+    const char *before, *target;
+    const char* held;  ///< The table of a later step, whose insert the run is killed in.
+    std::vector<std::string> customers;
+    const char* moved;  ///< What the customer does after the kill.
+    const char* row;    ///< The row, read after the run.
+    const char* told;
+  };
+  const std::vector<Case> cases = {
+      {"21.9.1",
+       "21.10.0",
+       "TIPOCALCULO",
+       {"create unique index CLI_UXSERVICO on SERVICOTERC (DESCRSERVICO)",
+        "insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (8070, 'INSS Dedução IRRF - Valor "
+        "Recolhido no Carnê', 1)"},
+       "update SERVICOTERC set CODIGOSERVICO = 9070 where CODIGOSERVICO = 8070",
+       "select TIPOEVENTO from SERVICOTERC where CODIGOSERVICO = 9070",
+       "SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma "
+       "com outros valores"},
+      {"22.6.0",
+       "22.6.1",
+       "DBMIG_AVISO",
+       {"create unique index CLI_UXIMPOSTO on IMPOSTO (CODIGOGRUPOIMPOSTO, DESCRIMPOSTO)",
+        "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+        "CODIGOMOEDA) values (9303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)",
+        // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that
+        // notice.
+        "update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)"},
+       "update IMPOSTO set CODIGOIMPOSTO = 1303 where CODIGOIMPOSTO = 9303",
+       "select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303",
+       "o grupo 2.23 já tem o imposto 1303 do cliente (variação 0, \"ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO\"), que "
+       "fica no lugar do imposto 1303 da atualização"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.target);
+    const std::string target = Format("--to %s --without-tables", one.target);
+    if (&one != &cases.front()) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+      if (GetParam() == TTipoCon::Firebird) database->keepEmbedded("the runner is killed as its engine opens a file");
+    }
+    at(one.before);
+    for (const std::string& sql : one.customers) execute(sql);
+    holdInserts(one.held, /*onceBegun=*/true);
+    killedInAHeldInsert(target);
+    releaseHold(one.held);
+    ASSERT_THAT(succeeds("status"), HasSubstr(Format("Unfinished: release %s,", one.target)));
+    execute(one.moved);
+    const std::string rerun = succeeds("upgrade", target);
+    EXPECT_THAT(rerun, HasSubstr(one.told)) << ending(rerun);
+    EXPECT_EQ(release(), one.target);
+    EXPECT_EQ(query(one.row), "1");
+  }
 }
 
 }  // namespace
