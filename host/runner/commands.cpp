@@ -448,6 +448,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   // What a release that failed before had met is its own.
   refusedWhole().forget();
+  beginDottedBranches();
   const RunningRelease running(release);
   try {
     const bool firstRun = running.firstRun();
@@ -469,6 +470,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     plugin.convert(dm);
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    tellDottedBranchesRowByRow();
     refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
