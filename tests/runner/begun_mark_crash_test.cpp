@@ -118,7 +118,7 @@ TEST_P(BegunMarkCrash, ARerunKilledWhileItWritesTheMarkAnewLeavesTheMark) {
   succeeds("upgrade", "--to 21.4.1 --without-tables");
   auto untouched = database->copy();
 
-  holdInserts("ESTRUTURA");
+  holdInserts("ESTRUTURA", /*onceBegun=*/true);
   const std::string first = killedInAHeldInsert(options);
   releaseHold("ESTRUTURA");
   ASSERT_THAT(first, HasSubstr("21.5.0: Criando tabela AGENTECAUSADORACIDTRAB"));
@@ -161,7 +161,7 @@ TEST_P(BegunMarkCrash, ARunKilledBeforeItsFirstChangeCommitsLeavesNoMarkAndOneKi
   EXPECT_EQ(release(), "21.4.1");
 
   database = std::move(untouched);
-  holdInserts("CAMPOVERSAOISS");
+  holdInserts("CAMPOVERSAOISS", /*onceBegun=*/true);
   killedInAHeldInsert(target);
   releaseHold("CAMPOVERSAOISS");
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
@@ -188,7 +188,7 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsARowOfTheCustomersUnderACodeThatTh
   for (const bool noted : {true, false}) {
     SCOPED_TRACE(noted ? "noted by the killed run" : "killed in a run of an earlier build");
     if (!noted) database = std::move(untouched);
-    holdInserts("SERVICOTERC");
+    holdInserts("SERVICOTERC", /*onceBegun=*/true);
     killedInAHeldInsert(target);
     releaseHold("SERVICOTERC");
     ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
