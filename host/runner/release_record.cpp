@@ -226,7 +226,7 @@ void writeKeepsInserted(const std::string& release) {
 // 64 KB, which a few long keys would fill.
 void writeInserted(const std::string& release, std::span<const InsertedRow> rows) {
   constexpr std::size_t rowsAtOnce = 100;
-  constexpr std::size_t textAtOnce = 16 * 1024;
+  constexpr std::size_t textAtOnce = std::size_t{16} * 1024;
   const std::vector<Column> columns = keptColumns();
   std::vector<std::vector<std::string>> noted;
   std::size_t text = 0;
