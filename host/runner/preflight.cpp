@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
+#include <regex>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -384,6 +385,20 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
   }
 }
 
+/// The server's first line of a refusal; for a Firebird exception, which says only its number there, also its name
+/// and its text, from the lines after.
+std::string serversWords(const std::string& refusal) {
+  static const std::regex numbered(R"(exception \d+)", std::regex::icase);
+  std::vector<std::string> lines = Split(refusal, '\n');
+  for (std::string& line : lines) {
+    line = Trim(line);
+    if (line.starts_with('-')) line = Trim(line.substr(1));
+  }
+  if (lines.size() >= 3 && std::regex_match(lines[0], numbered))
+    return Format("%s %s: %s", lines[0], lines[1], lines[2]);
+  return lines.empty() ? std::string() : lines.front();
+}
+
 /// The rows that the running release inserts with their values written out into a table that is there before it, as
 /// an insert that tries them writes them: each only where all its columns are there, and where what the release found
 /// empty or looked for in vain before inserting it still is so, so that the release would insert it. The key, as a
@@ -468,7 +483,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     stops.push_back(
         Format("%s is the customer's, not this release's, and would refuse a row that this release "
                "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
-               refusal->what, table, rows, Trim(Split(refused->what(), '\n').front()), refusal->mend));
+               refusal->what, table, rows, serversWords(refused->what()), refusal->mend));
   };
   for (const auto& [table, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;

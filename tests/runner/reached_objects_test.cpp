@@ -350,6 +350,8 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseARele
     at("21.9.0");
     for (const std::string& sql : made) execute(sql);
     const std::string reasons = query("select count(*) from ESOCIALMOTIVOAFASTAMENTO");
+    // What the customer's trigger says is given with the stop, on either server.
+    const bool raises = std::string_view(one.what).find("CLI_SEMNOVOS") != std::string_view::npos;
     const std::string homologation = query(job);
     const std::string options = "--to 21.9.1 --without-tables";
     const std::string output = fails("upgrade", options);
@@ -362,6 +364,9 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseARele
                                   "writes to ESOCIALMOTIVOAFASTAMENTO: (CODIGOMOTIVOAFASTAMENTO = 39)"))
         << ending(output);
     EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    if (raises) {
+      EXPECT_THAT(output, HasSubstr("motivos só pelo departamento pessoal)")) << ending(output);
+    }
     runDropsOf(output);
     succeeds("upgrade", options);
     EXPECT_EQ(release(), "21.9.1");
