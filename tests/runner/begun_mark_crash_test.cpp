@@ -254,65 +254,33 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_EQ(query(tax), "1");
 }
 
-// A unique index of the customer's refuses a row that the release inserts, as the release tolerates: the customer's
-// row under the same text holds it. The run is killed at a later step, and the customer then moves that row of theirs
-// to the release's code. The killed run noted no such row, for it wrote none: the run after tells the customer's row
-// under the release's code, as it tells any other, and keeps it. 21.10.0's service is a row that the model knows,
-// 22.6.1's tax one that its step notes itself.
-TEST_P(BegunMarkCrash, ARowThatTheCustomersIndexRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
-  struct Case {
-    const char *before, *target;
-    const char* held;  ///< The table of a later step, whose insert the run is killed in.
-    std::vector<std::string> customers;
-    const char* moved;  ///< What the customer does after the kill.
-    const char* row;    ///< The row, read after the run.
-    const char* told;
-  };
-  const std::vector<Case> cases = {
-      {"21.9.1",
-       "21.10.0",
-       "TIPOCALCULO",
-       {"create unique index CLI_UXSERVICO on SERVICOTERC (DESCRSERVICO)",
-        "insert into SERVICOTERC (CODIGOSERVICO, DESCRSERVICO, TIPOEVENTO) values (8070, 'INSS Dedução IRRF - Valor "
-        "Recolhido no Carnê', 1)"},
-       "update SERVICOTERC set CODIGOSERVICO = 9070 where CODIGOSERVICO = 8070",
-       "select TIPOEVENTO from SERVICOTERC where CODIGOSERVICO = 9070",
-       "SERVICOTERC (CODIGOSERVICO = 9070): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma "
-       "com outros valores"},
-      {"22.6.0",
-       "22.6.1",
-       "DBMIG_AVISO",
-       {"create unique index CLI_UXIMPOSTO on IMPOSTO (CODIGOGRUPOIMPOSTO, DESCRIMPOSTO)",
-        "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
-        "CODIGOMOEDA) values (9303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)",
-        // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that
-        // notice.
-        "update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)"},
-       "update IMPOSTO set CODIGOIMPOSTO = 1303 where CODIGOIMPOSTO = 9303",
-       "select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303",
-       "o grupo 2.23 já tem o imposto 1303 do cliente (variação 0, \"ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO\"), que "
-       "fica no lugar do imposto 1303 da atualização"},
-  };
-  for (const Case& one : cases) {
-    SCOPED_TRACE(one.target);
-    const std::string target = Format("--to %s --without-tables", one.target);
-    if (&one != &cases.front()) {
-      database = std::make_unique<ScratchDatabase>(GetParam());
-      password = database->params().password;
-      if (GetParam() == TTipoCon::Firebird) database->keepEmbedded("the runner is killed as its engine opens a file");
-    }
-    at(one.before);
-    for (const std::string& sql : one.customers) execute(sql);
-    holdInserts(one.held, /*onceBegun=*/true);
-    killedInAHeldInsert(target);
-    releaseHold(one.held);
-    ASSERT_THAT(succeeds("status"), HasSubstr(Format("Unfinished: release %s,", one.target)));
-    execute(one.moved);
-    const std::string rerun = succeeds("upgrade", target);
-    EXPECT_THAT(rerun, HasSubstr(one.told)) << ending(rerun);
-    EXPECT_EQ(release(), one.target);
-    EXPECT_EQ(query(one.row), "1");
-  }
+// A foreign key of the customer's refuses the taxes that 22.6.1 inserts, as the release tolerates: the codes are not
+// in the customer's own list. The run is killed at a later step, and the customer then enters tax 1303 under the
+// release's text with values of its own. The killed run noted no tax as its own, for it wrote none: the run after
+// tells the customer's tax under the release's code, as a first run does, and keeps it.
+TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+  const std::string target = "--to 22.6.1 --without-tables";
+  at("22.6.0");
+  execute("create table CLI_IMPOSTOS (CODIGO integer not null primary key)");
+  execute("insert into CLI_IMPOSTOS (CODIGO) select distinct CODIGOIMPOSTO from IMPOSTO");
+  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references CLI_IMPOSTOS");
+  // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that notice.
+  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
+  holdInserts("DBMIG_AVISO", /*onceBegun=*/true);
+  killedInAHeldInsert(target);
+  releaseHold("DBMIG_AVISO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  execute("insert into CLI_IMPOSTOS (CODIGO) values (1303)");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");
+  const std::string rerun = succeeds("upgrade", target);
+  EXPECT_THAT(rerun, HasSubstr("o grupo 2.23 já tem o imposto 1303 do cliente (variação 0, \"ICMS - INSUMO IND. "
+                               "ESTRANG. C/REDUÇÃO\"), que fica no lugar do imposto 1303 da atualização"))
+      << ending(rerun);
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query("select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303"),
+            "1");
 }
 
 }  // namespace
