@@ -1,7 +1,9 @@
 #include "conversion/dotted_branches.h"
 
 #include <cctype>
+#include <map>
 #include <regex>
+#include <set>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -126,32 +128,33 @@ std::string withinTheBranch(const std::string& column, const std::string& head) 
   return Format("(trim(trailing from %s) = '%s' or %s like '%s.%%')", column, head, column, head);
 }
 
-}  // namespace
+/// What a statement picks beside the branches that it names: the conditions that reach codes beside them, those codes,
+/// and the condition that picks only the rows beside.
+struct Beside {
+  Picked picked;
+  std::vector<std::string> reached;
+  std::vector<std::string> codes;
+  std::string rowsOnly;
+};
 
-void checkDottedBranches(TnSQLConnection& connection, std::string_view statement) {
-  if (statement.find("%'") == std::string_view::npos) return;
-  const StatementScan scan(statement);
-  const std::string verb = scan.firstWord();
-  if (verb != "DELETE" && verb != "UPDATE" && verb != "INSERT") return;
-  const std::string sql(statement);
+std::optional<Beside> besideTheBranches(TnSQLConnection& connection, const std::string& sql, const std::string& verb) {
   const std::vector<BranchPick> picks = branchPicks(sql);
-  if (picks.empty()) return;
+  if (picks.empty()) return std::nullopt;
   const std::optional<Picked> picked = pickedBy(sql, verb);
-  if (!picked) return;
+  if (!picked) return std::nullopt;
 
   // The codes beside each branch that its pick reaches; a pick within a select of the condition that reaches another
   // table is asked of that table.
   const Dialect& dialect = connection.Dialect();
   const Catalog catalog(connection);
-  std::vector<std::string> reached;
-  std::vector<std::string> beside;
+  Beside beside{*picked, {}, {}, {}};
   for (const BranchPick& pick : picks) {
     if (pick.begin < picked->conditionBegins) continue;
     const auto [column, table] = columnAndTable(pick, *picked);
     // A qualifier that names no table (an alias within the condition): its codes are not told, only the rows. A
     // question that fails would end the transaction on some servers, so none is asked that could.
     if (!catalog.exists(ObjectKind::Table, table) || !findNamed(catalog.columns(table), column)) {
-      reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+      beside.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
       continue;
     }
     const std::string codes = Format("select distinct %s as CODIGO from %s where %s like '%s%%' and not %s order by 1",
@@ -161,10 +164,10 @@ void checkDottedBranches(TnSQLConnection& connection, std::string_view statement
       found.push_back(Cortado(code["CODIGO"].AsString()));
     if (found.empty()) continue;
     if (found.size() > 10) found.back() = "...";
-    reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
-    beside.push_back(Format("%s fora de %s", Join(found, ", "), pick.head));
+    beside.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+    beside.codes.push_back(Format("%s fora de %s", Join(found, ", "), pick.head));
   }
-  if (reached.empty()) return;
+  if (beside.reached.empty()) return std::nullopt;
 
   std::string kept = picked->condition;
   for (auto pick = picks.rbegin(); pick != picks.rend(); ++pick) {
@@ -173,37 +176,144 @@ void checkDottedBranches(TnSQLConnection& connection, std::string_view statement
                  withinTheBranch(pick->column, pick->head));
   }
   // A row that the condition within the branches leaves unknown (a null beside) is no row of the branches either.
-  const std::string besideOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
+  beside.rowsOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
+  return beside;
+}
+
+std::string codesText(const Beside& beside) {
+  return beside.codes.empty() ? std::string() : " (" + Join(beside.codes, "; ") + ")";
+}
+
+/// The rows beside a branch that a read of the running release picked, by the value of their table's key (of one
+/// column): a change that the release then makes row by row, naming the row by that value, reaches them too.
+struct ReadBeside {
+  Name table;
+  Name key;
+  std::string reached;
+  std::string codes;
+  std::set<std::string> values;
+};
+
+struct RowByRow {
+  std::vector<ReadBeside> reads;
+  /// By the table changed and the kind of change, and by the read, the values that its changes named.
+  std::map<std::pair<Name, std::string>, std::map<std::size_t, std::set<std::string>>> changed;
+};
+
+RowByRow& rowByRow() {
+  static RowByRow kept;
+  return kept;
+}
+
+/// Keeps the rows beside the branches that a read picks, where its table has a key of one column.
+void keepReadBeside(TnSQLConnection& connection, const Beside& beside) {
+  const std::optional<Key> key = Catalog(connection).primaryKey(beside.picked.table);
+  if (!key || key->fields.size() != 1) return;
+  ReadBeside read{beside.picked.table, key->fields.front(), Join(beside.reached, ", "), codesText(beside), {}};
+  for (const Registro& row :
+       drops::asked(connection, Format("select %s.%s as CHAVE from %s where %s", beside.picked.alias,
+                                       key->fields.front(), beside.picked.from, beside.rowsOnly))) {
+    if (!row["CHAVE"].IsNull()) read.values.insert(Trim(row["CHAVE"].AsString()));
+  }
+  if (!read.values.empty()) rowByRow().reads.push_back(std::move(read));
+}
+
+/// The rows of a read beside the branches that a change names by their key, `KEY = value`.
+void noteChangedRowByRow(const std::string& sql, const std::string& verb) {
+  RowByRow& kept = rowByRow();
+  const Name changed = StatementScan(sql).changedTable();
+  if (changed.empty()) return;
+  for (std::size_t i = 0; i < kept.reads.size(); ++i) {
+    const ReadBeside& read = kept.reads[i];
+    const std::regex named(Format(R"((?:^|[^\w$.])(?:\w+\.)?%s\s*=\s*('[^']*'|-?\d+))", read.key), std::regex::icase);
+    for (auto at = std::sregex_iterator(sql.begin(), sql.end(), named); at != std::sregex_iterator(); ++at) {
+      std::string value = (*at)[1].str();
+      if (value.starts_with('\'')) value = Trim(value.substr(1, value.size() - 2));
+      if (read.values.contains(value)) kept.changed[{changed, verb}][i].insert(value);
+    }
+  }
+}
+
+/// Held while the check asks its own questions, which are statements too.
+bool checking = false;
+
+}  // namespace
+
+void checkDottedBranches(TnSQLConnection& connection, std::string_view statement) {
+  const bool picks = statement.find("%'") != std::string_view::npos;
+  if (checking || (!picks && rowByRow().reads.empty())) return;
+  const StatementScan scan(statement);
+  const std::string verb = scan.firstWord();
+  if (verb != "DELETE" && verb != "UPDATE" && verb != "INSERT" && verb != "SELECT") return;
+  const std::string sql(statement);
+  checking = true;
+  struct Done {
+    ~Done() { checking = false; }
+  } done;
+  if (verb != "SELECT" && !rowByRow().reads.empty()) noteChangedRowByRow(sql, verb);
+  if (!picks) return;
+  const std::optional<Beside> beside = besideTheBranches(connection, sql, verb);
+  if (!beside) return;
+  if (verb == "SELECT") return keepReadBeside(connection, *beside);
+  const Picked& picked = beside->picked;
+
+  const Dialect& dialect = connection.Dialect();
+  const Catalog catalog(connection);
   const std::int64_t count =
-      drops::asked(connection, Format("select count(*) as N from %s where %s", picked->from, besideOnly))
+      drops::asked(connection, Format("select count(*) as N from %s where %s", picked.from, beside->rowsOnly))
           .First()["N"]
           .AsInteger();
   if (count == 0) return;
   Nomeados rows;
-  if (const std::optional<Key> key = catalog.primaryKey(picked->table)) {
+  if (const std::optional<Key> key = catalog.primaryKey(picked.table)) {
     std::vector<std::string> fields;
-    for (const Name& field : key->fields) fields.push_back(picked->alias + "." + field);
+    for (const Name& field : key->fields) fields.push_back(picked.alias + "." + field);
     const std::string keys = Join(fields, ", ");
-    for (const Registro& row : drops::asked(
-             connection,
-             dialect.limitRows(Format("select %s from %s where %s order by %s", keys, picked->from, besideOnly, keys),
-                               std::to_string(Nomeados::primeiros))))
+    for (const Registro& row :
+         drops::asked(connection, dialect.limitRows(Format("select %s from %s where %s order by %s", keys, picked.from,
+                                                           beside->rowsOnly, keys),
+                                                    std::to_string(Nomeados::primeiros))))
       rows.Incluir(ValoresDaLinha(row));
   }
   rows.Contar(count - rows.Quantidade());
-  const std::string codes = beside.empty() ? std::string() : " (" + Join(beside, "; ") + ")";
   const std::string named = rows.Texto(", ").empty() ? std::string() : ": " + rows.Texto(", ");
   // An insert takes its rows from another table, whose rows are named.
-  const std::string changed = scan.changedTable().empty() ? picked->table : scan.changedTable();
-  const std::string of = changed == picked->table ? std::string() : " de " + picked->table;
+  const std::string changed = scan.changedTable().empty() ? picked.table : scan.changedTable();
+  const std::string of = changed == picked.table ? std::string() : " de " + picked.table;
   Avisar(
       Format("%s: a condição %s desta versão alcança também códigos de estrutura fora do ramo que nomeia%s, e a %s "
              "vale também para %d linha(s)%s sob eles%s. Confira se deviam mudar.",
-             changed, Join(reached, ", "), codes,
+             changed, Join(beside->reached, ", "), codesText(*beside),
              verb == "UPDATE"   ? "alteração"
              : verb == "DELETE" ? "exclusão"
                                 : "inclusão",
              count, of, named));
+}
+
+void beginDottedBranches() { rowByRow() = {}; }
+
+void tellDottedBranchesRowByRow() {
+  RowByRow kept = std::exchange(rowByRow(), {});
+  for (const auto& [changed, byRead] : kept.changed) {
+    const auto& [table, verb] = changed;
+    for (const auto& [place, values] : byRead) {
+      const ReadBeside& read = kept.reads[place];
+      Nomeados rows;
+      for (const std::string& value : values) rows.Incluir("(" + value + ")");
+      const std::string reached = table == read.table
+                                      ? Format("%d linha(s)", rows.Quantidade())
+                                      : Format("as de %d linha(s) de %s", rows.Quantidade(), read.table);
+      Avisar(
+          Format("%s: a condição %s desta versão alcança também códigos de estrutura fora do ramo que nomeia%s, e "
+                 "a %s que a versão fez linha a linha a partir dela vale também para %s sob eles: %s. Confira se "
+                 "deviam mudar.",
+                 table, read.reached, read.codes,
+                 verb == "UPDATE"   ? "alteração"
+                 : verb == "DELETE" ? "exclusão"
+                                    : "inclusão",
+                 reached, rows.Texto(", ")));
+    }
+  }
 }
 
 }  // namespace host

@@ -14,6 +14,12 @@ namespace host {
 /// notice before it is sent that names those codes and those rows, by their key where few. A release that picks so
 /// means what it says (a code that begins alike is taken as the release takes it), and the customer is told. Nothing
 /// of any other statement.
+/// A read that picks rows so is kept, with those rows beside the branch: a change that the release then makes row by
+/// row, naming such a row by its key, reaches it too, and is told at the release's end.
 void checkDottedBranches(TnSQLConnection& connection, std::string_view sql);
+/// Forgets what the reads of an earlier release picked, as a release begins.
+void beginDottedBranches();
+/// The notices of the rows beside a branch that the running release changed row by row after a read picked them.
+void tellDottedBranchesRowByRow();
 
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -281,10 +282,12 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
 
 /// While it lives, the run of `release` notes with each insert of a row that the release inserts under a code of its
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
-/// run noted none (an earlier build) notes none either. A first run is marked as begun in the transaction of its first
-/// change, so that a run cut off or stopped before that change leaves no mark, and the run after asks all that a first
-/// run asks; one cut off after it goes on with the release. A statement that picks the rows of a branch of the dotted
-/// structure by the head of its code is told where it reaches codes beside the branch, as it is sent.
+/// run noted none (an earlier build) notes none either. A row is noted only where the server took its insert: one that
+/// it refused, as the release tolerates, is not the release's, and the row under its key is the customer's. A first
+/// run is marked as begun in the transaction of its first change, so that a run cut off or stopped before that change
+/// leaves no mark, and the run after asks all that a first run asks; one cut off after it goes on with the release. A
+/// statement that picks the rows of a branch of the dotted structure by the head of its code is told where it reaches
+/// codes beside the branch, as it is sent.
 class ReleaseWatch {
  public:
   ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
@@ -293,7 +296,8 @@ class ReleaseWatch {
         firstRun_(firstRun),
         notesInserts_(notesInserts),
         marked_(!firstRun),
-        announced_(connection.OnStatement) {
+        announced_(connection.OnStatement),
+        toleratedBefore_(connection.OnToleratedError) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
       checkDottedBranches(connection_, sql);
       std::function<void()> work;
@@ -304,15 +308,13 @@ class ReleaseWatch {
           writeKeepsInserted(release_);
         };
       }
-      if (!notesInserts_) return work;
-      const auto inserted = inserts_.placeOf(sql);
-      if (!inserted || !noted_.insert(inserted->place).second) return work;
+      if (!notesInserts_ || !noteWith(sql)) return work;
       // The notes of a transaction's inserts go together as it commits, after all that it runs before.
-      return [this, work, row = *inserted] {
+      return [this, work] {
         if (work) work();
-        if (unwritten_.empty())
-          connection_.BeforeCommit([this] { writeInserted(release_, std::exchange(unwritten_, {})); });
-        unwritten_.push_back({row.table, row.place, row.key});
+        if (writing_) return;
+        writing_ = true;
+        connection_.BeforeCommit([this] { writeNotes(); });
       };
     };
     // A rollback takes what was written with the changes, wherever it was: it is written again with the next.
@@ -320,19 +322,87 @@ class ReleaseWatch {
       if (sql == "rollback") {
         marked_ = !firstRun_;
         noted_.clear();
-        unwritten_.clear();
+        pending_.clear();
+        writing_ = false;
       }
       if (announced_) announced_(sql);
     };
+    connection_.OnToleratedError = [this](const EDatabaseError& error) {
+      forgetRefused(error.Sql());
+      if (toleratedBefore_) toleratedBefore_(error);
+    };
+    current = this;
   }
   ReleaseWatch(const ReleaseWatch&) = delete;
   ReleaseWatch& operator=(const ReleaseWatch&) = delete;
   ~ReleaseWatch() {
+    current = nullptr;
     connection_.BeforeSending = {};
     connection_.OnStatement = std::move(announced_);
+    connection_.OnToleratedError = std::move(toleratedBefore_);
+  }
+
+  /// The watch of the release that runs, if one does.
+  static ReleaseWatch* running() { return current; }
+
+  /// The next insert that the release sends writes a row of a step's own, under `key`.
+  void stepsOwnNext(std::string table, std::string key) {
+    if (notesInserts_) stepsOwn_ = {std::move(table), std::move(key)};
   }
 
  private:
+  /// A row noted with the insert that writes it, whose note waits for the transaction's commit.
+  struct Pending {
+    std::string sql;
+    Name table;
+    /// Its place among the rows of the model, or none for a row of a step's own.
+    std::optional<std::size_t> place;
+    std::string key;
+  };
+
+  /// Whether `sql` writes a row that the run notes: it is kept to be noted.
+  bool noteWith(std::string_view sql) {
+    if (stepsOwn_ && StatementScan(sql).firstWord() == "INSERT") {
+      pending_.push_back({std::string(sql), stepsOwn_->first, std::nullopt, stepsOwn_->second});
+      stepsOwn_.reset();
+      return true;
+    }
+    const auto inserted = inserts_.placeOf(sql);
+    if (!inserted || !noted_.insert(inserted->place).second) return false;
+    pending_.push_back({std::string(sql), inserted->table, inserted->place, inserted->key});
+    return true;
+  }
+
+  /// An insert that the server refused wrote no row: its note goes, and a later insert of the same row is noted.
+  void forgetRefused(const std::string& sql) {
+    const auto refused = std::ranges::find(pending_, sql, &Pending::sql);
+    if (refused == pending_.end()) return;
+    if (refused->place) noted_.erase(*refused->place);
+    pending_.erase(refused);
+  }
+
+  /// Writes the notes of the inserts that the server took. What is held back is answered first, so that each
+  /// insert's refusal is known. A row of a step's own takes a place below those of the model's, one a row.
+  void writeNotes() {
+    connection_.SendHeld();
+    writing_ = false;
+    const std::vector<Pending> pending = std::exchange(pending_, {});
+    std::vector<InsertedRow> rows;
+    std::map<Name, std::pair<std::int64_t, std::set<std::string>>> ownOf;
+    for (const Pending& row : pending) {
+      if (row.place) {
+        rows.push_back({row.table, static_cast<std::int64_t>(*row.place), row.key});
+        continue;
+      }
+      if (!ownOf.contains(row.table)) ownOf[row.table] = notedRowsOf(release_, row.table);
+      auto& [lowest, keys] = ownOf[row.table];
+      if (!keys.insert(row.key).second) continue;
+      lowest = std::min<std::int64_t>(lowest, 0) - 1;
+      rows.push_back({row.table, lowest, row.key});
+    }
+    writeInserted(release_, rows);
+  }
+
   /// A read, the end of a transaction or a setting of the session changes nothing, nor does a notice kept for the next
   /// run. Anything else may.
   static bool changes(std::string_view sql) {
@@ -341,6 +411,7 @@ class ReleaseWatch {
     return !(scan.changesRowsOnly() && isNoticeRecord(scan.changedTable()));
   }
 
+  static inline ReleaseWatch* current = nullptr;
   TnSQLConnection& connection_;
   std::string release_;
   bool firstRun_;
@@ -350,8 +421,13 @@ class ReleaseWatch {
   /// The places of the rows whose inserts this run noted.
   std::set<std::size_t> noted_;
   /// The rows inserted in the open transaction, whose notes wait for its commit.
-  std::vector<InsertedRow> unwritten_;
+  std::vector<Pending> pending_;
+  /// Whether the writing of the notes waits for the open transaction's commit.
+  bool writing_ = false;
+  /// The row of a step's own that the next insert writes.
+  std::optional<std::pair<Name, std::string>> stepsOwn_;
   std::function<void(std::string_view)> announced_;
+  std::function<void(const EDatabaseError&)> toleratedBefore_;
 };
 
 /// While it lives, a duplicate in a unique key or index of the customer's on a table that the running release inserts
@@ -399,6 +475,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   log.comment("release " + release);
   // What a release that failed before had met is its own.
   refusedWhole().forget();
+  beginDottedBranches();
   const RunningRelease running(release);
   try {
     const bool firstRun = running.firstRun();
@@ -421,6 +498,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     plugin.convert(dm);
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
+    tellDottedBranchesRowByRow();
     refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
@@ -663,3 +741,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
 }
 
 }  // namespace host
+
+void AnotarLinhaIncluida(std::string_view tabela, std::string_view chave) {
+  if (auto* watch = host::ReleaseWatch::running()) watch->stepsOwnNext(std::string(tabela), std::string(chave));
+}

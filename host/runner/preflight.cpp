@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <iostream>
 #include <mutex>
+#include <regex>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -384,39 +385,115 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
   }
 }
 
-/// The release's updates that give values written out, tried on the customer's rows and undone: a check, a domain's
-/// check or a trigger of the customer's that refuses one is named before the release's first change, where it would
-/// otherwise stop the release at its step, after the changes before it.
+/// The server's first line of a refusal; for a Firebird exception, which says only its number there, also its name
+/// and its text, from the lines after.
+std::string serversWords(const std::string& refusal) {
+  static const std::regex numbered(R"(exception \d+)", std::regex::icase);
+  std::vector<std::string> lines = Split(refusal, '\n');
+  for (std::string& line : lines) {
+    line = Trim(line);
+    if (line.starts_with('-')) line = Trim(line.substr(1));
+  }
+  if (lines.size() >= 3 && std::regex_match(lines[0], numbered))
+    return Format("%s %s: %s", lines[0], lines[1], lines[2]);
+  return lines.empty() ? std::string() : lines.front();
+}
+
+/// The rows that the running release inserts with their values written out into a table that is there before it, as
+/// an insert that tries them writes them: each only where all its columns are there, and where what the release found
+/// empty or looked for in vain before inserting it still is so, so that the release would insert it. The key, as a
+/// stop names the row, goes with each.
+struct LiteralInsert {
+  Name table;
+  std::string sql;
+  std::string key;
+};
+std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, const Catalog& catalog) {
+  std::vector<LiteralInsert> inserts;
+  const Dialect& dialect = connection.Dialect();
+  std::map<Name, std::optional<std::vector<Column>>> columnsOf;
+  std::map<std::string, bool> findsRows;
+  const auto finds = [&](const std::string& select) {
+    const auto [found, asked] = findsRows.try_emplace(select, false);
+    if (!asked) return found->second;
+    try {
+      found->second = !drops::asked(connection, select).IsEmpty();
+    } catch (const std::exception&) {
+      // One that this server does not take says nothing of the rows.
+    }
+    return found->second;
+  };
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+    auto [catalogued, first] = columnsOf.try_emplace(row.table);
+    if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
+    if (!catalogued->second || row.columns.size() != row.values.size()) continue;
+    const std::vector<Column>& columns = *catalogued->second;
+    if (!std::ranges::all_of(row.columns, [&](const Name& column) { return findNamed(columns, column).has_value(); }))
+      continue;
+    if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
+          return catalog.exists(ObjectKind::Table, table) &&
+                 finds(dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"));
+        }))
+      continue;
+    if (std::ranges::any_of(row.foundNothing, finds)) continue;
+    std::vector<std::string> reached;
+    std::vector<std::string> key;
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      reached.push_back(dialect.reachable(connection, row.table, row.columns[i]));
+      if (i < row.keyColumns) key.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+    }
+    inserts.push_back({row.table,
+                       Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
+                              Join(reached, ", "), Join(row.values, ", ")),
+                       key.empty() ? std::string() : Format(": (%s)", Join(key, ", "))});
+  }
+  return inserts;
+}
+
+/// The release's updates and inserts that give values written out, tried on the customer's rows and undone: a check,
+/// a domain's check or a trigger of the customer's that refuses one is named before the release's first change, where
+/// it would otherwise stop the release at its step, after the changes before it. The inserts go after the updates,
+/// each kept for those after it, as the release keeps them: a row may need one that the release inserted before it.
+/// All is undone; a sequence that a trigger or a column's default took a value of stays where
+/// it went, as a sequence does in any transaction undone.
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
   const auto updates = drops::literalUpdatesOfRunning();
-  if (updates.empty()) return;
   const Catalog catalog(connection);
+  const auto inserts = literalInsertsOfRunning(connection, catalog);
+  if (updates.empty() && inserts.empty()) return;
   const SchemaEditor editor(connection);
   std::set<std::string> told;
-  // All in one transaction that is undone, each update in a savepoint of its own, after which the server goes on.
+  // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);
   const SendingAtOnce atOnce;
+  const auto attempt = [&](const std::string& sql, const Name& table, bool undone, std::string rows) {
+    std::optional<EDatabaseError> refused;
+    connection.ExecuteDirect("savepoint DBMIG_PROVA");
+    try {
+      connection.ExecuteDirect(sql);
+    } catch (const EDatabaseError& error) {
+      refused = error;
+    }
+    if (refused || undone) connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
+    if (!refused) return;
+    const auto refusal = editor.refusalOfARow(*refused);
+    if (!refusal || !told.insert(refusal->what).second) return;
+    if (rows.empty()) rows = refusal->rows;
+    stops.push_back(
+        Format("%s is the customer's, not this release's, and would refuse a row that this release "
+               "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
+               refusal->what, table, rows, serversWords(refused->what()), refusal->mend));
+  };
   for (const auto& [table, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;
-    for (const std::string& sql : statements) {
-      std::optional<EDatabaseError> refused;
-      connection.ExecuteDirect("savepoint DBMIG_PROVA");
-      try {
-        connection.ExecuteDirect(sql);
-      } catch (const EDatabaseError& error) {
-        refused = error;
-      }
-      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
-      if (!refused) continue;
-      const auto refusal = editor.refusalOfARow(*refused);
-      if (!refusal || !told.insert(refusal->what).second) continue;
-      stops.push_back(
-          Format("%s is the customer's, not this release's, and would refuse a row that this release "
-                 "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
-                 refusal->what, table, refusal->rows, Trim(Split(refused->what(), '\n').front()), refusal->mend));
-    }
+    for (const std::string& sql : statements) attempt(sql, table, /*undone=*/true, {});
   }
+  if (inserts.empty()) return;
+  // The rows kept for those after them are undone together, where every other try is.
+  connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
+  for (const LiteralInsert& insert : inserts) attempt(insert.sql, insert.table, /*undone=*/false, insert.key);
+  connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
 }
 
 }  // namespace

@@ -248,6 +248,17 @@ void writeInserted(const std::string& release, std::span<const InsertedRow> rows
   if (!noted.empty()) write();
 }
 
+std::pair<std::int64_t, std::set<std::string>> notedRowsOf(const std::string& release, const Name& relation) {
+  std::pair<std::int64_t, std::set<std::string>> noted{0, {}};
+  for (const Registro& row : ExecutarSQL(Format(
+           "select SEQ, TEXTO from %s where TIPO = %s and VERSAO = %s and TABELA = %s", keptTable,
+           ValorParaSQL(std::string(insertedKind)), ValorParaSQL(release), ValorParaSQL(std::string(relation))))) {
+    noted.first = std::min(noted.first, row["SEQ"].AsInteger());
+    noted.second.insert(row["TEXTO"].AsString());
+  }
+  return noted;
+}
+
 std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release) {
   if (!exists(keptTable)) return std::nullopt;
   std::set<std::pair<Name, std::string>> rows;
@@ -393,20 +404,6 @@ void forgetNotices(const std::string& unfinished) {
 }  // namespace host
 
 bool PrimeiraExecucaoDaVersao() { return host::runningFirstTime; }
-
-void AnotarLinhaIncluida(std::string_view tabela, std::string_view chave) {
-  const std::string& release = host::drops::running();
-  if (release.empty() || !host::exists(host::keptTable)) return;
-  // A step's own row takes a place below those of the rows that the model of the chain knows, one a row.
-  int place = -1;
-  for (const Registro& row : ExecutarSQL(Format(
-           "select SEQ, TEXTO from %s where TIPO = %s and VERSAO = %s and TABELA = %s", host::keptTable,
-           ValorParaSQL(std::string(host::insertedKind)), ValorParaSQL(release), ValorParaSQL(std::string(tabela))))) {
-    if (row["TEXTO"].AsString() == chave) return;
-    place = std::min(place, static_cast<int>(row["SEQ"].AsInteger()) - 1);
-  }
-  host::writeInsertedAt(release, std::string(tabela), place, std::string(chave));
-}
 
 bool LinhaIncluidaPelaVersao(std::string_view tabela, std::string_view chave) {
   const std::string& release = host::drops::running();

@@ -52,12 +52,15 @@ void writeKeepsInserted(const std::string& release);
 /// chain knows the release to insert, and its key.
 struct InsertedRow {
   Name table;
-  std::size_t place = 0;
+  std::int64_t place = 0;
   std::string key;
 };
 /// Notes in the open transaction that the run of `release` inserted the rows, a hundred of them a statement. A row
 /// noted again is kept once.
 void writeInserted(const std::string& release, std::span<const InsertedRow> rows);
+/// The lowest place that the runs of `release` noted a row of `relation` at (0 where none is below the model's), and
+/// the keys of those rows.
+std::pair<std::int64_t, std::set<std::string>> notedRowsOf(const std::string& release, const Name& relation);
 /// The rows that the runs of `release` noted so, by table and key; none where the run that began it noted none, as an
 /// earlier build did not.
 std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release);

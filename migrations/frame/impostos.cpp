@@ -114,8 +114,8 @@ void GrupoDeImpostos::InserirImposto(int codigo, std::string_view descricao, std
       "TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER",
       moeda ? "CODIGOMOEDA" : "DESCRPROTOCOLO");
   const Variant moedaOuProtocolo = moeda ? Variant(*moeda) : Variant("0");
+  AnotarLinhaIncluida("IMPOSTO", Format("%d, %d", codigo, variacao));
   dm_.ExecutarSQL(
       MontarInsert("IMPOSTO", campos, {codigo, variacao, 5, grupo_, descricao, moedaOuProtocolo, "0", 2, 1, "0", 5, 2}),
       {neKeyViolation, neForeignKey});
-  AnotarLinhaIncluida("IMPOSTO", Format("%d, %d", codigo, variacao));
 }

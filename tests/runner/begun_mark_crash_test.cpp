@@ -26,17 +26,18 @@ class BegunMarkCrash : public CustomerObjectsFixture {
   }
 
   /// Holds each insert into `table` in a trigger: on Firebird the trigger opens a database that no one else opens,
-  /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in.
-  void holdInserts(const std::string& table) const {
+  /// which the runner is killed at, and on PostgreSQL it sleeps, which the runner is killed in. With `onceBegun`, only
+  /// once the run has marked the release as begun, with its first change: the tries before it go through.
+  void holdInserts(const std::string& table, bool onceBegun = false) const {
+    const std::string begun = "exists (select 1 from DBMIG_EXECUCAO)";
     if (GetParam() == TTipoCon::Firebird) {
       execute(
-          Format("create trigger PAUSA for %s before insert as begin execute statement 'execute block as begin "
+          Format("create trigger PAUSA for %s before insert as begin %sexecute statement 'execute block as begin "
                  "end' on external '%s'; end",
-                 table, marker.string()));
+                 table, onceBegun ? "if (" + begun + ") then " : std::string(), marker.string()));
     } else {
-      execute(
-          "create function PAUSA() returns trigger language plpgsql as $$ begin perform pg_sleep(5); return new; "
-          "end $$");
+      execute(Format("create function PAUSA() returns trigger language plpgsql as $$ begin %s; return new; end $$",
+                     onceBegun ? "if " + begun + " then perform pg_sleep(5); end if" : "perform pg_sleep(5)"));
       execute(Format("create trigger PAUSA before insert on %s for each row execute function PAUSA()", table));
     }
   }
@@ -117,7 +118,7 @@ TEST_P(BegunMarkCrash, ARerunKilledWhileItWritesTheMarkAnewLeavesTheMark) {
   succeeds("upgrade", "--to 21.4.1 --without-tables");
   auto untouched = database->copy();
 
-  holdInserts("ESTRUTURA");
+  holdInserts("ESTRUTURA", /*onceBegun=*/true);
   const std::string first = killedInAHeldInsert(options);
   releaseHold("ESTRUTURA");
   ASSERT_THAT(first, HasSubstr("21.5.0: Criando tabela AGENTECAUSADORACIDTRAB"));
@@ -160,7 +161,7 @@ TEST_P(BegunMarkCrash, ARunKilledBeforeItsFirstChangeCommitsLeavesNoMarkAndOneKi
   EXPECT_EQ(release(), "21.4.1");
 
   database = std::move(untouched);
-  holdInserts("CAMPOVERSAOISS");
+  holdInserts("CAMPOVERSAOISS", /*onceBegun=*/true);
   killedInAHeldInsert(target);
   releaseHold("CAMPOVERSAOISS");
   ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.5.0,"));
@@ -187,7 +188,7 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsARowOfTheCustomersUnderACodeThatTh
   for (const bool noted : {true, false}) {
     SCOPED_TRACE(noted ? "noted by the killed run" : "killed in a run of an earlier build");
     if (!noted) database = std::move(untouched);
-    holdInserts("SERVICOTERC");
+    holdInserts("SERVICOTERC", /*onceBegun=*/true);
     killedInAHeldInsert(target);
     releaseHold("SERVICOTERC");
     ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.10.0,"));
@@ -251,6 +252,35 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   EXPECT_THAT(again, testing::Not(HasSubstr("imposto 1303"))) << ending(again);
   EXPECT_EQ(release(), "22.6.1");
   EXPECT_EQ(query(tax), "1");
+}
+
+// A foreign key of the customer's refuses the taxes that 22.6.1 inserts, as the release tolerates: the codes are not
+// in the customer's own list. The run is killed at a later step, and the customer then enters tax 1303 under the
+// release's text with values of its own. The killed run noted no tax as its own, for it wrote none: the run after
+// tells the customer's tax under the release's code, as a first run does, and keeps it.
+TEST_P(BegunMarkCrash, ARowThatTheCustomersKeyRefusedIsNotTheKilledRunsOwnAndTheRunAfterTellsIt) {
+  const std::string target = "--to 22.6.1 --without-tables";
+  at("22.6.0");
+  execute("create table CLI_IMPOSTOS (CODIGO integer not null primary key)");
+  execute("insert into CLI_IMPOSTOS (CODIGO) select distinct CODIGOIMPOSTO from IMPOSTO");
+  execute("alter table IMPOSTO add constraint CLI_FKIMPOSTO foreign key (CODIGOIMPOSTO) references CLI_IMPOSTOS");
+  // The release's last step tells of the banks whose limit of 0 it raises: the run is killed as it keeps that notice.
+  execute("update BANCO set VALORTRANSFELETRONICA = 0 where CODIGOBANCO = (select min(CODIGOBANCO) from BANCO)");
+  holdInserts("DBMIG_AVISO", /*onceBegun=*/true);
+  killedInAHeldInsert(target);
+  releaseHold("DBMIG_AVISO");
+  ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 22.6.1,"));
+  execute("insert into CLI_IMPOSTOS (CODIGO) values (1303)");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+      "CODIGOMOEDA) values (1303, 0, 1, '2.23', 'ICMS - INSUMO IND. ESTRANG. C/REDUÇÃO', 1)");
+  const std::string rerun = succeeds("upgrade", target);
+  EXPECT_THAT(rerun, HasSubstr("o grupo 2.23 já tem o imposto 1303 do cliente (variação 0, \"ICMS - INSUMO IND. "
+                               "ESTRANG. C/REDUÇÃO\"), que fica no lugar do imposto 1303 da atualização"))
+      << ending(rerun);
+  EXPECT_EQ(release(), "22.6.1");
+  EXPECT_EQ(query("select PERIODOAPURACAO from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303"),
+            "1");
 }
 
 }  // namespace

@@ -310,16 +310,22 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseARele
   }
 }
 
-// 21.9.1 inserts the leave reason 39, of 66 characters. A domain's check or a trigger of the customer's that refuses
-// the insert stops the release at that step: the stop names what refused and the statement that drops it, and once
-// that has run the release finishes.
-TEST_P(ReachedObjects, ADomainOrATriggerOfTheCustomersThatRefusesAReleasesInsertIsNamedAtTheStepWithItsDrop) {
+// 21.9.1 inserts the leave reason 39, of 66 characters, with its values written out. A check of the customer's, a
+// domain's check or a trigger that raises would refuse it at its step, after the release's first changes: the release
+// tries the insert and undoes it, and stops before its first change naming what refused, the row by its key and the
+// statement that drops it. The try leaves no row. Once the drop has run, the release finishes.
+TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseAReleasesInsertStopsItBeforeItsFirstChange) {
   struct Case {
     const char* what;
     std::vector<std::string> postgresql;
-    std::vector<std::string> firebird;
+    std::vector<std::string> firebird;  ///< None where Firebird has no such object.
   };
   const std::vector<Case> cases = {
+      {"the check CKMOTIVOCURTO of ESOCIALMOTIVOAFASTAMENTO",
+       {"alter table ESOCIALMOTIVOAFASTAMENTO add constraint CKMOTIVOCURTO check "
+        "(char_length(DESCRICAOMOTIVOAFASTAMENTO) <= 60)"},
+       {"alter table ESOCIALMOTIVOAFASTAMENTO add constraint CKMOTIVOCURTO check "
+        "(char_length(DESCRICAOMOTIVOAFASTAMENTO) <= 60)"}},
       {"of the domain MOTIVOCURTO",
        {"create domain MOTIVOCURTO as varchar(1000) check (char_length(value) <= 60)",
         "alter table ESOCIALMOTIVOAFASTAMENTO alter column DESCRICAOMOTIVOAFASTAMENTO type MOTIVOCURTO"},
@@ -333,24 +339,44 @@ TEST_P(ReachedObjects, ADomainOrATriggerOfTheCustomersThatRefusesAReleasesInsert
        {"create exception CLI_MOTIVOFIXO 'motivos só pelo departamento pessoal'",
         "create trigger CLI_SEMNOVOS for ESOCIALMOTIVOAFASTAMENTO after insert as begin exception CLI_MOTIVOFIXO; "
         "end"}},
+      {"the trigger CLI_FECHADA of ESOCIALMOTIVOAFASTAMENTO",
+       {"create function cli_fechada() returns trigger language plpgsql as $$ begin raise exception 'tabela "
+        "fechada'; end $$",
+        "create trigger CLI_FECHADA before insert on ESOCIALMOTIVOAFASTAMENTO for each statement execute function "
+        "cli_fechada()"},
+       {}},
   };
+  const std::string reason =
+      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39";
+  const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 999";
   for (const Case& one : cases) {
+    const std::vector<std::string>& made = onFirebird() ? one.firebird : one.postgresql;
+    if (made.empty()) continue;
     SCOPED_TRACE(one.what);
     at("21.9.0");
-    for (const std::string& sql : onFirebird() ? one.firebird : one.postgresql) execute(sql);
+    for (const std::string& sql : made) execute(sql);
+    const std::string reasons = query("select count(*) from ESOCIALMOTIVOAFASTAMENTO");
+    // What the customer's trigger says is given with the stop, on either server.
+    const bool raises = std::string_view(one.what).find("CLI_SEMNOVOS") != std::string_view::npos;
+    const std::string homologation = query(job);
     const std::string options = "--to 21.9.1 --without-tables";
     const std::string output = fails("upgrade", options);
-    EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
+    EXPECT_EQ(release(), "21.9.0");
+    EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO"), reasons);
+    EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39"), "0");
+    EXPECT_EQ(query(job), homologation);
     EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(one.what))) << ending(output);
-    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and refused a row that this release writes "
-                                  "to ESOCIALMOTIVOAFASTAMENTO"))
+    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and would refuse a row that this release "
+                                  "writes to ESOCIALMOTIVOAFASTAMENTO: (CODIGOMOTIVOAFASTAMENTO = 39)"))
         << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    if (raises) {
+      EXPECT_THAT(output, HasSubstr("motivos só pelo departamento pessoal)")) << ending(output);
+    }
     runDropsOf(output);
     succeeds("upgrade", options);
     EXPECT_EQ(release(), "21.9.1");
-    EXPECT_EQ(query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = "
-                    "39"),
-              "Suspensão de pagamento de servidor público por não recadastramento");
+    EXPECT_EQ(query(reason), "Suspensão de pagamento de servidor público por não recadastramento");
   }
 }
 

@@ -3,6 +3,8 @@
 // does what it says with them, and a notice names the codes and the rows that it reached so; items within the branch
 // are not named.
 
+#include <chrono>
+
 #include "runner/customer_objects_fixture.h"
 
 namespace tests {
@@ -13,10 +15,20 @@ using testing::HasSubstr;
 using StructureBranches = CustomerObjectsFixture;
 ON_BOTH_SERVERS(StructureBranches);
 
+/// A version of the customer's pay item that starts on the first day of this month, with income-tax incidence 11.
+std::string thisMonthsVersion(int item, std::string_view text) {
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const auto month = static_cast<unsigned>(today.month());
+  return Format(
+      "insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
+      "values (%d, '%d-%s%d-01', 9, '%s', 11, 0)",
+      item, static_cast<int>(today.year()), month < 10 ? "0" : "", static_cast<int>(month), std::string(text));
+}
+
 struct Case {
   std::string_view before;
   std::string_view release;
-  std::vector<std::string_view> rows;  ///< The customer's, at the release before.
+  std::vector<std::string> rows;  ///< The customer's, at the release before.
   std::vector<std::string_view> told;
   std::string_view asked;  ///< What became of the row beside the branch, where the release keeps it.
   std::string_view after;
@@ -60,12 +72,16 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
        // The release rebuilds the history after, and tells that.
        {},
        {}},
-      // The income-tax group of the simplified layout, whose items and their versions take incidence 9.
+      // The income-tax group of the simplified layout, whose items and their versions take incidence 9. The version
+      // of this month of each item that the release reads from the group is updated on its own, by the item's code.
       {"22.2.0",
        "22.2.1",
-       {},
+       {thisMonthsVersion(4951, "Prêmio por assiduidade"), thisMonthsVersion(4952, "Salário por tarefa")},
        {"EVENTO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura fora do "
-        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob eles: (4951)."},
+        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob eles: (4951).",
+        "EVENTOHISTORICO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura "
+        "fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração que a versão fez linha a linha a partir "
+        "dela vale também para as de 1 linha(s) de EVENTO sob eles: (4951)."},
        "select INCIDESOCIALIRRF from EVENTO where CODIGOEVENTO = 4951",
        "9"},
       // The type-5 links of the items of structure 01.01.16 that are also of type 7.
@@ -88,7 +104,7 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
   for (const Case& one : cases) {
     SCOPED_TRACE(one.release);
     succeeds("upgrade", Format("--to %s --without-tables", one.before));
-    for (const std::string_view row : one.rows) execute(std::string(row));
+    for (const std::string& row : one.rows) execute(row);
 
     const std::string output = succeeds("upgrade", Format("--to %s --without-tables", one.release));
     for (const std::string_view told : one.told) EXPECT_THAT(output, HasSubstr(std::string(told))) << ending(output);

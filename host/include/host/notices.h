@@ -20,9 +20,10 @@ void Avisar(std::string_view texto);
 /// that run's.
 bool PrimeiraExecucaoDaVersao();
 
-/// Notes in the open transaction, with the insert, that this run of the release inserted its row of `tabela` under
-/// `chave` (the key's values joined by commas, "1303, 0"): a run of it again after this one was cut off takes that row
-/// for its own, whatever was changed in it since. Nothing outside an upgrade.
+/// Called just before the insert of a row of `tabela` under `chave` (the key's values joined by commas, "1303, 0"):
+/// notes in the insert's transaction, as it commits, that this run of the release inserted that row, where the server
+/// took the insert. A run of it again after this one was cut off takes that row for its own, whatever was changed in
+/// it since. Nothing outside an upgrade.
 void AnotarLinhaIncluida(std::string_view tabela, std::string_view chave);
 /// Whether a run of the running release noted so that it inserted that row.
 bool LinhaIncluidaPelaVersao(std::string_view tabela, std::string_view chave);
