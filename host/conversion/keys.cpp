@@ -591,6 +591,18 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   const StatementScan scan(error.Sql());
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  // A row that a unique key or index of the customer's refuses, where the release inserts it: one that the release
+  // updates stays as it was, and is told so.
+  if (error.Kind() == neKeyViolation) {
+    const auto name = refusingName(error.what());
+    if (!name || scan.firstWord() != "INSERT") return std::nullopt;
+    for (const CustomersUnique& unique : customersUniquesOn(table)) {
+      if (!SameText(unique.name, *name)) continue;
+      return RowRefusal{
+          Format("the %s %s of %s (%s)", unique.what, unique.name, table, Join(unique.fields, ", ")), {}, unique.drop};
+    }
+    return std::nullopt;
+  }
   const auto refuser = dialect_.refuserOf(connection_, error.what());
   if (!refuser) return std::nullopt;
   std::string what;

@@ -89,8 +89,9 @@ class SchemaEditor {
   /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
   /// statement that drops or alters it.
   std::optional<std::string> customersRefusalOfARow(const EDatabaseError& error) const;
-  /// What of the customer's refused the row, as the stop names it: "the check X of T"; the rows that the statement
-  /// picks, by their key (": (K = 1)"), where they can be asked; and the statements that drop or alter it.
+  /// What of the customer's refused the row, as the stop names it: "the check X of T", or "the unique index X of T (F)"
+  /// where the statement inserts the row; the rows that the statement picks, by their key (": (K = 1)"), where they
+  /// can be asked; and the statements that drop or alter it.
   struct RowRefusal {
     std::string what;
     std::string rows;

@@ -380,34 +380,54 @@ TEST_P(ReachedObjects, ACheckADomainOrATriggerOfTheCustomersThatWouldRefuseARele
   }
 }
 
-// 21.9.1 inserts the leave reason 39 in a statement that takes a duplicate as the reason being there already. A unique
-// index of the customer's over the reason's text, which a reason of the customer's holds already, refuses it: the
-// release stops at that step naming the index and its drop, where it would have gone on without the reason; once the
-// drop has run the release finishes with the reason and the customer's own.
+// 21.9.1 inserts the leave reason 39, and 22.8.0 the tax group 2.24, each in a statement that takes a duplicate as the
+// row being there already. A unique index of the customer's over the text, which a row of the customer's holds
+// already, refuses the release's row: the release stops, naming the index and its drop, where it would have gone on
+// without its row (and without the group's taxes); once the drop has run the release finishes with its rows and the
+// customer's.
 TEST_P(ReachedObjects, ACustomersUniqueIndexThatRefusesAReleasesRowStopsItWhereTheReleaseToleratesADuplicate) {
-  at("21.9.0");
-  execute(
-      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
-      "(93, 'Suspensão de pagamento de servidor público por não recadastramento', '2014-01-01')");
-  // Firebird takes a text this wide in an index only by its beginning.
-  execute(onFirebird() ? "create unique index CLI_UXMOTIVO on ESOCIALMOTIVOAFASTAMENTO computed by "
-                         "(substring(DESCRICAOMOTIVOAFASTAMENTO from 1 for 200))"
-                       : "create unique index CLI_UXMOTIVO on ESOCIALMOTIVOAFASTAMENTO (DESCRICAOMOTIVOAFASTAMENTO)");
-  const std::string reason39 =
-      "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39 and DESCRICAOMOTIVOAFASTAMENTO = "
-      "'Suspensão de pagamento de servidor público por não recadastramento'";
-  const std::string reason93 = "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 93";
-  const std::string options = "--to 21.9.1 --without-tables";
-  const std::string output = fails("upgrade", options);
-  EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE UNIQUE INDEX CLI_UXMOTIVO OF ESOCIALMOTIVOAFASTAMENTO"))
-      << ending(output);
-  EXPECT_EQ(query(reason39), "0");
-  runDropsOf(output);
-  succeeds("upgrade", options);
-  EXPECT_EQ(release(), "21.9.1");
-  EXPECT_EQ(query(reason39), "1");
-  EXPECT_EQ(query(reason93), "1");
+  struct Case {
+    const char *before, *target, *table;
+    std::string customers;  ///< The customer's row under the release's text.
+    std::string index;      ///< The customer's index, as PostgreSQL makes it.
+    std::string firebird;   ///< As Firebird makes it, where a text this wide goes into an index only by its beginning.
+    std::string releases;   ///< Counts the release's row: "1" once it is there.
+    std::string customersKept;
+  };
+  const std::vector<Case> cases = {
+      {"21.9.0", "21.9.1", "ESOCIALMOTIVOAFASTAMENTO",
+       "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+       "(93, 'Suspensão de pagamento de servidor público por não recadastramento', '2014-01-01')",
+       "create unique index CLI_UXTEXTO on ESOCIALMOTIVOAFASTAMENTO (DESCRICAOMOTIVOAFASTAMENTO)",
+       "create unique index CLI_UXTEXTO on ESOCIALMOTIVOAFASTAMENTO computed by (substring(DESCRICAOMOTIVOAFASTAMENTO "
+       "from 1 for 200))",
+       "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39 and DESCRICAOMOTIVOAFASTAMENTO "
+       "= 'Suspensão de pagamento de servidor público por não recadastramento'",
+       "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 93"},
+      {"22.7.1", "22.8.0", "IMPOSTOGRUPO",
+       "insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('9.24', 'ICMS - AC')",
+       "create unique index CLI_UXTEXTO on IMPOSTOGRUPO (DESCRGRUPOIMPOSTO)",
+       "create unique index CLI_UXTEXTO on IMPOSTOGRUPO (DESCRGRUPOIMPOSTO)",
+       "select count(*) from IMPOSTOGRUPO g where CODIGOGRUPOIMPOSTO = '2.24' and exists (select 1 from IMPOSTO i where "
+       "i.CODIGOGRUPOIMPOSTO = g.CODIGOGRUPOIMPOSTO)",
+       "select count(*) from IMPOSTOGRUPO where CODIGOGRUPOIMPOSTO = '9.24'"},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.target);
+    at(one.before);
+    execute(one.customers);
+    execute(onFirebird() ? one.firebird : one.index);
+    const std::string options = Format("--to %s --without-tables", one.target);
+    const std::string output = fails("upgrade", options);
+    EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE UNIQUE INDEX CLI_UXTEXTO OF %s", one.table)))
+        << ending(output);
+    EXPECT_EQ(query(one.releases), "0");
+    runDropsOf(output);
+    succeeds("upgrade", options);
+    EXPECT_EQ(release(), one.target);
+    EXPECT_EQ(query(one.releases), "1");
+    EXPECT_EQ(query(one.customersKept), "1");
+  }
 }
 
 // 22.6.1 gives every bank without a limit of electronic transfers 5000, in one update that goes on past a key's
