@@ -487,6 +487,9 @@ std::optional<Name> refusingName(const std::string& text) {
   return text.substr(first + 1, last - first - 1);
 }
 
+/// The fields of a key or an index after its name, " (A, B)"; nothing for an index over an expression, which has none.
+std::string overFields(const Names& fields) { return fields.empty() ? std::string() : " (" + Join(fields, ", ") + ")"; }
+
 /// The values that repeat, as the server's duplicate-key text gives them.
 std::string repeatedValues(const std::string& text) {
   for (std::string line : Split(text, '\n')) {
@@ -571,9 +574,9 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
   const std::string kept = keptOfTheStep(error);
   const std::string values = repeatedValues(error.what());
   return Format(
-      "the %s %s of %s (%s) is the customer's, not this release's, and refuses rows that this release writes there: "
+      "the %s %s of %s%s is the customer's, not this release's, and refuses rows that this release writes there: "
       "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
-      refusing->what, refusing->name, table, Join(refusing->fields, ", "), values.empty() ? "" : " " + values, kept,
+      refusing->what, refusing->name, table, overFields(refusing->fields), values.empty() ? "" : " " + values, kept,
       refusing->drop);
 }
 
@@ -599,7 +602,7 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     for (const CustomersUnique& unique : customersUniquesOn(table)) {
       if (!SameText(unique.name, *name)) continue;
       return RowRefusal{
-          Format("the %s %s of %s (%s)", unique.what, unique.name, table, Join(unique.fields, ", ")), {}, unique.drop};
+          Format("the %s %s of %s%s", unique.what, unique.name, table, overFields(unique.fields)), {}, unique.drop};
     }
     return std::nullopt;
   }
