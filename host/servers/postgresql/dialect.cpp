@@ -1021,8 +1021,10 @@ order by 1, f.place)",
   /// Whether the catalogue's name in `column` is the one that `name` stands for: as the catalogue holds it, as its
   /// own upper() gives it, or in our capitals, compared case-blind. The server's upper() of a name folds ASCII letters
   /// alone, as the name's collation is C, where ours folds accented ones too; the root collation of ICU folds both
-  /// sides alike.
+  /// sides alike. A name of ASCII letters alone needs none of that: no other letter has an ASCII capital.
   static std::string namedAs(std::string_view column, const Name& name) {
+    if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return Format("upper(%s) = %s", column, quoted(UpperCase(name)));
     return Format(
         "(upper(%0:s) = %1:s or upper(cast(%0:s as text) collate \"und-x-icu\") = upper(cast(%1:s as text) collate "
         "\"und-x-icu\"))",
