@@ -141,6 +141,72 @@ std::string sameCode(const RegistrosDatados& rows, std::string_view column, cons
   return value.IsNull() ? Format("%s is null", column) : Format("%s = %s", column, ValorParaSQL(value));
 }
 
+/// The condition that a row holds `value` in a column of the code, as the comparison of two rows' codes tells it
+/// (texts without their trailing blanks, a null as the empty text), written so that the server may look it up by an
+/// index of the column. None where a value written out might compare otherwise than the column's own: a fraction.
+std::optional<std::string> sameCodeLookedUp(const RegistrosDatados& rows, std::string_view column,
+                                            const Variant& value) {
+  const auto columns = host::Catalog(nDMConexao.Conexao()).columns(host::Name(rows.table));
+  const auto found = host::findNamed(columns, host::Name(column));
+  if (!found) return std::nullopt;
+  switch (found->type.type) {
+    case TFieldType::Varchar:
+    case TFieldType::Char: {
+      std::string text = value.IsNull() ? std::string() : value.AsString();
+      text.erase(text.find_last_not_of(' ') + 1);
+      // A blank value is NULL as a literal: the comparison is written out for it.
+      return Format("trim(trailing from coalesce(%s, '')) = %s", column,
+                    text.empty() ? std::string("''") : ValorParaSQL(Variant(text)));
+    }
+    case TFieldType::Numeric:
+      if (found->type.scale != 0) return std::nullopt;
+      [[fallthrough]];
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint:
+      return value.IsNull() ? Format("%s is null", column) : Format("%s = %s", column, ValorParaSQL(value));
+    default: return std::nullopt;
+  }
+}
+
+/// Of the codes that `dated` rows hold (by column, each row's values), a condition that every row of one of them
+/// meets: the values that all share, and each code's own where they are not too many to write out. Empty where none
+/// can be written so.
+std::string ofTheCodes(const RegistrosDatados& rows, const std::vector<std::vector<Variant>>& dated) {
+  constexpr std::size_t writtenOut = 100;
+  std::vector<std::string> shared;
+  std::vector<bool> apart(rows.code.size(), false);
+  for (std::size_t i = 0; i < rows.code.size(); ++i) {
+    std::set<std::string> conditions;
+    bool each = true;
+    for (const std::vector<Variant>& code : dated) {
+      const auto condition = sameCodeLookedUp(rows, rows.code[i], code[i]);
+      if (!condition) {
+        each = false;
+        break;
+      }
+      conditions.insert(*condition);
+    }
+    if (!each) continue;
+    if (conditions.size() == 1) {
+      shared.push_back(*conditions.begin());
+    } else {
+      apart[i] = true;
+    }
+  }
+  std::set<std::string> codes;
+  for (const std::vector<Variant>& code : dated) {
+    std::vector<std::string> own;
+    for (std::size_t i = 0; i < rows.code.size(); ++i) {
+      if (apart[i]) own.push_back(*sameCodeLookedUp(rows, rows.code[i], code[i]));
+    }
+    if (!own.empty()) codes.insert("(" + Join(own, " and ") + ")");
+  }
+  if (!codes.empty() && codes.size() <= writtenOut)
+    shared.push_back("(" + Join(std::vector<std::string>(codes.begin(), codes.end()), " or ") + ")");
+  return Join(shared, " and ");
+}
+
 /// The rows of the row's code, under other keys, that start after its end and by `end`: moved to `end`, it overlaps
 /// them.
 std::string overlapped(const RegistrosDatados& rows, const Row& row, TDate end) {
@@ -339,7 +405,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
   std::string select = Format("select %s, %s as DBMIG_FIM", Join(columns, ", "), rows.end);
   if (!rows.start.empty()) select += Format(", %s as DBMIG_INICIO", rows.start);
   // Ending rows of a code by another column, as an operation's adjustment lines by their number, leaves the code's
-  // other rows: those valid after the day come in the same read, marked.
+  // other rows: those valid after the day are read too, marked.
   const bool closing = end.end != SemDataFinal && !rows.code.empty() && !rows.condition.empty();
   if (closing) {
     for (std::size_t i = 0; i < rows.code.size(); ++i)
@@ -347,6 +413,9 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     select += Format(", case when %s then 1 else 0 end as DBMIG_DATADO", rows.condition);
   }
   select += Format(" from %s", rows.table);
+  // The rows of the same codes that are valid after the day, asked apart: in one question with the rows meant, as
+  // `(meant) or (later and exists ...)`, no index of the table could serve it, and each read was a scan of the table.
+  std::string otherRows;
   if (closing) {
     std::vector<std::string> same;
     for (const std::string_view column : rows.code) {
@@ -359,20 +428,24 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
                        rows.table));
     }
     const std::string later = Format("%s > %s", rows.end, ValorParaSQL(Variant(end.end)));
-    select += Format(" where (%s) or (%s and exists (select 1 from %s DBMIG_DATADA where (%s) and %s))", rows.condition,
-                     rows.openIsNull ? Format("(%s is null or %s)", rows.end, later) : later, rows.table,
-                     rows.condition, Join(same, " and "));
-  } else if (!rows.condition.empty()) {
-    select += " where " + rows.condition;
+    otherRows = Format(
+        "%s and case when %s then 1 else 0 end = 0 and exists (select 1 from %s DBMIG_DATADA "
+        "where (%s) and %s)",
+        rows.openIsNull ? Format("(%s is null or %s)", rows.end, later) : later, rows.condition, rows.table,
+        rows.condition, Join(same, " and "));
   }
-  select += " order by " + Join(columns, ", ");
+  const std::string selected = select;
+  if (!rows.condition.empty()) select += " where " + rows.condition;
+  const std::string inKeyOrder = " order by " + Join(columns, ", ");
+  select += inKeyOrder;
 
   const std::map<std::string, TDate> applications =
       end.tellEnded ? applicationsRows(rows, end, columns) : std::map<std::string, TDate>{};
   const std::set<std::string> customers = end.tellEnded ? customersRows(rows, end, columns) : std::set<std::string>{};
   std::vector<Row> found;
   std::vector<Row> others;  ///< Of the codes of those found, valid after the day.
-  for (const Registro& each : ExecutarSQL(select)) {
+  std::vector<std::vector<Variant>> codesFound;
+  const auto take = [&](const Registro& each) {
     Row row;
     std::vector<std::string> conditions;
     for (const std::string& column : columns)
@@ -389,7 +462,12 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     row.current = endOf(each["DBMIG_FIM"]);
     if (closing && each["DBMIG_DATADO"].AsInteger() == 0) {
       others.push_back(std::move(row));
-      continue;
+      return;
+    }
+    if (closing) {
+      std::vector<Variant>& values = codesFound.emplace_back();
+      for (std::size_t i = 0; i < rows.code.size(); ++i)
+        values.push_back(each[Format("DBMIG_CODIGO%d", static_cast<int>(i))]);
     }
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
     if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();
@@ -405,6 +483,13 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       }
     }
     found.push_back(std::move(row));
+  };
+  for (const Registro& each : ExecutarSQL(select)) take(each);
+  if (closing && !found.empty()) {
+    const std::string looked = ofTheCodes(rows, codesFound);
+    for (const Registro& each : ExecutarSQL(
+             Format("%s where %s%s%s", selected, looked.empty() ? "" : looked + " and ", otherRows, inKeyOrder)))
+      take(each);
   }
 
   // The row and the end of each update, for a stop that names the row where the server refuses that end.

@@ -231,10 +231,13 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsWithoutAParent(
     filled.push_back(Format("%s is not null", field));
     join.push_back(Format("P.%s = %s", dialect_.reachable(connection_, key.refTable, key.refFields[i]), field));
   }
-  const std::string rows = firstRows(key.table,
-                                     Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
-                                            dialect_.reachable(connection_, key.refTable), Join(join, " and ")),
-                                     key.fields);
+  const std::string orphans = Format("%s and not exists (select 1 from %s P where %s)", Join(filled, " and "),
+                                     dialect_.reachable(connection_, key.refTable), Join(join, " and "));
+  // Counted first, with nothing to stop at or to order by, the server may hash the parents and read the table once; a
+  // question for the first rows in key order walks the whole table by its key, a look-up of the parent a row, where
+  // none is missing. The few rows to name are read only where some are.
+  if (drops::rowsCounted(connection_, child, orphans) == "0") return noneFound(question, {key.table, key.refTable});
+  const std::string rows = firstRows(key.table, orphans, key.fields);
   if (rows.empty()) return noneFound(question, {key.table, key.refTable});
   return RowsRefused{Format("%s cannot get the foreign key %s over %s: these rows have no parent in %s (%s): %s",
                             key.table, key.name, Join(key.fields, ", "), key.refTable, Join(key.refFields, ", "), rows),
@@ -530,45 +533,58 @@ std::string keptOfTheStep(const EDatabaseError& error) {
 
 void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
 
+std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(const Name& table) const {
+  if (!catalog_.exists(ObjectKind::Table, table)) return {};
+  const auto applications = drops::uniquesOfWrittenByRunning(table);
+  if (!applications) return {};
+  // The table's own primary key is the application's, whatever its name; so is a key that the model holds by name
+  // or by its fields.
+  const auto primary = catalog_.primaryKey(table);
+  const auto theApplications = [&](const Name& name, const Names& fields) {
+    return (primary && SameText(primary->name, name)) || std::ranges::any_of(*applications, [&](const Key& key) {
+             return SameText(key.name, name) || sameFields(key.fields, fields);
+           });
+  };
+  std::vector<CustomersUnique> found;
+  for (const Key& key : catalog_.keys(table)) {
+    if (key.kind != Key::Kind::Unique || theApplications(key.name, key.fields)) continue;
+    found.push_back({key.name, key.fields, "unique key", dialect_.dropKey(reachedKey(key, table))});
+  }
+  for (const Index& index : catalog_.indices(table)) {
+    if (!index.unique || theApplications(index.name, index.fields) ||
+        std::ranges::any_of(found, [&](const CustomersUnique& one) { return SameText(one.name, index.name); }))
+      continue;
+    found.push_back({index.name, index.fields, "unique index", dialect_.dropIndex(reachedIndex(index, table))});
+  }
+  return found;
+}
+
 std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseError& error) const {
   if (error.Kind() != neKeyViolation) return std::nullopt;
   const Name table = StatementScan(error.Sql()).changedTable();
   const auto name = refusingName(error.what());
-  if (table.empty() || !name || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
-  const auto applications = drops::uniquesOfWrittenByRunning(table);
-  if (!applications) return std::nullopt;
-  // What refused, as the database has it: the table's own primary key is the application's, whatever its name.
-  if (const auto primary = catalog_.primaryKey(table); primary && SameText(primary->name, *name)) return std::nullopt;
-  std::optional<Names> fields;
-  std::string drop;
-  std::string what;
-  Name shown;
-  for (const Key& key : catalog_.keys(table)) {
-    if (key.kind != Key::Kind::Unique || !SameText(key.name, *name)) continue;
-    fields = key.fields;
-    shown = key.name;
-    drop = dialect_.dropKey(reachedKey(key, table));
-    what = "unique key";
-  }
-  for (const Index& index : catalog_.indices(table)) {
-    if (fields || !index.unique || !SameText(index.name, *name)) continue;
-    fields = index.fields;
-    shown = index.name;
-    drop = dialect_.dropIndex(reachedIndex(index, table));
-    what = "unique index";
-  }
-  if (!fields) return std::nullopt;
-  if (std::ranges::any_of(*applications, [&](const Key& key) {
-        return SameText(key.name, *name) || sameFields(key.fields, *fields);
-      })) {
-    return std::nullopt;
-  }
+  if (table.empty() || !name) return std::nullopt;
+  const std::vector<CustomersUnique> uniques = customersUniquesOn(table);
+  const auto refusing =
+      std::ranges::find_if(uniques, [&](const CustomersUnique& unique) { return SameText(unique.name, *name); });
+  if (refusing == uniques.end()) return std::nullopt;
   const std::string kept = keptOfTheStep(error);
   const std::string values = repeatedValues(error.what());
   return Format(
       "the %s %s of %s (%s) is the customer's, not this release's, and refuses rows that this release writes there: "
       "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
-      what, shown, table, Join(*fields, ", "), values.empty() ? "" : " " + values, kept, drop);
+      refusing->what, refusing->name, table, Join(refusing->fields, ", "), values.empty() ? "" : " " + values, kept,
+      refusing->drop);
+}
+
+bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques) {
+  if (error.Kind() != neKeyViolation) return false;
+  const StatementScan scan(error.Sql());
+  if (scan.firstWord() != "INSERT") return false;
+  const auto uniques = customersUniques.find(UpperCase(scan.changedTable()));
+  const auto name = refusingName(error.what());
+  return uniques != customersUniques.end() && name &&
+         std::ranges::any_of(uniques->second, [&](const Name& unique) { return SameText(unique, *name); });
 }
 
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {

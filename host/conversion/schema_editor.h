@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace host {
 /// Notes, as a statement of a step fails on a duplicate, whether it ran in a transaction: its stop says whether what
 /// the step wrote before it was kept.
 void noteRefused(const EDatabaseError& error, bool inTransaction);
+
+/// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
+/// `customersUniques`
+/// holds their names by table in capitals, as `SchemaEditor::customersUniquesOn` gives them. It asks the server
+/// nothing, so that it may be asked as the answers of statements sent together come.
+bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
 class SchemaEditor {
@@ -69,6 +76,15 @@ class SchemaEditor {
   /// rows it writes, one that the release's model does not hold there by name or by fields, the stop that names it,
   /// the values that repeat and what to do; none otherwise. Asked once the failed transaction has ended.
   std::optional<std::string> customersUniqueRefusal(const EDatabaseError& error) const;
+  /// The unique keys and indices of the table that are the customer's, as `customersUniqueRefusal` tells them: each
+  /// with its fields, what it is ("unique key", "unique index") and the statement that drops it.
+  struct CustomersUnique {
+    Name name;
+    Names fields;
+    std::string what;
+    std::string drop;
+  };
+  std::vector<CustomersUnique> customersUniquesOn(const Name& table) const;
   /// The same where a check of the customer's, a domain's check or a trigger of the customer's that raised refused a
   /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
   /// statement that drops or alters it.

@@ -54,10 +54,12 @@ bool sentAtOnce(std::string_view sql) {
   return verb == "LOCK" || verb == "SAVEPOINT" || verb == "ROLLBACK" || verb == "RELEASE";
 }
 
-/// Whether a failure is one of the kinds tolerated; a duplicate with `onlyKey` only where that key is named.
-bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::string_view onlyKey) {
+/// Whether a failure is one of the kinds tolerated, and none that `never` refuses; a duplicate with `onlyKey` only
+/// where that key is named.
+bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::string_view onlyKey,
+                 const std::function<bool(const EDatabaseError&)>& never) {
   const auto kind = error.Kind();
-  if (!kind || !tolerated.Contains(*kind)) return false;
+  if (!kind || !tolerated.Contains(*kind) || (never && never(error))) return false;
   return kind != neKeyViolation || UpperCase(error.what()).find(UpperCase(onlyKey)) != std::string::npos;
 }
 
@@ -65,6 +67,7 @@ bool isTolerated(const EDatabaseError& error, ErrosTolerados tolerated, std::str
 struct EachAnswered {
   std::function<void(std::string_view sql)> announce;
   std::function<void(const EDatabaseError&)> tolerated;
+  std::function<bool(const EDatabaseError&)> neverTolerated;
 };
 
 /// How a series goes out: by default as it is, with `executeEach`; else with what `send` adds after it.
@@ -85,7 +88,7 @@ TnClientDataSet sendEach(host::Driver& driver, std::span<const Tolerant> stateme
     const Tolerant& statement = statements[place];
     told.announce(statement.sql);
     if (failure == nullptr) return true;
-    if (!isTolerated(*failure, statement.tolerated, statement.onlyKey)) return false;
+    if (!isTolerated(*failure, statement.tolerated, statement.onlyKey, told.neverTolerated)) return false;
     if (told.tolerated) told.tolerated(*failure);
     return true;
   };
@@ -258,7 +261,7 @@ void TnSQLConnection::Execute(std::string translated, ErrosTolerados tolerated, 
   try {
     Send(translated, !tolerated.IsEmpty());
   } catch (const EDatabaseError& error) {
-    if (!isTolerated(error, tolerated, onlyKey)) throw;
+    if (!isTolerated(error, tolerated, onlyKey, NeverTolerated)) throw;
     if (OnToleratedError) OnToleratedError(error);
   }
 }
@@ -296,7 +299,7 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     knownSchema_->forget(sql);
     series.push_back({std::move(sql)});
   }
-  sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
+  sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError, NeverTolerated});
 }
 
 TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
@@ -328,7 +331,7 @@ TnClientDataSet TnSQLConnection::Read(const std::string& translated, bool catalo
   bool reading = false;
   try {
     return sendEach(
-        OpenDriver(), series, {[&](std::string_view sent) { Announce(sent); }, OnToleratedError},
+        OpenDriver(), series, {[&](std::string_view sent) { Announce(sent); }, OnToleratedError, NeverTolerated},
         [&](host::Driver& driver, std::span<const host::Driver::Step> steps, const host::Driver::Answered& answered) {
           return driver.readAfter(steps, answered, translated, catalog, [&] {
             reading = true;
@@ -348,7 +351,7 @@ void TnSQLConnection::SendHeld() {
   const std::vector<Tolerant> series = std::exchange(held_, {});
   if (holding == this) holding = nullptr;
   try {
-    sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError});
+    sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError, NeverTolerated});
   } catch (const std::exception&) {
     // Nothing after it was sent, and the caller that goes on past the error must not find it forgotten.
     heldFailure_ = std::current_exception();

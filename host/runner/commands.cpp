@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <regex>
 #include <set>
@@ -353,6 +354,33 @@ class ReleaseWatch {
   std::function<void(std::string_view)> announced_;
 };
 
+/// While it lives, a duplicate in a unique key or index of the customer's on a table that the running release inserts
+/// into is never tolerated, even where the release's insert tolerates a duplicate: that one means the row is there
+/// already, and this one that the customer's index keeps the release's row out, which would be lost without a word.
+/// It stops the release at its step, naming the index. An update that such an index refuses leaves the rows as they
+/// were, and is told as any update refused whole.
+class CustomersUniquesRefused {
+ public:
+  explicit CustomersUniquesRefused(TnSQLConnection& connection) : connection_(connection) {
+    const SchemaEditor editor(connection_);
+    for (const Name& table : drops::insertedIntoByRunning()) {
+      for (const SchemaEditor::CustomersUnique& unique : editor.customersUniquesOn(table))
+        uniques_[UpperCase(table)].push_back(unique.name);
+    }
+    if (!uniques_.empty())
+      connection_.NeverTolerated = [this](const EDatabaseError& error) {
+        return refusedByTheCustomersUnique(error, uniques_);
+      };
+  }
+  CustomersUniquesRefused(const CustomersUniquesRefused&) = delete;
+  CustomersUniquesRefused& operator=(const CustomersUniquesRefused&) = delete;
+  ~CustomersUniquesRefused() { connection_.NeverTolerated = {}; }
+
+ private:
+  TnSQLConnection& connection_;
+  std::map<Name, Names> uniques_;
+};
+
 void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& log) {
   const std::string release = releaseText(plugin.release());
   std::string lastMessage;
@@ -387,6 +415,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       recordBegun(release);
     }
     const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
+    const CustomersUniquesRefused customersUniques(nDMConexao.Conexao());
     std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun,
                                       firstRun || inserted.has_value());
     plugin.convert(dm);

@@ -249,6 +249,20 @@ TEST_P(Connection, TheEmbeddedEngineCollectsNoGarbageInTheBackground) {
   EXPECT_EQ(count("MON$ATTACHMENTS", "MON$USER = 'Garbage Collector'"), 0);
 }
 
+// A release that fills or copies a table of millions of rows would write each page out and read it back many times
+// over in the engine's default cache of 2,048 pages. The runner's own attachment asks for more, and the customer's
+// file keeps its own setting: none.
+TEST_P(Connection, TheEmbeddedEngineKeepsMorePagesForTheRunnerAndWritesNothingOfItIntoTheFile) {
+  if (!onFirebird()) return;
+  auto embedded = std::make_unique<ScratchDatabase>(TTipoCon::Firebird);
+  embedded->keepEmbedded("the page cache of the engine in this process is what is checked");
+  const std::string file = embedded->file();
+  use(std::move(embedded));
+  EXPECT_GT(std::stoll(rows("select MON$PAGE_BUFFERS from MON$DATABASE").front()), 2048);
+  nDMConexao.Conexao().Close();
+  EXPECT_THAT(mustRun("fbstat -h " + shellQuoted(file)), testing::ContainsRegex("Page buffers[ \t]+0\n"));
+}
+
 TEST_P(Connection, ALiteralGoesByTheFieldType) {
   using enum TFieldType;
   EXPECT_EQ(ValorParaSQL(0, Varchar), "'0'");

@@ -135,13 +135,18 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
   };
   const Closing closings[]{
       // Paraná's line 1, which the customer closed themselves and continued in line 2; line 3 holds the code with a
-      // trailing blank, which is the same code as the release compares codes.
+      // trailing blank, which is the same code as the release compares codes. A code of the customer's that begins
+      // with a blank is another than the one without it.
       {"22.11.1",
        {{66035, 1, "2020-01-01", "2021-12-31", "PR000004"},
         {66035, 2, "2022-01-01", "2100-12-31", "PR000004"},
-        {66035, 3, "2022-01-01", "2100-12-31", "PR000004 "}},
+        {66035, 3, "2022-01-01", "2100-12-31", "PR000004 "},
+        {66040, 1, "2020-01-01", "2100-12-31", " PR000009"},
+        {66040, 2, "2022-01-01", "2100-12-31", " PR000009 "},
+        {66040, 3, "2022-01-01", "2100-12-31", "PR000009"}},
        "22.12.0",
-       {"(66035, 2) sem data final, do código de (66035, 1)", "(66035, 3) sem data final, do código de (66035, 1)"}},
+       {"(66035, 2) sem data final, do código de (66035, 1)", "(66035, 3) sem data final, do código de (66035, 1)",
+        "(66040, 2) sem data final, do código de (66040, 1)"}},
       // A second line that began before the first; a line of another code under the same operation is not named.
       {"23.1.1",
        {{39240, 1, "2022-10-15", "2100-12-31", "XX000001"},
@@ -165,7 +170,7 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
       succeeds("upgrade", Format("--to %s --without-tables", plantedAt));
       for (const Planted& each : plantedLines) {
         if (each.seq == 1) operation(each.operation);
-        line(each.operation, each.seq, each.start, each.end, each.code, each.operation == 66035 ? "PR" : "SC");
+        line(each.operation, each.seq, each.start, each.end, each.code, each.operation / 1000 == 66 ? "PR" : "SC");
       }
     }
     const std::string output = succeeds("upgrade", Format("--to %s --without-tables", release));
@@ -175,10 +180,11 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
     }
     for (const std::string& each : named) EXPECT_THAT(open, HasSubstr(each)) << release << "\n" << ending(output);
     EXPECT_THAT(open, Not(HasSubstr("(39240, 3)")));
+    EXPECT_THAT(open, Not(HasSubstr("(66040, 3)")));
   }
   // The releases' rule of which line they end stays: the others keep their ends.
-  constexpr std::array<std::pair<int, int>, 6> others{
-      {{66035, 2}, {66035, 3}, {39240, 2}, {39240, 3}, {569, 2}, {1965, 1}}};
+  constexpr std::array<std::pair<int, int>, 8> others{
+      {{66035, 2}, {66035, 3}, {66040, 2}, {66040, 3}, {39240, 2}, {39240, 3}, {569, 2}, {1965, 1}}};
   for (const auto& [operation, seq] : others) {
     EXPECT_EQ(query(Format("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = "
                            "%d and SEQ = %d",

@@ -16,7 +16,8 @@ class ReachedObjects : public CustomerObjectsFixture {
   void runDropsOf(const std::string& output) const {
     const std::string opening = "Drop it (";
     const auto from = output.find(opening);
-    const auto to = output.find("), or change it", from);
+    auto to = output.find("), or change it", from);
+    if (to == std::string::npos) to = output.find(") or make it not unique", from);
     ASSERT_NE(to, std::string::npos) << ending(output);
     for (const std::string& command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';'))
       execute(Trim(command));
@@ -346,6 +347,36 @@ TEST_P(ReachedObjects, ADomainOrATriggerOfTheCustomersThatRefusesAReleasesInsert
                     "39"),
               "Suspensão de pagamento de servidor público por não recadastramento");
   }
+}
+
+// 21.9.1 inserts the leave reason 39 in a statement that takes a duplicate as the reason being there already. A unique
+// index of the customer's over the reason's text, which a reason of the customer's holds already, refuses it: the
+// release stops at that step naming the index and its drop, where it would have gone on without the reason; once the
+// drop has run the release finishes with the reason and the customer's own.
+TEST_P(ReachedObjects, ACustomersUniqueIndexThatRefusesAReleasesRowStopsItWhereTheReleaseToleratesADuplicate) {
+  at("21.9.0");
+  execute(
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+      "(93, 'Suspensão de pagamento de servidor público por não recadastramento', '2014-01-01')");
+  // Firebird takes a text this wide in an index only by its beginning.
+  execute(onFirebird() ? "create unique index CLI_UXMOTIVO on ESOCIALMOTIVOAFASTAMENTO computed by "
+                         "(substring(DESCRICAOMOTIVOAFASTAMENTO from 1 for 200))"
+                       : "create unique index CLI_UXMOTIVO on ESOCIALMOTIVOAFASTAMENTO (DESCRICAOMOTIVOAFASTAMENTO)");
+  const std::string reason39 =
+      "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39 and DESCRICAOMOTIVOAFASTAMENTO = "
+      "'Suspensão de pagamento de servidor público por não recadastramento'";
+  const std::string reason93 = "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 93";
+  const std::string options = "--to 21.9.1 --without-tables";
+  const std::string output = fails("upgrade", options);
+  EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE UNIQUE INDEX CLI_UXMOTIVO OF ESOCIALMOTIVOAFASTAMENTO"))
+      << ending(output);
+  EXPECT_EQ(query(reason39), "0");
+  runDropsOf(output);
+  succeeds("upgrade", options);
+  EXPECT_EQ(release(), "21.9.1");
+  EXPECT_EQ(query(reason39), "1");
+  EXPECT_EQ(query(reason93), "1");
 }
 
 // 22.6.1 gives every bank without a limit of electronic transfers 5000, in one update that goes on past a key's

@@ -63,6 +63,16 @@ TEST_P(Runner, BadInputGetsOneErrorAndChangesNothing) {
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// A temporary folder that is not there, as a TMPDIR that names a folder taken away, is no crash: what needs none goes
+// on, and the upgrade finishes.
+TEST_P(Runner, ATemporaryFolderThatIsNotThereIsNoCrash) {
+  succeeds("init");
+  const auto [exitCode, output] = runShell("TMPDIR=/no/such/folder " + commandLine("upgrade", "--to 21.3.1"));
+  EXPECT_EQ(exitCode, 0) << output;
+  EXPECT_THAT(output, Not(HasSubstr("terminate")));
+  EXPECT_EQ(release(), "21.3.1");
+}
+
 // Without the model of what the application has on its tables, every release would take the customer's columns,
 // keys and triggers for its own, and drop them with its tables without a word.
 TEST_P(Runner, WithoutTheModelOfTheApplicationsTablesNothingIsUpgradedOrTakenIn) {

@@ -148,6 +148,9 @@ class TnSQLConnection {
   /// first. A statement that the work itself runs is asked too.
   std::function<std::function<void()>(std::string_view sql)> BeforeSending;
   std::function<void(const EDatabaseError&)> OnToleratedError;
+  /// Asked of a failure of a kind that its statement tolerates, as its answer comes: one that it answers true of is
+  /// raised as any other failure. It must ask the server nothing.
+  std::function<bool(const EDatabaseError&)> NeverTolerated;
 
  private:
   host::Driver& OpenDriver();

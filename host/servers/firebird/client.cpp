@@ -38,13 +38,16 @@ OwnLockFolder::OwnLockFolder() {
   constexpr std::string_view prefix = "dbmig-locks-";
   // A process that was killed could not take its folder away; whoever comes next does, once that process is gone.
   std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
+  // Without a temporary folder, as where TMPDIR names none, the shared folder serves, and what needs one says so.
+  const fs::path temporary = fs::temp_directory_path(ignored);
+  if (ignored) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(temporary, ignored)) {
     const std::string name = entry.path().filename();
     if (!name.starts_with(prefix)) continue;
     const pid_t owner = std::atoi(name.c_str() + prefix.size());
     if (owner > 0 && kill(owner, 0) != 0 && errno == ESRCH) fs::remove_all(entry.path(), ignored);
   }
-  std::string folder = fs::temp_directory_path() / Format("%s%d-XXXXXX", prefix, getpid());
+  std::string folder = temporary / Format("%s%d-XXXXXX", prefix, getpid());
   // Without one, the shared folder serves as before.
   if (mkdtemp(folder.data()) == nullptr) return;
   path_ = folder;

@@ -127,10 +127,6 @@ fs::path keptName(const fs::path& database) {
   return kept;
 }
 
-bool loopback(const std::string& host) {
-  return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
-}
-
 /// The database's file as this process sees it, or why it cannot reach it.
 std::optional<fs::path> fileInReach(TnSQLConnection& connection, std::string& why) {
   const TnConnectionParams& params = connection.Settings();
@@ -333,6 +329,10 @@ class MadeFiles {
 };
 
 }  // namespace
+
+bool loopback(const std::string& host) {
+  return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
+}
 
 std::string backupAndRestore(const TnConnectionParams& params, const Names& unfinishedDrops) {
   const std::string database = dialect().databaseName(params);

@@ -1,8 +1,12 @@
 #include <ibase.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -15,6 +19,32 @@
 namespace host::firebird {
 namespace {
 
+/// The memory that this process may take: the machine's, or less where its group of processes is held to less.
+std::uint64_t memoryOfTheMachine() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  std::uint64_t memory = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * pageSize : 0;
+  std::ifstream limit("/sys/fs/cgroup/memory.max");
+  std::uint64_t held = 0;
+  if (limit >> held && held > 0 && (memory == 0 || held < memory)) memory = held;
+  return memory;
+}
+
+/// The pages that the engine may keep in memory for this attachment. The engine's default, 2,048, holds 16 MB of a
+/// database of 8 KB pages: a release that fills a table of millions of rows, or copies it, then writes each page out
+/// and reads it back many times over, and with forced writes each write waits for the disk. An eighth of the memory,
+/// and at most 96 MB of such pages, keeps more of such a step in memory while the runner, whose engine holds the cache
+/// in its own process, stays within 200 MB, and leaves the rest of a small machine alone (the engine takes about 600
+/// bytes a page at once, and the page itself as it reads one in). It is asked of the engine for this attachment only,
+/// and never written into the database, whose own setting stays the customer's; an engine that holds it to less, or a
+/// server whose cache is open already, keeps to its own.
+std::uint32_t pageBuffers() {
+  constexpr std::uint64_t pageSize = 8192;
+  constexpr std::uint64_t engineDefault = 2048;
+  constexpr std::uint64_t most = (std::uint64_t{96} << 20) / pageSize;
+  return static_cast<std::uint32_t>(std::clamp(memoryOfTheMachine() / 8 / pageSize, engineDefault, most));
+}
+
 /// Where a database is and how to log in, as the client takes them.
 class Attachment {
  public:
@@ -23,13 +53,23 @@ class Attachment {
     add(isc_dpb_utf8_filename, {});
     add(isc_dpb_lc_ctype, "UTF8");
     add(isc_dpb_user_name, dialect().userName(params));
+    std::string config;
     if (params.host.empty()) {
       // With more providers, a file that cannot be opened is asked for at a server on this machine. And Firebird 3's
       // background garbage collector can fail on a large table that is dropped under it, and leave the engine hanging.
-      add(isc_dpb_config, "Providers = Engine12, Engine13\nGCPolicy = cooperative");
+      config = "Providers = Engine12, Engine13\nGCPolicy = cooperative\n";
     } else {
       add(isc_dpb_password, params.password);
     }
+    // Of a server on another machine, the memory is not known here.
+    if (params.host.empty() || loopback(params.host)) {
+      const std::uint32_t pages = pageBuffers();
+      addLong(isc_dpb_num_buffers, pages);
+      // Firebird 3's engine in this process, as one that shares its cache among attachments, passes over the number
+      // above, and takes the setting from the attachment's own configuration.
+      config += Format("DefaultDbCachePages = %d\n", static_cast<int>(pages));
+    }
+    if (!config.empty()) add(isc_dpb_config, config);
   }
 
   void add(char tag, std::string_view value) {
@@ -39,6 +79,12 @@ class Attachment {
 
   void addNumber(char tag, unsigned short value) {
     add(tag, std::string{static_cast<char>(value % 256), static_cast<char>(value / 256)});
+  }
+
+  void addLong(char tag, std::uint32_t value) {
+    std::string bytes;
+    for (int place = 0; place < 4; ++place) bytes += static_cast<char>((value >> (8 * place)) & 0xff);
+    add(tag, bytes);
   }
 
   std::string path;

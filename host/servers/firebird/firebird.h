@@ -13,6 +13,9 @@ const Dialect& dialect();
 /// Without a host, the database is a file that the engine opens inside this process, for it alone.
 std::unique_ptr<Driver> connect(const TnConnectionParams& params);
 
+/// Whether a server's name is this machine's own.
+bool loopback(const std::string& host);
+
 /// A new, empty UTF-8 database. Raises when the file exists. One that need not outlast a crash writes faster.
 void createDatabase(const TnConnectionParams& params, bool durable = true);
 
