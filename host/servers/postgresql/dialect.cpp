@@ -1018,31 +1018,51 @@ order by 1, f.place)",
 
   int largestDecimal() const override { return 1000; }
 
-  // The type's bits, from the lowest: for each row, before, insert, delete.
+  /// Whether the catalogue's name in `column` is the one that `name` stands for: as the catalogue holds it, as its
+  /// own upper() gives it, or in our capitals, compared case-blind. The server's upper() of a name folds ASCII letters
+  /// alone, as the name's collation is C, where ours folds accented ones too; the root collation of ICU folds both
+  /// sides alike. A name of ASCII letters alone needs none of that: no other letter has an ASCII capital.
+  static std::string namedAs(std::string_view column, const Name& name) {
+    if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return Format("upper(%s) = %s", column, quoted(UpperCase(name)));
+    return Format(
+        "(upper(%0:s) = %1:s or upper(cast(%0:s as text) collate \"und-x-icu\") = upper(cast(%1:s as text) collate "
+        "\"und-x-icu\"))",
+        column, quoted(name));
+  }
+
+  /// The end of a question about one trigger, whose name is in `column`: the one held under the name as given, or
+  /// under the capitals that the catalogue gives, goes before one that only the letters' case tells apart.
+  static std::string theTrigger(std::string_view column, const Name& trigger) {
+    return Format("%s order by %s = %s desc, upper(%s) = %s desc limit 1", namedAs(column, trigger), column,
+                  quoted(trigger), column, quoted(trigger));
+  }
+
+  /// The type of the table's trigger, whose bits are, from the lowest: for each row, before, insert, delete, update.
+  /// None where the table has no such trigger.
+  static std::optional<int> triggerType(TnSQLConnection& connection, const std::string& table, const Name& trigger) {
+    const auto rows =
+        connection.Query(Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and %s",
+                                quoted(table), theTrigger("tgname", trigger)));
+    if (rows.IsEmpty()) return std::nullopt;
+    return std::stoi(rows.First()["T"].AsString());
+  }
+
   bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const auto rows = connection.Query(
-        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
-               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
-    return rows.IsEmpty() || (std::stoi(rows.First()["T"].AsString()) & 8) != 0;
+    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    return !type || (*type & 8) != 0;
   }
 
   bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const auto rows = connection.Query(
-        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
-               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
-    if (rows.IsEmpty()) return true;
+    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
     // For each row, before, and on update.
-    const int type = std::stoi(rows.First()["T"].AsString());
-    return (type & 1) != 0 && (type & 2) != 0 && (type & 16) != 0;
+    return !type || ((*type & 1) != 0 && (*type & 2) != 0 && (*type & 16) != 0);
   }
 
   bool triggerRunsAt(TnSQLConnection& connection, const Name& table, const Name& trigger, char event) const override {
-    const auto rows = connection.Query(
-        Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and upper(tgname) = %s",
-               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
-    if (rows.IsEmpty()) return true;
+    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
     const int bit = event == 'i' ? 4 : event == 'd' ? 8 : 16;
-    return (std::stoi(rows.First()["T"].AsString()) & bit) != 0;
+    return !type || (*type & bit) != 0;
   }
 
   // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
@@ -1050,15 +1070,12 @@ order by 1, f.place)",
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
-    static const std::regex function(R"re(PL/pgSQL function ([^\s(]+)\()re");
+    // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
+    static const std::regex function(R"re(PL/pgSQL function ((?:"(?:[^"]|"")*"|[^\s("])+)\()re");
     std::smatch found;
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
-    if (std::regex_search(text, found, check)) {
-      // The text holds the check's name as the catalogue does; the names that the catalogue gives are in the server's
-      // own capitals, which may not be ours for a letter beyond ASCII.
-      const auto name = connection.Query(Format("select upper(%s) as NAME", quoted(found[2].str())));
-      return Refuser{'H', UpperCase(found[1].str()), name.First()["NAME"].AsString()};
-    }
+    // The text holds the check's name as the catalogue does, which finds that one alone.
+    if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
@@ -1073,8 +1090,8 @@ order by 1, f.place)",
                                          const Name& trigger) const override {
     const auto rows = connection.Query(
         Format("select p.prosrc as C, l.lanname as L from pg_trigger t join pg_proc p on p.oid = t.tgfoid join "
-               "pg_language l on l.oid = p.prolang where t.tgrelid = to_regclass(%s) and upper(t.tgname) = %s",
-               quoted(reachable(connection, table, {})), quoted(UpperCase(trigger))));
+               "pg_language l on l.oid = p.prolang where t.tgrelid = to_regclass(%s) and %s",
+               quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
     if (rows.IsEmpty() || !readable(rows.First()["L"].AsString())) return std::nullopt;
     return rows.First()["C"].AsString();
   }
@@ -1409,14 +1426,23 @@ order by 1, f.place)",
   std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
     const std::string owner = reachedRelation(connection, table).second;
     return known(connection, table, name, true, [&] {
-      return asWritten(
-          askCatalogue(
-              connection, "objects as reached",
-              Format("select conname as NAME from pg_constraint where conrelid = %s and upper(conname) = %s union all "
-                     "select tgname from pg_trigger where tgrelid = %s and upper(tgname) = %s union all "
-                     "select relname from pg_class where %s and upper(relname) = %s",
-                     owner, quoted(name), owner, quoted(name), ourRelations("'i'"), quoted(name))),
-          name);
+      // A name with small letters is as the catalogue holds it, and reaches the one held so where there is one. Then
+      // those that the server's own capitals give, and only where there are none, those that ours do.
+      std::vector<std::string> byServer;
+      std::vector<std::string> byLetters;
+      for (const Registro& row : askCatalogue(
+               connection, "objects as reached",
+               Format("select conname as NAME, (upper(conname) = %2:s)::int as SAME from pg_constraint where conrelid "
+                      "= %0:s and %3:s union all select tgname, (upper(tgname) = %2:s)::int from pg_trigger where "
+                      "tgrelid = %0:s and %4:s union all select relname, (upper(relname) = %2:s)::int from pg_class "
+                      "where %1:s and %5:s",
+                      owner, ourRelations("'i'"), quoted(name), namedAs("conname", name), namedAs("tgname", name),
+                      namedAs("relname", name)))) {
+        const std::string held = row["NAME"].AsString();
+        if (held == name && name != UpperCase(name)) return writtenName(held);
+        (row["SAME"].AsInteger() != 0 ? byServer : byLetters).push_back(held);
+      }
+      return asWritten(byServer.empty() ? byLetters : byServer, name);
     });
   }
 
