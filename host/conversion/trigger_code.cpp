@@ -11,8 +11,16 @@ namespace host {
 
 namespace {
 
-/// The code with each text that the scan would misread made a plain one: a text between dollar tags, whose quotes may
-/// be of anything, and one with escapes (E'...'), whose backslash may stand before a quote.
+/// A text in plain quotes, as the scan reads one, that holds `text`.
+std::string plainText(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+/// The code with each text that the scan would misread made a plain one that holds the same: a text between dollar
+/// tags, whose quotes may be of anything, and one with escapes (E'...'), whose backslash may stand before a quote. A
+/// text that the code runs as a statement is then read for what it writes.
 std::string withPlainTexts(std::string_view code) {
   std::string plain;
   plain.reserve(code.size());
@@ -24,7 +32,10 @@ std::string withPlainTexts(std::string_view code) {
         plain += code.substr(place);
         break;
       }
-      plain += "''";
+      // The tag ends where the text begins, and begins where it ends.
+      const std::size_t opened = code.find('$', place + 1) + 1;
+      const std::size_t tag = opened - place;
+      plain += plainText(code.substr(opened, dollar - tag - opened));
       place = dollar;
       continue;
     }
@@ -34,19 +45,22 @@ std::string withPlainTexts(std::string_view code) {
                                           code[place - 1] == '_' || code[place - 1] == '$'));
     if (escapes) {
       // A backslash stands before the character that it escapes, and two quotes side by side for one.
+      std::string text;
       std::size_t end = place + 2;
       while (end < code.size()) {
-        if (code[end] == '\\') {
+        if (code[end] == '\\' && end + 1 < code.size()) {
+          text += code[end + 1];
           end += 2;
         } else if (code[end] == '\'' && end + 1 < code.size() && code[end + 1] == '\'') {
+          text += '\'';
           end += 2;
         } else if (code[end] == '\'') {
           break;
         } else {
-          ++end;
+          text += code[end++];
         }
       }
-      plain += "''";
+      plain += plainText(text);
       place = end + 1;
       continue;
     }

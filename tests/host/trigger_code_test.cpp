@@ -61,6 +61,8 @@ TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheT
       {"begin execute format('update %I set NOME = 1', TG_TABLE_NAME); end", true},
       {"begin execute 'update ' || TG_TABLE_NAME || ' set NOME = 1'; end", true},
       {"begin execute statement 'select 1 from RDB$DATABASE' into :N; end", false},
+      {"begin execute $q$update PAI set NOME = 1$q$; end", true},
+      {"begin execute E'update PAI set NOME = \\'x\\''; end", true},
       {"begin execute statement ('update PAI set NOME = ''x''') (N); end", true},
       {"as begin execute statement 'execute block as begin end' on external 'outro.fdb'; end", false},
       // The triggers of a table that it writes.
