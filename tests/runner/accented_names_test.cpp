@@ -99,9 +99,9 @@ TEST_P(AccentedCustomerObjects, ACheckOrATriggerThatRefusesTheReleasesValueIsDro
   }
 }
 
-// 21.9.1 inserts the leave reason 39 at its step. A trigger with a blank in its name that refuses the insert is named
-// there with a drop that reaches it.
-TEST_P(AccentedCustomerObjects, ATriggerWithABlankInItsNameThatRefusesAReleasesInsertIsNamedAtTheStepWithItsDrop) {
+// 21.9.1 inserts the leave reason 39. A trigger with a blank in its name that refuses the insert is named, before the
+// release's first change where the runner's try of the insert meets it, with a drop that reaches it.
+TEST_P(AccentedCustomerObjects, ATriggerWithABlankInItsNameThatRefusesAReleasesInsertIsNamedWithItsDrop) {
   at2190With(onFirebird()
                  ? std::vector<std::string>{"create exception CLI_MOTIVOFIXO 'motivos só pelo departamento pessoal'",
                                             "create trigger \"Recusa Motivo\" for ESOCIALMOTIVOAFASTAMENTO before "
@@ -114,8 +114,7 @@ TEST_P(AccentedCustomerObjects, ATriggerWithABlankInItsNameThatRefusesAReleasesI
   const std::string options = "--to 21.9.1 --without-tables";
   const std::string output = fails("upgrade", options);
   EXPECT_THAT(output, HasSubstr("the trigger Recusa Motivo of ESOCIALMOTIVOAFASTAMENTO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("refused a row that this release writes to ESOCIALMOTIVOAFASTAMENTO"))
-      << ending(output);
+  EXPECT_THAT(output, HasSubstr("a row that this release writes to ESOCIALMOTIVOAFASTAMENTO")) << ending(output);
   runDropsOf(output);
   succeeds("upgrade", options);
   EXPECT_EQ(release(), "21.9.1");
