@@ -82,7 +82,7 @@ std::string withPlainTexts(std::string_view code) {
 
 }  // namespace
 
-TriggerCode::TriggerCode(Name table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
+TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
                          TriggersOn triggersOn)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),

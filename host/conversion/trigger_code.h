@@ -25,7 +25,7 @@ class TriggerCode {
   /// Whether a table's name in quotes reaches the table.
   using ReachedQuoted = std::function<bool(const std::string& name)>;
 
-  TriggerCode(Name table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
+  TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
               TriggersOn triggersOn);
 
   /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through

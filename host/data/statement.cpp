@@ -634,9 +634,8 @@ void StatementScan::forEachTableWritten(const std::function<void(const WrittenTa
   };
   for (std::size_t at = 0; at < tokens.size(); ++at) {
     std::optional<std::size_t> name;
-    if ((read.isWord(at, "INSERT") || read.isWord(at, "MERGE")) && read.isWord(at + 1, "INTO")) {
-      name = named(at + 2);
-    } else if (read.isWord(at, "DELETE") && read.isWord(at + 1, "FROM")) {
+    if (((read.isWord(at, "INSERT") || read.isWord(at, "MERGE")) && read.isWord(at + 1, "INTO")) ||
+        (read.isWord(at, "DELETE") && read.isWord(at + 1, "FROM"))) {
       name = named(at + 2);
     } else if (read.isWord(at, "COPY")) {
       name = named(at + 1);
