@@ -562,15 +562,22 @@ std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(cons
   return found;
 }
 
+std::optional<SchemaEditor::CustomersUnique> SchemaEditor::customersUniqueRefusing(const EDatabaseError& error,
+                                                                                   const Name& table) const {
+  const auto name = refusingName(error.what());
+  if (!name) return std::nullopt;
+  for (CustomersUnique& unique : customersUniquesOn(table)) {
+    if (SameText(unique.name, *name)) return std::move(unique);
+  }
+  return std::nullopt;
+}
+
 std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseError& error) const {
   if (error.Kind() != neKeyViolation) return std::nullopt;
   const Name table = StatementScan(error.Sql()).changedTable();
-  const auto name = refusingName(error.what());
-  if (table.empty() || !name) return std::nullopt;
-  const std::vector<CustomersUnique> uniques = customersUniquesOn(table);
-  const auto refusing =
-      std::ranges::find_if(uniques, [&](const CustomersUnique& unique) { return SameText(unique.name, *name); });
-  if (refusing == uniques.end()) return std::nullopt;
+  if (table.empty()) return std::nullopt;
+  const auto refusing = customersUniqueRefusing(error, table);
+  if (!refusing) return std::nullopt;
   const std::string kept = keptOfTheStep(error);
   const std::string values = repeatedValues(error.what());
   return Format(
@@ -597,14 +604,10 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   // A row that a unique key or index of the customer's refuses, where the release inserts it: one that the release
   // updates stays as it was, and is told so.
   if (error.Kind() == neKeyViolation) {
-    const auto name = refusingName(error.what());
-    if (!name || scan.firstWord() != "INSERT") return std::nullopt;
-    for (const CustomersUnique& unique : customersUniquesOn(table)) {
-      if (!SameText(unique.name, *name)) continue;
-      return RowRefusal{
-          Format("the %s %s of %s%s", unique.what, unique.name, table, overFields(unique.fields)), {}, unique.drop};
-    }
-    return std::nullopt;
+    const auto unique = scan.firstWord() == "INSERT" ? customersUniqueRefusing(error, table) : std::nullopt;
+    if (!unique) return std::nullopt;
+    return RowRefusal{
+        Format("the %s %s of %s%s", unique->what, unique->name, table, overFields(unique->fields)), {}, unique->drop};
   }
   const auto refuser = dialect_.refuserOf(connection_, error.what());
   if (!refuser) return std::nullopt;

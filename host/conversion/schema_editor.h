@@ -16,9 +16,8 @@ namespace host {
 void noteRefused(const EDatabaseError& error, bool inTransaction);
 
 /// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
-/// `customersUniques`
-/// holds their names by table in capitals, as `SchemaEditor::customersUniquesOn` gives them. It asks the server
-/// nothing, so that it may be asked as the answers of statements sent together come.
+/// `customersUniques` holds their names by table in capitals, as `SchemaEditor::customersUniquesOn` gives them. It asks
+/// the server nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
@@ -85,6 +84,8 @@ class SchemaEditor {
     std::string drop;
   };
   std::vector<CustomersUnique> customersUniquesOn(const Name& table) const;
+  /// The one of them on the table that refused the duplicate, if one did.
+  std::optional<CustomersUnique> customersUniqueRefusing(const EDatabaseError& error, const Name& table) const;
   /// The same where a check of the customer's, a domain's check or a trigger of the customer's that raised refused a
   /// row that the statement writes: the stop names it, the rows that the statement picks by their key, and the
   /// statement that drops or alters it.
