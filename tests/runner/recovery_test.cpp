@@ -118,21 +118,27 @@ class LingeringRelay {
   void pump(const std::stop_token& stop, int client, int server) const {
     std::array<char, 65536> buffer{};
     std::array<pollfd, 2> ends{pollfd{client, POLLIN, 0}, pollfd{server, POLLIN, 0}};
+    bool clientGone = false;
     while (!stop.stop_requested()) {
       if (poll(ends.data(), ends.size(), 100) <= 0) continue;
       const bool fromClient = (ends[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
       const int from = fromClient ? client : server;
       const ssize_t read = ::read(from, buffer.data(), buffer.size());
       if (read <= 0) {
-        // The client is gone; the server hears of it only later.
-        if (fromClient) {
-          for (auto until = std::chrono::steady_clock::now() + hold_;
-               !stop.stop_requested() && std::chrono::steady_clock::now() < until;)
-            std::this_thread::sleep_for(100ms);
-        }
+        clientGone = fromClient;
         break;
       }
-      if (::write(fromClient ? server : client, buffer.data(), static_cast<std::size_t>(read)) != read) break;
+      // The server's answer may come after the client is gone and before the poll tells of it.
+      if (::send(fromClient ? server : client, buffer.data(), static_cast<std::size_t>(read), MSG_NOSIGNAL) != read) {
+        clientGone = !fromClient;
+        break;
+      }
+    }
+    // The client is gone; the server hears of it only later.
+    if (clientGone) {
+      for (auto until = std::chrono::steady_clock::now() + hold_;
+           !stop.stop_requested() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(100ms);
     }
     close(client);
     close(server);
