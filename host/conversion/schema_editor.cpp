@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "baseline/baseline.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
@@ -16,6 +17,35 @@
 namespace host {
 
 namespace {
+
+/// Whether release `one` ("22.9.0") comes no later than `other`.
+bool notLaterThan(const std::string& one, const std::string& other) {
+  const auto numbers = [](const std::string& release) {
+    std::vector<int> parts;
+    for (const std::string& part : Split(release, '.')) parts.push_back(std::atoi(part.c_str()));
+    return parts;
+  };
+  return numbers(one) <= numbers(other);
+}
+
+/// A value that a column of the type takes, for a default that a stop gives as an example.
+std::optional<std::string> exampleValue(TipoCampo type) {
+  switch (type.type) {
+    case TFieldType::Smallint:
+    case TFieldType::Integer:
+    case TFieldType::Bigint:
+    case TFieldType::Numeric:
+    case TFieldType::Double: return "0";
+    case TFieldType::Date: return "current_date";
+    case TFieldType::Time: return "current_time";
+    case TFieldType::Timestamp: return "current_timestamp";
+    case TFieldType::Varchar:
+    case TFieldType::Char:
+    case TFieldType::Clob: return "'-'";
+    case TFieldType::Blob: return std::nullopt;
+  }
+  return std::nullopt;
+}
 
 /// The columns of the customer's that the running release takes as its own, with their values. The release's own
 /// writes to them are asked first.
@@ -459,6 +489,25 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     throw Exception(Format("%s.\nNothing was changed: give it another name (%s), and upgrade again",
                            Join(sameNames, ".\n"), Join(renames, "; ")));
   }
+  // The release's inserts name none of the customer's columns: one that takes no null and gets no value of its own
+  // would refuse them midway.
+  if (const auto columns = customersColumnsRefusingInserts(); !columns.empty()) {
+    std::vector<std::string> told;
+    Statements defaults;
+    Statements nullable;
+    for (const auto& [table, column] : columns) {
+      auto [what, withDefault] = customersNotNullTold(table, column);
+      told.push_back(std::move(what));
+      if (!withDefault.empty()) defaults.push_back(std::move(withDefault));
+      nullable.push_back(dialect_.setNotNull(dialect_.reachable(connection_, table),
+                                             {dialect_.reachable(connection_, table, column), {}}, false));
+    }
+    const char* each = columns.size() == 1 ? "it" : "each";
+    throw Exception(Format(
+        "%s.\nNothing was changed: %slet %s take null (%s), and upgrade again", Join(told, ".\n"),
+        defaults.empty() ? std::string() : Format("give %s a default of yours (%s), or ", each, Join(defaults, "; ")),
+        each, Join(nullable, "; ")));
+  }
   // On a first run a table under the name of one that the release makes (and drops again) is the customer's, which
   // the release stops at for its name alone: what it holds is no part of the release's.
   const std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
@@ -671,13 +720,131 @@ std::optional<std::string> SchemaEditor::rowsThatUpdatesWouldWriteOver(const Nam
                                                                        const Name& field) const {
   const std::set<Name> updated = drops::updatedByRunning(table);
   if (!updated.contains(UpperCase(field)) && !updated.contains(field)) return std::nullopt;
-  // Only the rows that the updates pick, where each of them can be asked.
-  const auto [where, count] = valuedRows(table, column.name, anyOf(drops::updateConditionsOfRunning(table)));
-  if (count == "0") return std::nullopt;
+  // A column made NOT NULL with a value for its nulls is written where it holds none, and nowhere else by that.
+  const auto parts = drops::partsDroppedByRunning();
+  const auto on = parts.find(table);
+  std::map<Name, std::string> fills;
+  if (on != parts.end()) {
+    for (const auto& [name, value] : on->second.notNullMade) {
+      if (!value.empty()) fills[UpperCase(name)] = value;
+    }
+  }
+  const auto fill = fills.find(UpperCase(field));
+  // Where the model knows each update's condition, those of the updates that are no such fill; where it knows none,
+  // an update of a column that no fill writes, or of one that cannot be told, may write this one too.
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  const bool othersWrite = fill == fills.end() || !conditions.empty() ||
+                           std::ranges::any_of(updated, [&](const Name& one) { return !fills.contains(one); });
+  std::vector<std::string> changed;
+  if (othersWrite) {
+    // Only the rows that the updates pick, where each of them can be asked.
+    const auto [where, count] = valuedRows(table, column.name, anyOf(conditions));
+    if (count != "0") {
+      changed.push_back(
+          Format("the release's own updates write the column: %s rows hold a value of the customer's "
+                 "that they would write over: %s",
+                 count, firstRows(table, where, {column.name})));
+    }
+  }
+  if (fill != fills.end()) {
+    const std::string where = dialect_.reachable(connection_, table, column.name) + " is null";
+    const std::string count = drops::rowsCounted(connection_, dialect_.reachable(connection_, table), where);
+    if (count != "0") {
+      changed.push_back(
+          Format("the release makes the column NOT NULL and writes %s where it holds null: %s rows of "
+                 "the customer's hold null there, which would become %s: %s",
+                 fill->second, count, fill->second, firstRows(table, where, {column.name})));
+    }
+  }
+  if (changed.empty()) return std::nullopt;
   return Format(
-      "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and the "
-      "release's own updates write the column: %s rows hold a value of the customer's that they would write over: %s",
-      table, column.name, dialect_.typeName(column.type), count, firstRows(table, where, {column.name}));
+      "the column %s.%s of the customer's (%s) has the name and the kind of one that this release adds, and %s", table,
+      column.name, dialect_.typeName(column.type), Join(changed, "; and "));
+}
+
+std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts() const {
+  std::vector<std::pair<Name, Name>> found;
+  if (dialect_.columnsNeedingAValueQuery("T").empty()) return found;
+  for (const Name& table : drops::insertedIntoByRunning()) {
+    if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) continue;
+    // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
+    // may fill it: the step tells whether it does.
+    const drops::Expected applications = drops::theApplicationsOn(table);
+    std::vector<std::optional<std::string>> triggers;
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (applications.triggers.contains(UpperCase(trigger.name)) || !trigger.active) continue;
+      if (dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+        triggers.push_back(dialect_.triggerCode(connection_, table, trigger.name));
+    }
+    for (const Column& column : catalog_.columns(table)) {
+      if (!column.notNull || !customersColumnNeedingAValue(table, column.name)) continue;
+      if (std::ranges::any_of(triggers, [&](const std::optional<std::string>& code) {
+            return !code || UpperCase(*code).find(UpperCase(column.name)) != std::string::npos;
+          }))
+        continue;
+      found.emplace_back(table, column.name);
+    }
+  }
+  return found;
+}
+
+bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& column) const {
+  if (!catalog_.exists(ObjectKind::Table, table)) return false;
+  const auto columns = catalog_.columns(table);
+  const auto found = findNamed(columns, column);
+  if (!found || !found->notNull) return false;
+  // The application's columns are those of the baseline and those that each release up to this one adds, renames to
+  // or makes the table anew with. A table that the baseline has not is one that a release made: its columns are not
+  // known here, and its inserts are left to their step.
+  if (std::ranges::none_of(columns,
+                           [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); }))
+    return false;
+  const Name name = UpperCase(found->name);
+  if (baseline::columnType(table, found->name).has_value()) return false;
+  for (const auto& [release, tables] : drops::columnsAddedByEachRelease()) {
+    if (!notLaterThan(release, drops::running())) continue;
+    const auto on = tables.find(table);
+    if (on != tables.end() && on->second.contains(name)) return false;
+  }
+  const auto parts = drops::partsDroppedByRunning();
+  if (const auto on = parts.find(table); on != parts.end()) {
+    if (on->second.added.contains(name)) return false;
+    for (const auto& [from, to] : on->second.renamedTo) {
+      if (UpperCase(to) == name) return false;
+    }
+  }
+  if (const auto expected = drops::expected(table); expected && expected->columns.contains(name)) return false;
+  // Gets it a value of its own, or may give it one, where the query says so.
+  bool needsAValue = false;
+  for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
+    needsAValue = needsAValue || SameText(row["NAME"].AsString(), found->name);
+  if (!needsAValue) return false;
+  return true;
+}
+
+std::pair<std::string, std::string> SchemaEditor::customersNotNullTold(const Name& table, const Name& column) const {
+  const auto found = findNamed(catalog_.columns(table), column);
+  const std::string reached = dialect_.reachable(connection_, table);
+  const std::string field = dialect_.reachable(connection_, table, column);
+  const auto example = found ? exampleValue(found->type) : std::nullopt;
+  return {Format("the column %s.%s is the customer's, not this release's: it takes no null and has no default, and "
+                 "this release inserts rows into %s with no value for it, which the server would refuse",
+                 table, column, table),
+          example ? Format("alter table %s alter column %s set default %s", reached, field, *example) : std::string()};
+}
+
+std::optional<std::string> SchemaEditor::customersNotNullRefusal(const EDatabaseError& error) const {
+  const auto refused = dialect_.nullRefusedIn(error.what());
+  if (!refused || !customersColumnNeedingAValue(refused->first, refused->second)) return std::nullopt;
+  const auto& [table, column] = *refused;
+  const auto [what, withDefault] = customersNotNullTold(table, column);
+  const std::string nullable = dialect_.setNotNull(dialect_.reachable(connection_, table),
+                                                   {dialect_.reachable(connection_, table, column), {}}, false);
+  return Format(
+      "%s.\nThe statement wrote nothing; what the release did before it stays. %slet it take null (%s), "
+      "and upgrade again: the release then finishes",
+      what, withDefault.empty() ? std::string() : Format("Give it a default of yours (%s), or ", withDefault),
+      nullable);
 }
 
 void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const {

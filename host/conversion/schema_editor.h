@@ -44,6 +44,10 @@ class SchemaEditor {
   /// values of a column of the customer's that the running release took as its own, naming the rows and what they
   /// hold. A delete whose `refusalsTolerated` would go on where a key refused it.
   void checkStep(std::string_view sql, bool refusalsTolerated) const;
+  /// Where a statement of the running release failed on the NOT NULL of a column of the customer's that has no
+  /// default, the stop that names the column as the customer's and how to give it a value; none otherwise. Asked once
+  /// the failed transaction has ended.
+  std::optional<std::string> customersNotNullRefusal(const EDatabaseError& error) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -144,14 +148,25 @@ class SchemaEditor {
   /// The type that a retype of the column to `type` gives it, or none where it keeps its own.
   /// The rows of the customer's `column` whose value is not the one that the running release's fill `derived` gives
   /// them, told by their keys, a few of them, and their count; nothing where every value is.
-  /// The rows of the customer's `column`, which the running release takes for its `field`, that hold a value and that
-  /// the release's own updates of the field pick, told by their keys with the value; nothing where there are none.
   /// The rows of the table's `column` that hold a value and that `picked` picks, or every one with a value where
   /// there is no condition or the server cannot ask it: the condition that picks them, and their count.
   std::pair<std::string, std::string> valuedRows(const Name& table, const Name& column,
                                                  const std::optional<std::string>& picked) const;
+  /// The rows of the customer's `column`, which the running release takes for its `field`, that the release's own
+  /// writes of the field would change: those with a value that its updates pick, and, where it makes the field NOT
+  /// NULL with a value for the nulls, those that hold none, each told by its key, with what it holds and what the
+  /// release writes there; nothing where there are none.
   std::optional<std::string> rowsThatUpdatesWouldWriteOver(const Name& table, const Column& column,
                                                            const Name& field) const;
+  /// The columns of the customer's on the tables that the running release inserts rows into that take no null and
+  /// get no value of their own: the release names none of them, so that the server would refuse its rows midway. One
+  /// that a trigger of the customer's on the table may fill is left to the step.
+  std::vector<std::pair<Name, Name>> customersColumnsRefusingInserts() const;
+  /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
+  /// insert names it not; one of the application's as the model of the running release knows it is not.
+  bool customersColumnNeedingAValue(const Name& table, const Name& column) const;
+  /// How a stop names such a column, and what it gives to mend it.
+  std::pair<std::string, std::string> customersNotNullTold(const Name& table, const Name& column) const;
   std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,
                                                    const std::string& derived) const;
   /// A few of the rows of `table` that `where` picks, each by its key and with the values of `shown`.

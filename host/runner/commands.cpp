@@ -180,6 +180,7 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
     try {
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
+      if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
       return editor.customersRefusalOfARow(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;

@@ -353,6 +353,15 @@ class Dialect {
   virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/) const {
     return std::nullopt;
   }
+  /// A query of NAME: the columns of `table` that take no null and get no value of their own where an insert names
+  /// them not: without a default, their own or their domain's, and neither computed, generated nor an identity. Empty
+  /// where the server cannot be asked so.
+  virtual std::string columnsNeedingAValueQuery(const Name& /*table*/) const { return {}; }
+  /// The table and the column whose NOT NULL refused a row, as a server's refusal names them, in capitals; none where
+  /// the text is no such refusal.
+  virtual std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& /*serverText*/) const {
+    return std::nullopt;
+  }
   /// The code of the table's trigger as the catalogue holds it; none where it cannot be read.
   virtual std::optional<std::string> triggerCode(TnSQLConnection& /*connection*/, const Name& /*table*/,
                                                  const Name& /*trigger*/) const {

@@ -496,6 +496,24 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return triggerRuns(connection, trigger, event == 'i' ? 1 : event == 'u' ? 2 : 3, false);
   }
 
+  std::string columnsNeedingAValueQuery(const Name& table) const override {
+    return Format(
+        "select trim(c.rdb$field_name) as NAME from rdb$relation_fields c join rdb$fields f on f.rdb$field_name = "
+        "c.rdb$field_source where c.rdb$relation_name = %s and coalesce(c.rdb$null_flag, f.rdb$null_flag, 0) = 1 and "
+        "c.rdb$default_source is null and f.rdb$default_source is null and f.rdb$computed_blr is null and "
+        "c.rdb$identity_type is null order by c.rdb$field_position",
+        quoted(table));
+  }
+
+  // A NOT NULL's refusal writes the value as "*** null ***"; a domain's check writes the value that it refused.
+  std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
+    static const std::regex refused(
+        R"re(validation error for column "([^"]+)"\."([^"]+)", value "\*\*\* null \*\*\*")re");
+    std::smatch found;
+    if (!std::regex_search(text, found, refused)) return std::nullopt;
+    return std::pair{UpperCase(found[1].str()), UpperCase(found[2].str())};
+  }
+
   // A domain's check names only the column whose value it refused; a trigger that raised names itself.
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
     // A check's name may hold blanks: the server writes it without quotes.

@@ -1067,6 +1067,23 @@ order by 1, f.place)",
 
   // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
   // names the function in its context, whose trigger is found by it.
+  std::string columnsNeedingAValueQuery(const Name& table) const override {
+    return Format(
+        "select upper(a.attname) as NAME from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = "
+        "'d' where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, "
+        "false)) and not a.atthasdef and a.attgenerated = '' and a.attidentity = '' and d.typdefault is null order by "
+        "a.attnum",
+        relation(table));
+  }
+
+  std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
+    static const std::regex refused(
+        R"re(null value in column "((?:[^"]|"")+)" of relation "((?:[^"]|"")+)" violates not-null constraint)re");
+    std::smatch found;
+    if (!std::regex_search(text, found, refused)) return std::nullopt;
+    return std::pair{UpperCase(found[2].str()), UpperCase(found[1].str())};
+  }
+
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
