@@ -80,6 +80,15 @@ std::string withPlainTexts(std::string_view code) {
   return plain;
 }
 
+/// Whether the code calls a function of a link to a database, which runs statements on a connection of its own.
+bool linksToADatabase(const StatementScan& scan) {
+  bool linked = false;
+  scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+    linked = linked || name == "DBLINK" || name.starts_with("DBLINK_");
+  });
+  return linked;
+}
+
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
@@ -108,23 +117,67 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   return assigns || writes(*code, read);
 }
 
+bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const {
+  if (!code) return true;
+  std::set<std::string> read;
+  return reaches(
+      *code,
+      [](const StatementScan& scan) {
+        // What the code holds outside its texts and comments, its blanks made one.
+        std::string words = " ";
+        scan.forEachPiece([&](std::string_view piece, bool plain) {
+          if (!plain) piece = " ";
+          for (const char c : piece) {
+            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (!(blank && words.back() == ' '))
+              words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          }
+        });
+        if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
+            words.find(" ON EXTERNAL") != std::string::npos)
+          return true;
+        // A link to a database runs its statements there, in a transaction of that database's own.
+        return linksToADatabase(scan);
+      },
+      read);
+}
+
 bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {
+  return reaches(
+      code,
+      [&](const StatementScan& scan) {
+        // A text made as it runs may be anything.
+        bool writes = false;
+        scan.forEachTextRun([&](const std::optional<std::string>& text) { writes = writes || !text; });
+        scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+          writes = writes || (written.quoted ? reachedQuoted_(written.name) : written.name == table_);
+        });
+        // A link to a database runs the statements that it is given there, which may be this one: each text of the
+        // code is read as one.
+        if (!writes && linksToADatabase(scan)) {
+          scan.forEachPiece([&](std::string_view piece, bool plain) {
+            if (plain || piece.size() < 2 || piece.front() != '\'') return;
+            const std::string text = StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'");
+            StatementScan(text).forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+              writes = writes || (written.quoted ? reachedQuoted_(written.name) : written.name == table_);
+            });
+          });
+        }
+        return writes;
+      },
+      read);
+}
+
+bool TriggerCode::reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
+                          std::set<std::string>& read) const {
   const std::string plain = withPlainTexts(code);
   const StatementScan scan(plain);
-  // A text run as a statement is read as code where it is written whole; one made as it runs may be anything.
-  bool writes = false;
+  if (does(scan)) return true;
+  // A text run as a statement is read as code where it is written whole.
+  bool reached = false;
   scan.forEachTextRun(
-      [&](const std::optional<std::string>& text) { writes = writes || !text || this->writes(*text, read); });
-  if (writes) return true;
-  std::vector<StatementScan::WrittenTable> others;
-  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
-    if (written.quoted ? reachedQuoted_(written.name) : written.name == table_) {
-      writes = true;
-    } else {
-      others.push_back(written);
-    }
-  });
-  if (writes) return true;
+      [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
+  if (reached) return true;
   // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
@@ -134,15 +187,19 @@ bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) c
       const auto found = routines.find(name);
       if (found == routines.end() || !read.insert("routine " + name).second) continue;
       for (const std::optional<std::string>& routine : found->second) {
-        if (!routine || this->writes(*routine, read)) return true;
+        if (!routine || reaches(*routine, does, read)) return true;
       }
     }
   }
   // So does what the triggers of the tables that it writes run.
+  std::vector<StatementScan::WrittenTable> others;
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+    if (!(written.quoted ? reachedQuoted_(written.name) : written.name == table_)) others.push_back(written);
+  });
   for (const StatementScan::WrittenTable& other : others) {
     if (!read.insert(std::string(other.quoted ? "table \"" : "table ") + other.name).second) continue;
     for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
-      if (!trigger || this->writes(*trigger, read)) return true;
+      if (!trigger || reaches(*trigger, does, read)) return true;
     }
   }
   return false;

@@ -68,6 +68,9 @@ TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheT
       // The triggers of a table that it writes.
       {"begin insert into LOGPAI (NOME) values (new.NOME); end", true},
       {"begin insert into LOGFILHO (NOME) values (new.NOME); end", false},
+      // Through a link to a database: each text of the code is read as a statement that it may run.
+      {"begin perform dblink_exec('dbname=livros', 'update PAI set NOME = ''x'''); end", true},
+      {"begin perform dblink_exec('dbname=livros', format('insert into LOG values (%L)', new.NOME)); end", false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.code);
@@ -101,6 +104,36 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
     EXPECT_EQ(code.mayWriteColumns(std::string(each.code), updated), each.writes);
   }
   EXPECT_TRUE(code.mayWriteColumns(std::string("begin new.ALTERADOEM := now(); return new; end"), {"*"}));
+}
+
+// What an undone transaction leaves written: a write in a transaction of its own, on another connection, or by code
+// that cannot be read, itself or through what it calls or sets off.
+TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndoneOneWrote) {
+  routines.emplace("ANOTA", std::vector<std::optional<std::string>>{
+                                "as begin in autonomous transaction do insert into LOG (N) values (1); end"});
+  triggers.emplace("LOGFORA", std::vector<std::optional<std::string>>{"as begin execute procedure ANOTA; end"});
+  const struct {
+    const char* code;
+    bool outside;
+  } cases[] = {
+      {"as begin in autonomous transaction do insert into LOG (N) values (new.ID); end", true},
+      {"as begin IN\n  Autonomous   TRANSACTION do begin insert into LOG (N) values (1); end end", true},
+      {"as begin execute statement 'insert into LOG (N) values (1)' on external 'outro.fdb'; end", true},
+      {"begin perform dblink_exec('dbname=livros', 'insert into LOG values (1)'); end", true},
+      {"as begin execute procedure ANOTA; end", true},
+      {"as begin insert into LOGFORA (N) values (1); end", true},
+      {"begin perform em_c(1); end", true},
+      // The words in a comment or a text, and writes in the transaction, are undone with it.
+      {"as begin /* in autonomous transaction */ insert into LOG (T) values ('in autonomous transaction'); end", false},
+      {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",
+       false},
+      {"as begin insert into LOGPAI (NOME) values (new.NOME); end", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.mayWriteOutsideTheTransaction(std::string(each.code)), each.outside);
+  }
+  EXPECT_TRUE(code.mayWriteOutsideTheTransaction(std::nullopt));
 }
 
 }  // namespace
