@@ -80,6 +80,59 @@ std::string withPlainTexts(std::string_view code) {
   return plain;
 }
 
+/// The code with each `=` within a CASE expression made a `<`: there `new.X = 1` after THEN compares, where after the
+/// THEN of an IF, or of a CASE statement that ends with END CASE, it gives the field a value. Only blocks (BEGIN ...
+/// END) and CASE close with a bare END.
+std::string withCaseExpressionsCompared(const std::string& code) {
+  struct Word {
+    std::string text;
+    std::size_t begin;
+  };
+  std::vector<Word> words;
+  const StatementScan scan(code);
+  scan.forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) return;
+    const std::size_t offset = static_cast<std::size_t>(piece.data() - code.data());
+    for (std::size_t at = 0; at < piece.size();) {
+      const auto isWordChar = [&](std::size_t i) {
+        return std::isalnum(static_cast<unsigned char>(piece[i])) != 0 || piece[i] == '_' || piece[i] == '$';
+      };
+      if (!isWordChar(at)) {
+        ++at;
+        continue;
+      }
+      const std::size_t begin = at;
+      while (at < piece.size() && isWordChar(at)) ++at;
+      words.push_back({UpperCase(std::string(piece.substr(begin, at - begin))), offset + begin});
+    }
+  });
+  std::string compared = code;
+  // What is open: a block or a CASE, with where it begins.
+  std::vector<std::pair<bool, std::size_t>> open;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool afterEnd = i > 0 && words[i - 1].text == "END";
+    if (words[i].text == "BEGIN") open.emplace_back(false, words[i].begin);
+    if (words[i].text == "CASE" && !afterEnd) open.emplace_back(true, words[i].begin);
+    if (words[i].text != "END" || open.empty()) continue;
+    // END IF, END LOOP and END CASE are written side by side, with blanks alone between.
+    std::string next;
+    if (i + 1 < words.size()) {
+      const std::size_t end = words[i].begin + words[i].text.size();
+      const std::string_view between(code.data() + end, words[i + 1].begin - end);
+      if (std::ranges::all_of(between, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
+        next = words[i + 1].text;
+    }
+    if (next == "IF" || next == "LOOP") continue;
+    const auto [isCase, begin] = open.back();
+    open.pop_back();
+    if (!isCase || next == "CASE") continue;
+    for (std::size_t at = begin; at < words[i].begin; ++at) {
+      if (compared[at] == '=') compared[at] = '<';
+    }
+  }
+  return compared;
+}
+
 /// Whether the code calls a function of a link to a database, which runs statements on a connection of its own.
 bool linksToADatabase(const StatementScan& scan) {
   bool linked = false;
@@ -108,7 +161,8 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   const std::string plain = withPlainTexts(*code);
   const StatementScan scan(plain);
   bool assigns = scan.returnsOtherThan("NEW");
-  scan.forEachFieldAssigned("NEW", [&](const std::string& field) {
+  const std::string compared = withCaseExpressionsCompared(plain);
+  StatementScan(compared).forEachFieldAssigned("NEW", [&](const std::string& field) {
     assigns = assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
                 return column == "*" || UpperCase(column) == field;
               });

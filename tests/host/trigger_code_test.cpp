@@ -98,6 +98,12 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
       {"begin if (TG_OP = 'DELETE') then return old; end if; new.ALTERADOEM := now(); return new; end", false},
       {"begin perform so_le(); new.ALTERADOEM := now(); return new; end", false},
       {"begin perform grava(); return new; end", true},
+      // After THEN in a CASE expression, `=` compares; in a CASE statement it gives a value.
+      {"as begin new.ALTERADOEM = case when new.NOME = old.NOME then new.NOME = 'x' else 0 end; end", false},
+      {"begin new.SIGLA := case new.TIPO when 1 then case when new.NOME = 'a' then 1 end else 2 end; "
+       "if new.SIGLA = 1 then new.NOME = 'y'; end if; return new; end",
+       true},
+      {"begin case when new.TIPO = 1 then new.NOME = upper(new.NOME); else null; end case; return new; end", true},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.code);
