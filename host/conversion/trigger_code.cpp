@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <utility>
 
 #include "data/statement.h"
@@ -133,6 +134,48 @@ std::string withCaseExpressionsCompared(const std::string& code) {
   return compared;
 }
 
+/// Calls `take` with each field of NEW, in capitals, that the code passes whole to a procedure that it calls (`call
+/// p(new.X)`): one of its arguments may be INOUT, and then the procedure gives the field its value.
+void forEachFieldPassedToAProcedure(const std::string& code, const std::function<void(const std::string&)>& take) {
+  // The code with its texts and comments made blanks, so that what they hold is no call.
+  std::string bare;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    if (plain || piece.front() == '"') {
+      bare += piece;
+    } else {
+      bare.append(piece.size(), ' ');
+    }
+  });
+  static const std::regex call(R"re(\bcall\s+(?:"(?:[^"]|"")+"|[\w$]+)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[\w$]+))*\s*\()re",
+                               std::regex::icase);
+  static const std::regex field(R"re(^\s*new\s*\.\s*("(?:[^"]|"")+"|[\w$]+)\s*$)re", std::regex::icase);
+  for (auto found = std::sregex_iterator(bare.begin(), bare.end(), call); found != std::sregex_iterator(); ++found) {
+    // Its arguments, split at the commas outside parentheses.
+    int depth = 0;
+    std::string argument;
+    const auto passed = [&] {
+      std::smatch name;
+      if (std::regex_match(argument, name, field)) {
+        const std::string written = name[1].str();
+        take(written.front() == '"' ? StringReplace(written.substr(1, written.size() - 2), "\"\"", "\"")
+                                    : UpperCase(written));
+      }
+      argument.clear();
+    };
+    for (std::size_t at = static_cast<std::size_t>(found->position() + found->length()); at < bare.size(); ++at) {
+      const char c = bare[at];
+      if (depth == 0 && (c == ',' || c == ')')) {
+        passed();
+        if (c == ')') break;
+        continue;
+      }
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      argument += c;
+    }
+  }
+}
+
 /// Whether the code calls a function of a link to a database, which runs statements on a connection of its own.
 bool linksToADatabase(const StatementScan& scan) {
   bool linked = false;
@@ -162,11 +205,13 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   const StatementScan scan(plain);
   bool assigns = scan.returnsOtherThan("NEW");
   const std::string compared = withCaseExpressionsCompared(plain);
-  StatementScan(compared).forEachFieldAssigned("NEW", [&](const std::string& field) {
+  const auto assigned = [&](const std::string& field) {
     assigns = assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
                 return column == "*" || UpperCase(column) == field;
               });
-  });
+  };
+  StatementScan(compared).forEachFieldAssigned("NEW", assigned);
+  forEachFieldPassedToAProcedure(plain, assigned);
   std::set<std::string> read;
   return assigns || writes(*code, read);
 }

@@ -104,6 +104,10 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
        "if new.SIGLA = 1 then new.NOME = 'y'; end if; return new; end",
        true},
       {"begin case when new.TIPO = 1 then new.NOME = upper(new.NOME); else null; end case; return new; end", true},
+      // A field passed whole to a procedure, which may give it its value through an INOUT argument.
+      {"begin call ajusta(new.ID, new.nome); return new; end", true},
+      {"begin call ajusta(new.ID, upper(new.NOME)); call x.ajusta(new.SIGLA); return new; end", false},
+      {"begin -- call ajusta(new.NOME)\nraise notice 'call ajusta(new.NOME)'; return new; end", false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.code);
