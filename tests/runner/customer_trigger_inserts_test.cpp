@@ -71,6 +71,29 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
 }
 
+// A trigger in C before each insert on IMPOSTO, whose code cannot be read, stops 22.8.0 before its first change, told
+// as what it is: it runs before the rows are written, not after the release.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerInCBeforeEachInsertIsToldAsRunningBeforeTheRowsAreWritten) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's triggers are all in its own language";
+  at("22.7.1");
+  execute("alter table IMPOSTO add BUSCA tsvector");
+  execute(
+      "create trigger CLI_BUSCA before insert or update on IMPOSTO for each row execute function "
+      "tsvector_update_trigger(BUSCA, 'pg_catalog.simple', DESCRIMPOSTO)");
+  const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_EQ(release(), "22.7.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_BUSCA, WHICH RUNS BEFORE EACH ROW THAT THE RELEASE INSERTS "
+                                           "IS WRITTEN AND MAY GIVE IT OTHER VALUES THAN THE RELEASE'S (ITS CODE "
+                                           "CANNOT BE READ)"))
+      << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("after the release"))) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(query(acre), "0");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_NE(query(acre), "0");
+}
+
 // Triggers before each insert that give values only to columns of the customer's own, on the same two tables: the
 // rows go in with the release's texts and the customer's stamps.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatStampsACustomersColumnLetsTheRowsIn) {
