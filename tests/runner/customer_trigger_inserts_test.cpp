@@ -128,35 +128,28 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatStampsA
 TEST_P(MoreCustomerObjectsTriggersAtInserts, ALogWrittenOutsideTheTransactionTellsOnlyTheChangesThatHappened) {
   at("21.9.0");
   execute("create table CLI_LOGFORA (TABELA varchar(40), CODIGO integer)");
-  if (onFirebird()) {
-    for (const auto& [trigger, table, key, event] :
-         {std::tuple<const char*, const char*, const char*, const char*>("CLI_FORA_EVENTO", "ESOCIALEVENTODOMESTMEI",
-                                                                         "CODIGOEVENTOESOCIALDOMESTMEI", "update"),
-          std::tuple<const char*, const char*, const char*, const char*>("CLI_FORA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO",
-                                                                         "CODIGOMOTIVOAFASTAMENTO", "insert")}) {
-      execute(
-          Format("create trigger %s for %s after %s as begin in autonomous transaction do insert into CLI_LOGFORA "
-                 "values ('%s', new.%s); end",
-                 trigger, table, event, table, key));
-    }
-  } else {
-    const TnConnectionParams reached = params();
-    execute("create extension if not exists dblink");
-    const std::string link =
-        Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
-               reached.port, reached.database, reached.user, reached.password);
-    for (const auto& [trigger, table, key, event] :
-         {std::tuple<const char*, const char*, const char*, const char*>("CLI_FORA_EVENTO", "ESOCIALEVENTODOMESTMEI",
-                                                                         "CODIGOEVENTOESOCIALDOMESTMEI", "update"),
-          std::tuple<const char*, const char*, const char*, const char*>("CLI_FORA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO",
-                                                                         "CODIGOMOTIVOAFASTAMENTO", "insert")}) {
-      execute(
-          Format("create function %s_f() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', "
+  struct Logged {
+    const char* trigger;
+    const char* table;
+    const char* key;
+    const char* event;
+  };
+  const TnConnectionParams reached = params();
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+             reached.port, reached.database, reached.user, reached.password);
+  if (!onFirebird()) execute("create extension if not exists dblink");
+  for (const Logged& one :
+       {Logged{"CLI_FORA_EVENTO", "ESOCIALEVENTODOMESTMEI", "CODIGOEVENTOESOCIALDOMESTMEI", "update"},
+        Logged{"CLI_FORA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "insert"}}) {
+    make({Format("create function %s_f() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', "
                  "format('insert into CLI_LOGFORA values (%%L, %%s)', '%s', new.%s)); return null; end $$",
-                 trigger, link, table, key));
-      execute(Format("create trigger %s after %s on %s for each row execute function %s_f()", trigger, event, table,
-                     trigger));
-    }
+                 one.trigger, link, one.table, one.key),
+          Format("create trigger %s after %s on %s for each row execute function %s_f()", one.trigger, one.event,
+                 one.table, one.trigger)},
+         {Format("create trigger %s for %s after %s as begin in autonomous transaction do insert into CLI_LOGFORA "
+                 "values ('%s', new.%s); end",
+                 one.trigger, one.table, one.event, one.table, one.key)});
   }
   const std::string logged = "select count(*) from CLI_LOGFORA where CODIGO in (9932, 39, 40)";
   // A check that refuses the release's text of 9932: the release stops, and the log holds nothing.
