@@ -87,6 +87,8 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerInCBeforeEachInsertIsToldAs
                                            "CANNOT BE READ)"))
       << ending(output);
   EXPECT_THAT(output, testing::Not(HasSubstr("after the release"))) << ending(output);
+  // The server's own function stays whatever is dropped: the drop names none to keep.
+  EXPECT_THAT(output, testing::Not(HasSubstr("its function tsvector_update_trigger"))) << ending(output);
   EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
   EXPECT_EQ(query(acre), "0");
   runCommandsOf(output);
