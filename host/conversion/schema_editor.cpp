@@ -815,12 +815,11 @@ bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& c
     }
   }
   if (const auto expected = drops::expected(table); expected && expected->columns.contains(name)) return false;
-  // Gets it a value of its own, or may give it one, where the query says so.
+  // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
   for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
     needsAValue = needsAValue || SameText(row["NAME"].AsString(), found->name);
-  if (!needsAValue) return false;
-  return true;
+  return needsAValue;
 }
 
 std::pair<std::string, std::string> SchemaEditor::customersNotNullTold(const Name& table, const Name& column) const {

@@ -84,6 +84,47 @@ TEST_P(CustomersNotNullColumns, AColumnThatTakesNoNullStopsTheReleaseThatInserts
   EXPECT_EQ(query("select count(*) from OPERACAOFISAJUSTE where RESPONSAVEL = 'escritório'"), adjustmentsBefore);
 }
 
+// Every release that inserts rows stops so, whatever table it inserts into and however: these insert rows of values,
+// or copy them by selects. The default given lets each through, the customer's rows as they were.
+TEST_P(CustomersNotNullColumns, EachReleaseThatInsertsIntoTheTableStopsSo) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* table;
+  };
+  const std::vector<Case> cases = {
+      {"22.6.0", "22.6.1", "IMPOSTO"},
+      {"21.10.0", "21.10.1", "JOBOBJETO"},
+      {"21.7.0", "21.7.1", "ESOCIALEVENTO"},
+  };
+  bool first = true;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.to);
+    if (!std::exchange(first, false)) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+    }
+    at(each.from);
+    execute(Format("alter table %s add CLI_OBS varchar(20) default 'escritório' not null", each.table));
+    execute(Format("alter table %s alter CLI_OBS drop default", each.table));
+    const std::string count = Format("select count(*) from %s", each.table);
+    const std::string before = query(count);
+    const std::string options = Format("--to %s --without-tables", each.to);
+    const auto [exitCode, output] = runShell(commandLine("upgrade", options));
+    ASSERT_GT(exitCode, 0) << ending(output);
+    EXPECT_THAT(output, HasSubstr(Format("the column %s.CLI_OBS is the customer's", each.table))) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    EXPECT_EQ(release(), each.from);
+    EXPECT_EQ(query(count), before);
+
+    run(commandsAfter(output, "give it a default of yours ("));
+    succeeds("upgrade", options);
+    EXPECT_EQ(release(), each.to);
+    EXPECT_EQ(query(Format("select count(*) from %s where CLI_OBS = 'escritório'", each.table)), before);
+    EXPECT_EQ(query(Format("select count(*) from %s where CLI_OBS not in ('escritório', '-')", each.table)), "0");
+  }
+}
+
 // What fills the column or gives it a value of its own is no stop: a default, a column computed from others, a trigger
 // of the customer's that fills it before each insert. The release's rows get what each gives.
 TEST_P(CustomersNotNullColumns, AColumnThatGetsAValueOfItsOwnLetsTheReleaseInsert) {
