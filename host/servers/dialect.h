@@ -426,6 +426,12 @@ class Dialect {
   /// which go with it where it is made anew, each with the statement that takes it away. `written` is the table as a
   /// statement reaches it.
   virtual std::string indexNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// What the index `index` of `table` (both as the catalogue names them) is over, a part each, as the customer wrote
+  /// it: a column by its name, an expression by its text. Empty where the server does not give them, or the index is
+  /// not there.
+  virtual Names indexParts(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*index*/) const {
+    return {};
+  }
 
   // Sequences, triggers and views.
 
