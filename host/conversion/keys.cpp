@@ -631,7 +631,7 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     return RowRefusal{
         Format("the %s %s of %s%s", unique->what, unique->name, table, overFields(unique->fields)), {}, unique->drop};
   }
-  const auto refuser = dialect_.refuserOf(connection_, error.what());
+  const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;
   std::string what;
   std::string mend;

@@ -344,13 +344,15 @@ class Dialect {
   /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
   /// ('D', the domain as `table`, the check as `name`, as a statement writes it), a column whose domain refused its
   /// value ('C', table and column), or a trigger that raised ('T', its table and name). None where the text names none
-  /// of them.
+  /// of them. Of the triggers that share the function that raised, the one on `table`, which the refused statement
+  /// writes, is taken first.
   struct Refuser {
     char kind;
     Name table;
     Name name;
   };
-  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/) const {
+  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/,
+                                           const Name& /*table*/) const {
     return std::nullopt;
   }
   /// The code of the table's trigger as the catalogue holds it; none where it cannot be read.

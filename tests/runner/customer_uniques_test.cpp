@@ -149,8 +149,9 @@ TEST_P(CustomerUniques, ACustomersKeyNamedBeyondAsciiIsToldByItsOwnRules) {
   EXPECT_EQ(query("select CODIGOJOB from CLI_TAREFA where CODIGO = 1"), "999");
 }
 
-// A trigger whose function's name PostgreSQL holds more than once, for other arguments, refuses 21.9.1's reason 39:
-// the stop before the first change names the trigger with a drop that reaches it.
+// A trigger whose function's name PostgreSQL holds more than once, for other arguments, refuses 21.9.1's reason 39;
+// the function serves a trigger on a table of the customer's too. The stop before the first change names the trigger
+// on the table that the release writes, with a drop that reaches it; the other trigger stays.
 TEST_P(CustomerUniques, ATriggerWhoseFunctionsNameIsOverloadedIsNamedWhereItRefusesARow) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds a name once";
   at("21.9.0");
@@ -161,6 +162,9 @@ TEST_P(CustomerUniques, ATriggerWhoseFunctionsNameIsOverloadedIsNamedWhereItRefu
   execute(
       "create trigger CLI_RECUSA before insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function \"Recusa "
       "Motivo\"()");
+  execute("create table CLI_AVISO (CODIGO integer)");
+  execute(
+      "create trigger CLI_AVISO_RECUSA before insert on CLI_AVISO for each row execute function \"Recusa Motivo\"()");
   const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
   EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_RECUSA OF ESOCIALMOTIVOAFASTAMENTO")) << ending(output);
   EXPECT_EQ(release(), "21.9.0");
@@ -168,6 +172,7 @@ TEST_P(CustomerUniques, ATriggerWhoseFunctionsNameIsOverloadedIsNamedWhereItRefu
   succeeds("upgrade", "--to 21.9.1 --without-tables");
   EXPECT_EQ(query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39"),
             "Suspensão de pagamento de servidor público por não recadastramento");
+  EXPECT_EQ(query("select count(*) from pg_trigger where tgname = 'cli_aviso_recusa'"), "1");
 }
 
 }  // namespace

@@ -534,7 +534,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
   // A domain's check names only the column whose value it refused; a trigger that raised names itself.
-  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
+                                   const Name& /*table*/) const override {
     // A check's name may hold blanks: the server writes it without quotes.
     static const std::regex check(R"re(violates CHECK constraint (.+?) on view or table (\S+))re");
     static const std::regex column(R"re(validation error for column "([^"]+)"\."([^"]+)")re");

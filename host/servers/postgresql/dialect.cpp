@@ -1081,7 +1081,8 @@ order by 1, f.place)",
 
   // A check names its relation and itself, a domain's check the domain; an error that a trigger's function raised
   // names the function in its context, whose trigger is found by it.
-  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
+                                   const Name& table) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
@@ -1095,8 +1096,9 @@ order by 1, f.place)",
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
                "t.tgrelid join pg_proc p on p.oid = t.tgfoid where not t.tgisinternal and case when "
                "pg_function_is_visible(p.oid) then quote_ident(p.proname) else format('%%I.%%I', (select nspname from "
-               "pg_namespace where oid = p.pronamespace), p.proname) end = %s order by 1, 2",
-               quoted(found[1].str())));
+               "pg_namespace where oid = p.pronamespace), p.proname) end = %s order by coalesce(t.tgrelid = %s, false) "
+               "desc, 1, 2",
+               quoted(found[1].str()), relation(table)));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
   }
