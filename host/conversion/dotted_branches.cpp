@@ -112,14 +112,55 @@ std::optional<Picked> pickedBy(const std::string& sql, const std::string& verb) 
   return picked;
 }
 
-/// The column of a pick without its qualifier, and the table that the qualifier names: the statement's own table where
-/// it names none or that one.
-std::pair<Name, Name> columnAndTable(const BranchPick& pick, const Picked& picked) {
-  const std::string column = UpperCase(pick.column);
-  const auto dot = column.find('.');
-  if (dot == std::string::npos) return {column, picked.table};
-  const std::string qualifier = column.substr(0, dot);
-  return {column.substr(dot + 1), qualifier == picked.alias ? picked.table : qualifier};
+/// A table that a select reads its rows from, as its FROM names it: with its alias, or its name for one.
+struct Scope {
+  Name table;
+  Name alias;
+};
+
+/// The selects that hold the place in the statement, the innermost first: a pick within a select of the condition
+/// (`exists (select 1 from EVENTO where CODIGOESTRUT like ...)`) is of the table that the select reads.
+std::vector<Scope> selectsAround(const std::string& sql, std::size_t place) {
+  std::vector<std::size_t> open;
+  for (std::size_t i = 0; i < place;) {
+    if (const std::size_t past = pastQuotedOrComment(sql, i); past != i) {
+      if (past == std::string::npos) break;
+      i = past;
+      continue;
+    }
+    if (sql[i] == '(') open.push_back(i);
+    if (sql[i] == ')' && !open.empty()) open.pop_back();
+    ++i;
+  }
+  std::vector<Scope> scopes;
+  for (auto at = open.rbegin(); at != open.rend(); ++at) {
+    const std::vector<LeadingWord> words = outerWords(std::string_view(sql).substr(*at + 1, place - *at - 1));
+    if (words.empty() || words.front().word != "SELECT") continue;
+    const auto from = std::ranges::find(words, "FROM", &LeadingWord::word);
+    if (from == words.end() || from + 1 == words.end()) continue;
+    const Name table = (from + 1)->word;
+    const bool aliased = from + 2 != words.end() && (from + 2)->word != "WHERE" && (from + 2)->word != "AS";
+    scopes.push_back({table, aliased ? (from + 2)->word : table});
+  }
+  return scopes;
+}
+
+/// The column of a pick without its qualifier, and the table that holds it: the one that its qualifier names, or,
+/// where it names none, the innermost select's around it that has that column, or else the statement's own table.
+std::pair<Name, Name> columnAndTable(const Catalog& catalog, const std::string& sql, const BranchPick& pick,
+                                     const Picked& picked) {
+  const std::string written = UpperCase(pick.column);
+  const auto dot = written.find('.');
+  const Name column = dot == std::string::npos ? written : written.substr(dot + 1);
+  const Name qualifier = dot == std::string::npos ? Name() : written.substr(0, dot);
+  for (const Scope& scope : selectsAround(sql, pick.begin)) {
+    if (qualifier.empty() ? catalog.exists(ObjectKind::Table, scope.table) &&
+                                findNamed(catalog.columns(scope.table), column).has_value()
+                          : qualifier == scope.alias)
+      return {column, scope.table};
+  }
+  if (qualifier.empty() || qualifier == picked.alias) return {column, picked.table};
+  return {column, qualifier};
 }
 
 /// The branch's own code, also with the trailing blanks that a fixed-width or a customer's text may give it (Firebird
@@ -150,7 +191,7 @@ std::optional<Beside> besideTheBranches(TnSQLConnection& connection, const std::
   Beside beside{*picked, {}, {}, {}};
   for (const BranchPick& pick : picks) {
     if (pick.begin < picked->conditionBegins) continue;
-    const auto [column, table] = columnAndTable(pick, *picked);
+    const auto [column, table] = columnAndTable(catalog, sql, pick, *picked);
     // A qualifier that names no table (an alias within the condition): its codes are not told, only the rows. A
     // question that fails would end the transaction on some servers, so none is asked that could.
     if (!catalog.exists(ObjectKind::Table, table) || !findNamed(catalog.columns(table), column)) {
@@ -277,9 +318,11 @@ void checkDottedBranches(TnSQLConnection& connection, std::string_view statement
   }
   rows.Contar(count - rows.Quantidade());
   const std::string named = rows.Texto(", ").empty() ? std::string() : ": " + rows.Texto(", ");
-  // An insert takes its rows from another table, whose rows are named.
+  // An insert takes its rows from other rows, which are named: of another table, or those that it copies.
   const std::string changed = scan.changedTable().empty() ? picked.table : scan.changedTable();
-  const std::string of = changed == picked.table ? std::string() : " de " + picked.table;
+  const std::string of = changed != picked.table ? " de " + picked.table
+                         : verb == "INSERT"      ? std::string(" copiada(s) das linhas")
+                                                 : std::string();
   Avisar(
       Format("%s: a condição %s desta versão alcança também códigos de estrutura fora do ramo que nomeia%s, e a %s "
              "vale também para %d linha(s)%s sob eles%s. Confira se deviam mudar.",

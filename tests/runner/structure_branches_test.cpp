@@ -76,9 +76,20 @@ TEST_P(StructureBranches, ARowThatAReleasePicksThroughACodeBesideTheBranchItName
       // of this month of each item that the release reads from the group is updated on its own, by the item's code.
       {"22.2.0",
        "22.2.1",
-       {thisMonthsVersion(4951, "Prêmio por assiduidade"), thisMonthsVersion(4952, "Salário por tarefa")},
-       {"EVENTO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura fora do "
-        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 1 linha(s) sob eles: (4951).",
+       {thisMonthsVersion(4951, "Prêmio por assiduidade"), thisMonthsVersion(4952, "Salário por tarefa"),
+        // An item with versions before this month and ahead of it gets one this month, copied from the one before.
+        "insert into EVENTO (CODIGOEVENTO, CODIGOESTRUT, TIPOEVENTO, DESCREVENTO, TETOREMUN) values (4955, "
+        "'03.01.010', 1, 'Prêmio anual', 0)",
+        "insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
+        "values (4955, '2021-01-01', 1, 'Prêmio anual', 11, 0)",
+        "insert into EVENTOHISTORICO (CODIGOEVENTO, DATAINICIAL, SEQUENCIA, DESCREVENTO, INCIDESOCIALIRRF, TETOREMUN) "
+        "values (4955, '2099-01-01', 2, 'Prêmio anual', 11, 0)"},
+       {"EVENTOHISTORICO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura "
+        "fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a inclusão vale também para 1 linha(s) copiada(s) das "
+        "linhas sob eles: (4955, 2021-01-01, 1).",
+        "EVENTO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura fora do "
+        "ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração vale também para 2 linha(s) sob eles: (4951), "
+        "(4955).",
         "EVENTOHISTORICO: a condição CODIGOESTRUT LIKE '03.01.01%' desta versão alcança também códigos de estrutura "
         "fora do ramo que nomeia (03.01.010 fora de 03.01.01), e a alteração que a versão fez linha a linha a partir "
         "dela vale também para as de 1 linha(s) de EVENTO sob eles: (4951)."},
