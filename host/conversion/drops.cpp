@@ -492,11 +492,11 @@ TriggerDrop customersTriggerDrop(TnSQLConnection& connection, const Name& table,
   // its triggers, which a customer's need not have.
   TriggerDrop told{{connection.Dialect().dropTrigger(table, trigger).front()}, {}};
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return told;
-  // A name without quotes is held in small letters.
+  // A name without quotes is held in small letters. A function of the server's own stays anyway, and is not told.
   const std::string held = trigger.starts_with('"') ? shownName(trigger) : LowerCase(trigger);
   const auto rows = connection.Query(
-      Format("select t.tgfoid::regprocedure::text as F from pg_trigger t where t.tgrelid = to_regclass(%s) and "
-             "t.tgname = %s",
+      Format("select t.tgfoid::regprocedure::text as F from pg_trigger t join pg_proc p on p.oid = t.tgfoid where "
+             "t.tgrelid = to_regclass(%s) and t.tgname = %s and p.pronamespace <> 'pg_catalog'::regnamespace",
              ::ValorParaSQL(Variant(table)), ::ValorParaSQL(Variant(held))));
   if (!rows.IsEmpty()) {
     told.note = Format(" (its function %s stays, to make the trigger again after the upgrade)", rows.First()["F"]);
