@@ -487,8 +487,27 @@ std::optional<Name> refusingName(const std::string& text) {
   return text.substr(first + 1, last - first - 1);
 }
 
-/// The fields of a key or an index after its name, " (A, B)"; nothing for an index over an expression, which has none.
+/// The fields of a key or an index after its name, " (A, upper(B))", an expression as the customer wrote it.
 std::string overFields(const Names& fields) { return fields.empty() ? std::string() : " (" + Join(fields, ", ") + ")"; }
+
+/// What an index is over, a part each: a column by its name, an expression as the customer wrote it where the server
+/// gives it back, or told for what it is.
+Names partsOf(const Dialect& dialect, TnSQLConnection& connection, const Index& index, const Name& table) {
+  const auto expression = [](const Name& field) { return field.empty(); };
+  if (!index.fields.empty() && std::ranges::none_of(index.fields, expression)) return index.fields;
+  Names parts;
+  try {
+    parts = dialect.indexParts(connection, table, index.name);
+  } catch (const EDatabaseError&) {
+    // Told without the expression's text.
+  }
+  if (!parts.empty() && std::ranges::none_of(parts, expression)) return parts;
+  parts = index.fields.empty() ? Names{Name()} : index.fields;
+  for (Name& part : parts) {
+    if (part.empty()) part = "an expression";
+  }
+  return parts;
+}
 
 /// The values that repeat, as the server's duplicate-key text gives them.
 std::string repeatedValues(const std::string& text) {
@@ -548,16 +567,19 @@ std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(cons
              return SameText(key.name, name) || sameFields(key.fields, fields);
            });
   };
+  // Each is named as the server holds it, as the customer's tools show it, and over what the customer wrote.
   std::vector<CustomersUnique> found;
   for (const Key& key : catalog_.keys(table)) {
     if (key.kind != Key::Kind::Unique || theApplications(key.name, key.fields)) continue;
-    found.push_back({key.name, key.fields, "unique key", dialect_.dropKey(reachedKey(key, table))});
+    const Key written = reachedKey(key, table);
+    found.push_back({shownName(written.name), key.fields, "unique key", dialect_.dropKey(written)});
   }
   for (const Index& index : catalog_.indices(table)) {
-    if (!index.unique || theApplications(index.name, index.fields) ||
-        std::ranges::any_of(found, [&](const CustomersUnique& one) { return SameText(one.name, index.name); }))
-      continue;
-    found.push_back({index.name, index.fields, "unique index", dialect_.dropIndex(reachedIndex(index, table))});
+    if (!index.unique || theApplications(index.name, index.fields)) continue;
+    const Index written = reachedIndex(index, table);
+    const std::string shown = shownName(written.name);
+    if (std::ranges::any_of(found, [&](const CustomersUnique& one) { return SameText(one.name, shown); })) continue;
+    found.push_back({shown, partsOf(dialect_, connection_, index, table), "unique index", dialect_.dropIndex(written)});
   }
   return found;
 }
@@ -609,7 +631,7 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     return RowRefusal{
         Format("the %s %s of %s%s", unique->what, unique->name, table, overFields(unique->fields)), {}, unique->drop};
   }
-  const auto refuser = dialect_.refuserOf(connection_, error.what());
+  const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;
   std::string what;
   std::string mend;

@@ -17,8 +17,8 @@ namespace host {
 void noteRefused(const EDatabaseError& error, bool inTransaction);
 
 /// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
-/// `customersUniques` holds their names by table in capitals, as `SchemaEditor::customersUniquesOn` gives them. It asks
-/// the server nothing, so that it may be asked as the answers of statements sent together come.
+/// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in
+/// capitals. It asks the server nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.

@@ -350,13 +350,15 @@ class Dialect {
   /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
   /// ('D', the domain as `table`, the check as `name`, as a statement writes it), a column whose domain refused its
   /// value ('C', table and column), or a trigger that raised ('T', its table and name). None where the text names none
-  /// of them.
+  /// of them. Of the triggers that share the function that raised, the one on `table`, which the refused statement
+  /// writes, is taken first.
   struct Refuser {
     char kind;
     Name table;
     Name name;
   };
-  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/) const {
+  virtual std::optional<Refuser> refuserOf(TnSQLConnection& /*connection*/, const std::string& /*serverText*/,
+                                           const Name& /*table*/) const {
     return std::nullopt;
   }
   /// A query of NAME: the columns of `table` that take no null and get no value of their own where an insert names
@@ -441,6 +443,12 @@ class Dialect {
   /// which go with it where it is made anew, each with the statement that takes it away. `written` is the table as a
   /// statement reaches it.
   virtual std::string indexNotesQuery(const Name& /*table*/, const std::string& /*written*/) const { return {}; }
+  /// What the index `index` of `table` (both as the catalogue names them) is over, a part each, as the customer wrote
+  /// it: a column by its name, an expression by its text. Empty where the server does not give them, or the index is
+  /// not there.
+  virtual Names indexParts(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*index*/) const {
+    return {};
+  }
 
   // Sequences, triggers and views.
 

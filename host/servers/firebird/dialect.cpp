@@ -83,6 +83,26 @@ std::vector<ColumnRight> rightsOnColumn(TnSQLConnection& connection, const Name&
   return rights;
 }
 
+/// An expression without the parentheses that close around the whole of it, "(A || B)" as "A || B"; one whose first
+/// parenthesis closes before its end ("(A) || (B)") as it is.
+std::string withoutOuterParentheses(std::string expression) {
+  while (expression.size() >= 2 && expression.front() == '(' && expression.back() == ')') {
+    int depth = 0;
+    bool inText = false;
+    std::size_t closing = 0;
+    for (std::size_t at = 0; at < expression.size() && closing == 0; ++at) {
+      const char c = expression[at];
+      if (c == '\'') inText = !inText;
+      if (inText) continue;
+      if (c == '(') ++depth;
+      if (c == ')' && --depth == 0) closing = at;
+    }
+    if (closing != expression.size() - 1) break;
+    expression = Trim(expression.substr(1, expression.size() - 2));
+  }
+  return expression;
+}
+
 class FirebirdDialect final : public Dialect {
  public:
   TTipoCon kind() const override { return TTipoCon::Firebird; }
@@ -217,6 +237,23 @@ class FirebirdDialect final : public Dialect {
     return indicesOf("i.rdb$relation_name = " + quoted(table));
   }
   std::string allIndicesQuery() const override { return indicesOf("coalesce(i.rdb$system_flag, 0) = 0"); }
+  // An index over an expression has that alone, as the customer wrote it after "computed by".
+  Names indexParts(TnSQLConnection& connection, const Name& table, const Name& index) const override {
+    const TnClientDataSet found =
+        connection.Query(FormatSQL("select cast(RDB$EXPRESSION_SOURCE as varchar(8191)) as SOURCE from RDB$INDICES "
+                                   "where RDB$INDEX_NAME = %s and RDB$RELATION_NAME = %s",
+                                   index, table));
+    if (found.IsEmpty()) return {};
+    const Variant source = found.First()["SOURCE"];
+    if (!source.IsNull()) return {withoutOuterParentheses(Trim(source.AsString()))};
+    Names parts;
+    for (const Registro& row : connection.Query(
+             FormatSQL("select trim(RDB$FIELD_NAME) as NAME from RDB$INDEX_SEGMENTS where RDB$INDEX_NAME = %s "
+                       "order by RDB$FIELD_POSITION",
+                       index)))
+      parts.push_back(row["NAME"].AsString());
+    return parts;
+  }
 
   // Reading every table again after each change that makes the catalogue forget everything cost the engine more than
   // the questions that it saved.
@@ -519,7 +556,8 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
   }
 
   // A domain's check names only the column whose value it refused; a trigger that raised names itself.
-  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
+                                   const Name& /*table*/) const override {
     // A check's name may hold blanks: the server writes it without quotes.
     static const std::regex check(R"re(violates CHECK constraint (.+?) on view or table (\S+))re");
     static const std::regex column(R"re(validation error for column "([^"]+)"\."([^"]+)")re");

@@ -224,6 +224,19 @@ class PostgreSQLDialect final : public Dialect {
   }
 
   std::string indicesQuery(const Name& table) const override { return indicesOf("i.indrelid = " + relation(table)); }
+  // A column by the catalogue's name for it, as the index's list of fields gives it; an expression as the server
+  // writes it back.
+  Names indexParts(TnSQLConnection& connection, const Name& table, const Name& index) const override {
+    Names parts;
+    for (const Registro& row : connection.Query(Format(
+             "select case when i.indkey[f.place - 1] <> 0 then (select upper(attname) from pg_attribute where "
+             "attrelid = i.indrelid and attnum = i.indkey[f.place - 1]) else pg_get_indexdef(i.indexrelid, f.place, "
+             "true) end as PART from pg_index i join pg_class c on c.oid = i.indexrelid, generate_series(1, "
+             "i.indnkeyatts) f(place) where i.indrelid = %s and %s order by f.place",
+             relation(table), namedAs("c.relname", index))))
+      parts.push_back(row["PART"].AsString());
+    return parts;
+  }
   // A key has a comment of its own, and its index another.
   std::string indexNotesQuery(const Name& table, const std::string& written) const override {
     return Format(R"(select upper(c.relname) as NAME, 'the comment on its index ' || %2:s as WHAT,
@@ -307,8 +320,8 @@ where k.conrelid = %0:s order by 2)",
         word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)), relation(table),
         column.empty() ? ""
                        : Format(" and u.refobjsubid = (select attnum from pg_attribute where attrelid = %s and "
-                                "upper(attname) = %s and not attisdropped)",
-                                relation(table), quoted(column)));
+                                "%s and not attisdropped)",
+                                relation(table), namedAs("attname", column)));
   }
 
   // The column's own default: a domain's is the domain's, which stays with it whatever becomes of the column.
@@ -425,19 +438,19 @@ where k.conrelid = %0:s order by 2)",
         "' (' || string_agg(distinct a.privilege_type, ', ') || ')' as NAME, format('revoke all (%%I) on %%s from %%s', "
         "c.attname, %2:s, case when a.grantee = 0 then 'public' else quote_ident(r.rolname) end) as UNDO "
         "from pg_attribute c cross join lateral aclexplode(c.attacl) a left join pg_roles r on r.oid = a.grantee "
-        "where c.attrelid = %0:s and upper(c.attname) = %1:s and a.grantee <> (select relowner from pg_class where oid "
+        "where c.attrelid = %0:s and %4:s and a.grantee <> (select relowner from pg_class where oid "
         "= c.attrelid) group by a.grantee, r.rolname, c.attname "
         "union all select 'the comment on its column ' || (case when quote_ident(c.attname) = c.attname then upper(c.attname) else c.attname end), format('comment on column %%s.%%I is null', "
         "%2:s, c.attname) from pg_description d join pg_attribute c on c.attrelid = d.objoid and c.attnum = d.objsubid "
-        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and upper(c.attname) = %1:s "
+        "where d.objoid = %0:s and d.classoid = 'pg_class'::regclass and %4:s "
         "union all select 'the statistics ' || case when s.stxnamespace = 'public'::regnamespace then '' else "
         "n.nspname || '.' end || s.stxname, format('drop statistics %%I.%%I', n.nspname, s.stxname) from pg_depend d "
         "join pg_statistic_ext s on s.oid = d.objid join pg_namespace n on n.oid = s.stxnamespace join pg_attribute c "
         "on c.attrelid = d.refobjid and c.attnum = d.refobjsubid where d.classid = 'pg_statistic_ext'::regclass and "
-        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and upper(c.attname) = %1:s union all %3:s "
+        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and %4:s union all %3:s "
         "order by 1",
-        relation(table), quoted(column), quoted(written),
-        sequencesOwned(relation(table), "upper(c.attname) = " + quoted(column)));
+        relation(table), quoted(column), quoted(written), sequencesOwned(relation(table), namedAs("c.attname", column)),
+        namedAs("c.attname", column));
   }
 
   // The server keeps what an expression uses, down to the column.
@@ -573,10 +586,10 @@ where k.conrelid = %0:s order by 2)",
     if (!isText(type) || type.size <= 0) return true;
     const std::string widened = attributeNumber(table, field);
     const std::string found = Format(
-        "coalesce((select k.conindid from pg_constraint k where k.conrelid = %0:s and upper(k.conname) = %1:s and "
-        "k.contype in ('p', 'u')), (select x.indexrelid from pg_index x join pg_class i on i.oid = x.indexrelid "
-        "where x.indrelid = %0:s and upper(i.relname) = %1:s limit 1))",
-        relation(table), quoted(index));
+        "coalesce((select k.conindid from pg_constraint k where k.conrelid = %0:s and %1:s and k.contype in ('p', "
+        "'u') limit 1), (select x.indexrelid from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = "
+        "%0:s and %2:s limit 1))",
+        relation(table), namedAs("k.conname", index), namedAs("i.relname", index));
     const TnClientDataSet columns = connection.Query(Format(
         R"(select x.indkey[a.attnum - 1] as FIELD, %0:s as WIDENED, a.atttypmod as WIDTH, t.typlen as LENGTH,
   (t.typcategory = 'S')::int as TEXT, (m.amname = 'btree')::int as BTREE, exists (select 1 from pg_depend d where
@@ -619,10 +632,11 @@ where x.indexrelid = %1:s order by a.attnum)",
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     std::vector<Obstacle> obstacles;
     collectViews(connection, Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {}))),
-                 field.empty() ? ""
-                               : Format("(select attnum from pg_attribute where attrelid = to_regclass(%s) and "
-                                        "upper(attname) = %s and not attisdropped)",
-                                        quoted("public." + reachable(connection, table, {})), quoted(field)),
+                 field.empty()
+                     ? ""
+                     : Format("(select attnum from pg_attribute where attrelid = to_regclass(%s) and "
+                              "%s and not attisdropped limit 1)",
+                              quoted("public." + reachable(connection, table, {})), namedAs("attname", field)),
                  obstacles);
     return obstacles;
   }
@@ -720,8 +734,8 @@ where x.indexrelid = %1:s order by a.attnum)",
     // A domain in a schema of the customer's that the search path does not reach is written with its schema.
     const auto written = connection.Query(
         Format("select a.atttypid::regtype::text as DOMAIN_NAME from pg_attribute a where a.attrelid = to_regclass(%s) "
-               "and upper(a.attname) = %s and not a.attisdropped order by a.attnum limit 1",
-               quoted(reachable(connection, table, {})), quoted(UpperCase(column))));
+               "and %s and not a.attisdropped order by a.attnum limit 1",
+               quoted(reachable(connection, table, {})), namedAs("a.attname", column)));
     if (!written.IsEmpty()) domain = written.First()["DOMAIN_NAME"].AsString();
     return domain;
   }
@@ -759,11 +773,11 @@ where x.indexrelid = %1:s order by a.attnum)",
       kept = &read;
     }
     std::array<std::string, 2> found;
-    const Name wanted = UpperCase(column);
     for (std::size_t place = 0; place < kept->size();) {
       const std::size_t end = kept->find('\0', place);
       const std::size_t next = kept->find('\0', end + 1);
-      if (kept->compare(place, end - place, wanted) == 0) {
+      // The server's capitals of a name fold ASCII letters alone, and ours the accented ones too.
+      if (SameText(std::string_view(*kept).substr(place, end - place), column)) {
         const std::string value = kept->substr(end + 1, next - end - 1);
         found[value.front() == 'D' ? 0 : 1] = value.substr(1);
       }
@@ -1090,7 +1104,8 @@ order by 1, f.place)",
     return std::pair{UpperCase(found[2].str()), UpperCase(found[1].str())};
   }
 
-  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text) const override {
+  std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
+                                   const Name& table) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
@@ -1102,8 +1117,11 @@ order by 1, f.place)",
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
-               "t.tgrelid where not t.tgisinternal and t.tgfoid = %s::regproc order by 1, 2",
-               quoted(found[1].str())));
+               "t.tgrelid join pg_proc p on p.oid = t.tgfoid where not t.tgisinternal and case when "
+               "pg_function_is_visible(p.oid) then quote_ident(p.proname) else format('%%I.%%I', (select nspname from "
+               "pg_namespace where oid = p.pronamespace), p.proname) end = %s order by coalesce(t.tgrelid = %s, false) "
+               "desc, 1, 2",
+               quoted(found[1].str()), relation(table)));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
   }
@@ -1263,8 +1281,8 @@ order by 1, f.place)",
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
     const auto rows = connection.Query(
         Format("select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
-               "to_regclass(%s) and upper(conname) = %s",
-               quoted(reachable(connection, key.table, {})), quoted(UpperCase(key.name))));
+               "to_regclass(%s) and %s order by conname = %s desc limit 1",
+               quoted(reachable(connection, key.table, {})), namedAs("conname", key.name), quoted(key.name)));
     if (rows.IsEmpty()) return Dialect::keyRules(connection, key);
     // Each rule is a letter: a (no action) and r (restrict) refuse.
     const auto rule = [](const std::string& letter) {
@@ -1316,8 +1334,8 @@ order by 1, f.place)",
                                        quoted(LowerCase(table)), quoted(table));
     return Format(
         "select relname as NAME, oid as ID from pg_class where %0:s union all select relname, oid from pg_class where "
-        "%1:s and upper(relname) = %2:s and not exists (select 1 from pg_class where %0:s)",
-        exactly, ourRelations("'r', 'p', 'v'"), quoted(table));
+        "%1:s and %2:s and not exists (select 1 from pg_class where %0:s)",
+        exactly, ourRelations("'r', 'p', 'v'"), namedAs("relname", table));
   }
 
   /// How a statement reaches a table, a column or an object of it, which the catalogue cache keeps until a
@@ -1427,8 +1445,8 @@ order by 1, f.place)",
           connection, "objects as reached",
           Format(
               "select format('%%I.%%I', n.nspname, c.relname) as NAME from pg_class c join pg_namespace n on n.oid = "
-              "c.relnamespace where n.nspname <> 'public' and upper(n.nspname) = %s and upper(c.relname) = %s",
-              quoted(table.substr(0, dot)), quoted(table.substr(dot + 1))));
+              "c.relnamespace where n.nspname <> 'public' and %s and %s",
+              namedAs("n.nspname", table.substr(0, dot)), namedAs("c.relname", table.substr(dot + 1))));
       if (!theirs.IsEmpty()) {
         const std::string written = theirs.First()["NAME"].AsString();
         return {written, Format("to_regclass(%s)", quoted(written))};
@@ -1573,8 +1591,10 @@ order by 1, f.place)",
 
   /// The number of the table's column in the catalogue; null when there is no such column.
   static std::string attributeNumber(const Name& table, const Name& column) {
-    return Format("(select attnum from pg_attribute where attrelid = %s and upper(attname) = %s and not attisdropped)",
-                  relation(table), quoted(column));
+    return Format(
+        "(select attnum from pg_attribute where attrelid = %s and %s and not attisdropped order by attname = %s desc "
+        "limit 1)",
+        relation(table), namedAs("attname", column), quoted(column));
   }
 
   /// The table's identifier in the catalogue; null when there is no such table. A name with a schema before a dot is
@@ -1585,9 +1605,9 @@ order by 1, f.place)",
       // A name made with quotes is found by its capitals, as one in another schema is: to_regclass refuses one with
       // a space, and finds one in small letters alone.
       std::string search = Format(
-          "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and upper(c.relname) = %0:s "
-          "order by c.relname <> lower(cast(%0:s as text)) limit 1)",
-          quoted(table));
+          "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and %1:s order by c.relname <> "
+          "lower(cast(%0:s as text)), upper(c.relname) <> %0:s limit 1)",
+          quoted(table), namedAs("c.relname", table));
       const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
                          std::ranges::all_of(table, [](char c) {
                            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
@@ -1597,9 +1617,9 @@ order by 1, f.place)",
     }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
-        "upper(n.nspname) = %0:s and upper(c.relname) = %1:s order by n.nspname <> lower(cast(%0:s as text)), c.relname <> "
-        "lower(cast(%1:s as text)) limit 1)",
-        quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)));
+        "%2:s and %3:s order by n.nspname <> lower(cast(%0:s as text)), c.relname <> lower(cast(%1:s as text)) limit 1)",
+        quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)), namedAs("n.nspname", table.substr(0, dot)),
+        namedAs("c.relname", table.substr(dot + 1)));
   }
 
   static Name triggerFunction(const Name& table, const Name& trigger) { return trigger + "_" + table; }
