@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "conversion/drops.h"
@@ -684,6 +685,69 @@ void SchemaEditor::checkStep(std::string_view sql, bool refusalsTolerated) const
   const StatementScan scan(sql);
   checkDeleteOutsideTheModel(scan, refusalsTolerated);
   checkWritesOverTakenColumns(scan);
+  checkInsertMeetingCustomersTriggers(sql);
+}
+
+bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table) const {
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code = customersTriggerCode(table, routines);
+  return std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
+    return !theApplications.triggers.contains(trigger.name) &&
+           code.mayWriteOutsideTheTransaction(dialect_.triggerCode(connection_, table, trigger.name));
+  });
+}
+
+void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) const {
+  if (!drops::loaded() || drops::running().empty() || drops::recording()) return;
+  // The table and the columns that an insert gives values to: without a list, every column.
+  static const std::regex insert(
+      R"re(^\s*(?:update\s+or\s+)?insert\s+into\s+((?:"(?:[^"]|"")+"|[\w$]+)(?:\.(?:"(?:[^"]|"")+"|[\w$]+))?)\s*(?:\(([^)]*)\))?)re",
+      std::regex::icase);
+  const std::string statement(sql.substr(0, std::min<std::size_t>(sql.size(), 4096)));
+  std::smatch found;
+  if (!std::regex_search(statement, found, insert)) return;
+  std::string written = found[1].str();
+  if (const std::size_t dot = written.rfind('.'); dot != std::string::npos && written.back() != '"')
+    written = written.substr(dot + 1);
+  const Name table = UpperCase(written.front() == '"' ? written.substr(1, written.size() - 2) : written);
+  if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) return;
+  std::set<Name> columns;
+  for (const std::string& column : Split(found[2].str(), ',')) {
+    const std::string name = Trim(column);
+    if (!name.empty()) columns.insert(UpperCase(name.front() == '"' ? name.substr(1, name.size() - 2) : name));
+  }
+  if (columns.empty()) columns.insert("*");
+  const auto [met, first] = insertsMet_.try_emplace(table + " " + Join({columns.begin(), columns.end()}, ","));
+  if (first) {
+    Statements mend;
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    std::optional<TriggerCode::Routines> routines;
+    const TriggerCode code = customersTriggerCode(table, routines);
+    const std::string reached = dialect_.reachable(connection_, table);
+    std::vector<std::string> theirs;
+    for (const Trigger& trigger : catalog_.triggers(table)) {
+      if (theApplications.triggers.contains(trigger.name) ||
+          !dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))
+        continue;
+      const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger.name);
+      if (!code.mayWriteColumns(triggersCode, columns)) continue;
+      const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+      theirs.push_back(
+          Format("the trigger %s, which runs before each row that the release inserts is written and may "
+                 "give it other values than the release's%s%s",
+                 shownName(name), triggersCode ? "" : " (its code cannot be read)", drop.note));
+      append(mend, drop.drop);
+    }
+    if (!theirs.empty())
+      met->second = Format(
+          "this release inserts rows of the table %s, and what the customer made over it would meet them: %s.\nThis "
+          "step changed nothing; what the release did before it stays, and the next upgrade goes on from here. Change "
+          "them to leave the release's values as they are, or drop them (%s), and upgrade again",
+          shownName(reached), Join(theirs, ", "), Join(mend, "; "));
+  }
+  if (met->second) throw Exception(*met->second);
 }
 
 bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
@@ -760,6 +824,28 @@ void SchemaEditor::checkDeleteOutsideTheModel(const StatementScan& scan, bool re
       Format("%s.\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on "
              "from here. Keep elsewhere what you need of them, drop them (%s), and upgrade again",
              Join(met, ".\n"), Join(mend, "; ")));
+}
+
+TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
+                                               std::optional<TriggerCode::Routines>& routines) const {
+  return {table,
+          [this, table](const std::string& name) {
+            const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
+            return held ? name == *held : UpperCase(name) == UpperCase(table);
+          },
+          [this, &routines]() -> const TriggerCode::Routines& {
+            if (!routines) routines = dialect_.routinesCode(connection_);
+            return *routines;
+          },
+          [this](const std::string& other, bool /*quoted*/) {
+            // The catalogue gives every name in capitals: a table in quotes is taken as any of the same letters.
+            std::vector<std::optional<std::string>> codes;
+            const Name written = UpperCase(other);
+            if (!catalog_.exists(ObjectKind::Table, written)) return codes;
+            for (const Trigger& trigger : catalog_.triggers(written))
+              codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
+            return codes;
+          }};
 }
 
 std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
@@ -861,25 +947,17 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // only to columns that the release leaves alone.
   const bool meetsInserts = changes.inserts;
   std::optional<TriggerCode::Routines> routines;
-  const TriggerCode code(
-      table,
-      [&](const std::string& name) {
-        const std::optional<std::string> held = dialect_.tableAsHeld(connection_, table);
-        return held ? name == *held : UpperCase(name) == UpperCase(table);
-      },
-      [&]() -> const TriggerCode::Routines& {
-        if (!routines) routines = dialect_.routinesCode(connection_);
-        return *routines;
-      },
-      [&](const std::string& other, bool /*quoted*/) {
-        // The catalogue gives every name in capitals: a table in quotes is taken as any of the same letters.
-        std::vector<std::optional<std::string>> codes;
-        const Name written = UpperCase(other);
-        if (!catalog_.exists(ObjectKind::Table, written)) return codes;
-        for (const Trigger& trigger : catalog_.triggers(written))
-          codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
-        return codes;
-      });
+  const TriggerCode code = customersTriggerCode(table, routines);
+  // The columns that the release's rows with their values written out give values to; a trigger before each row
+  // that gives one of them another value writes what the release did not. The rows that are known only at the step
+  // are looked at there.
+  std::set<Name> inserted;
+  if (meetsInserts) {
+    for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+      if (row.table != table) continue;
+      for (const Name& column : row.columns) inserted.insert(UpperCase(column));
+    }
+  }
   for (const Trigger& trigger : catalog_.triggers(table)) {
     if (!(meetsDeletes || meetsUpdates || meetsInserts) || theApplications(&drops::Expected::triggers, trigger.name))
       continue;
@@ -888,24 +966,39 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
         !onDelete && meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
+    const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts &&
+                              dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
+                              code.mayWriteColumns(triggersCode(), inserted);
     const bool runsAfter = !onDelete && !runsBeforeUpdate &&
                            ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
                             (meetsInserts && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
     const bool runsAtInserts = !onDelete && runsBeforeUpdate && !beforeUpdate && meetsInserts &&
                                dialect_.triggerRunsAt(connection_, table, trigger.name, 'i');
-    if (!onDelete && !beforeUpdate && !((runsAfter || runsAtInserts) && code.writesTheTable(triggersCode()))) continue;
+    if (!onDelete && !beforeUpdate && !beforeInsert &&
+        !((runsAfter || runsAtInserts) && code.writesTheTable(triggersCode())))
+      continue;
+    const bool unread = !onDelete && !triggersCode();
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.
     if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
-    theirs.push_back(Format(onDelete       ? "the trigger %s, which would run at each of them%s"
-                            : beforeUpdate ? "the trigger %s, which runs before each row that the release updates is "
-                                             "written and may write it otherwise%s"
-                                           : "the trigger %s, which runs as the release writes them and whose code "
-                                             "writes to the table: it may write them back or otherwise after the "
-                                             "release%s",
-                            shownName(name), drop.note));
+    // What it may do, as its code tells: one whose code cannot be read may do anything at the time it runs.
+    const char* what =
+        onDelete       ? "the trigger %s, which would run at each of them%s%s"
+        : beforeUpdate ? "the trigger %s, which runs before each row that the release updates is written "
+                         "and may write it otherwise%s%s"
+        : beforeInsert ? "the trigger %s, which runs before each row that the release inserts is written "
+                         "and may give it other values than the release's%s%s"
+        : unread       ? "the trigger %s, which runs as the release writes them%s: it may write them "
+                         "back or otherwise after the release%s"
+                       : "the trigger %s, which runs as the release writes them and whose code writes to "
+                         "the table: it may write them back or otherwise after the release%s%s";
+    theirs.push_back(Format(what, shownName(name),
+                            unread ? (onDelete || beforeUpdate || beforeInsert ? " (its code cannot be read)"
+                                                                               : " and whose code cannot be read")
+                                   : "",
+                            drop.note));
     append(mend, drop.drop);
   }
   // A rule rewrites the release's statement itself: it may do something else instead, or more.

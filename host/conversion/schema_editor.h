@@ -6,6 +6,7 @@
 
 #include "conversion/drops.h"
 #include "conversion/journal.h"
+#include "conversion/trigger_code.h"
 #include "data/catalog.h"
 #include "host/error.h"
 
@@ -42,8 +43,12 @@ class SchemaEditor {
   /// the release never saw (on a path that the sample's rows did not take, on another server, with another
   /// condition), and the rows that it picks meet a key or a trigger of the customer's; or where it would write over
   /// values of a column of the customer's that the running release took as its own, naming the rows and what they
-  /// hold. A delete whose `refusalsTolerated` would go on where a key refused it.
+  /// hold; or where it inserts rows to which a trigger of the customer's gives other values before they are written.
+  /// A delete whose `refusalsTolerated` would go on where a key refused it.
   void checkStep(std::string_view sql, bool refusalsTolerated) const;
+  /// Whether a trigger of the customer's on the table, or what it calls or sets off, may write what an undone
+  /// transaction leaves written: in a transaction of its own, on another connection, or by code that cannot be read.
+  bool customersTriggersWriteOutsideTheTransaction(const Name& table) const;
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -124,6 +129,9 @@ class SchemaEditor {
   /// The two questions of `checkStep`, over one reading of the statement.
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
+  void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
+  /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
+  TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
   /// Whether the running release took the customer's column for its own.
   static bool takenByRunning(const Name& table, const Name& field);
   /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that
@@ -296,6 +304,8 @@ class SchemaEditor {
   /// The customer's triggers that the stop being told names so far, by table and name in capitals: each is dropped
   /// once, whichever part of the stop names it first.
   mutable std::set<std::pair<Name, Name>> triggersTold_;
+  /// What `checkInsertMeetingCustomersTriggers` found for each table and list of columns: the stop, or none.
+  mutable std::map<std::string, std::optional<std::string>> insertsMet_;
   Catalog catalog_;
   Journal journal_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 #include <utility>
 
 #include "data/statement.h"
@@ -80,6 +81,110 @@ std::string withPlainTexts(std::string_view code) {
   return plain;
 }
 
+/// The code with each `=` within a CASE expression made a `<`: there `new.X = 1` after THEN compares, where after the
+/// THEN of an IF, or of a CASE statement that ends with END CASE, it gives the field a value. Only blocks (BEGIN ...
+/// END) and CASE close with a bare END.
+std::string withCaseExpressionsCompared(const std::string& code) {
+  struct Word {
+    std::string text;
+    std::size_t begin;
+  };
+  std::vector<Word> words;
+  const StatementScan scan(code);
+  scan.forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) return;
+    const std::size_t offset = static_cast<std::size_t>(piece.data() - code.data());
+    for (std::size_t at = 0; at < piece.size();) {
+      const auto isWordChar = [&](std::size_t i) {
+        return std::isalnum(static_cast<unsigned char>(piece[i])) != 0 || piece[i] == '_' || piece[i] == '$';
+      };
+      if (!isWordChar(at)) {
+        ++at;
+        continue;
+      }
+      const std::size_t begin = at;
+      while (at < piece.size() && isWordChar(at)) ++at;
+      words.push_back({UpperCase(std::string(piece.substr(begin, at - begin))), offset + begin});
+    }
+  });
+  std::string compared = code;
+  // What is open: a block or a CASE, with where it begins.
+  std::vector<std::pair<bool, std::size_t>> open;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const bool afterEnd = i > 0 && words[i - 1].text == "END";
+    if (words[i].text == "BEGIN") open.emplace_back(false, words[i].begin);
+    if (words[i].text == "CASE" && !afterEnd) open.emplace_back(true, words[i].begin);
+    if (words[i].text != "END" || open.empty()) continue;
+    // END IF, END LOOP and END CASE are written side by side, with blanks alone between.
+    std::string next;
+    if (i + 1 < words.size()) {
+      const std::size_t end = words[i].begin + words[i].text.size();
+      const std::string_view between(code.data() + end, words[i + 1].begin - end);
+      if (std::ranges::all_of(between, [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }))
+        next = words[i + 1].text;
+    }
+    if (next == "IF" || next == "LOOP") continue;
+    const auto [isCase, begin] = open.back();
+    open.pop_back();
+    if (!isCase || next == "CASE") continue;
+    for (std::size_t at = begin; at < words[i].begin; ++at) {
+      if (compared[at] == '=') compared[at] = '<';
+    }
+  }
+  return compared;
+}
+
+/// Calls `take` with each field of NEW, in capitals, that the code passes whole to a procedure that it calls (`call
+/// p(new.X)`): one of its arguments may be INOUT, and then the procedure gives the field its value.
+void forEachFieldPassedToAProcedure(const std::string& code, const std::function<void(const std::string&)>& take) {
+  // The code with its texts and comments made blanks, so that what they hold is no call.
+  std::string bare;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    if (plain || piece.front() == '"') {
+      bare += piece;
+    } else {
+      bare.append(piece.size(), ' ');
+    }
+  });
+  static const std::regex call(R"re(\bcall\s+(?:"(?:[^"]|"")+"|[\w$]+)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[\w$]+))*\s*\()re",
+                               std::regex::icase);
+  static const std::regex field(R"re(^\s*new\s*\.\s*("(?:[^"]|"")+"|[\w$]+)\s*$)re", std::regex::icase);
+  for (auto found = std::sregex_iterator(bare.begin(), bare.end(), call); found != std::sregex_iterator(); ++found) {
+    // Its arguments, split at the commas outside parentheses.
+    int depth = 0;
+    std::string argument;
+    const auto passed = [&] {
+      std::smatch name;
+      if (std::regex_match(argument, name, field)) {
+        const std::string written = name[1].str();
+        take(written.front() == '"' ? StringReplace(written.substr(1, written.size() - 2), "\"\"", "\"")
+                                    : UpperCase(written));
+      }
+      argument.clear();
+    };
+    for (std::size_t at = static_cast<std::size_t>(found->position() + found->length()); at < bare.size(); ++at) {
+      const char c = bare[at];
+      if (depth == 0 && (c == ',' || c == ')')) {
+        passed();
+        if (c == ')') break;
+        continue;
+      }
+      if (c == '(') ++depth;
+      if (c == ')') --depth;
+      argument += c;
+    }
+  }
+}
+
+/// Whether the code calls a function of a link to a database, which runs statements on a connection of its own.
+bool linksToADatabase(const StatementScan& scan) {
+  bool linked = false;
+  scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) {
+    linked = linked || name == "DBLINK" || name.starts_with("DBLINK_");
+  });
+  return linked;
+}
+
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
@@ -99,32 +204,79 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
   const std::string plain = withPlainTexts(*code);
   const StatementScan scan(plain);
   bool assigns = scan.returnsOtherThan("NEW");
-  scan.forEachFieldAssigned("NEW", [&](const std::string& field) {
+  const std::string compared = withCaseExpressionsCompared(plain);
+  const auto assigned = [&](const std::string& field) {
     assigns = assigns || field.empty() || std::ranges::any_of(columns, [&](const Name& column) {
                 return column == "*" || UpperCase(column) == field;
               });
-  });
+  };
+  StatementScan(compared).forEachFieldAssigned("NEW", assigned);
+  forEachFieldPassedToAProcedure(plain, assigned);
   std::set<std::string> read;
   return assigns || writes(*code, read);
 }
 
+bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const {
+  if (!code) return true;
+  std::set<std::string> read;
+  return reaches(
+      *code,
+      [](const StatementScan& scan) {
+        // What the code holds outside its texts and comments, its blanks made one.
+        std::string words = " ";
+        scan.forEachPiece([&](std::string_view piece, bool plain) {
+          if (!plain) piece = " ";
+          for (const char c : piece) {
+            const bool blank = std::isspace(static_cast<unsigned char>(c)) != 0;
+            if (!(blank && words.back() == ' '))
+              words += blank ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+          }
+        });
+        if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
+            words.find(" ON EXTERNAL") != std::string::npos)
+          return true;
+        // A link to a database runs its statements there, in a transaction of that database's own.
+        return linksToADatabase(scan);
+      },
+      read);
+}
+
 bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) const {
+  return reaches(
+      code,
+      [&](const StatementScan& scan) {
+        // A text made as it runs may be anything.
+        bool writes = false;
+        scan.forEachTextRun([&](const std::optional<std::string>& text) { writes = writes || !text; });
+        scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+          writes = writes || (written.quoted ? reachedQuoted_(written.name) : written.name == table_);
+        });
+        // A link to a database runs the statements that it is given there, which may be this one: each text of the
+        // code is read as one.
+        if (!writes && linksToADatabase(scan)) {
+          scan.forEachPiece([&](std::string_view piece, bool plain) {
+            if (plain || piece.size() < 2 || piece.front() != '\'') return;
+            const std::string text = StringReplace(std::string(piece.substr(1, piece.size() - 2)), "''", "'");
+            StatementScan(text).forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+              writes = writes || (written.quoted ? reachedQuoted_(written.name) : written.name == table_);
+            });
+          });
+        }
+        return writes;
+      },
+      read);
+}
+
+bool TriggerCode::reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
+                          std::set<std::string>& read) const {
   const std::string plain = withPlainTexts(code);
   const StatementScan scan(plain);
-  // A text run as a statement is read as code where it is written whole; one made as it runs may be anything.
-  bool writes = false;
+  if (does(scan)) return true;
+  // A text run as a statement is read as code where it is written whole.
+  bool reached = false;
   scan.forEachTextRun(
-      [&](const std::optional<std::string>& text) { writes = writes || !text || this->writes(*text, read); });
-  if (writes) return true;
-  std::vector<StatementScan::WrittenTable> others;
-  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
-    if (written.quoted ? reachedQuoted_(written.name) : written.name == table_) {
-      writes = true;
-    } else {
-      others.push_back(written);
-    }
-  });
-  if (writes) return true;
+      [&](const std::optional<std::string>& text) { reached = reached || (text && reaches(*text, does, read)); });
+  if (reached) return true;
   // What it calls runs as its own code does; each is read once, which also ends a routine that calls itself.
   std::vector<std::string> called;
   scan.forEachCalled([&](const std::string& /*qualifier*/, const std::string& name) { called.push_back(name); });
@@ -134,15 +286,19 @@ bool TriggerCode::writes(const std::string& code, std::set<std::string>& read) c
       const auto found = routines.find(name);
       if (found == routines.end() || !read.insert("routine " + name).second) continue;
       for (const std::optional<std::string>& routine : found->second) {
-        if (!routine || this->writes(*routine, read)) return true;
+        if (!routine || reaches(*routine, does, read)) return true;
       }
     }
   }
   // So does what the triggers of the tables that it writes run.
+  std::vector<StatementScan::WrittenTable> others;
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+    if (!(written.quoted ? reachedQuoted_(written.name) : written.name == table_)) others.push_back(written);
+  });
   for (const StatementScan::WrittenTable& other : others) {
     if (!read.insert(std::string(other.quoted ? "table \"" : "table ") + other.name).second) continue;
     for (const std::optional<std::string>& trigger : triggersOn_(other.name, other.quoted)) {
-      if (!trigger || this->writes(*trigger, read)) return true;
+      if (!trigger || reaches(*trigger, does, read)) return true;
     }
   }
   return false;

@@ -11,6 +11,8 @@
 
 namespace host {
 
+class StatementScan;
+
 /// What the code of a trigger on a table may do to that table's rows, read with the routines that it calls and the
 /// triggers of the tables that it writes, in turn. Code that cannot be read, or that runs a text as a statement, may
 /// do anything.
@@ -35,8 +37,16 @@ class TriggerCode {
   /// or the table: it gives one of them a value, gives the whole row one, returns another row than the one to be
   /// written (or none, which leaves the row as it was), or writes the table.
   bool mayWriteColumns(const std::optional<std::string>& code, const std::set<Name>& columns) const;
+  /// Whether the code may write what an undone transaction leaves written: in a transaction of its own (`in
+  /// autonomous transaction`), on another connection (`on external`, a link to a database), or by code that cannot be
+  /// read; itself, through what it calls, or through the triggers of the tables that it writes.
+  bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
  private:
+  /// Whether the code, or what it calls or sets off in turn, does what `does` finds in the code of one of them; code
+  /// that cannot be read may do it. Each is read once.
+  bool reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
+               std::set<std::string>& read) const;
   bool writes(const std::string& code, std::set<std::string>& read) const;
 
   Name table_;

@@ -454,15 +454,29 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
 /// a domain's check or a trigger of the customer's that refuses one is named before the release's first change, where
 /// it would otherwise stop the release at its step, after the changes before it. The inserts go after the updates,
 /// each kept for those after it, as the release keeps them: a row may need one that the release inserted before it.
-/// All is undone; a sequence that a trigger or a column's default took a value of stays where
-/// it went, as a sequence does in any transaction undone.
+/// What the tries write in the transaction is undone with it, the rows that the customer's triggers write among them;
+/// a sequence that a trigger or a column's default took a value of stays where it went, as a sequence does in any
+/// transaction undone. A table whose triggers of the customer's may write where an undone transaction does not reach
+/// (in a transaction of their own, on another connection, or by code that cannot be read) is not tried: what would
+/// refuse its rows is met at the step, where the change is real, and nothing says that a change happened that did not.
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   if (drops::recording()) return;
-  const auto updates = drops::literalUpdatesOfRunning();
+  auto updates = drops::literalUpdatesOfRunning();
   const Catalog catalog(connection);
-  const auto inserts = literalInsertsOfRunning(connection, catalog);
+  auto inserts = literalInsertsOfRunning(connection, catalog);
   if (updates.empty() && inserts.empty()) return;
   const SchemaEditor editor(connection);
+  std::map<Name, bool> outside;
+  const auto writesOutside = [&](const Name& table) {
+    const auto [found, first] = outside.try_emplace(table, false);
+    if (first)
+      found->second =
+          catalog.exists(ObjectKind::Table, table) && editor.customersTriggersWriteOutsideTheTransaction(table);
+    return found->second;
+  };
+  std::erase_if(updates, [&](const auto& update) { return writesOutside(update.first); });
+  std::erase_if(inserts, [&](const LiteralInsert& insert) { return writesOutside(insert.table); });
+  if (updates.empty() && inserts.empty()) return;
   std::set<std::string> told;
   // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);

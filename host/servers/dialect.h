@@ -335,6 +335,12 @@ class Dialect {
                                        const Name& /*trigger*/) const {
     return true;
   }
+  /// Whether the table's trigger runs before each row that an insert writes, where it may give the row other values
+  /// than the insert does; it does where the catalogue cannot tell.
+  virtual bool triggerRunsBeforeInsert(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                       const Name& /*trigger*/) const {
+    return true;
+  }
   /// Whether the table's trigger runs at `event` ('i' insert, 'u' update, 'd' delete) at all: before or after the rows,
   /// for each row or once for the statement. It does where the catalogue cannot tell.
   virtual bool triggerRunsAt(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*trigger*/,

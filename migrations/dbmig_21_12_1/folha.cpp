@@ -6,28 +6,45 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
   constexpr std::string_view origem =
       "FROM SINDDISSIDIOOUTINF O WHERE O.CODIGOSINDDISSIDIO = SINDDISSIDIO.CODIGOSINDDISSIDIO";
 
-  // A text column that the customer widened in SINDDISSIDIOOUTINF keeps its width where its values go, so that
-  // none is cut; a notice says so.
-  const auto largura = [&](std::string_view campo, int tamanho) {
-    const std::optional<TipoCampo> tipo =
+  // A column that the customer widened in SINDDISSIDIOOUTINF, or gave a type that holds more, keeps its type where its
+  // values go, so that none is cut or rounded; a notice says so.
+  const auto tipoDoDestino = [&](std::string_view campo, TipoCampo nosso) {
+    const std::optional<TipoCampo> deles =
         dm.TabelaCampoExiste("SINDDISSIDIOOUTINF") ? dm.TipoDoCampo("SINDDISSIDIOOUTINF", campo) : std::nullopt;
-    if (!tipo || tipo->type != TFieldType::Varchar || tipo->size <= tamanho) return Varchar(tamanho);
-    if (!dm.TabelaCampoExiste("SINDDISSIDIO", campo)) {
-      Avisar(
-          Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
-                 "para que nenhum valor seja cortado.",
-                 campo, tipo->size, campo, tamanho));
+    if (!deles) return nosso;
+    const bool texto = deles->type == TFieldType::Varchar || deles->type == TFieldType::Char;
+    const bool cabe = nosso.type == TFieldType::Varchar
+                          ? texto && deles->size <= nosso.size
+                          : deles->type == TFieldType::Smallint || deles->type == TFieldType::Integer;
+    if (cabe) return nosso;
+    const bool criado = !dm.TabelaCampoExiste("SINDDISSIDIO", campo);
+    if (texto) {
+      if (criado) {
+        Avisar(
+            Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
+                   "para que nenhum valor seja cortado.",
+                   campo, deles->size, campo, nosso.size));
+      }
+      return Varchar(deles->size);
     }
-    return Varchar(tipo->size);
+    if (criado) {
+      Avisar(
+          Format("SINDDISSIDIO.%s: criado com o tipo que SINDDISSIDIOOUTINF.%s tem no cliente, e não como %s, para "
+                 "que nenhum valor seja cortado ou arredondado.",
+                 campo, campo,
+                 nosso.type == TFieldType::Varchar ? Format("texto de %d caracteres", nosso.size)
+                                                   : std::string("número inteiro")));
+    }
+    return *deles;
   };
 
   dm.Reconectar(10, false);
   dm.IncProgresso("Criando campo PROCESSO na tabela SINDDISSIDIO...");
-  dm.CriarCampo("SINDDISSIDIO", "PROCESSO", largura("PROCESSO", 11), {.position = 11});
+  dm.CriarCampo("SINDDISSIDIO", "PROCESSO", tipoDoDestino("PROCESSO", Varchar(11)), {.position = 11});
   dm.IncProgresso("Criando campo PROCESSOANO na tabela SINDDISSIDIO...");
-  dm.CriarCampo("SINDDISSIDIO", "PROCESSOANO", Integer, {.position = 12});
+  dm.CriarCampo("SINDDISSIDIO", "PROCESSOANO", tipoDoDestino("PROCESSOANO", Integer), {.position = 12});
   dm.IncProgresso("Criando campo VARAJCJ na tabela SINDDISSIDIO...");
-  dm.CriarCampo("SINDDISSIDIO", "VARAJCJ", largura("VARAJCJ", 5), {.position = 13});
+  dm.CriarCampo("SINDDISSIDIO", "VARAJCJ", tipoDoDestino("VARAJCJ", Varchar(5)), {.position = 13});
   if (dm.TabelaCampoExiste("SINDDISSIDIOOUTINF")) {
     ExecutarEmTransacao(dm, Format("UPDATE SINDDISSIDIO SET PROCESSO = (SELECT O.PROCESSO %0:s), "
                                    "PROCESSOANO = (SELECT O.PROCESSOANO %0:s), VARAJCJ = (SELECT O.VARAJCJ %0:s) "

@@ -68,6 +68,9 @@ TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheT
       // The triggers of a table that it writes.
       {"begin insert into LOGPAI (NOME) values (new.NOME); end", true},
       {"begin insert into LOGFILHO (NOME) values (new.NOME); end", false},
+      // Through a link to a database: each text of the code is read as a statement that it may run.
+      {"begin perform dblink_exec('dbname=livros', 'update PAI set NOME = ''x'''); end", true},
+      {"begin perform dblink_exec('dbname=livros', format('insert into LOG values (%L)', new.NOME)); end", false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.code);
@@ -95,12 +98,52 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
       {"begin if (TG_OP = 'DELETE') then return old; end if; new.ALTERADOEM := now(); return new; end", false},
       {"begin perform so_le(); new.ALTERADOEM := now(); return new; end", false},
       {"begin perform grava(); return new; end", true},
+      // After THEN in a CASE expression, `=` compares; in a CASE statement it gives a value.
+      {"as begin new.ALTERADOEM = case when new.NOME = old.NOME then new.NOME = 'x' else 0 end; end", false},
+      {"begin new.SIGLA := case new.TIPO when 1 then case when new.NOME = 'a' then 1 end else 2 end; "
+       "if new.SIGLA = 1 then new.NOME = 'y'; end if; return new; end",
+       true},
+      {"begin case when new.TIPO = 1 then new.NOME = upper(new.NOME); else null; end case; return new; end", true},
+      // A field passed whole to a procedure, which may give it its value through an INOUT argument.
+      {"begin call ajusta(new.ID, new.nome); return new; end", true},
+      {"begin call ajusta(new.ID, upper(new.NOME)); call x.ajusta(new.SIGLA); return new; end", false},
+      {"begin -- call ajusta(new.NOME)\nraise notice 'call ajusta(new.NOME)'; return new; end", false},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.code);
     EXPECT_EQ(code.mayWriteColumns(std::string(each.code), updated), each.writes);
   }
   EXPECT_TRUE(code.mayWriteColumns(std::string("begin new.ALTERADOEM := now(); return new; end"), {"*"}));
+}
+
+// What an undone transaction leaves written: a write in a transaction of its own, on another connection, or by code
+// that cannot be read, itself or through what it calls or sets off.
+TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndoneOneWrote) {
+  routines.emplace("ANOTA", std::vector<std::optional<std::string>>{
+                                "as begin in autonomous transaction do insert into LOG (N) values (1); end"});
+  triggers.emplace("LOGFORA", std::vector<std::optional<std::string>>{"as begin execute procedure ANOTA; end"});
+  const struct {
+    const char* code;
+    bool outside;
+  } cases[] = {
+      {"as begin in autonomous transaction do insert into LOG (N) values (new.ID); end", true},
+      {"as begin IN\n  Autonomous   TRANSACTION do begin insert into LOG (N) values (1); end end", true},
+      {"as begin execute statement 'insert into LOG (N) values (1)' on external 'outro.fdb'; end", true},
+      {"begin perform dblink_exec('dbname=livros', 'insert into LOG values (1)'); end", true},
+      {"as begin execute procedure ANOTA; end", true},
+      {"as begin insert into LOGFORA (N) values (1); end", true},
+      {"begin perform em_c(1); end", true},
+      // The words in a comment or a text, and writes in the transaction, are undone with it.
+      {"as begin /* in autonomous transaction */ insert into LOG (T) values ('in autonomous transaction'); end", false},
+      {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",
+       false},
+      {"as begin insert into LOGPAI (NOME) values (new.NOME); end", false},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.code);
+    EXPECT_EQ(code.mayWriteOutsideTheTransaction(std::string(each.code)), each.outside);
+  }
+  EXPECT_TRUE(code.mayWriteOutsideTheTransaction(std::nullopt));
 }
 
 }  // namespace

@@ -70,23 +70,30 @@ TEST_P(CustomerRows_21_12_1, AReinfValueThatDoesNotFitItsColumnStopsTheMoveNamin
             (Rows{"902|1|12.345.678/0001-90", "903|1|NULL"}));
 }
 
-// A process column that the customer widened keeps its width where the agreement's process goes, told, and no value
-// is cut.
-TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInAColumnTheCustomerWidenedKeepsItsWholeText) {
-  execute("alter table SINDDISSIDIOOUTINF alter column PROCESSO type varchar(30)");
+// The agreement's process columns that the customer widened, or gave a type that holds more, keep it where their
+// values go, told, and no value is cut or rounded.
+TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInColumnsTheCustomerWidenedKeepsItsWholeValues) {
+  const std::string alter = onFirebird() ? "alter table SINDDISSIDIOOUTINF alter %s type %s"
+                                         : "alter table SINDDISSIDIOOUTINF alter column %s type %s";
+  execute(Format(alter, "PROCESSO", "varchar(30)"));
+  execute(Format(alter, "PROCESSOANO", "bigint"));
+  execute(Format(alter, "VARAJCJ", "char(8)"));
   const TDate day = 2021y / 5 / 1;
   insert("SINDDISSIDIO",
          "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
          "COMPETFIM, PERCAJUSTESAL",
          {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
   insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
-         {{900, "0001234-56.2021.5.04", 2021, "VT-12"}});
+         {{900, "0001234-56.2021.5.04", 3000002021, "VT-12345"}});
 
   upgrade();
 
   EXPECT_EQ(row("select PROCESSO, PROCESSOANO, VARAJCJ from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"),
-            "0001234-56.2021.5.04|2021|VT-12");
+            "0001234-56.2021.5.04|3000002021|VT-12345");
   EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 30 caracteres")));
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.VARAJCJ: criado com 8 caracteres")));
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSOANO: criado com o tipo que SINDDISSIDIOOUTINF."
+                                          "PROCESSOANO tem no cliente")));
 }
 
 }  // namespace

@@ -491,6 +491,10 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return triggerRuns(connection, trigger, 2, true);
   }
 
+  bool triggerRunsBeforeInsert(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    return triggerRuns(connection, trigger, 1, true);
+  }
+
   bool triggerRunsAt(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger,
                      char event) const override {
     return triggerRuns(connection, trigger, event == 'i' ? 1 : event == 'u' ? 2 : 3, false);

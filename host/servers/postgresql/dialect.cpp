@@ -1059,6 +1059,12 @@ order by 1, f.place)",
     return !type || ((*type & 1) != 0 && (*type & 2) != 0 && (*type & 16) != 0);
   }
 
+  bool triggerRunsBeforeInsert(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    // For each row, before, and on insert.
+    return !type || ((*type & 1) != 0 && (*type & 2) != 0 && (*type & 4) != 0);
+  }
+
   bool triggerRunsAt(TnSQLConnection& connection, const Name& table, const Name& trigger, char event) const override {
     const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
     const int bit = event == 'i' ? 4 : event == 'd' ? 8 : 16;

@@ -1,0 +1,174 @@
+// A customer's trigger that runs before each row that a release inserts, and gives a column of the release's another
+// value, stops the release before the row is written: before its first change where the release's rows are known
+// then, or at the step that inserts them. One that stamps a column of the customer's own lets the rows in as the
+// release gives them. The release's rows tried on the customer's before its first change leave nothing of those
+// tries behind, also where a trigger of the customer's writes in a transaction of its own or through a link to a
+// database.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class MoreCustomerObjectsTriggersAtInserts : public CustomerObjectsFixture {
+ protected:
+  static constexpr const char* reason39 =
+      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39";
+  static constexpr const char* official39 = "Suspensão de pagamento de servidor público por não recadastramento";
+  static constexpr const char* nature =
+      "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932";
+  static constexpr const char* official =
+      "Valor relativo a base de cálculo do FGTS referente a afastamento decorrente de acidente de trabalho";
+  static constexpr const char* taxes = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23'";
+  static constexpr const char* acre = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'";
+
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// A trigger before each insert on `table` that writes `column` in capitals.
+  void capitals(const std::string& trigger, const std::string& table, const std::string& column) const {
+    make(
+        {Format("create function %s_f() returns trigger language plpgsql as $$ begin new.%s := upper(new.%s); "
+                "return new; end $$",
+                trigger, column, column),
+         Format("create trigger %s before insert on %s for each row execute function %s_f()", trigger, table, trigger)},
+        {Format("create trigger %s for %s before insert as begin new.%s = upper(new.%s); end", trigger, table, column,
+                column)});
+  }
+};
+
+ON_BOTH_SERVERS(MoreCustomerObjectsTriggersAtInserts);
+
+// 21.9.1 inserts the leave reasons 39 and 40, known before its first change; 22.8.0 inserts Acre's taxes of group
+// 2.24, known only at their step. A trigger that writes the release's text in capitals stops each, before
+// anything of the rows is written, and names itself with a drop that lets the release through with its own texts.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewritesTheReleasesValuesStopsTheRelease) {
+  at("21.9.0");
+  capitals("CLI_MAIUSCULO_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO");
+  std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO_MOTIVO, WHICH RUNS BEFORE EACH ROW THAT THE "
+                                           "RELEASE INSERTS IS WRITTEN"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)"), "0");
+  EXPECT_EQ(query(nature), "FGTS");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.7.1 --without-tables");
+  EXPECT_EQ(query(reason39), official39);
+
+  capitals("CLI_MAIUSCULO_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO");
+  output = fails("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_EQ(release(), "22.7.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO_IMPOSTO, WHICH RUNS BEFORE EACH ROW THAT THE "
+                                           "RELEASE INSERTS IS WRITTEN"))
+      << ending(output);
+  EXPECT_EQ(query(acre), "0");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_NE(query(acre), "0");
+  EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
+}
+
+// A trigger in C before each insert on IMPOSTO, whose code cannot be read, stops 22.8.0 before its first change, told
+// as what it is: it runs before the rows are written, not after the release.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerInCBeforeEachInsertIsToldAsRunningBeforeTheRowsAreWritten) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's triggers are all in its own language";
+  at("22.7.1");
+  execute("alter table IMPOSTO add BUSCA tsvector");
+  execute(
+      "create trigger CLI_BUSCA before insert or update on IMPOSTO for each row execute function "
+      "tsvector_update_trigger(BUSCA, 'pg_catalog.simple', DESCRIMPOSTO)");
+  const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_EQ(release(), "22.7.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_BUSCA, WHICH RUNS BEFORE EACH ROW THAT THE RELEASE INSERTS "
+                                           "IS WRITTEN AND MAY GIVE IT OTHER VALUES THAN THE RELEASE'S (ITS CODE "
+                                           "CANNOT BE READ)"))
+      << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("after the release"))) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(query(acre), "0");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_NE(query(acre), "0");
+}
+
+// Triggers before each insert that give values only to columns of the customer's own, on the same two tables: the
+// rows go in with the release's texts and the customer's stamps.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatStampsACustomersColumnLetsTheRowsIn) {
+  at("21.9.0");
+  for (const auto& [trigger, table] :
+       {std::pair<std::string, std::string>("CLI_CARIMBO_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO"),
+        std::pair<std::string, std::string>("CLI_CARIMBO_IMPOSTO", "IMPOSTO")}) {
+    execute(Format("alter table %s add INCLUIDOEM timestamp", table));
+    make(
+        {Format("create function %s_f() returns trigger language plpgsql as $$ begin new.INCLUIDOEM := now(); "
+                "return new; end $$",
+                trigger),
+         Format("create trigger %s before insert on %s for each row execute function %s_f()", trigger, table, trigger)},
+        {Format("create trigger %s for %s before insert as begin new.INCLUIDOEM = current_timestamp; end", trigger,
+                table)});
+  }
+  const std::string output = succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_EQ(release(), "22.8.0");
+  EXPECT_EQ(query(reason39), official39);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
+                  "INCLUIDOEM is not null"),
+            "2");
+  EXPECT_EQ(query(std::string(taxes) + " and INCLUIDOEM is not null"), "144");
+  EXPECT_EQ(query(std::string(acre) + " and INCLUIDOEM is not null"), query(acre));
+  EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
+}
+
+// 21.9.1's update of nature 9932 and its inserts of reasons 39 and 40 are tried on the customer's rows before its
+// first change. A log of the customer's that its trigger writes where an undone transaction does not reach (in a
+// transaction of its own on Firebird, through a link to the database on PostgreSQL) holds a row for each change that
+// happened, and none where the release then stops with nothing changed.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ALogWrittenOutsideTheTransactionTellsOnlyTheChangesThatHappened) {
+  at("21.9.0");
+  execute("create table CLI_LOGFORA (TABELA varchar(40), CODIGO integer)");
+  struct Logged {
+    const char* trigger;
+    const char* table;
+    const char* key;
+    const char* event;
+  };
+  const TnConnectionParams reached = params();
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+             reached.port, reached.database, reached.user, reached.password);
+  if (!onFirebird()) execute("create extension if not exists dblink");
+  for (const Logged& one :
+       {Logged{"CLI_FORA_EVENTO", "ESOCIALEVENTODOMESTMEI", "CODIGOEVENTOESOCIALDOMESTMEI", "update"},
+        Logged{"CLI_FORA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "CODIGOMOTIVOAFASTAMENTO", "insert"}}) {
+    make({Format("create function %s_f() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', "
+                 "format('insert into CLI_LOGFORA values (%%L, %%s)', '%s', new.%s)); return null; end $$",
+                 one.trigger, link, one.table, one.key),
+          Format("create trigger %s after %s on %s for each row execute function %s_f()", one.trigger, one.event,
+                 one.table, one.trigger)},
+         {Format("create trigger %s for %s after %s as begin in autonomous transaction do insert into CLI_LOGFORA "
+                 "values ('%s', new.%s); end",
+                 one.trigger, one.table, one.event, one.table, one.key)});
+  }
+  const std::string logged = "select count(*) from CLI_LOGFORA where CODIGO in (9932, 39, 40)";
+  // A check that refuses the release's text of 9932: the release stops, and the log holds nothing.
+  execute("alter table ESOCIALEVENTODOMESTMEI add constraint CLI_CURTA check (char_length(DESCRICAODOMESTMEI) <= 60)");
+  std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_CURTA")) << ending(output);
+  EXPECT_EQ(query(nature), "FGTS");
+  EXPECT_EQ(query(logged), "0");
+  // Without it, one row for each change made.
+  execute("alter table ESOCIALEVENTODOMESTMEI drop constraint CLI_CURTA");
+  output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query(nature), official);
+  EXPECT_EQ(query(reason39), official39);
+  for (const char* code : {"9932", "39", "40"}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(query(Format("select count(*) from CLI_LOGFORA where CODIGO = %s", code)), "1");
+  }
+}
+
+}  // namespace
+}  // namespace tests
