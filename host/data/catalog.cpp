@@ -49,6 +49,19 @@ Column columnOf(const Registro& row) {
 
 /// Whether the first words of a statement are those that make a view, or make it again: CREATE VIEW, RECREATE VIEW,
 /// CREATE OR REPLACE VIEW and CREATE OR ALTER VIEW.
+/// Whether the statement sets, releases or rolls back to a savepoint: SAVEPOINT, RELEASE [SAVEPOINT] and ROLLBACK
+/// [WORK] TO [SAVEPOINT].
+bool ofASavepoint(const StatementScan& statement) {
+  std::vector<std::string> head;
+  statement.forEachWord([&](const std::string& word) {
+    if (head.size() < 3) head.push_back(word);
+  });
+  if (head.empty()) return false;
+  if (head[0] == "SAVEPOINT" || head[0] == "RELEASE") return true;
+  return head[0] == "ROLLBACK" && head.size() >= 2 &&
+         (head[1] == "TO" || (head[1] == "WORK" && head.size() == 3 && head[2] == "TO"));
+}
+
 bool isViewDefinition(const std::vector<std::string>& words) {
   if (words.size() == 2) return (words[0] == "CREATE" || words[0] == "RECREATE") && words[1] == "VIEW";
   return words.size() == 4 && words[0] == "CREATE" && words[1] == "OR" &&
@@ -67,6 +80,7 @@ void CatalogCache::forget(std::string_view sql) {
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
+  if (!ofASavepoint(statement)) ++schemaChanges_;
   ++statements_;
   bool executes = false;
   bool pointedAt = false;
@@ -204,7 +218,18 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
   return asked == objects.askedAfter.end() || word->second.namedBy > asked->second;
 }
 
-void CatalogCache::clear() { *this = {}; }
+void CatalogCache::clear() {
+  const std::uint64_t changes = schemaChanges_ + 1;
+  *this = {};
+  schemaChanges_ = changes;
+}
+
+void CatalogCache::rolledBack(std::uint64_t atStart) {
+  if (!enabled() || schemaChanges_ != atStart) return clear();
+  // A table made empty in the transaction has its rows again, and a question that found none there may find some.
+  empty_.clear();
+  noRowsFound_.clear();
+}
 
 bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {
   bool named = false;

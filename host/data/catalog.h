@@ -27,6 +27,13 @@ class CatalogCache {
  public:
   void forget(std::string_view sql);
   void clear();
+  /// How many statements so far may have changed the schema: all but changes of rows and the setting, release and
+  /// rollback of savepoints. It goes on counting past a `clear`, which counts as one.
+  std::uint64_t schemaChanges() const { return schemaChanges_; }
+  /// After the rollback of a transaction begun when `schemaChanges()` gave `atStart`: where only changes of rows and
+  /// savepoints ran in it, the schema is as it was and as it is kept, and what is known of rows alone goes, since the
+  /// rows are back to what they were; otherwise everything goes.
+  void rolledBack(std::uint64_t atStart);
   /// Whether the cache keeps what it read past statements, and what the schema editor tells it.
   static bool enabled();
   /// How a statement reaches a table (`name` empty), one of its columns (`object` false) or an object of it, as last
@@ -115,6 +122,7 @@ class CatalogCache {
   std::unordered_map<std::string, RowsFound> noRowsFound_;
   void forgetRowsFound(const StatementScan& statement);
   std::uint64_t statements_ = 0;
+  std::uint64_t schemaChanges_ = 0;
   std::unordered_map<ObjectKind, Objects> objects_;
   std::unordered_map<Name, std::vector<Column>> columns_;
   std::unordered_map<Name, std::vector<Key>> keys_;

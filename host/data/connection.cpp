@@ -163,6 +163,7 @@ void TnSQLConnection::StartTransaction(bool readOnly) {
   Announce("start transaction");
   OpenDriver().begin(readOnly || DefaultTransaction.ReadOnly);
   inTransaction_ = true;
+  schemaChangesAtStart_ = knownSchema_->schemaChanges();
 }
 
 void TnSQLConnection::Commit() {
@@ -214,7 +215,7 @@ void TnSQLConnection::RollBack() noexcept {
   }
   heldFailure_ = nullptr;
   inTransaction_ = false;
-  knownSchema_->clear();
+  knownSchema_->rolledBack(schemaChangesAtStart_);
   try {
     Announce("rollback");
     OpenDriver().rollback();

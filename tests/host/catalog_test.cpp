@@ -6,6 +6,7 @@
 #include "conversion/drops.h"
 #include "conversion/kept_out.h"
 #include "host/query.h"
+#include "servers/server.h"
 #include "support/database_test.h"
 #include "support/system.h"
 
@@ -512,6 +513,53 @@ TEST_P(KnownSchema, ARollbackTakesBackWhatWasReadInside) {
   EXPECT_TRUE(dm.CONSTRAINTSExiste("FKFILHO"));
   const auto [remembered, read] = rememberedAndRead();
   EXPECT_EQ(remembered, read);
+}
+
+// A transaction that changed only rows, savepoints among them, leaves the schema as it was: what was read of it stands
+// past the rollback, as another link's column added meanwhile shows; but a question that found no rows inside it may
+// find some once its deletes are undone. One that changed the schema behind a savepoint takes everything back.
+TEST_P(KnownSchema, ARollbackOfChangesOfRowsAloneKeepsTheSchemaAndNotTheRowsFound) {
+  execute("insert into PAI (ID, CODIGO, TOQUES, NOME) values (1, 'A', 0, 'um')");
+  const host::Catalog catalog(nDMConexao.Conexao());
+  const std::string question = "select 1 from PAI";
+  struct Case {
+    const char* what;
+    std::vector<std::string> inside;
+    bool keeps;
+  };
+  const std::vector<Case> cases{
+      {"rows and savepoints",
+       {"savepoint PROVA", "delete from PAI", "rollback to savepoint PROVA", "savepoint PROVA_LINHAS",
+        "insert into FILHO (ID, CODIGOPAI) values (1, 'A')", "release savepoint PROVA_LINHAS", "delete from FILHO",
+        "delete from PAI"},
+       true},
+      {"a column added behind a savepoint",
+       {"savepoint PROVA", "delete from PAI", "alter table PAI add MAIS integer", "rollback to savepoint PROVA",
+        "delete from PAI"},
+       false},
+  };
+  const auto other = host::serverOf(GetParam()).connect(database().params());
+  for (std::size_t at = 0; at < cases.size(); ++at) {
+    const Case& one = cases[at];
+    SCOPED_TRACE(one.what);
+    nDMConexao.Conexao().KnownSchema().clear();
+    const std::string before = answers();
+    dm.StartTransaction();
+    for (const std::string& sql : one.inside) dm.ExecutarSQL(sql, {});
+    catalog.learnNoRowsFound(question, {"PAI"}, /*onlyWhereNamed=*/true);
+    dm.RollBack();
+    EXPECT_FALSE(catalog.foundNoRows(question));
+    EXPECT_EQ(count("PAI"), 1);
+    EXPECT_EQ(count("FILHO"), 0);
+    other->execute(Format("alter table PAI add OUTRA%d integer", at), false);
+    const auto [remembered, read] = rememberedAndRead();
+    if (one.keeps) {
+      EXPECT_EQ(remembered, before);
+      EXPECT_NE(remembered, read);
+    } else {
+      EXPECT_EQ(remembered, read);
+    }
+  }
 }
 
 // The views over each table and its checks, asked for every table at once and for each alone: a view counts once

@@ -172,6 +172,8 @@ class TnSQLConnection {
   std::unique_ptr<TnSQLConnection> clone_;
   std::unique_ptr<host::CatalogCache> knownSchema_;
   bool inTransaction_ = false;
+  /// The catalogue cache's count of changes of the schema as the transaction began.
+  std::uint64_t schemaChangesAtStart_ = 0;
   std::vector<std::function<void()>> beforeCommit_;
   std::vector<host::HeldStatement> held_;
   /// The failure of a held statement, raised again until the transaction is rolled back.
