@@ -1387,7 +1387,12 @@ order by 1, f.place)",
                     ourRelations("'r', 'p', 'v'")))) {
       const std::string name = row["NAME"].AsString();
       const auto [relation, added] = byName.try_emplace(name, Relation{byName.size(), {}});
-      if (added) caseBlind[row["SAME_NAME"].AsString()].push_back(name);
+      if (added) {
+        const Name same = row["SAME_NAME"].AsString();
+        caseBlind[same].push_back(name);
+        // In our capitals too, which fold the letters beyond ASCII that the server's upper() leaves as they are.
+        if (const Name ours = UpperCase(name); ours != same) caseBlind[ours].push_back(name);
+      }
       if (!row["FIELD"].IsNull()) relation->second.columns[row["SAME"].AsString()].push_back(row["FIELD"].AsString());
     }
     CatalogCache& cache = connection.KnownSchema();
