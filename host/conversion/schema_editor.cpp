@@ -829,7 +829,7 @@ std::pair<std::string, std::string> SchemaEditor::customersNotNullTold(const Nam
   const auto example = found ? exampleValue(found->type) : std::nullopt;
   return {Format("the column %s.%s is the customer's, not this release's: it takes no null and has no default, and "
                  "this release inserts rows into %s with no value for it, which the server would refuse",
-                 table, column, table),
+                 table, shownName(field), table),
           example ? Format("alter table %s alter column %s set default %s", reached, field, *example) : std::string()};
 }
 
@@ -859,7 +859,7 @@ bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table
   std::optional<TriggerCode::Routines> routines;
   const TriggerCode code = customersTriggerCode(table, routines);
   return std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
-    return !theApplications.triggers.contains(trigger.name) &&
+    return trigger.active && !theApplications.triggers.contains(trigger.name) &&
            code.mayWriteOutsideTheTransaction(dialect_.triggerCode(connection_, table, trigger.name));
   });
 }
@@ -893,7 +893,8 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
     const std::string reached = dialect_.reachable(connection_, table);
     std::vector<std::string> theirs;
     for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (theApplications.triggers.contains(trigger.name) ||
+      // One that is switched off does not run at the release's inserts.
+      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
           !dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))
         continue;
       const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger.name);
@@ -1125,7 +1126,9 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     }
   }
   for (const Trigger& trigger : catalog_.triggers(table)) {
-    if (!(meetsDeletes || meetsUpdates || meetsInserts) || theApplications(&drops::Expected::triggers, trigger.name))
+    // One that is switched off does not run at the release's changes.
+    if (!trigger.active || !(meetsDeletes || meetsUpdates || meetsInserts) ||
+        theApplications(&drops::Expected::triggers, trigger.name))
       continue;
     const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
     const bool runsBeforeUpdate =
@@ -1168,12 +1171,15 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     append(mend, drop.drop);
   }
   // A rule rewrites the release's statement itself: it may do something else instead, or more.
-  for (const auto& [event, met] : {std::pair('d', meetsDeletes), std::pair('u', meetsUpdates)}) {
+  for (const auto& [event, met] :
+       {std::pair('d', meetsDeletes), std::pair('u', meetsUpdates), std::pair('i', meetsInserts)}) {
     if (!met) continue;
     for (const Obstacle& rule : dialect_.rulesOn(connection_, table, event)) {
       if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); })) continue;
       theirs.push_back(Format("the rule %s, which rewrites the release's %s of them", shownName(rule.name),
-                              event == 'd' ? "delete" : "update"));
+                              event == 'd'   ? "delete"
+                              : event == 'u' ? "update"
+                                             : "insert"));
       append(mend, rule.remove);
     }
   }

@@ -235,6 +235,16 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
         if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
             words.find(" ON EXTERNAL") != std::string::npos)
           return true;
+        // A sequence gives back nothing of what it gave at a rollback.
+        for (const std::string_view draw : {"NEXTVAL", "GEN_ID", "NEXT VALUE FOR", "SETVAL"}) {
+          const auto partOfAName = [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
+          };
+          for (std::size_t at = words.find(draw); at != std::string::npos; at = words.find(draw, at + 1)) {
+            const std::size_t end = at + draw.size();
+            if (!partOfAName(words[at - 1]) && (end == words.size() || !partOfAName(words[end]))) return true;
+          }
+        }
         // A link to a database runs its statements there, in a transaction of that database's own.
         return linksToADatabase(scan);
       },

@@ -38,8 +38,9 @@ class TriggerCode {
   /// written (or none, which leaves the row as it was), or writes the table.
   bool mayWriteColumns(const std::optional<std::string>& code, const std::set<Name>& columns) const;
   /// Whether the code may write what an undone transaction leaves written: in a transaction of its own (`in
-  /// autonomous transaction`), on another connection (`on external`, a link to a database), or by code that cannot be
-  /// read; itself, through what it calls, or through the triggers of the tables that it writes.
+  /// autonomous transaction`), on another connection (`on external`, a link to a database), in a sequence that it
+  /// draws from, or by code that cannot be read; itself, through what it calls, or through the triggers of the tables
+  /// that it writes.
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
  private:

@@ -387,8 +387,8 @@ class Dialect {
   virtual std::optional<std::string> tableAsHeld(TnSQLConnection& /*connection*/, const Name& /*table*/) const {
     return std::nullopt;
   }
-  /// The rules that rewrite a delete (`event` 'd') or an update ('u') of the table's rows, each by its name as a
-  /// statement writes it and with the statement that drops it; none on a server without them.
+  /// The rules that rewrite a delete (`event` 'd'), an update ('u') or an insert ('i') of the table's rows, each by its
+  /// name as a statement writes it and with the statement that drops it; none on a server without them.
   virtual std::vector<Obstacle> rulesOn(TnSQLConnection& /*connection*/, const Name& /*table*/, char /*event*/) const {
     return {};
   }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "frame/dissidio_interno.h"
 #include "host/notices.h"
 #include "passos.h"
@@ -6,28 +8,43 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
   constexpr std::string_view origem =
       "FROM SINDDISSIDIOOUTINF O WHERE O.CODIGOSINDDISSIDIO = SINDDISSIDIO.CODIGOSINDDISSIDIO";
 
-  // A column that the customer widened in SINDDISSIDIOOUTINF, or gave a type that holds more, keeps its type where its
-  // values go, so that none is cut or rounded; a notice says so.
+  const auto tipoDeles = [&](std::string_view campo) {
+    return dm.TabelaCampoExiste("SINDDISSIDIOOUTINF") ? dm.TipoDoCampo("SINDDISSIDIOOUTINF", campo) : std::nullopt;
+  };
+  // A column that the customer widened in SINDDISSIDIOOUTINF, or gave a type that holds more, keeps what it holds
+  // where its values go, so that none is cut or rounded; a notice says so. A text stays a text: a number of the
+  // customer's goes into one wide enough for its digits, sign and point.
   const auto tipoDoDestino = [&](std::string_view campo, TipoCampo nosso) {
-    const std::optional<TipoCampo> deles =
-        dm.TabelaCampoExiste("SINDDISSIDIOOUTINF") ? dm.TipoDoCampo("SINDDISSIDIOOUTINF", campo) : std::nullopt;
+    const std::optional<TipoCampo> deles = tipoDeles(campo);
     if (!deles) return nosso;
-    const bool texto = deles->type == TFieldType::Varchar || deles->type == TFieldType::Char;
-    const bool cabe = nosso.type == TFieldType::Varchar
-                          ? texto && deles->size <= nosso.size
-                          : deles->type == TFieldType::Smallint || deles->type == TFieldType::Integer;
-    if (cabe) return nosso;
-    const bool criado = !dm.TabelaCampoExiste("SINDDISSIDIO", campo);
-    if (texto) {
-      if (criado) {
-        Avisar(
-            Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
-                   "para que nenhum valor seja cortado.",
-                   campo, deles->size, campo, nosso.size));
+    const auto largura = [](TipoCampo numero) {
+      switch (numero.type) {
+        case TFieldType::Smallint: return 6;
+        case TFieldType::Integer: return 11;
+        case TFieldType::Bigint: return 20;
+        case TFieldType::Numeric: return numero.size + 2;
+        default: return 24;
       }
-      return Varchar(deles->size);
+    };
+    const bool texto = deles->type == TFieldType::Varchar || deles->type == TFieldType::Char;
+    const bool numero = deles->type == TFieldType::Smallint || deles->type == TFieldType::Integer ||
+                        deles->type == TFieldType::Bigint || deles->type == TFieldType::Numeric ||
+                        deles->type == TFieldType::Double;
+    TipoCampo destino = nosso;
+    if (nosso.type == TFieldType::Varchar) {
+      if (texto || numero) destino = Varchar(std::max(nosso.size, texto ? deles->size : largura(*deles)));
+      if (deles->type == TFieldType::Clob) destino = *deles;
+    } else if (deles->type == TFieldType::Bigint || deles->type == TFieldType::Numeric ||
+               deles->type == TFieldType::Double) {
+      destino = *deles;
     }
-    if (criado) {
+    if (destino == nosso || dm.TabelaCampoExiste("SINDDISSIDIO", campo)) return destino;
+    if (destino.type == TFieldType::Varchar) {
+      Avisar(
+          Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
+                 "para que nenhum valor seja cortado.",
+                 campo, destino.size, campo, nosso.size));
+    } else {
       Avisar(
           Format("SINDDISSIDIO.%s: criado com o tipo que SINDDISSIDIOOUTINF.%s tem no cliente, e não como %s, para "
                  "que nenhum valor seja cortado ou arredondado.",
@@ -35,7 +52,12 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
                  nosso.type == TFieldType::Varchar ? Format("texto de %d caracteres", nosso.size)
                                                    : std::string("número inteiro")));
     }
-    return *deles;
+    return destino;
+  };
+  // A char of the customer's holds its value padded with blanks, which the text that it goes to does not keep.
+  const auto valorDeles = [&](std::string_view campo) {
+    const std::optional<TipoCampo> deles = tipoDeles(campo);
+    return deles && deles->type == TFieldType::Char ? Format("TRIM(TRAILING FROM O.%s)", campo) : Format("O.%s", campo);
   };
 
   dm.Reconectar(10, false);
@@ -46,10 +68,10 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
   dm.IncProgresso("Criando campo VARAJCJ na tabela SINDDISSIDIO...");
   dm.CriarCampo("SINDDISSIDIO", "VARAJCJ", tipoDoDestino("VARAJCJ", Varchar(5)), {.position = 13});
   if (dm.TabelaCampoExiste("SINDDISSIDIOOUTINF")) {
-    ExecutarEmTransacao(dm, Format("UPDATE SINDDISSIDIO SET PROCESSO = (SELECT O.PROCESSO %0:s), "
-                                   "PROCESSOANO = (SELECT O.PROCESSOANO %0:s), VARAJCJ = (SELECT O.VARAJCJ %0:s) "
+    ExecutarEmTransacao(dm, Format("UPDATE SINDDISSIDIO SET PROCESSO = (SELECT %1:s %0:s), "
+                                   "PROCESSOANO = (SELECT O.PROCESSOANO %0:s), VARAJCJ = (SELECT %2:s %0:s) "
                                    "WHERE EXISTS (SELECT 1 %0:s)",
-                                   origem));
+                                   origem, valorDeles("PROCESSO"), valorDeles("VARAJCJ")));
   }
   dm.IncProgresso("Apagando constraint FKSINDDISSIDIOOUTINF...");
   dm.DeletarCONSTRAINTS("SINDDISSIDIOOUTINF", "FKSINDDISSIDIOOUTINF");

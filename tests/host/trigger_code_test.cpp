@@ -133,6 +133,10 @@ TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndo
       {"as begin execute procedure ANOTA; end", true},
       {"as begin insert into LOGFORA (N) values (1); end", true},
       {"begin perform em_c(1); end", true},
+      // A sequence keeps what it gave.
+      {"begin insert into LOG (N) values (nextval('seqlog')); return new; end", true},
+      {"as begin new.N = gen_id(GLOG, 1); insert into LOG (N) values (next value for GLOG); end", true},
+      {"as begin insert into LOG (NEXTVALOR) values (1); end", false},
       // The words in a comment or a text, and writes in the transaction, are undone with it.
       {"as begin /* in autonomous transaction */ insert into LOG (T) values ('in autonomous transaction'); end", false},
       {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",

@@ -84,16 +84,39 @@ TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInColumnsTheCustomerWidenedKeeps
          "COMPETFIM, PERCAJUSTESAL",
          {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
   insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
-         {{900, "0001234-56.2021.5.04", 3000002021, "VT-12345"}});
+         {{900, "0001234-56.2021.5.04", 3000002021, "VT-1"}});
 
   upgrade();
 
-  EXPECT_EQ(row("select PROCESSO, PROCESSOANO, VARAJCJ from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"),
-            "0001234-56.2021.5.04|3000002021|VT-12345");
+  // The char's padding is no part of its value.
+  EXPECT_EQ(row("select PROCESSO, PROCESSOANO, VARAJCJ, char_length(VARAJCJ) from SINDDISSIDIO where "
+                "CODIGOSINDDISSIDIO = 900"),
+            "0001234-56.2021.5.04|3000002021|VT-1|4");
   EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 30 caracteres")));
   EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.VARAJCJ: criado com 8 caracteres")));
   EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSOANO: criado com o tipo que SINDDISSIDIOOUTINF."
                                           "PROCESSOANO tem no cliente")));
+}
+
+// A process that the customer held as a number goes into a text wide enough for it: the application's process is a
+// text, and takes one such as 0001/2021 after.
+TEST_P(CustomerRows_21_12_1, AnAgreementsProcessThatTheCustomerHeldAsANumberGoesIntoAText) {
+  execute("alter table SINDDISSIDIOOUTINF drop PROCESSO");
+  execute("alter table SINDDISSIDIOOUTINF add PROCESSO numeric(15,2)");
+  const TDate day = 2021y / 5 / 1;
+  insert("SINDDISSIDIO",
+         "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
+         "COMPETFIM, PERCAJUSTESAL",
+         {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
+  insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
+         {{900, 1234567890.25, 2021, "VT"}});
+
+  upgrade();
+
+  EXPECT_EQ(row("select PROCESSO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"), "1234567890.25");
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 17 caracteres")));
+  execute("update SINDDISSIDIO set PROCESSO = '0001/2021' where CODIGOSINDDISSIDIO = 900");
+  EXPECT_EQ(row("select PROCESSO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"), "0001/2021");
 }
 
 }  // namespace

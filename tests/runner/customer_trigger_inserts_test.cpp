@@ -71,6 +71,28 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
 }
 
+// A trigger switched off does not run at the release's inserts, and lets them through as the release gives them. On
+// PostgreSQL a rule that does nothing instead of an insert would leave the release's rows out: it stops the release
+// before its first change, named with a drop that lets the rows in.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ASwitchedOffTriggerLetsTheRowsInAndARuleInsteadOfTheInsertStops) {
+  at("21.9.0");
+  capitals("CLI_DESLIGADO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO");
+  execute(onFirebird() ? "alter trigger CLI_DESLIGADO inactive"
+                       : "alter table ESOCIALMOTIVOAFASTAMENTO disable trigger CLI_DESLIGADO");
+  if (!onFirebird()) {
+    execute("create rule \"Não Repete\" as on insert to ESOCIALMOTIVOAFASTAMENTO do instead nothing");
+    const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(output, HasSubstr("the rule Não Repete, which rewrites the release's insert of them"))
+        << ending(output);
+    EXPECT_THAT(output, testing::Not(HasSubstr("CLI_DESLIGADO"))) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    EXPECT_EQ(release(), "21.9.0");
+    runCommandsOf(output);
+  }
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query(reason39), official39);
+}
+
 // A trigger in C before each insert on IMPOSTO, whose code cannot be read, stops 22.8.0 before its first change, told
 // as what it is: it runs before the rows are written, not after the release.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerInCBeforeEachInsertIsToldAsRunningBeforeTheRowsAreWritten) {

@@ -1174,7 +1174,7 @@ order by 1, f.place)",
     // another schema.
     if (!UpperCase(table).starts_with("PG_") &&
         !mayHold(connection, {"select 1 as X from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.ev_type "
-                              "in ('2', '4') and c.relnamespace <> 'pg_catalog'::regnamespace limit 1",
+                              "in ('2', '3', '4') and c.relnamespace <> 'pg_catalog'::regnamespace limit 1",
                               "RULE EXTENSION SCHEMA"}))
       return {};
     const std::string reached = reachable(connection, table, {});
@@ -1191,13 +1191,13 @@ order by 1, f.place)",
           Format(
               "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
               "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
-              "('2', '4') order by 1",
+              "('2', '3', '4') order by 1",
               quoted(reached))));
       if (relation) cache.noteAnswer(words, read);
       kept = &read;
     }
     std::vector<Obstacle> rules;
-    const std::string wanted(1, event == 'd' ? '4' : '2');
+    const std::string wanted(1, event == 'd' ? '4' : event == 'i' ? '3' : '2');
     for (std::size_t place = 0; place < kept->size();) {
       std::array<std::string, 3> fields;
       for (std::string& field : fields) {
@@ -1228,7 +1228,7 @@ order by 1, f.place)",
         connection, "rules of every relation",
         "select c.relname as RELATION, r.rulename as NAME, r.ev_type as EVENT, case when r.oid is not null then "
         "format('drop rule %I on %s', r.rulename, r.ev_class::regclass) end as DROP_STATEMENT from pg_class c left join pg_rewrite r on r.ev_class = "
-        "c.oid and r.ev_type in ('2', '4') where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
+        "c.oid and r.ev_type in ('2', '3', '4') where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
         "'v', 'm', 'f') and to_regclass(quote_ident(c.relname)) = c.oid order by c.relname, r.rulename");
     std::map<std::string, std::string> rules;
     for (const Registro& row : rows) addRule(rules[row["RELATION"].AsString()], row);
