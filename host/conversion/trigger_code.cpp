@@ -41,9 +41,7 @@ std::string withPlainTexts(std::string_view code) {
       continue;
     }
     const bool escapes = (code[place] == 'E' || code[place] == 'e') && place + 1 < code.size() &&
-                         code[place + 1] == '\'' &&
-                         (place == 0 || !(std::isalnum(static_cast<unsigned char>(code[place - 1])) != 0 ||
-                                          code[place - 1] == '_' || code[place - 1] == '$'));
+                         code[place + 1] == '\'' && (place == 0 || !isWordCharacter(code[place - 1]));
     if (escapes) {
       // A backslash stands before the character that it escapes, and two quotes side by side for one.
       std::string text;
@@ -95,9 +93,7 @@ std::string withCaseExpressionsCompared(const std::string& code) {
     if (!plain) return;
     const std::size_t offset = static_cast<std::size_t>(piece.data() - code.data());
     for (std::size_t at = 0; at < piece.size();) {
-      const auto isWordChar = [&](std::size_t i) {
-        return std::isalnum(static_cast<unsigned char>(piece[i])) != 0 || piece[i] == '_' || piece[i] == '$';
-      };
+      const auto isWordChar = [&](std::size_t i) { return isWordCharacter(piece[i]); };
       if (!isWordChar(at)) {
         ++at;
         continue;
@@ -237,12 +233,9 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
           return true;
         // A sequence gives back nothing of what it gave at a rollback.
         for (const std::string_view draw : {"NEXTVAL", "GEN_ID", "NEXT VALUE FOR", "SETVAL"}) {
-          const auto partOfAName = [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$';
-          };
           for (std::size_t at = words.find(draw); at != std::string::npos; at = words.find(draw, at + 1)) {
             const std::size_t end = at + draw.size();
-            if (!partOfAName(words[at - 1]) && (end == words.size() || !partOfAName(words[end]))) return true;
+            if (!isWordCharacter(words[at - 1]) && (end == words.size() || !isWordCharacter(words[end]))) return true;
           }
         }
         // A link to a database runs its statements there, in a transaction of that database's own.

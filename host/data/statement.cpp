@@ -50,8 +50,6 @@ class Characters {
 /// The characters where a text, a quoted name or a comment may begin: a statement is read past all others at once.
 constexpr Characters openings("'\"-/");
 
-bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
-
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 /// The names are ASCII, and every statement is read: without the locale's case rules.
@@ -309,6 +307,8 @@ std::optional<std::string> conditionFrom(std::string_view sql, const std::vector
   return condition;
 }
 }  // namespace
+
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '$'; }
 
 std::size_t pastDollarQuoted(std::string_view sql, std::size_t place) { return pastDollarBody(sql, place); }
 

@@ -8,6 +8,9 @@
 
 namespace host {
 
+/// Whether the character may be part of a name or a word of a statement: a letter, a digit, `_` or `$`.
+bool isWordCharacter(char c);
+
 /// Where the text, quoted name or comment that begins at `place` ends: `place` where none begins there, and npos where
 /// one is not closed. A line's remark ends with the line, or with the statement. Two quotes within a text or a name
 /// stand for one, and read as two side by side.
