@@ -3,7 +3,17 @@
 namespace tests {
 namespace {
 
-class CustomerRows_21_12_1 : public ReleaseTest {};
+class CustomerRows_21_12_1 : public ReleaseTest {
+ protected:
+  /// The customer's agreement 900, whose process the release moves from SINDDISSIDIOOUTINF.
+  void agreement900() const {
+    const TDate day = 2021y / 5 / 1;
+    insert("SINDDISSIDIO",
+           "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
+           "COMPETFIM, PERCAJUSTESAL",
+           {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
+  }
+};
 ON_BOTH_SERVERS(CustomerRows_21_12_1);
 
 // Every configuration of the Simples Nacional automation takes the steps 2;3, the only ones left, and the user is told
@@ -78,11 +88,7 @@ TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInColumnsTheCustomerWidenedKeeps
   execute(Format(alter, "PROCESSO", "varchar(30)"));
   execute(Format(alter, "PROCESSOANO", "bigint"));
   execute(Format(alter, "VARAJCJ", "char(8)"));
-  const TDate day = 2021y / 5 / 1;
-  insert("SINDDISSIDIO",
-         "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
-         "COMPETFIM, PERCAJUSTESAL",
-         {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
+  agreement900();
   insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
          {{900, "0001234-56.2021.5.04", 3000002021, "VT-1"}});
 
@@ -103,11 +109,7 @@ TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInColumnsTheCustomerWidenedKeeps
 TEST_P(CustomerRows_21_12_1, AnAgreementsProcessThatTheCustomerHeldAsANumberGoesIntoAText) {
   execute("alter table SINDDISSIDIOOUTINF drop PROCESSO");
   execute("alter table SINDDISSIDIOOUTINF add PROCESSO numeric(15,2)");
-  const TDate day = 2021y / 5 / 1;
-  insert("SINDDISSIDIO",
-         "CODIGOSINDDISSIDIO, CODIGOSINDICATO, DESCRICAO, DATABASECALC, DATAHOMOLOGACAO, OBSERVACAO, COMPETINI, "
-         "COMPETFIM, PERCAJUSTESAL",
-         {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
+  agreement900();
   insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
          {{900, 1234567890.25, 2021, "VT"}});
 
