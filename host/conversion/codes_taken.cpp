@@ -161,6 +161,20 @@ bool sameText(const Variant& value, const std::string& literal) {
   return !value.IsNull() && isText(literal) && "'" + value.AsString() + "'" == shownValue(literal);
 }
 
+/// Whether a text column holds exactly what the literal writes there; in one of a fixed width, which the server pads
+/// with blanks, the blanks at the end of either are not compared.
+bool sameTextAs(const Variant& value, const std::string& literal, bool fixedWidth) {
+  if (beginsWithWord(literal, "NULL") || value.IsNull()) return value.IsNull() && beginsWithWord(literal, "NULL");
+  std::string held = value.AsString();
+  std::string written = shownValue(literal);
+  if (isText(literal)) written = written.substr(1, written.size() - 2);
+  if (fixedWidth) {
+    held.erase(held.find_last_not_of(' ') + 1);
+    written.erase(written.find_last_not_of(' ') + 1);
+  }
+  return held == written;
+}
+
 /// Whether a select that found nothing as the release looked finds a row now, each asked once. One that this server
 /// does not take finds nothing.
 bool findsRowsNow(TnSQLConnection& connection, const std::string& select, std::map<std::string, bool>& known) {
@@ -255,15 +269,19 @@ struct RowUnderACode {
 };
 
 /// The row under the key of `row` now, with each column that the release writes beside the key, but those `left`,
-/// whose value differs there; none where no row is under the key or no column is compared.
+/// whose value differs there; none where no row is under the key or no column is compared. `exactly`: a row with
+/// only its key is asked too, and a text differs also where the server would take it for the same (in another case
+/// under a collation that ignores it, or with blanks after it that a comparison pads).
 std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
-                                         const std::vector<Column>& columns, const std::set<Name>& left) {
+                                         const std::vector<Column>& columns, const std::set<Name>& left,
+                                         bool exactly = false) {
   const Dialect& dialect = connection.Dialect();
   RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
   std::vector<std::string> asked;
   // The columns that the release writes beside the key, as the customer's table has them.
   std::vector<std::size_t> compared;
   std::set<std::size_t> longTexts;
+  std::set<std::size_t> fixedWidth;
   for (std::size_t i = 0; i < row.columns.size(); ++i) {
     const auto held = findNamed(columns, row.columns[i]);
     if (!held) continue;
@@ -277,7 +295,8 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
     compared.push_back(i);
     // A long text is compared here: a server may not compare it with a literal.
     const TFieldType type = held->type.type;
-    if (type == TFieldType::Blob || type == TFieldType::Clob) {
+    if (type == TFieldType::Char) fixedWidth.insert(i);
+    if (type == TFieldType::Blob || type == TFieldType::Clob || (exactly && host::isText(held->type))) {
       longTexts.insert(i);
       asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
       continue;
@@ -287,19 +306,23 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
                                  : Format("%s = %s", column, comparable(row.values[i], held->type));
     asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
   }
-  if (compared.empty()) return std::nullopt;
+  if (compared.empty() && !exactly) return std::nullopt;
+  if (asked.empty()) asked.emplace_back("1 as ONE");
   const auto there = drops::asked(
       connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
   if (there.IsEmpty()) return std::nullopt;
   const Registro& theirs = there.First();
   for (const std::size_t i : compared) {
     const Variant& value = theirs[Format("V%d", static_cast<int>(i))];
-    if (longTexts.contains(i) ? sameText(value, row.values[i])
-                              : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0)
-      continue;
+    const bool same =
+        exactly ? sameTextAs(value, row.values[i], fixedWidth.contains(i)) : sameText(value, row.values[i]);
+    if (longTexts.contains(i) ? same : theirs[Format("D%d", static_cast<int>(i))].AsInteger() == 0) continue;
     const std::string held =
         value.IsNull() ? "null" : (isText(row.values[i]) ? "'" + value.AsString() + "'" : value.AsString());
-    under.differ.push_back({row.columns[i], Cortado(held), Cortado(shownValue(row.values[i]))});
+    const std::string releases = shownValue(row.values[i]);
+    // Where the two differ past what a cut shows, both are shown whole.
+    const bool cut = Cortado(held) != Cortado(releases);
+    under.differ.push_back({row.columns[i], cut ? Cortado(held) : held, cut ? Cortado(releases) : releases});
     under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
   }
   return under;
@@ -415,6 +438,23 @@ Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowI
     for (const auto& difference : under->differ) changed.push_back(difference.column);
   }
   return changed;
+}
+
+std::optional<std::vector<ValueChanged>> valuesChangedUnderTheKey(TnSQLConnection& connection,
+                                                                  const drops::RowInserted& row,
+                                                                  const std::vector<Column>& columns) {
+  const auto under = underTheKey(connection, row, columns, {}, /*exactly=*/true);
+  if (!under) return std::nullopt;
+  std::vector<ValueChanged> changed;
+  for (const auto& [column, held, releases] : under->differ) changed.push_back({column, held, releases});
+  return changed;
+}
+
+std::string shownKeyOf(const drops::RowInserted& row) {
+  std::vector<std::string> key;
+  for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i)
+    key.push_back(Format("%s = %s", row.columns[i], shownValue(row.values[i])));
+  return Join(key, ", ");
 }
 
 std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values) {

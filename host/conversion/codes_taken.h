@@ -54,6 +54,21 @@ std::vector<std::string> codesTakenSinceACutOffRun(
 /// are not those that the release wrote; none where no row is there.
 Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowInserted& row);
 
+/// A column of a row that holds another value than the insert that wrote the row gave it, both as the customer reads
+/// them.
+struct ValueChanged {
+  Name column;
+  std::string held;
+  std::string written;
+};
+/// Each column of the row under the key of `row` (of a table with `columns`) that holds another value than `row`
+/// gives it, a text compared exactly; none where no row is under the key.
+std::optional<std::vector<ValueChanged>> valuesChangedUnderTheKey(TnSQLConnection& connection,
+                                                                  const drops::RowInserted& row,
+                                                                  const std::vector<Column>& columns);
+/// The key of `row` as the customer reads it: "CODIGO = 12, TIPO = 'A'".
+std::string shownKeyOf(const drops::RowInserted& row);
+
 /// The values of the `key` columns of a row, as the customer reads them, joined by commas: "9070", "1, 85".
 std::string keyText(const Names& key, const Names& columns, const std::vector<std::string>& values);
 

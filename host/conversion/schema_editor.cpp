@@ -1,11 +1,14 @@
 #include "conversion/schema_editor.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "baseline/baseline.h"
+#include "conversion/codes_taken.h"
 #include "conversion/drops.h"
 #include "conversion/fit.h"
 #include "conversion/kept_out.h"
@@ -58,6 +61,40 @@ struct TakenByRunning {
 TakenByRunning& takenColumns() {
   static TakenByRunning taken;
   return taken;
+}
+
+/// What a stop at the step that inserts rows of a table says after what the customer's objects there would do to them,
+/// with the drops of those objects.
+std::string stepUnchanged(const Statements& mend) {
+  return Format(
+      "\nThis step changed nothing; what the release did before it stays, and the next upgrade goes on from here. "
+      "Change them to leave the release's values as they are, or drop them (%s), and upgrade again",
+      Join(mend, "; "));
+}
+
+/// The tables into which the running release's rows with their values written out were tried before its first
+/// change, and read back.
+struct InsertsTried {
+  std::string release;
+  std::set<Name> tables;
+  std::set<std::pair<Name, Name>> triggersTold;
+};
+
+InsertsTried& insertsTried() {
+  static InsertsTried tried;
+  return tried;
+}
+
+bool insertsTriedOn(const Name& table) {
+  const InsertsTried& tried = insertsTried();
+  return !tried.release.empty() && tried.release == drops::running() && tried.tables.contains(UpperCase(table));
+}
+
+/// Whether a stop of those tries named the trigger already.
+bool toldByTheTries(const Name& table, const Name& trigger) {
+  const InsertsTried& tried = insertsTried();
+  return !tried.release.empty() && tried.release == drops::running() &&
+         tried.triggersTold.contains({UpperCase(table), UpperCase(trigger)});
 }
 
 /// What each table that the running release drops gets back should the release make it anew.
@@ -864,6 +901,133 @@ bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table
   });
 }
 
+void SchemaEditor::insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold) {
+  insertsTried() = {drops::running(), std::move(tables), std::move(triggersTold)};
+}
+
+std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
+                                                             const std::vector<drops::RowInserted>& rows,
+                                                             Statements& mend,
+                                                             std::set<std::pair<Name, Name>>* told) const {
+  if (rows.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  // Only what the customer's triggers do is told here: a rule that rewrites the insert is told with the rest of what
+  // the release's changes meet.
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  Names triggers;
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (trigger.active && !theApplications.triggers.contains(trigger.name) &&
+        dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+      triggers.push_back(trigger.name);
+  }
+  if (triggers.empty()) return std::nullopt;
+  const auto columns = catalog_.columns(table);
+  constexpr int named = 3;
+  std::vector<std::string> rowsTold;
+  int changed = 0;
+  for (const drops::RowInserted& row : rows) {
+    const auto differ = valuesChangedUnderTheKey(connection_, row, columns);
+    if (differ && differ->empty()) continue;
+    if (++changed > named) continue;
+    if (!differ) {
+      rowsTold.push_back(Format("the row (%s) is not there, and would be left out", shownKeyOf(row)));
+      continue;
+    }
+    std::vector<std::string> values;
+    for (const ValueChanged& value : *differ)
+      values.push_back(Format("%s %s where the release writes %s", value.column, value.held, value.written));
+    rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
+  }
+  if (changed == 0) return std::nullopt;
+  if (changed > named) rowsTold.push_back(Format("and %d other rows", changed - named));
+  const std::string reached = dialect_.reachable(connection_, table);
+  std::vector<std::string> theirs;
+  for (const Name& trigger : triggers) {
+    const std::string name = dialect_.reachableObject(connection_, table, trigger);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+    theirs.push_back(Format(dialect_.triggerRunsBeforeInsert(connection_, table, trigger)
+                                ? "the trigger %s, which runs before each row that the release inserts is written%s"
+                                : "the trigger %s, which runs as the release writes them%s",
+                            shownName(name), drop.note));
+    append(mend, drop.drop);
+    if (told) told->emplace(UpperCase(table), UpperCase(trigger));
+  }
+  return Format(
+      "this release inserts rows of the table %s, and what the customer made over it gives them other values than "
+      "the release's: %s. Inserted and read back, %s",
+      shownName(reached), Join(theirs, ", "), Join(rowsTold, "; "));
+}
+
+bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
+                                        std::optional<std::string>& changed, Statements& mend) const {
+  const std::optional<LiteralRow> literal = literalInsert(sql);
+  if (!literal) return false;
+  const auto unquoted = [](const std::string& name) {
+    return name.front() == '"' ? StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"") : name;
+  };
+  // The key's columns first, each with a value; every value written out, so that the row read back can be compared
+  // with what the statement writes.
+  drops::RowInserted row{table, key.fields.size(), {}, {}, {}, {}};
+  for (const Name& field : key.fields) {
+    const auto at = std::ranges::find_if(
+        literal->columns, [&](const std::string& column) { return UpperCase(unquoted(column)) == UpperCase(field); });
+    if (at == literal->columns.end()) return false;
+    const std::string& value = literal->values[static_cast<std::size_t>(at - literal->columns.begin())];
+    if (value.empty() || UpperCase(value) == "NULL") return false;
+    row.columns.push_back(field);
+    row.values.push_back(value);
+  }
+  for (std::size_t i = 0; i < literal->columns.size(); ++i) {
+    const std::string column = unquoted(literal->columns[i]);
+    if (literal->values[i].empty()) return false;
+    if (std::ranges::any_of(key.fields, [&](const Name& field) { return UpperCase(field) == UpperCase(column); }))
+      continue;
+    row.columns.push_back(column);
+    row.values.push_back(literal->values[i]);
+  }
+  TnSQLConnection& connection = connection_;
+  // The try is the host's own: neither the statement log nor what the release notes of its writes takes it.
+  struct Unnoted {
+    TnSQLConnection& connection;
+    std::function<std::function<void()>(std::string_view sql)> beforeSending;
+    explicit Unnoted(TnSQLConnection& on) : connection(on), beforeSending(std::exchange(on.BeforeSending, {})) {}
+    Unnoted(const Unnoted&) = delete;
+    Unnoted& operator=(const Unnoted&) = delete;
+    ~Unnoted() { connection.BeforeSending = std::move(beforeSending); }
+  } unnoted(connection);
+  const SendingAtOnce atOnce;
+  bool tried = false;
+  connection.AskUnannounced([&] {
+    // Outside a transaction the statement would commit at once: the try gets one of its own.
+    const bool own = !connection.InTransaction();
+    if (own) {
+      connection.StartTransaction();
+    } else {
+      connection.ExecuteDirect("savepoint DBMIG_PROVA_PASSO");
+    }
+    const auto undo = [&] {
+      if (own) return connection.RollBack();
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
+      connection.ExecuteDirect("release savepoint DBMIG_PROVA_PASSO");
+    };
+    try {
+      connection.ExecuteDirect(sql);
+    } catch (const EDatabaseError&) {
+      // Refused, it says nothing of what the triggers would write.
+      undo();
+      return;
+    }
+    tried = true;
+    try {
+      changed = rowsChangedAtInsert(table, {row}, mend);
+    } catch (...) {
+      undo();
+      throw;
+    }
+    undo();
+  });
+  return tried;
+}
+
 void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) const {
   if (!drops::loaded() || drops::running().empty() || drops::recording()) return;
   // The table and the columns that an insert gives values to: without a list, every column.
@@ -885,8 +1049,8 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
   }
   if (columns.empty()) columns.insert("*");
   const auto [met, first] = insertsMet_.try_emplace(table + " " + Join({columns.begin(), columns.end()}, ","));
+  Statements mend;
   if (first) {
-    Statements mend;
     const drops::Expected theApplications = drops::theApplicationsOn(table);
     std::optional<TriggerCode::Routines> routines;
     const TriggerCode code = customersTriggerCode(table, routines);
@@ -907,14 +1071,22 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
                  shownName(name), triggersCode ? "" : " (its code cannot be read)", drop.note));
       append(mend, drop.drop);
     }
-    if (!theirs.empty())
-      met->second = Format(
-          "this release inserts rows of the table %s, and what the customer made over it would meet them: %s.\nThis "
-          "step changed nothing; what the release did before it stays, and the next upgrade goes on from here. Change "
-          "them to leave the release's values as they are, or drop them (%s), and upgrade again",
-          shownName(reached), Join(theirs, ", "), Join(mend, "; "));
+    if (!theirs.empty()) {
+      met->second.stop =
+          Format("this release inserts rows of the table %s, and what the customer made over it would meet them: %s.%s",
+                 shownName(reached), Join(theirs, ", "), stepUnchanged(mend));
+      // Where the triggers write nothing that an undone try leaves written, a row is tried and read back instead.
+      if (!customersTriggersWriteOutsideTheTransaction(table)) met->second.tried = catalog_.primaryKey(table);
+    }
   }
-  if (met->second) throw Exception(*met->second);
+  if (!met->second.stop) return;
+  mend.clear();
+  std::optional<std::string> changed;
+  if (met->second.tried && insertTriedAtTheStep(sql, table, *met->second.tried, changed, mend)) {
+    if (changed) throw Exception(*changed + "." + stepUnchanged(mend));
+    return;
+  }
+  throw Exception(*met->second.stop);
 }
 
 bool SchemaEditor::takenByRunning(const Name& table, const Name& field) {
@@ -1135,7 +1307,8 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
         !onDelete && meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
-    const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts &&
+    // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
+    const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsTriedOn(table) &&
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
                               code.mayWriteColumns(triggersCode(), inserted);
     const bool runsAfter = !onDelete && !runsBeforeUpdate &&
@@ -1151,7 +1324,8 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
     const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
     // One that another part of the stop names already is dropped once.
-    if (!triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second) continue;
+    if (toldByTheTries(table, trigger.name) || !triggersTold_.emplace(UpperCase(table), UpperCase(trigger.name)).second)
+      continue;
     // What it may do, as its code tells: one whose code cannot be read may do anything at the time it runs.
     const char* what =
         onDelete       ? "the trigger %s, which would run at each of them%s%s"

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "conversion/drops.h"
@@ -53,6 +54,20 @@ class SchemaEditor {
   /// Whether a trigger of the customer's on the table, or what it calls or sets off, may write what an undone
   /// transaction leaves written: in a transaction of its own, on another connection, or by code that cannot be read.
   bool customersTriggersWriteOutsideTheTransaction(const Name& table) const;
+  /// Where rows that the running release inserts into `table` with their values written out, each inserted already in
+  /// the open transaction, do not hold the release's values under their keys (or are not there), and a trigger of the
+  /// customer's runs at inserts there: what the stop says of them, naming the triggers and, for a few of the rows, the
+  /// key, each column that differs, what the row holds and what the release writes. The drops of those triggers go to
+  /// `mend`. None where every row holds the release's values.
+  /// The triggers named go to `told`, by table and name in capitals.
+  std::optional<std::string> rowsChangedAtInsert(const Name& table, const std::vector<drops::RowInserted>& rows,
+                                                 Statements& mend,
+                                                 std::set<std::pair<Name, Name>>* told = nullptr) const;
+  /// Before the running release's first change: the tables into which every row that it inserts with its values
+  /// written out was inserted on the customer's triggers, and read back, in a transaction that was undone, and the
+  /// triggers that a stop named for what they did to those rows. What the triggers there do to the rows was seen, not
+  /// read from their code, and a trigger named so is not named again.
+  static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {});
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -319,8 +334,20 @@ class SchemaEditor {
   /// The customer's triggers that the stop being told names so far, by table and name in capitals: each is dropped
   /// once, whichever part of the stop names it first.
   mutable std::set<std::pair<Name, Name>> triggersTold_;
-  /// What `checkInsertMeetingCustomersTriggers` found for each table and list of columns: the stop, or none.
-  mutable std::map<std::string, std::optional<std::string>> insertsMet_;
+  /// What `checkInsertMeetingCustomersTriggers` found for each table and list of columns: the stop that reading the
+  /// triggers' code gives, or none; and whether an insert of one row there can be tried instead, in a savepoint, and
+  /// read back by the table's key.
+  struct InsertsMet {
+    std::optional<std::string> stop;
+    std::optional<Key> tried;
+  };
+  mutable std::map<std::string, InsertsMet> insertsMet_;
+  /// Whether the insert `sql` into `table` of one row whose values are all written out, its key's among them, could
+  /// be tried: inserted in a savepoint, or a transaction of its own, read back by the table's `key` and undone. Where
+  /// the row did not come back as the release writes it, `changed` gets what the stop says of it, and `mend` the
+  /// drops of the customer's triggers there. One that the server refused was not tried.
+  bool insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
+                            std::optional<std::string>& changed, Statements& mend) const;
   Catalog catalog_;
   Journal journal_;
 };

@@ -407,8 +407,11 @@ struct LiteralInsert {
   Name table;
   std::string sql;
   std::string key;
+  drops::RowInserted row;
 };
-std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, const Catalog& catalog) {
+/// `untried` gets each table into which the release inserts a row that cannot be tried so, its columns not all there.
+std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, const Catalog& catalog,
+                                                   std::set<Name>& untried) {
   std::vector<LiteralInsert> inserts;
   const Dialect& dialect = connection.Dialect();
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
@@ -426,10 +429,13 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
-    if (!catalogued->second || row.columns.size() != row.values.size()) continue;
+    if (!catalogued->second) continue;
     const std::vector<Column>& columns = *catalogued->second;
-    if (!std::ranges::all_of(row.columns, [&](const Name& column) { return findNamed(columns, column).has_value(); }))
+    if (row.columns.size() != row.values.size() ||
+        !std::ranges::all_of(row.columns, [&](const Name& column) { return findNamed(columns, column).has_value(); })) {
+      untried.insert(UpperCase(row.table));
       continue;
+    }
     if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
           return catalog.exists(ObjectKind::Table, table) &&
                  finds(dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"));
@@ -445,7 +451,7 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
     inserts.push_back({row.table,
                        Format("insert into %s (%s) values (%s)", dialect.reachable(connection, row.table),
                               Join(reached, ", "), Join(row.values, ", ")),
-                       key.empty() ? std::string() : Format(": (%s)", Join(key, ", "))});
+                       key.empty() ? std::string() : Format(": (%s)", Join(key, ", ")), row});
   }
   return inserts;
 }
@@ -459,11 +465,17 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
 /// transaction undone. A table whose triggers of the customer's may write where an undone transaction does not reach
 /// (in a transaction of their own, on another connection, or by code that cannot be read) is not tried: what would
 /// refuse its rows is met at the step, where the change is real, and nothing says that a change happened that did not.
+/// Each row inserted is read back by its key before the rows are undone: where a trigger of the customer's left it
+/// with other values than the release's, or left it out, the row is named with what it holds. The tables whose every
+/// such row was tried and read back are told to the schema editor, which then does not judge the triggers there by
+/// their code.
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  SchemaEditor::insertsTriedBeforeTheRelease({});
   if (drops::recording()) return;
   auto updates = drops::literalUpdatesOfRunning();
   const Catalog catalog(connection);
-  auto inserts = literalInsertsOfRunning(connection, catalog);
+  std::set<Name> untried;
+  auto inserts = literalInsertsOfRunning(connection, catalog, untried);
   if (updates.empty() && inserts.empty()) return;
   const SchemaEditor editor(connection);
   std::map<Name, bool> outside;
@@ -475,12 +487,17 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     return found->second;
   };
   std::erase_if(updates, [&](const auto& update) { return writesOutside(update.first); });
-  std::erase_if(inserts, [&](const LiteralInsert& insert) { return writesOutside(insert.table); });
+  std::erase_if(inserts, [&](const LiteralInsert& insert) {
+    if (!writesOutside(insert.table)) return false;
+    untried.insert(UpperCase(insert.table));
+    return true;
+  });
   if (updates.empty() && inserts.empty()) return;
   std::set<std::string> told;
   // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);
   const SendingAtOnce atOnce;
+  // Whether the server took the statement.
   const auto attempt = [&](const std::string& sql, const Name& table, bool undone, std::string rows) {
     std::optional<EDatabaseError> refused;
     connection.ExecuteDirect("savepoint DBMIG_PROVA");
@@ -490,14 +507,15 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       refused = error;
     }
     if (refused || undone) connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
-    if (!refused) return;
+    if (!refused) return true;
     const auto refusal = editor.refusalOfARow(*refused);
-    if (!refusal || !told.insert(refusal->what).second) return;
+    if (!refusal || !told.insert(refusal->what).second) return false;
     if (rows.empty()) rows = refusal->rows;
     stops.push_back(
         Format("%s is the customer's, not this release's, and would refuse a row that this release "
                "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
                refusal->what, table, rows, serversWords(refused->what()), refusal->mend));
+    return false;
   };
   for (const auto& [table, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;
@@ -506,8 +524,27 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   if (inserts.empty()) return;
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
-  for (const LiteralInsert& insert : inserts) attempt(insert.sql, insert.table, /*undone=*/false, insert.key);
+  std::map<Name, std::vector<drops::RowInserted>> taken;
+  for (const LiteralInsert& insert : inserts) {
+    if (attempt(insert.sql, insert.table, /*undone=*/false, insert.key)) {
+      taken[UpperCase(insert.table)].push_back(insert.row);
+    } else {
+      untried.insert(UpperCase(insert.table));
+    }
+  }
+  // Read back once all are in, as the release leaves them: a trigger at a later row may write an earlier one.
+  std::set<Name> triedWhole;
+  std::set<std::pair<Name, Name>> triggersTold;
+  for (const auto& [table, rows] : taken) {
+    Statements mend;
+    if (const auto changed = editor.rowsChangedAtInsert(table, rows, mend, &triggersTold)) {
+      stops.push_back(Format("%s. Change them to leave the release's values as they are, or drop them (%s)", *changed,
+                             Join(mend, "; ")));
+    }
+    if (!untried.contains(table)) triedWhole.insert(table);
+  }
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
+  SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold));
 }
 
 }  // namespace

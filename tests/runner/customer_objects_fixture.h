@@ -98,14 +98,18 @@ class CustomerObjectsFixture : public Runner {
     for (const std::string& command : commands) EXPECT_NO_THROW(execute(command)) << command;
   }
 
-  /// The commands that a stop's message gives to drop what it names, in their order.
+  /// The commands that a stop's message gives to drop what it names, in their order: those within the parentheses
+  /// after its first "drop them".
   static std::vector<std::string> commandsOf(const std::string& output) {
     const std::string opening = "drop them (";
     const auto from = output.find(opening);
-    const auto to = output.find("), and upgrade again", from);
-    if (from == std::string::npos || to == std::string::npos) return {};
+    if (from == std::string::npos) return {};
+    int depth = 1;
+    std::size_t to = from + opening.size();
+    for (; to < output.size() && depth > 0; ++to) depth += output[to] == '(' ? 1 : output[to] == ')' ? -1 : 0;
+    if (depth > 0) return {};
     std::vector<std::string> commands;
-    for (std::string command : Split(output.substr(from + opening.size(), to - from - opening.size()), ';')) {
+    for (std::string command : Split(output.substr(from + opening.size(), to - 1 - from - opening.size()), ';')) {
       if (command.starts_with(' ')) command.erase(0, 1);
       commands.push_back(command);
     }

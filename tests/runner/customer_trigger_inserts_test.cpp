@@ -1,9 +1,10 @@
 // A customer's trigger that runs before each row that a release inserts, and gives a column of the release's another
 // value, stops the release before the row is written: before its first change where the release's rows are known
-// then, or at the step that inserts them. One that stamps a column of the customer's own lets the rows in as the
-// release gives them. The release's rows tried on the customer's before its first change leave nothing of those
-// tries behind, also where a trigger of the customer's writes in a transaction of its own or through a link to a
-// database.
+// then, or at the step that inserts them, naming the row and both values. One that leaves the release's values as
+// they are (trims texts without blanks at their ends, fills only blanks, writes capitals in capitals, looks up an
+// empty table), or stamps a column of the customer's own, lets the rows in as the release gives them. The release's
+// rows tried on the customer's before its first change leave nothing of those tries behind, also where a trigger of
+// the customer's writes in a transaction of its own or through a link to a database.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -26,15 +27,39 @@ class MoreCustomerObjectsTriggersAtInserts : public CustomerObjectsFixture {
     for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
   }
 
+  /// A trigger before each insert on `table` that gives `column` the value of `value`, an expression that both
+  /// servers read alike.
+  void beforeInsert(const std::string& trigger, const std::string& table, const std::string& column,
+                    const std::string& value) const {
+    make(
+        {Format("create function %s_f() returns trigger language plpgsql as $$ begin new.%s := %s; return new; end $$",
+                trigger, column, value),
+         Format("create trigger %s before insert on %s for each row execute function %s_f()", trigger, table, trigger)},
+        {Format("create trigger %s for %s before insert as begin new.%s = %s; end", trigger, table, column, value)});
+  }
+
   /// A trigger before each insert on `table` that writes `column` in capitals.
   void capitals(const std::string& trigger, const std::string& table, const std::string& column) const {
-    make(
-        {Format("create function %s_f() returns trigger language plpgsql as $$ begin new.%s := upper(new.%s); "
-                "return new; end $$",
-                trigger, column, column),
-         Format("create trigger %s before insert on %s for each row execute function %s_f()", trigger, table, trigger)},
-        {Format("create trigger %s for %s before insert as begin new.%s = upper(new.%s); end", trigger, table, column,
-                column)});
+    beforeInsert(trigger, table, column, Format("upper(new.%s)", column));
+  }
+
+  /// The rows of `tables`, each as its values between bars after its table's name, sorted.
+  std::vector<std::string> rowsOf(const std::vector<std::string>& tables) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> rows;
+    for (const std::string& table : tables) {
+      for (const Registro& row : connection.Query("select * from " + table)) rows.push_back(table + " " + rowText(row));
+    }
+    std::ranges::sort(rows);
+    return rows;
+  }
+
+  /// Runs `test` on a copy of the database as it is now, which it may change; the database itself stays as it is.
+  void onACopy(const std::function<void()>& test) {
+    std::unique_ptr<ScratchDatabase> copy = database->copy();
+    std::swap(database, copy);
+    test();
+    std::swap(database, copy);
   }
 };
 
@@ -64,11 +89,104 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO_IMPOSTO, WHICH RUNS BEFORE EACH ROW THAT THE "
                                            "RELEASE INSERTS IS WRITTEN"))
       << ending(output);
+  // The first of Acre's taxes that it changes, tried at the step and undone, is named with both texts.
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*CODIGOIMPOSTO = [0-9]+[^)]*\\) holds DESCRIMPOSTO "
+                                             "'[^a-z]+ where the release writes '[^']*[a-z]"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
   EXPECT_EQ(query(acre), "0");
   runCommandsOf(output);
   succeeds("upgrade", "--to 22.8.0 --without-tables");
   EXPECT_NE(query(acre), "0");
   EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
+}
+
+// Triggers before each insert that leave the release's values as they are: a trim of texts without blanks at their
+// ends, a fill of blanks where there are none, capitals over capitals, a look-up in an empty table. On the leave
+// reasons of 21.9.1, tried before its first change, and on the taxes of 22.6.1 and 22.8.0, tried at their steps, the
+// rows come out as a run without the triggers leaves them.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTheReleasesValuesLetTheRowsIn) {
+  at("21.9.0");
+  const std::vector<std::string> tables{"ESOCIALMOTIVOAFASTAMENTO", "IMPOSTO"};
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 22.8.0 --without-tables");
+    calm = rowsOf(tables);
+  });
+  execute("create table CLI_DEPARA (DE varchar(200), PARA varchar(200))");
+  const char* fill = "case when new.%0:s is null or new.%0:s = '' then 'sem descrição' else new.%0:s end";
+  const char* lookup = "coalesce((select PARA from CLI_DEPARA where DE = new.%0:s), new.%0:s)";
+  const struct {
+    const char* trigger;
+    const char* table;
+    const char* column;
+    const char* value;
+  } cases[] = {
+      {"CLI_APARA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", "trim(new.%s)"},
+      {"CLI_PREENCHE_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", fill},
+      {"CLI_DEPARA_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO", lookup},
+      {"CLI_MAIUSCULO_GRUPO", "IMPOSTO", "CODIGOGRUPOIMPOSTO", "upper(new.%s)"},
+      {"CLI_APARA_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", "trim(new.%s)"},
+      {"CLI_PREENCHE_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", fill},
+  };
+  for (const auto& each : cases) beforeInsert(each.trigger, each.table, each.column, Format(each.value, each.column));
+  const std::string output = succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_EQ(release(), "22.8.0") << ending(output);
+  EXPECT_EQ(difference(calm, rowsOf(tables)), "");
+}
+
+// The same kinds of trigger over values that they change, before 21.9.1's first change: each stop names the trigger,
+// the row by its key, the column, what the trigger left there and what the release writes; nothing was changed, and
+// the drop given lets the release through with its own values. A trigger that leaves the row out is told so.
+TEST_P(MoreCustomerObjectsTriggersAtInserts,
+       TriggersBeforeEachInsertThatChangeTheReleasesValuesNameTheRowAndBothValues) {
+  at("21.9.0");
+  execute("create table CLI_DEPARA (DE varchar(200), PARA varchar(200))");
+  execute(Format("insert into CLI_DEPARA (DE, PARA) values ('%s', 'Servidor sem recadastro')", official39));
+  const std::string row = "the row (CODIGOMOTIVOAFASTAMENTO = 39) ";
+  const std::string releases = " where the release writes 'Suspensão de pagamento de servidor";
+  const struct {
+    const char* trigger;
+    const char* value;
+    std::string told;
+  } cases[] = {
+      {"CLI_MAIUSCULO", "upper(new.%s)", row + "holds DESCRICAOMOTIVOAFASTAMENTO 'SUSPENS"},
+      {"CLI_DEPARA", "coalesce((select PARA from CLI_DEPARA where DE = new.%0:s), new.%0:s)",
+       row + "holds DESCRICAOMOTIVOAFASTAMENTO 'Servidor sem recadastro'" + releases},
+      {"CLI_SUBSTITUI", "case when new.%0:s like '%%recadastramento' then 'sem descrição' else new.%0:s end",
+       row + "holds DESCRICAOMOTIVOAFASTAMENTO 'sem descrição'" + releases},
+      // A trigger that returns no row leaves the row out (PostgreSQL).
+      {"CLI_PULA", nullptr, row + "is not there, and would be left out"},
+  };
+  for (const auto& each : cases) {
+    if (each.value == nullptr && onFirebird()) continue;
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      if (each.value == nullptr) {
+        execute(
+            "create function CLI_PULA_F() returns trigger language plpgsql as $$ begin if new.CODIGOMOTIVOAFASTAMENTO "
+            "= 39 then return null; end if; return new; end $$");
+        execute(
+            "create trigger CLI_PULA before insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function "
+            "CLI_PULA_F()");
+      } else {
+        beforeInsert(each.trigger, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO",
+                     Format(each.value, "DESCRICAOMOTIVOAFASTAMENTO"));
+      }
+      const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(release(), "21.9.0");
+      EXPECT_THAT(UpperCase(output), HasSubstr(Format("THE TRIGGER %s, WHICH RUNS BEFORE EACH ROW THAT THE RELEASE "
+                                                      "INSERTS IS WRITTEN",
+                                                      each.trigger)))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)"), "0");
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(query(reason39), official39);
+    });
+  }
 }
 
 // A trigger switched off does not run at the release's inserts, and lets them through as the release gives them. On
