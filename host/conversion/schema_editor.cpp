@@ -1184,6 +1184,10 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
             for (const Trigger& trigger : catalog_.triggers(written))
               codes.push_back(dialect_.triggerCode(connection_, written, trigger.name));
             return codes;
+          },
+          [this]() -> const TriggerCode::ArgumentsWritten& {
+            if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
+            return *argumentsWritten_;
           }};
 }
 

@@ -342,6 +342,8 @@ class SchemaEditor {
     std::optional<Key> tried;
   };
   mutable std::map<std::string, InsertsMet> insertsMet_;
+  /// The arguments that the database's procedures write, once read.
+  mutable std::optional<TriggerCode::ArgumentsWritten> argumentsWritten_;
   /// Whether the insert `sql` into `table` of one row whose values are all written out, its key's among them, could
   /// be tried: inserted in a savepoint, or a transaction of its own, read back by the table's `key` and undone. Where
   /// the row did not come back as the release writes it, `changed` gets what the stop says of it, and `mend` the

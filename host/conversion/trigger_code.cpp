@@ -131,8 +131,12 @@ std::string withCaseExpressionsCompared(const std::string& code) {
 }
 
 /// Calls `take` with each field of NEW, in capitals, that the code passes whole to a procedure that it calls (`call
-/// p(new.X)`): one of its arguments may be INOUT, and then the procedure gives the field its value.
-void forEachFieldPassedToAProcedure(const std::string& code, const std::function<void(const std::string&)>& take) {
+/// p(new.X)`) where the procedure may write the argument (`writes`, given the procedure's name in capitals and the
+/// argument's place from 0): an OUT or INOUT argument gives the field its value. One passed by the argument's name
+/// (`x => new.X`) is taken wherever the procedure writes any.
+void forEachFieldPassedToAProcedure(const std::string& code,
+                                    const std::function<bool(const std::string& procedure, std::size_t place)>& writes,
+                                    const std::function<void(const std::string&)>& take) {
   // The code with its texts and comments made blanks, so that what they hold is no call.
   std::string bare;
   StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
@@ -142,21 +146,26 @@ void forEachFieldPassedToAProcedure(const std::string& code, const std::function
       bare.append(piece.size(), ' ');
     }
   });
-  static const std::regex call(R"re(\bcall\s+(?:"(?:[^"]|"")+"|[\w$]+)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[\w$]+))*\s*\()re",
+  static const std::regex call(R"re(\bcall\s+(?:(?:"(?:[^"]|"")+"|[\w$]+)\s*\.\s*)*("(?:[^"]|"")+"|[\w$]+)\s*\()re",
                                std::regex::icase);
-  static const std::regex field(R"re(^\s*new\s*\.\s*("(?:[^"]|"")+"|[\w$]+)\s*$)re", std::regex::icase);
+  static const std::regex field(R"re(^\s*(?:("(?:[^"]|"")+"|[\w$]+)\s*=>\s*)?new\s*\.\s*("(?:[^"]|"")+"|[\w$]+)\s*$)re",
+                                std::regex::icase);
+  const auto unquoted = [](const std::string& written) {
+    return written.front() == '"' ? StringReplace(written.substr(1, written.size() - 2), "\"\"", "\"")
+                                  : UpperCase(written);
+  };
   for (auto found = std::sregex_iterator(bare.begin(), bare.end(), call); found != std::sregex_iterator(); ++found) {
+    const std::string procedure = UpperCase(unquoted((*found)[1].str()));
     // Its arguments, split at the commas outside parentheses.
     int depth = 0;
+    std::size_t place = 0;
     std::string argument;
     const auto passed = [&] {
       std::smatch name;
-      if (std::regex_match(argument, name, field)) {
-        const std::string written = name[1].str();
-        take(written.front() == '"' ? StringReplace(written.substr(1, written.size() - 2), "\"\"", "\"")
-                                    : UpperCase(written));
-      }
+      if (std::regex_match(argument, name, field) && writes(procedure, name[1].matched ? std::string::npos : place))
+        take(unquoted(name[2].str()));
       argument.clear();
+      ++place;
     };
     for (std::size_t at = static_cast<std::size_t>(found->position() + found->length()); at < bare.size(); ++at) {
       const char c = bare[at];
@@ -184,11 +193,12 @@ bool linksToADatabase(const StatementScan& scan) {
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-                         TriggersOn triggersOn)
+                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
-      triggersOn_(std::move(triggersOn)) {}
+      triggersOn_(std::move(triggersOn)),
+      argumentsWritten_(std::move(argumentsWritten)) {}
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
   std::set<std::string> read;
@@ -207,7 +217,14 @@ bool TriggerCode::mayWriteColumns(const std::optional<std::string>& code, const 
               });
   };
   StatementScan(compared).forEachFieldAssigned("NEW", assigned);
-  forEachFieldPassedToAProcedure(plain, assigned);
+  const auto argumentWritten = [&](const std::string& procedure, std::size_t place) {
+    if (!argumentsWritten_) return true;
+    const ArgumentsWritten& written = argumentsWritten_();
+    const auto found = written.find(procedure);
+    if (found == written.end()) return true;
+    return place == std::string::npos ? !found->second.empty() : found->second.contains(place);
+  };
+  forEachFieldPassedToAProcedure(plain, argumentWritten, assigned);
   std::set<std::string> read;
   return assigns || writes(*code, read);
 }

@@ -27,8 +27,13 @@ class TriggerCode {
   /// Whether a table's name in quotes reaches the table.
   using ReachedQuoted = std::function<bool(const std::string& name)>;
 
+  /// The places of the arguments that each procedure may write, by its name in capitals; one missing there may write
+  /// any.
+  using ArgumentsWritten = std::map<Name, std::set<std::size_t>>;
+
+  /// Without `argumentsWritten`, every procedure may write every argument.
   TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-              TriggersOn triggersOn);
+              TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {});
 
   /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through
   /// what it calls.
@@ -54,6 +59,7 @@ class TriggerCode {
   ReachedQuoted reachedQuoted_;
   std::function<const Routines&()> routines_;
   TriggersOn triggersOn_;
+  std::function<const ArgumentsWritten&()> argumentsWritten_;
 };
 
 }  // namespace host

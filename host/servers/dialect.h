@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -380,6 +381,11 @@ class Dialect {
   /// or outside the server, or a package without its body. Neither the server's own nor those of an extension that
   /// the server brings are among them. None at all on a server whose routines are not read.
   virtual std::map<Name, std::vector<std::optional<std::string>>> routinesCode(TnSQLConnection& /*connection*/) const {
+    return {};
+  }
+  /// For each procedure of the database that `call` runs, by its name in capitals: the places (from 0) of the
+  /// arguments that one of that name may write (OUT, INOUT). A procedure missing here may write any of them.
+  virtual std::map<Name, std::set<std::size_t>> argumentsWrittenByProcedures(TnSQLConnection& /*connection*/) const {
     return {};
   }
   /// The table's name as the catalogue holds it, which a name in quotes must be to reach it; none where it cannot be

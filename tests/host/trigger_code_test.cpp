@@ -21,12 +21,15 @@ class TriggerCodeOfPai : public testing::Test {
   std::map<std::string, std::vector<std::optional<std::string>>> triggers = {
       {"LOGPAI", {"begin update PAI set NOME = new.NOME; end"}},
   };
+  // AJUSTA's second argument is INOUT; LOGA's are all IN.
+  TriggerCode::ArgumentsWritten written = {{"AJUSTA", {1}}, {"LOGA", {}}};
   TriggerCode code{"PAI", [](const std::string& name) { return name == "pai"; },
                    [this]() -> const TriggerCode::Routines& { return routines; },
                    [this](const std::string& table, bool) {
                      const auto found = triggers.find(table);
                      return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
-                   }};
+                   },
+                   [this]() -> const TriggerCode::ArgumentsWritten& { return written; }};
 };
 
 TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheTable) {
@@ -104,9 +107,14 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
        "if new.SIGLA = 1 then new.NOME = 'y'; end if; return new; end",
        true},
       {"begin case when new.TIPO = 1 then new.NOME = upper(new.NOME); else null; end case; return new; end", true},
-      // A field passed whole to a procedure, which may give it its value through an INOUT argument.
+      // A field passed whole to a procedure, which gives it its value where the argument there is OUT or INOUT; one
+      // whose arguments are not known may write any, and one passed by name any that the procedure writes.
       {"begin call ajusta(new.ID, new.nome); return new; end", true},
       {"begin call ajusta(new.ID, upper(new.NOME)); call x.ajusta(new.SIGLA); return new; end", false},
+      {"begin call ajusta(new.NOME, new.ID); call LOGA(new.ID, new.NOME); return new; end", false},
+      {"begin call \"loga\"(texto => new.NOME); return new; end", false},
+      {"begin call ajusta(valor => new.NOME); return new; end", true},
+      {"begin call outra(new.ID, new.NOME); return new; end", true},
       {"begin -- call ajusta(new.NOME)\nraise notice 'call ajusta(new.NOME)'; return new; end", false},
   };
   for (const auto& each : cases) {

@@ -1158,6 +1158,22 @@ order by 1, f.place)",
     return routines;
   }
 
+  // Without modes every argument is IN; a procedure's OUT arguments are given places in a call too.
+  std::map<Name, std::set<std::size_t>> argumentsWrittenByProcedures(TnSQLConnection& connection) const override {
+    std::map<Name, std::set<std::size_t>> written;
+    for (const Registro& row : connection.Query(
+             "select upper(p.proname) as NAME, coalesce(array_to_string(p.proargmodes, ','), '') as M from pg_proc p "
+             "join pg_namespace n on n.oid = p.pronamespace where p.prokind = 'p' and n.nspname <> "
+             "'information_schema' and n.nspname not like 'pg\\_%'")) {
+      std::set<std::size_t>& places = written[UpperCase(row["NAME"].AsString())];
+      const std::vector<std::string> modes = Split(row["M"].AsString(), ',');
+      for (std::size_t place = 0; place < modes.size(); ++place) {
+        if (modes[place] == "o" || modes[place] == "b") places.insert(place);
+      }
+    }
+    return written;
+  }
+
   std::optional<std::string> tableAsHeld(TnSQLConnection& connection, const Name& table) const override {
     const auto rows = connection.Query(Format("select relname as NAME from pg_class where oid = to_regclass(%s)",
                                               quoted(reachable(connection, table, {}))));
