@@ -158,6 +158,22 @@ std::string beginningOf(const std::string& statement, bool logged) {
                 logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
 }
 
+/// The server's text of a failure as a stop shows it: a refused row may be told with all its values, texts of many
+/// thousand characters among them, where the first lines tell what was refused and why.
+std::string beginningOfTheServersText(const std::string& text, bool logged) {
+  constexpr std::size_t shownLines = 8;
+  constexpr std::size_t lineCharacters = 300;
+  const std::vector<std::string> lines = Split(text, '\n');
+  const bool longLine =
+      std::ranges::any_of(lines, [&](const std::string& line) { return CharLength(line) > lineCharacters; });
+  if (lines.size() <= shownLines && !longLine) return text;
+  std::vector<std::string> first;
+  for (std::size_t i = 0; i < std::min(lines.size(), shownLines); ++i)
+    first.push_back(CharLength(lines[i]) > lineCharacters ? LeftChars(lines[i], lineCharacters) + "..." : lines[i]);
+  return Format("%s\n... (%d characters in all; %s)", Join(first, "\n"), static_cast<int>(CharLength(text)),
+                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+}
+
 /// The statement behind an error, also where a step has wrapped the error in one of its own.
 std::string statementOf(const std::exception& error) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) return refusal->Sql();
@@ -522,12 +538,15 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
         last = Format("  last message: %s%s\n", lastMessage,
                       inTheStepAfter ? " (its step was done; the stop came in the step after it)" : "");
       }
+      // The server's own words are cut where they are long; what the release's checks say is told whole.
+      const std::string said = dynamic_cast<const EDatabaseError*>(&error) != nullptr
+                                   ? beginningOfTheServersText(error.what(), log.kept())
+                                   : std::string(error.what());
       throw Exception(
           Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
                  "%s  error: %s%s%s%s",
                  release, last,
-                 StringReplace(customers ? Format("%s\nThe server: %s", *customers, error.what()) : error.what(), "\n",
-                               "\n    "),
+                 StringReplace(customers ? Format("%s\nThe server: %s", *customers, said) : said, "\n", "\n    "),
                  statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
                  origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
     }
