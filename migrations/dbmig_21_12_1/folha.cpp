@@ -12,8 +12,10 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
     return dm.TabelaCampoExiste("SINDDISSIDIOOUTINF") ? dm.TipoDoCampo("SINDDISSIDIOOUTINF", campo) : std::nullopt;
   };
   // A column that the customer widened in SINDDISSIDIOOUTINF, or gave a type that holds more, keeps what it holds
-  // where its values go, so that none is cut or rounded; a notice says so. A text stays a text: a number of the
-  // customer's goes into one wide enough for its digits, sign and point.
+  // where its values go, so that none is cut or rounded; a notice says so. A text stays a text, and so does a text of
+  // the customer's where the release has a number: a number of the customer's goes into a text wide enough for any
+  // value that its column holds, with sign and point. A Firebird NUMERIC holds as many digits as the whole number
+  // that stores it, past its declared precision; one without precision (PostgreSQL) goes into a text without limit.
   const auto tipoDoDestino = [&](std::string_view campo, TipoCampo nosso) {
     const std::optional<TipoCampo> deles = tipoDeles(campo);
     if (!deles) return nosso;
@@ -22,35 +24,47 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
         case TFieldType::Smallint: return 6;
         case TFieldType::Integer: return 11;
         case TFieldType::Bigint: return 20;
-        case TFieldType::Numeric: return numero.size + 2;
+        case TFieldType::Numeric: {
+          const int digitos = numero.size <= 4 ? 5 : numero.size <= 9 ? 10 : numero.size <= 18 ? 19 : numero.size;
+          return digitos + 1 + (numero.scale > 0 ? 1 : 0) + (numero.scale >= digitos ? 1 : 0);
+        }
         default: return 24;
       }
     };
     const bool texto = deles->type == TFieldType::Varchar || deles->type == TFieldType::Char;
+    const bool semLimite = deles->type == TFieldType::Clob || (deles->type == TFieldType::Numeric && deles->size <= 0);
     const bool numero = deles->type == TFieldType::Smallint || deles->type == TFieldType::Integer ||
                         deles->type == TFieldType::Bigint || deles->type == TFieldType::Numeric ||
                         deles->type == TFieldType::Double;
     TipoCampo destino = nosso;
-    if (nosso.type == TFieldType::Varchar) {
+    if (semLimite && (nosso.type == TFieldType::Varchar || deles->type == TFieldType::Clob)) {
+      destino = Clob;
+    } else if (nosso.type == TFieldType::Varchar) {
       if (texto || numero) destino = Varchar(std::max(nosso.size, texto ? deles->size : largura(*deles)));
-      if (deles->type == TFieldType::Clob) destino = *deles;
+    } else if (texto) {
+      destino = Varchar(deles->size);
     } else if (deles->type == TFieldType::Bigint || deles->type == TFieldType::Numeric ||
                deles->type == TFieldType::Double) {
       destino = *deles;
     }
     if (destino == nosso || dm.TabelaCampoExiste("SINDDISSIDIO", campo)) return destino;
-    if (destino.type == TFieldType::Varchar) {
+    const std::string antes = nosso.type == TFieldType::Varchar ? Format("texto de %d caracteres", nosso.size)
+                                                                : std::string("número inteiro");
+    if (destino.type == TFieldType::Clob) {
       Avisar(
-          Format("SINDDISSIDIO.%s: criado com %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não %d, "
-                 "para que nenhum valor seja cortado.",
-                 campo, destino.size, campo, nosso.size));
+          Format("SINDDISSIDIO.%s: criado como texto sem limite de tamanho, e não como %s, porque "
+                 "SINDDISSIDIOOUTINF.%s do cliente não tem limite, para que nenhum valor seja cortado.",
+                 campo, antes, campo));
+    } else if (destino.type == TFieldType::Varchar) {
+      Avisar(
+          Format("SINDDISSIDIO.%s: criado como texto de %d caracteres, como SINDDISSIDIOOUTINF.%s do cliente, e não "
+                 "como %s, para que nenhum valor seja cortado.",
+                 campo, destino.size, campo, antes));
     } else {
       Avisar(
           Format("SINDDISSIDIO.%s: criado com o tipo que SINDDISSIDIOOUTINF.%s tem no cliente, e não como %s, para "
                  "que nenhum valor seja cortado ou arredondado.",
-                 campo, campo,
-                 nosso.type == TFieldType::Varchar ? Format("texto de %d caracteres", nosso.size)
-                                                   : std::string("número inteiro")));
+                 campo, campo, antes));
     }
     return destino;
   };
@@ -69,9 +83,9 @@ void MoverProcessoParaDissidio(TnDMConvBase& dm) {
   dm.CriarCampo("SINDDISSIDIO", "VARAJCJ", tipoDoDestino("VARAJCJ", Varchar(5)), {.position = 13});
   if (dm.TabelaCampoExiste("SINDDISSIDIOOUTINF")) {
     ExecutarEmTransacao(dm, Format("UPDATE SINDDISSIDIO SET PROCESSO = (SELECT %1:s %0:s), "
-                                   "PROCESSOANO = (SELECT O.PROCESSOANO %0:s), VARAJCJ = (SELECT %2:s %0:s) "
+                                   "PROCESSOANO = (SELECT %2:s %0:s), VARAJCJ = (SELECT %3:s %0:s) "
                                    "WHERE EXISTS (SELECT 1 %0:s)",
-                                   origem, valorDeles("PROCESSO"), valorDeles("VARAJCJ")));
+                                   origem, valorDeles("PROCESSO"), valorDeles("PROCESSOANO"), valorDeles("VARAJCJ")));
   }
   dm.IncProgresso("Apagando constraint FKSINDDISSIDIOOUTINF...");
   dm.DeletarCONSTRAINTS("SINDDISSIDIOOUTINF", "FKSINDDISSIDIOOUTINF");

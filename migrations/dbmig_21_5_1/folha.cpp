@@ -1,6 +1,7 @@
 #include "frame/leiaute_esocial.h"
 #include "host/code_lists.h"
 #include "host/named_rows.h"
+#include "host/new_codes.h"
 #include "host/notices.h"
 #include "passos.h"
 
@@ -111,21 +112,10 @@ void InserirTabelasContabeisCompensacao(TnDMConvBase& dm) {
   }
   dm.Reconectar(10, false);
   auto codigo = nDMSQLDataSet.PegarProximoCodigo("TABELACONTABIL", "CODIGOTABCTB");
-  // The code is a SMALLINT, and the new rows follow the highest one: the customer's last codes must make room.
-  constexpr std::int64_t maiorCodigo = 32767;
-  constexpr auto novas = static_cast<std::int64_t>(std::size(tabelas));
-  if (codigo + novas - 1 > maiorCodigo) {
-    std::vector<std::string> codigos;
-    for (const Registro& tabela :
-         ExecutarSQL(Format("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > %d order by CODIGOTABCTB",
-                            maiorCodigo - novas)))
-      codigos.push_back(tabela["CODIGOTABCTB"].AsString());
-    throw Exception(
-        Format("As %d novas tabelas contábeis de compensação levam os códigos seguintes ao maior de "
-               "TABELACONTABIL, e um código vai até %d. Renumere as tabelas contábeis de código %s para "
-               "códigos livres e converta novamente.",
-               novas, maiorCodigo, Join(codigos, ", ")));
-  }
+  // The new rows follow the highest code: the customer's last codes must make room below the largest that the
+  // column takes, a SMALLINT's unless the customer widened it.
+  ConferirCodigosSeguintes(dm, "TABELACONTABIL", "CODIGOTABCTB", std::ssize(tabelas),
+                           "tabela(s) contábil(eis) de compensação");
   const Variant historico =
       nDMSQLDataSet.PegarValorCampo("TABELACONTABIL", "CODIGOHIST", "CODIGOTABCTB >= 1500 and CODIGOTABCTB < 1600");
   dm.IncProgresso("Inserindo Registro na Tabela Tabelacontabil...");

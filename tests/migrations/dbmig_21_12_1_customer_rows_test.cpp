@@ -13,6 +13,38 @@ class CustomerRows_21_12_1 : public ReleaseTest {
            "COMPETFIM, PERCAJUSTESAL",
            {{900, 1, "Dissídio do cliente", day, day, "-", day, day, 5.5}});
   }
+
+  /// The customer's process and year of agreement 900 held in columns of these types.
+  struct HeldProcess {
+    const char* type;
+    const char* value;
+    const char* target;
+    const char* yearType;
+    const char* year;
+    const char* yearTarget;
+  };
+  /// Upgrades with the process held so, and expects both values kept whole in texts of the targets named, told, and
+  /// the application's values taken after.
+  void expectProcessKept(const HeldProcess& held) {
+    execute("alter table SINDDISSIDIOOUTINF drop PROCESSO");
+    execute(Format("alter table SINDDISSIDIOOUTINF add PROCESSO %s", held.type));
+    execute("alter table SINDDISSIDIOOUTINF drop PROCESSOANO");
+    execute(Format("alter table SINDDISSIDIOOUTINF add PROCESSOANO %s", held.yearType));
+    agreement900();
+    execute(
+        Format("insert into SINDDISSIDIOOUTINF (CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ) values "
+               "(900, %s, '%s', 'VT')",
+               held.value, held.year));
+
+    upgrade();
+
+    EXPECT_EQ(row("select PROCESSO, PROCESSOANO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"),
+              Format("%s|%s", held.value, held.year));
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("SINDDISSIDIO.PROCESSO: criado como %s", held.target))));
+    EXPECT_THAT(notices, Contains(HasSubstr(Format("SINDDISSIDIO.PROCESSOANO: criado como %s", held.yearTarget))));
+    execute("update SINDDISSIDIO set PROCESSO = '0001/2021', PROCESSOANO = '2023' where CODIGOSINDDISSIDIO = 900");
+    EXPECT_EQ(row("select PROCESSO, PROCESSOANO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"), "0001/2021|2023");
+  }
 };
 ON_BOTH_SERVERS(CustomerRows_21_12_1);
 
@@ -98,27 +130,26 @@ TEST_P(CustomerRows_21_12_1, AnAgreementsProcessInColumnsTheCustomerWidenedKeeps
   EXPECT_EQ(row("select PROCESSO, PROCESSOANO, VARAJCJ, char_length(VARAJCJ) from SINDDISSIDIO where "
                 "CODIGOSINDDISSIDIO = 900"),
             "0001234-56.2021.5.04|3000002021|VT-1|4");
-  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 30 caracteres")));
-  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.VARAJCJ: criado com 8 caracteres")));
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado como texto de 30 caracteres")));
+  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.VARAJCJ: criado como texto de 8 caracteres")));
   EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSOANO: criado com o tipo que SINDDISSIDIOOUTINF."
                                           "PROCESSOANO tem no cliente")));
 }
 
-// A process that the customer held as a number goes into a text wide enough for it: the application's process is a
-// text, and takes one such as 0001/2021 after.
-TEST_P(CustomerRows_21_12_1, AnAgreementsProcessThatTheCustomerHeldAsANumberGoesIntoAText) {
-  execute("alter table SINDDISSIDIOOUTINF drop PROCESSO");
-  execute("alter table SINDDISSIDIOOUTINF add PROCESSO numeric(15,2)");
-  agreement900();
-  insert("SINDDISSIDIOOUTINF", "CODIGOSINDDISSIDIO, PROCESSO, PROCESSOANO, VARAJCJ",
-         {{900, 1234567890.25, 2021, "VT"}});
+// A process that the customer held as a number goes into a text wide enough for any value of its column (a Firebird
+// NUMERIC holds more digits than it declares, a PostgreSQL one without precision has no limit), and a year held as a
+// text stays a text: the application's process is a text, and takes one such as 0001/2021 after.
+TEST_P(CustomerRows_21_12_1, AnAgreementsProcessHeldAsANumberOrItsYearAsATextKeepsItsValue) {
+  const bool firebird = onFirebird();
+  expectProcessKept({"numeric(18,2)", firebird ? "-92233720368547758.08" : "-9999999999999999.99",
+                     "texto de 21 caracteres", "varchar(10)", "2021/22", "texto de 10 caracteres"});
+}
 
-  upgrade();
-
-  EXPECT_EQ(row("select PROCESSO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"), "1234567890.25");
-  EXPECT_THAT(notices, Contains(HasSubstr("SINDDISSIDIO.PROCESSO: criado com 17 caracteres")));
-  execute("update SINDDISSIDIO set PROCESSO = '0001/2021' where CODIGOSINDDISSIDIO = 900");
-  EXPECT_EQ(row("select PROCESSO from SINDDISSIDIO where CODIGOSINDDISSIDIO = 900"), "0001/2021");
+TEST_P(CustomerRows_21_12_1, AnAgreementsProcessHeldAsAWholeNumberOfNoLimitKeepsItsValue) {
+  const bool firebird = onFirebird();
+  expectProcessKept(
+      {firebird ? "bigint" : "numeric", firebird ? "-9223372036854775808" : "-12345678901234567890.123456",
+       firebird ? "texto de 20 caracteres" : "texto sem limite", "char(6)", "2021", "texto de 6 caracteres"});
 }
 
 }  // namespace

@@ -166,13 +166,24 @@ TEST_P(Release_21_5_1, CompensationEntriesThatWouldPassTheLastCodeStopNamingTheC
   insert("TABELACONTABIL", "CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST", {{32763, 0, 5}, {32765, 0, 5}});
 
   const std::string failure = failureOf([&] { upgrade(); });
-  EXPECT_THAT(failure, HasSubstr("Renumere as tabelas contábeis de código 32765 para códigos livres"));
+  EXPECT_THAT(failure, HasSubstr("Renumere para códigos livres os de código 32765"));
   EXPECT_EQ(count("TABELACONTABIL", "CODIGOTABCTB > 32763"), 1);
 
   execute("update TABELACONTABIL set CODIGOTABCTB = 9000 where CODIGOTABCTB = 32765");
   upgrade();
   EXPECT_EQ(rows("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > 32763 order by 1"),
             (Rows{"32764", "32765", "32766", "32767"}));
+}
+
+// A customer who widened the code to an integer has room past 32767.
+TEST_P(Release_21_5_1, CompensationEntriesGoPastASmallintWhereTheCustomerWidenedTheCode) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird widens no column of a key that others refer to";
+  execute("alter table TABELACONTABIL alter CODIGOTABCTB type integer");
+  insert("TABELACONTABIL", "CODIGOTABCTB, CODIGOGRUPOTABELACONTABIL, CODIGOHIST", {{32765, 0, 5}});
+
+  upgrade();
+  EXPECT_EQ(rows("select CODIGOTABCTB from TABELACONTABIL where CODIGOTABCTB > 32764 order by 1"),
+            (Rows{"32765", "32766", "32767", "32768", "32769"}));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
   const std::string before = fails("upgrade", "--to 21.5.1 --without-tables");
   EXPECT_THAT(
       before,
-      AllOf(HasSubstr("Renumere as tabelas contábeis de código 32765"),
+      AllOf(HasSubstr("Renumere para códigos livres os de código 32765"),
             HasSubstr(Format("  last message: Atualizando Data Final na Tabela ESOCIALINCIRRF... %s\n", after))))
       << ending(before);
   EXPECT_EQ(release(), "21.5.0");
