@@ -1188,6 +1188,12 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
           [this]() -> const TriggerCode::ArgumentsWritten& {
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
             return *argumentsWritten_;
+          },
+          [this](const std::string& other, bool /*quoted*/) {
+            const Name written = UpperCase(other);
+            const std::string query = dialect_.columnsDrawingFromASequenceQuery(written);
+            return !query.empty() && catalog_.exists(ObjectKind::Table, written) &&
+                   !drops::askedOfTheCatalogue(connection_, query).IsEmpty();
           }};
 }
 

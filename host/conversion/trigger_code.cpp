@@ -193,12 +193,14 @@ bool linksToADatabase(const StatementScan& scan) {
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten)
+                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
+                         DrawsFromASequence drawsFromASequence)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
       triggersOn_(std::move(triggersOn)),
-      argumentsWritten_(std::move(argumentsWritten)) {}
+      argumentsWritten_(std::move(argumentsWritten)),
+      drawsFromASequence_(std::move(drawsFromASequence)) {}
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
   std::set<std::string> read;
@@ -234,7 +236,17 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
   std::set<std::string> read;
   return reaches(
       *code,
-      [](const StatementScan& scan) {
+      [this](const StatementScan& scan) {
+        // A text made as it runs may do anything; a row written into a table whose column a sequence fills takes a
+        // value of it.
+        bool outside = false;
+        scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });
+        if (drawsFromASequence_) {
+          scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
+            outside = outside || drawsFromASequence_(written.name, written.quoted);
+          });
+        }
+        if (outside) return true;
         // What the code holds outside its texts and comments, its blanks made one.
         std::string words = " ";
         scan.forEachPiece([&](std::string_view piece, bool plain) {

@@ -463,8 +463,10 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
 /// What the tries write in the transaction is undone with it, the rows that the customer's triggers write among them;
 /// a sequence that a trigger or a column's default took a value of stays where it went, as a sequence does in any
 /// transaction undone. A table whose triggers of the customer's may write where an undone transaction does not reach
-/// (in a transaction of their own, on another connection, or by code that cannot be read) is not tried: what would
-/// refuse its rows is met at the step, where the change is real, and nothing says that a change happened that did not.
+/// (in a transaction of their own, on another connection, in a sequence that they or a column of a table that they
+/// write draw from, or by code that cannot be read or is made as it runs), or whose rows a rule of the customer's
+/// rewrites, is not tried: what would refuse its rows is met at the step, where the change is real, and nothing says
+/// that a change happened that did not.
 /// Each row inserted is read back by its key before the rows are undone: where a trigger of the customer's left it
 /// with other values than the release's, or left it out, the row is named with what it holds. The tables whose every
 /// such row was tried and read back are told to the schema editor, which then does not judge the triggers there by
@@ -479,11 +481,18 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   if (updates.empty() && inserts.empty()) return;
   const SchemaEditor editor(connection);
   std::map<Name, bool> outside;
+  // A rule of the customer's that rewrites the release's insert or update runs statements of its own, which the try
+  // does not read (one may draw from a sequence): the rule stops the release in any case, named with what the
+  // release's changes meet.
+  const auto rewritten = [&](const Name& table) {
+    return !connection.Dialect().rulesOn(connection, table, 'i').empty() ||
+           !connection.Dialect().rulesOn(connection, table, 'u').empty();
+  };
   const auto writesOutside = [&](const Name& table) {
     const auto [found, first] = outside.try_emplace(table, false);
     if (first)
-      found->second =
-          catalog.exists(ObjectKind::Table, table) && editor.customersTriggersWriteOutsideTheTransaction(table);
+      found->second = catalog.exists(ObjectKind::Table, table) &&
+                      (editor.customersTriggersWriteOutsideTheTransaction(table) || rewritten(table));
     return found->second;
   };
   std::erase_if(updates, [&](const auto& update) { return writesOutside(update.first); });

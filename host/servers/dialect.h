@@ -366,6 +366,9 @@ class Dialect {
   /// them not: without a default, their own or their domain's, and neither computed, generated nor an identity. Empty
   /// where the server cannot be asked so.
   virtual std::string columnsNeedingAValueQuery(const Name& /*table*/) const { return {}; }
+  /// A query of the table's columns (NAME) whose value a sequence gives where an insert names them not: a default
+  /// that draws from one, a serial or an identity column. Empty on a server that has none.
+  virtual std::string columnsDrawingFromASequenceQuery(const Name& /*table*/) const { return {}; }
   /// The table and the column whose NOT NULL refused a row, as a server's refusal names them, in capitals; none where
   /// the text is no such refusal.
   virtual std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& /*serverText*/) const {

@@ -29,7 +29,9 @@ class TriggerCodeOfPai : public testing::Test {
                      const auto found = triggers.find(table);
                      return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
                    },
-                   [this]() -> const TriggerCode::ArgumentsWritten& { return written; }};
+                   [this]() -> const TriggerCode::ArgumentsWritten& { return written; },
+                   // A serial or identity column numbers its rows.
+                   [](const std::string& table, bool) { return table == "LOGNUMERADO"; }};
 };
 
 TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheTable) {
@@ -124,8 +126,8 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
   EXPECT_TRUE(code.mayWriteColumns(std::string("begin new.ALTERADOEM := now(); return new; end"), {"*"}));
 }
 
-// What an undone transaction leaves written: a write in a transaction of its own, on another connection, or by code
-// that cannot be read, itself or through what it calls or sets off.
+// What an undone transaction leaves written: a write in a transaction of its own, on another connection, in a
+// sequence, or by code that cannot be read or is made as it runs, itself or through what it calls or sets off.
 TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndoneOneWrote) {
   routines.emplace("ANOTA", std::vector<std::optional<std::string>>{
                                 "as begin in autonomous transaction do insert into LOG (N) values (1); end"});
@@ -145,10 +147,15 @@ TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndo
       {"begin insert into LOG (N) values (nextval('seqlog')); return new; end", true},
       {"as begin new.N = gen_id(GLOG, 1); insert into LOG (N) values (next value for GLOG); end", true},
       {"as begin insert into LOG (NEXTVALOR) values (1); end", false},
+      {"begin insert into LOGNUMERADO (K) values (new.ID); return null; end", true},
+      {"as begin execute procedure GRAVA; insert into lognumerado (K) values (1); end", true},
+      // A statement made as it runs may draw from one.
+      {"begin execute 'insert into LOG (K) values (' || new.ID || ')'; return null; end", true},
+      {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",
+       true},
       // The words in a comment or a text, and writes in the transaction, are undone with it.
       {"as begin /* in autonomous transaction */ insert into LOG (T) values ('in autonomous transaction'); end", false},
-      {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",
-       false},
+      {"begin insert into LOG (N) values (1); perform grava(); execute 'update LOG set N = 1'; end", false},
       {"as begin insert into LOGPAI (NOME) values (new.NOME); end", false},
   };
   for (const auto& each : cases) {

@@ -546,6 +546,14 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
         quoted(table));
   }
 
+  // A default is a constant: only an identity column draws from a generator.
+  std::string columnsDrawingFromASequenceQuery(const Name& table) const override {
+    return Format(
+        "select trim(rdb$field_name) as NAME from rdb$relation_fields where rdb$relation_name = %s and "
+        "rdb$identity_type is not null",
+        quoted(table));
+  }
+
   // A NOT NULL's refusal writes the value as "*** null ***"; a domain's check writes the value that it refused.
   std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
     static const std::regex refused(

@@ -1096,6 +1096,16 @@ order by 1, f.place)",
         relation(table));
   }
 
+  // A serial column's default draws from its sequence; so may a domain's.
+  std::string columnsDrawingFromASequenceQuery(const Name& table) const override {
+    return Format(
+        "select upper(a.attname) as NAME from pg_attribute a left join pg_attrdef f on f.adrelid = a.attrelid and "
+        "f.adnum = a.attnum left join pg_type d on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = %s and "
+        "a.attnum > 0 and not a.attisdropped and (a.attidentity <> '' or pg_get_expr(f.adbin, f.adrelid) ilike "
+        "'%%nextval(%%' or d.typdefault ilike '%%nextval(%%')",
+        relation(table));
+  }
+
   std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
     static const std::regex refused(
         R"re(null value in column "((?:[^"]|"")+)" of relation "((?:[^"]|"")+)" violates not-null constraint)re");
