@@ -30,10 +30,24 @@ constexpr std::size_t named = 10;
 
 std::string endText(TDate date) { return date == SemDataFinal ? "sem data final" : "até " + DateToStr(date); }
 
-/// A row's end, with none read as `SemDataFinal` (and a later day too, which means the same).
+/// A day that a row's date holds: PostgreSQL's 'infinity', which a customer may give an open end, is read as
+/// `SemDataFinal`, and its '-infinity' as the first day there is.
+TDate dayOf(const Variant& value) {
+  try {
+    return value.AsDate();
+  } catch (const Exception&) {
+    const std::string text = value.AsString();
+    if (text == "infinity") return SemDataFinal;
+    if (text == "-infinity") return TDate{std::chrono::year{1}, std::chrono::January, std::chrono::day{1}};
+    throw;
+  }
+}
+
+/// A row's end, with none read as `SemDataFinal`. A later day is kept as it is: it is the customer's, and a notice
+/// names it.
 TDate endOf(const Variant& value) {
   if (value.IsNull()) return SemDataFinal;
-  return std::min(value.AsDate(), SemDataFinal);
+  return dayOf(value);
 }
 
 struct Row {
@@ -470,7 +484,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
         values.push_back(each[Format("DBMIG_CODIGO%d", static_cast<int>(i))]);
     }
     row.hasStart = !rows.start.empty() && !each["DBMIG_INICIO"].IsNull();
-    if (row.hasStart) row.start = each["DBMIG_INICIO"].AsDate();
+    if (row.hasStart) row.start = dayOf(each["DBMIG_INICIO"]);
     row.original = row.current;
     if (kept) {
       const std::string key = FormatSQL("VERSAO = %s and TABELA = %s and CHAVE = %s", release, rows.table, row.key);
@@ -500,7 +514,10 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       forgetOpen(rows, row.key);
       TDate target = end.end;
       const bool own = std::ranges::find(end.own, row.original) != end.own.end();
-      if (end.later == Prolongamento::SoOsProprios && !own) {
+      if (end.end == SemDataFinal && row.original > SemDataFinal) {
+        // A day past the last end is no end either: a release that leaves rows without an end leaves it as it is.
+        target = row.original;
+      } else if (end.later == Prolongamento::SoOsProprios && !own) {
         // A release that prolongs its own ends leaves a row that ends on another day as it is, earlier or later.
         target = row.original;
         if (row.original != end.end) keep(rows, row, end.end, Fate::Kept);

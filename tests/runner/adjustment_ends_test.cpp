@@ -194,6 +194,34 @@ TEST_P(AdjustmentEnds, TheCustomersOtherLinesOfAnEndedCodeThatGoOnAreNamed) {
   }
 }
 
+// 22.12.0 ends Paraná's line 1 of 66531, the application's, and of 66000, the customer's, on 2023-01-01. The customer
+// had moved the first's end past the application's last day, and gave the second one there too, or PostgreSQL's
+// open end 'infinity': each is named with the end it had.
+TEST_P(AdjustmentEnds, ALineWhoseEndTheCustomerSetPastTheLastDayIsNamedWithItWhereAReleaseEndsIt) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.8.2 --without-tables");
+  execute("update OPERACAOFISAJUSTE set DATAFINAL = date '9999-12-31' where CODIGOOPERACAOFIS = 66531 and SEQ = 1");
+  operation(66000);
+  line(66000, 1, "0001-01-01", "9999-12-31", "PR020000", "PR");
+  if (!onFirebird())
+    execute("update OPERACAOFISAJUSTE set DATAFINAL = 'infinity' where CODIGOOPERACAOFIS = 66000 and SEQ = 1");
+  const std::string output = succeeds("upgrade", "--to 22.12.0 --without-tables");
+  std::string ended;
+  for (const std::string& notice : Split(output, '\n')) {
+    if (notice.find("encerrado(s) em 01/01/2023") != std::string::npos) ended += notice + "\n";
+  }
+  EXPECT_THAT(ended, HasSubstr("(66531, 1) até 31/12/9999")) << ending(output);
+  EXPECT_THAT(ended, HasSubstr(onFirebird() ? "(66000, 1) até 31/12/9999" : "(66000, 1) sem data final"))
+      << ending(output);
+  for (const int code : {66531, 66000}) {
+    EXPECT_EQ(query(Format("select cast(DATAFINAL as varchar(10)) from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = %d "
+                           "and SEQ = 1",
+                           code)),
+              "2023-01-01")
+        << code;
+  }
+}
+
 // A check of the customer's refuses the one-day line that a closing gives a line starting on the closing day: the stop
 // names the line and what to do, and once the check is gone the release ends the line.
 TEST_P(AdjustmentEnds, ACheckThatRefusesTheEndOfALineStopsNamingTheLine) {
