@@ -12,7 +12,7 @@
 
 std::string Cortado(const std::string& valor) {
   constexpr std::size_t maisLongo = 40;
-  return CharLength(valor) > maisLongo ? LeftChars(valor, maisLongo - 3) + "..." : valor;
+  return WithControlsShown(CharLength(valor) > maisLongo ? LeftChars(valor, maisLongo - 3) + "..." : valor);
 }
 
 namespace {

@@ -33,8 +33,10 @@ void Avisar(std::string_view texto) {
   // handler's own statements, which record it, go out before it tells it.
   const host::SendingAtOnce sending;
   auto& notices = host::notices::theNotices();
-  notices.given.emplace_back(texto);
-  if (notices.handler) notices.handler(texto);
+  // A notice is one line, whatever the customer's values that it quotes hold.
+  const std::string shown = WithControlsShown(texto);
+  notices.given.push_back(shown);
+  if (notices.handler) notices.handler(shown);
 }
 
 std::string ValoresDaLinha(const Registro& linha) {

@@ -136,6 +136,38 @@ std::string LeftChars(std::string_view text, std::size_t count) {
   return std::string(text.substr(0, end));
 }
 
+std::string WithControlsShown(std::string_view text) {
+  const auto hex = [](unsigned value, int digits) {
+    constexpr std::string_view figures = "0123456789abcdef";
+    std::string written(static_cast<std::size_t>(digits), '0');
+    for (int at = digits - 1; at >= 0; --at, value >>= 4U)
+      written[static_cast<std::size_t>(at)] = figures[value & 0xFU];
+    return written;
+  };
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0U;
+    if (byte == '\n') {
+      shown += "\\n";
+    } else if (byte == '\r') {
+      shown += "\\r";
+    } else if (byte == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20U || byte == 0x7FU) {
+      shown += "\\x" + hex(byte, 2);
+    } else if (byte == 0xC2U && next >= 0x80U && next <= 0x9FU) {
+      // A control of the second set, U+0080 to U+009F, which some terminals obey as an escape sequence.
+      shown += "\\u" + hex(next, 4);
+      ++at;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  return shown;
+}
+
 std::uint32_t VerStrToLongWord(std::string_view text, int parts) {
   const auto numbers = Split(text, '.');
   bool valid = std::ssize(numbers) == parts && parts <= 4;

@@ -73,6 +73,23 @@ TEST_P(Notices, EveryNoticeOfARunIsShownWhenGivenRepeatedAtTheEndAndLogged) {
   EXPECT_THAT(succeeds("upgrade", target), Not(HasSubstr("Notices")));
 }
 
+// A value of the customer's that a notice quotes keeps to the notice's line: a line break, a carriage return and a
+// terminal's escape in it are shown as escapes.
+TEST_P(Notices, ACustomersValueThatANoticeQuotesKeepsToItsLineWithItsControlsShown) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  const bool onFirebird = GetParam() == TTipoCon::Firebird;
+  const auto character = [&](int code) { return Format(onFirebird ? "ascii_char(%d)" : "chr(%d)", code); };
+  execute(
+      Format("update ESOCIALEVENTODOMESTMEI set DESCRICAODOMESTMEI = 'FGTS' || %s || 'Feito.' || %s || '[31m' || %s "
+             "|| 'x' where CODIGOEVENTOESOCIALDOMESTMEI = 9932",
+             character(10), character(27), character(13)));
+  const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("9932 (era \"FGTS\\nFeito.\\x1b[31m\\rx\")")) << output;
+  EXPECT_EQ(output.find_first_of("\x1b\r"), std::string::npos) << output;
+  for (const std::string& line : Split(output, '\n')) EXPECT_FALSE(line.starts_with("Feito.")) << line;
+}
+
 TEST_P(Notices, ThoseOfARunKilledAfterThemAreAllShownByTheNext) {
   // Killed as 21.7.1 tells of the mapping it could not fill: the notices of its accounts, which come after it in
   // transactions of their own, are kept only where the kill came after their commit.

@@ -43,6 +43,10 @@ std::string TemDados(std::string_view before, std::string_view text, std::string
 std::size_t CharLength(std::string_view text);
 /// The first `count` characters of a UTF-8 text, or all of it.
 std::string LeftChars(std::string_view text, std::size_t count);
+/// A UTF-8 text with each control character written as an escape ("\n", "\r", "\t", "\x1b", "\u009b"), as a
+/// notice or a stop quotes a value of the customer's: a line break there would make a line that reads as the runner's
+/// own, and a terminal would take an escape sequence for a command.
+std::string WithControlsShown(std::string_view text);
 
 /// Packs a release text of `parts` numbers ("21.6.0.0") into one byte each, so that later releases are greater.
 std::uint32_t VerStrToLongWord(std::string_view text, int parts);
