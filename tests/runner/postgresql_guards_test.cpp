@@ -158,16 +158,13 @@ TEST_P(PostgreSQLGuards, ADatabaseInAnEncodingThatCannotHoldTheReleasesTextsIsRe
   }
   served = params();
   served->database = latin1;
-  const std::string refusal = fails("init", "--sample");
+  succeeds("init", "--sample");
+  const auto before = contents();
+  const std::string refusal = fails("upgrade", "--to 21.9.1 --without-tables");
   EXPECT_THAT(refusal, AllOf(HasSubstr("is in LATIN1, which cannot hold the dash and the quotes"),
                              HasSubstr("Nothing was changed: make a database in UTF8")));
-  // A plain client finds the database as it was.
-  const TnConnectionParams& superuser = database->params();
-  EXPECT_EQ(Trim(mustRun(Format("PGPASSWORD=%s psql -h %s -p %d -U %s -d %s -AtXc \"select count(*) from pg_tables "
-                                "where schemaname = 'public'\"",
-                                shellQuoted(superuser.password), superuser.host, superuser.port, superuser.user,
-                                shellQuoted(latin1)))),
-            "0");
+  EXPECT_EQ(difference(before, contents()), "");
+  EXPECT_EQ(release(), "21.2.1");
 
   served->database = win1252;
   succeeds("init", "--sample");

@@ -73,16 +73,16 @@ class PostgreSQLDialect final : public Dialect {
       throw refused(error.what());
     }
     if (answer != UpperCase(sample)) throw refused(Format("\"%s\" turns into \"%s\"", sample, answer));
-    refuseAnEncodingShortOfTheReleases(driver);
     // A policy of row-level security would hide rows from the upgrade's statements, which would then change only what
     // it shows and take the rest for absent. Without it, the server refuses such a statement instead.
     driver.query("select set_config('row_security', 'off', false)");
   }
 
   /// The dash and the quotes that later releases write in their texts, which LATIN1 lacks and WIN1252 holds: a
-  /// database that cannot hold them would stop a release halfway, at a row that no one can mend.
+  /// database that cannot hold them would stop a release halfway, at a row that no one can mend. Asked of an upgrade's
+  /// link alone: such a database is still read, and the server's manager works in it.
   static void refuseAnEncodingShortOfTheReleases(Driver& driver) {
-    const std::string written = "\u2013\u201c\u201d";
+    const std::string written = "–“”";
     std::optional<std::string> why;
     try {
       if (driver.query("select '" + written + "' as HELD").First()["HELD"].AsString() != written)
@@ -107,6 +107,7 @@ class PostgreSQLDialect final : public Dialect {
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
   bool claimUpgrade(Driver& driver) const override {
+    refuseAnEncodingShortOfTheReleases(driver);
     refuseSessionsReadOnly(driver);
     nameRunnerLink(driver);
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
