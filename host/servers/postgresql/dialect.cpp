@@ -73,14 +73,85 @@ class PostgreSQLDialect final : public Dialect {
       throw refused(error.what());
     }
     if (answer != UpperCase(sample)) throw refused(Format("\"%s\" turns into \"%s\"", sample, answer));
+    // A policy of row-level security would hide rows from the upgrade's statements, which would then change only what
+    // it shows and take the rest for absent. Without it, the server refuses such a statement instead.
+    driver.query("select set_config('row_security', 'off', false)");
+  }
+
+  /// The dash and the quotes that later releases write in their texts, which LATIN1 lacks and WIN1252 holds: a
+  /// database that cannot hold them would stop a release halfway, at a row that no one can mend. Asked of an upgrade's
+  /// link alone: such a database is still read, and the server's manager works in it.
+  static void refuseAnEncodingShortOfTheReleases(Driver& driver) {
+    const std::string written = "–“”";
+    std::optional<std::string> why;
+    try {
+      if (driver.query("select '" + written + "' as HELD").First()["HELD"].AsString() != written)
+        why = "it gives them back otherwise";
+    } catch (const EDatabaseError& error) {
+      if (!driver.alive()) throw;
+      why = error.what();
+    }
+    if (!why) return;
+    const TnClientDataSet rows =
+        driver.query("select getdatabaseencoding() as E, format('%I', current_database()) as NAME");
+    const Registro& database = rows.First();
+    throw Exception(Format(
+        "this PostgreSQL database, %s, is in %s, which cannot hold the dash and the quotes (%s) that the releases "
+        "write into its texts (%s).\nNothing was changed: make a database in UTF8 (create database NEW_NAME encoding "
+        "'UTF8' template template0), copy this one into it (pg_dump and pg_restore convert its texts), and upgrade "
+        "that one",
+        database["NAME"].AsString(), database["E"].AsString(), written, Trim(*why)));
   }
 
   // The name lets another link find this one among the server's sessions. And a server process that waits for a lock
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
   bool claimUpgrade(Driver& driver) const override {
+    refuseAnEncodingShortOfTheReleases(driver);
+    refuseSessionsReadOnly(driver);
     nameRunnerLink(driver);
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
+  }
+
+  /// An upgrade writes, and a database whose sessions may not write would stop it at its first change, which would
+  /// look like a release's failure. The customer's setting is theirs to lift: the upgrade does not override it.
+  static void refuseSessionsReadOnly(Driver& driver) {
+    const TnClientDataSet rows = driver.query(
+        "select pg_is_in_recovery()::int as STANDBY, s.setting as SETTING, s.source "
+        "as SOURCE, format('%I', current_database()) as DATABASE_NAME, "
+        "format('%I', current_user) as ROLE_NAME from pg_settings s "
+        "where s.name = 'default_transaction_read_only'");
+    const Registro& session = rows.First();
+    if (session["STANDBY"].AsInteger() != 0)
+      throw Exception(
+          "this PostgreSQL server is a standby, which takes no change.\nNothing was changed: upgrade the database on "
+          "its primary server");
+    if (session["SETTING"].AsString() != "on") return;
+    const std::string database = session["DATABASE_NAME"].AsString();
+    const std::string role = session["ROLE_NAME"].AsString();
+    const std::string source = session["SOURCE"].AsString();
+    const std::string given = source == "database"        ? "the database gives it"
+                              : source == "user"          ? Format("the role %s has it", role)
+                              : source == "database user" ? Format("the role %s has it in this database", role)
+                              : source == "client"        ? "the client's options (PGOPTIONS) give it"
+                                                          : "the server's configuration gives it";
+    // A role's setting in the database comes before every other but the client's own.
+    const std::string forRole = Format("alter role %s in database %s", role, database);
+    const std::string lift =
+        source == "client" ? "take it out of PGOPTIONS for the upgrade"
+        : source == "database user"
+            ? Format(
+                  "lift it for the upgrade (%s reset default_transaction_read_only) and give it back after it (%s "
+                  "set default_transaction_read_only = on)",
+                  forRole, forRole)
+            : Format(
+                  "lift it for the upgrade's role alone (%s set default_transaction_read_only = off) and take that "
+                  "back after it (%s reset default_transaction_read_only)",
+                  forRole, forRole);
+    throw Exception(Format(
+        "the sessions of the database %s are read-only by default (default_transaction_read_only = on: %s), and the "
+        "upgrade writes.\nNothing was changed: %s, then upgrade again",
+        database, given, lift));
   }
 
   void nameRunnerLink(Driver& driver) const override {
@@ -354,10 +425,25 @@ where k.conrelid = %0:s order by 2)",
         "union all select 'the publication ' || (case when quote_ident(p.pubname) = p.pubname then upper(p.pubname) "
         "else p.pubname end) || ', which holds it', format('alter publication %%I drop table %%s', p.pubname, %1:s) "
         "from pg_publication_rel r join pg_publication p on p.oid = r.prpubid where r.prrelid = %0:s and %5:s "
-        "union all %4:s order by 1",
+        "union all %4:s union all %6:s order by 1",
         relation(table), quoted(written), rightsOnIt(relation(table), quoted(written)),
         commentsOn("table", relation(table), quoted(written)), sequencesOwned(relation(table), "true"),
-        "not " + holdsAllOfIt("r"));
+        "not " + holdsAllOfIt("r"), storageOf(relation(table), quoted(written)));
+  }
+
+  /// NAME and UNDO of where a table is kept apart from the database's other tables, and of the storage options of its
+  /// own and of its long values, which a table made anew would not have: the undo leaves the database's default.
+  static std::string storageOf(const std::string& relation, const std::string& written) {
+    return Format(
+        "select 'its tablespace ' || quote_ident(t.spcname), format('alter table %%s set tablespace %%I', %1:s, "
+        "(select d.spcname from pg_tablespace d join pg_database b on b.dattablespace = d.oid where b.datname = "
+        "current_database())) from pg_class c join pg_tablespace t on t.oid = c.reltablespace where c.oid = %0:s "
+        "union all select 'its storage options (' || array_to_string(o.options, ', ') || ')', format('alter table %%s "
+        "reset (%%s)', %1:s, (select string_agg(split_part(x, '=', 1), ', ') from unnest(o.options) x)) from (select "
+        "coalesce(c.reloptions, '{}') || coalesce((select array_agg('toast.' || x) from pg_class t cross join "
+        "unnest(t.reloptions) x where t.oid = c.reltoastrelid), '{}') as options from pg_class c where c.oid = %0:s) "
+        "o where cardinality(o.options) > 0",
+        relation, written);
   }
 
   /// Whether the row `rel` of pg_publication_rel holds the whole table: every row and column. Asked through the row's
@@ -523,9 +609,12 @@ where k.conrelid = %0:s order by 2)",
                    "select 1 from pg_statistic_ext union all select 1 from pg_publication_rel union all "
                    "select 1 from pg_depend d join pg_class s on s.oid = d.objid and s.relkind = 'S' where "
                    "d.deptype = 'a' and d.classid = 'pg_class'::regclass and d.refclassid = 'pg_class'::regclass and "
-                   "d.refobjsubid > 0) as t limit 1",
+                   "d.refobjsubid > 0 union all "
+                   "select 1 from pg_class c where c.relnamespace %0:s and c.relkind in ('r', 'p') and "
+                   "(c.reltablespace <> 0 or c.reloptions is not null or exists (select 1 from pg_class t where "
+                   "t.oid = c.reltoastrelid and t.reloptions is not null))) as t limit 1",
                    customers, madeUnseen),
-            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION SEQUENCE"};
+            "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION SEQUENCE TABLESPACE"};
   }
 
   Probe retypeBlockersProbe() const override {
@@ -646,9 +735,11 @@ where x.indexrelid = %1:s order by a.attnum)",
                      noNamesApartByCase());
   }
 
+  // The upgrade's sessions run as the origin of their changes: a trigger switched on for a replication alone ('R')
+  // fires there no more than one switched off ('D').
   std::string triggersQuery(const Name& table) const override {
     return Format(
-        "select upper(tgname) as NAME, (tgenabled <> 'D')::int as IS_ACTIVE from pg_trigger "
+        "select upper(tgname) as NAME, (tgenabled in ('O', 'A'))::int as IS_ACTIVE from pg_trigger "
         "where tgrelid = %s and not tgisinternal and not %s order by 1",
         relation(table), aKeeper("tgname"));
   }
@@ -685,7 +776,8 @@ where x.indexrelid = %1:s order by a.attnum)",
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
   // relation shares, as a customer's "Pai" beside PAI, which only a question about it alone tells apart.
   std::string allTriggersQuery() const override {
-    return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled <> 'D')::int as IS_ACTIVE "
+    return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled in ('O', 'A'))::int as "
+           "IS_ACTIVE "
            "from pg_class c left join pg_trigger t on t.tgrelid = c.oid and not t.tgisinternal and not " +
            aKeeper("t.tgname") +
            " "
@@ -1191,6 +1283,7 @@ order by 1, f.place)",
     return rows.First()["NAME"].AsString();
   }
 
+  // Only a rule that is on for the origin of a change or always rewrites the upgrade's statements, as for triggers.
   // A rule's event is a digit: 2 update, 4 delete. Both are read at once, and kept for each relation under its name:
   // every statement that makes, changes or drops a rule names its table, and one that drops what a rule uses drops
   // the rule only with CASCADE.
@@ -1199,9 +1292,11 @@ order by 1, f.place)",
     // names all begin with PG_; one comes with a statement that makes a rule, an extension, or moves a table into
     // another schema.
     if (!UpperCase(table).starts_with("PG_") &&
-        !mayHold(connection, {"select 1 as X from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.ev_type "
-                              "in ('2', '3', '4') and c.relnamespace <> 'pg_catalog'::regnamespace limit 1",
-                              "RULE EXTENSION SCHEMA"}))
+        !mayHold(connection,
+                 {"select 1 as X from pg_rewrite r join pg_class c on c.oid = r.ev_class where r.ev_type "
+                  "in ('2', '3', '4') and r.ev_enabled in ('O', 'A') and c.relnamespace <> 'pg_catalog'::regnamespace "
+                  "limit 1",
+                  "RULE EXTENSION SCHEMA"}))
       return {};
     const std::string reached = reachable(connection, table, {});
     CatalogCache& cache = connection.KnownSchema();
@@ -1217,7 +1312,7 @@ order by 1, f.place)",
           Format(
               "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
               "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
-              "('2', '3', '4') order by 1",
+              "('2', '3', '4') and ev_enabled in ('O', 'A') order by 1",
               quoted(reached))));
       if (relation) cache.noteAnswer(words, read);
       kept = &read;
@@ -1254,7 +1349,8 @@ order by 1, f.place)",
         connection, "rules of every relation",
         "select c.relname as RELATION, r.rulename as NAME, r.ev_type as EVENT, case when r.oid is not null then "
         "format('drop rule %I on %s', r.rulename, r.ev_class::regclass) end as DROP_STATEMENT from pg_class c left join pg_rewrite r on r.ev_class = "
-        "c.oid and r.ev_type in ('2', '3', '4') where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
+        "c.oid and r.ev_type in ('2', '3', '4') and r.ev_enabled in ('O', 'A') "
+        "where c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p', "
         "'v', 'm', 'f') and to_regclass(quote_ident(c.relname)) = c.oid order by c.relname, r.rulename");
     std::map<std::string, std::string> rules;
     for (const Registro& row : rows) addRule(rules[row["RELATION"].AsString()], row);
