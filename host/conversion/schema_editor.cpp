@@ -1011,8 +1011,10 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
     };
     try {
       connection.ExecuteDirect(sql);
-    } catch (const EDatabaseError&) {
-      // Refused, it says nothing of what the triggers would write.
+    } catch (const EDatabaseError& error) {
+      // Refused under a key, the row is not written, whatever a trigger gave it: the statement runs, and the release
+      // takes its refusal as it does. Refused otherwise, it says nothing of what the triggers would write.
+      tried = error.Kind() == neKeyViolation;
       undo();
       return;
     }

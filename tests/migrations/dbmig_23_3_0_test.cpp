@@ -204,7 +204,7 @@ TEST_P(Release_23_3_0, ProlongingTheApplicationsEndsLeavesTheCustomersOpenAndEnd
   EXPECT_EQ(rows("select SEQ, DATAFINAL from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS = 74687 and SEQ > 1 order by 1"),
             (Rows{"2|2100-12-31", "3|9999-12-31", "4|2023-06-30"}));
   EXPECT_THAT(notices, Contains(AllOf(HasSubstr("OPERACAOFISAJUSTE: 3 registro(s) manteve(iveram) a data final"),
-                                      HasSubstr("(74687, 2) sem data final, (74687, 3) sem data final, (74687, 4) até "
+                                      HasSubstr("(74687, 2) sem data final, (74687, 3) até 31/12/9999, (74687, 4) até "
                                                 "30/06/2023"))));
 }
 

@@ -102,12 +102,13 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
 }
 
 // Triggers before each insert that leave the release's values as they are: a trim of texts without blanks at their
-// ends, a fill of blanks where there are none, capitals over capitals, a look-up in an empty table. On the leave
-// reasons of 21.9.1, tried before its first change, and on the taxes of 22.6.1 and 22.8.0, tried at their steps, the
-// rows come out as a run without the triggers leaves them.
+// ends, a fill of blanks where there are none, capitals over capitals, a look-up in an empty table, any over a row that
+// a key refuses. On the leave reasons of 21.9.1, tried before its first change, and on the taxes of 22.6.1 and 22.8.0
+// and 21.9.1's fields of an ISS version, tried at their steps, the rows come out as a run without the triggers leaves
+// them.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTheReleasesValuesLetTheRowsIn) {
   at("21.9.0");
-  const std::vector<std::string> tables{"ESOCIALMOTIVOAFASTAMENTO", "IMPOSTO"};
+  const std::vector<std::string> tables{"ESOCIALMOTIVOAFASTAMENTO", "IMPOSTO", "CAMPOVERSAOISS"};
   std::vector<std::string> calm;
   onACopy([&] {
     succeeds("upgrade", "--to 22.8.0 --without-tables");
@@ -128,6 +129,8 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTh
       {"CLI_MAIUSCULO_GRUPO", "IMPOSTO", "CODIGOGRUPOIMPOSTO", "upper(new.%s)"},
       {"CLI_APARA_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", "trim(new.%s)"},
       {"CLI_PREENCHE_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", fill},
+      // 21.9.1 inserts a field of ISS version 86 twice, and takes the second's refusal under the key.
+      {"CLI_MESMA_ORDEM", "CAMPOVERSAOISS", "ORDEM", "new.%s"},
   };
   for (const auto& each : cases) beforeInsert(each.trigger, each.table, each.column, Format(each.value, each.column));
   const std::string output = succeeds("upgrade", "--to 22.8.0 --without-tables");
