@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <utility>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -259,12 +260,7 @@ struct RowUnderACode {
   std::vector<std::string> shownKey;  ///< "CODIGO = 12", as the customer reads it.
   /// Each column that differs, with what the row holds there and what the release writes, as the customer reads
   /// them.
-  struct Difference {
-    Name column;
-    std::string held;
-    std::string releases;
-  };
-  std::vector<Difference> differ;
+  std::vector<ValueChanged> differ;
   std::vector<std::string> sets;  ///< "DESCR = 'y'", the release's values.
 };
 
@@ -443,11 +439,9 @@ Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowI
 std::optional<std::vector<ValueChanged>> valuesChangedUnderTheKey(TnSQLConnection& connection,
                                                                   const drops::RowInserted& row,
                                                                   const std::vector<Column>& columns) {
-  const auto under = underTheKey(connection, row, columns, {}, /*exactly=*/true);
+  auto under = underTheKey(connection, row, columns, {}, /*exactly=*/true);
   if (!under) return std::nullopt;
-  std::vector<ValueChanged> changed;
-  for (const auto& [column, held, releases] : under->differ) changed.push_back({column, held, releases});
-  return changed;
+  return std::move(under->differ);
 }
 
 std::string shownKeyOf(const drops::RowInserted& row) {

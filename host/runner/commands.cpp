@@ -144,6 +144,12 @@ class StatementLog {
   int descriptor_ = -1;
 };
 
+/// What a failure says after the beginning of a long text that it shows.
+std::string wholeOf(const std::string& text, bool logged) {
+  return Format("... (%d characters in all; %s)", static_cast<int>(CharLength(text)),
+                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+}
+
 /// A statement as a failure shows it: a view or a trigger runs to hundreds of lines, of which the first tell which it
 /// is.
 std::string beginningOf(const std::string& statement, bool logged) {
@@ -153,9 +159,7 @@ std::string beginningOf(const std::string& statement, bool logged) {
   if (lines.size() <= shownLines && CharLength(statement) <= shownCharacters) return statement;
   const std::vector<std::string> first(lines.begin(),
                                        lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), shownLines)));
-  return Format("%s\n    ... (%d characters in all; %s)", LeftChars(Join(first, "\n"), shownCharacters),
-                static_cast<int>(CharLength(statement)),
-                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+  return Format("%s\n    %s", LeftChars(Join(first, "\n"), shownCharacters), wholeOf(statement, logged));
 }
 
 /// The server's text of a failure as a stop shows it: a refused row may be told with all its values, texts of many
@@ -170,8 +174,7 @@ std::string beginningOfTheServersText(const std::string& text, bool logged) {
   std::vector<std::string> first;
   for (std::size_t i = 0; i < std::min(lines.size(), shownLines); ++i)
     first.push_back(CharLength(lines[i]) > lineCharacters ? LeftChars(lines[i], lineCharacters) + "..." : lines[i]);
-  return Format("%s\n... (%d characters in all; %s)", Join(first, "\n"), static_cast<int>(CharLength(text)),
-                logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
+  return Format("%s\n%s", Join(first, "\n"), wholeOf(text, logged));
 }
 
 /// The statement behind an error, also where a step has wrapped the error in one of its own.
