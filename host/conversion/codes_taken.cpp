@@ -267,10 +267,11 @@ struct RowUnderACode {
 /// The row under the key of `row` now, with each column that the release writes beside the key, but those `left`,
 /// whose value differs there; none where no row is under the key or no column is compared. `exactly`: a row with
 /// only its key is asked too, and a text differs also where the server would take it for the same (in another case
-/// under a collation that ignores it, or with blanks after it that a comparison pads).
+/// under a collation that ignores it, or with blanks after it that a comparison pads); each of `leftNull` that holds a
+/// value there differs too.
 std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drops::RowInserted& row,
                                          const std::vector<Column>& columns, const std::set<Name>& left,
-                                         bool exactly = false) {
+                                         bool exactly = false, const Names& leftNull = {}) {
   const Dialect& dialect = connection.Dialect();
   RowUnderACode under{row.table, dialect.reachable(connection, row.table), {}, {}, {}, {}};
   std::vector<std::string> asked;
@@ -303,6 +304,16 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
     asked.push_back(Format("%s as V%d, case when %s then 0 else 1 end as D%1:d", column, static_cast<int>(i), same));
   }
   if (compared.empty() && !exactly) return std::nullopt;
+  // The columns that the insert names not, each as the table has it.
+  std::vector<std::pair<std::size_t, Column>> unnamed;
+  for (std::size_t i = 0; i < leftNull.size(); ++i) {
+    const auto held = findNamed(columns, leftNull[i]);
+    if (!held || std::ranges::any_of(row.columns, [&](const Name& named) { return SameText(named, held->name); }))
+      continue;
+    asked.push_back(
+        Format("%s as N%d", dialect.reachable(connection, row.table, held->name), static_cast<int>(unnamed.size())));
+    unnamed.emplace_back(unnamed.size(), *held);
+  }
   if (asked.empty()) asked.emplace_back("1 as ONE");
   const auto there = drops::asked(
       connection, Format("select %s from %s where %s", Join(asked, ", "), under.reached, Join(under.key, " and ")));
@@ -320,6 +331,12 @@ std::optional<RowUnderACode> underTheKey(TnSQLConnection& connection, const drop
     const bool cut = Cortado(held) != Cortado(releases);
     under.differ.push_back({row.columns[i], cut ? Cortado(held) : held, cut ? Cortado(releases) : releases});
     under.sets.push_back(Format("%s = %s", dialect.reachable(connection, row.table, row.columns[i]), row.values[i]));
+  }
+  for (const auto& [place, column] : unnamed) {
+    const Variant& value = theirs[Format("N%d", static_cast<int>(place))];
+    if (value.IsNull()) continue;
+    const std::string held = host::isText(column.type) ? "'" + value.AsString() + "'" : value.AsString();
+    under.differ.push_back({column.name, Cortado(held), "null", /*leftOut=*/true});
   }
   return under;
 }
@@ -397,8 +414,8 @@ std::vector<std::string> toldOf(const std::vector<RowUnderACode>& rows, const ch
   std::vector<std::string> told;
   for (const RowUnderACode& row : rows) {
     std::vector<std::string> differ;
-    for (const auto& [column, held, releases] : row.differ)
-      differ.push_back(Format(difference, column, held, releases));
+    for (const ValueChanged& value : row.differ)
+      differ.push_back(Format(difference, value.column, value.held, value.written));
     told.push_back(Format(text, row.table, Join(row.shownKey, ", "), Join(differ, "; "), row.reached,
                           Join(row.sets, ", "), Join(row.key, " and ")));
   }
@@ -438,10 +455,55 @@ Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowI
 
 std::optional<std::vector<ValueChanged>> valuesChangedUnderTheKey(TnSQLConnection& connection,
                                                                   const drops::RowInserted& row,
-                                                                  const std::vector<Column>& columns) {
-  auto under = underTheKey(connection, row, columns, {}, /*exactly=*/true);
+                                                                  const std::vector<Column>& columns,
+                                                                  const Names& leftNull) {
+  auto under = underTheKey(connection, row, columns, {}, /*exactly=*/true, leftNull);
   if (!under) return std::nullopt;
   return std::move(under->differ);
+}
+
+std::optional<std::string> keyOfARowHoldingItsValues(TnSQLConnection& connection, const drops::RowInserted& row,
+                                                     const std::vector<Column>& columns,
+                                                     const std::set<std::string>& passedOver) {
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> key;
+  std::vector<std::string> same;
+  std::vector<Column> keyColumns;
+  bool valued = false;
+  for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i) {
+    const auto held = findNamed(columns, row.columns[i]);
+    if (!held) return std::nullopt;
+    const std::string column = dialect.reachable(connection, row.table, row.columns[i]);
+    if (i < row.keyColumns) {
+      key.push_back(Format("%s as K%d", column, static_cast<int>(i)));
+      keyColumns.push_back(*held);
+      continue;
+    }
+    // A long text is not compared by the server, and a value that is no literal cannot be.
+    if (row.values[i].empty() || held->type.type == TFieldType::Blob || held->type.type == TFieldType::Clob) continue;
+    if (beginsWithWord(row.values[i], "NULL")) {
+      same.push_back(column + " is null");
+    } else {
+      same.push_back(Format("%s = %s", column, comparable(row.values[i], held->type)));
+      valued = true;
+    }
+  }
+  if (key.empty() || !valued) return std::nullopt;
+  for (const Registro& found :
+       drops::asked(connection, dialect.limitRows(Format("select %s from %s where %s", Join(key, ", "),
+                                                         dialect.reachable(connection, row.table), Join(same, " and ")),
+                                                  std::to_string(passedOver.size() + 1)))) {
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < keyColumns.size(); ++i) {
+      const Variant& value = found[Format("K%d", static_cast<int>(i))];
+      shown.push_back(Format("%s = %s", row.columns[i],
+                             value.IsNull()                     ? std::string("null")
+                             : host::isText(keyColumns[i].type) ? "'" + value.AsString() + "'"
+                                                                : value.AsString()));
+    }
+    if (std::string text = Join(shown, ", "); !passedOver.contains(text)) return text;
+  }
+  return std::nullopt;
 }
 
 std::string shownKeyOf(const drops::RowInserted& row) {

@@ -55,17 +55,26 @@ std::vector<std::string> codesTakenSinceACutOffRun(
 Names columnsChangedSinceInserted(TnSQLConnection& connection, const drops::RowInserted& row);
 
 /// A column of a row that holds another value than the insert that wrote the row gave it, both as the customer reads
-/// them.
+/// them. `leftOut`: the insert names the column not, and the table leaves it null there.
 struct ValueChanged {
   Name column;
   std::string held;
   std::string written;
+  bool leftOut = false;
 };
 /// Each column of the row under the key of `row` (of a table with `columns`) that holds another value than `row`
-/// gives it, a text compared exactly; none where no row is under the key.
+/// gives it, a text compared exactly, and each of `leftNull`, columns that the insert names not and the table leaves
+/// null, that holds a value; none where no row is under the key.
 std::optional<std::vector<ValueChanged>> valuesChangedUnderTheKey(TnSQLConnection& connection,
                                                                   const drops::RowInserted& row,
-                                                                  const std::vector<Column>& columns);
+                                                                  const std::vector<Column>& columns,
+                                                                  const Names& leftNull = {});
+/// Where no row is under the key of `row`, the key of one that holds every other value that `row` gives, as the
+/// customer reads it and `shownKeyOf` writes it ("CODIGO = 1039"), but those `passedOver`; none where there is none,
+/// or `row` gives no value beside its key that can be asked so.
+std::optional<std::string> keyOfARowHoldingItsValues(TnSQLConnection& connection, const drops::RowInserted& row,
+                                                     const std::vector<Column>& columns,
+                                                     const std::set<std::string>& passedOver);
 /// The key of `row` as the customer reads it: "CODIGO = 12, TIPO = 'A'".
 std::string shownKeyOf(const drops::RowInserted& row);
 

@@ -78,6 +78,7 @@ struct InsertsTried {
   std::string release;
   std::set<Name> tables;
   std::set<std::pair<Name, Name>> triggersTold;
+  std::set<Name> atTheStep;
 };
 
 InsertsTried& insertsTried() {
@@ -88,6 +89,13 @@ InsertsTried& insertsTried() {
 bool insertsTriedOn(const Name& table) {
   const InsertsTried& tried = insertsTried();
   return !tried.release.empty() && tried.release == drops::running() && tried.tables.contains(UpperCase(table));
+}
+
+/// Whether the running release's rows of the table are tried at their steps, those before its first change having met
+/// a key to rows that it inserts in a way that cannot be tried then.
+bool rowsLeftToTheirSteps(const Name& table) {
+  const InsertsTried& tried = insertsTried();
+  return !tried.release.empty() && tried.release == drops::running() && tried.atTheStep.contains(UpperCase(table));
 }
 
 /// Whether a stop of those tries named the trigger already.
@@ -826,32 +834,81 @@ std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts
   return found;
 }
 
+bool SchemaEditor::theApplicationsColumn(const Name& table, const std::vector<Column>& columns,
+                                         const Name& column) const {
+  // The application's columns are those of the baseline and those that each release up to this one adds, renames to
+  // or makes the table anew with. A table that the baseline has not is one that a release made: its columns are not
+  // known here.
+  if (std::ranges::none_of(columns,
+                           [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); }))
+    return false;
+  const Name name = UpperCase(column);
+  if (baseline::columnType(table, column).has_value()) return true;
+  for (const auto& [release, tables] : drops::columnsAddedByEachRelease()) {
+    if (!notLaterThan(release, drops::running())) continue;
+    const auto on = tables.find(table);
+    if (on != tables.end() && on->second.contains(name)) return true;
+  }
+  const auto parts = drops::partsDroppedByRunning();
+  if (const auto on = parts.find(table); on != parts.end()) {
+    if (on->second.added.contains(name)) return true;
+    for (const auto& [from, to] : on->second.renamedTo) {
+      if (UpperCase(to) == name) return true;
+    }
+  }
+  const auto expected = drops::expected(table);
+  return expected && expected->columns.contains(name);
+}
+
+Names SchemaEditor::columnsLeftNullAtInsert(const Name& table, const std::vector<Column>& columns) const {
+  Names found;
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  std::vector<std::optional<std::string>> customers;
+  std::vector<std::optional<std::string>> applications;
+  const auto triggers = catalog_.triggers(table);
+  for (const bool ours : {false, true}) {
+    for (const Trigger& trigger : triggers) {
+      if (!trigger.active || theApplications.triggers.contains(trigger.name) != ours ||
+          !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+        continue;
+      (ours ? applications : customers).push_back(dialect_.triggerCode(connection_, table, trigger.name));
+    }
+    if (customers.empty()) return found;
+  }
+  // A default, their own, or a sequence gives them a value.
+  std::set<Name> given;
+  for (const std::string& query :
+       {dialect_.columnDefaultsQuery(table), dialect_.columnsDrawingFromASequenceQuery(table)}) {
+    if (query.empty()) continue;
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+      given.insert(UpperCase(row["NAME"].AsString()));
+  }
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code = customersTriggerCode(table, routines);
+  for (const Column& column : columns) {
+    const Name name = UpperCase(column.name);
+    const auto writes = [&](const std::optional<std::string>& triggersCode) {
+      return code.mayWriteColumns(triggersCode, {name});
+    };
+    if (given.contains(name) || !theApplicationsColumn(table, columns, column.name) ||
+        std::ranges::none_of(customers, writes) || std::ranges::any_of(applications, writes) ||
+        dialect_.domainOf(connection_, table, column.name))
+      continue;
+    found.push_back(column.name);
+  }
+  return found;
+}
+
 bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& column) const {
   if (!catalog_.exists(ObjectKind::Table, table)) return false;
   const auto columns = catalog_.columns(table);
   const auto found = findNamed(columns, column);
   if (!found || !found->notNull) return false;
-  // The application's columns are those of the baseline and those that each release up to this one adds, renames to
-  // or makes the table anew with. A table that the baseline has not is one that a release made: its columns are not
-  // known here, and its inserts are left to their step.
+  // A table that the baseline has not is one that a release made: its inserts are left to their step.
   if (std::ranges::none_of(columns,
                            [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); }))
     return false;
-  const Name name = UpperCase(found->name);
-  if (baseline::columnType(table, found->name).has_value()) return false;
-  for (const auto& [release, tables] : drops::columnsAddedByEachRelease()) {
-    if (!notLaterThan(release, drops::running())) continue;
-    const auto on = tables.find(table);
-    if (on != tables.end() && on->second.contains(name)) return false;
-  }
-  const auto parts = drops::partsDroppedByRunning();
-  if (const auto on = parts.find(table); on != parts.end()) {
-    if (on->second.added.contains(name)) return false;
-    for (const auto& [from, to] : on->second.renamedTo) {
-      if (UpperCase(to) == name) return false;
-    }
-  }
-  if (const auto expected = drops::expected(table); expected && expected->columns.contains(name)) return false;
+  if (theApplicationsColumn(table, columns, found->name)) return false;
   // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
   for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
@@ -901,8 +958,9 @@ bool SchemaEditor::customersTriggersWriteOutsideTheTransaction(const Name& table
   });
 }
 
-void SchemaEditor::insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold) {
-  insertsTried() = {drops::running(), std::move(tables), std::move(triggersTold)};
+void SchemaEditor::insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold,
+                                                std::set<Name> atTheStep) {
+  insertsTried() = {drops::running(), std::move(tables), std::move(triggersTold), std::move(atTheStep)};
 }
 
 std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
@@ -921,20 +979,31 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   }
   if (triggers.empty()) return std::nullopt;
   const auto columns = catalog_.columns(table);
+  const Names leftNull = columnsLeftNullAtInsert(table, columns);
   constexpr int named = 3;
   std::vector<std::string> rowsTold;
   int changed = 0;
+  std::optional<std::set<std::string>> keysOfTheRows;
   for (const drops::RowInserted& row : rows) {
-    const auto differ = valuesChangedUnderTheKey(connection_, row, columns);
+    const auto differ = valuesChangedUnderTheKey(connection_, row, columns, leftNull);
     if (differ && differ->empty()) continue;
     if (++changed > named) continue;
     if (!differ) {
-      rowsTold.push_back(Format("the row (%s) is not there, and would be left out", shownKeyOf(row)));
+      // A row that holds its values under a key that none of the release's rows has is this one, moved.
+      if (!keysOfTheRows) {
+        keysOfTheRows.emplace();
+        for (const drops::RowInserted& one : rows) keysOfTheRows->insert(shownKeyOf(one));
+      }
+      const auto moved = keyOfARowHoldingItsValues(connection_, row, columns, *keysOfTheRows);
+      rowsTold.push_back(moved ? Format("the row (%s) came back under another key (%s)", shownKeyOf(row), *moved)
+                               : Format("the row (%s) is not there", shownKeyOf(row)));
       continue;
     }
     std::vector<std::string> values;
     for (const ValueChanged& value : *differ)
-      values.push_back(Format("%s %s where the release writes %s", value.column, value.held, value.written));
+      values.push_back(value.leftOut
+                           ? Format("%s %s where the release leaves it null", value.column, value.held)
+                           : Format("%s %s where the release writes %s", value.column, value.held, value.written));
     rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
   }
   if (changed == 0) return std::nullopt;
@@ -957,32 +1026,86 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
       shownName(reached), Join(theirs, ", "), Join(rowsTold, "; "));
 }
 
+namespace {
+
+/// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
+/// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it
+/// runs. None for any other statement.
+std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(std::string_view sql) {
+  static const std::regex insert(
+      R"re(^\s*insert\s+into\s+(?:"(?:[^"]|"")+"|[\w$]+)\s*\(([^)]*)\)\s*(select\b[\s\S]*?)[\s;]*$)re",
+      std::regex::icase);
+  const std::string statement(sql);
+  std::smatch found;
+  if (!std::regex_match(statement, found, insert)) return std::nullopt;
+  const std::string select = found[2].str();
+  const std::string words = UpperCase(select);
+  for (const char* unlike : {"NEXTVAL", "GEN_ID", "NEXT VALUE", "SETVAL", "CURRENT_TIME", "LOCALTIME", "NOW(", "'NOW'",
+                             "CLOCK_", "RANDOM", "RAND(", "UUID", "EXECUTE", "DBLINK"}) {
+    if (words.find(unlike) != std::string::npos) return std::nullopt;
+  }
+  std::vector<std::string> columns;
+  for (const std::string& column : Split(found[1].str(), ',')) columns.push_back(Trim(column));
+  return std::pair{std::move(columns), select};
+}
+
+/// The literal of a value that a select gave, as an insert writes it; empty where it has none that compares exactly
+/// (a number in floating point, bytes, a text that is no plain literal).
+std::string literalOfSelected(const Variant& value) {
+  if (std::holds_alternative<double>(value.Held()) || std::holds_alternative<Bytes>(value.Held()) ||
+      std::holds_alternative<Expressao>(value.Held()))
+    return {};
+  const auto* text = std::get_if<std::string>(&value.Held());
+  const std::string literal = text != nullptr && text->empty() ? std::string("''") : ValorParaSQL(value);
+  const std::vector<std::string> parsed = literalsOf(literal);
+  return parsed.size() == 1 ? parsed.front() : std::string();
+}
+
+}  // namespace
+
 bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
                                         std::optional<std::string>& changed, Statements& mend) const {
   const std::optional<LiteralRow> literal = literalInsert(sql);
-  if (!literal) return false;
+  const auto selected = literal ? std::nullopt : insertOfASelect(sql);
+  if (!literal && !selected) return false;
+  const std::vector<std::string>& written = literal ? literal->columns : selected->first;
   const auto unquoted = [](const std::string& name) {
     return name.front() == '"' ? StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"") : name;
   };
+  if (std::ranges::any_of(written, [](const std::string& column) { return column.empty(); })) return false;
   // The key's columns first, each with a value; every value written out, so that the row read back can be compared
   // with what the statement writes.
-  drops::RowInserted row{table, key.fields.size(), {}, {}, {}, {}};
-  for (const Name& field : key.fields) {
-    const auto at = std::ranges::find_if(
-        literal->columns, [&](const std::string& column) { return UpperCase(unquoted(column)) == UpperCase(field); });
-    if (at == literal->columns.end()) return false;
-    const std::string& value = literal->values[static_cast<std::size_t>(at - literal->columns.begin())];
-    if (value.empty() || UpperCase(value) == "NULL") return false;
-    row.columns.push_back(field);
-    row.values.push_back(value);
-  }
-  for (std::size_t i = 0; i < literal->columns.size(); ++i) {
-    const std::string column = unquoted(literal->columns[i]);
-    if (literal->values[i].empty()) return false;
-    if (std::ranges::any_of(key.fields, [&](const Name& field) { return UpperCase(field) == UpperCase(column); }))
-      continue;
-    row.columns.push_back(column);
-    row.values.push_back(literal->values[i]);
+  const auto rowOf = [&](const std::vector<std::string>& values) -> std::optional<drops::RowInserted> {
+    drops::RowInserted row{table, key.fields.size(), {}, {}, {}, {}};
+    for (const Name& field : key.fields) {
+      const auto at = std::ranges::find_if(
+          written, [&](const std::string& column) { return UpperCase(unquoted(column)) == UpperCase(field); });
+      if (at == written.end()) return std::nullopt;
+      const std::string& value = values[static_cast<std::size_t>(at - written.begin())];
+      if (value.empty() || UpperCase(value) == "NULL") return std::nullopt;
+      row.columns.push_back(field);
+      row.values.push_back(value);
+    }
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      const std::string column = unquoted(written[i]);
+      if (values[i].empty()) return std::nullopt;
+      if (std::ranges::any_of(key.fields, [&](const Name& field) { return UpperCase(field) == UpperCase(column); }))
+        continue;
+      row.columns.push_back(column);
+      row.values.push_back(values[i]);
+    }
+    return row;
+  };
+  std::vector<drops::RowInserted> rows;
+  if (literal) {
+    auto row = rowOf(literal->values);
+    if (!row) return false;
+    rows.push_back(std::move(*row));
+  } else if (!std::ranges::all_of(key.fields, [&](const Name& field) {
+               return std::ranges::any_of(
+                   written, [&](const std::string& column) { return UpperCase(unquoted(column)) == UpperCase(field); });
+             })) {
+    return false;
   }
   TnSQLConnection& connection = connection_;
   // The try is the host's own: neither the statement log nor what the release notes of its writes takes it.
@@ -996,6 +1119,8 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
   } unnoted(connection);
   const SendingAtOnce atOnce;
   bool tried = false;
+  // A select whose rows are more than these is not read back row by row.
+  constexpr std::size_t mostRows = 1000;
   connection.AskUnannounced([&] {
     // Outside a transaction the statement would commit at once: the try gets one of its own.
     const bool own = !connection.InTransaction();
@@ -1009,18 +1134,57 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
       connection.ExecuteDirect("release savepoint DBMIG_PROVA_PASSO");
     };
+    if (selected) {
+      // The rows that the select gives alone, in the same transaction, just before the insert runs it: those that
+      // the insert writes.
+      // A text is read as its column holds it: a select may give one of a fixed width, padded with blanks, which
+      // the column keeps.
+      std::vector<std::string> aliases;
+      std::vector<std::string> read;
+      const auto columns = catalog_.columns(table);
+      for (std::size_t i = 0; i < written.size(); ++i) {
+        aliases.push_back(Format("C%d", static_cast<int>(i)));
+        const auto column = findNamed(columns, unquoted(written[i]));
+        read.push_back(
+            column && (column->type.type == TFieldType::Varchar || column->type.type == TFieldType::Char)
+                ? Format("cast(%s as %s) as %s", aliases.back(), dialect_.typeName(column->type), aliases.back())
+                : aliases.back());
+      }
+      const std::string alone = dialect_.limitRows(
+          Format("select %s from (%s) DBMIG_SELECAO (%s)", Join(read, ", "), selected->second, Join(aliases, ", ")),
+          std::to_string(mostRows + 1));
+      try {
+        for (const Registro& found : drops::asked(connection, alone)) {
+          std::vector<std::string> values;
+          for (const std::string& alias : aliases) values.push_back(literalOfSelected(found[alias]));
+          auto row = rowOf(values);
+          if (!row || rows.size() == mostRows) {
+            undo();
+            return;
+          }
+          rows.push_back(std::move(*row));
+        }
+      } catch (const EDatabaseError&) {
+        undo();
+        return;
+      }
+    }
     try {
       connection.ExecuteDirect(sql);
     } catch (const EDatabaseError& error) {
-      // Refused under a key, the row is not written, whatever a trigger gave it: the statement runs, and the release
-      // takes its refusal as it does. Refused otherwise, it says nothing of what the triggers would write.
-      tried = error.Kind() == neKeyViolation;
+      // Refused under a key where a row is under the release's, the row is not written, whatever a trigger gave it:
+      // the statement runs, and the release takes its refusal as it does. Refused otherwise (under another key, which
+      // a trigger may have given it), it says nothing of what the triggers would write.
       undo();
+      const auto columns = catalog_.columns(table);
+      tried = error.Kind() == neKeyViolation && std::ranges::any_of(rows, [&](const drops::RowInserted& row) {
+                return valuesChangedUnderTheKey(connection, row, columns).has_value();
+              });
       return;
     }
     tried = true;
     try {
-      changed = rowsChangedAtInsert(table, {row}, mend);
+      changed = rowsChangedAtInsert(table, rows, mend);
     } catch (...) {
       undo();
       throw;
@@ -1054,6 +1218,13 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
   Statements mend;
   if (first) {
     const drops::Expected theApplications = drops::theApplicationsOn(table);
+    // A column of the application's that the insert leaves null is the release's too.
+    if (!columns.contains("*") && std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
+          return trigger.active && !theApplications.triggers.contains(trigger.name);
+        })) {
+      for (const Name& column : columnsLeftNullAtInsert(table, catalog_.columns(table)))
+        columns.insert(UpperCase(column));
+    }
     std::optional<TriggerCode::Routines> routines;
     const TriggerCode code = customersTriggerCode(table, routines);
     const std::string reached = dialect_.reachable(connection_, table);
@@ -1308,6 +1479,11 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
       if (row.table != table) continue;
       for (const Name& column : row.columns) inserted.insert(UpperCase(column));
     }
+    // So does one that gives a value to a column of the application's that the rows leave null.
+    if (!inserted.empty()) {
+      for (const Name& column : columnsLeftNullAtInsert(table, catalog_.columns(table)))
+        inserted.insert(UpperCase(column));
+    }
   }
   for (const Trigger& trigger : catalog_.triggers(table)) {
     // One that is switched off does not run at the release's changes.
@@ -1320,14 +1496,19 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
     // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
-    const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsTriedOn(table) &&
+    // Where none of the release's rows is known before its first change, or they are tried at their steps, one
+    // whose code can be read is looked at as the rows are inserted, and their try there tells what it does to them.
+    const bool insertsSeen = insertsTriedOn(table);
+    const bool atTheStep = inserted.empty() || rowsLeftToTheirSteps(table);
+    const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsSeen &&
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
-                              code.mayWriteColumns(triggersCode(), inserted);
-    const bool runsAfter = !onDelete && !runsBeforeUpdate &&
-                           ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
-                            (meetsInserts && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
+                              (!atTheStep || !triggersCode()) && code.mayWriteColumns(triggersCode(), inserted);
+    const bool runsAfter =
+        !onDelete && !runsBeforeUpdate &&
+        ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+         (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
-    const bool runsAtInserts = !onDelete && runsBeforeUpdate && !beforeUpdate && meetsInserts &&
+    const bool runsAtInserts = !onDelete && runsBeforeUpdate && !beforeUpdate && meetsInserts && !insertsSeen &&
                                dialect_.triggerRunsAt(connection_, table, trigger.name, 'i');
     if (!onDelete && !beforeUpdate && !beforeInsert &&
         !((runsAfter || runsAtInserts) && code.writesTheTable(triggersCode())))

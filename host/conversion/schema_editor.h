@@ -66,8 +66,10 @@ class SchemaEditor {
   /// Before the running release's first change: the tables into which every row that it inserts with its values
   /// written out was inserted on the customer's triggers, and read back, in a transaction that was undone, and the
   /// triggers that a stop named for what they did to those rows. What the triggers there do to the rows was seen, not
-  /// read from their code, and a trigger named so is not named again.
-  static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {});
+  /// read from their code, and a trigger named so is not named again. `atTheStep`: the tables whose rows could not all
+  /// be tried then for want of rows that the release inserts before them, and are tried at their steps.
+  static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {},
+                                           std::set<Name> atTheStep = {});
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -188,6 +190,15 @@ class SchemaEditor {
   /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
   /// insert names it not; one of the application's as the model of the running release knows it is not.
   bool customersColumnNeedingAValue(const Name& table, const Name& column) const;
+  /// Whether `column` of `table` (with `columns`) is the application's, as the model of the running release knows it:
+  /// one of the baseline's, or one that a release up to the running one adds, renames to or makes the table with. No
+  /// column of a table that the baseline has not is known so.
+  bool theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column) const;
+  /// The application's columns of `table` (with `columns`) that a trigger of the customer's at inserts there may write,
+  /// and that an insert that names them not leaves null: without a default of their own or of a domain, no sequence
+  /// gives them a value, and no trigger of the application's may write them. None where no trigger of the customer's
+  /// runs at inserts there.
+  Names columnsLeftNullAtInsert(const Name& table, const std::vector<Column>& columns) const;
   /// How a stop names such a column, and what it gives to mend it.
   std::pair<std::string, std::string> customersNotNullTold(const Name& table, const Name& column) const;
   std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,

@@ -479,7 +479,11 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   const Catalog catalog(connection);
   std::set<Name> untried;
   auto inserts = literalInsertsOfRunning(connection, catalog, untried);
-  if (updates.empty() && inserts.empty()) return;
+  // A table whose rows cannot all be tried here, for want of columns that the release adds first or of rows that it
+  // inserts in a way that cannot be tried (a key to them refuses its rows), is left to the tries at the steps, where
+  // those are in; not one whose rows cannot be tried there either.
+  std::set<Name> atTheStep = untried;
+  std::set<Name> notAtTheStep;
   const SchemaEditor editor(connection);
   std::map<Name, bool> outside;
   // A rule of the customer's that rewrites the release's insert or update runs statements of its own, which the try
@@ -496,19 +500,33 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
                       (editor.customersTriggersWriteOutsideTheTransaction(table) || rewritten(table));
     return found->second;
   };
+  const auto leftToTheSteps = [&] {
+    for (const Name& table : notAtTheStep) atTheStep.erase(table);
+    std::erase_if(atTheStep, writesOutside);
+    return atTheStep;
+  };
+  if (updates.empty() && inserts.empty()) {
+    SchemaEditor::insertsTriedBeforeTheRelease({}, {}, leftToTheSteps());
+    return;
+  }
   std::erase_if(updates, [&](const auto& update) { return writesOutside(update.first); });
   std::erase_if(inserts, [&](const LiteralInsert& insert) {
     if (!writesOutside(insert.table)) return false;
     untried.insert(UpperCase(insert.table));
     return true;
   });
-  if (updates.empty() && inserts.empty()) return;
+  if (updates.empty() && inserts.empty()) {
+    SchemaEditor::insertsTriedBeforeTheRelease({}, {}, leftToTheSteps());
+    return;
+  }
   std::set<std::string> told;
   // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);
   const SendingAtOnce atOnce;
-  // Whether the server took the statement.
-  const auto attempt = [&](const std::string& sql, const Name& table, bool undone, std::string rows) {
+  // Whether the server took the statement; `how`, where given, tells what refused it.
+  enum class Refused { Not, UnderAKey, ByTheCustomers, Otherwise };
+  const auto attempt = [&](const std::string& sql, const Name& table, bool undone, std::string rows,
+                           Refused* how = nullptr) {
     std::optional<EDatabaseError> refused;
     connection.ExecuteDirect("savepoint DBMIG_PROVA");
     try {
@@ -519,6 +537,10 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (refused || undone) connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
     if (!refused) return true;
     const auto refusal = editor.refusalOfARow(*refused);
+    if (how)
+      *how = refusal                             ? Refused::ByTheCustomers
+             : refused->Kind() == neKeyViolation ? Refused::UnderAKey
+                                                 : Refused::Otherwise;
     if (!refusal || !told.insert(refusal->what).second) return false;
     if (rows.empty()) rows = refusal->rows;
     stops.push_back(
@@ -531,15 +553,25 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (!catalog.exists(ObjectKind::Table, table)) continue;
     for (const std::string& sql : statements) attempt(sql, table, /*undone=*/true, {});
   }
-  if (inserts.empty()) return;
+  if (inserts.empty()) {
+    SchemaEditor::insertsTriedBeforeTheRelease({}, {}, leftToTheSteps());
+    return;
+  }
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
   std::map<Name, std::vector<drops::RowInserted>> taken;
   for (const LiteralInsert& insert : inserts) {
-    if (attempt(insert.sql, insert.table, /*undone=*/false, insert.key)) {
-      taken[UpperCase(insert.table)].push_back(insert.row);
-    } else {
-      untried.insert(UpperCase(insert.table));
+    const Name table = UpperCase(insert.table);
+    taken.try_emplace(table);
+    Refused how = Refused::Not;
+    if (attempt(insert.sql, insert.table, /*undone=*/false, insert.key, &how)) {
+      taken[table].push_back(insert.row);
+    } else if (how != Refused::UnderAKey ||
+               !valuesChangedUnderTheKey(connection, insert.row, catalog.columns(insert.table)).has_value()) {
+      // A row refused under its key, where a row is there under the release's key, is not written, whatever a
+      // trigger gave it: the trigger meets nothing of it. Whether the row there is the application's is told apart.
+      untried.insert(table);
+      (how == Refused::Otherwise ? atTheStep : notAtTheStep).insert(table);
     }
   }
   // Read back once all are in, as the release leaves them: a trigger at a later row may write an earlier one.
@@ -554,7 +586,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (!untried.contains(table)) triedWhole.insert(table);
   }
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
-  SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold));
+  SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // A customer's trigger that runs before each row that a release inserts, and gives a column of the release's another
-// value, stops the release before the row is written: before its first change where the release's rows are known
-// then, or at the step that inserts them, naming the row and both values. One that leaves the release's values as
+// value (also one that the release's insert leaves null), or moves the row under another key, stops the release
+// before the row is written: before its first change where the release's rows are known then, or at the step that
+// inserts them, naming the row and both values. One that leaves the release's values as
 // they are (trims texts without blanks at their ends, fills only blanks, writes capitals in capitals, looks up an
 // empty table), or stamps a column of the customer's own, lets the rows in as the release gives them. The release's
 // rows tried on the customer's before its first change leave nothing of those tries behind, also where a trigger of
@@ -101,14 +102,48 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
 }
 
+// At the step that inserts Acre's taxes (22.8.0), tried in a savepoint: a trigger that gives a value to a column that
+// the release's insert leaves null, or moves the row to another key, stops the step before anything is written,
+// naming the row, and its drop lets the taxes in.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerThatFillsALeftOutColumnOrMovesTheRowStopsTheStep) {
+  at("22.7.1");
+  const struct {
+    const char* trigger;
+    const char* column;
+    const char* value;
+    const char* told;
+  } cases[] = {
+      {"CLI_PROTOCOLO", "DESCRPROTOCOLO", "coalesce(new.DESCRPROTOCOLO, 'sem protocolo')",
+       "holds DESCRPROTOCOLO 'sem protocolo' where the release leaves it null"},
+      {"CLI_VARIACAO", "VARIACAOIMPOSTO", "new.VARIACAOIMPOSTO + 10", "came back under another key (CODIGOIMPOSTO = "},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      beforeInsert(each.trigger, "IMPOSTO", each.column, each.value);
+      const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
+      EXPECT_EQ(release(), "22.7.1");
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_EQ(query(acre), "0");
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 22.8.0 --without-tables");
+      EXPECT_NE(query(acre), "0");
+    });
+  }
+}
+
 // Triggers before each insert that leave the release's values as they are: a trim of texts without blanks at their
 // ends, a fill of blanks where there are none, capitals over capitals, a look-up in an empty table, any over a row that
-// a key refuses. On the leave reasons of 21.9.1, tried before its first change, and on the taxes of 22.6.1 and 22.8.0
-// and 21.9.1's fields of an ISS version, tried at their steps, the rows come out as a run without the triggers leaves
-// them.
+// a key refuses, a skip of rows that the release gives none of (PostgreSQL). On the leave reasons of 21.9.1, tried
+// before its first change, and on the taxes of 22.6.1 and 22.8.0 and 21.9.1's fields of an ISS version, tried at their
+// steps, the rows come out as a run without the triggers leaves them; so do those of the tables into which a release
+// inserts a row twice, or one that is there already, which the key refuses and the release passes over.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTheReleasesValuesLetTheRowsIn) {
   at("21.9.0");
-  const std::vector<std::string> tables{"ESOCIALMOTIVOAFASTAMENTO", "IMPOSTO", "CAMPOVERSAOISS"};
+  const std::vector<std::string> tables{
+      "ESOCIALMOTIVOAFASTAMENTO", "IMPOSTO",    "CAMPOVERSAOISS", "ANEXORSOPERACAOFIS",
+      "GRUOPERACAOFIS",           "TABELASPED", "IMPOSTOGRUPO"};
   std::vector<std::string> calm;
   onACopy([&] {
     succeeds("upgrade", "--to 22.8.0 --without-tables");
@@ -129,10 +164,19 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTh
       {"CLI_MAIUSCULO_GRUPO", "IMPOSTO", "CODIGOGRUPOIMPOSTO", "upper(new.%s)"},
       {"CLI_APARA_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", "trim(new.%s)"},
       {"CLI_PREENCHE_IMPOSTO", "IMPOSTO", "DESCRIMPOSTO", fill},
-      // 21.9.1 inserts a field of ISS version 86 twice, and takes the second's refusal under the key.
+      // 21.9.1 inserts a field of ISS version 86 twice, and takes the second's refusal under the key; 22.1.1 does so
+      // with an appendix of an operation, 22.3.0 with a group of operations, 22.5.0 with rows that the sample holds.
       {"CLI_MESMA_ORDEM", "CAMPOVERSAOISS", "ORDEM", "new.%s"},
+      {"CLI_MESMO_ANEXO", "ANEXORSOPERACAOFIS", "CODIGOANEXO", "new.%s"},
+      {"CLI_MESMO_GRUPO", "GRUOPERACAOFIS", "DESCRGRUOPERACAOFIS", "new.%s"},
+      {"CLI_MESMA_TABELA", "TABELASPED", "DESCRTABSPED", "new.%s"},
+      {"CLI_MESMO_GRUPO_IMPOSTO", "IMPOSTOGRUPO", "CODIGOGRUPOIMPOSTO", "new.%s"},
   };
   for (const auto& each : cases) beforeInsert(each.trigger, each.table, each.column, Format(each.value, each.column));
+  make({"create function CLI_PULA_F() returns trigger language plpgsql as $$ begin if new.CODIGOIMPOSTO < 0 then "
+        "return null; end if; return new; end $$",
+        "create trigger CLI_PULA before insert on IMPOSTO for each row execute function CLI_PULA_F()"},
+       {});
   const std::string output = succeeds("upgrade", "--to 22.8.0 --without-tables");
   EXPECT_EQ(release(), "22.8.0") << ending(output);
   EXPECT_EQ(difference(calm, rowsOf(tables)), "");
@@ -148,18 +192,25 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts,
   execute(Format("insert into CLI_DEPARA (DE, PARA) values ('%s', 'Servidor sem recadastro')", official39));
   const std::string row = "the row (CODIGOMOTIVOAFASTAMENTO = 39) ";
   const std::string releases = " where the release writes 'Suspensão de pagamento de servidor";
+  const char* text = "DESCRICAOMOTIVOAFASTAMENTO";
   const struct {
     const char* trigger;
+    const char* column;
     const char* value;
     std::string told;
   } cases[] = {
-      {"CLI_MAIUSCULO", "upper(new.%s)", row + "holds DESCRICAOMOTIVOAFASTAMENTO 'SUSPENS"},
-      {"CLI_DEPARA", "coalesce((select PARA from CLI_DEPARA where DE = new.%0:s), new.%0:s)",
+      {"CLI_MAIUSCULO", text, "upper(new.%s)", row + "holds DESCRICAOMOTIVOAFASTAMENTO 'SUSPENS"},
+      {"CLI_DEPARA", text, "coalesce((select PARA from CLI_DEPARA where DE = new.%0:s), new.%0:s)",
        row + "holds DESCRICAOMOTIVOAFASTAMENTO 'Servidor sem recadastro'" + releases},
-      {"CLI_SUBSTITUI", "case when new.%0:s like '%%recadastramento' then 'sem descrição' else new.%0:s end",
+      {"CLI_SUBSTITUI", text, "case when new.%0:s like '%%recadastramento' then 'sem descrição' else new.%0:s end",
        row + "holds DESCRICAOMOTIVOAFASTAMENTO 'sem descrição'" + releases},
+      // An end that the release's insert leaves to the table, which gives none.
+      {"CLI_TERMINO", "DATATERMINO", "date '2099-12-31'",
+       row + "holds DATATERMINO 2099-12-31 where the release leaves it null"},
+      {"CLI_DESLOCA", "CODIGOMOTIVOAFASTAMENTO", "new.%s + 1000",
+       row + "came back under another key (CODIGOMOTIVOAFASTAMENTO = 1039)"},
       // A trigger that returns no row leaves the row out (PostgreSQL).
-      {"CLI_PULA", nullptr, row + "is not there, and would be left out"},
+      {"CLI_PULA", text, nullptr, row + "is not there"},
   };
   for (const auto& each : cases) {
     if (each.value == nullptr && onFirebird()) continue;
@@ -173,8 +224,7 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts,
             "create trigger CLI_PULA before insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function "
             "CLI_PULA_F()");
       } else {
-        beforeInsert(each.trigger, "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO",
-                     Format(each.value, "DESCRICAOMOTIVOAFASTAMENTO"));
+        beforeInsert(each.trigger, "ESOCIALMOTIVOAFASTAMENTO", each.column, Format(each.value, each.column));
       }
       const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
       EXPECT_EQ(release(), "21.9.0");
@@ -188,8 +238,84 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts,
       runCommandsOf(output);
       succeeds("upgrade", "--to 21.9.1 --without-tables");
       EXPECT_EQ(query(reason39), official39);
+      EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
+                      "DATATERMINO is null"),
+                "2");
     });
   }
+}
+
+// 21.9.1 inserts the leave reasons 39 and 40, tried before its first change, and stops at a later step where a check
+// of the customer's refuses the fields of ISS version 87, on a table that is not tried before (a trigger there logs
+// where an undone transaction does not reach). Once the check is dropped, the upgrade again finds 39 and 40 in:
+// triggers over them that leave their values as they are, one before each insert and one after it that trims what
+// the row holds, let the release finish, with the rows of a calm run.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, AnUpgradeAgainAfterAStopAtAStepPassesTheRowsThatTheReleaseInserted) {
+  at("21.9.0");
+  const std::vector<std::string> tables{"ESOCIALMOTIVOAFASTAMENTO", "CAMPOVERSAOISS"};
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.9.1 --without-tables");
+    calm = rowsOf(tables);
+  });
+  beforeInsert("CLI_MESMO_MOTIVO", "ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO",
+               "new.DESCRICAOMOTIVOAFASTAMENTO");
+  const char* trimmed =
+      "update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = trim(DESCRICAOMOTIVOAFASTAMENTO) where "
+      "CODIGOMOTIVOAFASTAMENTO = new.CODIGOMOTIVOAFASTAMENTO";
+  make({Format("create function CLI_DEPOIS_F() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+               trimmed),
+        "create trigger CLI_DEPOIS after insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function "
+        "CLI_DEPOIS_F()"},
+       {Format("create trigger CLI_DEPOIS for ESOCIALMOTIVOAFASTAMENTO after insert as begin %s; end", trimmed)});
+  execute("create table CLI_LOGFORA (CODIGO integer)");
+  const TnConnectionParams reached = params();
+  const std::string link =
+      Format("host=%s port=%d dbname=%s user=%s password=%s", reached.host.empty() ? "127.0.0.1" : reached.host,
+             reached.port, reached.database, reached.user, reached.password);
+  if (!onFirebird()) execute("create extension if not exists dblink");
+  make({Format("create function CLI_FORA_F() returns trigger language plpgsql as $$ begin perform dblink_exec('%s', "
+               "format('insert into CLI_LOGFORA values (%%s)', new.CODIGOCAMPO)); return null; end $$",
+               link),
+        "create trigger CLI_FORA after insert on CAMPOVERSAOISS for each row execute function CLI_FORA_F()"},
+       {"create trigger CLI_FORA for CAMPOVERSAOISS after insert as begin in autonomous transaction do insert into "
+        "CLI_LOGFORA values (new.CODIGOCAMPO); end"});
+  execute("alter table CAMPOVERSAOISS add constraint CLI_SEM_87 check (CODIGOVERSAO <> 87)");
+  std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_SEM_87")) << ending(output);
+  for (const char* passed : {"CLI_MESMO_MOTIVO", "CLI_DEPOIS"})
+    EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr(passed))) << ending(output);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)"), "2");
+  execute("alter table CAMPOVERSAOISS drop constraint CLI_SEM_87");
+  output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.1") << ending(output);
+  EXPECT_EQ(difference(calm, rowsOf(tables)), "");
+}
+
+// 22.2.1 inserts pay items' history and 22.10.0 a cause of dismissal by reading a select: each insert is tried at its
+// step on the customer's triggers before each insert, and its rows read back by the table's key against what the
+// select gives alone. A trim of texts without blanks at their ends lets the cause in as a calm run does; capitals over
+// the pay items' texts stop 22.2.1 at its step, naming a row and both texts, and their drop lets the releases through.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, AnInsertOfWhatASelectReadsIsTriedAtItsStep) {
+  at("22.2.0");
+  const std::vector<std::string> tables{"EVENTOHISTORICO", "CAUSADEMISSAO"};
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 22.10.0 --without-tables");
+    calm = rowsOf(tables);
+  });
+  capitals("CLI_MAIUSCULO_HISTORICO", "EVENTOHISTORICO", "DESCREVENTO");
+  beforeInsert("CLI_APARA_CAUSA", "CAUSADEMISSAO", "DESCRCAUSA", "trim(new.DESCRCAUSA)");
+  std::string output = fails("upgrade", "--to 22.10.0 --without-tables");
+  EXPECT_EQ(release(), "22.2.0");
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*CODIGOEVENTO = [0-9]+[^)]*\\) holds DESCREVENTO "
+                                             "'[^a-z']+' where the release writes '[^']*[a-z]"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  runCommandsOf(output);
+  output = succeeds("upgrade", "--to 22.10.0 --without-tables");
+  EXPECT_EQ(release(), "22.10.0") << ending(output);
+  EXPECT_EQ(difference(calm, rowsOf(tables)), "");
 }
 
 // A trigger switched off does not run at the release's inserts, and lets them through as the release gives them. On
