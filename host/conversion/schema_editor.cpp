@@ -1497,9 +1497,10 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
     // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
     // Where none of the release's rows is known before its first change, or they are tried at their steps, one
-    // whose code can be read is looked at as the rows are inserted, and their try there tells what it does to them.
+    // whose code can be read is looked at as the rows are inserted, and their try there, by the table's key, tells
+    // what it does to them.
     const bool insertsSeen = insertsTriedOn(table);
-    const bool atTheStep = inserted.empty() || rowsLeftToTheirSteps(table);
+    const bool atTheStep = (inserted.empty() || rowsLeftToTheirSteps(table)) && catalog_.primaryKey(table).has_value();
     const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsSeen &&
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
                               (!atTheStep || !triggersCode()) && code.mayWriteColumns(triggersCode(), inserted);

@@ -1,11 +1,12 @@
 // A customer's trigger that runs before each row that a release inserts, and gives a column of the release's another
 // value (also one that the release's insert leaves null), or moves the row under another key, stops the release
 // before the row is written: before its first change where the release's rows are known then, or at the step that
-// inserts them, naming the row and both values. One that leaves the release's values as
-// they are (trims texts without blanks at their ends, fills only blanks, writes capitals in capitals, looks up an
-// empty table), or stamps a column of the customer's own, lets the rows in as the release gives them. The release's
-// rows tried on the customer's before its first change leave nothing of those tries behind, also where a trigger of
-// the customer's writes in a transaction of its own or through a link to a database.
+// inserts them (also rows that a select reads), naming the row and both values. One that leaves the release's values
+// as they are (trims texts without blanks at their ends, fills only blanks, writes capitals in capitals, looks up an
+// empty table, or after each insert trims what the row holds), or stamps a column of the customer's own, lets the
+// rows in as the release gives them, also where the key refuses a row that is there already. The release's rows
+// tried on the customer's before its first change leave nothing of those tries behind, also where a trigger of the
+// customer's writes in a transaction of its own or through a link to a database.
 
 #include "runner/customer_objects_fixture.h"
 
