@@ -2,13 +2,10 @@
 
 void EncerrarAjustes(TnDMConvBase& dm, std::span<const FimDeAjuste> ajustes, std::string_view mensagem) {
   dm.Reconectar(10, false);
-  std::vector<std::int64_t> operacoes;
-  for (const FimDeAjuste& ajuste : ajustes) operacoes.push_back(ajuste.operacao);
   EmTransacao(dm, [&] {
-    EncerrarAjustesLidosJuntos(operacoes, [&](std::size_t i) {
-      const auto& [operacao, filtro, dataFinal, codigo] = ajustes[i];
+    for (const auto& [operacao, filtro, dataFinal, codigo] : ajustes) {
       dm.IncProgresso(codigo.empty() ? Format(mensagem, operacao) : Format(mensagem, codigo));
       EncerrarAjuste(dm, operacao, filtro, dataFinal);
-    });
+    }
   });
 }

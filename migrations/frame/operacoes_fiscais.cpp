@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 #include "host/notices.h"
 
@@ -315,40 +314,7 @@ void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind
              seq, kind, code, estado, codigo, desdeQuando, state, adjustmentCode, desdeQuandoDaVersao, motivo));
 }
 
-namespace {
-
-/// While `EncerrarAjustesLidosJuntos` runs, the operations among its own that held no adjustment line.
-std::optional<std::set<std::int64_t>>& semAjustes() {
-  static std::optional<std::set<std::int64_t>> operacoes;
-  return operacoes;
-}
-
-}  // namespace
-
-void EncerrarAjustesLidosJuntos(std::span<const std::int64_t> operacoes,
-                                const std::function<void(std::size_t i)>& cada) {
-  std::set<std::int64_t> sem(operacoes.begin(), operacoes.end());
-  constexpr std::size_t deUmaVez = 200;
-  for (std::size_t primeira = 0; primeira < operacoes.size(); primeira += deUmaVez) {
-    std::vector<std::string> lista;
-    for (std::size_t i = primeira; i < std::min(primeira + deUmaVez, operacoes.size()); ++i)
-      lista.push_back(Format("%d", operacoes[i]));
-    for (const Registro& operacao :
-         ExecutarSQL(Format("select distinct CODIGOOPERACAOFIS from OPERACAOFISAJUSTE where CODIGOOPERACAOFIS in (%s)",
-                            Join(lista, ", ")))) {
-      sem.erase(operacao["CODIGOOPERACAOFIS"].AsInteger());
-    }
-  }
-  semAjustes() = std::move(sem);
-  struct Fim {
-    ~Fim() { semAjustes().reset(); }
-  } fim;
-  for (std::size_t i = 0; i < operacoes.size(); ++i) cada(i);
-}
-
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
-  // Ending or opening the lines of an operation writes none, so one that held none when they were read holds none yet.
-  if (semAjustes() && semAjustes()->contains(operacao)) return;
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);

@@ -28,12 +28,6 @@ struct FiltroAjuste {
 /// application's line that the filter gives.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
-/// Runs `cada(i)` for each operation in turn, where it does nothing but `EncerrarAjuste` of `operacoes[i]` and what
-/// shows no change: which of them hold adjustment lines is read once for all, and `EncerrarAjuste` asks nothing of one
-/// that holds none, since it has nothing to end.
-void EncerrarAjustesLidosJuntos(std::span<const std::int64_t> operacoes,
-                                const std::function<void(std::size_t i)>& cada);
-
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
 /// held a text not among `anteriores`; the application's own wording goes only over none, blanks or the texts it
 /// shipped before (`anteriores`), and a notice names the operations that keep the customer's. The notices of one
