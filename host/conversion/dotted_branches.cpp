@@ -185,30 +185,57 @@ std::optional<Beside> besideTheBranches(TnSQLConnection& connection, const std::
   if (!picked) return std::nullopt;
 
   // The codes beside each branch that its pick reaches; a pick within a select of the condition that reaches another
-  // table is asked of that table.
-  const Dialect& dialect = connection.Dialect();
+  // table is asked of that table. The codes beside all the branches that a statement picks of one column are read
+  // together, in the server's order, and each branch takes those that begin with its head.
   const Catalog catalog(connection);
-  Beside beside{*picked, {}, {}, {}};
+  std::vector<std::optional<std::pair<Name, Name>>> asked;
+  std::map<std::pair<Name, Name>, std::vector<std::string>> beside;
   for (const BranchPick& pick : picks) {
-    if (pick.begin < picked->conditionBegins) continue;
+    if (pick.begin < picked->conditionBegins) {
+      asked.emplace_back();
+      continue;
+    }
     const auto [column, table] = columnAndTable(catalog, sql, pick, *picked);
     // A qualifier that names no table (an alias within the condition): its codes are not told, only the rows. A
     // question that fails would end the transaction on some servers, so none is asked that could.
     if (!catalog.exists(ObjectKind::Table, table) || !findNamed(catalog.columns(table), column)) {
-      beside.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+      asked.emplace_back();
       continue;
     }
-    const std::string codes = Format("select distinct %s as CODIGO from %s where %s like '%s%%' and not %s order by 1",
-                                     column, table, column, pick.head, withinTheBranch(column, pick.head));
+    asked.emplace_back(std::pair(table, column));
+    beside[{table, column}].push_back(
+        Format("(%s like '%s%%' and not %s)", column, pick.head, withinTheBranch(column, pick.head)));
+  }
+  std::map<std::pair<Name, Name>, std::vector<std::string>> codesOf;
+  for (const auto& [of, conditions] : beside) {
+    std::vector<std::string>& codes = codesOf[of];
+    for (const Registro& code :
+         drops::asked(connection, Format("select distinct %s as CODIGO from %s where %s order by 1", of.second,
+                                         of.first, Join(conditions, " or "))))
+      codes.push_back(code["CODIGO"].AsString());
+  }
+
+  Beside told{*picked, {}, {}, {}};
+  for (std::size_t i = 0; i < picks.size(); ++i) {
+    const BranchPick& pick = picks[i];
+    if (pick.begin < picked->conditionBegins) continue;
+    if (!asked[i]) {
+      told.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+      continue;
+    }
     std::vector<std::string> found;
-    for (const Registro& code : drops::asked(connection, dialect.limitRows(codes, "11")))
-      found.push_back(Cortado(code["CODIGO"].AsString()));
+    for (const std::string& code : codesOf[*asked[i]]) {
+      const std::string trimmed = code.substr(0, code.find_last_not_of(' ') + 1);
+      if (!code.starts_with(pick.head) || trimmed == pick.head || code.starts_with(pick.head + ".")) continue;
+      found.push_back(Cortado(code));
+      if (found.size() > 10) break;
+    }
     if (found.empty()) continue;
     if (found.size() > 10) found.back() = "...";
-    beside.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
-    beside.codes.push_back(Format("%s fora de %s", Join(found, ", "), pick.head));
+    told.reached.push_back(Format("%s LIKE '%s%%'", pick.column, pick.head));
+    told.codes.push_back(Format("%s fora de %s", Join(found, ", "), pick.head));
   }
-  if (beside.reached.empty()) return std::nullopt;
+  if (told.reached.empty()) return std::nullopt;
 
   std::string kept = picked->condition;
   for (auto pick = picks.rbegin(); pick != picks.rend(); ++pick) {
@@ -217,8 +244,8 @@ std::optional<Beside> besideTheBranches(TnSQLConnection& connection, const std::
                  withinTheBranch(pick->column, pick->head));
   }
   // A row that the condition within the branches leaves unknown (a null beside) is no row of the branches either.
-  beside.rowsOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
-  return beside;
+  told.rowsOnly = Format("(%s) and (case when %s then 0 else 1 end) = 1", picked->condition, kept);
+  return told;
 }
 
 std::string codesText(const Beside& beside) {
