@@ -34,6 +34,9 @@ class Dialect {
   /// anything else goes through it.
   virtual void checkDatabase(Driver& /*driver*/) const {}
 
+  /// Raises, saying what to do, where the database could not take what the runner writes into it: its sessions may
+  /// not write, or it cannot hold the texts that the releases write. Nothing is changed by it.
+  virtual void refuseUnfitForWriting(Driver& /*driver*/) const {}
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
   /// Names a link of the runner as `claimUpgrade` does, without claiming: others find it by that name, and a server
@@ -350,7 +353,8 @@ class Dialect {
   }
   /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
   /// ('D', the domain as `table`, the check as `name`, as a statement writes it), a column whose domain refused its
-  /// value ('C', table and column), or a trigger that raised ('T', its table and name). None where the text names none
+  /// value ('C', table and column), an exclusion constraint ('X', its table and name) or a trigger that raised ('T',
+  /// its table and name). None where the text names none
   /// of them. Of the triggers that share the function that raised, the one on `table`, which the refused statement
   /// writes, is taken first.
   struct Refuser {

@@ -98,7 +98,7 @@ class PostgreSQLDialect final : public Dialect {
     throw Exception(Format(
         "this PostgreSQL database, %s, is in %s, which cannot hold the dash and the quotes (%s) that the releases "
         "write into its texts (%s).\nNothing was changed: make a database in UTF8 (create database NEW_NAME encoding "
-        "'UTF8' template template0), copy this one into it (pg_dump and pg_restore convert its texts), and upgrade "
+        "'UTF8' template template0), copy this one into it (pg_dump and pg_restore convert its texts), and work on "
         "that one",
         database["NAME"].AsString(), database["E"].AsString(), written, Trim(*why)));
   }
@@ -106,9 +106,13 @@ class PostgreSQLDialect final : public Dialect {
   // The name lets another link find this one among the server's sessions. And a server process that waits for a lock
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
-  bool claimUpgrade(Driver& driver) const override {
+  void refuseUnfitForWriting(Driver& driver) const override {
     refuseAnEncodingShortOfTheReleases(driver);
     refuseSessionsReadOnly(driver);
+  }
+
+  bool claimUpgrade(Driver& driver) const override {
+    refuseUnfitForWriting(driver);
     nameRunnerLink(driver);
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
@@ -150,7 +154,7 @@ class PostgreSQLDialect final : public Dialect {
                   forRole, forRole);
     throw Exception(Format(
         "the sessions of the database %s are read-only by default (default_transaction_read_only = on: %s), and the "
-        "upgrade writes.\nNothing was changed: %s, then upgrade again",
+        "runner writes.\nNothing was changed: %s, then run again",
         database, given, lift));
   }
 
@@ -1212,8 +1216,11 @@ order by 1, f.place)",
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
     static const std::regex function(R"re(PL/pgSQL function ((?:"(?:[^"]|"")*"|[^\s("])+)\()re");
+    // An exclusion constraint names only itself: its relation is the one that the statement changes.
+    static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
+    if (std::regex_search(text, found, exclusion)) return Refuser{'X', UpperCase(table), found[1].str()};
     // The text holds the check's name as the catalogue does, which finds that one alone.
     if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
     if (!std::regex_search(text, found, function)) return std::nullopt;
