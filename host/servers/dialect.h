@@ -82,6 +82,51 @@ class Dialect {
   };
   /// What would make the releases fail midway on this database, or go badly; read before the first change.
   virtual std::vector<Finding> upgradeFindings(TnSQLConnection& /*connection*/) const { return {}; }
+  /// A trigger of the customer's that runs on the database's own events rather than on a table's rows: on a change of
+  /// the schema, or at the start or end of a transaction.
+  struct DatabaseTrigger {
+    Name name;
+    /// When it runs, in the server's words ("before drop table", "on sql_drop", "on transaction commit").
+    std::string when;
+    /// The changes of the schema that it runs at, each as a statement begins ("DROP TABLE", "ALTER TABLE"), "*" for
+    /// any; empty for one that runs at a transaction's start or end.
+    std::set<std::string> statements;
+    /// Its code, where the server shows it.
+    std::optional<std::string> code;
+    /// The statements that switch it off, and on again as it was.
+    std::string off;
+    std::string on;
+  };
+  /// The customer's triggers of the database that are switched on for the upgrade's sessions.
+  virtual std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& /*connection*/) const { return {}; }
+  /// Whether a trigger's code may raise an error of its own, and so refuse what it runs at.
+  virtual bool codeMayRaise(const std::string& /*code*/) const { return true; }
+  /// A column of a table, with what the server holds of it that a release's statements may not expect: its collation or
+  /// its character set, and the type that it would be written with.
+  struct ColumnHeld {
+    Name table;
+    Name column;
+    std::string held;
+    std::string type;
+  };
+  /// The text columns of `tables` whose collation compares texts that differ as equal, which a LIKE cannot read: the
+  /// collation's name as `held`.
+  virtual std::vector<ColumnHeld> columnsOfANondeterministicCollation(TnSQLConnection& /*connection*/,
+                                                                      const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// The text columns of `tables` whose character set cannot hold `texts`: the character set as `held`, its domain
+  /// after a space where it has one of the customer's.
+  virtual std::vector<ColumnHeld> columnsShortOf(TnSQLConnection& /*connection*/, const std::set<Name>& /*tables*/,
+                                                 const std::string& /*texts*/) const {
+    return {};
+  }
+  /// Those of `tables` whose rows go into parts by a value, and that refuse a row that no part takes: by each the
+  /// ranges or values that its parts take, as the server writes them.
+  virtual std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& /*connection*/,
+                                                                 const std::set<Name>& /*tables*/) const {
+    return {};
+  }
   /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
   virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
     return {};

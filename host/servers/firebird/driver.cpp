@@ -389,6 +389,13 @@ class FirebirdDriver final : public Driver {
     status.check(sql);
   }
 
+  /// A transaction that only read has changed nothing, also where the server refuses its commit: a trigger of the
+  /// customer's at every commit that writes cannot do so in it. It is given up then, as `endReads` gives up its own;
+  /// the upgrade names such a trigger before its first change.
+  void endReading() {
+    if (isc_commit_transaction(Status().get(), &transaction_) != 0) abandonTransaction();
+  }
+
   void abandonTransaction() {
     if (transaction_ != 0) isc_rollback_transaction(Status().get(), &transaction_);
     transaction_ = 0;
@@ -423,6 +430,8 @@ class FirebirdDriver final : public Driver {
       work();
       if (reading == Reading::Shared) {
         sharedReads_ = true;
+      } else if (reading == Reading::Alone) {
+        endReading();
       } else {
         commitFor(sql);
       }

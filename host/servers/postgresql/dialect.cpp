@@ -1235,6 +1235,89 @@ order by 1, f.place)",
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
   }
 
+  /// `names` as a list of texts in capitals, for `upper(relname) in (...)`.
+  static std::string namesIn(const std::set<Name>& names) {
+    std::vector<std::string> listed;
+    for (const Name& name : names) listed.push_back(quoted(UpperCase(name)));
+    return Join(listed, ", ");
+  }
+
+  // Event triggers, but those that an extension brought, that fire in the upgrade's sessions: as triggers on rows, one
+  // switched on for a replication only does not. A drop reaches sql_drop, and so does an ALTER TABLE that drops a
+  // column or a key; a rewrite of a table's rows comes only with an ALTER TABLE.
+  std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
+    std::vector<DatabaseTrigger> triggers;
+    for (const Registro& row : connection.Query(
+             "select format('%I', e.evtname) as NAME, e.evtevent as EVENT, coalesce(array_to_string(e.evttags, "
+             "', '), '') as TAGS, e.evtenabled as ENABLED, l.lanname as L, p.prosrc as C from pg_event_trigger e join "
+             "pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where e.evtenabled in ('O', 'A') "
+             "and not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = "
+             "e.oid and d.deptype = 'e') order by e.evtname")) {
+      DatabaseTrigger trigger;
+      trigger.name = row["NAME"].AsString();
+      const std::string event = row["EVENT"].AsString();
+      const std::string tags = row["TAGS"].AsString();
+      trigger.when = "on " + event + (tags.empty() ? "" : Format(" (%s)", tags));
+      if (!tags.empty()) {
+        for (const std::string& tag : Split(tags, ',')) trigger.statements.insert(UpperCase(Trim(tag)));
+      } else if (event == "sql_drop") {
+        trigger.statements = {"DROP *", "ALTER TABLE"};
+      } else if (event == "table_rewrite") {
+        trigger.statements = {"ALTER TABLE"};
+      } else {
+        trigger.statements = {"*"};
+      }
+      if (readable(row["L"].AsString()) && !row["C"].IsNull()) trigger.code = row["C"].AsString();
+      trigger.off = Format("alter event trigger %s disable", trigger.name);
+      trigger.on =
+          Format("alter event trigger %s enable%s", trigger.name, row["ENABLED"].AsString() == "A" ? " always" : "");
+      triggers.push_back(std::move(trigger));
+    }
+    return triggers;
+  }
+
+  // RAISE without a level raises an exception; so does a failed ASSERT.
+  bool codeMayRaise(const std::string& code) const override {
+    static const std::regex raising(R"re(\b(raise(?!\s+(notice|warning|info|log|debug)\b)|assert)\b)re",
+                                    std::regex::icase);
+    return std::regex_search(code, raising);
+  }
+
+  std::vector<ColumnHeld> columnsOfANondeterministicCollation(TnSQLConnection& connection,
+                                                              const std::set<Name>& tables) const override {
+    std::vector<ColumnHeld> columns;
+    if (tables.empty()) return columns;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME, format('%%I', o.collname) as HELD, "
+             "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
+             "join pg_collation o on o.oid = a.attcollation where c.%s and upper(c.relname) in (%s) and a.attnum > 0 "
+             "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
+             ourRelations("'r', 'p'"), namesIn(tables))))
+      columns.push_back(
+          {row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["HELD"].AsString(), row["TYPE"].AsString()});
+    return columns;
+  }
+
+  // A partitioned table without a default part refuses a row that none of its parts takes.
+  std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& connection,
+                                                         const std::set<Name>& tables) const override {
+    std::map<Name, std::string> partitioned;
+    if (tables.empty()) return partitioned;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, coalesce((select "
+             "string_agg(format('%%I %%s', p.relname, pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) "
+             "from pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from "
+             "pg_class c where c.%s and upper(c.relname) in (%s) and not exists (select 1 from pg_inherits i join "
+             "pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and pg_get_expr(p.relpartbound, p.oid) = "
+             "'DEFAULT') order by 1",
+             ourRelations("'p'"), namesIn(tables)))) {
+      const std::string parts = row["PARTS"].AsString();
+      partitioned[row["TABLE_NAME"].AsString()] =
+          Format("by %s, %s", row["BY_"].AsString(), parts.empty() ? "with no part" : "in the parts " + parts);
+    }
+    return partitioned;
+  }
+
   // The function's body, with what its trigger passes it: the code that runs.
   std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& table,
                                          const Name& trigger) const override {

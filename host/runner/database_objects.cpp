@@ -1,0 +1,199 @@
+#include "runner/database_objects.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <string_view>
+
+#include "conversion/drops.h"
+#include "host/text.h"
+#include "servers/dialect.h"
+
+namespace host {
+namespace {
+
+/// The dash and the quotes that the releases write into texts, which Latin-1 lacks.
+constexpr std::string_view releasesTexts = "–“”";
+
+struct SchemaChange {
+  std::string statement;  ///< As a statement of its kind begins: "DROP TABLE".
+  Name object;
+};
+
+/// The changes of the schema that the running release makes: its drops first, then what it changes and makes.
+std::vector<SchemaChange> schemaChangesOfRunning(bool onPostgreSQL) {
+  std::vector<SchemaChange> changes;
+  for (const auto& entry : drops::droppedByRunning()) changes.push_back({"DROP TABLE", entry.first});
+  for (const auto& entry : drops::viewsDroppedByRunning(onPostgreSQL)) changes.push_back({"DROP VIEW", entry.first});
+  for (const auto& entry : drops::partsDroppedByRunning()) changes.push_back({"ALTER TABLE", entry.first});
+  for (const drops::NameMade& made : drops::namesMadeByRunning()) {
+    if (made.kind == 'T') {
+      changes.push_back({"CREATE TABLE", made.name});
+    } else if (made.kind == 'V' || (made.kind == 'W' && onPostgreSQL)) {
+      changes.push_back({"CREATE VIEW", made.name});
+    } else if (made.kind == 'S') {
+      changes.push_back({"CREATE SEQUENCE", made.name});
+    } else if (made.kind == 'I') {
+      changes.push_back({"CREATE INDEX", made.name});
+    } else if (made.kind == 'R') {
+      changes.push_back({"CREATE TRIGGER", made.name});
+    } else if (made.kind != 'W') {
+      // A key or a check is made on its table.
+      changes.push_back({"ALTER TABLE", made.table});
+    }
+  }
+  return changes;
+}
+
+/// Whether a trigger that runs at `statements` runs at one that begins as `statement` does.
+bool runsAt(const std::set<std::string>& statements, const std::string& statement) {
+  return std::ranges::any_of(statements, [&](const std::string& kind) {
+    if (kind == "*") return true;
+    if (kind.ends_with(" *")) return statement.starts_with(kind.substr(0, kind.size() - 1));
+    return kind == statement;
+  });
+}
+
+/// The tables whose rows the running release writes, in capitals; with `readToo`, also those that it only reads.
+std::set<Name> tablesWritten(bool readToo) {
+  std::set<Name> tables;
+  for (const Name& table : drops::insertedIntoByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (readToo || how.find('u') != std::string::npos) tables.insert(UpperCase(table));
+  }
+  if (readToo) {
+    for (const auto& entry : drops::writtenByRunning()) tables.insert(UpperCase(entry.first));
+  }
+  std::erase_if(tables, [](const Name& table) { return table.starts_with("DBMIG_"); });
+  return tables;
+}
+
+/// What a trigger's code, as the customer wrote it, may do that stops what it runs at.
+std::string mayRaise(const Dialect& dialect, const Dialect::DatabaseTrigger& trigger) {
+  if (!trigger.code) return "runs code that the server does not show, which may raise an error";
+  return dialect.codeMayRaise(*trigger.code) ? "may raise an error" : "";
+}
+
+std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
+  return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
+}
+
+void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Dialect::DatabaseTrigger> triggers = dialect.databaseTriggers(connection);
+  if (triggers.empty()) return;
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::vector<SchemaChange> changes = schemaChangesOfRunning(onPostgreSQL);
+  std::set<Name> changed = tablesWritten(false);
+  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
+  for (const Dialect::DatabaseTrigger& trigger : triggers) {
+    const std::string raises = mayRaise(dialect, trigger);
+    if (raises.empty()) continue;
+    if (!trigger.statements.empty()) {
+      const auto met = std::ranges::find_if(
+          changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
+      if (met == changes.end()) continue;
+      const auto more = std::count_if(met + 1, changes.end(), [&](const SchemaChange& change) {
+        return runsAt(trigger.statements, change.statement);
+      });
+      stops.push_back(Format(
+          "the %s %s is the customer's: it runs %s, %s, and would meet this release's %s %s%s, where it would stop "
+          "the release midway, after its changes before it. Unless it lets the release's changes of the schema "
+          "through, %s",
+          kind, shownName(trigger.name), trigger.when, raises, LowerCase(met->statement), met->object,
+          more == 0 ? std::string() : Format(" and %d more of its changes of the schema", more), switchedOff(trigger)));
+      continue;
+    }
+    // A check at a transaction's start or end meets the release's steps where it reads what they change.
+    if (!trigger.when.starts_with("on transaction")) continue;
+    std::vector<std::string> read;
+    for (const Name& table : changed) {
+      const std::regex word("(^|[^A-Za-z0-9_$])" + StringReplace(table, "$", "\\$") + "($|[^A-Za-z0-9_$])",
+                            std::regex::icase);
+      if (!trigger.code || std::regex_search(*trigger.code, word)) read.push_back(table);
+    }
+    if (read.empty()) continue;
+    stops.push_back(Format(
+        "the trigger %s is the customer's: it runs %s, %s, and %s %s, which this release changes: it would refuse the "
+        "commit of one of the release's steps midway, after the steps before it. Unless it lets the release's "
+        "changes through, %s, and then look at what it checks",
+        shownName(trigger.name), trigger.when, raises, trigger.code ? "reads" : "may read",
+        read.size() <= 3
+            ? Join(read, ", ")
+            : Format("%s and %d more", Join(std::vector<std::string>(read.begin(), read.begin() + 3), ", "),
+                     static_cast<int>(read.size()) - 3),
+        switchedOff(trigger)));
+  }
+}
+
+void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const auto& [table, parts] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
+    const std::string reached = dialect.reachable(connection, table);
+    stops.push_back(Format(
+        "the table %s is in parts, as the customer made it (%s), with none that takes the rows that the others do "
+        "not, and this release writes rows to it: the server would refuse one that no part takes, midway. Add a part "
+        "for the others (create table %s partition of %s default), or make it again as one table",
+        table, parts, dialect.reachable(connection, table + "_OUTRAS"), reached));
+  }
+}
+
+void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const Dialect::ColumnHeld& column :
+       dialect.columnsOfANondeterministicCollation(connection, tablesWritten(true))) {
+    const std::string table = dialect.reachable(connection, column.table);
+    const std::string field = dialect.reachable(connection, column.table, column.column);
+    stops.push_back(Format(
+        "the column %s.%s has the customer's collation %s, which takes texts that differ for equal: this release reads "
+        "the table, and the server refuses a LIKE over such a column midway, where an equality finds other rows than "
+        "the release's. Give it the database's collation for the upgrade (alter table %s alter %s type %s collate "
+        "\"default\") and its own again after it (alter table %s alter %s type %s collate %s)",
+        column.table, column.column, column.held, table, field, column.type, table, field, column.type, column.held));
+  }
+}
+
+void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string texts(releasesTexts);
+  // A domain for each type, under a name short enough for any server (31 characters on Firebird 3).
+  std::map<std::string, std::string> domains;
+  std::set<std::string> named;
+  for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tablesWritten(false), texts)) {
+    const auto space = column.held.find(' ');
+    const std::string set = column.held.substr(0, space);
+    const std::string domain = space == std::string::npos
+                                   ? std::string()
+                                   : Format(", the customer's domain %s", column.held.substr(space + 1));
+    auto [domainOf, first] = domains.try_emplace(column.type);
+    if (first) {
+      const std::string stem = LeftChars(column.column, 20) + "_UTF8";
+      domainOf->second = stem;
+      for (int other = 2; !named.insert(domainOf->second).second; ++other)
+        domainOf->second = Format("%s_%d", stem, other);
+    }
+    const std::string& made = domainOf->second;
+    stops.push_back(Format(
+        "the column %s.%s is in %s%s, which cannot hold the dash and the quotes (%s) that the releases write into "
+        "texts, and this release writes rows to the table: the server would refuse such a text midway. Give it a "
+        "type in UTF8 (create domain %s %s character set UTF8; alter table %s alter %s type %s), which keeps its "
+        "texts",
+        column.table, column.column, set, domain, texts, made, column.type, dialect.reachable(connection, column.table),
+        dialect.reachable(connection, column.table, column.column), made));
+  }
+}
+
+}  // namespace
+
+void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  triggersOfTheDatabase(connection, stops);
+  partitionedTables(connection, stops);
+  collationsOfTheCustomers(connection, stops);
+  characterSetsShortOfTheReleases(connection, stops);
+}
+
+}  // namespace host
