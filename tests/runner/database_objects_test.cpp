@@ -143,7 +143,14 @@ TEST_P(DatabaseObjects, WhatWouldStopAReleaseMidwayStopsItBeforeItsFirstChange) 
     password = database->params().password;
     succeeds("init", "--sample");
     succeeds("upgrade", Format("--to %s --without-tables", stop.from));
-    for (const std::string& sql : fixture) execute(sql);
+    try {
+      for (const std::string& sql : fixture) execute(sql);
+    } catch (const EDatabaseError& error) {
+      // A Firebird server without its international modules has no character set but those built in.
+      if (std::string_view(error.what()).find("is not installed") == std::string_view::npos) throw;
+      std::cout << "[  SKIPPED ] " << stop.name << ": " << error.what() << '\n';
+      continue;
+    }
     const auto before = contents();
 
     const std::string refusal = fails("upgrade", Format("--to %s --without-tables", stop.to));
