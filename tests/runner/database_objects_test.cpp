@@ -167,22 +167,27 @@ TEST_P(DatabaseObjects, WhatWouldStopAReleaseMidwayStopsItBeforeItsFirstChange) 
 }
 
 // A log of every commit runs at the upgrade's too: it keeps what it writes where the upgrade changes the database,
-// and the upgrade's reads, in which the server refuses its writes, end without them. It is told, and stops nothing.
+// and the upgrade's reads, in which the server refuses its writes, end without them; one of every start writes in
+// all of them, since the reads then run where it may write. It is told, and stops nothing.
 TEST_P(DatabaseObjects, ATriggerThatWritesAtEveryCommitIsToldAndLogsTheUpgradesCommits) {
   if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers on transactions";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.9.0 --without-tables");
-  execute("create table COMMITLOG (QUEM varchar(63), N bigint)");
+  execute("create table COMMITLOG (QUEM varchar(63), N bigint, NO_INICIO smallint)");
   execute(
-      "create trigger TCOMMIT on transaction commit as begin insert into COMMITLOG (QUEM, N) values (current_user, "
-      "current_transaction); end");
+      "create trigger TCOMMIT on transaction commit as begin insert into COMMITLOG (QUEM, N, NO_INICIO) values "
+      "(current_user, current_transaction, 0); end");
+  execute(
+      "create trigger TINICIO on transaction start as begin insert into COMMITLOG (QUEM, N, NO_INICIO) values "
+      "(current_user, current_transaction, 1); end");
 
   const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the customer's triggers TCOMMIT (on transaction commit) write at a "
-                                      "transaction's start or end"),
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the customer's triggers TCOMMIT (on transaction commit), TINICIO (on "
+                                      "transaction start) write at a transaction's start or end"),
                             Not(HasSubstr("read-only transaction"))));
   EXPECT_EQ(release(), "21.9.1");
-  EXPECT_NE(queried("select count(*) from COMMITLOG"), "0");
+  EXPECT_NE(queried("select count(*) from COMMITLOG where NO_INICIO = 0"), "0");
+  EXPECT_NE(queried("select count(*) from COMMITLOG where NO_INICIO = 1"), "0");
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.9.1\n"));
 }
 

@@ -379,6 +379,9 @@ class FirebirdDriver final : public Driver {
                               waitSeconds};
     Status status;
     isc_start_transaction(status.get(), &transaction_, 1, &database_, static_cast<int>(options.size()), options.data());
+    // A trigger of the customer's at every start that writes cannot in one that only reads: the reads run in one that
+    // may write, which they leave as they found it, and the trigger writes there as in the application's.
+    if (readOnly && status.has(isc_read_only_trans)) return start(false);
     status.check();
   }
 

@@ -111,8 +111,8 @@ std::optional<Dialect::Finding> inactiveKeys(TnSQLConnection& connection) {
 }
 
 /// A trigger of the customer's at a transaction's start or end that writes runs at each of the upgrade's transactions
-/// too: those that change the database commit with what it writes, as the application's do; the server refuses its
-/// writes in those that only read, which end without them. Told, so that the customer knows what its log holds.
+/// too, which commit with what it writes, as the application's do; a read that began where it may not write, and
+/// whose commit the trigger's write fails, ends without it. Told, so that the customer knows what its log holds.
 std::optional<Dialect::Finding> triggersWritingAtEveryTransaction(TnSQLConnection& connection) {
   static const std::regex writes(R"re(\b(insert|update|delete|merge|execute\s+(statement|procedure))\b)re",
                                  std::regex::icase);
@@ -125,8 +125,8 @@ std::optional<Dialect::Finding> triggersWritingAtEveryTransaction(TnSQLConnectio
   if (named.empty()) return {};
   return Dialect::Finding{
       false, Format("the customer's triggers %s write at a transaction's start or end: they run at the upgrade's\n"
-                    "transactions too, and what they write at those that change the database is kept with them; the\n"
-                    "upgrade's reads, which the server keeps from writing, end without it.",
+                    "transactions as at the application's, and what they write there is kept; but at the end of one\n"
+                    "of the upgrade's reads, where the server takes no writes, the read ends without it.",
                     Join(named, ", "))};
 }
 
