@@ -561,12 +561,12 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
           checked ? Format("release %s failed; once the cause is removed, upgrade again to finish it", release)
           : running.firstRun()
               ? Format(
-                    "release %s was not begun, and nothing was changed: once the cause is removed, upgrade again "
-                    "to run it",
+                    "release %s stopped before its first change, and changed nothing: once the cause is removed, "
+                    "upgrade again to run it",
                     release)
               : Format(
-                    "release %s, begun by an earlier run, stopped before this run's first change, and nothing "
-                    "more was changed: once the cause is removed, upgrade again to finish it",
+                    "release %s, begun by an earlier run, stopped before this run's first change, and changed "
+                    "nothing more: once the cause is removed, upgrade again to finish it",
                     release);
       throw Exception(
           Format("%s\n%s  error: %s%s%s%s", heading, last,

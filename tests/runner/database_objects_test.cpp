@@ -154,7 +154,7 @@ TEST_P(DatabaseObjects, WhatWouldStopAReleaseMidwayStopsItBeforeItsFirstChange) 
     const auto before = contents();
 
     const std::string refusal = fails("upgrade", Format("--to %s --without-tables", stop.to));
-    EXPECT_THAT(refusal, HasSubstr(Format("release %s was not begun, and nothing was changed", stop.to)));
+    EXPECT_THAT(refusal, HasSubstr(Format("release %s stopped before its first change, and changed nothing", stop.to)));
     for (const std::string& said : onFirebird() ? stop.saysOnFirebird : stop.saysOnPostgreSQL)
       EXPECT_THAT(refusal, HasSubstr(said));
     EXPECT_EQ(difference(before, contents()), "");

@@ -225,7 +225,7 @@ TEST_P(PostgreSQLGuards, AnExclusionConstraintThatRefusesAReleasesRowStopsItBefo
 
   const std::string refusal = fails("upgrade", "--to 21.9.1 --without-tables");
   EXPECT_THAT(refusal,
-              AllOf(HasSubstr("release 21.9.1 was not begun, and nothing was changed"),
+              AllOf(HasSubstr("release 21.9.1 stopped before its first change, and changed nothing"),
                     HasSubstr("the exclusion constraint Sem Texto Repetido of ESOCIALMOTIVOAFASTAMENTO is the "
                               "customer's, not this release's, and would refuse a row that this release writes to "
                               "ESOCIALMOTIVOAFASTAMENTO: (CODIGOMOTIVOAFASTAMENTO = 39)"),

@@ -189,8 +189,8 @@ TEST_P(Runner, AStopBeforeTheFirstStepShowsNoLastMessage) {
   const std::string report = fails("upgrade", "--to 21.3.0");
 
   EXPECT_THAT(report,
-              testing::AllOf(HasSubstr("release 21.3.0 was not begun, and nothing was changed: once the cause "
-                                       "is removed, upgrade again to run it\n  error: "),
+              testing::AllOf(HasSubstr("release 21.3.0 stopped before its first change, and changed nothing: once "
+                                       "the cause is removed, upgrade again to run it\n  error: "),
                              Not(HasSubstr("failed")), HasSubstr("ESTAB.EMAILDPO"), Not(HasSubstr("last message"))))
       << report;
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
