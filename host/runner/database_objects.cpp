@@ -186,6 +186,22 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
   }
 }
 
+/// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
+/// shares the relations' names: the release would stop at it.
+void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  std::set<Name> relations;
+  for (const drops::NameMade& made : drops::namesMadeByRunning()) {
+    if (made.kind == 'T' || made.kind == 'V' || (made.kind == 'W' && onPostgreSQL)) relations.insert(made.name);
+  }
+  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(connection, relations)) {
+    stops.push_back(
+        Format("%s of the customer's has the name of a table or view that this release makes: give it "
+               "another name (%s)",
+               taken.what, taken.mend));
+  }
+}
+
 }  // namespace
 
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
@@ -194,6 +210,7 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   partitionedTables(connection, stops);
   collationsOfTheCustomers(connection, stops);
   characterSetsShortOfTheReleases(connection, stops);
+  namesTakenOutsideTheRelations(connection, stops);
 }
 
 }  // namespace host

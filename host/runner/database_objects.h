@@ -18,7 +18,8 @@ namespace host {
 /// - a table in parts that the release writes rows to, which refuses a row that no part takes;
 /// - a column with a collation that compares texts that differ as equal, in a table that the release reads: the
 ///   releases read their codes with LIKE, which such a collation refuses;
-/// - a text column in a character set that cannot hold what the releases write, in a table that the release writes.
+/// - a text column in a character set that cannot hold what the releases write, in a table that the release writes;
+/// - a type, a domain or a procedure under the name of a table or view that the release makes.
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops);
 
 }  // namespace host

@@ -127,6 +127,17 @@ class Dialect {
                                                                  const std::set<Name>& /*tables*/) const {
     return {};
   }
+  /// An object of the customer's that is not a relation but shares the relations' names, as a PostgreSQL type or a
+  /// Firebird procedure does, under the name of one that a release makes.
+  struct NameTaken {
+    Name name;         ///< The relation's name, as the release writes it.
+    std::string what;  ///< "the domain ncm", as the customer's tools show it.
+    std::string mend;  ///< The statement that gives it another name, or what to do where none can.
+  };
+  virtual std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& /*connection*/,
+                                                               const std::set<Name>& /*relations*/) const {
+    return {};
+  }
   /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
   virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
     return {};

@@ -129,6 +129,22 @@ const std::vector<StopCase>& stopCases() {
        .mendOnFirebird = {"create domain DESCROPERACAOFIS_UTF8 varchar(1000) character set UTF8",
                           "alter table OPERACAOFIS alter DESCROPERACAOFIS type DESCROPERACAOFIS_UTF8"},
        .countAfterOnFirebird = "select count(*) from OPERACAOFIS where DESCROPERACAOFIS containing '–'"},
+      // 22.12.0 makes NCMIMPOSTOSSIMPLESCFOP, whose name the customer gave a domain, or on Firebird a procedure.
+      {.name = "an object of another kind under the name of a table that the release makes",
+       .from = "22.11.1",
+       .to = "22.12.0",
+       .firebird = {"create procedure NCMIMPOSTOSSIMPLESCFOP returns (N integer) as begin N = 1; suspend; end"},
+       .postgresql = {"create domain NCMIMPOSTOSSIMPLESCFOP as varchar(12) check (value <> '')"},
+       .saysOnFirebird = {"the procedure NCMIMPOSTOSSIMPLESCFOP of the customer's has the name of a table or view that "
+                          "this release makes",
+                          "drop procedure NCMIMPOSTOSSIMPLESCFOP"},
+       .saysOnPostgreSQL = {"the domain ncmimpostossimplescfop of the customer's has the name of a table or view that "
+                            "this release makes: give it another name (alter domain ncmimpostossimplescfop rename to "
+                            "ncmimpostossimplescfop_cliente)"},
+       .mendOnFirebird = {"drop procedure NCMIMPOSTOSSIMPLESCFOP"},
+       .mendOnPostgreSQL = {"alter domain ncmimpostossimplescfop rename to ncmimpostossimplescfop_cliente"},
+       .countAfterOnFirebird = "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'NCMIMPOSTOSSIMPLESCFOP'",
+       .countAfterOnPostgreSQL = "select count(*) from pg_type where typname = 'ncmimpostossimplescfop_cliente'"},
   };
   return cases;
 }

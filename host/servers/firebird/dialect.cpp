@@ -650,6 +650,26 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
     return false;
   }
 
+  // A procedure outside a package shares its name with the tables and views; Firebird renames none.
+  std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& connection,
+                                                       const std::set<Name>& relations) const override {
+    std::vector<NameTaken> taken;
+    if (relations.empty()) return taken;
+    std::vector<std::string> names;
+    for (const Name& relation : relations) names.push_back(quoted(relation));
+    for (const Registro& row : connection.Query(
+             Format("select trim(rdb$procedure_name) as NAME from rdb$procedures where rdb$package_name is null and "
+                    "coalesce(rdb$system_flag, 0) = 0 and rdb$procedure_name in (%s) order by 1",
+                    Join(names, ", ")))) {
+      const std::string name = row["NAME"].AsString();
+      taken.push_back({name, "the procedure " + name,
+                       Format("keep its code, drop it (drop procedure %s) and make it again under another name, with "
+                              "what calls it",
+                              written(name))});
+    }
+    return taken;
+  }
+
   // A literal in UTF-8 cast to each character set tells whether that one holds the texts.
   std::vector<ColumnHeld> columnsShortOf(TnSQLConnection& connection, const std::set<Name>& tables,
                                          const std::string& texts) const override {

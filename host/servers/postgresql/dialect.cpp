@@ -1298,6 +1298,29 @@ order by 1, f.place)",
     return columns;
   }
 
+  // A name without quotes is the name in small letters; a composite type has a relation of its own, of kind 'c',
+  // which the catalogue of relations does not list. A table's, a view's or a sequence's own row type is none of these.
+  std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& connection,
+                                                       const std::set<Name>& relations) const override {
+    std::vector<NameTaken> taken;
+    if (relations.empty()) return taken;
+    std::vector<std::string> names;
+    for (const Name& relation : relations) names.push_back(quoted(LowerCase(relation)));
+    for (const Registro& row : connection.Query(Format(
+             "select upper(t.typname) as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
+             "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
+             "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname in (%s) "
+             "order by 1",
+             Join(names, ", ")))) {
+      const std::string kind = row["KIND"].AsString();
+      const std::string written = row["WRITTEN"].AsString();
+      taken.push_back(
+          {row["NAME"].AsString(), Format("the %s %s", kind, written),
+           Format("alter %s %s rename to %s", kind, written, writtenName(LowerCase(written) + "_cliente"))});
+    }
+    return taken;
+  }
+
   // A partitioned table without a default part refuses a row that none of its parts takes.
   std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& connection,
                                                          const std::set<Name>& tables) const override {
