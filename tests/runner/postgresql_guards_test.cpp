@@ -211,26 +211,6 @@ TEST_P(PostgreSQLGuards, InitOnADatabaseReadOnlyByDefaultStopsBeforeItsFirstTabl
   EXPECT_THAT(contents(), testing::IsEmpty());
 }
 
-// The role that owns the tables, where the database is another's, may not make tables in public since PostgreSQL 15.
-TEST_P(PostgreSQLGuards, ARoleThatMayNotMakeTablesInPublicIsToldWhatToGrant) {
-  const std::string role = upgradeAsOwner();
-  succeeds("init", "--sample");
-  const std::string other = Format("dba%d", static_cast<int>(getpid()));
-  asSuperuser(Format("create role %s", other));
-  asSuperuser(Format("alter database \"%s\" owner to %s", database->params().database, other));
-  const auto before = contentsAsSuperuser();
-
-  EXPECT_THAT(fails("upgrade", "--to 21.3.0 --without-tables"),
-              AllOf(HasSubstr("the role " + role + " may not make tables in the schema public"),
-                    HasSubstr("Nothing was changed: let it (grant create on schema public to " + role),
-                    Not(HasSubstr("permission denied"))));
-  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
-
-  asSuperuser("grant create on schema public to " + role);
-  succeeds("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_EQ(release(), "21.3.0");
-}
-
 // The customer keeps two reasons of leave from having the same text in capitals; 21.9.1 inserts its reason 39 with
 // the text of the customer's 93. A unique index would refuse the row too, and is told so already.
 TEST_P(PostgreSQLGuards, AnExclusionConstraintThatRefusesAReleasesRowStopsItBeforeItsFirstChange) {

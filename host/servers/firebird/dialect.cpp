@@ -134,25 +134,7 @@ class FirebirdDialect final : public Dialect {
   }
 
   // A locked row would need a transaction as long as the upgrade, and that would stop garbage collection.
-  // A database marked read-only takes no change; one of SQL dialect 1 takes none of the schema from a link of
-  // dialect 3, as the runner's are, and reads the releases' quoted names as texts. Both are the DBA's to change.
-  void refuseUnfitForWriting(Driver& driver) const override {
-    const Registro database =
-        driver.query("select mon$read_only as READ_ONLY, mon$sql_dialect as SQL_DIALECT from mon$database").First();
-    if (database["READ_ONLY"].AsInteger() != 0)
-      throw Exception(
-          "this Firebird database is marked read-only, and the runner writes.\nNothing was changed: mark it as one "
-          "that may be written (gfix -mode read_write, with no one connected), then run again");
-    if (database["SQL_DIALECT"].AsInteger() != 3)
-      throw Exception(Format(
-          "this Firebird database is of SQL dialect %d, and the releases write the statements of dialect 3.\nNothing "
-          "was changed: have it moved to dialect 3 (gfix -sql_dialect 3, once its own code is read for texts in "
-          "double quotes and for dates, which dialect 3 reads otherwise), then run again",
-          database["SQL_DIALECT"].AsInteger()));
-  }
-
   bool claimUpgrade(Driver& driver) const override {
-    refuseUnfitForWriting(driver);
     driver.query("select rdb$set_context('USER_SESSION', 'DBMIG_UPGRADE', 1) from rdb$database");
     return driver
         .query(

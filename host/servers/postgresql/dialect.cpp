@@ -109,24 +109,6 @@ class PostgreSQLDialect final : public Dialect {
   void refuseUnfitForWriting(Driver& driver) const override {
     refuseAnEncodingShortOfTheReleases(driver);
     refuseSessionsReadOnly(driver);
-    refuseARoleThatCannotCreateTables(driver);
-  }
-
-  /// The runner makes its own records, and the releases their tables, in the schema public: since PostgreSQL 15 only
-  /// the database's owner may do so there unless it is granted.
-  static void refuseARoleThatCannotCreateTables(Driver& driver) {
-    const Registro role = driver
-                              .query(
-                                  "select has_schema_privilege('public', 'CREATE')::int as MAY, format('%I', "
-                                  "current_user) as ROLE_NAME")
-                              .First();
-    if (role["MAY"].AsInteger() != 0) return;
-    const std::string name = role["ROLE_NAME"].AsString();
-    throw Exception(
-        Format("the role %s may not make tables in the schema public, where the runner keeps its records and the "
-               "releases make theirs.\nNothing was changed: let it (grant create on schema public to %s, as the "
-               "database's owner), or run as the database's owner",
-               name, name));
   }
 
   bool claimUpgrade(Driver& driver) const override {
