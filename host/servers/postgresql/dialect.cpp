@@ -1210,6 +1210,21 @@ order by 1, f.place)",
     return std::pair{UpperCase(found[2].str()), UpperCase(found[1].str())};
   }
 
+  /// The check or exclusion constraint of `table` whose name the text quotes, the longest where several are.
+  static std::optional<Refuser> constraintNamedIn(TnSQLConnection& connection, const std::string& text,
+                                                  const Name& table) {
+    std::optional<Refuser> named;
+    for (const Registro& row : connection.Query(
+             Format("select conname as NAME, contype as KIND from pg_constraint where conrelid = %s and contype in "
+                    "('c', 'x')",
+                    relation(table)))) {
+      const std::string name = row["NAME"].AsString();
+      if (text.find(name) == std::string::npos || (named && named->name.size() >= name.size())) continue;
+      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', UpperCase(table), name};
+    }
+    return named;
+  }
+
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
                                    const Name& table) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
@@ -1223,6 +1238,8 @@ order by 1, f.place)",
     if (std::regex_search(text, found, exclusion)) return Refuser{'X', UpperCase(table), found[1].str()};
     // The text holds the check's name as the catalogue does, which finds that one alone.
     if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    // A server that words its messages in another language still quotes the constraint's name as it holds it.
+    if (auto named = constraintNamedIn(connection, text, table)) return named;
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
