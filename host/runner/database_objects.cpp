@@ -202,6 +202,21 @@ void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std:
   }
 }
 
+/// A table or view that the release makes anew is given back to its owner, which must be let own it there.
+void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  std::set<Name> relations;
+  for (const auto& entry : drops::droppedByRunning()) relations.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::viewsDroppedByRunning(connection.TipoCon() == TTipoCon::PostgreSQL))
+    relations.insert(UpperCase(entry.first));
+  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(connection, relations)) {
+    stops.push_back(Format(
+        "%s, which this release drops and may make anew, belong%s to the role %s, which then gets %s back, but may "
+        "not make tables in its schema: the server would refuse that midway, after the drop. Let it (grant create on "
+        "schema public to %s, as the database's owner)",
+        Join(owned, ", "), owned.size() == 1 ? "s" : "", owner, owned.size() == 1 ? "it" : "them", owner));
+  }
+}
+
 }  // namespace
 
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
@@ -211,6 +226,7 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   collationsOfTheCustomers(connection, stops);
   characterSetsShortOfTheReleases(connection, stops);
   namesTakenOutsideTheRelations(connection, stops);
+  ownersThatCannotTakeBack(connection, stops);
 }
 
 }  // namespace host

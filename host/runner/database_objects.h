@@ -19,7 +19,8 @@ namespace host {
 /// - a column with a collation that compares texts that differ as equal, in a table that the release reads: the
 ///   releases read their codes with LIKE, which such a collation refuses;
 /// - a text column in a character set that cannot hold what the releases write, in a table that the release writes;
-/// - a type, a domain or a procedure under the name of a table or view that the release makes.
+/// - a type, a domain or a procedure under the name of a table or view that the release makes;
+/// - a table or view that the release makes anew, whose owner may not own it there again.
 void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops);
 
 }  // namespace host

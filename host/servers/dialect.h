@@ -138,6 +138,12 @@ class Dialect {
                                                                const std::set<Name>& /*relations*/) const {
     return {};
   }
+  /// Of `relations`, those whose owner is another role than the one that upgrades and may not own what it would be
+  /// given back in their schema, made anew: by each owner, as a statement writes it, its relations.
+  virtual std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& /*connection*/,
+                                                                            const std::set<Name>& /*relations*/) const {
+    return {};
+  }
   /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
   virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
     return {};

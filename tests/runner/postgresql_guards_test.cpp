@@ -238,6 +238,39 @@ TEST_P(PostgreSQLGuards, AnExclusionConstraintThatRefusesAReleasesRowStopsItBefo
   EXPECT_EQ(queried("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 93)"), "2");
 }
 
+// The tables belong to a group role of which the upgrading role is a member; 21.4.0 makes JOBCONFIGURACAODETPARAM
+// anew and gives it back to that role, which may not own tables in public unless it is let.
+TEST_P(PostgreSQLGuards, ATableMadeAnewWhoseOwnerMayNotOwnItThereStopsTheReleaseBeforeItsFirstChange) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  const std::string group = Format("app%d", static_cast<int>(getpid()));
+  asSuperuser(Format("create role %s", group));
+  asSuperuser(Format("grant %s to %s", group, role));
+  asSuperuser(
+      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+             "'public'::regnamespace and relkind in ('r', 'v') loop execute format('alter %%s %%I owner to %s', case "
+             "r.relkind when 'v' then 'view' else 'table' end, r.relname); end loop; end $$",
+             group));
+  const auto before = contentsAsSuperuser();
+
+  EXPECT_THAT(fails("upgrade", "--to 21.4.0 --without-tables"),
+              AllOf(HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"),
+                    HasSubstr("JOBCONFIGURACAODETPARAM"), HasSubstr("to the role " + group),
+                    HasSubstr("(grant create on schema public to " + group)));
+  // The application's rows are as they were; the runner keeps the owner that it is to give back, as it does for
+  // every stop before the first change.
+  std::vector<std::string> after = contentsAsSuperuser();
+  std::erase_if(after, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
+  std::vector<std::string> kept = before;
+  std::erase_if(kept, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
+  EXPECT_EQ(difference(kept, after), "");
+
+  asSuperuser(Format("grant create on schema public to %s", group));
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'jobconfiguracaodetparam'"), group);
+}
+
 // 22.12.0 makes FUNCPROCESSOTRABTRIB anew, which would leave it in the default tablespace and without its options.
 TEST_P(PostgreSQLGuards, ATableMadeAnewNamesItsTablespaceAndStorageOptionsBeforeTheFirstChange) {
   succeeds("init", "--sample");

@@ -1338,6 +1338,21 @@ order by 1, f.place)",
     return taken;
   }
 
+  // An owner needs CREATE on the schema to be given a relation there, which PostgreSQL 15 gives the database's owner
+  // alone on public.
+  std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& connection,
+                                                                    const std::set<Name>& relations) const override {
+    std::map<std::string, std::vector<Name>> owners;
+    if (relations.empty()) return owners;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
+             "r.oid = c.relowner where c.%s and upper(c.relname) in (%s) and r.rolname <> current_user and not "
+             "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') order by 2, 1",
+             ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
+      owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
+    return owners;
+  }
+
   // A partitioned table without a default part refuses a row that none of its parts takes.
   std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& connection,
                                                          const std::set<Name>& tables) const override {
