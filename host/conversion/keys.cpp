@@ -659,8 +659,12 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     what = Format("the trigger %s of %s%s", shownName(written), shownName(owner), drop.note);
     mend = Join(drop.drop, "; ");
   }
-  // The rows that the statement picks, by their key, where its condition can be asked again.
+  // The rows that the statement picks, by their key, where its condition can be asked again; an exclusion
+  // constraint's refusal names the values that met, the row's and the one that it met.
   std::string rows;
+  if (refuser->kind == 'X') {
+    if (const std::string values = repeatedValues(error.what()); !values.empty()) rows = ": " + values;
+  }
   const std::optional<std::string> condition =
       scan.firstWord() == "DELETE" ? scan.deleteCondition(table) : scan.updateCondition(table);
   if (condition) {

@@ -69,10 +69,40 @@ std::set<Name> tablesWritten(bool readToo) {
   return tables;
 }
 
-/// What a trigger's code, as the customer wrote it, may do that stops what it runs at.
-std::string mayRaise(const Dialect& dialect, const Dialect::DatabaseTrigger& trigger) {
+/// The customer's routines, by name, that `code` names as a word, and those that they name in turn.
+std::set<Name> routinesReached(const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+                               const std::string& code) {
+  static const std::regex word(R"re([A-Za-z_][A-Za-z0-9_$]*)re");
+  std::set<Name> reached;
+  std::vector<const std::string*> toRead{&code};
+  while (!toRead.empty()) {
+    const std::string& read = *toRead.back();
+    toRead.pop_back();
+    for (auto at = std::sregex_iterator(read.begin(), read.end(), word); at != std::sregex_iterator(); ++at) {
+      const Name name = UpperCase(at->str());
+      const auto routine = routines.find(name);
+      if (routine == routines.end() || !reached.insert(name).second) continue;
+      for (const auto& body : routine->second) {
+        if (body) toRead.push_back(&*body);
+      }
+    }
+  }
+  return reached;
+}
+
+/// What a trigger's code, as the customer wrote it, may do that stops what it runs at: raise an error itself, or in a
+/// routine of the customer's that it calls, or run code that the server does not show.
+std::string mayRaise(const Dialect& dialect, const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+                     const Dialect::DatabaseTrigger& trigger) {
   if (!trigger.code) return "runs code that the server does not show, which may raise an error";
-  return dialect.codeMayRaise(*trigger.code) ? "may raise an error" : "";
+  if (dialect.codeMayRaise(*trigger.code)) return "may raise an error";
+  for (const Name& name : routinesReached(routines, *trigger.code)) {
+    for (const auto& body : routines.at(name)) {
+      if (!body) return Format("calls %s, whose code the server does not show, which may raise an error", name);
+      if (dialect.codeMayRaise(*body)) return Format("calls %s, which may raise an error", name);
+    }
+  }
+  return {};
 }
 
 std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
@@ -89,8 +119,9 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
   for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
   const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
+  const auto routines = dialect.routinesCode(connection);
   for (const Dialect::DatabaseTrigger& trigger : triggers) {
-    const std::string raises = mayRaise(dialect, trigger);
+    const std::string raises = mayRaise(dialect, routines, trigger);
     if (raises.empty()) continue;
     if (!trigger.statements.empty()) {
       const auto met = std::ranges::find_if(
@@ -131,13 +162,25 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
 
 void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
-  for (const auto& [table, parts] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
-    const std::string reached = dialect.reachable(connection, table);
+  for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
     stops.push_back(Format(
         "the table %s is in parts, as the customer made it (%s), with none that takes the rows that the others do "
-        "not, and this release writes rows to it: the server would refuse one that no part takes, midway. Add a part "
-        "for the others (create table %s partition of %s default), or make it again as one table",
-        table, parts, dialect.reachable(connection, table + "_OUTRAS"), reached));
+        "not, and this release writes rows to it: the server would refuse one that no part takes, midway. To "
+        "upgrade, %s, or make it again as one table",
+        table, partitioned.parts, partitioned.mend));
+  }
+}
+
+/// A constraint checked only at the commit is met by no try before the release's first change, and would refuse a
+/// row of the release's at the commit of its step, midway.
+void constraintsCheckedAtCommit(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  for (const Dialect::Deferred& deferred :
+       connection.Dialect().constraintsCheckedAtCommit(connection, tablesWritten(false))) {
+    stops.push_back(
+        Format("%s, which this release writes rows to, is the customer's and is checked only as a transaction commits: "
+               "what it would refuse is met by no try before the release's first change, but at the commit of a step, "
+               "midway. For the upgrade, have it checked at each statement (%s), and as it was again after it (%s)",
+               deferred.what, deferred.immediate, deferred.deferred));
   }
 }
 
@@ -223,6 +266,7 @@ void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std:
   if (drops::recording()) return;
   triggersOfTheDatabase(connection, stops);
   partitionedTables(connection, stops);
+  constraintsCheckedAtCommit(connection, stops);
   collationsOfTheCustomers(connection, stops);
   characterSetsShortOfTheReleases(connection, stops);
   namesTakenOutsideTheRelations(connection, stops);

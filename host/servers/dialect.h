@@ -121,9 +121,26 @@ class Dialect {
                                                  const std::string& /*texts*/) const {
     return {};
   }
-  /// Those of `tables` whose rows go into parts by a value, and that refuse a row that no part takes: by each the
-  /// ranges or values that its parts take, as the server writes them.
-  virtual std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& /*connection*/,
+  /// A table whose rows go into parts by a value: how, with the ranges or values that its parts take as the server
+  /// writes them, and how to give a part to the rows that none takes.
+  struct Partitioned {
+    std::string parts;
+    std::string mend;
+  };
+  /// The unique and exclusion constraints of `tables` that are checked only as a transaction commits, each with the
+  /// statements that make it checked at each statement and deferred again.
+  struct Deferred {
+    Name table;
+    std::string what;
+    std::string immediate;
+    std::string deferred;
+  };
+  virtual std::vector<Deferred> constraintsCheckedAtCommit(TnSQLConnection& /*connection*/,
+                                                           const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// Those of `tables` whose parts may refuse a row that none of them takes.
+  virtual std::map<Name, Partitioned> partitionedWithoutADefault(TnSQLConnection& /*connection*/,
                                                                  const std::set<Name>& /*tables*/) const {
     return {};
   }

@@ -100,6 +100,21 @@ const std::vector<StopCase>& stopCases() {
                             "(create table EVENTOHISTORICO_OUTRAS partition of EVENTOHISTORICO default)"},
        .mendOnPostgreSQL = {"create table EVENTOHISTORICO_OUTRAS partition of EVENTOHISTORICO default"},
        .countAfterOnPostgreSQL = "select count(*) from EVENTOHISTORICO_OUTRAS where DATAINICIAL = date '1900-01-01'"},
+      // 21.9.1 inserts reasons of leave; a constraint checked at the commit alone is met by no try before.
+      {.name = "a constraint checked at the commit",
+       .from = "21.9.0",
+       .to = "21.9.1",
+       .postgresql = {"alter table ESOCIALMOTIVOAFASTAMENTO add constraint UMTEXTO exclude using hash "
+                      "(upper(DESCRICAOMOTIVOAFASTAMENTO) with =) deferrable initially deferred"},
+       .saysOnPostgreSQL = {"the exclusion constraint umtexto of esocialmotivoafastamento, which this release writes "
+                            "rows to, is the customer's and is checked only as a transaction commits",
+                            "(alter table esocialmotivoafastamento drop constraint umtexto, add constraint umtexto "
+                            "EXCLUDE USING hash (upper((descricaomotivoafastamento)::text) WITH =) DEFERRABLE "
+                            "INITIALLY IMMEDIATE)"},
+       .mendOnPostgreSQL = {"alter table esocialmotivoafastamento drop constraint umtexto, add constraint umtexto "
+                            "EXCLUDE USING hash (upper((descricaomotivoafastamento)::text) WITH =) DEFERRABLE "
+                            "INITIALLY IMMEDIATE"},
+       .countAfterOnPostgreSQL = "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39"},
       // 21.10.0 reads the pay items by the beginning of their structure code.
       {.name = "a collation that takes texts that differ for equal",
        .from = "21.9.1",
@@ -176,10 +191,32 @@ TEST_P(DatabaseObjects, WhatWouldStopAReleaseMidwayStopsItBeforeItsFirstChange) 
     EXPECT_EQ(difference(before, contents()), "");
     EXPECT_EQ(release(), stop.from);
 
-    for (const std::string& sql : onFirebird() ? stop.mendOnFirebird : stop.mendOnPostgreSQL) execute(sql);
+    for (const std::string& sql : onFirebird() ? stop.mendOnFirebird : stop.mendOnPostgreSQL) {
+      SCOPED_TRACE(sql);
+      EXPECT_NO_THROW(execute(sql));
+    }
     succeeds("upgrade", Format("--to %s --without-tables", stop.to));
     EXPECT_NE(queried(onFirebird() ? stop.countAfterOnFirebird : stop.countAfterOnPostgreSQL), "0");
   }
+}
+
+// Parts by hash whose remainders make up the whole take every row that 21.10.0 writes into the history.
+TEST_P(DatabaseObjects, ATableInPartsThatTakeEveryRowPasses) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has no tables in parts";
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  for (const char* sql :
+       {"create table EVHISTNOVO (like EVENTOHISTORICO including defaults including constraints) partition by hash "
+        "(CODIGOEVENTO)",
+        "create table EVHISTH0 partition of EVHISTNOVO for values with (modulus 2, remainder 0)",
+        "create table EVHISTH1 partition of EVHISTNOVO for values with (modulus 4, remainder 1)",
+        "create table EVHISTH3 partition of EVHISTNOVO for values with (modulus 4, remainder 3)",
+        "insert into EVHISTNOVO select * from EVENTOHISTORICO", "drop table EVENTOHISTORICO",
+        "alter table EVHISTNOVO rename to EVENTOHISTORICO",
+        "alter table EVENTOHISTORICO add primary key (CODIGOEVENTO, DATAINICIAL, SEQUENCIA)"})
+    execute(sql);
+  succeeds("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_NE(queried("select count(*) from EVENTOHISTORICO where DATAINICIAL = date '1900-01-01'"), "0");
 }
 
 // A log of every commit runs at the upgrade's too: it keeps what it writes where the upgrade changes the database,

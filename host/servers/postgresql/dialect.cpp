@@ -1353,24 +1353,84 @@ order by 1, f.place)",
     return owners;
   }
 
-  // A partitioned table without a default part refuses a row that none of its parts takes.
-  std::map<Name, std::string> partitionedWithoutADefault(TnSQLConnection& connection,
+  // A partitioned table without a default part refuses a row that none of its parts takes, unless its parts take
+  // every value: hash parts whose remainders make up the whole, or ranges from MINVALUE on, each to where the next
+  // begins, up to MAXVALUE. Parts by hash can have no default.
+  std::map<Name, Partitioned> partitionedWithoutADefault(TnSQLConnection& connection,
                                                          const std::set<Name>& tables) const override {
-    std::map<Name, std::string> partitioned;
+    std::map<Name, Partitioned> partitioned;
     if (tables.empty()) return partitioned;
     for (const Registro& row : connection.Query(Format(
-             "select upper(c.relname) as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, coalesce((select "
-             "string_agg(format('%%I %%s', p.relname, pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) "
-             "from pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from "
-             "pg_class c where c.%s and upper(c.relname) in (%s) and not exists (select 1 from pg_inherits i join "
-             "pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and pg_get_expr(p.relpartbound, p.oid) = "
-             "'DEFAULT') order by 1",
+             "select upper(c.relname) as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
+             "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
+             "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
+             "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
+             "on t.partrelid = c.oid where c.%s and upper(c.relname) in (%s) and not exists (select 1 from "
+             "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
+             "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
              ourRelations("'p'"), namesIn(tables)))) {
       const std::string parts = row["PARTS"].AsString();
-      partitioned[row["TABLE_NAME"].AsString()] =
-          Format("by %s, %s", row["BY_"].AsString(), parts.empty() ? "with no part" : "in the parts " + parts);
+      const std::string how = row["HOW"].AsString();
+      if (how == "h" && hashPartsTakeEveryRow(parts)) continue;
+      if (how == "r" && row["KEYS"].AsInteger() == 1 && rangesTakeEveryRow(parts)) continue;
+      const Name table = row["TABLE_NAME"].AsString();
+      const std::string reached = reachable(connection, table, {});
+      partitioned[table] = {
+          Format("by %s, %s", row["BY_"].AsString(), parts.empty() ? "with no part" : "in the parts " + parts),
+          how == "h" ? Format("add a part for each remainder that none takes (create table %s partition of %s for "
+                              "values with (modulus M, remainder R))",
+                              reachable(connection, table + "_OUTRAS", {}), reached)
+                     : Format("add a part for the others (create table %s partition of %s default)",
+                              reachable(connection, table + "_OUTRAS", {}), reached)};
     }
     return partitioned;
+  }
+
+  // Only a foreign key's checking can be altered: another constraint is made again as it was, checked at once.
+  std::vector<Deferred> constraintsCheckedAtCommit(TnSQLConnection& connection,
+                                                   const std::set<Name>& tables) const override {
+    std::vector<Deferred> found;
+    if (tables.empty()) return found;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
+             "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
+             "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
+             "c.%s and upper(c.relname) in (%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
+             ourRelations("'r', 'p'"), namesIn(tables)))) {
+      const std::string table = row["WRITTEN"].AsString();
+      const std::string name = row["NAME"].AsString();
+      const std::string definition = row["DEF"].AsString();
+      const std::string immediate = StringReplace(definition, "INITIALLY DEFERRED", "INITIALLY IMMEDIATE");
+      found.push_back(
+          {row["TABLE_NAME"].AsString(), Format("the %s %s of %s", row["KIND"].AsString(), name, table),
+           Format("alter table %s drop constraint %s, add constraint %s %s", table, name, name, immediate),
+           Format("alter table %s drop constraint %s, add constraint %s %s", table, name, name, definition)});
+    }
+    return found;
+  }
+
+  /// Whether hash parts, written "p FOR VALUES WITH (modulus 4, remainder 1); ...", take every row: each takes one
+  /// part in its modulus of them, and none overlaps another.
+  static bool hashPartsTakeEveryRow(const std::string& parts) {
+    static const std::regex modulus(R"re(modulus (\d+))re");
+    double taken = 0;
+    for (auto at = std::sregex_iterator(parts.begin(), parts.end(), modulus); at != std::sregex_iterator(); ++at)
+      taken += 1.0 / std::stod((*at)[1].str());
+    return taken > 1 - 1e-9;
+  }
+
+  /// Whether ranges of one column, written "p FOR VALUES FROM (a) TO (b); ...", run from MINVALUE to MAXVALUE with no
+  /// gap: parts never overlap, so each end but MAXVALUE is where another begins.
+  static bool rangesTakeEveryRow(const std::string& parts) {
+    static const std::regex range(R"re(FOR VALUES FROM \((.*?)\) TO \((.*?)\)(;|$))re");
+    std::multiset<std::string> begins;
+    std::multiset<std::string> ends;
+    for (auto at = std::sregex_iterator(parts.begin(), parts.end(), range); at != std::sregex_iterator(); ++at) {
+      begins.insert((*at)[1].str());
+      ends.insert((*at)[2].str());
+    }
+    if (begins.erase("MINVALUE") != 1 || ends.erase("MAXVALUE") != 1) return false;
+    return begins == ends;
   }
 
   // The function's body, with what its trigger passes it: the code that runs.
