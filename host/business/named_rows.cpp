@@ -30,9 +30,9 @@ Nomeados NomearLinhas(std::string_view query, bool nuas, bool cortadas = false) 
     if (!linhas.Nomeia()) {
       linhas.Contar();
     } else if (nuas && linha.Fields().size() == 1) {
-      linhas.Incluir(linha.Fields().front().AsString());
+      linhas.Incluir(WithControlsShown(linha.Fields().front().AsString()));
     } else {
-      linhas.Incluir(cortadas ? ValoresCortados(linha) : ValoresDaLinha(linha));
+      linhas.Incluir(cortadas ? ValoresCortados(linha) : WithControlsShown(ValoresDaLinha(linha)));
     }
   }
   return linhas;

@@ -635,11 +635,12 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   if (!refuser) return std::nullopt;
   std::string what;
   std::string mend;
-  if (refuser->kind == 'H') {
-    // The application makes no checks: any is the customer's.
+  if (refuser->kind == 'H' || refuser->kind == 'X') {
+    // The application makes no checks and no exclusion constraints: any is the customer's.
     const std::string owner = dialect_.reachable(connection_, refuser->table);
     const std::string written = dialect_.reachableObject(connection_, refuser->table, refuser->name);
-    what = Format("the check %s of %s", shownName(written), shownName(owner));
+    what = Format("the %s %s of %s", refuser->kind == 'H' ? "check" : "exclusion constraint", shownName(written),
+                  shownName(owner));
     mend = Format("alter table %s drop constraint %s", owner, written);
   } else if (refuser->kind == 'D') {
     what = Format("the check %s of the domain %s", shownName(refuser->name), shownName(refuser->table));
@@ -658,8 +659,12 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     what = Format("the trigger %s of %s%s", shownName(written), shownName(owner), drop.note);
     mend = Join(drop.drop, "; ");
   }
-  // The rows that the statement picks, by their key, where its condition can be asked again.
+  // The rows that the statement picks, by their key, where its condition can be asked again; an exclusion
+  // constraint's refusal names the values that met, the row's and the one that it met.
   std::string rows;
+  if (refuser->kind == 'X') {
+    if (const std::string values = repeatedValues(error.what()); !values.empty()) rows = ": " + values;
+  }
   const std::optional<std::string> condition =
       scan.firstWord() == "DELETE" ? scan.deleteCondition(table) : scan.updateCondition(table);
   if (condition) {

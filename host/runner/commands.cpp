@@ -177,6 +177,15 @@ std::string beginningOfTheServersText(const std::string& text, bool logged) {
   return Format("%s\n%s", Join(first, "\n"), wholeOf(text, logged));
 }
 
+/// A text of many lines as a stop shows it: the customer's values and the server's words that it quotes may hold
+/// control characters, which would move the console's cursor or make lines that read like the runner's own; each is
+/// shown as an escape, but the breaks between its lines.
+std::string withLinesShown(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : Split(text, '\n')) lines.push_back(WithControlsShown(line));
+  return Join(lines, "\n");
+}
+
 /// The statement behind an error, also where a step has wrapped the error in one of its own.
 std::string statementOf(const std::exception& error) {
   if (const auto* refusal = dynamic_cast<const EDatabaseError*>(&error)) return refusal->Sql();
@@ -497,10 +506,13 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   refusedWhole().forget();
   beginDottedBranches();
   const RunningRelease running(release);
+  // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so.
+  bool checked = false;
   try {
     const bool firstRun = running.firstRun();
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
+    checked = true;
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     createKeptRecord();
     const auto inserted = firstRun ? std::nullopt : recordedInserted(release);
@@ -545,12 +557,22 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       const std::string said = dynamic_cast<const EDatabaseError*>(&error) != nullptr
                                    ? beginningOfTheServersText(error.what(), log.kept())
                                    : std::string(error.what());
+      const std::string heading =
+          checked ? Format("release %s failed; once the cause is removed, upgrade again to finish it", release)
+          : running.firstRun()
+              ? Format(
+                    "release %s stopped before its first change, and changed nothing: once the cause is removed, "
+                    "upgrade again to run it",
+                    release)
+              : Format(
+                    "release %s, begun by an earlier run, stopped before this run's first change, and changed "
+                    "nothing more: once the cause is removed, upgrade again to finish it",
+                    release);
       throw Exception(
-          Format("release %s failed; once the cause is removed, upgrade again to finish it\n"
-                 "%s  error: %s%s%s%s",
-                 release, last,
-                 StringReplace(customers ? Format("%s\nThe server: %s", *customers, said) : said, "\n", "\n    "),
-                 statement.empty() ? "" : "\n  statement: " + beginningOf(statement, log.kept()),
+          Format("%s\n%s  error: %s%s%s%s", heading, last,
+                 StringReplace(withLinesShown(customers ? Format("%s\nThe server: %s", *customers, said) : said), "\n",
+                               "\n    "),
+                 statement.empty() ? "" : "\n  statement: " + withLinesShown(beginningOf(statement, log.kept())),
                  origin.empty() ? "" : "\n  text from: " + origin, othersOnFailure()));
     }
   }
@@ -560,7 +582,14 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
 
 void init(const Address& address, baseline::Sample sample) {
   createIfMissing(address);
-  CurrentConnection connection(serverOf(address.kind), address.params);
+  // A database that could not take what the releases write is refused before its first table, as an upgrade is.
+  const Server server = serverOf(address.kind);
+  const Server checked{server.dialect, [server](const TnConnectionParams& params) {
+                         auto driver = server.connect(params);
+                         server.dialect->refuseUnfitForWriting(*driver);
+                         return driver;
+                       }};
+  CurrentConnection connection(checked, address.params);
   for (ObjectKind kind : {ObjectKind::Table, ObjectKind::View, ObjectKind::Sequence}) {
     if (!Catalog(connection).all(kind).empty()) throw Exception("the database is not empty");
   }

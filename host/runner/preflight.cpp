@@ -15,6 +15,7 @@
 #include "data/transaction.h"
 #include "host/sql.h"
 #include "host/text.h"
+#include "runner/database_objects.h"
 #include "runner/row_security.h"
 #include "servers/firebird/copy.h"
 
@@ -603,6 +604,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   codesTakenByTheCustomer(connection, firstRun, stops);
   customersRefusingTheReleasesValues(connection, stops);
   policiesHidingRowsFromTheRelease(connection, stops);
+  customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};
   // A view that the release makes on PostgreSQL alone is a view there, and nothing elsewhere.

@@ -34,6 +34,9 @@ class Dialect {
   /// anything else goes through it.
   virtual void checkDatabase(Driver& /*driver*/) const {}
 
+  /// Raises, saying what to do, where the database could not take what the runner writes into it: its sessions may
+  /// not write, or it cannot hold the texts that the releases write. Nothing is changed by it.
+  virtual void refuseUnfitForWriting(Driver& /*driver*/) const {}
   /// Marks the database as being upgraded for as long as the link lasts. False when another link has done so.
   virtual bool claimUpgrade(Driver& driver) const = 0;
   /// Names a link of the runner as `claimUpgrade` does, without claiming: others find it by that name, and a server
@@ -79,6 +82,85 @@ class Dialect {
   };
   /// What would make the releases fail midway on this database, or go badly; read before the first change.
   virtual std::vector<Finding> upgradeFindings(TnSQLConnection& /*connection*/) const { return {}; }
+  /// A trigger of the customer's that runs on the database's own events rather than on a table's rows: on a change of
+  /// the schema, or at the start or end of a transaction.
+  struct DatabaseTrigger {
+    Name name;
+    /// When it runs, in the server's words ("before drop table", "on sql_drop", "on transaction commit").
+    std::string when;
+    /// The changes of the schema that it runs at, each as a statement begins ("DROP TABLE", "ALTER TABLE"), "*" for
+    /// any; empty for one that runs at a transaction's start or end.
+    std::set<std::string> statements;
+    /// Its code, where the server shows it.
+    std::optional<std::string> code;
+    /// The statements that switch it off, and on again as it was.
+    std::string off;
+    std::string on;
+  };
+  /// The customer's triggers of the database that are switched on for the upgrade's sessions.
+  virtual std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& /*connection*/) const { return {}; }
+  /// Whether a trigger's code may raise an error of its own, and so refuse what it runs at.
+  virtual bool codeMayRaise(const std::string& /*code*/) const { return true; }
+  /// A column of a table, with what the server holds of it that a release's statements may not expect: its collation or
+  /// its character set, and the type that it would be written with.
+  struct ColumnHeld {
+    Name table;
+    Name column;
+    std::string held;
+    std::string type;
+  };
+  /// The text columns of `tables` whose collation compares texts that differ as equal, which a LIKE cannot read: the
+  /// collation's name as `held`.
+  virtual std::vector<ColumnHeld> columnsOfANondeterministicCollation(TnSQLConnection& /*connection*/,
+                                                                      const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// The text columns of `tables` whose character set cannot hold `texts`: the character set as `held`, its domain
+  /// after a space where it has one of the customer's.
+  virtual std::vector<ColumnHeld> columnsShortOf(TnSQLConnection& /*connection*/, const std::set<Name>& /*tables*/,
+                                                 const std::string& /*texts*/) const {
+    return {};
+  }
+  /// A table whose rows go into parts by a value: how, with the ranges or values that its parts take as the server
+  /// writes them, and how to give a part to the rows that none takes.
+  struct Partitioned {
+    std::string parts;
+    std::string mend;
+  };
+  /// The unique and exclusion constraints of `tables` that are checked only as a transaction commits, each with the
+  /// statements that make it checked at each statement and deferred again.
+  struct Deferred {
+    Name table;
+    std::string what;
+    std::string immediate;
+    std::string deferred;
+  };
+  virtual std::vector<Deferred> constraintsCheckedAtCommit(TnSQLConnection& /*connection*/,
+                                                           const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// Those of `tables` whose parts may refuse a row that none of them takes.
+  virtual std::map<Name, Partitioned> partitionedWithoutADefault(TnSQLConnection& /*connection*/,
+                                                                 const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// An object of the customer's that is not a relation but shares the relations' names, as a PostgreSQL type or a
+  /// Firebird procedure does, under the name of one that a release makes.
+  struct NameTaken {
+    Name name;         ///< The relation's name, as the release writes it.
+    std::string what;  ///< "the domain ncm", as the customer's tools show it.
+    std::string mend;  ///< The statement that gives it another name, or what to do where none can.
+  };
+  virtual std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& /*connection*/,
+                                                               const std::set<Name>& /*relations*/) const {
+    return {};
+  }
+  /// Of `relations`, those whose owner is another role than the one that upgrades and may not own what it would be
+  /// given back in their schema, made anew: by each owner, as a statement writes it, its relations.
+  virtual std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& /*connection*/,
+                                                                            const std::set<Name>& /*relations*/) const {
+    return {};
+  }
   /// How to check and repair the database, when an error says that it is damaged; otherwise empty.
   virtual std::string damageAdvice(std::string_view /*error*/, const TnConnectionParams& /*params*/) const {
     return {};
@@ -350,7 +432,8 @@ class Dialect {
   }
   /// What of the customer's a server's refusal of a row names: a check ('H', its table and name), a domain's check
   /// ('D', the domain as `table`, the check as `name`, as a statement writes it), a column whose domain refused its
-  /// value ('C', table and column), or a trigger that raised ('T', its table and name). None where the text names none
+  /// value ('C', table and column), an exclusion constraint ('X', its table and name) or a trigger that raised ('T',
+  /// its table and name). None where the text names none
   /// of them. Of the triggers that share the function that raised, the one on `table`, which the refused statement
   /// writes, is taken first.
   struct Refuser {

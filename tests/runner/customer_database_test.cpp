@@ -583,7 +583,7 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   succeeds("upgrade", "--to 21.9.0 --without-tables");
   auto before = contents();
   std::string report = fails("upgrade", "--without-tables");
-  EXPECT_THAT(report, HasSubstr("release 21.9.1 failed"));
+  EXPECT_THAT(report, HasSubstr("release 21.9.1 stopped before its first change, and changed nothing"));
   EXPECT_THAT(report,
               HasSubstr("the table CATSITGERADORADOENCA goes in this release, with what the customer added to "
                         "it: the key CLI_FKSITUACAO of the table CLI_AFASTAMENTO, which refers to it, the view "
@@ -601,7 +601,7 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   report = runShell(commandLine("upgrade", "--to 22.11.1 --without-tables")).output;
   // The index could not take a history of 2000 characters (Firebird limits a key by the declared width, PostgreSQL
   // by a third of a page): the release stops before its first change.
-  EXPECT_THAT(report, HasSubstr("release 22.2.0 failed"));
+  EXPECT_THAT(report, HasSubstr("release 22.2.0 stopped before its first change, and changed nothing"));
   EXPECT_EQ(difference(before, contents()), "");
   EXPECT_THAT(report, HasSubstr("the index CLI_IX of LCTOFISENT, over COMPLHIST, could not take a value"));
   EXPECT_EQ(release(), "22.1.1");
@@ -627,7 +627,7 @@ TEST_P(CustomerDatabase, TheCustomersOwnObjectsSurviveTheChainOrStopItByName) {
   }
   before = contents();
   report = fails("upgrade", "--without-tables");
-  EXPECT_THAT(report, HasSubstr("release 22.12.0 failed"));
+  EXPECT_THAT(report, HasSubstr("release 22.12.0 stopped before its first change, and changed nothing"));
   // On PostgreSQL the trigger's code is a function of the customer's, which stays for the trigger to be made again.
   EXPECT_THAT(report,
               HasSubstr(Format("the table FUNCPROCESSOTRABTRIB goes in this release, with what the customer added to "

@@ -158,13 +158,10 @@ TEST_P(PostgreSQLGuards, ADatabaseInAnEncodingThatCannotHoldTheReleasesTextsIsRe
   }
   served = params();
   served->database = latin1;
-  succeeds("init", "--sample");
-  const auto before = contents();
-  const std::string refusal = fails("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_THAT(refusal, AllOf(HasSubstr("is in LATIN1, which cannot hold the dash and the quotes"),
-                             HasSubstr("Nothing was changed: make a database in UTF8")));
-  EXPECT_EQ(difference(before, contents()), "");
-  EXPECT_EQ(release(), "21.2.1");
+  // Nothing of the application's is made in it: neither init nor an upgrade can go on there.
+  EXPECT_THAT(fails("init", "--sample"), AllOf(HasSubstr("is in LATIN1, which cannot hold the dash and the quotes"),
+                                               HasSubstr("Nothing was changed: make a database in UTF8")));
+  EXPECT_THAT(contents(), testing::IsEmpty());
 
   served->database = win1252;
   succeeds("init", "--sample");
@@ -202,6 +199,76 @@ TEST_P(PostgreSQLGuards, ADatabaseReadOnlyByDefaultStopsTheUpgradeInPlainWords) 
   EXPECT_EQ(queried("select array_to_string(setconfig, ' ') from pg_db_role_setting where setrole = 0 and "
                     "setdatabase = (select oid from pg_database where datname = current_database())"),
             "default_transaction_read_only=on");
+}
+
+// init writes the application's tables: a database whose sessions may not write takes none of them.
+TEST_P(PostgreSQLGuards, InitOnADatabaseReadOnlyByDefaultStopsBeforeItsFirstTable) {
+  asSuperuser(Format("alter database \"%s\" set default_transaction_read_only = on", database->params().database),
+              "postgres");
+  EXPECT_THAT(fails("init", "--sample"),
+              AllOf(HasSubstr("are read-only by default (default_transaction_read_only = on: the database gives it)"),
+                    HasSubstr("Nothing was changed"), Not(HasSubstr("cannot execute"))));
+  EXPECT_THAT(contents(), testing::IsEmpty());
+}
+
+// The customer keeps two reasons of leave from having the same text in capitals; 21.9.1 inserts its reason 39 with
+// the text of the customer's 93. A unique index would refuse the row too, and is told so already.
+TEST_P(PostgreSQLGuards, AnExclusionConstraintThatRefusesAReleasesRowStopsItBeforeItsFirstChange) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  execute(
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+      "(93, upper('Suspensão de pagamento de servidor público por não recadastramento'), date '2020-01-01'); "
+      "alter table ESOCIALMOTIVOAFASTAMENTO add constraint \"Sem Texto Repetido\" exclude using hash "
+      "(upper(DESCRICAOMOTIVOAFASTAMENTO) with =)");
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_THAT(refusal,
+              AllOf(HasSubstr("release 21.9.1 stopped before its first change, and changed nothing"),
+                    HasSubstr("the exclusion constraint Sem Texto Repetido of ESOCIALMOTIVOAFASTAMENTO is the "
+                              "customer's, not this release's, and would refuse a row that this release writes to "
+                              "ESOCIALMOTIVOAFASTAMENTO: (CODIGOMOTIVOAFASTAMENTO = 39)"),
+                    HasSubstr("alter table ESOCIALMOTIVOAFASTAMENTO drop constraint \"Sem Texto Repetido\""),
+                    HasSubstr("Nothing was changed")));
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("alter table ESOCIALMOTIVOAFASTAMENTO drop constraint \"Sem Texto Repetido\"");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(queried("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 93)"), "2");
+}
+
+// The tables belong to a group role of which the upgrading role is a member; 21.4.0 makes JOBCONFIGURACAODETPARAM
+// anew and gives it back to that role, which may not own tables in public unless it is let.
+TEST_P(PostgreSQLGuards, ATableMadeAnewWhoseOwnerMayNotOwnItThereStopsTheReleaseBeforeItsFirstChange) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  const std::string group = Format("app%d", static_cast<int>(getpid()));
+  asSuperuser(Format("create role %s", group));
+  asSuperuser(Format("grant %s to %s", group, role));
+  asSuperuser(
+      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+             "'public'::regnamespace and relkind in ('r', 'v') loop execute format('alter %%s %%I owner to %s', case "
+             "r.relkind when 'v' then 'view' else 'table' end, r.relname); end loop; end $$",
+             group));
+  const auto before = contentsAsSuperuser();
+
+  EXPECT_THAT(fails("upgrade", "--to 21.4.0 --without-tables"),
+              AllOf(HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"),
+                    HasSubstr("JOBCONFIGURACAODETPARAM"), HasSubstr("to the role " + group),
+                    HasSubstr("(grant create on schema public to " + group)));
+  // The application's rows are as they were; the runner keeps the owner that it is to give back, as it does for
+  // every stop before the first change.
+  std::vector<std::string> after = contentsAsSuperuser();
+  std::erase_if(after, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
+  std::vector<std::string> kept = before;
+  std::erase_if(kept, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
+  EXPECT_EQ(difference(kept, after), "");
+
+  asSuperuser(Format("grant create on schema public to %s", group));
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'jobconfiguracaodetparam'"), group);
 }
 
 // 22.12.0 makes FUNCPROCESSOTRABTRIB anew, which would leave it in the default tablespace and without its options.

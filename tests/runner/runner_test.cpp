@@ -14,6 +14,7 @@
 namespace tests {
 namespace {
 
+using testing::AllOf;
 using testing::Not;
 
 ON_BOTH_SERVERS(Runner);
@@ -187,11 +188,33 @@ TEST_P(Runner, AStopBeforeTheFirstStepShowsNoLastMessage) {
 
   const std::string report = fails("upgrade", "--to 21.3.0");
 
-  EXPECT_THAT(report, testing::AllOf(HasSubstr("release 21.3.0 failed; once the cause is removed, upgrade again to "
-                                               "finish it\n  error: "),
-                                     HasSubstr("ESTAB.EMAILDPO"), Not(HasSubstr("last message"))))
+  EXPECT_THAT(report,
+              testing::AllOf(HasSubstr("release 21.3.0 stopped before its first change, and changed nothing: once "
+                                       "the cause is removed, upgrade again to run it\n  error: "),
+                             Not(HasSubstr("failed")), HasSubstr("ESTAB.EMAILDPO"), Not(HasSubstr("last message"))))
       << report;
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
+}
+
+// A customer's trigger refuses the release's reasons of leave with a text that would colour the console and clear its
+// line: the stop shows those characters as escapes.
+TEST_P(Runner, AStopShowsTheControlCharactersOfTheServersTextAsEscapes) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  if (GetParam() == TTipoCon::Firebird) {
+    execute("create exception E_RECUSA 'recusado'");
+    execute(
+        "create trigger TRECUSA for ESOCIALMOTIVOAFASTAMENTO before insert as begin exception E_RECUSA 'recusado' || "
+        "ascii_char(27) || '[31m' || ascii_char(13) || 'x'; end");
+  } else {
+    execute(
+        "create function recusa() returns trigger language plpgsql as $$ begin raise exception '%', 'recusado' || "
+        "chr(27) || '[31m' || chr(13) || 'x'; end $$");
+    execute("create trigger TRECUSA before insert on ESOCIALMOTIVOAFASTAMENTO for each row execute function recusa()");
+  }
+  const std::string report = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_THAT(report, AllOf(HasSubstr("recusado\\x1b[31m\\rx"), Not(HasSubstr("\x1b")), Not(HasSubstr("\r"))));
+  EXPECT_EQ(release(), "21.9.0");
 }
 
 // The view of the employees runs to hundreds of lines: a failure shows its beginning, and the log has it whole.

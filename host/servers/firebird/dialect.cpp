@@ -1,7 +1,10 @@
 #include <signal.h>
 
+#include <array>
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -580,6 +583,133 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
                   found[1].str()));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), found[1].str()};
+  }
+
+  // A trigger of the database has no table. Its type is 8192 and the event for one on a connection or a transaction
+  // (0 connect, 1 disconnect, 2 start, 3 commit, 4 rollback); for one on a change of the schema, 16384 with a bit for
+  // each kind of statement that it runs at, the lowest set where it runs after it.
+  std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
+    constexpr std::uint64_t database = 8192;
+    constexpr std::uint64_t schema = 16384;
+    constexpr std::uint64_t kindBits = database | schema;
+    constexpr std::array<std::string_view, 5> onTransactions{"on connect", "on disconnect", "on transaction start",
+                                                             "on transaction commit", "on transaction rollback"};
+    // By bit: the kinds of statement of a trigger on the schema, of those that a release may send.
+    static const std::map<unsigned, std::string> statements{
+        {1, "CREATE TABLE"},      {2, "ALTER TABLE"},      {3, "DROP TABLE"},      {4, "CREATE PROCEDURE"},
+        {5, "ALTER PROCEDURE"},   {6, "DROP PROCEDURE"},   {7, "CREATE FUNCTION"}, {8, "ALTER FUNCTION"},
+        {9, "DROP FUNCTION"},     {10, "CREATE TRIGGER"},  {11, "ALTER TRIGGER"},  {12, "DROP TRIGGER"},
+        {16, "CREATE EXCEPTION"}, {17, "ALTER EXCEPTION"}, {18, "DROP EXCEPTION"}, {19, "CREATE VIEW"},
+        {20, "ALTER VIEW"},       {21, "DROP VIEW"},       {22, "CREATE DOMAIN"},  {23, "ALTER DOMAIN"},
+        {24, "DROP DOMAIN"},      {28, "CREATE INDEX"},    {29, "ALTER INDEX"},    {30, "DROP INDEX"},
+        {31, "CREATE SEQUENCE"},  {32, "ALTER SEQUENCE"},  {33, "DROP SEQUENCE"}};
+    // Any statement sets every bit but that of the kind of trigger on a transaction.
+    constexpr std::uint64_t anyStatement = 0x7FFFFFFFFFFFDFFEULL;
+    std::vector<DatabaseTrigger> triggers;
+    for (const Registro& row : connection.Query(
+             "select trim(rdb$trigger_name) as NAME, rdb$trigger_type as TYPE_, rdb$trigger_source as C from "
+             "rdb$triggers where coalesce(rdb$system_flag, 0) = 0 and coalesce(rdb$trigger_inactive, 0) = 0 and "
+             "rdb$relation_name is null and rdb$trigger_type >= 8192 order by 1")) {
+      const auto type = static_cast<std::uint64_t>(std::stoull(row["TYPE_"].AsString()));
+      DatabaseTrigger trigger;
+      trigger.name = row["NAME"].AsString();
+      if ((type & kindBits) == database) {
+        const std::uint64_t event = type - database;
+        if (event >= onTransactions.size()) continue;
+        trigger.when = std::string(onTransactions[event]);
+      } else if ((type & anyStatement) == anyStatement) {
+        trigger.when = (type & 1U) != 0 ? "after any ddl statement" : "before any ddl statement";
+        trigger.statements = {"*"};
+      } else {
+        std::vector<std::string> named;
+        for (const auto& [bit, statement] : statements) {
+          if ((type & (std::uint64_t{1} << bit)) == 0) continue;
+          trigger.statements.insert(statement);
+          named.push_back(LowerCase(statement));
+        }
+        if (named.empty()) continue;
+        trigger.when = Format("%s %s", (type & 1U) != 0 ? "after" : "before", Join(named, " or "));
+      }
+      if (!row["C"].IsNull()) trigger.code = row["C"].AsString();
+      trigger.off = Format("alter trigger %s inactive", written(trigger.name));
+      trigger.on = Format("alter trigger %s active", written(trigger.name));
+      triggers.push_back(std::move(trigger));
+    }
+    return triggers;
+  }
+
+  // EXCEPTION raises, but where it names what a WHEN catches.
+  bool codeMayRaise(const std::string& code) const override {
+    static const std::regex word(R"re([A-Za-z_$][A-Za-z0-9_$]*|,)re");
+    std::string before;
+    for (auto at = std::sregex_iterator(code.begin(), code.end(), word); at != std::sregex_iterator(); ++at) {
+      const std::string now = UpperCase(at->str());
+      if (now == "EXCEPTION" && before != "WHEN" && before != ",") return true;
+      before = now;
+    }
+    return false;
+  }
+
+  // A procedure outside a package shares its name with the tables and views; Firebird renames none.
+  std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& connection,
+                                                       const std::set<Name>& relations) const override {
+    std::vector<NameTaken> taken;
+    if (relations.empty()) return taken;
+    std::vector<std::string> names;
+    for (const Name& relation : relations) names.push_back(quoted(relation));
+    for (const Registro& row : connection.Query(
+             Format("select trim(rdb$procedure_name) as NAME from rdb$procedures where rdb$package_name is null and "
+                    "coalesce(rdb$system_flag, 0) = 0 and rdb$procedure_name in (%s) order by 1",
+                    Join(names, ", ")))) {
+      const std::string name = row["NAME"].AsString();
+      taken.push_back({name, "the procedure " + name,
+                       Format("keep its code, drop it (drop procedure %s) and make it again under another name, with "
+                              "what calls it",
+                              written(name))});
+    }
+    return taken;
+  }
+
+  // A literal in UTF-8 cast to each character set tells whether that one holds the texts.
+  std::vector<ColumnHeld> columnsShortOf(TnSQLConnection& connection, const std::set<Name>& tables,
+                                         const std::string& texts) const override {
+    std::vector<ColumnHeld> columns;
+    if (tables.empty()) return columns;
+    std::vector<std::string> names;
+    for (const Name& table : tables) names.push_back(quoted(table));
+    std::map<std::string, bool> holds;
+    for (const Registro& row : connection.Query(Format(
+             "select trim(rf.rdb$relation_name) as TABLE_NAME, trim(rf.rdb$field_name) as NAME, "
+             "trim(coalesce(cs.rdb$character_set_name, (select rdb$character_set_name from rdb$database))) as HELD, "
+             "trim(rf.rdb$field_source) as DOMAIN_, f.rdb$field_type as T, f.rdb$character_length as L from "
+             "rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source left join "
+             "rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id where rf.rdb$relation_name "
+             "in (%s) and (f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1)) "
+             "and f.rdb$computed_blr is null order by 1, rf.rdb$field_position",
+             Join(names, ", ")))) {
+      const std::string set = row["HELD"].AsString();
+      auto [known, first] = holds.try_emplace(set, false);
+      if (first) {
+        try {
+          known->second =
+              connection
+                  .Query(Format("select cast(_UTF8 %s as varchar(%d) character set %s) as HELD from rdb$database",
+                                quoted(texts), static_cast<int>(4 * CharLength(texts)), written(set)))
+                  .First()["HELD"]
+                  .AsString() == texts;
+        } catch (const EDatabaseError&) {
+          // The server cannot turn them into it, or does not even have it.
+        }
+      }
+      if (known->second) continue;
+      const int type = static_cast<int>(row["T"].AsInteger());
+      const std::string domain = row["DOMAIN_"].AsString();
+      columns.push_back({row["TABLE_NAME"].AsString(), row["NAME"].AsString(),
+                         domain.starts_with("RDB$") ? set : Format("%s %s", set, domain),
+                         type == 261 ? std::string("blob sub_type text")
+                                     : Format("%s(%d)", type == 14 ? "char" : "varchar", row["L"].AsInteger())});
+    }
+    return columns;
   }
 
   std::optional<std::string> triggerCode(TnSQLConnection& connection, const Name& /*table*/,

@@ -379,6 +379,9 @@ class FirebirdDriver final : public Driver {
                               waitSeconds};
     Status status;
     isc_start_transaction(status.get(), &transaction_, 1, &database_, static_cast<int>(options.size()), options.data());
+    // A trigger of the customer's at every start that writes cannot in one that only reads: the reads run in one that
+    // may write, which they leave as they found it, and the trigger writes there as in the application's.
+    if (readOnly && status.has(isc_read_only_trans)) return start(false);
     status.check();
   }
 
@@ -387,6 +390,13 @@ class FirebirdDriver final : public Driver {
     Status status;
     isc_commit_transaction(status.get(), &transaction_);
     status.check(sql);
+  }
+
+  /// A transaction that only read has changed nothing, also where the server refuses its commit: a trigger of the
+  /// customer's at every commit that writes cannot do so in it. It is given up then, as `endReads` gives up its own;
+  /// the upgrade names such a trigger before its first change.
+  void endReading() {
+    if (isc_commit_transaction(Status().get(), &transaction_) != 0) abandonTransaction();
   }
 
   void abandonTransaction() {
@@ -423,6 +433,8 @@ class FirebirdDriver final : public Driver {
       work();
       if (reading == Reading::Shared) {
         sharedReads_ = true;
+      } else if (reading == Reading::Alone) {
+        endReading();
       } else {
         commitFor(sql);
       }

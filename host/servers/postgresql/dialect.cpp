@@ -98,7 +98,7 @@ class PostgreSQLDialect final : public Dialect {
     throw Exception(Format(
         "this PostgreSQL database, %s, is in %s, which cannot hold the dash and the quotes (%s) that the releases "
         "write into its texts (%s).\nNothing was changed: make a database in UTF8 (create database NEW_NAME encoding "
-        "'UTF8' template template0), copy this one into it (pg_dump and pg_restore convert its texts), and upgrade "
+        "'UTF8' template template0), copy this one into it (pg_dump and pg_restore convert its texts), and work on "
         "that one",
         database["NAME"].AsString(), database["E"].AsString(), written, Trim(*why)));
   }
@@ -106,9 +106,13 @@ class PostgreSQLDialect final : public Dialect {
   // The name lets another link find this one among the server's sessions. And a server process that waits for a lock
   // notices that its client has gone only when it next answers, so without the check it would wait on after a killed
   // upgrade, and keep its place in the queue before everyone else.
-  bool claimUpgrade(Driver& driver) const override {
+  void refuseUnfitForWriting(Driver& driver) const override {
     refuseAnEncodingShortOfTheReleases(driver);
     refuseSessionsReadOnly(driver);
+  }
+
+  bool claimUpgrade(Driver& driver) const override {
+    refuseUnfitForWriting(driver);
     nameRunnerLink(driver);
     return !driver.query("select 1 where pg_try_advisory_lock(hashtext('DBMIG_UPGRADE'))").IsEmpty();
   }
@@ -150,7 +154,7 @@ class PostgreSQLDialect final : public Dialect {
                   forRole, forRole);
     throw Exception(Format(
         "the sessions of the database %s are read-only by default (default_transaction_read_only = on: %s), and the "
-        "upgrade writes.\nNothing was changed: %s, then upgrade again",
+        "runner writes.\nNothing was changed: %s, then run again",
         database, given, lift));
   }
 
@@ -1206,16 +1210,36 @@ order by 1, f.place)",
     return std::pair{UpperCase(found[2].str()), UpperCase(found[1].str())};
   }
 
+  /// The check or exclusion constraint of `table` whose name the text quotes, the longest where several are.
+  static std::optional<Refuser> constraintNamedIn(TnSQLConnection& connection, const std::string& text,
+                                                  const Name& table) {
+    std::optional<Refuser> named;
+    for (const Registro& row : connection.Query(
+             Format("select conname as NAME, contype as KIND from pg_constraint where conrelid = %s and contype in "
+                    "('c', 'x')",
+                    relation(table)))) {
+      const std::string name = row["NAME"].AsString();
+      if (text.find(name) == std::string::npos || (named && named->name.size() >= name.size())) continue;
+      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', UpperCase(table), name};
+    }
+    return named;
+  }
+
   std::optional<Refuser> refuserOf(TnSQLConnection& connection, const std::string& text,
                                    const Name& table) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
     static const std::regex function(R"re(PL/pgSQL function ((?:"(?:[^"]|"")*"|[^\s("])+)\()re");
+    // An exclusion constraint names only itself: its relation is the one that the statement changes.
+    static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
+    if (std::regex_search(text, found, exclusion)) return Refuser{'X', UpperCase(table), found[1].str()};
     // The text holds the check's name as the catalogue does, which finds that one alone.
     if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    // A server that words its messages in another language still quotes the constraint's name as it holds it.
+    if (auto named = constraintNamedIn(connection, text, table)) return named;
     if (!std::regex_search(text, found, function)) return std::nullopt;
     const auto rows = connection.Query(
         Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
@@ -1226,6 +1250,187 @@ order by 1, f.place)",
                quoted(found[1].str()), relation(table)));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
+  }
+
+  /// `names` as a list of texts in capitals, for `upper(relname) in (...)`.
+  static std::string namesIn(const std::set<Name>& names) {
+    std::vector<std::string> listed;
+    for (const Name& name : names) listed.push_back(quoted(UpperCase(name)));
+    return Join(listed, ", ");
+  }
+
+  // Event triggers, but those that an extension brought, that fire in the upgrade's sessions: as triggers on rows, one
+  // switched on for a replication only does not. A drop reaches sql_drop, and so does an ALTER TABLE that drops a
+  // column or a key; a rewrite of a table's rows comes only with an ALTER TABLE.
+  std::vector<DatabaseTrigger> databaseTriggers(TnSQLConnection& connection) const override {
+    std::vector<DatabaseTrigger> triggers;
+    for (const Registro& row : connection.Query(
+             "select format('%I', e.evtname) as NAME, e.evtevent as EVENT, coalesce(array_to_string(e.evttags, "
+             "', '), '') as TAGS, e.evtenabled as ENABLED, l.lanname as L, p.prosrc as C from pg_event_trigger e join "
+             "pg_proc p on p.oid = e.evtfoid join pg_language l on l.oid = p.prolang where e.evtenabled in ('O', 'A') "
+             "and not exists (select 1 from pg_depend d where d.classid = 'pg_event_trigger'::regclass and d.objid = "
+             "e.oid and d.deptype = 'e') order by e.evtname")) {
+      DatabaseTrigger trigger;
+      trigger.name = row["NAME"].AsString();
+      const std::string event = row["EVENT"].AsString();
+      const std::string tags = row["TAGS"].AsString();
+      trigger.when = "on " + event + (tags.empty() ? "" : Format(" (%s)", tags));
+      if (!tags.empty()) {
+        for (const std::string& tag : Split(tags, ',')) trigger.statements.insert(UpperCase(Trim(tag)));
+      } else if (event == "sql_drop") {
+        trigger.statements = {"DROP *", "ALTER TABLE"};
+      } else if (event == "table_rewrite") {
+        trigger.statements = {"ALTER TABLE"};
+      } else {
+        trigger.statements = {"*"};
+      }
+      if (readable(row["L"].AsString()) && !row["C"].IsNull()) trigger.code = row["C"].AsString();
+      trigger.off = Format("alter event trigger %s disable", trigger.name);
+      trigger.on =
+          Format("alter event trigger %s enable%s", trigger.name, row["ENABLED"].AsString() == "A" ? " always" : "");
+      triggers.push_back(std::move(trigger));
+    }
+    return triggers;
+  }
+
+  // RAISE without a level raises an exception; so does a failed ASSERT.
+  bool codeMayRaise(const std::string& code) const override {
+    static const std::regex raising(R"re(\b(raise(?!\s+(notice|warning|info|log|debug)\b)|assert)\b)re",
+                                    std::regex::icase);
+    return std::regex_search(code, raising);
+  }
+
+  std::vector<ColumnHeld> columnsOfANondeterministicCollation(TnSQLConnection& connection,
+                                                              const std::set<Name>& tables) const override {
+    std::vector<ColumnHeld> columns;
+    if (tables.empty()) return columns;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME, format('%%I', o.collname) as HELD, "
+             "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
+             "join pg_collation o on o.oid = a.attcollation where c.%s and upper(c.relname) in (%s) and a.attnum > 0 "
+             "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
+             ourRelations("'r', 'p'"), namesIn(tables))))
+      columns.push_back(
+          {row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["HELD"].AsString(), row["TYPE"].AsString()});
+    return columns;
+  }
+
+  // A name without quotes is the name in small letters; a composite type has a relation of its own, of kind 'c',
+  // which the catalogue of relations does not list. A table's, a view's or a sequence's own row type is none of these.
+  std::vector<NameTaken> namesTakenOutsideTheRelations(TnSQLConnection& connection,
+                                                       const std::set<Name>& relations) const override {
+    std::vector<NameTaken> taken;
+    if (relations.empty()) return taken;
+    std::vector<std::string> names;
+    for (const Name& relation : relations) names.push_back(quoted(LowerCase(relation)));
+    for (const Registro& row : connection.Query(Format(
+             "select upper(t.typname) as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
+             "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
+             "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname in (%s) "
+             "order by 1",
+             Join(names, ", ")))) {
+      const std::string kind = row["KIND"].AsString();
+      const std::string written = row["WRITTEN"].AsString();
+      taken.push_back(
+          {row["NAME"].AsString(), Format("the %s %s", kind, written),
+           Format("alter %s %s rename to %s", kind, written, writtenName(LowerCase(written) + "_cliente"))});
+    }
+    return taken;
+  }
+
+  // An owner needs CREATE on the schema to be given a relation there, which PostgreSQL 15 gives the database's owner
+  // alone on public.
+  std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& connection,
+                                                                    const std::set<Name>& relations) const override {
+    std::map<std::string, std::vector<Name>> owners;
+    if (relations.empty()) return owners;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
+             "r.oid = c.relowner where c.%s and upper(c.relname) in (%s) and r.rolname <> current_user and not "
+             "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') order by 2, 1",
+             ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
+      owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
+    return owners;
+  }
+
+  // A partitioned table without a default part refuses a row that none of its parts takes, unless its parts take
+  // every value: hash parts whose remainders make up the whole, or ranges from MINVALUE on, each to where the next
+  // begins, up to MAXVALUE. Parts by hash can have no default.
+  std::map<Name, Partitioned> partitionedWithoutADefault(TnSQLConnection& connection,
+                                                         const std::set<Name>& tables) const override {
+    std::map<Name, Partitioned> partitioned;
+    if (tables.empty()) return partitioned;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
+             "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
+             "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
+             "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
+             "on t.partrelid = c.oid where c.%s and upper(c.relname) in (%s) and not exists (select 1 from "
+             "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
+             "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
+             ourRelations("'p'"), namesIn(tables)))) {
+      const std::string parts = row["PARTS"].AsString();
+      const std::string how = row["HOW"].AsString();
+      if (how == "h" && hashPartsTakeEveryRow(parts)) continue;
+      if (how == "r" && row["KEYS"].AsInteger() == 1 && rangesTakeEveryRow(parts)) continue;
+      const Name table = row["TABLE_NAME"].AsString();
+      const std::string reached = reachable(connection, table, {});
+      partitioned[table] = {
+          Format("by %s, %s", row["BY_"].AsString(), parts.empty() ? "with no part" : "in the parts " + parts),
+          how == "h" ? Format("add a part for each remainder that none takes (create table %s partition of %s for "
+                              "values with (modulus M, remainder R))",
+                              reachable(connection, table + "_OUTRAS", {}), reached)
+                     : Format("add a part for the others (create table %s partition of %s default)",
+                              reachable(connection, table + "_OUTRAS", {}), reached)};
+    }
+    return partitioned;
+  }
+
+  // Only a foreign key's checking can be altered: another constraint is made again as it was, checked at once.
+  std::vector<Deferred> constraintsCheckedAtCommit(TnSQLConnection& connection,
+                                                   const std::set<Name>& tables) const override {
+    std::vector<Deferred> found;
+    if (tables.empty()) return found;
+    for (const Registro& row : connection.Query(Format(
+             "select upper(c.relname) as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
+             "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
+             "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
+             "c.%s and upper(c.relname) in (%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
+             ourRelations("'r', 'p'"), namesIn(tables)))) {
+      const std::string table = row["WRITTEN"].AsString();
+      const std::string name = row["NAME"].AsString();
+      const std::string definition = row["DEF"].AsString();
+      const std::string immediate = StringReplace(definition, "INITIALLY DEFERRED", "INITIALLY IMMEDIATE");
+      found.push_back(
+          {row["TABLE_NAME"].AsString(), Format("the %s %s of %s", row["KIND"].AsString(), name, table),
+           Format("alter table %s drop constraint %s, add constraint %s %s", table, name, name, immediate),
+           Format("alter table %s drop constraint %s, add constraint %s %s", table, name, name, definition)});
+    }
+    return found;
+  }
+
+  /// Whether hash parts, written "p FOR VALUES WITH (modulus 4, remainder 1); ...", take every row: each takes one
+  /// part in its modulus of them, and none overlaps another.
+  static bool hashPartsTakeEveryRow(const std::string& parts) {
+    static const std::regex modulus(R"re(modulus (\d+))re");
+    double taken = 0;
+    for (auto at = std::sregex_iterator(parts.begin(), parts.end(), modulus); at != std::sregex_iterator(); ++at)
+      taken += 1.0 / std::stod((*at)[1].str());
+    return taken > 1 - 1e-9;
+  }
+
+  /// Whether ranges of one column, written "p FOR VALUES FROM (a) TO (b); ...", run from MINVALUE to MAXVALUE with no
+  /// gap: parts never overlap, so each end but MAXVALUE is where another begins.
+  static bool rangesTakeEveryRow(const std::string& parts) {
+    static const std::regex range(R"re(FOR VALUES FROM \((.*?)\) TO \((.*?)\)(;|$))re");
+    std::multiset<std::string> begins;
+    std::multiset<std::string> ends;
+    for (auto at = std::sregex_iterator(parts.begin(), parts.end(), range); at != std::sregex_iterator(); ++at) {
+      begins.insert((*at)[1].str());
+      ends.insert((*at)[2].str());
+    }
+    if (begins.erase("MINVALUE") != 1 || ends.erase("MAXVALUE") != 1) return false;
+    return begins == ends;
   }
 
   // The function's body, with what its trigger passes it: the code that runs.

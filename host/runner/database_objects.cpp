@@ -1,0 +1,276 @@
+#include "runner/database_objects.h"
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
+#include <string_view>
+
+#include "conversion/drops.h"
+#include "host/text.h"
+#include "servers/dialect.h"
+
+namespace host {
+namespace {
+
+/// The dash and the quotes that the releases write into texts, which Latin-1 lacks.
+constexpr std::string_view releasesTexts = "–“”";
+
+struct SchemaChange {
+  std::string statement;  ///< As a statement of its kind begins: "DROP TABLE".
+  Name object;
+};
+
+/// The changes of the schema that the running release makes: its drops first, then what it changes and makes.
+std::vector<SchemaChange> schemaChangesOfRunning(bool onPostgreSQL) {
+  std::vector<SchemaChange> changes;
+  for (const auto& entry : drops::droppedByRunning()) changes.push_back({"DROP TABLE", entry.first});
+  for (const auto& entry : drops::viewsDroppedByRunning(onPostgreSQL)) changes.push_back({"DROP VIEW", entry.first});
+  for (const auto& entry : drops::partsDroppedByRunning()) changes.push_back({"ALTER TABLE", entry.first});
+  for (const drops::NameMade& made : drops::namesMadeByRunning()) {
+    if (made.kind == 'T') {
+      changes.push_back({"CREATE TABLE", made.name});
+    } else if (made.kind == 'V' || (made.kind == 'W' && onPostgreSQL)) {
+      changes.push_back({"CREATE VIEW", made.name});
+    } else if (made.kind == 'S') {
+      changes.push_back({"CREATE SEQUENCE", made.name});
+    } else if (made.kind == 'I') {
+      changes.push_back({"CREATE INDEX", made.name});
+    } else if (made.kind == 'R') {
+      changes.push_back({"CREATE TRIGGER", made.name});
+    } else if (made.kind != 'W') {
+      // A key or a check is made on its table.
+      changes.push_back({"ALTER TABLE", made.table});
+    }
+  }
+  return changes;
+}
+
+/// Whether a trigger that runs at `statements` runs at one that begins as `statement` does.
+bool runsAt(const std::set<std::string>& statements, const std::string& statement) {
+  return std::ranges::any_of(statements, [&](const std::string& kind) {
+    if (kind == "*") return true;
+    if (kind.ends_with(" *")) return statement.starts_with(kind.substr(0, kind.size() - 1));
+    return kind == statement;
+  });
+}
+
+/// The tables whose rows the running release writes, in capitals; with `readToo`, also those that it only reads.
+std::set<Name> tablesWritten(bool readToo) {
+  std::set<Name> tables;
+  for (const Name& table : drops::insertedIntoByRunning()) tables.insert(UpperCase(table));
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (readToo || how.find('u') != std::string::npos) tables.insert(UpperCase(table));
+  }
+  if (readToo) {
+    for (const auto& entry : drops::writtenByRunning()) tables.insert(UpperCase(entry.first));
+  }
+  std::erase_if(tables, [](const Name& table) { return table.starts_with("DBMIG_"); });
+  return tables;
+}
+
+/// The customer's routines, by name, that `code` names as a word, and those that they name in turn.
+std::set<Name> routinesReached(const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+                               const std::string& code) {
+  static const std::regex word(R"re([A-Za-z_][A-Za-z0-9_$]*)re");
+  std::set<Name> reached;
+  std::vector<const std::string*> toRead{&code};
+  while (!toRead.empty()) {
+    const std::string& read = *toRead.back();
+    toRead.pop_back();
+    for (auto at = std::sregex_iterator(read.begin(), read.end(), word); at != std::sregex_iterator(); ++at) {
+      const Name name = UpperCase(at->str());
+      const auto routine = routines.find(name);
+      if (routine == routines.end() || !reached.insert(name).second) continue;
+      for (const auto& body : routine->second) {
+        if (body) toRead.push_back(&*body);
+      }
+    }
+  }
+  return reached;
+}
+
+/// What a trigger's code, as the customer wrote it, may do that stops what it runs at: raise an error itself, or in a
+/// routine of the customer's that it calls, or run code that the server does not show.
+std::string mayRaise(const Dialect& dialect, const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+                     const Dialect::DatabaseTrigger& trigger) {
+  if (!trigger.code) return "runs code that the server does not show, which may raise an error";
+  if (dialect.codeMayRaise(*trigger.code)) return "may raise an error";
+  for (const Name& name : routinesReached(routines, *trigger.code)) {
+    for (const auto& body : routines.at(name)) {
+      if (!body) return Format("calls %s, whose code the server does not show, which may raise an error", name);
+      if (dialect.codeMayRaise(*body)) return Format("calls %s, which may raise an error", name);
+    }
+  }
+  return {};
+}
+
+std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
+  return Format("switch it off for the upgrade (%s) and on again after it (%s)", trigger.off, trigger.on);
+}
+
+void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Dialect::DatabaseTrigger> triggers = dialect.databaseTriggers(connection);
+  if (triggers.empty()) return;
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  const std::vector<SchemaChange> changes = schemaChangesOfRunning(onPostgreSQL);
+  std::set<Name> changed = tablesWritten(false);
+  for (const auto& entry : drops::droppedByRunning()) changed.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
+  const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
+  const auto routines = dialect.routinesCode(connection);
+  for (const Dialect::DatabaseTrigger& trigger : triggers) {
+    const std::string raises = mayRaise(dialect, routines, trigger);
+    if (raises.empty()) continue;
+    if (!trigger.statements.empty()) {
+      const auto met = std::ranges::find_if(
+          changes, [&](const SchemaChange& change) { return runsAt(trigger.statements, change.statement); });
+      if (met == changes.end()) continue;
+      const auto more = std::count_if(met + 1, changes.end(), [&](const SchemaChange& change) {
+        return runsAt(trigger.statements, change.statement);
+      });
+      stops.push_back(Format(
+          "the %s %s is the customer's: it runs %s, %s, and would meet this release's %s %s%s, where it would stop "
+          "the release midway, after its changes before it. Unless it lets the release's changes of the schema "
+          "through, %s",
+          kind, shownName(trigger.name), trigger.when, raises, LowerCase(met->statement), met->object,
+          more == 0 ? std::string() : Format(" and %d more of its changes of the schema", more), switchedOff(trigger)));
+      continue;
+    }
+    // A check at a transaction's start or end meets the release's steps where it reads what they change.
+    if (!trigger.when.starts_with("on transaction")) continue;
+    std::vector<std::string> read;
+    for (const Name& table : changed) {
+      const std::regex word("(^|[^A-Za-z0-9_$])" + StringReplace(table, "$", "\\$") + "($|[^A-Za-z0-9_$])",
+                            std::regex::icase);
+      if (!trigger.code || std::regex_search(*trigger.code, word)) read.push_back(table);
+    }
+    if (read.empty()) continue;
+    stops.push_back(Format(
+        "the trigger %s is the customer's: it runs %s, %s, and %s %s, which this release changes: it would refuse the "
+        "commit of one of the release's steps midway, after the steps before it. Unless it lets the release's "
+        "changes through, %s, and then look at what it checks",
+        shownName(trigger.name), trigger.when, raises, trigger.code ? "reads" : "may read",
+        read.size() <= 3
+            ? Join(read, ", ")
+            : Format("%s and %d more", Join(std::vector<std::string>(read.begin(), read.begin() + 3), ", "),
+                     static_cast<int>(read.size()) - 3),
+        switchedOff(trigger)));
+  }
+}
+
+void partitionedTables(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const auto& [table, partitioned] : dialect.partitionedWithoutADefault(connection, tablesWritten(false))) {
+    stops.push_back(Format(
+        "the table %s is in parts, as the customer made it (%s), with none that takes the rows that the others do "
+        "not, and this release writes rows to it: the server would refuse one that no part takes, midway. To "
+        "upgrade, %s, or make it again as one table",
+        table, partitioned.parts, partitioned.mend));
+  }
+}
+
+/// A constraint checked only at the commit is met by no try before the release's first change, and would refuse a
+/// row of the release's at the commit of its step, midway.
+void constraintsCheckedAtCommit(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  for (const Dialect::Deferred& deferred :
+       connection.Dialect().constraintsCheckedAtCommit(connection, tablesWritten(false))) {
+    stops.push_back(
+        Format("%s, which this release writes rows to, is the customer's and is checked only as a transaction commits: "
+               "what it would refuse is met by no try before the release's first change, but at the commit of a step, "
+               "midway. For the upgrade, have it checked at each statement (%s), and as it was again after it (%s)",
+               deferred.what, deferred.immediate, deferred.deferred));
+  }
+}
+
+void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  for (const Dialect::ColumnHeld& column :
+       dialect.columnsOfANondeterministicCollation(connection, tablesWritten(true))) {
+    const std::string table = dialect.reachable(connection, column.table);
+    const std::string field = dialect.reachable(connection, column.table, column.column);
+    stops.push_back(Format(
+        "the column %s.%s has the customer's collation %s, which takes texts that differ for equal: this release reads "
+        "the table, and the server refuses a LIKE over such a column midway, where an equality finds other rows than "
+        "the release's. Give it the database's collation for the upgrade (alter table %s alter %s type %s collate "
+        "\"default\") and its own again after it (alter table %s alter %s type %s collate %s)",
+        column.table, column.column, column.held, table, field, column.type, table, field, column.type, column.held));
+  }
+}
+
+void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const Dialect& dialect = connection.Dialect();
+  const std::string texts(releasesTexts);
+  // A domain for each type, under a name short enough for any server (31 characters on Firebird 3).
+  std::map<std::string, std::string> domains;
+  std::set<std::string> named;
+  for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tablesWritten(false), texts)) {
+    const auto space = column.held.find(' ');
+    const std::string set = column.held.substr(0, space);
+    const std::string domain = space == std::string::npos
+                                   ? std::string()
+                                   : Format(", the customer's domain %s", column.held.substr(space + 1));
+    auto [domainOf, first] = domains.try_emplace(column.type);
+    if (first) {
+      const std::string stem = LeftChars(column.column, 20) + "_UTF8";
+      domainOf->second = stem;
+      for (int other = 2; !named.insert(domainOf->second).second; ++other)
+        domainOf->second = Format("%s_%d", stem, other);
+    }
+    const std::string& made = domainOf->second;
+    stops.push_back(Format(
+        "the column %s.%s is in %s%s, which cannot hold the dash and the quotes (%s) that the releases write into "
+        "texts, and this release writes rows to the table: the server would refuse such a text midway. Give it a "
+        "type in UTF8 (create domain %s %s character set UTF8; alter table %s alter %s type %s), which keeps its "
+        "texts",
+        column.table, column.column, set, domain, texts, made, column.type, dialect.reachable(connection, column.table),
+        dialect.reachable(connection, column.table, column.column), made));
+  }
+}
+
+/// A table or a view that the release makes cannot take a name that the customer gave another kind of object that
+/// shares the relations' names: the release would stop at it.
+void namesTakenOutsideTheRelations(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
+  std::set<Name> relations;
+  for (const drops::NameMade& made : drops::namesMadeByRunning()) {
+    if (made.kind == 'T' || made.kind == 'V' || (made.kind == 'W' && onPostgreSQL)) relations.insert(made.name);
+  }
+  for (const Dialect::NameTaken& taken : connection.Dialect().namesTakenOutsideTheRelations(connection, relations)) {
+    stops.push_back(
+        Format("%s of the customer's has the name of a table or view that this release makes: give it "
+               "another name (%s)",
+               taken.what, taken.mend));
+  }
+}
+
+/// A table or view that the release makes anew is given back to its owner, which must be let own it there.
+void ownersThatCannotTakeBack(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  std::set<Name> relations;
+  for (const auto& entry : drops::droppedByRunning()) relations.insert(UpperCase(entry.first));
+  for (const auto& entry : drops::viewsDroppedByRunning(connection.TipoCon() == TTipoCon::PostgreSQL))
+    relations.insert(UpperCase(entry.first));
+  for (const auto& [owner, owned] : connection.Dialect().ownersThatCannotTakeBack(connection, relations)) {
+    stops.push_back(Format(
+        "%s, which this release drops and may make anew, belong%s to the role %s, which then gets %s back, but may "
+        "not make tables in its schema: the server would refuse that midway, after the drop. Let it (grant create on "
+        "schema public to %s, as the database's owner)",
+        Join(owned, ", "), owned.size() == 1 ? "s" : "", owner, owned.size() == 1 ? "it" : "them", owner));
+  }
+}
+
+}  // namespace
+
+void customersDatabaseObjectsMeetingTheRelease(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  triggersOfTheDatabase(connection, stops);
+  partitionedTables(connection, stops);
+  constraintsCheckedAtCommit(connection, stops);
+  collationsOfTheCustomers(connection, stops);
+  characterSetsShortOfTheReleases(connection, stops);
+  namesTakenOutsideTheRelations(connection, stops);
+  ownersThatCannotTakeBack(connection, stops);
+}
+
+}  // namespace host
