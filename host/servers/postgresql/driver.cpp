@@ -127,7 +127,7 @@ class PostgreSQLDriver final : public Driver {
         "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
     // The first connection also turns off the timeouts that only newer servers know, at once: one that ends an idle
     // session could end it before its first question. A server that does not know one refuses the connection, in
-    // the words of its own language and with no code that the client is given; its version says which it knows.
+    // the words of its own language and with no code that the client is given: the newest go first.
     std::vector<std::string_view> newer;
     if (known) {
       options += known->options;
@@ -348,28 +348,32 @@ class PostgreSQLDriver final : public Driver {
     if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
   }
 
-  /// Opens the connection with `options` and every newer timeout that the server knows, and gives those. Where the
-  /// server refuses them all, it is asked without any: a refusal then is not theirs, and the first is the one told; a
-  /// server that takes the connection gives its version, which names those that it knows.
+  /// Opens the connection with `options` and every newer timeout that the server knows, and gives those. A server
+  /// that refuses the connection is asked again without the newest of those left, down to none; a refusal with none
+  /// is not theirs, and the first one is told. The server that takes the connection gives its version, which names
+  /// those that it knows: one left out though known was refused for something else, met once, and is set in the
+  /// session. No other connection is opened, which would linger on the server as another session for a moment.
   std::vector<std::string_view> openWithNewer(const TnConnectionParams& params, const std::string& options) {
-    const auto with = [&](std::span<const std::string_view> names) {
+    std::vector<std::string_view> asked;
+    for (const Newer& timeout : newerTimeouts) asked.push_back(timeout.name);
+    std::string refused;
+    for (;;) {
       std::string all = options;
-      for (const std::string_view name : names) all += Format(" -c %s=0", name);
-      return all;
-    };
-    std::vector<std::string_view> every;
-    for (const Newer& timeout : newerTimeouts) every.push_back(timeout.name);
-    open(params, with(every));
-    if (PQstatus(connection_.get()) == CONNECTION_OK) return every;
-    const std::string refused = Trim(PQerrorMessage(connection_.get()));
-    open(params, options);
-    if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(refused);
+      for (const std::string_view name : asked) all += Format(" -c %s=0", name);
+      open(params, all);
+      if (PQstatus(connection_.get()) == CONNECTION_OK) break;
+      if (refused.empty()) refused = Trim(PQerrorMessage(connection_.get()));
+      if (asked.empty()) throw EDatabaseError(refused);
+      asked.pop_back();
+    }
     std::vector<std::string_view> knows;
     for (const Newer& timeout : newerTimeouts) {
-      if (PQserverVersion(connection_.get()) >= timeout.since) knows.push_back(timeout.name);
+      if (PQserverVersion(connection_.get()) < timeout.since) continue;
+      knows.push_back(timeout.name);
+      if (std::ranges::find(asked, timeout.name) != asked.end()) continue;
+      const std::string set = Format("set %s = 0", timeout.name);
+      check(send(set), set);
     }
-    // With every one known, the refusal was of something else, which the session without them did not meet again.
-    if (!knows.empty()) openOrThrow(params, with(knows));
     return knows;
   }
 
