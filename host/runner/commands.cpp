@@ -37,6 +37,7 @@
 #include "runner/progress.h"
 #include "runner/recovery.h"
 #include "runner/release_record.h"
+#include "runner/start_checks.h"
 #include "servers/firebird/firebird.h"
 #include "servers/firebird/recovery.h"
 #include "servers/server.h"
@@ -590,6 +591,7 @@ void init(const Address& address, baseline::Sample sample) {
                          return driver;
                        }};
   CurrentConnection connection(checked, address.params);
+  checkAtStart(Start::Init);
   for (ObjectKind kind : {ObjectKind::Table, ObjectKind::View, ObjectKind::Sequence}) {
     if (!Catalog(connection).all(kind).empty()) throw Exception("the database is not empty");
   }
@@ -600,6 +602,7 @@ void init(const Address& address, baseline::Sample sample) {
 
 void status(const Address& address, const std::vector<Plugin>& chain) {
   const CurrentConnection connection(serverOf(address.kind), address.params);
+  checkAtStart(Start::Status);
   // A customer's file, or one whose init --existing was cut off, has no release yet: what a killed run left in it is
   // told all the same, since the next init --existing mends it first, as an upgrade would.
   const bool recorded = hasRecordedRelease();
@@ -682,6 +685,7 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
     return driver;
   };
   CurrentConnection connection({server.dialect, connectAndClaim}, address.params);
+  checkAtStart(Start::Upgrade);
   connection.OnStatement = [&](std::string_view sql) { log.statement(sql); };
   connection.OnToleratedError = [&](const EDatabaseError& error) {
     log.comment(Format("tolerated: %s", error.what()));

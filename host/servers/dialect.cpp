@@ -130,14 +130,14 @@ std::string Dialect::createTable(const Name& table, const std::vector<Column>& c
   std::vector<std::string> elements;
   for (const Column& column : columns) {
     const bool notNull = column.notNull || contains(primaryKey.fields, column.name);
-    elements.push_back(Format("%s %s%s", column.name, typeName(column.type), notNull ? " not null" : ""));
+    elements.push_back(Format("%s %s%s", column.name, madeType(column.type), notNull ? " not null" : ""));
   }
   if (!primaryKey.fields.empty()) elements.push_back(keyClause(primaryKey));
   return Format("create table %s (%s)", table, Join(elements, ", "));
 }
 
 std::string Dialect::addColumn(const Name& table, const Name& field, TipoCampo type) const {
-  return Format("alter table %s add %s %s", table, field, typeName(type));
+  return Format("alter table %s add %s %s", table, field, madeType(type));
 }
 
 std::string Dialect::dropColumn(const Name& table, const Name& field) const {

@@ -325,6 +325,9 @@ class Dialect {
   // Tables and columns.
 
   std::string createTable(const Name& table, const std::vector<Column>& columns, const Key& primaryKey) const;
+  /// The type of a column that `createTable` or `addColumn` makes: where the server would otherwise give it what the
+  /// database holds by default, what the application's columns have.
+  virtual std::string madeType(TipoCampo type) const { return typeName(type); }
   virtual std::string addColumn(const Name& table, const Name& field, TipoCampo type) const;
   virtual std::string dropColumn(const Name& table, const Name& field) const;
   virtual std::string renameColumn(const Name& table, const Name& from, const Name& to) const;

@@ -704,11 +704,17 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
   overServer();
   const auto administrator = session();
   administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
-  administrator->ExecuteDirect("grant all on DBMIG_VERSAO to ANA");
+  administrator->ExecuteDirect(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to ANA'; end");
+  for (const char* kind : {"table", "view", "generator", "exception"}) {
+    for (const char* right : {"create", "alter any", "drop any"})
+      administrator->ExecuteDirect(Format("grant %s %s to ANA", right, kind));
+  }
   served->user = "ANA";
   password = "segredo";
 
-  EXPECT_THAT(fails("upgrade", "--to 21.3.0"),
+  EXPECT_THAT(runShell(commandLine("upgrade", "--to 21.3.0")).output,
               HasSubstr("Warning: the user ANA sees only its own sessions, so those of others go unnoticed."));
 }
 

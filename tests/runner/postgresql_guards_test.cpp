@@ -303,5 +303,34 @@ TEST_P(PostgreSQLGuards, ATableMadeAnewNamesItsTablespaceAndStorageOptionsBefore
   asSuperuser(Format("drop tablespace %s", tablespace));
 }
 
+// A database whose new tables go to a tablespace of the customer's, by its `default_tablespace`: the tables that the
+// releases make go there, and a table made anew goes back there, so neither is told as kept apart. 21.3.1 makes
+// WEBSERVICESCCONSUMO; 21.4.0 keeps the job parameters in a table of its own while it makes JOBCONFIGURACAODETPARAM
+// anew, and puts them back.
+TEST_P(PostgreSQLGuards, TheDatabasesDefaultTablespaceIsWhereTablesMadeAnewGo) {
+  succeeds("init", "--sample");
+  const std::string tablespace = Format("discopadrao%d", static_cast<int>(getpid()));
+  const fs::path place = fs::path(testing::TempDir()) / tablespace;
+  fs::create_directories(place);
+  if (geteuid() == 0) mustRun("chown postgres " + shellQuoted(place.string()));
+  asSuperuser(Format("create tablespace %s location '%s'", tablespace, place.string()));
+  asSuperuser(Format("alter database \"%s\" set default_tablespace = '%s'", database->params().database, tablespace),
+              "postgres");
+  const std::string parameters = queried("select count(*) from JOBCONFIGURACAODETPARAM");
+
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+
+  EXPECT_EQ(release(), "21.4.0");
+  for (const char* table : {"jobconfiguracaodetparam", "webservicescconsumo"}) {
+    EXPECT_EQ(queried(Format("select coalesce(t.spcname, '') from pg_class c left join pg_tablespace t on t.oid = "
+                             "c.reltablespace where c.oid = to_regclass('public.%s')",
+                             table)),
+              tablespace)
+        << table;
+  }
+  EXPECT_NE(parameters, "0");
+  EXPECT_EQ(queried("select count(*) from JOBCONFIGURACAODETPARAM"), parameters);
+}
+
 }  // namespace
 }  // namespace tests

@@ -190,6 +190,12 @@ class FirebirdDialect final : public Dialect {
   std::string typeName(TipoCampo type) const override {
     return type == Clob ? "blob sub_type text" : Dialect::typeName(type);
   }
+  // A text column without a character set takes the database's default, which may be NONE or a single-byte one: it
+  // could not hold the releases' own texts, nor be a key's column beside the application's, which are UTF8. A column
+  // retyped in place keeps its character set.
+  std::string madeType(TipoCampo type) const override {
+    return isText(type) || type == Clob ? typeName(type) + " character set UTF8" : typeName(type);
+  }
   // A decimal is kept in the integer of its storage, which refuses only what does not fit it: NUMERIC(5,2) can hold
   // 300000.25, and a retype to fewer whole digits leaves such a row unreadable.
   TipoCampo heldType(TipoCampo declared) const override {
@@ -301,8 +307,9 @@ union all %s)",
   }
 
   /// NAME and UNDO of the rights of others than its owner on a table or a view (`kind`), and of the comments on it and
-  /// on its columns. The rights are taken back by name: `revoke all` warns of each that was never given, which reads as
-  /// a failure.
+  /// on its columns. The user that upgrades owns what it makes again, with every right there: its own rights are what
+  /// the upgrade runs on, and taking them back would stop a later step that reads the table. The rights are taken back
+  /// by name: `revoke all` warns of each that was never given, which reads as a failure.
   static std::string rightsAndComments(const char* kind, const Name& relation, const std::string& written) {
     const std::string rights =
         "list(distinct decode(p.rdb$privilege, 'S', 'SELECT', 'I', 'INSERT', 'U', 'UPDATE', 'D', 'DELETE', 'R', "
@@ -312,7 +319,7 @@ union all %s)",
     iif(p.rdb$user_type = 13, 'role "', 'user "') || replace(trim(p.rdb$user), '"', '""') || '"') as UNDO
 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
 where p.rdb$relation_name = %0:s and p.rdb$object_type in (0, 1) and p.rdb$user_type in (8, 13)
-  and p.rdb$user <> r.rdb$owner_name
+  and p.rdb$user <> r.rdb$owner_name and not (p.rdb$user_type = 8 and p.rdb$user = current_user)
 group by p.rdb$user, p.rdb$user_type
 union all select 'the comment on it', 'comment on %2:s ' || %1:s || ' is null' from rdb$relations
 where rdb$relation_name = %0:s and rdb$description is not null
@@ -330,7 +337,7 @@ from rdb$relation_fields where rdb$relation_name = %0:s and rdb$description is n
     return {Format(R"(select first 1 1 as X from (%s
 union all select 1 from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name
 where p.rdb$object_type = 0 and p.rdb$user_type in (8, 13) and p.rdb$user <> r.rdb$owner_name
-  and coalesce(r.rdb$system_flag, 0) = 0
+  and not (p.rdb$user_type = 8 and p.rdb$user = current_user) and coalesce(r.rdb$system_flag, 0) = 0
 union all select 1 from rdb$relations where rdb$description is not null and coalesce(rdb$system_flag, 0) = 0
 union all select 1 from rdb$relation_fields f join rdb$relations r on r.rdb$relation_name = f.rdb$relation_name
 where f.rdb$description is not null and coalesce(r.rdb$system_flag, 0) = 0) as t (N))",

@@ -436,12 +436,15 @@ where k.conrelid = %0:s order by 2)",
   }
 
   /// NAME and UNDO of where a table is kept apart from the database's other tables, and of the storage options of its
-  /// own and of its long values, which a table made anew would not have: the undo leaves the database's default.
+  /// own and of its long values, which a table made anew would not have: the undo leaves the database's default. A
+  /// table made anew goes where the session's `default_tablespace` puts new tables, which a database or a role may
+  /// name: one that is there already is not kept apart.
   static std::string storageOf(const std::string& relation, const std::string& written) {
     return Format(
         "select 'its tablespace ' || quote_ident(t.spcname), format('alter table %%s set tablespace %%I', %1:s, "
         "(select d.spcname from pg_tablespace d join pg_database b on b.dattablespace = d.oid where b.datname = "
         "current_database())) from pg_class c join pg_tablespace t on t.oid = c.reltablespace where c.oid = %0:s "
+        "and t.spcname <> current_setting('default_tablespace') "
         "union all select 'its storage options (' || array_to_string(o.options, ', ') || ')', format('alter table %%s "
         "reset (%%s)', %1:s, (select string_agg(split_part(x, '=', 1), ', ') from unnest(o.options) x)) from (select "
         "coalesce(c.reloptions, '{}') || coalesce((select array_agg('toast.' || x) from pg_class t cross join "
@@ -615,7 +618,9 @@ where k.conrelid = %0:s order by 2)",
                    "d.deptype = 'a' and d.classid = 'pg_class'::regclass and d.refclassid = 'pg_class'::regclass and "
                    "d.refobjsubid > 0 union all "
                    "select 1 from pg_class c where c.relnamespace %0:s and c.relkind in ('r', 'p') and "
-                   "(c.reltablespace <> 0 or c.reloptions is not null or exists (select 1 from pg_class t where "
+                   "(c.reltablespace not in (0, coalesce((select oid from pg_tablespace where spcname = "
+                   "current_setting('default_tablespace')), 0)) or c.reloptions is not null or exists (select 1 from "
+                   "pg_class t where "
                    "t.oid = c.reltoastrelid and t.reloptions is not null))) as t limit 1",
                    customers, madeUnseen),
             "GRANT REVOKE COMMENT SECURITY POLICY RULE STATISTICS OWNER PUBLICATION SEQUENCE TABLESPACE"};

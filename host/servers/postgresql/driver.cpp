@@ -83,8 +83,14 @@ struct Learnt {
 
 std::mutex learntLock;
 
-/// Timeouts that only newer servers have: an idle session's, and a whole transaction's.
-constexpr std::array newerTimeouts{std::string_view("idle_session_timeout"), std::string_view("transaction_timeout")};
+/// A setting that only servers from a version on have.
+struct Newer {
+  std::string_view name;
+  int since;  ///< As the server gives its version: 140000 for 14.0.
+};
+
+/// Timeouts that only newer servers have, oldest first: an idle session's, and a whole transaction's.
+constexpr std::array newerTimeouts{Newer{"idle_session_timeout", 140000}, Newer{"transaction_timeout", 170000}};
 
 /// By server, database and user.
 std::map<std::string, Learnt>& learntSettings() {
@@ -120,25 +126,14 @@ class PostgreSQLDriver final : public Driver {
         "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
         "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
     // The first connection also turns off the timeouts that only newer servers know, at once: one that ends an idle
-    // session could end it before its first question. A server that does not know one refuses the connection by its
-    // name, and is asked again without it.
+    // session could end it before its first question. A server that does not know one refuses the connection, in
+    // the words of its own language and with no code that the client is given: the newest go first.
     std::vector<std::string_view> newer;
     if (known) {
       options += known->options;
+      openOrThrow(params, options);
     } else {
-      newer.assign(newerTimeouts.begin(), newerTimeouts.end());
-    }
-    for (;;) {
-      std::string all = options;
-      for (const std::string_view name : newer) all += Format(" -c %s=0", name);
-      open(params, all);
-      if (PQstatus(connection_.get()) == CONNECTION_OK) break;
-      const std::string refused = Trim(PQerrorMessage(connection_.get()));
-      const auto unknown = std::ranges::find_if(newer, [&](std::string_view name) {
-        return refused.find(Format("unrecognized configuration parameter \"%s\"", name)) != std::string::npos;
-      });
-      if (unknown == newer.end()) throw EDatabaseError(refused);
-      newer.erase(unknown);
+      newer = openWithNewer(params, options);
     }
     PQsetNoticeProcessor(
         connection_.get(), [](void*, const char*) {}, nullptr);
@@ -347,6 +342,40 @@ class PostgreSQLDriver final : public Driver {
 
  private:
   static constexpr const char* originRole = "set session_replication_role = origin";
+
+  void openOrThrow(const TnConnectionParams& params, const std::string& options) {
+    open(params, options);
+    if (PQstatus(connection_.get()) != CONNECTION_OK) throw EDatabaseError(Trim(PQerrorMessage(connection_.get())));
+  }
+
+  /// Opens the connection with `options` and every newer timeout that the server knows, and gives those. A server
+  /// that refuses the connection is asked again without the newest of those left, down to none; a refusal with none
+  /// is not theirs, and the first one is told. The server that takes the connection gives its version, which names
+  /// those that it knows: one left out though known was refused for something else, met once, and is set in the
+  /// session. No other connection is opened, which would linger on the server as another session for a moment.
+  std::vector<std::string_view> openWithNewer(const TnConnectionParams& params, const std::string& options) {
+    std::vector<std::string_view> asked;
+    for (const Newer& timeout : newerTimeouts) asked.push_back(timeout.name);
+    std::string refused;
+    for (;;) {
+      std::string all = options;
+      for (const std::string_view name : asked) all += Format(" -c %s=0", name);
+      open(params, all);
+      if (PQstatus(connection_.get()) == CONNECTION_OK) break;
+      if (refused.empty()) refused = Trim(PQerrorMessage(connection_.get()));
+      if (asked.empty()) throw EDatabaseError(refused);
+      asked.pop_back();
+    }
+    std::vector<std::string_view> knows;
+    for (const Newer& timeout : newerTimeouts) {
+      if (PQserverVersion(connection_.get()) < timeout.since) continue;
+      knows.push_back(timeout.name);
+      if (std::ranges::find(asked, timeout.name) != asked.end()) continue;
+      const std::string set = Format("set %s = 0", timeout.name);
+      check(send(set), set);
+    }
+    return knows;
+  }
 
   void open(const TnConnectionParams& params, const std::string& options) {
     const std::string port = params.port != 0 ? std::to_string(params.port) : "";
