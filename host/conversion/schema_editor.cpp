@@ -834,8 +834,7 @@ std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts
   return found;
 }
 
-bool SchemaEditor::theApplicationsColumn(const Name& table, const std::vector<Column>& columns,
-                                         const Name& column) const {
+bool SchemaEditor::theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column) {
   // The application's columns are those of the baseline and those that each release up to this one adds, renames to
   // or makes the table anew with. A table that the baseline has not is one that a release made: its columns are not
   // known here.

@@ -28,6 +28,11 @@ class SchemaEditor {
   explicit SchemaEditor(TnSQLConnection& connection)
       : connection_(connection), dialect_(connection.Dialect()), catalog_(connection), journal_(connection) {}
 
+  /// Whether `column` of `table` (with `columns`) is the application's, as the model of the running release knows it:
+  /// one of the baseline's, or one that a release up to the running one adds, renames to or makes the table with. No
+  /// column of a table that the baseline has not is known so.
+  static bool theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column);
+
   TnSQLConnection& connection() const { return connection_; }
   const Catalog& catalog() const { return catalog_; }
   void finishPending() { journal_.finishPending(); }
@@ -190,10 +195,6 @@ class SchemaEditor {
   /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
   /// insert names it not; one of the application's as the model of the running release knows it is not.
   bool customersColumnNeedingAValue(const Name& table, const Name& column) const;
-  /// Whether `column` of `table` (with `columns`) is the application's, as the model of the running release knows it:
-  /// one of the baseline's, or one that a release up to the running one adds, renames to or makes the table with. No
-  /// column of a table that the baseline has not is known so.
-  bool theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column) const;
   /// The application's columns of `table` (with `columns`) that a trigger of the customer's at inserts there may write,
   /// and that an insert that names them not leaves null: without a default of their own or of a domain, no sequence
   /// gives them a value, and no trigger of the application's may write them. None where no trigger of the customer's

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "conversion/drops.h"
+#include "conversion/schema_editor.h"
+#include "data/catalog.h"
 #include "host/text.h"
 #include "servers/dialect.h"
 
@@ -184,10 +186,17 @@ void constraintsCheckedAtCommit(TnSQLConnection& connection, std::vector<std::st
   }
 }
 
+/// Whether a release can read or write the column: a column of the customer's own on the application's table is met by
+/// none.
+bool theApplications(TnSQLConnection& connection, const Dialect::ColumnHeld& column) {
+  return SchemaEditor::theApplicationsColumn(column.table, Catalog(connection).columns(column.table), column.column);
+}
+
 void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
   for (const Dialect::ColumnHeld& column :
        dialect.columnsOfANondeterministicCollation(connection, tablesWritten(true))) {
+    if (!theApplications(connection, column)) continue;
     const std::string table = dialect.reachable(connection, column.table);
     const std::string field = dialect.reachable(connection, column.table, column.column);
     stops.push_back(Format(
@@ -206,6 +215,7 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
   std::map<std::string, std::string> domains;
   std::set<std::string> named;
   for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tablesWritten(false), texts)) {
+    if (!theApplications(connection, column)) continue;
     const auto space = column.held.find(' ');
     const std::string set = column.held.substr(0, space);
     const std::string domain = space == std::string::npos

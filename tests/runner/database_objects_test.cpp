@@ -200,6 +200,37 @@ TEST_P(DatabaseObjects, WhatWouldStopAReleaseMidwayStopsItBeforeItsFirstChange) 
   }
 }
 
+// A column that the customer added to the application's table is one that no release reads or writes: its collation
+// or its character set is the customer's business.
+TEST_P(DatabaseObjects, TheCustomersOwnColumnInACollationOrCharacterSetOfItsOwnPasses) {
+  succeeds("init", "--sample");
+  const char* from = onFirebird() ? "22.4.1" : "21.9.1";
+  const char* to = onFirebird() ? "22.4.2" : "21.10.0";
+  succeeds("upgrade", Format("--to %s --without-tables", from));
+  const std::vector<std::string> fixture =
+      onFirebird()
+          ? std::vector<std::string>{"alter table OPERACAOFIS add OBSCLIENTE varchar(100) character set ISO8859_1",
+                                     "update OPERACAOFIS set OBSCLIENTE = 'anotação'"}
+          : std::vector<std::string>{
+                "create collation SEMCAIXA (provider = icu, locale = 'und-u-ks-level1', "
+                "deterministic = false)",
+                "alter table EVENTO add OBSCLIENTE varchar(100) collate SEMCAIXA",
+                "update EVENTO set OBSCLIENTE = 'anotação'"};
+  try {
+    for (const std::string& sql : fixture) execute(sql);
+  } catch (const EDatabaseError& error) {
+    // A Firebird server without its international modules has no character set but those built in.
+    if (std::string_view(error.what()).find("is not installed") == std::string_view::npos) throw;
+    std::cout << "[  SKIPPED ] " << error.what() << '\n';
+    return;
+  }
+  const std::string table = onFirebird() ? "OPERACAOFIS" : "EVENTO";
+  const std::string before = queried(Format("select count(*) from %s where OBSCLIENTE = 'anotação'", table));
+  succeeds("upgrade", Format("--to %s --without-tables", to));
+  EXPECT_EQ(release(), to);
+  EXPECT_EQ(queried(Format("select count(*) from %s where OBSCLIENTE = 'anotação'", table)), before);
+}
+
 // Parts by hash whose remainders make up the whole take every row that 21.10.0 writes into the history.
 TEST_P(DatabaseObjects, ATableInPartsThatTakeEveryRowPasses) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no tables in parts";
