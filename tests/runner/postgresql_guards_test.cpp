@@ -12,36 +12,9 @@ using testing::Not;
 
 class PostgreSQLGuards : public Runner {
  protected:
-  /// As the superuser that made the database, whoever upgrades it.
-  void asSuperuser(const std::string& sql, const std::string& in = {}) const {
-    TnConnectionParams superuser = database->params();
-    if (!in.empty()) superuser.database = in;
-    CurrentConnection(host::serverOf(GetParam()), superuser).ExecuteDirect(sql);
-  }
   std::string queried(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), database->params());
     return connection.Query(sql).First().Fields().front().AsString();
-  }
-
-  /// The rows of every table, whatever policy the table has.
-  std::vector<std::string> contentsAsSuperuser() {
-    const auto kept = served;
-    served.reset();
-    auto rows = contents();
-    served = kept;
-    return rows;
-  }
-
-  /// From here on the runner works as a role that is not a superuser and owns the database, and all that init makes.
-  std::string upgradeAsOwner() {
-    static int made = 0;
-    const std::string role = Format("dono%d_%d", static_cast<int>(getpid()), ++made);
-    asSuperuser(Format("create role %s login password 'segredo'", role));
-    asSuperuser(Format("alter database \"%s\" owner to %s", database->params().database, role));
-    served = params();
-    served->user = role;
-    password = served->password = "segredo";
-    return role;
   }
 };
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLGuards, testing::Values(TTipoCon::PostgreSQL), serverName);

@@ -112,6 +112,35 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     CurrentConnection(host::serverOf(GetParam()), params()).ExecuteDirect(sql);
   }
 
+  /// As the superuser that made the database, whoever upgrades it.
+  void asSuperuser(const std::string& sql, const std::string& in = {}) const {
+    TnConnectionParams superuser = database->params();
+    if (!in.empty()) superuser.database = in;
+    CurrentConnection(host::serverOf(GetParam()), superuser).ExecuteDirect(sql);
+  }
+
+  /// The rows of every table as the superuser that made the database sees them, whatever the runner works as.
+  std::vector<std::string> contentsAsSuperuser() {
+    const auto kept = served;
+    served.reset();
+    auto rows = contents();
+    served = kept;
+    return rows;
+  }
+
+  /// From here on the runner works on PostgreSQL as a role that is not a superuser and owns the database, and all that
+  /// init makes.
+  std::string upgradeAsOwner() {
+    static int made = 0;
+    const std::string role = Format("dono%d_%d", static_cast<int>(getpid()), ++made);
+    asSuperuser(Format("create role %s login password 'segredo'", role));
+    asSuperuser(Format("alter database \"%s\" owner to %s", database->params().database, role));
+    served = params();
+    served->user = role;
+    password = served->password = "segredo";
+    return role;
+  }
+
   /// The newest release recorded in the database, by its numbers: as texts, "22.9.1" would come after "22.11.1".
   std::string release() const {
     CurrentConnection connection(host::serverOf(GetParam()), params());

@@ -11,11 +11,6 @@ using testing::HasSubstr;
 
 class StartChecks : public Runner {
  protected:
-  void asSuperuser(const std::string& sql, const std::string& in = {}) const {
-    TnConnectionParams superuser = database->params();
-    if (!in.empty()) superuser.database = in;
-    CurrentConnection(host::serverOf(GetParam()), superuser).ExecuteDirect(sql);
-  }
   /// What a setting makes the upgrade name, and what gives what is missing.
   struct Made {
     std::string named;
@@ -49,23 +44,12 @@ class StartChecks : public Runner {
 
   /// As PostgreSQL's superuser, whatever role the runner's sessions take.
   std::vector<std::string> everyRow() {
-    if (GetParam() != TTipoCon::PostgreSQL) return contents();
-    const auto kept = served;
-    served.reset();
-    auto rows = contents();
-    served = kept;
-    return rows;
+    return GetParam() == TTipoCon::PostgreSQL ? contentsAsSuperuser() : contents();
   }
 
   /// The sample, made by a role that is no superuser and owns the database; the runner works as that role.
   std::string sampleOfOwner() {
-    static int made = 0;
-    const std::string role = Format("dono%d_%d", static_cast<int>(getpid()), ++made);
-    asSuperuser(Format("create role %s login password 'segredo'", role));
-    asSuperuser(Format("alter database \"%s\" owner to %s", database->params().database, role));
-    served = params();
-    served->user = role;
-    password = served->password = "segredo";
+    const std::string role = upgradeAsOwner();
     succeeds("init", "--sample");
     return role;
   }
