@@ -19,6 +19,19 @@ class PostgreSQLGuards : public Runner {
 };
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLGuards, testing::Values(TTipoCon::PostgreSQL), serverName);
 
+// A date style in the environment of the machine that upgrades reaches the server after the runner's own settings;
+// 21.3.2 reads and writes dates of the income tax's incidences, which must stay as the runner reads them.
+TEST_P(PostgreSQLGuards, ADateStyleInTheEnvironmentLeavesTheDatesAsTheRunnerReadsThem) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  setenv("PGDATESTYLE", "German", 1);
+  const std::unique_ptr<const char, void (*)(const char*)> unset("PGDATESTYLE",
+                                                                 [](const char* name) { unsetenv(name); });
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(release(), "21.3.2");
+  EXPECT_EQ(queried("select to_char(current_date, 'YYYY-MM-DD') = current_date::text"), "t");
+}
+
 // 21.10.0 makes the history of the pay items anew from EVENTO: under a policy that hides the items from 350 on, their
 // lines would be gone without a word. The owner of a table passes a policy that the table does not force on it.
 TEST_P(PostgreSQLGuards, APolicyThatHidesRowsFromTheUpgradingRoleStopsTheReleaseBeforeItsFirstChange) {

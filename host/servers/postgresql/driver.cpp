@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -387,6 +388,12 @@ class PostgreSQLDriver final : public Driver {
                                     params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
     static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
+    // The client sends a date style from its environment (PGDATESTYLE) after the options, where it would win over
+    // the ISO dates that the driver reads: the session is given them back.
+    if (PQstatus(connection_.get()) == CONNECTION_OK && std::getenv("PGDATESTYLE") != nullptr) {
+      const std::string iso = "set datestyle = ISO";
+      check(send(iso), iso);
+    }
   }
 
   /// The first connection's settings that depend on the customer's or on the server's version: it puts the session
