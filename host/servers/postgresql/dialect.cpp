@@ -1344,7 +1344,7 @@ order by 1, f.place)",
   }
 
   // An owner needs CREATE on the schema to be given a relation there, which PostgreSQL 15 gives the database's owner
-  // alone on public.
+  // alone on public; a superuser gives it all the same.
   std::map<std::string, std::vector<Name>> ownersThatCannotTakeBack(TnSQLConnection& connection,
                                                                     const std::set<Name>& relations) const override {
     std::map<std::string, std::vector<Name>> owners;
@@ -1352,7 +1352,8 @@ order by 1, f.place)",
     for (const Registro& row : connection.Query(Format(
              "select upper(c.relname) as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
              "r.oid = c.relowner where c.%s and upper(c.relname) in (%s) and r.rolname <> current_user and not "
-             "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') order by 2, 1",
+             "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
+             "where rolname = current_user) order by 2, 1",
              ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
       owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
     return owners;
