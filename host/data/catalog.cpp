@@ -106,6 +106,13 @@ void CatalogCache::forget(std::string_view sql) {
     }
     known.namedBy = statements_;
     if (known.held) forgetWord(word);
+    if (quotedBy_.empty()) return;
+    if (const auto quoted = quotedBy_.find(word); quoted != quotedBy_.end()) {
+      for (const Name& name : quoted->second) {
+        words_[name].namedBy = statements_;
+        forgetWord(name);
+      }
+    }
   });
   // Its own SQL could name anything.
   if (executes && !statement.definesCodeOnly()) clear();
@@ -177,6 +184,13 @@ void CatalogCache::forgetWord(const Name& word) {
     referredBy_.erase(referring);
   }
   for (auto& [kind, objects] : objects_) forgetObject(objects, word);
+}
+
+void CatalogCache::holdQuoted(const Name& name) {
+  StatementScan(name).forEachWord([&](const Name& word) {
+    words_[word].held = true;
+    quotedBy_[word].insert(name);
+  });
 }
 
 void CatalogCache::noteReferring(const Name& table, const std::vector<Key>& keys) {

@@ -84,7 +84,13 @@ class CatalogCache {
   void noteReferring(const Name& table, const std::vector<Key>& keys);
   /// Every word that something is kept under goes through here, so that the many words of a statement that name
   /// nothing kept cost one look each.
-  void hold(const Name& name) { words_[name].held = true; }
+  void hold(const Name& name) {
+    words_[name].held = true;
+    if (name.find('"') != Name::npos) holdQuoted(name);
+  }
+  /// A name in quotes, as a customer's "EmailDPO", is named by a statement through the words within them, which a
+  /// statement's scan gives in capitals: each of them stands for it too.
+  void holdQuoted(const Name& name);
   void noteTableOf(const Name& name, const Name& table) {
     hold(name);
     tableOf_[name] = table;
@@ -108,6 +114,8 @@ class CatalogCache {
   bool outdated(std::string_view words, const Answer& answer) const;
 
   std::unordered_map<Name, Word> words_;
+  /// By a word in capitals, the names in quotes that hold it.
+  std::unordered_map<Name, std::unordered_set<Name>> quotedBy_;
   /// By table: under "" how it is reached, under "#" and a column's name how that is, and under "%" and an object's.
   std::unordered_map<Name, std::unordered_map<std::string, Answer>> reached_;
   std::unordered_map<std::string, Answer> answers_;

@@ -9,6 +9,7 @@ namespace tests {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 class QuotedTypings : public CustomerObjectsFixture {
  protected:
@@ -60,25 +61,23 @@ TEST_P(QuotedTypings, ATableMadeAnewGetsBackADomainInASchemaOfTheCustomers) {
 }
 
 // On PostgreSQL a table of the customer's whose name only quotes make, and that differs only by case from one that a
-// release makes, is named as a statement reaches it, once; renamed so, it lets the release through with its rows.
-TEST_P(QuotedTypings, ATableOfTheCustomersUnderTheNameOfAReleasesInOtherCaseIsNamedAsItIsReached) {
+// release makes, is another table: the release makes its own beside it, and the customer's keeps its rows. Taken as
+// it is, the database is no later release's for it.
+TEST_P(QuotedTypings, ATableOfTheCustomersUnderTheNameOfAReleasesInOtherCaseStandsBesideTheReleases) {
   if (onFirebird()) GTEST_SKIP() << "Firebird holds a quoted name of capitals as the bare name";
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.12.0 --without-tables");
   execute("create table \"ArquivoJyxGrupo001\" (\"Id\" integer primary key, \"Nota\" varchar(20))");
   execute("insert into \"ArquivoJyxGrupo001\" values (1, 'nota do cliente')");
 
-  const std::string output = fails("upgrade", "--to 21.12.1 --without-tables");
-  const std::string named = "the table \"ArquivoJyxGrupo001\" of the customer's has the name of a table";
-  EXPECT_THAT(output, HasSubstr(named)) << ending(output);
-  EXPECT_EQ(output.find(named), output.rfind(named)) << ending(output);
-  // Taken as it is, the database is refused naming the table as a statement reaches it.
+  const std::string output = succeeds("upgrade", "--to 21.12.1 --without-tables");
+
+  EXPECT_THAT(output, Not(HasSubstr("ArquivoJyxGrupo001"))) << ending(output);
+  EXPECT_EQ(query("select \"Nota\" from \"ArquivoJyxGrupo001\" where \"Id\" = 1"), "nota do cliente");
+  EXPECT_EQ(query("select count(*) from pg_class where relname = 'arquivojyxgrupo001'"), "1");
   execute("drop table DBMIG_VERSAO");
-  EXPECT_THAT(fails("init", "--existing 21.12.0"), HasSubstr("table \"ArquivoJyxGrupo001\", of a later release"));
-  execute("alter table \"ArquivoJyxGrupo001\" rename to \"ArquivoCliente\"");
-  succeeds("init", "--existing 21.12.0");
-  succeeds("upgrade", "--to 21.12.1 --without-tables");
-  EXPECT_EQ(query("select \"Nota\" from \"ArquivoCliente\" where \"Id\" = 1"), "nota do cliente");
+  succeeds("init", "--existing 21.12.1");
+  EXPECT_EQ(release(), "21.12.1");
 }
 
 TEST_P(QuotedTypings, AnIndexOverAColumnOfACollationThatOnlyQuotesReachIsCheckedBeforeAWidening) {

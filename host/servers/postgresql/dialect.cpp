@@ -42,6 +42,38 @@ std::string aKeeper(std::string_view column) {
   return Format("starts_with(upper(%s), '%s')", column, Dialect::keeperPrefix);
 }
 
+/// The name that the catalogue holds in `column` as the runner holds it: in capitals where a name written without
+/// quotes becomes it, and otherwise as a statement must write it, in its quotes. A customer's "EmailDPO" on ESTAB is
+/// then another column than the EMAILDPO (emaildpo) that a release adds, and never taken for it. A name in small
+/// letters that the server reserves, as ORDER, is one of ours all the same: the runner quotes it where it writes it.
+std::string held(std::string_view column) {
+  return Format("(case when %0:s ~ '^[a-z_][a-z0-9_$]*$' then upper(%0:s) else quote_ident(%0:s) end)", column);
+}
+
+/// The same of a name as the catalogue holds it.
+Name heldName(const std::string& stored) {
+  const bool plain = !stored.empty() && ((stored[0] >= 'a' && stored[0] <= 'z') || stored[0] == '_') &&
+                     stored.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos;
+  return plain ? UpperCase(stored) : '"' + StringReplace(stored, "\"", "\"\"") + '"';
+}
+
+/// The catalogue's text of a name as the runner holds it: within its quotes, or in small letters.
+std::string stored(const Name& name) {
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+    return StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"");
+  return LowerCase(name);
+}
+
+/// Where a name after a schema has its dot: the first outside quotes.
+std::size_t schemaDot(const Name& name) {
+  bool inQuotes = false;
+  for (std::size_t place = 0; place < name.size(); ++place) {
+    if (name[place] == '"') inQuotes = !inQuotes;
+    if (name[place] == '.' && !inQuotes) return place;
+  }
+  return std::string::npos;
+}
+
 /// The comment on a model database: a customer's database that happens to be named like one has not this.
 constexpr std::string_view modelMark = "dbmig: a model of a comparison, dropped once the comparison ends";
 
@@ -253,9 +285,9 @@ class PostgreSQLDialect final : public Dialect {
 
   std::string objectsQuery(ObjectKind kind, const Name& name) const override {
     const auto relations = [&](std::string_view kinds) {
-      return Format(
-          "select upper(relname) as NAME from pg_class where relnamespace = 'public'::regnamespace and relkind in (%s)%s",
-          kinds, andNamed("relname", LowerCase(name)));
+      return Format("select " + held("relname") +
+                        " as NAME from pg_class where relnamespace = 'public'::regnamespace and relkind in (%s)%s",
+                    kinds, andNamed("relname", stored(name)));
     };
     switch (kind) {
       case ObjectKind::Table: return relations("'r', 'p'");
@@ -264,21 +296,23 @@ class PostgreSQLDialect final : public Dialect {
       case ObjectKind::Index: return relations("'i'");
       case ObjectKind::Constraint: break;
     }
-    return "select upper(conname) as NAME from pg_constraint where connamespace = 'public'::regnamespace" +
-           andNamed("conname", LowerCase(name));
+    return "select " + held("conname") + " as NAME from pg_constraint where connamespace = 'public'::regnamespace" +
+           andNamed("conname", stored(name));
   }
 
   std::string ownersQuery(ObjectKind kind, const Name& name) const override {
     if (kind == ObjectKind::Constraint) {
-      return "select upper(conname) as NAME, upper((select relname from pg_class where oid = conrelid)) as TABLE_NAME "
+      return "select " + held("conname") + " as NAME, (select " + held("relname") +
+             " from pg_class where oid = conrelid) as TABLE_NAME "
              "from pg_constraint where connamespace = 'public'::regnamespace" +
-             andNamed("conname", LowerCase(name));
+             andNamed("conname", stored(name));
     }
     if (kind != ObjectKind::Index) return {};
-    return "select upper(c.relname) as NAME, upper(t.relname) as TABLE_NAME from pg_class c "
+    return "select " + held("c.relname") + " as NAME, " + held("t.relname") +
+           " as TABLE_NAME from pg_class c "
            "join pg_index i on i.indexrelid = c.oid join pg_class t on t.oid = i.indrelid "
            "where c.relnamespace = 'public'::regnamespace and c.relkind = 'i'" +
-           andNamed("c.relname", LowerCase(name));
+           andNamed("c.relname", stored(name));
   }
 
   std::string columnsQuery(const Name& table) const override { return columnsOf("attrelid = " + relation(table)); }
@@ -303,23 +337,26 @@ class PostgreSQLDialect final : public Dialect {
   // writes it back.
   Names indexParts(TnSQLConnection& connection, const Name& table, const Name& index) const override {
     Names parts;
-    for (const Registro& row : connection.Query(Format(
-             "select case when i.indkey[f.place - 1] <> 0 then (select upper(attname) from pg_attribute where "
-             "attrelid = i.indrelid and attnum = i.indkey[f.place - 1]) else pg_get_indexdef(i.indexrelid, f.place, "
-             "true) end as PART from pg_index i join pg_class c on c.oid = i.indexrelid, generate_series(1, "
-             "i.indnkeyatts) f(place) where i.indrelid = %s and %s order by f.place",
-             relation(table), namedAs("c.relname", index))))
+    for (
+        const Registro& row : connection.Query(Format(
+            "select case when i.indkey[f.place - 1] <> 0 then (select " + held("attname") +
+                " from pg_attribute where "
+                "attrelid = i.indrelid and attnum = i.indkey[f.place - 1]) else pg_get_indexdef(i.indexrelid, f.place, "
+                "true) end as PART from pg_index i join pg_class c on c.oid = i.indexrelid, generate_series(1, "
+                "i.indnkeyatts) f(place) where i.indrelid = %s and %s order by f.place",
+            relation(table), namedAs("c.relname", index))))
       parts.push_back(row["PART"].AsString());
     return parts;
   }
   // A key has a comment of its own, and its index another.
   std::string indexNotesQuery(const Name& table, const std::string& written) const override {
-    return Format(R"(select upper(c.relname) as NAME, 'the comment on its index ' || %2:s as WHAT,
+    return Format(R"(select )" + held("c.relname") + R"( as NAME, 'the comment on its index ' || %2:s as WHAT,
   format('comment on index %%I is null', c.relname) as UNDO
 from pg_index i join pg_class c on c.oid = i.indexrelid
   join pg_description d on d.objoid = i.indexrelid and d.classoid = 'pg_class'::regclass and d.objsubid = 0
 where i.indrelid = %0:s
-union all select upper(k.conname), 'the comment on its key ' || %3:s,
+union all select )" + held("k.conname") +
+                      R"(, 'the comment on its key ' || %3:s,
   format('comment on constraint %%I on %%s is null', k.conname, %1:s)
 from pg_constraint k join pg_description d on d.objoid = k.oid and d.classoid = 'pg_constraint'::regclass
 where k.conrelid = %0:s order by 2)",
@@ -339,12 +376,15 @@ where k.conrelid = %0:s order by 2)",
   std::string viewsAndChecksQuery(const Name& table) const override {
     const std::string only = table.empty() ? "" : Format(" and t.oid = %s", relation(table));
     return Format(
-        "select upper(t.relname) as TABLE_NAME, 'V' as KIND, %1:s as NAME from (select distinct d.refobjid, "
-        "r.ev_class from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
-        "and d.refclassid = 'pg_class'::regclass and d.refobjid <> r.ev_class) u join pg_class v on v.oid = u.ev_class "
-        "join pg_class t on t.oid = u.refobjid where t.relnamespace = 'public'::regnamespace%0:s "
-        "union select upper(t.relname), 'H', upper(k.conname) from pg_constraint k join pg_class t on t.oid = k.conrelid "
-        "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
+        "select " + held("t.relname") +
+            " as TABLE_NAME, 'V' as KIND, %1:s as NAME from (select distinct d.refobjid, "
+            "r.ev_class from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass "
+            "and d.refclassid = 'pg_class'::regclass and d.refobjid <> r.ev_class) u join pg_class v on v.oid = u.ev_class "
+            "join pg_class t on t.oid = u.refobjid where t.relnamespace = 'public'::regnamespace%0:s "
+            "union select " +
+            held("t.relname") + ", 'H', " + held("k.conname") +
+            " from pg_constraint k join pg_class t on t.oid = k.conrelid "
+            "where k.contype = 'c' and t.relnamespace = 'public'::regnamespace%0:s",
         only, named("v"));
   }
 
@@ -354,8 +394,8 @@ where k.conrelid = %0:s order by 2)",
   std::string usersQuery(const Name& table, const Name& column) const override {
     if (table.empty()) return {};
     const std::string used = quoted(table);
-    const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and attname = %s)",
-                                         relation(table), quoted(LowerCase(column)));
+    const std::string attribute = Format("(select attnum from pg_attribute where attrelid = %s and %s)",
+                                         relation(table), namedAs("attname", column));
     const std::string code = column.empty() ? Format("t.tgrelid <> %s and t.code ~* %s", relation(table), word(table))
                                             : Format("t.code ~* %s and (t.tgrelid = %s or t.code ~* %s)", word(column),
                                                      relation(table), word(table));
@@ -363,16 +403,19 @@ where k.conrelid = %0:s order by 2)",
     // from each of the many tables, or search the code of every function it has. The names go as parameters, so that
     // the question is planned once.
     return Format(
-        "select cast(%0:s as text) as USED, 'T' as KIND, upper(t.tgname) as NAME, upper(c.relname) as TABLE_NAME from "
-        "(select tgname, tgrelid, (select prosrc from pg_proc where oid = tgfoid) as code from pg_trigger where not "
-        "tgisinternal offset 0) t join pg_class c on c.oid = t.tgrelid "
-        "where c.relnamespace = 'public'::regnamespace and %1:s "
-        "union select cast(%0:s as text), 'V', %5:s, %5:s from pg_depend d "
-        "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
-        "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
-        "v.oid <> %2:s%3:s "
-        "union select cast(%0:s as text), 'H', upper(k.conname), upper(t.relname) from pg_constraint k "
-        "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
+        "select cast(%0:s as text) as USED, 'T' as KIND, " + held("t.tgname") + " as NAME, " + held("c.relname") +
+            " as TABLE_NAME from "
+            "(select tgname, tgrelid, (select prosrc from pg_proc where oid = tgfoid) as code from pg_trigger where not "
+            "tgisinternal offset 0) t join pg_class c on c.oid = t.tgrelid "
+            "where c.relnamespace = 'public'::regnamespace and %1:s "
+            "union select cast(%0:s as text), 'V', %5:s, %5:s from pg_depend d "
+            "join pg_rewrite r on r.oid = d.objid join pg_class v on v.oid = r.ev_class "
+            "where d.classid = 'pg_rewrite'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %2:s and "
+            "v.oid <> %2:s%3:s "
+            "union select cast(%0:s as text), 'H', " +
+            held("k.conname") + ", " + held("t.relname") +
+            " from pg_constraint k "
+            "join pg_class t on t.oid = k.conrelid where k.contype = 'c' and k.conrelid = %2:s%4:s",
         used, code, relation(table), column.empty() ? "" : " and d.refobjsubid = " + attribute,
         column.empty() ? "" : Format(" and %s = any(k.conkey)", attribute), named("v"));
   }
@@ -382,16 +425,17 @@ where k.conrelid = %0:s order by 2)",
   std::string routinesQuery(const Name& table, const Name& column) const override {
     if (table.empty()) return {};
     return Format(
-        "select upper(p.proname) as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
-        "format('drop %%s %%s', case p.prokind when 'p' then 'procedure' else 'function' end, p.oid::regprocedure) "
-        "as DROP_STATEMENT, case when p.pronamespace = 'public'::regnamespace then '' else (select case when "
-        "quote_ident(nspname) = nspname then upper(nspname) else nspname end from pg_namespace where oid = "
-        "p.pronamespace) || '.' end || case when quote_ident(p.proname) = p.proname then upper(p.proname) else "
-        "p.proname end as SHOWN from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
-        "(p.pronamespace = 'public'::regnamespace and p.prosrc ~* %0:s%1:s or exists (select 1 from pg_depend u "
-        "where u.classid = 'pg_proc'::regclass and u.objid = p.oid and u.refclassid = 'pg_class'::regclass and "
-        "u.refobjid = %2:s%3:s)) and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass and "
-        "e.objid = p.oid and e.deptype = 'e') order by 1",
+        "select " + held("p.proname") +
+            " as NAME, case p.prokind when 'p' then 'procedure' else 'function' end as KIND, "
+            "format('drop %%s %%s', case p.prokind when 'p' then 'procedure' else 'function' end, p.oid::regprocedure) "
+            "as DROP_STATEMENT, case when p.pronamespace = 'public'::regnamespace then '' else (select case when "
+            "quote_ident(nspname) = nspname then upper(nspname) else nspname end from pg_namespace where oid = "
+            "p.pronamespace) || '.' end || case when quote_ident(p.proname) = p.proname then upper(p.proname) else "
+            "p.proname end as SHOWN from pg_proc p where p.prokind in ('f', 'p') and p.prorettype <> 'trigger'::regtype and "
+            "(p.pronamespace = 'public'::regnamespace and p.prosrc ~* %0:s%1:s or exists (select 1 from pg_depend u "
+            "where u.classid = 'pg_proc'::regclass and u.objid = p.oid and u.refclassid = 'pg_class'::regclass and "
+            "u.refobjid = %2:s%3:s)) and not exists (select 1 from pg_depend e where e.classid = 'pg_proc'::regclass and "
+            "e.objid = p.oid and e.deptype = 'e') order by 1",
         word(table), column.empty() ? "" : Format(" and p.prosrc ~* %s", word(column)), relation(table),
         column.empty() ? ""
                        : Format(" and u.refobjsubid = (select attnum from pg_attribute where attrelid = %s and "
@@ -402,9 +446,10 @@ where k.conrelid = %0:s order by 2)",
   // The column's own default: a domain's is the domain's, which stays with it whatever becomes of the column.
   std::string columnDefaultsQuery(const Name& table) const override {
     return Format(
-        "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME from pg_attrdef d join pg_attribute a on "
-        "a.attrelid = d.adrelid and a.attnum = d.adnum join pg_class c on c.oid = d.adrelid where a.attgenerated = '' "
-        "and not a.attisdropped and %s",
+        "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
+            " as NAME from pg_attrdef d join pg_attribute a on "
+            "a.attrelid = d.adrelid and a.attnum = d.adnum join pg_class c on c.oid = d.adrelid where a.attgenerated = '' "
+            "and not a.attisdropped and %s",
         table.empty() ? "c.relnamespace = 'public'::regnamespace and c.relkind in ('r', 'p')"
                       : "d.adrelid = " + relation(table));
   }
@@ -550,17 +595,20 @@ where k.conrelid = %0:s order by 2)",
   std::string expressionsOverQuery(const Name& table, const Name& column, const std::string& written) const override {
     const std::string attribute = attributeNumber(table, column);
     return Format(
-        "select upper(i.relname) as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT, "
-        "case when quote_ident(i.relname) = i.relname then upper(i.relname) else i.relname end as SHOWN "
-        "from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (x.indexprs is not null "
-        "or x.indpred is not null) and not %1:s = any(x.indkey::int2[]) and exists (select 1 from pg_depend d where "
-        "d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and "
-        "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
-        "union select upper(a.attname), 'column', format('alter table %%s drop column %%I', cast(%2:s as text), a.attname), "
-        "case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end from "
-        "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
-        "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
-        "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
+        "select " + held("i.relname") +
+            " as NAME, 'index' as KIND, format('drop index %%I', i.relname) as DROP_STATEMENT, "
+            "case when quote_ident(i.relname) = i.relname then upper(i.relname) else i.relname end as SHOWN "
+            "from pg_index x join pg_class i on i.oid = x.indexrelid where x.indrelid = %0:s and (x.indexprs is not null "
+            "or x.indpred is not null) and not %1:s = any(x.indkey::int2[]) and exists (select 1 from pg_depend d where "
+            "d.classid = 'pg_class'::regclass and d.objid = x.indexrelid and d.refclassid = 'pg_class'::regclass and "
+            "d.refobjid = x.indrelid and d.refobjsubid = %1:s) "
+            "union select " +
+            held("a.attname") +
+            ", 'column', format('alter table %%s drop column %%I', cast(%2:s as text), a.attname), "
+            "case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end from "
+            "pg_attribute a join pg_depend d on d.classid = 'pg_class'::regclass and d.objid = a.attrelid and d.objsubid = "
+            "a.attnum and d.refclassid = 'pg_class'::regclass and d.refobjid = a.attrelid and d.refobjsubid = %1:s where "
+            "a.attrelid = %0:s and a.attgenerated <> '' and not a.attisdropped and a.attnum <> %1:s order by 1",
         relation(table), attribute, quoted(written));
   }
 
@@ -569,29 +617,38 @@ where k.conrelid = %0:s order by 2)",
   std::string retypeBlockersQuery(const Name& table, const Name& column, const std::string& written) const override {
     const std::string attribute = attributeNumber(table, column);
     return Format(
-        "select upper(p.polname) as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
-        "DROP_STATEMENT, case when quote_ident(p.polname) = p.polname then upper(p.polname) else p.polname end as "
-        "SHOWN from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
-        "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
-        "union select upper(r.rulename), 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass), "
-        "case when quote_ident(r.rulename) = r.rulename then upper(r.rulename) else r.rulename end "
-        "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass and "
-        "r.rulename <> '_RETURN' and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = "
-        "%1:s "
-        "union select upper(t.tgname), 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass), "
-        "case when quote_ident(t.tgname) = t.tgname then upper(t.tgname) else t.tgname end "
-        "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
-        "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
-        "union select upper(a.attname), 'generated column', format('alter table %%s drop column %%I', "
-        "cast(%2:s as text), a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
-        "from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
-        "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
-        "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
-        "union select upper(f.proname), 'function', format('drop %%s %%s', case f.prokind when 'p' then 'procedure' "
-        "else 'function' end, f.oid::regprocedure), case when quote_ident(f.proname) = f.proname then "
-        "upper(f.proname) else f.proname end from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
-        "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
-        "order by 2, 1",
+        "select " + held("p.polname") +
+            " as NAME, 'policy' as KIND, format('drop policy %%I on %%s', p.polname, p.polrelid::regclass) as "
+            "DROP_STATEMENT, case when quote_ident(p.polname) = p.polname then upper(p.polname) else p.polname end as "
+            "SHOWN from pg_depend d join pg_policy p on p.oid = d.objid where d.classid = 'pg_policy'::regclass "
+            "and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+            "union select " +
+            held("r.rulename") +
+            ", 'rule', format('drop rule %%I on %%s', r.rulename, r.ev_class::regclass), "
+            "case when quote_ident(r.rulename) = r.rulename then upper(r.rulename) else r.rulename end "
+            "from pg_depend d join pg_rewrite r on r.oid = d.objid where d.classid = 'pg_rewrite'::regclass and "
+            "r.rulename <> '_RETURN' and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = "
+            "%1:s "
+            "union select " +
+            held("t.tgname") +
+            ", 'trigger', format('drop trigger %%I on %%s', t.tgname, t.tgrelid::regclass), "
+            "case when quote_ident(t.tgname) = t.tgname then upper(t.tgname) else t.tgname end "
+            "from pg_depend d join pg_trigger t on t.oid = d.objid where d.classid = 'pg_trigger'::regclass and not "
+            "t.tgisinternal and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+            "union select " +
+            held("a.attname") +
+            ", 'generated column', format('alter table %%s drop column %%I', "
+            "cast(%2:s as text), a.attname), case when quote_ident(a.attname) = a.attname then upper(a.attname) else a.attname end "
+            "from pg_depend d join pg_attrdef f on f.oid = d.objid join pg_attribute a on a.attrelid = "
+            "f.adrelid and a.attnum = f.adnum where d.classid = 'pg_attrdef'::regclass and a.attgenerated <> '' and "
+            "d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s and a.attnum <> %1:s "
+            "union select " +
+            held("f.proname") +
+            ", 'function', format('drop %%s %%s', case f.prokind when 'p' then 'procedure' "
+            "else 'function' end, f.oid::regprocedure), case when quote_ident(f.proname) = f.proname then "
+            "upper(f.proname) else f.proname end from pg_depend d join pg_proc f on f.oid = d.objid where d.classid "
+            "= 'pg_proc'::regclass and d.refclassid = 'pg_class'::regclass and d.refobjid = %0:s and d.refobjsubid = %1:s "
+            "order by 2, 1",
         relation(table), attribute, quoted(written));
   }
 
@@ -747,10 +804,10 @@ where x.indexrelid = %1:s order by a.attnum)",
   // The upgrade's sessions run as the origin of their changes: a trigger switched on for a replication alone ('R')
   // fires there no more than one switched off ('D').
   std::string triggersQuery(const Name& table) const override {
-    return Format(
-        "select upper(tgname) as NAME, (tgenabled in ('O', 'A'))::int as IS_ACTIVE from pg_trigger "
-        "where tgrelid = %s and not tgisinternal and not %s order by 1",
-        relation(table), aKeeper("tgname"));
+    return Format("select " + held("tgname") +
+                      " as NAME, (tgenabled in ('O', 'A'))::int as IS_ACTIVE from pg_trigger "
+                      "where tgrelid = %s and not tgisinternal and not %s order by 1",
+                  relation(table), aKeeper("tgname"));
   }
 
   // One statement-level trigger a table, whose function lets through the link named as this runner's alone: a copy
@@ -768,8 +825,9 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
   std::string keepersQuery() const override {
     return Format(
-        "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME from pg_trigger t join pg_class c on c.oid = "
-        "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and %s order by 1, 2",
+        "select " + held("c.relname") + " as TABLE_NAME, " + held("t.tgname") +
+            " as NAME from pg_trigger t join pg_class c on c.oid = "
+            "t.tgrelid where c.relnamespace = 'public'::regnamespace and not t.tgisinternal and %s order by 1, 2",
         aKeeper("t.tgname"));
   }
   Statements afterTheLastKeeper(TnSQLConnection& connection) const override {
@@ -785,7 +843,8 @@ where x.indexrelid = %1:s order by a.attnum)",
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
   // relation shares, as a customer's "Pai" beside PAI, which only a question about it alone tells apart.
   std::string allTriggersQuery() const override {
-    return "select upper(c.relname) as TABLE_NAME, upper(t.tgname) as NAME, (t.tgenabled in ('O', 'A'))::int as "
+    return "select " + held("c.relname") + " as TABLE_NAME, " + held("t.tgname") +
+           " as NAME, (t.tgenabled in ('O', 'A'))::int as "
            "IS_ACTIVE "
            "from pg_class c left join pg_trigger t on t.tgrelid = c.oid and not t.tgisinternal and not " +
            aKeeper("t.tgname") +
@@ -798,7 +857,7 @@ where x.indexrelid = %1:s order by a.attnum)",
   bool primaryKeyDropFreesColumns() const override { return false; }
 
   // A name's type sorts by its bytes, and the catalogue holds the names in small letters.
-  std::optional<std::string> catalogueOrder(const Name& name) const override { return LowerCase(name); }
+  std::optional<std::string> catalogueOrder(const Name& name) const override { return stored(name); }
 
   std::string retypeColumn(const Name& table, const Column& column, TipoCampo to) const override {
     // An explicit cast would cut a text that is too long; the assignment to a text column refuses it.
@@ -810,7 +869,8 @@ where x.indexrelid = %1:s order by a.attnum)",
   // "generated by default" takes any.
   std::string madeByTheServerQuery(const Name& table) const override {
     const std::string made = "(attgenerated <> '' or attidentity = 'a')";
-    return "select upper(attname) as NAME, case when attgenerated <> '' then 'C' else 'D' end as KIND from "
+    return "select " + held("attname") +
+           " as NAME, case when attgenerated <> '' then 'C' else 'D' end as KIND from "
            "pg_attribute where attrelid = " +
            relation(table) + " and attnum > 0 and not attisdropped and " + made + " order by attnum";
   }
@@ -856,12 +916,13 @@ where x.indexrelid = %1:s order by a.attnum)",
       std::set<Name> domains;
       std::set<Name> collations;
       for (const Registro& row : connection.Query(Format(
-               "select upper(a.attname) as NAME, case when t.typtype = 'd' then format('%%I', t.typname) end as "
-               "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
-               "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
-               "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
-               "a.attrelid = to_regclass(%s) and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
-               "t.typcollation) order by a.attnum",
+               "select " + held("a.attname") +
+                   " as NAME, case when t.typtype = 'd' then format('%%I', t.typname) end as "
+                   "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
+                   "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
+                   "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
+                   "a.attrelid = to_regclass(%s) and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
+                   "t.typcollation) order by a.attnum",
                quoted(reached)))) {
         const Name name = row["NAME"].AsString();
         if (!row["DOMAIN_NAME"].IsNull() && domains.insert(name).second)
@@ -877,8 +938,7 @@ where x.indexrelid = %1:s order by a.attnum)",
     for (std::size_t place = 0; place < kept->size();) {
       const std::size_t end = kept->find('\0', place);
       const std::size_t next = kept->find('\0', end + 1);
-      // The server's capitals of a name fold ASCII letters alone, and ours the accented ones too.
-      if (SameText(std::string_view(*kept).substr(place, end - place), column)) {
+      if (std::string_view(*kept).substr(place, end - place) == column) {
         const std::string value = kept->substr(end + 1, next - end - 1);
         found[value.front() == 'D' ? 0 : 1] = value.substr(1);
       }
@@ -950,12 +1010,13 @@ where x.indexrelid = %1:s order by a.attnum)",
     // with none of them, or told to use nothing, it has no identity.
     const auto rows = askCatalogue(
         connection, "routines without arguments",
-        "select t.pubname as NAME, upper(c.relname) as TABLE_NAME, c.oid::regclass::text as REACHED, case "
-        "c.relreplident when 'n' then 'nothing' else 'default' end as WAS, (c.relreplident = 'f' or exists (select "
-        "1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or i.indisreplident "
-        "and c.relreplident = 'i')))::int as IDENTIFIED, (c.relreplident = 'd')::int as BY_KEY from "
-        "pg_publication_tables t join pg_namespace n on n.nspname = t.schemaname join pg_class c on c.relnamespace = "
-        "n.oid and c.relname = t.tablename where n.nspname = 'public' order by 1, 2");
+        "select t.pubname as NAME, " + held("c.relname") +
+            " as TABLE_NAME, c.oid::regclass::text as REACHED, case "
+            "c.relreplident when 'n' then 'nothing' else 'default' end as WAS, (c.relreplident = 'f' or exists (select "
+            "1 from pg_index i where i.indrelid = c.oid and (i.indisprimary and c.relreplident = 'd' or i.indisreplident "
+            "and c.relreplident = 'i')))::int as IDENTIFIED, (c.relreplident = 'd')::int as BY_KEY from "
+            "pg_publication_tables t join pg_namespace n on n.nspname = t.schemaname join pg_class c on c.relnamespace = "
+            "n.oid and c.relname = t.tablename where n.nspname = 'public' order by 1, 2");
     for (const Registro& row : rows) {
       const Name name = writtenName(row["NAME"].AsString());
       const auto found = std::ranges::find(publications, name, &Publication::name);
@@ -979,8 +1040,9 @@ where x.indexrelid = %1:s order by a.attnum)",
     const std::vector<std::string> found = keptRows(
         connection, "ROUTINES WITHOUT ARGUMENTS", "FUNCTION PROCEDURE ROUTINE AGGREGATE EXTENSION", {"NAME", "RENAME"},
         1,
-        "select upper(proname) as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
-        "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by 1");
+        "select " + held("proname") +
+            " as NAME, format('alter routine %s rename to %I', oid::regprocedure, proname || "
+            "'_cliente') as RENAME from pg_proc where pronamespace = 'public'::regnamespace and pronargs = 0 order by 1");
     std::map<Name, std::string> routines;
     for (std::size_t row = 0; row + 1 < found.size(); row += 2) routines.try_emplace(found[row], found[row + 1]);
     return routines;
@@ -1063,14 +1125,15 @@ where x.indexrelid = %1:s order by a.attnum)",
   // A decimal's modifier holds precision and scale in its two halves, and like a text's length is offset by 4.
   // A column of a domain has the domain's type and width.
   static std::string columnsOf(std::string_view relations) {
-    return Format(R"(select upper(attname) as NAME,
+    return Format(R"(select )" + held("attname") + R"( as NAME,
   case atttypid::regtype::text when 'character varying' then 1 when 'smallint' then 2 when 'integer' then 3
     when 'real' then 6 when 'double precision' then 6 when 'date' then 9 when 'time without time zone' then 10
     when 'bytea' then 15 when 'text' then 16 when 'character' then 23 when 'bigint' then 25
     when 'timestamp without time zone' then 36 when 'numeric' then 37 else 0 end as FIELD_TYPE,
   greatest(atttypmod - 4, 0) >> case when atttypid = 'numeric'::regtype then 16 else 0 end as FIELD_SIZE,
   greatest(atttypmod - 4, 0) & 65535 as FIELD_SCALE, attnotnull::int as NOT_NULL,
-  upper((select relname from pg_class where oid = attrelid)) as TABLE_NAME, attnum as PLACE
+  (select )" + held("relname") +
+                      R"( from pg_class where oid = attrelid) as TABLE_NAME, attnum as PLACE
 from (select attname, attrelid, attnum, attnotnull, attisdropped,
     coalesce(d.typbasetype, atttypid) as atttypid, coalesce(d.typtypmod, atttypmod) as atttypmod
   from pg_attribute left join pg_type d on d.oid = atttypid and d.typtype = 'd') a
@@ -1081,10 +1144,14 @@ where %s and attnum > 0 and not attisdropped order by attrelid, attnum)",
   static std::string keysOf(std::string_view keys) {
     return Format(
         R"(select upper(k.contype::text) as KIND, (select %s from pg_class c where c.oid = k.conrelid) as TABLE_NAME,
-  upper(k.conname) as NAME,
-  (select upper(attname) from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
-  upper((select relname from pg_class where oid = k.confrelid)) as REF_TABLE,
-  (select upper(attname) from pg_attribute where attrelid = k.confrelid and attnum = f.ref_field) as REF_FIELD,
+  )" + held("k.conname") +
+            R"( as NAME,
+  (select )" +
+            held("attname") + R"( from pg_attribute where attrelid = k.conrelid and attnum = f.field) as FIELD_NAME,
+  (select )" +
+            held("relname") + R"( from pg_class where oid = k.confrelid) as REF_TABLE,
+  (select )" +
+            held("attname") + R"( from pg_attribute where attrelid = k.confrelid and attnum = f.ref_field) as REF_FIELD,
   (k.confdeltype = 'c')::int as CASCADES_DELETE, (k.confupdtype = 'c')::int as CASCADES_UPDATE
 from pg_constraint k, unnest(k.conkey, k.confkey) with ordinality f(field, ref_field, place)
 where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.place)",
@@ -1092,10 +1159,12 @@ where %s and k.contype in ('p', 'u', 'f') order by k.conname, k.conrelid, f.plac
   }
 
   static std::string indicesOf(std::string_view indices) {
-    return Format(R"(select upper((select relname from pg_class where oid = i.indexrelid)) as NAME,
-  (select upper(attname) from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
+    return Format(R"(select (select )" + held("relname") + R"( from pg_class where oid = i.indexrelid) as NAME,
+  (select )" + held("attname") +
+                      R"( from pg_attribute where attrelid = i.indrelid and attnum = f.field) as FIELD_NAME,
   i.indisunique::int as IS_UNIQUE, i.indoption[0] & 1 as IS_DESCENDING,
-  upper((select relname from pg_class where oid = i.indrelid)) as TABLE_NAME, f.place as PLACE
+  (select )" + held("relname") +
+                      R"( from pg_class where oid = i.indrelid) as TABLE_NAME, f.place as PLACE
 from pg_index i, unnest(i.indkey::smallint[]) with ordinality f(field, place)
 where %s and not exists
   (select 1 from pg_constraint k where k.conrelid = i.indrelid and k.conindid = i.indexrelid and k.contype <> 'f')
@@ -1114,7 +1183,7 @@ order by 1, f.place)",
            " and relname !~ '^[a-z0-9_$]*$')";
   }
 
-  // The catalogue gives every name in capitals; the server's own tells which one was made with quotes.
+  // How a statement writes the name that the catalogue holds for it: in capitals where they reach it.
   static std::string asWritten(const TnClientDataSet& names, const Name& name) {
     std::vector<std::string> written;
     for (const Registro& row : names) written.push_back(row["NAME"].AsString());
@@ -1133,13 +1202,14 @@ order by 1, f.place)",
 
   int largestDecimal() const override { return 1000; }
 
-  /// Whether the catalogue's name in `column` is the one that `name` stands for: as the catalogue holds it, as its
-  /// own upper() gives it, or in our capitals, compared case-blind. The server's upper() of a name folds ASCII letters
-  /// alone, as the name's collation is C, where ours folds accented ones too; the root collation of ICU folds both
-  /// sides alike. A name of ASCII letters alone needs none of that: no other letter has an ASCII capital.
+  /// Whether the catalogue's name in `column` is the one that `name` stands for: one in quotes as they hold it, one
+  /// without in small letters, as a statement that writes it without quotes reaches it; another in other letters is
+  /// not it. Ours has only ASCII letters. One with others, which the catalogue gives in quotes, is asked of a
+  /// customer's words: compared case-blind, as the server's upper() of a name folds ASCII letters alone, where ours
+  /// folds accented ones too; the root collation of ICU folds both sides alike.
   static std::string namedAs(std::string_view column, const Name& name) {
-    if (std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return Format("upper(%s) = %s", column, quoted(UpperCase(name)));
+    if (name.starts_with('"') || std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      return Format("%s = %s", column, quoted(stored(name)));
     return Format(
         "(upper(%0:s) = %1:s or upper(cast(%0:s as text) collate \"und-x-icu\") = upper(cast(%1:s as text) collate "
         "\"und-x-icu\"))",
@@ -1190,20 +1260,22 @@ order by 1, f.place)",
   // names the function in its context, whose trigger is found by it.
   std::string columnsNeedingAValueQuery(const Name& table) const override {
     return Format(
-        "select upper(a.attname) as NAME from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = "
-        "'d' where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, "
-        "false)) and not a.atthasdef and a.attgenerated = '' and a.attidentity = '' and d.typdefault is null order by "
-        "a.attnum",
+        "select " + held("a.attname") +
+            " as NAME from pg_attribute a left join pg_type d on d.oid = a.atttypid and d.typtype = "
+            "'d' where a.attrelid = %s and a.attnum > 0 and not a.attisdropped and (a.attnotnull or coalesce(d.typnotnull, "
+            "false)) and not a.atthasdef and a.attgenerated = '' and a.attidentity = '' and d.typdefault is null order by "
+            "a.attnum",
         relation(table));
   }
 
   // A serial column's default draws from its sequence; so may a domain's.
   std::string columnsDrawingFromASequenceQuery(const Name& table) const override {
     return Format(
-        "select upper(a.attname) as NAME from pg_attribute a left join pg_attrdef f on f.adrelid = a.attrelid and "
-        "f.adnum = a.attnum left join pg_type d on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = %s and "
-        "a.attnum > 0 and not a.attisdropped and (a.attidentity <> '' or pg_get_expr(f.adbin, f.adrelid) ilike "
-        "'%%nextval(%%' or d.typdefault ilike '%%nextval(%%')",
+        "select " + held("a.attname") +
+            " as NAME from pg_attribute a left join pg_attrdef f on f.adrelid = a.attrelid and "
+            "f.adnum = a.attnum left join pg_type d on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = %s and "
+            "a.attnum > 0 and not a.attisdropped and (a.attidentity <> '' or pg_get_expr(f.adbin, f.adrelid) ilike "
+            "'%%nextval(%%' or d.typdefault ilike '%%nextval(%%')",
         relation(table));
   }
 
@@ -1212,7 +1284,7 @@ order by 1, f.place)",
         R"re(null value in column "((?:[^"]|"")+)" of relation "((?:[^"]|"")+)" violates not-null constraint)re");
     std::smatch found;
     if (!std::regex_search(text, found, refused)) return std::nullopt;
-    return std::pair{UpperCase(found[2].str()), UpperCase(found[1].str())};
+    return std::pair{heldName(found[2].str()), heldName(found[1].str())};
   }
 
   /// The check or exclusion constraint of `table` whose name the text quotes, the longest where several are.
@@ -1225,7 +1297,7 @@ order by 1, f.place)",
                     relation(table)))) {
       const std::string name = row["NAME"].AsString();
       if (text.find(name) == std::string::npos || (named && named->name.size() >= name.size())) continue;
-      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', UpperCase(table), name};
+      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', table, name};
     }
     return named;
   }
@@ -1240,27 +1312,28 @@ order by 1, f.place)",
     static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
-    if (std::regex_search(text, found, exclusion)) return Refuser{'X', UpperCase(table), found[1].str()};
+    if (std::regex_search(text, found, exclusion)) return Refuser{'X', table, found[1].str()};
     // The text holds the check's name as the catalogue does, which finds that one alone.
-    if (std::regex_search(text, found, check)) return Refuser{'H', UpperCase(found[1].str()), found[2].str()};
+    if (std::regex_search(text, found, check)) return Refuser{'H', heldName(found[1].str()), found[2].str()};
     // A server that words its messages in another language still quotes the constraint's name as it holds it.
     if (auto named = constraintNamedIn(connection, text, table)) return named;
     if (!std::regex_search(text, found, function)) return std::nullopt;
-    const auto rows = connection.Query(
-        Format("select upper(c.relname) as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
-               "t.tgrelid join pg_proc p on p.oid = t.tgfoid where not t.tgisinternal and case when "
-               "pg_function_is_visible(p.oid) then quote_ident(p.proname) else format('%%I.%%I', (select nspname from "
-               "pg_namespace where oid = p.pronamespace), p.proname) end = %s order by coalesce(t.tgrelid = %s, false) "
-               "desc, 1, 2",
-               quoted(found[1].str()), relation(table)));
+    const auto rows = connection.Query(Format(
+        "select " + held("c.relname") +
+            " as TABLE_NAME, t.tgname as NAME from pg_trigger t join pg_class c on c.oid = "
+            "t.tgrelid join pg_proc p on p.oid = t.tgfoid where not t.tgisinternal and case when "
+            "pg_function_is_visible(p.oid) then quote_ident(p.proname) else format('%%I.%%I', (select nspname from "
+            "pg_namespace where oid = p.pronamespace), p.proname) end = %s order by coalesce(t.tgrelid = %s, false) "
+            "desc, 1, 2",
+        quoted(found[1].str()), relation(table)));
     if (rows.IsEmpty()) return std::nullopt;
     return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
   }
 
-  /// `names` as a list of texts in capitals, for `upper(relname) in (...)`.
+  /// `names` as a list of texts as the catalogue holds them, for `relname in (...)`.
   static std::string namesIn(const std::set<Name>& names) {
     std::vector<std::string> listed;
-    for (const Name& name : names) listed.push_back(quoted(UpperCase(name)));
+    for (const Name& name : names) listed.push_back(quoted(stored(name)));
     return Join(listed, ", ");
   }
 
@@ -1309,12 +1382,14 @@ order by 1, f.place)",
                                                               const std::set<Name>& tables) const override {
     std::vector<ColumnHeld> columns;
     if (tables.empty()) return columns;
-    for (const Registro& row : connection.Query(Format(
-             "select upper(c.relname) as TABLE_NAME, upper(a.attname) as NAME, format('%%I', o.collname) as HELD, "
-             "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
-             "join pg_collation o on o.oid = a.attcollation where c.%s and upper(c.relname) in (%s) and a.attnum > 0 "
-             "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
-             ourRelations("'r', 'p'"), namesIn(tables))))
+    for (
+        const Registro& row : connection.Query(Format(
+            "select " + held("c.relname") + " as TABLE_NAME, " + held("a.attname") +
+                " as NAME, format('%%I', o.collname) as HELD, "
+                "format_type(a.atttypid, a.atttypmod) as TYPE from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                "join pg_collation o on o.oid = a.attcollation where c.%s and c.relname in (%s) and a.attnum > 0 "
+                "and not a.attisdropped and not o.collisdeterministic order by 1, a.attnum",
+            ourRelations("'r', 'p'"), namesIn(tables))))
       columns.push_back(
           {row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["HELD"].AsString(), row["TYPE"].AsString()});
     return columns;
@@ -1327,13 +1402,15 @@ order by 1, f.place)",
     std::vector<NameTaken> taken;
     if (relations.empty()) return taken;
     std::vector<std::string> names;
-    for (const Name& relation : relations) names.push_back(quoted(LowerCase(relation)));
-    for (const Registro& row : connection.Query(Format(
-             "select upper(t.typname) as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
-             "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
-             "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname in (%s) "
-             "order by 1",
-             Join(names, ", ")))) {
+    for (const Name& relation : relations) names.push_back(quoted(stored(relation)));
+    for (
+        const Registro& row : connection.Query(Format(
+            "select " + held("t.typname") +
+                " as NAME, format('%%I', t.typname) as WRITTEN, case t.typtype when 'd' then "
+                "'domain' else 'type' end as KIND from pg_type t left join pg_class c on c.oid = t.typrelid where "
+                "t.typnamespace = 'public'::regnamespace and (t.typrelid = 0 or c.relkind = 'c') and t.typname in (%s) "
+                "order by 1",
+            Join(names, ", ")))) {
       const std::string kind = row["KIND"].AsString();
       const std::string written = row["WRITTEN"].AsString();
       taken.push_back(
@@ -1350,10 +1427,11 @@ order by 1, f.place)",
     std::map<std::string, std::vector<Name>> owners;
     if (relations.empty()) return owners;
     for (const Registro& row : connection.Query(Format(
-             "select upper(c.relname) as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
-             "r.oid = c.relowner where c.%s and upper(c.relname) in (%s) and r.rolname <> current_user and not "
-             "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
-             "where rolname = current_user) order by 2, 1",
+             "select " + held("c.relname") +
+                 " as NAME, format('%%I', r.rolname) as OWNER from pg_class c join pg_roles r on "
+                 "r.oid = c.relowner where c.%s and c.relname in (%s) and r.rolname <> current_user and not "
+                 "has_schema_privilege(c.relowner, c.relnamespace, 'CREATE') and not (select rolsuper from pg_roles "
+                 "where rolname = current_user) order by 2, 1",
              ourRelations("'r', 'p', 'v', 'm'"), namesIn(relations))))
       owners[row["OWNER"].AsString()].push_back(row["NAME"].AsString());
     return owners;
@@ -1366,15 +1444,17 @@ order by 1, f.place)",
                                                          const std::set<Name>& tables) const override {
     std::map<Name, Partitioned> partitioned;
     if (tables.empty()) return partitioned;
-    for (const Registro& row : connection.Query(Format(
-             "select upper(c.relname) as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
-             "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
-             "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
-             "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
-             "on t.partrelid = c.oid where c.%s and upper(c.relname) in (%s) and not exists (select 1 from "
-             "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
-             "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
-             ourRelations("'p'"), namesIn(tables)))) {
+    for (
+        const Registro& row : connection.Query(Format(
+            "select " + held("c.relname") +
+                " as TABLE_NAME, pg_get_partkeydef(c.oid) as BY_, t.partstrat as HOW, "
+                "t.partnatts as KEYS, coalesce((select string_agg(format('%%I %%s', p.relname, "
+                "pg_get_expr(p.relpartbound, p.oid)), '; ' order by p.relname) from pg_inherits i join pg_class p on "
+                "p.oid = i.inhrelid where i.inhparent = c.oid), '') as PARTS from pg_class c join pg_partitioned_table t "
+                "on t.partrelid = c.oid where c.%s and c.relname in (%s) and not exists (select 1 from "
+                "pg_inherits i join pg_class p on p.oid = i.inhrelid where i.inhparent = c.oid and "
+                "pg_get_expr(p.relpartbound, p.oid) = 'DEFAULT') order by 1",
+            ourRelations("'p'"), namesIn(tables)))) {
       const std::string parts = row["PARTS"].AsString();
       const std::string how = row["HOW"].AsString();
       if (how == "h" && hashPartsTakeEveryRow(parts)) continue;
@@ -1398,10 +1478,11 @@ order by 1, f.place)",
     std::vector<Deferred> found;
     if (tables.empty()) return found;
     for (const Registro& row : connection.Query(Format(
-             "select upper(c.relname) as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
-             "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
-             "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
-             "c.%s and upper(c.relname) in (%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
+             "select " + held("c.relname") +
+                 " as TABLE_NAME, format('%%I', c.relname) as WRITTEN, format('%%I', k.conname) as "
+                 "NAME, case k.contype when 'x' then 'exclusion constraint' else 'unique key' end as KIND, "
+                 "pg_get_constraintdef(k.oid) as DEF from pg_constraint k join pg_class c on c.oid = k.conrelid where "
+                 "c.%s and c.relname in (%s) and k.contype in ('u', 'x') and k.condeferred order by 1, 3",
              ourRelations("'r', 'p'"), namesIn(tables)))) {
       const std::string table = row["WRITTEN"].AsString();
       const std::string name = row["NAME"].AsString();
@@ -1600,9 +1681,10 @@ order by 1, f.place)",
     // The partitions of a table are its own rows.
     const std::vector<std::string> found = keptRows(
         connection, "TABLES INHERITING", "INHERIT INHERITS", {"PARENT", "CHILD", "REACHED"}, 2,
-        "select upper(p.relname) as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED "
-        "from pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
-        "p.relnamespace = 'public'::regnamespace and not c.relispartition order by 1, 2");
+        "select " + held("p.relname") +
+            " as PARENT, c.oid::regclass::text as CHILD, p.oid::regclass::text as REACHED "
+            "from pg_inherits i join pg_class p on p.oid = i.inhparent join pg_class c on c.oid = i.inhrelid where "
+            "p.relnamespace = 'public'::regnamespace and not c.relispartition order by 1, 2");
     std::map<Name, std::vector<Obstacle>> children;
     for (std::size_t row = 0; row + 2 < found.size(); row += 3) {
       const std::string& child = found[row + 1];
@@ -1639,8 +1721,9 @@ order by 1, f.place)",
     std::map<Name, std::vector<std::string>> written;
     for (const Registro& row :
          askCatalogue(connection, "columns as reached",
-                      Format("select attname as NAME, upper(attname) as SAME from pg_attribute where "
-                             "attrelid = %s and attnum > 0 and not attisdropped order by attnum",
+                      Format("select attname as NAME, " + held("attname") +
+                                 " as SAME from pg_attribute where "
+                                 "attrelid = %s and attnum > 0 and not attisdropped order by attnum",
                              owner))) {
       written[row["SAME"].AsString()].push_back(row["NAME"].AsString());
     }
@@ -1660,15 +1743,10 @@ order by 1, f.place)",
     return answer;
   }
 
-  /// Our relations that a statement's name may reach, with their identifiers: the one written without quotes, or in
-  /// capitals with them, found by the catalogue's index; only where neither is there, all compared case-blind.
+  /// Our relation that a statement's name reaches, with its identifier, found by the catalogue's index.
   static std::string relationsQuery(const Name& table) {
-    const std::string exactly = Format("%s and (relname = %s or relname = %s)", ourRelations("'r', 'p', 'v'"),
-                                       quoted(LowerCase(table)), quoted(table));
-    return Format(
-        "select relname as NAME, oid as ID from pg_class where %0:s union all select relname, oid from pg_class where "
-        "%1:s and %2:s and not exists (select 1 from pg_class where %0:s)",
-        exactly, ourRelations("'r', 'p', 'v'"), namedAs("relname", table));
+    return Format("select relname as NAME, oid as ID from pg_class where %s and %s", ourRelations("'r', 'p', 'v'"),
+                  namedAs("relname", table));
   }
 
   /// How a statement reaches a table, a column or an object of it, which the catalogue cache keeps until a
@@ -1690,7 +1768,7 @@ order by 1, f.place)",
     // Kept as the name, and after a NUL, which no name holds, the expression of its oid.
     const std::string kept = known(connection, table, {}, false, [&] {
       // One that no relation answers to is reached as it is written, and has no columns.
-      if (table.find('.') == std::string::npos && cache.reachesNone(table, {table, LowerCase(table)})) {
+      if (schemaDot(table) == std::string::npos && cache.reachesNone(table, {table})) {
         cache.noteEveryColumnReached(table);
         return table + '\0' + Format("to_regclass(%s)", quoted("public." + table));
       }
@@ -1706,49 +1784,29 @@ order by 1, f.place)",
   /// a question. A name that reaches none of them is known so until a statement names it.
   static void readEveryRelation(TnSQLConnection& connection) {
     struct Relation {
-      std::size_t place = 0;
+      Name held;
       std::map<Name, std::vector<std::string>> columns;
     };
     std::map<std::string, Relation> byName;
-    // By the name in capitals as the server writes it, in the server's order.
-    std::map<Name, std::vector<std::string>> caseBlind;
     for (const Registro& row : askCatalogue(
              connection, "relations as reached",
-             Format("select c.relname as NAME, upper(c.relname) as SAME_NAME, a.attname as FIELD, upper(a.attname) "
-                    "as SAME from pg_class c left join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not "
-                    "a.attisdropped where %s order by c.relname, a.attnum",
-                    ourRelations("'r', 'p', 'v'")))) {
-      const std::string name = row["NAME"].AsString();
-      const auto [relation, added] = byName.try_emplace(name, Relation{byName.size(), {}});
-      if (added) {
-        const Name same = row["SAME_NAME"].AsString();
-        caseBlind[same].push_back(name);
-        // In our capitals too, which fold the letters beyond ASCII that the server's upper() leaves as they are.
-        if (const Name ours = UpperCase(name); ours != same) caseBlind[ours].push_back(name);
-      }
-      if (!row["FIELD"].IsNull()) relation->second.columns[row["SAME"].AsString()].push_back(row["FIELD"].AsString());
+             Format("select c.relname as NAME, %s as SAME_NAME, a.attname as FIELD, %s as SAME from pg_class c left "
+                    "join pg_attribute a on a.attrelid = c.oid and a.attnum > 0 and not a.attisdropped where %s order "
+                    "by c.relname, a.attnum",
+                    held("c.relname"), held("a.attname"), ourRelations("'r', 'p', 'v'")))) {
+      Relation& relation = byName[row["NAME"].AsString()];
+      relation.held = row["SAME_NAME"].AsString();
+      if (!row["FIELD"].IsNull()) relation.columns[row["SAME"].AsString()].push_back(row["FIELD"].AsString());
     }
     CatalogCache& cache = connection.KnownSchema();
     std::unordered_set<std::string> spellings;
-    for (const auto& [name, relation] : byName) spellings.insert(name);
-    for (const auto& [same, names] : caseBlind) {
-      spellings.insert(same);
-      // As `relationsQuery` finds them: the ones that the name reaches exactly, where there are any, in order.
-      std::vector<std::string> ours;
-      for (const std::string& exact : {LowerCase(same), same}) {
-        if (byName.contains(exact) && !contains(ours, exact)) ours.push_back(exact);
-      }
-      std::ranges::sort(ours, {}, [&](const std::string& name) { return byName.at(name).place; });
-      if (ours.empty()) ours = names;
-      std::string reached;
-      for (const std::string& relation : ours) {
-        reached = relation;
-        if (relation == LowerCase(same)) break;
-      }
-      noteColumns(cache, same, {}, byName.at(reached).columns);
-      cache.noteEveryColumnReached(same);
-      const std::string written = asWritten(ours, same);
-      cache.noteReached(same, {}, false, written + '\0' + Format("to_regclass(%s)", quoted("public." + written)));
+    for (const auto& [name, relation] : byName) {
+      spellings.insert(relation.held);
+      noteColumns(cache, relation.held, {}, relation.columns);
+      cache.noteEveryColumnReached(relation.held);
+      const std::string written = asWritten(std::vector{name}, relation.held);
+      cache.noteReached(relation.held, {}, false,
+                        written + '\0' + Format("to_regclass(%s)", quoted("public." + written)));
     }
     cache.noteEveryRelation(std::move(spellings));
   }
@@ -1760,9 +1818,10 @@ order by 1, f.place)",
     std::map<std::string, std::map<Name, std::vector<std::string>>> columns;
     for (const Registro& row : askCatalogue(
              connection, "objects as reached",
-             Format("with r as (%s) select r.NAME, a.attname as FIELD, upper(a.attname) as SAME from r left join "
-                    "pg_attribute a on a.attrelid = r.ID and a.attnum > 0 and not a.attisdropped order by r.NAME, "
-                    "a.attnum",
+             Format("with r as (%s) select r.NAME, a.attname as FIELD, " + held("a.attname") +
+                        " as SAME from r left join "
+                        "pg_attribute a on a.attrelid = r.ID and a.attnum > 0 and not a.attisdropped order by r.NAME, "
+                        "a.attnum",
                     relationsQuery(table)))) {
       const std::string name = row["NAME"].AsString();
       if (ours.empty() || ours.back() != name) ours.push_back(name);
@@ -1778,7 +1837,7 @@ order by 1, f.place)",
       noteColumns(connection.KnownSchema(), table, {}, columns[reached]);
       connection.KnownSchema().noteEveryColumnReached(table);
     }
-    if (const auto dot = table.find('.'); ours.empty() && dot != std::string::npos) {
+    if (const auto dot = schemaDot(table); ours.empty() && dot != std::string::npos) {
       const auto theirs = askCatalogue(
           connection, "objects as reached",
           Format(
@@ -1794,34 +1853,27 @@ order by 1, f.place)",
     return {written, Format("to_regclass(%s)", quoted("public." + written))};
   }
 
-  /// The name of the relation `alias`, in capitals, after its schema and a dot where the schema is not ours.
+  /// The name of the relation `alias` as the runner holds it, after its schema and a dot where the schema is not ours.
   static std::string named(std::string_view alias) {
     return Format(
-        "case when %0:s.relnamespace = 'public'::regnamespace then upper(%0:s.relname) else (select upper(nspname) "
-        "from pg_namespace where oid = %0:s.relnamespace) || '.' || upper(%0:s.relname) end",
-        alias);
+        "case when %0:s.relnamespace = 'public'::regnamespace then %1:s else (select %2:s from pg_namespace where "
+        "oid = %0:s.relnamespace) || '.' || %1:s end",
+        alias, held(std::string(alias) + ".relname"), held("nspname"));
   }
 
   std::string reachableObject(TnSQLConnection& connection, const Name& table, const Name& name) const override {
     const std::string owner = reachedRelation(connection, table).second;
     return known(connection, table, name, true, [&] {
-      // A name with small letters is as the catalogue holds it, and reaches the one held so where there is one. Then
-      // those that the server's own capitals give, and only where there are none, those that ours do.
-      std::vector<std::string> byServer;
-      std::vector<std::string> byLetters;
-      for (const Registro& row : askCatalogue(
-               connection, "objects as reached",
-               Format("select conname as NAME, (upper(conname) = %2:s)::int as SAME from pg_constraint where conrelid "
-                      "= %0:s and %3:s union all select tgname, (upper(tgname) = %2:s)::int from pg_trigger where "
-                      "tgrelid = %0:s and %4:s union all select relname, (upper(relname) = %2:s)::int from pg_class "
-                      "where %1:s and %5:s",
-                      owner, ourRelations("'i'"), quoted(name), namedAs("conname", name), namedAs("tgname", name),
-                      namedAs("relname", name)))) {
-        const std::string held = row["NAME"].AsString();
-        if (held == name && name != UpperCase(name)) return writtenName(held);
-        (row["SAME"].AsInteger() != 0 ? byServer : byLetters).push_back(held);
-      }
-      return asWritten(byServer.empty() ? byLetters : byServer, name);
+      std::vector<std::string> found;
+      for (const Registro& row :
+           askCatalogue(connection, "objects as reached",
+                        Format("select conname as NAME from pg_constraint where conrelid = %0:s and %2:s union all "
+                               "select tgname from pg_trigger where tgrelid = %0:s and %3:s union all select relname "
+                               "from pg_class where %1:s and %4:s",
+                               owner, ourRelations("'i'"), namedAs("conname", name), namedAs("tgname", name),
+                               namedAs("relname", name))))
+        found.push_back(row["NAME"].AsString());
+      return asWritten(found, name);
     });
   }
 
@@ -1936,16 +1988,14 @@ order by 1, f.place)",
   }
 
   /// The table's identifier in the catalogue; null when there is no such table. A name with a schema before a dot is
-  /// of a relation in a schema of the customer's, which the catalogue names in capitals.
+  /// of a relation in a schema of the customer's.
   static std::string relation(const Name& table) {
-    const auto dot = table.find('.');
+    const auto dot = schemaDot(table);
     if (dot == std::string::npos) {
-      // A name made with quotes is found by its capitals, as one in another schema is: to_regclass refuses one with
-      // a space, and finds one in small letters alone.
-      std::string search = Format(
-          "(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and %1:s order by c.relname <> "
-          "lower(cast(%0:s as text)), upper(c.relname) <> %0:s limit 1)",
-          quoted(table), namedAs("c.relname", table));
+      // to_regclass refuses a name with a space, and the catalogue's own index finds it as fast.
+      std::string search =
+          Format("(select c.oid from pg_class c where c.relnamespace = 'public'::regnamespace and %s limit 1)",
+                 namedAs("c.relname", table));
       const bool plain = !table.empty() && !std::isdigit(static_cast<unsigned char>(table.front())) &&
                          std::ranges::all_of(table, [](char c) {
                            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
@@ -1955,9 +2005,8 @@ order by 1, f.place)",
     }
     return Format(
         "(select c.oid from pg_class c join pg_namespace n on n.oid = c.relnamespace where n.nspname <> 'public' and "
-        "%2:s and %3:s order by n.nspname <> lower(cast(%0:s as text)), c.relname <> lower(cast(%1:s as text)) limit 1)",
-        quoted(table.substr(0, dot)), quoted(table.substr(dot + 1)), namedAs("n.nspname", table.substr(0, dot)),
-        namedAs("c.relname", table.substr(dot + 1)));
+        "%s and %s limit 1)",
+        namedAs("n.nspname", table.substr(0, dot)), namedAs("c.relname", table.substr(dot + 1)));
   }
 
   static Name triggerFunction(const Name& table, const Name& trigger) { return trigger + "_" + table; }
