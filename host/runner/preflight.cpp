@@ -142,6 +142,15 @@ std::string kindName(char kind) {
   }
 }
 
+/// A table's name as a statement writes it, as the catalogue's lists hold it: in capitals where a bare name reaches
+/// it (one in quotes only for a word that the server reserves), otherwise as it is written, in its quotes.
+Name heldAs(const std::string& written) {
+  const std::string shown = shownName(written);
+  const bool bare = !shown.empty() && ((shown[0] >= 'a' && shown[0] <= 'z') || shown[0] == '_') &&
+                    shown.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_$") == std::string::npos;
+  return bare ? UpperCase(shown) : written;
+}
+
 /// What the release's updates and deletes would meet in the customer's publications: a table published so that has
 /// no replica identity, and a table that the release makes without a key under a publication of every table. Each
 /// names the publication and the tables, with the statements that let the release through and those that undo them.
@@ -152,7 +161,7 @@ void publicationsMeetingTheRelease(TnSQLConnection& connection, std::vector<std:
   // What the release does to a table reaches the tables that inherit from it.
   std::map<Name, Name> parentOf;
   for (const auto& [parent, children] : connection.Dialect().tablesInheriting(connection)) {
-    for (const Obstacle& child : children) parentOf.try_emplace(UpperCase(shownName(child.name)), parent);
+    for (const Obstacle& child : children) parentOf.try_emplace(heldAs(child.name), parent);
   }
   const auto changesOf = [&](const Name& table) {
     const auto found = changed.find(table);

@@ -170,5 +170,21 @@ TEST_P(NamesApartByCase, ARunAgainAfterAStopLeavesTheCustomersColumnUnderTheName
   EXPECT_EQ(heldUnder("table", "jobparametro"), "1");
 }
 
+// 21.5.0 updates OPCAOSISTEMA, whose update reaches the rows of a customer's table that inherits from it, under a
+// name in quotes, in a publication of every table: the stop names it among the tables whose changes the publication
+// would refuse, as for one of a bare name.
+TEST_P(NamesApartByCase, ACustomersPublishedTableInQuotesThatInheritsFromOneThatTheReleaseUpdatesIsNamed) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird has neither inheritance nor publications";
+  at("21.4.1");
+  execute("create table \"CliHerda\" () inherits (OPCAOSISTEMA)");
+  execute("create publication CLI_TUDO for all tables");
+
+  const std::string output = fails("upgrade", "--to 21.5.0 --without-tables");
+
+  EXPECT_THAT(output, HasSubstr("CliHerda\", which inherits from OPCAOSISTEMA, whose rows it updates"))
+      << ending(output);
+  EXPECT_EQ(release(), "21.4.1");
+}
+
 }  // namespace
 }  // namespace tests
