@@ -366,11 +366,13 @@ TEST_P(KnownSchema, EveryRelationAtOnceReachesAsEachAlone) {
   execute("create table \"SOLTA\" (VALOR integer)");
   execute("create table \"Solta\" (\"Valor\" integer)");
   execute("create view \"uso cliente\" as select ID from PAI");
+  // On PostgreSQL a name that only quotes make is held in them, and the capitals of one reach nothing.
   Tables tables{"PAI", "FILHO", "NOVA", "SOLTA", "USO CLIENTE", "VPAI"};
   if (onPostgreSQL()) {
     execute("create table \"ção\" (VALOR integer)");
     execute("create table \"Ação\" (VALOR integer)");
-    tables.insert(tables.end(), {"ÇÃO", "AÇÃO", "AçãO"});
+    tables.insert(tables.end(), {"ÇÃO", "AÇÃO", "AçãO", "\"Nova\"", "\"SOLTA\"", "\"Solta\"", "\"uso cliente\"",
+                                 "\"ção\"", "\"Ação\""});
   }
   nDMConexao.Conexao().KnownSchema().clear();
   answers(tables);
@@ -382,7 +384,8 @@ TEST_P(KnownSchema, EveryRelationAtOnceReachesAsEachAlone) {
   const auto [remembered, read] = rememberedAndRead(tables);
   EXPECT_EQ(remembered, read);
   if (onPostgreSQL()) {
-    EXPECT_THAT(remembered, testing::HasSubstr("NOVA reached as \"Nova\""));
+    EXPECT_THAT(remembered, testing::HasSubstr("\"Nova\" reached as \"Nova\""));
+    EXPECT_THAT(remembered, testing::HasSubstr("NOVA reached as NOVA\n"));
     EXPECT_THAT(remembered, testing::HasSubstr("rule on u \"NovaRU\""));
   }
 }
@@ -585,8 +588,8 @@ TEST_P(KnownSchema, TheViewsAndChecksOverATableAreThoseTheServerHolds) {
     execute("create table OUTRO.LONGE (ID integer check (ID > 0))");
     execute("create view PERTO as select ID from OUTRO.LONGE");
     expected =
-        "FILHO H CKFILHO\nFILHO V NADA\nFILHO V OUTRO.VFILHO\nFILHO V VAMBOS\nPAI V MPAI\nPAI V VAMBOS\n"
-        "PAI V VISTA BAIXA\nPAI V VPAI\nVPAI V VSOBRE\n";
+        "FILHO H CKFILHO\nFILHO V NADA\nFILHO V OUTRO.VFILHO\nFILHO V VAMBOS\nPAI V \"vista baixa\"\nPAI V MPAI\n"
+        "PAI V VAMBOS\nPAI V VPAI\nVPAI V VSOBRE\n";
     overViews = "VPAI V VSOBRE\n";
   }
   TnSQLConnection& connection = nDMConexao.Conexao();

@@ -1770,7 +1770,8 @@ order by 1, f.place)",
       // One that no relation answers to is reached as it is written, and has no columns.
       if (schemaDot(table) == std::string::npos && cache.reachesNone(table, {table})) {
         cache.noteEveryColumnReached(table);
-        return table + '\0' + Format("to_regclass(%s)", quoted("public." + table));
+        const std::string written = unreached(table);
+        return written + '\0' + Format("to_regclass(%s)", quoted("public." + written));
       }
       const auto [written, owner] = askRelation(connection, table);
       return written + '\0' + owner;
@@ -1849,8 +1850,17 @@ order by 1, f.place)",
         return {written, Format("to_regclass(%s)", quoted(written))};
       }
     }
-    std::string written = asWritten(ours, table);
+    std::string written = ours.empty() ? unreached(table) : asWritten(ours, table);
     return {written, Format("to_regclass(%s)", quoted("public." + written))};
+  }
+
+  /// A name that reaches no relation, as a statement writes it: one of our capitals bare, any other in quotes, which
+  /// reach nothing either where it holds what a bare name cannot.
+  static std::string unreached(const Name& name) {
+    const bool bare = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || name[0] == '_') &&
+                      name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$") == std::string::npos;
+    if (bare || name.starts_with('"') || schemaDot(name) != std::string::npos) return name;
+    return '"' + StringReplace(name, "\"", "\"\"") + '"';
   }
 
   /// The name of the relation `alias` as the runner holds it, after its schema and a dot where the schema is not ours.
@@ -1880,7 +1890,8 @@ order by 1, f.place)",
   /// A name as a whole word of a text, for a case-blind regular expression.
   static std::string word(const Name& name) {
     std::string escaped;
-    for (const char c : name) {
+    // A name in quotes is found by what they hold.
+    for (const char c : name.starts_with('"') ? stored(name) : name) {
       // A letter outside ASCII is a sequence of bytes that a backslash would break.
       const auto byte = static_cast<unsigned char>(c);
       if (byte < 0x80 && std::isalnum(byte) == 0 && c != '_') escaped += '\\';
