@@ -57,11 +57,26 @@ Name heldName(const std::string& stored) {
   return plain ? UpperCase(stored) : '"' + StringReplace(stored, "\"", "\"\"") + '"';
 }
 
-/// The catalogue's text of a name as the runner holds it: within its quotes, or in small letters.
+/// The catalogue's text of a name as the runner holds it: within its quotes, or as the server folds a bare name, its
+/// ASCII capitals in small letters.
 std::string stored(const Name& name) {
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     return StringReplace(name.substr(1, name.size() - 2), "\"\"", "\"");
-  return LowerCase(name);
+  std::string folded = name;
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return folded;
+}
+
+/// Whether a statement can write the name without quotes: letters, of any alphabet, digits, _ and $, not first a
+/// digit or $.
+bool bare(const Name& name) {
+  const auto letter = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || static_cast<unsigned char>(c) >= 0x80;
+  };
+  return !name.empty() && letter(name[0]) &&
+         std::ranges::all_of(name, [&](char c) { return letter(c) || (c >= '0' && c <= '9') || c == '$'; });
 }
 
 /// Where a name after a schema has its dot: the first outside quotes.
@@ -1203,17 +1218,11 @@ order by 1, f.place)",
   int largestDecimal() const override { return 1000; }
 
   /// Whether the catalogue's name in `column` is the one that `name` stands for: one in quotes as they hold it, one
-  /// without in small letters, as a statement that writes it without quotes reaches it; another in other letters is
-  /// not it. Ours has only ASCII letters. One with others, which the catalogue gives in quotes, is asked of a
-  /// customer's words: compared case-blind, as the server's upper() of a name folds ASCII letters alone, where ours
-  /// folds accented ones too; the root collation of ICU folds both sides alike.
+  /// without as the server holds a bare name, which reaches no other in other letters. A name that a statement cannot
+  /// write without quotes, and that comes without them, stands for none.
   static std::string namedAs(std::string_view column, const Name& name) {
-    if (name.starts_with('"') || std::ranges::all_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-      return Format("%s = %s", column, quoted(stored(name)));
-    return Format(
-        "(upper(%0:s) = %1:s or upper(cast(%0:s as text) collate \"und-x-icu\") = upper(cast(%1:s as text) collate "
-        "\"und-x-icu\"))",
-        column, quoted(name));
+    if (!name.starts_with('"') && !bare(name)) return "false";
+    return Format("%s = %s", column, quoted(stored(name)));
   }
 
   /// The end of a question about one trigger, whose name is in `column`: the one held under the name as given, or
