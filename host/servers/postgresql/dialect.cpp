@@ -1306,7 +1306,7 @@ order by 1, f.place)",
                     relation(table)))) {
       const std::string name = row["NAME"].AsString();
       if (text.find(name) == std::string::npos || (named && named->name.size() >= name.size())) continue;
-      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', table, name};
+      named = Refuser{row["KIND"].AsString() == "x" ? 'X' : 'H', table, heldName(name)};
     }
     return named;
   }
@@ -1321,9 +1321,9 @@ order by 1, f.place)",
     static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
-    if (std::regex_search(text, found, exclusion)) return Refuser{'X', table, found[1].str()};
+    if (std::regex_search(text, found, exclusion)) return Refuser{'X', table, heldName(found[1].str())};
     // The text holds the check's name as the catalogue does, which finds that one alone.
-    if (std::regex_search(text, found, check)) return Refuser{'H', heldName(found[1].str()), found[2].str()};
+    if (std::regex_search(text, found, check)) return Refuser{'H', heldName(found[1].str()), heldName(found[2].str())};
     // A server that words its messages in another language still quotes the constraint's name as it holds it.
     if (auto named = constraintNamedIn(connection, text, table)) return named;
     if (!std::regex_search(text, found, function)) return std::nullopt;
@@ -1336,7 +1336,7 @@ order by 1, f.place)",
             "desc, 1, 2",
         quoted(found[1].str()), relation(table)));
     if (rows.IsEmpty()) return std::nullopt;
-    return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), rows.First()["NAME"].AsString()};
+    return Refuser{'T', rows.First()["TABLE_NAME"].AsString(), heldName(rows.First()["NAME"].AsString())};
   }
 
   /// `names` as a list of texts as the catalogue holds them, for `relname in (...)`.
