@@ -57,7 +57,8 @@ RegistrosNomeados NomearRegistros(std::string_view table, std::string_view condi
     const host::Names tables = host::Catalog(connection).all(host::ObjectKind::Table);
     return std::ranges::find(tables, given) != tables.end();
   };
-  const host::Name name = given != bare && held() ? given : bare;
+  // One in quotes is the catalogue's alone, also in a schema of the customer's, which the list of tables leaves out.
+  const host::Name name = given != bare && (given.find('"') != std::string::npos || held()) ? given : bare;
   const auto reach = [&](const host::Name& field = {}) {
     return connection.Dialect().reachable(connection, name, field);
   };
