@@ -856,7 +856,7 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
-  // relation shares, as a customer's "Pai" beside PAI, which only a question about it alone tells apart.
+  // relation shares, as a customer's "Pai" beside PAI, which is asked about alone.
   std::string allTriggersQuery() const override {
     return "select " + held("c.relname") + " as TABLE_NAME, " + held("t.tgname") +
            " as NAME, (t.tgenabled in ('O', 'A'))::int as "
@@ -1192,7 +1192,7 @@ order by 1, f.place)",
   }
 
   /// That no table or view has a name which a name without quotes does not reach, such as a customer's "Pai" beside
-  /// PAI: the catalogue gives both in capitals, and only a question about one table tells them apart.
+  /// PAI: where one has, every table's question is asked of each table alone.
   static std::string noNamesApartByCase() {
     return "not exists (select 1 from pg_class where " + ourRelations("'r', 'p', 'v'") +
            " and relname !~ '^[a-z0-9_$]*$')";
