@@ -878,18 +878,16 @@ SchemaEditor::LeftOutAtInsert SchemaEditor::columnsLeftOutAtInsert(const Name& t
   // The application gives its columns no default, sequence, identity or domain: each is the customer's, and the value
   // that it gives a row hides what a trigger writes there from a read of the row. A column that the server computes
   // takes no value of a trigger's.
-  const auto named = [&](const std::string& query, const char* kind) {
-    std::set<Name> names;
-    if (query.empty()) return names;
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query)) {
-      if (kind == nullptr || row["KIND"].AsString() == kind) names.insert(UpperCase(row["NAME"].AsString()));
-    }
-    return names;
-  };
-  std::set<Name> given = named(dialect_.columnDefaultsQuery(table), nullptr);
-  given.merge(named(dialect_.columnsDrawingFromASequenceQuery(table), nullptr));
-  given.merge(named(dialect_.madeByTheServerQuery(table), "D"));
-  const std::set<Name> computed = named(dialect_.madeByTheServerQuery(table), "C");
+  std::set<Name> given;
+  std::set<Name> computed;
+  // The server's own query of them tells those that it computes ("C") from those that it draws.
+  for (const auto& [query, kinds] : {std::pair{dialect_.columnDefaultsQuery(table), false},
+                                     std::pair{dialect_.columnsDrawingFromASequenceQuery(table), false},
+                                     std::pair{dialect_.madeByTheServerQuery(table), true}}) {
+    if (query.empty()) continue;
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+      (kinds && row["KIND"].AsString() == "C" ? computed : given).insert(UpperCase(row["NAME"].AsString()));
+  }
   std::optional<TriggerCode::Routines> routines;
   const TriggerCode code = customersTriggerCode(table, routines);
   for (const Column& column : columns) {
