@@ -859,8 +859,9 @@ bool SchemaEditor::theApplicationsColumn(const Name& table, const std::vector<Co
   return expected && expected->columns.contains(name);
 }
 
-Names SchemaEditor::columnsLeftNullAtInsert(const Name& table, const std::vector<Column>& columns) const {
-  Names found;
+SchemaEditor::LeftOutAtInsert SchemaEditor::columnsLeftOutAtInsert(const Name& table,
+                                                                   const std::vector<Column>& columns) const {
+  LeftOutAtInsert found;
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   std::vector<std::optional<std::string>> customers;
   std::vector<std::optional<std::string>> applications;
@@ -874,13 +875,18 @@ Names SchemaEditor::columnsLeftNullAtInsert(const Name& table, const std::vector
     }
     if (customers.empty()) return found;
   }
-  // A default, their own, or a sequence gives them a value.
+  // The application gives its columns no default, sequence, identity or domain: each is the customer's, and the value
+  // that it gives a row hides what a trigger writes there from a read of the row. A column that the server computes
+  // takes no value of a trigger's.
   std::set<Name> given;
-  for (const std::string& query :
-       {dialect_.columnDefaultsQuery(table), dialect_.columnsDrawingFromASequenceQuery(table)}) {
+  std::set<Name> computed;
+  // The server's own query of them tells those that it computes ("C") from those that it draws.
+  for (const auto& [query, kinds] : {std::pair{dialect_.columnDefaultsQuery(table), false},
+                                     std::pair{dialect_.columnsDrawingFromASequenceQuery(table), false},
+                                     std::pair{dialect_.madeByTheServerQuery(table), true}}) {
     if (query.empty()) continue;
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
-      given.insert(UpperCase(row["NAME"].AsString()));
+      (kinds && row["KIND"].AsString() == "C" ? computed : given).insert(UpperCase(row["NAME"].AsString()));
   }
   std::optional<TriggerCode::Routines> routines;
   const TriggerCode code = customersTriggerCode(table, routines);
@@ -889,11 +895,12 @@ Names SchemaEditor::columnsLeftNullAtInsert(const Name& table, const std::vector
     const auto writes = [&](const std::optional<std::string>& triggersCode) {
       return code.mayWriteColumns(triggersCode, {name});
     };
-    if (given.contains(name) || !theApplicationsColumn(table, columns, column.name) ||
-        std::ranges::none_of(customers, writes) || std::ranges::any_of(applications, writes) ||
-        dialect_.domainOf(connection_, table, column.name))
+    if (computed.contains(name) || !theApplicationsColumn(table, columns, column.name) ||
+        std::ranges::none_of(customers, writes) || std::ranges::any_of(applications, writes))
       continue;
-    found.push_back(column.name);
+    (given.contains(name) || dialect_.domainOf(connection_, table, column.name) ? found.givenByTheCustomers
+                                                                                : found.leftNull)
+        .push_back(column.name);
   }
   return found;
 }
@@ -978,14 +985,34 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   }
   if (triggers.empty()) return std::nullopt;
   const auto columns = catalog_.columns(table);
-  const Names leftNull = columnsLeftNullAtInsert(table, columns);
+  const LeftOutAtInsert leftOut = columnsLeftOutAtInsert(table, columns);
   constexpr int named = 3;
   std::vector<std::string> rowsTold;
   int changed = 0;
+  // The columns that came back with other values, and those of the key where a row came back under another or not
+  // at all: the triggers whose code may write them are those that may have done it.
+  std::set<Name> differing;
   std::optional<std::set<std::string>> keysOfTheRows;
+  // The columns that the customer's default, sequence or domain fills where the rows leave them out, and that a
+  // trigger's code writes, with the rows that leave them out.
+  std::set<Name> hidden;
+  std::vector<std::string> rowsHiding;
   for (const drops::RowInserted& row : rows) {
-    const auto differ = valuesChangedUnderTheKey(connection_, row, columns, leftNull);
+    bool hides = false;
+    for (const Name& column : leftOut.givenByTheCustomers) {
+      if (std::ranges::any_of(row.columns, [&](const Name& one) { return SameText(one, column); })) continue;
+      hidden.insert(UpperCase(column));
+      hides = true;
+    }
+    if (hides && rowsHiding.size() < named) rowsHiding.push_back(Format("the row (%s)", shownKeyOf(row)));
+    const auto differ = valuesChangedUnderTheKey(connection_, row, columns, leftOut.leftNull);
     if (differ && differ->empty()) continue;
+    if (!differ) {
+      for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i)
+        differing.insert(UpperCase(row.columns[i]));
+    } else {
+      for (const ValueChanged& value : *differ) differing.insert(UpperCase(value.column));
+    }
     if (++changed > named) continue;
     if (!differ) {
       // A row that holds its values under a key that none of the release's rows has is this one, moved.
@@ -1005,24 +1032,62 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
                            : Format("%s %s where the release writes %s", value.column, value.held, value.written));
     rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
   }
-  if (changed == 0) return std::nullopt;
+  if (changed == 0 && hidden.empty()) return std::nullopt;
   if (changed > named) rowsTold.push_back(Format("and %d other rows", changed - named));
-  const std::string reached = dialect_.reachable(connection_, table);
-  std::vector<std::string> theirs;
+  // Which of the triggers may have written what differs, or what the customer's default hides: one that runs before
+  // each row where its code writes one of those columns, one that runs after where its code writes the table, and
+  // one whose code cannot be read.
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code = customersTriggerCode(table, routines);
+  const auto mayWrite = [&](const Name& trigger, const std::set<Name>& written) {
+    const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger);
+    if (!triggersCode) return true;
+    return dialect_.triggerRunsBeforeInsert(connection_, table, trigger) ? code.mayWriteColumns(triggersCode, written)
+                                                                         : code.writesTheTable(triggersCode);
+  };
+  Names changing;
+  Names hiding;
   for (const Name& trigger : triggers) {
-    const std::string name = dialect_.reachableObject(connection_, table, trigger);
-    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
-    theirs.push_back(Format(dialect_.triggerRunsBeforeInsert(connection_, table, trigger)
-                                ? "the trigger %s, which runs before each row that the release inserts is written%s"
-                                : "the trigger %s, which runs as the release writes them%s",
-                            shownName(name), drop.note));
-    append(mend, drop.drop);
-    if (told) told->emplace(UpperCase(table), UpperCase(trigger));
+    if (changed > 0 && mayWrite(trigger, differing)) changing.push_back(trigger);
+    if (!hidden.empty() && mayWrite(trigger, hidden)) hiding.push_back(trigger);
   }
-  return Format(
-      "this release inserts rows of the table %s, and what the customer made over it gives them other values than "
-      "the release's: %s. Inserted and read back, %s",
-      shownName(reached), Join(theirs, ", "), Join(rowsTold, "; "));
+  // Where no code tells, any of them may have done it.
+  const bool untold = changed > 0 && changing.empty();
+  if (untold) changing = triggers;
+  if (changed == 0 && hiding.empty()) return std::nullopt;
+  const std::string reached = dialect_.reachable(connection_, table);
+  std::set<Name> dropped;
+  const auto listed = [&](const Names& which) {
+    std::vector<std::string> theirs;
+    for (const Name& trigger : which) {
+      const std::string name = dialect_.reachableObject(connection_, table, trigger);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+      theirs.push_back(Format(dialect_.triggerRunsBeforeInsert(connection_, table, trigger)
+                                  ? "the trigger %s, which runs before each row that the release inserts is written%s"
+                                  : "the trigger %s, which runs as the release writes them%s",
+                              shownName(name), drop.note));
+      if (dropped.insert(UpperCase(trigger)).second) append(mend, drop.drop);
+      if (told) told->emplace(UpperCase(table), UpperCase(trigger));
+    }
+    return Join(theirs, ", ");
+  };
+  std::vector<std::string> what;
+  if (changed > 0)
+    what.push_back(Format("gives them other values than the release's: %s%s. Inserted and read back, %s",
+                          listed(changing), untold ? " (their code does not tell which of them did it)" : "",
+                          Join(rowsTold, "; ")));
+  if (!hiding.empty()) {
+    const std::vector<std::string> shown(hidden.begin(), hidden.end());
+    what.push_back(Format(
+        "%s: %s, whose code writes %s, which the release's rows leave out (%s) and to which a default, sequence or "
+        "domain of the customer's gives a value: what the trigger writes there cannot be told from that value by "
+        "reading the rows back",
+        changed > 0 ? "and it may give them values that no read tells"
+                    : "may give them other values than the release's",
+        listed(hiding), Join(shown, ", "), Join(rowsHiding, ", ")));
+  }
+  return Format("this release inserts rows of the table %s, and what the customer made over it %s", shownName(reached),
+                Join(what, "; "));
 }
 
 namespace {
@@ -1064,7 +1129,7 @@ std::string literalOfSelected(const Variant& value) {
 
 bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
                                         std::optional<std::string>& changed, Statements& mend) const {
-  const std::optional<LiteralRow> literal = literalInsert(sql);
+  std::optional<LiteralRow> literal = literalInsert(sql);
   const auto selected = literal ? std::nullopt : insertOfASelect(sql);
   if (!literal && !selected) return false;
   const std::vector<std::string>& written = literal ? literal->columns : selected->first;
@@ -1095,8 +1160,27 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
     }
     return row;
   };
+  // A key of one whole number that the statement draws from a sequence is not drawn by the try, whose draw no undo
+  // takes back and would leave a gap in the codes: the try gives the row the code after the table's highest, which a
+  // sequence that follows the table draws next, and reads the row back under it.
+  std::optional<std::size_t> drawnKey;
+  if (literal && key.fields.size() == 1) {
+    const auto at = std::ranges::find_if(
+        literal->columns, [&](const Name& column) { return UpperCase(column) == UpperCase(key.fields.front()); });
+    const std::string words = UpperCase(std::string(sql));
+    const auto column = findNamed(catalog_.columns(table), key.fields.front());
+    if (at != literal->columns.end() &&
+        literal->values[static_cast<std::size_t>(at - literal->columns.begin())].empty() && column &&
+        (column->type.type == TFieldType::Integer || column->type.type == TFieldType::Bigint ||
+         column->type.type == TFieldType::Smallint) &&
+        std::ranges::count_if(literal->values, &std::string::empty) == 1 &&
+        std::ranges::any_of(std::initializer_list<const char*>{"NEXTVAL(", "GEN_ID(", "NEXT VALUE FOR"},
+                            [&](const char* draw) { return words.find(draw) != std::string::npos; }))
+      drawnKey = static_cast<std::size_t>(at - literal->columns.begin());
+  }
+  std::string statement(sql);
   std::vector<drops::RowInserted> rows;
-  if (literal) {
+  if (literal && !drawnKey) {
     auto row = rowOf(literal->values);
     if (!row) return false;
     rows.push_back(std::move(*row));
@@ -1133,6 +1217,22 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
       connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_PASSO");
       connection.ExecuteDirect("release savepoint DBMIG_PROVA_PASSO");
     };
+    if (drawnKey) {
+      const std::string field = dialect_.reachable(connection, table, key.fields.front());
+      const auto highest = drops::asked(connection, Format("select coalesce(max(%s), 0) + 1 as CODIGO from %s", field,
+                                                           dialect_.reachable(connection, table)));
+      literal->values[*drawnKey] = highest.First()["CODIGO"].AsString();
+      auto row = rowOf(literal->values);
+      if (!row) {
+        undo();
+        return;
+      }
+      rows.push_back(std::move(*row));
+      std::vector<std::string> named;
+      for (const Name& column : literal->columns) named.push_back(dialect_.reachable(connection, table, column));
+      statement = Format("insert into %s (%s) values (%s)", dialect_.reachable(connection, table), Join(named, ", "),
+                         Join(literal->values, ", "));
+    }
     if (selected) {
       // The rows that the select gives alone, in the same transaction, just before the insert runs it: those that
       // the insert writes.
@@ -1169,7 +1269,7 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
       }
     }
     try {
-      connection.ExecuteDirect(sql);
+      connection.ExecuteDirect(statement);
     } catch (const EDatabaseError& error) {
       // Refused under a key where a row is under the release's, the row is not written, whatever a trigger gave it:
       // the statement runs, and the release takes its refusal as it does. Refused otherwise (under another key, which
@@ -1221,26 +1321,32 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
     if (!columns.contains("*") && std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
           return trigger.active && !theApplications.triggers.contains(trigger.name);
         })) {
-      for (const Name& column : columnsLeftNullAtInsert(table, catalog_.columns(table)))
-        columns.insert(UpperCase(column));
+      const LeftOutAtInsert leftOut = columnsLeftOutAtInsert(table, catalog_.columns(table));
+      for (const Names* some : {&leftOut.leftNull, &leftOut.givenByTheCustomers}) {
+        for (const Name& column : *some) columns.insert(UpperCase(column));
+      }
     }
     std::optional<TriggerCode::Routines> routines;
     const TriggerCode code = customersTriggerCode(table, routines);
     const std::string reached = dialect_.reachable(connection_, table);
     std::vector<std::string> theirs;
     for (const Trigger& trigger : catalog_.triggers(table)) {
-      // One that is switched off does not run at the release's inserts.
-      if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
-          !dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))
+      // One that is switched off does not run at the release's inserts. One that runs after the rows and writes the
+      // table may write them otherwise; where the release's rows were all tried before its first change, it was seen
+      // to leave them as they are.
+      if (!trigger.active || theApplications.triggers.contains(trigger.name)) continue;
+      const bool before = dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name);
+      if (!before && (insertsTriedOn(table) || !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')))
         continue;
       const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger.name);
-      if (!code.mayWriteColumns(triggersCode, columns)) continue;
+      if (before ? !code.mayWriteColumns(triggersCode, columns) : !code.writesTheTable(triggersCode)) continue;
       const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
-      theirs.push_back(
-          Format("the trigger %s, which runs before each row that the release inserts is written and may "
-                 "give it other values than the release's%s%s",
-                 shownName(name), triggersCode ? "" : " (its code cannot be read)", drop.note));
+      theirs.push_back(Format(before ? "the trigger %s, which runs before each row that the release inserts is written "
+                                       "and may give it other values than the release's%s%s"
+                                     : "the trigger %s, which runs as the release writes them and may write them "
+                                       "back or otherwise after the release%s%s",
+                              shownName(name), triggersCode ? "" : " (its code cannot be read)", drop.note));
       append(mend, drop.drop);
     }
     if (!theirs.empty()) {
@@ -1478,10 +1584,12 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
       if (row.table != table) continue;
       for (const Name& column : row.columns) inserted.insert(UpperCase(column));
     }
-    // So does one that gives a value to a column of the application's that the rows leave null.
+    // So does one that gives a value to a column of the application's that the rows leave out.
     if (!inserted.empty()) {
-      for (const Name& column : columnsLeftNullAtInsert(table, catalog_.columns(table)))
-        inserted.insert(UpperCase(column));
+      const LeftOutAtInsert leftOut = columnsLeftOutAtInsert(table, catalog_.columns(table));
+      for (const Names* some : {&leftOut.leftNull, &leftOut.givenByTheCustomers}) {
+        for (const Name& column : *some) inserted.insert(UpperCase(column));
+      }
     }
   }
   for (const Trigger& trigger : catalog_.triggers(table)) {
@@ -1503,10 +1611,13 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsSeen &&
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
                               (!atTheStep || !triggersCode()) && code.mayWriteColumns(triggersCode(), inserted);
+    // So does the try of the rows at their step, which reads them back after every trigger has run, for one that
+    // runs after them.
     const bool runsAfter =
         !onDelete && !runsBeforeUpdate &&
         ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
-         (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')));
+         (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') &&
+          (!atTheStep || !triggersCode() || dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
     const bool runsAtInserts = !onDelete && runsBeforeUpdate && !beforeUpdate && meetsInserts && !insertsSeen &&
                                dialect_.triggerRunsAt(connection_, table, trigger.name, 'i');

@@ -195,11 +195,17 @@ class SchemaEditor {
   /// Whether `column` of `table` is one of the customer's that takes no null and gets no value of its own where an
   /// insert names it not; one of the application's as the model of the running release knows it is not.
   bool customersColumnNeedingAValue(const Name& table, const Name& column) const;
-  /// The application's columns of `table` (with `columns`) that a trigger of the customer's at inserts there may write,
-  /// and that an insert that names them not leaves null: without a default of their own or of a domain, no sequence
-  /// gives them a value, and no trigger of the application's may write them. None where no trigger of the customer's
-  /// runs at inserts there.
-  Names columnsLeftNullAtInsert(const Name& table, const std::vector<Column>& columns) const;
+  /// The application's columns of `table` (with `columns`) that a trigger of the customer's at inserts there may write
+  /// and no trigger of the application's may, by what an insert that names them not leaves in them. None where no
+  /// trigger of the customer's runs at inserts there.
+  struct LeftOutAtInsert {
+    /// Those that such an insert leaves null: no default, domain, sequence or identity gives them a value.
+    Names leftNull;
+    /// Those to which something of the customer's gives a value there (a default that is not the application's, a
+    /// domain, a sequence or an identity): what a trigger writes cannot be told from it by reading the row.
+    Names givenByTheCustomers;
+  };
+  LeftOutAtInsert columnsLeftOutAtInsert(const Name& table, const std::vector<Column>& columns) const;
   /// How a stop names such a column, and what it gives to mend it.
   std::pair<std::string, std::string> customersNotNullTold(const Name& table, const Name& column) const;
   std::optional<std::string> rowsDifferingFromFill(const Name& table, const Column& column,

@@ -74,7 +74,7 @@ std::string keysOfRows(TnSQLConnection& connection, const Name& table, const Key
     }
     std::vector<std::string> parts;
     for (std::size_t i = 0; i < primary.fields.size(); ++i)
-      parts.push_back(Format("%s = %s", primary.fields[i], row.Fields()[i].AsString()));
+      parts.push_back(Format("%s = %s", primary.fields[i], WithControlsShown(row.Fields()[i].AsString())));
     keys.push_back("(" + Join(parts, ", ") + ")");
   }
   return Join(keys, ", ");

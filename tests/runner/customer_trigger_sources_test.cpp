@@ -1,0 +1,162 @@
+// What a customer's trigger at a release's inserts is judged by: the rows read back, where a default, domain or
+// sequence of the customer's fills a column that the release's insert leaves out (a trigger that writes that column
+// stops the release, one that writes only others lets the rows in), and where the rows are known only at their step
+// (a trigger after each insert that writes its table, a key that the insert draws from a sequence). A stop names only
+// the triggers whose code may have written what came back otherwise.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// A trigger on `table` that runs before (or after) each insert and runs `body`, statements that both servers read
+  /// alike, each ended by a semicolon.
+  void trigger(const std::string& name, const std::string& table, const std::string& when,
+               const std::string& body) const {
+    make({Format("create function %s_f() returns trigger language plpgsql as $$ begin %s return %s; end $$", name, body,
+                 when == "before" ? "new" : "null"),
+          Format("create trigger %s %s insert on %s for each row execute function %s_f()", name, when, table, name)},
+         {Format("create trigger %s for %s %s insert as begin %s end", name, table, when, body)});
+  }
+
+  /// The rows of `table`, each as its values between bars, sorted.
+  std::vector<std::string> rowsOf(const std::string& table) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> rows;
+    for (const Registro& row : connection.Query("select * from " + table)) rows.push_back(rowText(row));
+    std::ranges::sort(rows);
+    return rows;
+  }
+
+  /// Runs `test` on a copy of the database as it is now, which it may change; the database itself stays as it is.
+  void onACopy(const std::function<void()>& test) {
+    std::unique_ptr<ScratchDatabase> copy = database->copy();
+    std::swap(database, copy);
+    test();
+    std::swap(database, copy);
+  }
+};
+
+ON_BOTH_SERVERS(MoreCustomerObjectsTriggerSources);
+
+// 21.9.1 inserts the leave reasons 39 and 40 without an end (DATATERMINO), tried before its first change. A default of
+// the customer's there, its own or its domain's, hides what a trigger writes in it from the rows: the trigger whose
+// code writes the end stops the release, and the other trigger beside it is neither named nor dropped. A trigger that
+// writes only the text lets the rows in with the default's end. Once the drop given is run, the rows come in with the
+// release's values and what the table gives them.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyWhereItsCodeWritesWhatDiffers) {
+  at("21.9.0");
+  const std::string table = "ESOCIALMOTIVOAFASTAMENTO";
+  // Firebird takes a default's date as a text.
+  const std::string date = onFirebird() ? "'2099-12-31'" : "date '2099-12-31'";
+  const std::vector<std::string> byDefault = {"alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set default " +
+                                              date};
+  const std::vector<std::string> byADomain = {
+      "create domain CLI_TERMINO_D as date default " + date,
+      "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO type CLI_TERMINO_D"};
+  const std::string end = "new.DATATERMINO = date '2098-01-01';";
+  const std::string trim = "new.DESCRICAOMOTIVOAFASTAMENTO = trim(new.DESCRICAOMOTIVOAFASTAMENTO);";
+  const std::string theDefaults = "DATATERMINO = date '2099-12-31'";
+  const struct {
+    const char* name;
+    std::vector<std::string> given;
+    std::string body;
+    std::string told;  ///< Empty where the rows go in.
+    std::string after;
+  } cases[] = {
+      {"CLI_TERMINO_PADRAO", byDefault, end, "whose code writes DATATERMINO, which the release's rows leave out",
+       theDefaults},
+      {"CLI_TERMINO_DOMINIO", byADomain, end, "whose code writes DATATERMINO, which the release's rows leave out",
+       theDefaults},
+      {"CLI_TERMINO_TEXTO", byDefault, trim, "", theDefaults},
+      {"CLI_TERMINO_NULO",
+       {},
+       "new.DATATERMINO = date '2099-12-31';",
+       "(CODIGOMOTIVOAFASTAMENTO = 39) holds DATATERMINO 2099-12-31 where the release leaves it null",
+       "DATATERMINO is null"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      // Each beside a trigger that trims the text, which leaves the release's texts as they are.
+      for (const std::string& sql : each.given) execute(sql);
+      trigger("CLI_APARA", table, "before", trim);
+      trigger(each.name, table, "before", each.body);
+      const std::string rows = Format("select count(*) from %s where CODIGOMOTIVOAFASTAMENTO in (39, 40)", table);
+      if (!each.told.empty()) {
+        const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+        EXPECT_EQ(release(), "21.9.0");
+        EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+        EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(each.name))) << ending(output);
+        EXPECT_THAT(UpperCase(output), testing::Not(HasSubstr("CLI_APARA"))) << ending(output);
+        EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+        EXPECT_EQ(query(rows), "0");
+        runCommandsOf(output);
+      }
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(query(rows + " and " + each.after), "2");
+      EXPECT_EQ(query(Format("select DESCRICAOMOTIVOAFASTAMENTO from %s where CODIGOMOTIVOAFASTAMENTO = 39", table)),
+                "Suspensão de pagamento de servidor público por não recadastramento");
+    });
+  }
+}
+
+// 22.8.0 inserts Acre's taxes at their step, and 21.9.1 the values of ISS fields under codes that it draws from a
+// sequence: both tried there and read back. A trigger after each tax's insert that trims what the row holds, and one
+// before each field value that writes its values back, let the rows in as a calm run leaves them, codes and all; one
+// that writes the tax's text in capitals after the insert, or moves a field value to another code, stops the step,
+// naming the row, and its drop lets the release through.
+TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThereByTheRowsReadBack) {
+  const struct {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* when;
+    std::string harmless;
+    std::string changing;
+    std::string told;
+  } cases[] = {
+      {"21.9.0", "21.9.1", "CAMPOVALORESISS", "before", "new.CODIGOCAMPO = new.CODIGOCAMPO;",
+       "new.CODIGOVALOR = new.CODIGOVALOR + 100000;", "came back under another key (CODIGOVALOR = "},
+      {"22.7.1", "22.8.0", "IMPOSTO", "after",
+       "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "holds DESCRIMPOSTO '"},
+  };
+  at("21.9.0");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.table);
+    if (release() != each.from) succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string upgrade = Format("--to %s --without-tables", each.to);
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", upgrade);
+      calm = rowsOf(each.table);
+    });
+    onACopy([&] {
+      trigger("CLI_MESMO", each.table, each.when, each.harmless);
+      const std::string output = succeeds("upgrade", upgrade);
+      EXPECT_EQ(release(), each.to) << ending(output);
+      EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
+    });
+    onACopy([&] {
+      trigger("CLI_OUTRO", each.table, each.when, each.changing);
+      const std::string output = fails("upgrade", upgrade);
+      EXPECT_EQ(release(), each.from);
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      runCommandsOf(output);
+      succeeds("upgrade", upgrade);
+      EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
+    });
+  }
+}
+
+}  // namespace
+}  // namespace tests
