@@ -532,6 +532,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     tellDottedBranchesRowByRow();
+    giveTheApplicationsOwnerToWhatTheReleaseMade();
     refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
@@ -545,6 +546,14 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       if (met) std::rethrow_exception(met);
       throw;
     } catch (const std::exception& error) {
+      // A first run that stopped before its first change leaves nothing of its own either. Where even that cannot be
+      // done, the link is gone, and the error that says so is the one told.
+      if (!checked && running.firstRun()) {
+        try {
+          if (!nDMConexao.Conexao().InTransaction()) forgetKeptForRerun(release);
+        } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the stop's own error is told
+        }
+      }
       const std::string statement = statementOf(error);
       const std::optional<std::string> customers = customersRefusal(error, metAny);
       const std::string origin = published::originOf(statement);
