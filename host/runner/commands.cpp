@@ -514,6 +514,16 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     checked = true;
+    if (!firstRun && nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird) {
+      Names made;
+      for (const drops::NameMade& name : drops::namesMadeByRunning()) {
+        if (name.kind == 'T' && Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, name.name))
+          made.push_back(name.name);
+      }
+      const std::vector<std::string> mended =
+          firebird::remakeTablesMadeInAnotherCharacterSet(nDMConexao.Conexao(), made);
+      if (!mended.empty()) std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
+    }
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     createKeptRecord();
     const auto inserted = firstRun ? std::nullopt : recordedInserted(release);
