@@ -123,5 +123,35 @@ TEST_P(DatabaseTriggers, ATriggerThatRefusesOnlyTheCustomersOwnTablesLetsTheRele
   EXPECT_NE(queried("select count(*) from DDLLOG"), "0");
 }
 
+// A guard that refuses every new table meets the upgrade's own record of notices, made before any release.
+TEST_P(DatabaseTriggers, AGuardThatRefusesTheUpgradesOwnTablesIsNamedBeforeAnyRelease) {
+  database = std::make_unique<ScratchDatabase>(GetParam());
+  password = database->params().password;
+  succeeds("init", "--sample");
+  const std::string off = onFirebird() ? "alter trigger TPROTEGE inactive" : "alter event trigger protege disable";
+  if (onFirebird()) {
+    execute("create exception E_PROTEGE 'tabelas novas só com o DBA'");
+    execute("create trigger TPROTEGE before create table as begin exception E_PROTEGE; end");
+  } else {
+    execute(
+        "create function protege() returns event_trigger language plpgsql as $$ begin raise exception 'tabelas novas "
+        "só com o DBA'; end $$");
+    execute(
+        "create event trigger PROTEGE on ddl_command_start when tag in ('CREATE TABLE') execute function protege()");
+  }
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_THAT(refusal, HasSubstr(Format("trigger %s is the customer's", onFirebird() ? "TPROTEGE" : "protege")));
+  EXPECT_THAT(refusal, HasSubstr("tabelas novas só com o DBA"));
+  EXPECT_THAT(refusal, HasSubstr("No release has begun"));
+  EXPECT_THAT(refusal, HasSubstr(off));
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute(off);
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  EXPECT_EQ(release(), "21.3.0");
+}
+
 }  // namespace
 }  // namespace tests
