@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -85,6 +86,21 @@ struct Learnt {
 };
 
 std::mutex learntLock;
+
+/// The fields of the errors met lately, the newest last: a refusal is read soon after it is thrown.
+std::mutex fieldsLock;
+std::deque<std::pair<std::string, ErrorFields>>& errorsMet() {
+  static std::deque<std::pair<std::string, ErrorFields>> met;
+  return met;
+}
+
+void noteFields(const std::string& text, ErrorFields fields) {
+  constexpr std::size_t kept = 64;
+  const std::scoped_lock lock(fieldsLock);
+  auto& met = errorsMet();
+  met.emplace_back(text, std::move(fields));
+  if (met.size() > kept) met.pop_front();
+}
 
 /// A setting that only servers from a version on have.
 struct Newer {
@@ -679,12 +695,13 @@ class PostgreSQLDriver final : public Driver {
   }
 
   /// The lines of an error's context that name the routine it came from, as a customer's trigger function, each cut to
-  /// its beginning; not those of the statements within them, which can be long, nor this runner's own.
+  /// its beginning; not those of the statements within them, which can be long, nor this runner's own. The name of
+  /// the routines' language begins them in every language of the server's messages.
   static std::vector<std::string> routinesIn(const std::string& context) {
     constexpr std::size_t shownCharacters = 200;
     std::vector<std::string> lines;
     for (const std::string& line : Split(context, '\n')) {
-      if (!line.starts_with("PL/pgSQL function ") && !line.starts_with("SQL function ")) continue;
+      if (!line.starts_with("PL/pgSQL") && !line.starts_with("SQL function ")) continue;
       if (line.find(" function dbmig_") != std::string::npos) continue;
       lines.push_back(CharLength(line) <= shownCharacters ? line : LeftChars(line, shownCharacters) + " ...");
     }
@@ -696,6 +713,9 @@ class PostgreSQLDriver final : public Driver {
     std::string text = Trim(field(PG_DIAG_MESSAGE_PRIMARY) + "\n" + field(PG_DIAG_MESSAGE_DETAIL));
     if (text.empty()) text = Trim(PQerrorMessage(connection_.get()));
     for (const std::string& where : routinesIn(field(PG_DIAG_CONTEXT))) text += "\n" + where;
+    noteFields(text,
+               ErrorFields{field(PG_DIAG_SQLSTATE), field(PG_DIAG_SCHEMA_NAME), field(PG_DIAG_TABLE_NAME),
+                           field(PG_DIAG_COLUMN_NAME), field(PG_DIAG_DATATYPE_NAME), field(PG_DIAG_CONSTRAINT_NAME)});
     return EDatabaseError(text, sql, errorKind(field(PG_DIAG_SQLSTATE), sql));
   }
 
@@ -714,6 +734,16 @@ class PostgreSQLDriver final : public Driver {
 }  // namespace
 
 std::unique_ptr<Driver> connect(const TnConnectionParams& params) { return std::make_unique<PostgreSQLDriver>(params); }
+
+std::optional<ErrorFields> fieldsOfError(std::string_view text) {
+  const std::scoped_lock lock(fieldsLock);
+  const auto& met = errorsMet();
+  // The text may come with more around it, as the error of a step that tells what it did.
+  for (auto at = met.rbegin(); at != met.rend(); ++at) {
+    if (!at->first.empty() && text.find(at->first) != std::string_view::npos) return at->second;
+  }
+  return std::nullopt;
+}
 
 std::optional<TnDBErros> errorKind(std::string_view sqlState, std::string_view sql) {
   if (sqlState == "23505") return neKeyViolation;
