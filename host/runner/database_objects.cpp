@@ -232,18 +232,30 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
     }
     // A check at a transaction's start or end meets the release's steps where it reads what they change.
     if (!trigger.when.starts_with("on transaction")) continue;
+    // What it reads, in its own code and in the routines of the customer's that it calls.
+    std::optional<std::string> reads = trigger.code;
+    if (reads) {
+      for (const Name& name : routinesReached(routines, *trigger.code)) {
+        for (const auto& body : routines.at(name)) {
+          if (!body) reads.reset();
+          if (!body || !reads) break;
+          *reads += "\n" + *body;
+        }
+        if (!reads) break;
+      }
+    }
     std::vector<std::string> read;
     for (const Name& table : changed) {
       const std::regex word("(^|[^A-Za-z0-9_$])" + StringReplace(table, "$", "\\$") + "($|[^A-Za-z0-9_$])",
                             std::regex::icase);
-      if (!trigger.code || std::regex_search(*trigger.code, word)) read.push_back(table);
+      if (!reads || std::regex_search(*reads, word)) read.push_back(table);
     }
     if (read.empty()) continue;
     stops.push_back(Format(
         "the trigger %s is the customer's: it runs %s, %s, and %s %s, which this release changes: it would refuse the "
         "commit of one of the release's steps midway, after the steps before it. Unless it lets the release's "
         "changes through, %s, and then look at what it checks",
-        shownName(trigger.name), trigger.when, raises, trigger.code ? "reads" : "may read",
+        shownName(trigger.name), trigger.when, raises, reads ? "reads" : "may read",
         read.size() <= 3
             ? Join(read, ", ")
             : Format("%s and %d more", Join(std::vector<std::string>(read.begin(), read.begin() + 3), ", "),

@@ -123,6 +123,27 @@ TEST_P(DatabaseTriggers, ATriggerThatRefusesOnlyTheCustomersOwnTablesLetsTheRele
   EXPECT_NE(queried("select count(*) from DDLLOG"), "0");
 }
 
+// A check at every commit that reads the pay items' history through a procedure: the releases change the history,
+// and the check would refuse the commit of one of their steps midway.
+TEST_P(DatabaseTriggers, ACheckAtCommitThroughAProcedureStopsTheReleaseBeforeItsFirstChange) {
+  if (!onFirebird()) GTEST_SKIP() << "PostgreSQL has no triggers on transactions";
+  at2190With({"create table MEUHIST (ID int primary key, CODIGOEVENTO smallint, DATAINICIAL date)",
+              "insert into MEUHIST select first 1 1, CODIGOEVENTO, DATAINICIAL from EVENTOHISTORICO",
+              "create exception E_ORFA 'uma anotação do cliente perdeu sua linha do histórico'",
+              "create procedure P_CONFERE as begin if (exists (select 1 from MEUHIST m where not exists (select 1 "
+              "from EVENTOHISTORICO h where h.CODIGOEVENTO = m.CODIGOEVENTO and h.DATAINICIAL = m.DATAINICIAL))) "
+              "then exception E_ORFA; end",
+              "create trigger TCONFERE on transaction commit as begin execute procedure P_CONFERE; end"});
+  const auto before = contents();
+
+  const std::string refusal = fails("upgrade", "--to 21.10.0 --without-tables");
+  EXPECT_THAT(refusal, HasSubstr("stopped before its first change, and changed nothing"));
+  EXPECT_THAT(refusal, HasSubstr("the trigger TCONFERE is the customer's: it runs on transaction commit, calls "
+                                 "P_CONFERE, which may raise an error, and reads"));
+  EXPECT_THAT(refusal, HasSubstr("EVENTOHISTORICO"));
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 // A guard that refuses every new table meets the upgrade's own record of notices, made before any release.
 TEST_P(DatabaseTriggers, AGuardThatRefusesTheUpgradesOwnTablesIsNamedBeforeAnyRelease) {
   database = std::make_unique<ScratchDatabase>(GetParam());

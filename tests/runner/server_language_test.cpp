@@ -11,7 +11,7 @@ using testing::HasSubstr;
 /// A PostgreSQL server of this test's own, whose messages are in German.
 class GermanServer {
  public:
-  GermanServer() : folder_(scratchFolder() / "postgresql-de"), port_(freeLoopbackPort()) {
+  GermanServer() : folder_(scratchFolder() / Format("postgresql-de%d", ++made_)), port_(freeLoopbackPort()) {
     fs::create_directory(folder_);
     std::ofstream(folder_ / "password") << password;
     if (geteuid() == 0) mustRun("chown -R postgres " + shellQuoted(folder_.string()));
@@ -41,6 +41,8 @@ class GermanServer {
                   programAndArguments);
   }
 
+  /// A folder of its own for each server that the tests start.
+  static inline int made_ = 0;
   fs::path folder_;
   int port_;
 };

@@ -1240,8 +1240,9 @@ order by 1, f.place)",
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
     // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo",
-    // on a line that the name of its language begins in every language of the server's messages.
-    static const std::regex function(R"re((?:^|\n)PL/pgSQL[^\n]*?((?:"(?:[^"]|"")*"|[^\s("»«„“]+))\()re");
+    // on a line that names its language in every language of the server's messages, before any text that the line
+    // quotes.
+    static const std::regex function(R"re((?:^|\n)[^\n]*?PL/pgSQL[^\n"»«„“]*?((?:"(?:[^"]|"")*"|[^\s("]+))\()re");
     // An exclusion constraint names only itself: its relation is the one that the statement changes.
     static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;

@@ -696,13 +696,13 @@ class PostgreSQLDriver final : public Driver {
 
   /// The lines of an error's context that name the routine it came from, as a customer's trigger function, each cut to
   /// its beginning; not those of the statements within them, which can be long, nor this runner's own. The name of
-  /// the routines' language begins them in every language of the server's messages.
+  /// the routines' language is on them in every language of the server's messages.
   static std::vector<std::string> routinesIn(const std::string& context) {
     constexpr std::size_t shownCharacters = 200;
     std::vector<std::string> lines;
     for (const std::string& line : Split(context, '\n')) {
-      if (!line.starts_with("PL/pgSQL") && !line.starts_with("SQL function ")) continue;
-      if (line.find(" function dbmig_") != std::string::npos) continue;
+      if (line.find("PL/pgSQL") == std::string::npos && !line.starts_with("SQL function ")) continue;
+      if (line.find(" dbmig_") != std::string::npos) continue;
       lines.push_back(CharLength(line) <= shownCharacters ? line : LeftChars(line, shownCharacters) + " ...");
     }
     return lines;
