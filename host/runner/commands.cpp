@@ -198,6 +198,65 @@ std::string statementOf(const std::exception& error) {
   return {};
 }
 
+/// The customer's trigger on the schema's changes or on transactions that an error comes from: what it is, and what
+/// to do with it.
+struct TriggerRefusal {
+  std::string what;
+  std::string todo;
+};
+
+/// The trigger of the database that the error comes from; none where the error names none. PostgreSQL names the event
+/// trigger's function among the error's lines; Firebird names the trigger in its stack, or the exception that its code
+/// raises.
+std::optional<TriggerRefusal> databaseTriggerRefusal(const std::exception& error) {
+  const auto* refusal = dynamic_cast<const EDatabaseError*>(&error);
+  if (refusal == nullptr) {
+    try {
+      std::rethrow_if_nested(error);
+    } catch (const std::exception& cause) {
+      return databaseTriggerRefusal(cause);
+    }
+    return std::nullopt;
+  }
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  if (connection.InTransaction()) return std::nullopt;
+  const std::string text = refusal->what();
+  try {
+    std::map<std::string, std::string> functions;
+    if (connection.TipoCon() == TTipoCon::PostgreSQL) {
+      for (const Registro& row : connection.Query("select format('%I', e.evtname) as NAME, p.proname as F from "
+                                                  "pg_event_trigger e join pg_proc p on p.oid = e.evtfoid")) {
+        functions[row["NAME"].AsString()] = row["F"].AsString();
+      }
+    }
+    // The exception that a Firebird error raised, named on the line after its number.
+    std::string raised;
+    const std::vector<std::string> lines = Split(text, '\n');
+    for (std::size_t line = 0; line + 1 < lines.size(); ++line) {
+      if (lines[line].starts_with("exception ")) raised = UpperCase(Trim(lines[line + 1]));
+    }
+    for (const Dialect::DatabaseTrigger& trigger : connection.Dialect().databaseTriggers(connection)) {
+      const auto function = functions.find(trigger.name);
+      bool named = function != functions.end() ? text.find(" " + function->second + "(") != std::string::npos
+                                               : text.find("'" + trigger.name + "'") != std::string::npos;
+      if (!named && !raised.empty() && trigger.code) {
+        const std::regex word("(^|[^A-Za-z0-9_$])" + StringReplace(raised, "$", "\\$") + "($|[^A-Za-z0-9_$])",
+                              std::regex::icase);
+        named = std::regex_search(*trigger.code, word);
+      }
+      if (!named) continue;
+      return TriggerRefusal{
+          Format("the %s %s is the customer's: it runs %s, and refused this change of the upgrade's",
+                 function != functions.end() ? "event trigger" : "trigger", shownName(trigger.name), trigger.when),
+          Format("unless it lets the upgrade's changes through, switch it off for the upgrade (%s) and on again after "
+                 "it (%s), and upgrade again",
+                 trigger.off, trigger.on)};
+    }
+  } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the explanation never hides the failure itself
+  }
+  return std::nullopt;
+}
+
 /// Where the error is a duplicate that a unique index or key of the customer's refused, or a row that a check, a
 /// domain or a trigger of the customer's refused, what the stop says of it.
 /// One that failed unseen and was met as the transaction was undone ran in it.
@@ -585,6 +644,16 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
                          [&] { SchemaEditor(nDMConexao.Conexao()).checkBeforeTheRelease(firstRun); });
     checked = true;
+    if (!firstRun && nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird) {
+      Names made;
+      for (const drops::NameMade& name : drops::namesMadeByRunning()) {
+        if (name.kind == 'T' && Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, name.name))
+          made.push_back(name.name);
+      }
+      const std::vector<std::string> mended =
+          firebird::remakeTablesMadeInAnotherCharacterSet(nDMConexao.Conexao(), made);
+      if (!mended.empty()) std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
+    }
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     createKeptRecord();
     const auto inserted = firstRun ? std::nullopt : recordedInserted(release);
@@ -603,6 +672,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     watch.reset();
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     tellDottedBranchesRowByRow();
+    giveTheApplicationsOwnerToWhatTheReleaseMade();
     refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());
@@ -616,8 +686,18 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       if (met) std::rethrow_exception(met);
       throw;
     } catch (const std::exception& error) {
+      // A first run that stopped before its first change leaves nothing of its own either. Where even that cannot be
+      // done, the link is gone, and the error that says so is the one told.
+      if (!checked && running.firstRun()) {
+        try {
+          if (!nDMConexao.Conexao().InTransaction()) forgetKeptForRerun(release);
+        } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the stop's own error is told
+        }
+      }
       const std::string statement = statementOf(error);
-      const std::optional<std::string> customers = customersRefusal(error, metAny);
+      std::optional<std::string> customers = customersRefusal(error, metAny);
+      if (const auto trigger = customers ? std::nullopt : databaseTriggerRefusal(error))
+        customers = Format("%s. To finish the release, %s", trigger->what, trigger->todo);
       const std::string origin = published::originOf(statement);
       log.comment(Format("release %s failed: %s", release, error.what()));
       std::string last;
@@ -781,9 +861,16 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   if (!pending.empty()) {
     // Mending is a change too: no one else may be in the database for it.
     checkBeforeUpgrade();
-    mendWhatACrashLeft(connection);
-    createNoticeRecord();
-    createRunRecord();
+    try {
+      mendWhatACrashLeft(connection);
+      createNoticeRecord();
+      createRunRecord();
+    } catch (const EDatabaseError& error) {
+      const std::optional<TriggerRefusal> trigger = databaseTriggerRefusal(error);
+      if (!trigger) throw;
+      throw Exception(Format("%s:\n  error: %s\n  statement: %s\nNo release has begun: %s", trigger->what,
+                             StringReplace(error.what(), "\n", "\n    "), error.Sql(), trigger->todo));
+    }
     const LockWatch lockWatch(server, address.params);
     ProgressDisplay display(pending.size());
     std::string running;

@@ -9,6 +9,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "host/sql.h"
 #include "host/text.h"
 #include "servers/dialect.h"
 
@@ -92,19 +93,103 @@ std::set<Name> routinesReached(const std::map<Name, std::vector<std::optional<st
   return reached;
 }
 
+/// The tables that `code` writes rows to, as it names them.
+std::set<std::string> tablesWrittenBy(const std::string& code) {
+  static const std::regex write(
+      R"re(\b(?:insert\s+into|update|delete\s+from)\s+((?:"(?:[^"]|"")+"|[A-Za-z_][\w$]*)(?:\s*\.\s*(?:"(?:[^"]|"")+"|[A-Za-z_][\w$]*))?))re",
+      std::regex::icase);
+  std::set<std::string> tables;
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), write); at != std::sregex_iterator(); ++at)
+    tables.insert((*at)[1].str());
+  return tables;
+}
+
+/// A check, foreign key, unique or exclusion constraint of the table that `code` writes to, as the code names it,
+/// which may refuse the row that the code writes; empty where there is none.
+std::string refuserOfAWrite(TnSQLConnection& connection, const std::string& table) {
+  std::string found;
+  if (connection.TipoCon() == TTipoCon::PostgreSQL) {
+    // As the code's session reaches it, through the schema path.
+    const auto rows = connection.Query(Format(
+        "select c.conname as NAME from pg_constraint c where c.conrelid = to_regclass(%s) and c.contype in ('c', "
+        "'f', 'u', 'x') order by c.contype, c.conname",
+        ValorParaSQL(table)));
+    if (!rows.IsEmpty()) found = rows.First()["NAME"].AsString();
+  } else if (connection.TipoCon() == TTipoCon::Firebird) {
+    const std::string name =
+        table.starts_with('"') ? StringReplace(table.substr(1, table.size() - 2), "\"\"", "\"") : UpperCase(table);
+    const auto rows = connection.Query(
+        Format("select trim(rdb$constraint_name) as NAME from rdb$relation_constraints where rdb$relation_name = %s "
+               "and rdb$constraint_type in ('CHECK', 'FOREIGN KEY', 'UNIQUE') order by rdb$constraint_type, 1",
+               ValorParaSQL(name)));
+    if (!rows.IsEmpty()) found = rows.First()["NAME"].AsString();
+  }
+  return found;
+}
+
+/// What `code` writes that a check or key may refuse, in words; empty where it writes no such row.
+std::string writeMayBeRefused(TnSQLConnection& connection, const std::string& code) {
+  for (const std::string& table : tablesWrittenBy(code)) {
+    if (const std::string refuser = refuserOfAWrite(connection, table); !refuser.empty())
+      return Format("writes rows to %s, whose constraint %s may refuse them", table, refuser);
+  }
+  return {};
+}
+
 /// What a trigger's code, as the customer wrote it, may do that stops what it runs at: raise an error itself, or in a
-/// routine of the customer's that it calls, or run code that the server does not show.
-std::string mayRaise(const Dialect& dialect, const std::map<Name, std::vector<std::optional<std::string>>>& routines,
+/// routine of the customer's that it calls, write a row that a check or key refuses, or run code that the server does
+/// not show.
+std::string mayRaise(TnSQLConnection& connection,
+                     const std::map<Name, std::vector<std::optional<std::string>>>& routines,
                      const Dialect::DatabaseTrigger& trigger) {
+  const Dialect& dialect = connection.Dialect();
   if (!trigger.code) return "runs code that the server does not show, which may raise an error";
   if (dialect.codeMayRaise(*trigger.code)) return "may raise an error";
+  if (std::string refused = writeMayBeRefused(connection, *trigger.code); !refused.empty()) return refused;
   for (const Name& name : routinesReached(routines, *trigger.code)) {
     for (const auto& body : routines.at(name)) {
       if (!body) return Format("calls %s, whose code the server does not show, which may raise an error", name);
       if (dialect.codeMayRaise(*body)) return Format("calls %s, which may raise an error", name);
+      if (const std::string refused = writeMayBeRefused(connection, *body); !refused.empty())
+        return Format("calls %s, which %s", name, refused);
     }
   }
   return {};
+}
+
+/// `code` without the branches that raise only for objects that it names, none of which the release changes: as
+/// `if (rdb$get_context('DDL_TRIGGER', 'OBJECT_NAME') = 'MEUHIST') then exception ...` or `if
+/// pg_event_trigger_table_rewrite_oid() = 'meuhist'::regclass then raise ...; end if;`. A condition that names no
+/// object, or names one otherwise than as equal, keeps its branch.
+std::string withoutBranchesForOthers(const std::string& code, const std::set<Name>& changed) {
+  static const std::regex branch(
+      R"re(\bif\b\s*([^;]*?)\s*then\s+(?:begin\b[\s\S]*?\bend\b\s*;?|[\s\S]*?\bend\s+if\s*;|[^;]*;))re",
+      std::regex::icase);
+  static const std::regex object(
+      R"re(OBJECT_NAME|pg_event_trigger_table_rewrite_oid\s*\(\s*\)|object_identity|\bobjid\b)re", std::regex::icase);
+  static const std::regex otherwise(R"re(<>|!=|\bnot\b|\blike\b|\bsimilar\b|~)re", std::regex::icase);
+  static const std::regex context(R"re(rdb\$get_context\s*\([^)]*\))re", std::regex::icase);
+  static const std::regex literal(R"re('((?:[^']|'')*)')re");
+  std::string kept;
+  auto from = code.cbegin();
+  for (auto at = std::sregex_iterator(code.begin(), code.end(), branch); at != std::sregex_iterator(); ++at) {
+    const std::string written = (*at)[1].str();
+    if (!std::regex_search(written, object) || std::regex_search(written, otherwise)) continue;
+    // The names that the condition compares with, not those that ask the server for the object's.
+    const std::string condition = std::regex_replace(written, context, "");
+    std::set<Name> named;
+    for (auto name = std::sregex_iterator(condition.begin(), condition.end(), literal); name != std::sregex_iterator();
+         ++name) {
+      std::string one = UpperCase(StringReplace((*name)[1].str(), "''", "'"));
+      if (one.starts_with("PUBLIC.")) one = one.substr(7);
+      named.insert(one);
+    }
+    if (named.empty() || std::ranges::any_of(named, [&](const Name& one) { return changed.contains(one); })) continue;
+    kept.append(from, (*at)[0].first);
+    from = (*at)[0].second;
+  }
+  kept.append(from, code.cend());
+  return kept;
 }
 
 std::string switchedOff(const Dialect::DatabaseTrigger& trigger) {
@@ -122,8 +207,13 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
   for (const auto& entry : drops::partsDroppedByRunning()) changed.insert(UpperCase(entry.first));
   const std::string kind = onPostgreSQL ? "event trigger" : "trigger";
   const auto routines = dialect.routinesCode(connection);
-  for (const Dialect::DatabaseTrigger& trigger : triggers) {
-    const std::string raises = mayRaise(dialect, routines, trigger);
+  std::set<Name> touched;
+  for (const SchemaChange& change : changes) touched.insert(UpperCase(change.object));
+  for (const Dialect::DatabaseTrigger& given : triggers) {
+    // What raises only for objects that the release does not touch lets its changes of the schema through.
+    Dialect::DatabaseTrigger trigger = given;
+    if (trigger.code && !trigger.statements.empty()) trigger.code = withoutBranchesForOthers(*trigger.code, touched);
+    const std::string raises = mayRaise(connection, routines, trigger);
     if (raises.empty()) continue;
     if (!trigger.statements.empty()) {
       const auto met = std::ranges::find_if(
@@ -142,18 +232,30 @@ void triggersOfTheDatabase(TnSQLConnection& connection, std::vector<std::string>
     }
     // A check at a transaction's start or end meets the release's steps where it reads what they change.
     if (!trigger.when.starts_with("on transaction")) continue;
+    // What it reads, in its own code and in the routines of the customer's that it calls.
+    std::optional<std::string> reads = trigger.code;
+    if (reads) {
+      for (const Name& name : routinesReached(routines, *trigger.code)) {
+        for (const auto& body : routines.at(name)) {
+          if (!body) reads.reset();
+          if (!body || !reads) break;
+          *reads += "\n" + *body;
+        }
+        if (!reads) break;
+      }
+    }
     std::vector<std::string> read;
     for (const Name& table : changed) {
       const std::regex word("(^|[^A-Za-z0-9_$])" + StringReplace(table, "$", "\\$") + "($|[^A-Za-z0-9_$])",
                             std::regex::icase);
-      if (!trigger.code || std::regex_search(*trigger.code, word)) read.push_back(table);
+      if (!reads || std::regex_search(*reads, word)) read.push_back(table);
     }
     if (read.empty()) continue;
     stops.push_back(Format(
         "the trigger %s is the customer's: it runs %s, %s, and %s %s, which this release changes: it would refuse the "
         "commit of one of the release's steps midway, after the steps before it. Unless it lets the release's "
         "changes through, %s, and then look at what it checks",
-        shownName(trigger.name), trigger.when, raises, trigger.code ? "reads" : "may read",
+        shownName(trigger.name), trigger.when, raises, reads ? "reads" : "may read",
         read.size() <= 3
             ? Join(read, ", ")
             : Format("%s and %d more", Join(std::vector<std::string>(read.begin(), read.begin() + 3), ", "),

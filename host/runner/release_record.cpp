@@ -126,6 +126,52 @@ Release currentRelease() {
   return newest;
 }
 
+void giveTheApplicationsOwnerToWhatTheReleaseMade() {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  const auto anew = drops::droppedByRunning();
+  std::vector<std::string> made;
+  for (const drops::NameMade& name : drops::namesMadeByRunning()) {
+    if ((name.kind == 'T' || name.kind == 'S') && !anew.contains(UpperCase(name.name)))
+      made.push_back(ValorParaSQL(LowerCase(name.name)));
+  }
+  if (made.empty()) return;
+  // The role that owns most of the application's tables, leaving out the runner's own and those just made.
+  const std::string me = "(select oid from pg_roles where rolname = current_user)";
+  const auto rows = ExecutarSQL(Format(
+      "with o as (select c.relowner as OWNER from pg_class c where c.relnamespace = 'public'::regnamespace and "
+      "c.relkind in ('r', 'p') and c.relname not like 'dbmig\\_%%' and c.relname not in (%0:s) group by c.relowner "
+      "order by count(*) desc, c.relowner limit 1) select c.relname as NAME, quote_ident(c.relname) as WRITTEN, c.relkind as KIND, "
+      "quote_ident(r.rolname) "
+      "as OWNER, r.rolname as SHOWN, ((select rolsuper from pg_roles where oid = %1:s) or (pg_has_role(current_user, "
+      "o.OWNER, 'MEMBER') and has_schema_privilege(o.OWNER, 'public'::regnamespace, 'CREATE')))::int as MAY from o "
+      "join pg_roles r on r.oid = o.OWNER join pg_class c on c.relnamespace = 'public'::regnamespace and c.relowner = "
+      "%1:s and c.relname in (%0:s) and c.relkind in ('r', 'p', 'S') where o.OWNER <> %1:s order by c.relname",
+      Join(made, ", "), me));
+  for (const Registro& row : rows) {
+    const std::string kind = row["KIND"].AsString() == "S" ? "sequence" : "table";
+    const std::string name = row["NAME"].AsString();
+    const std::string give =
+        Format("alter %s %s owner to %s", kind, row["WRITTEN"].AsString(), row["OWNER"].AsString());
+    if (row["MAY"].AsInteger() != 0) {
+      ExecutarSQLDireto(give);
+      continue;
+    }
+    Avisar(
+        Format("%s: %s, que esta versão cria, fica do papel que faz a atualização (%s), e não do papel %s, dono "
+               "das tabelas da aplicação, que ele não pode lhe dar: como superusuário, ou como membro de %s que "
+               "pode criar em public, %s.",
+               UpperCase(name), kind == "table" ? "a tabela" : "a sequência", connection.Settings().user,
+               row["SHOWN"].AsString(), row["SHOWN"].AsString(), give));
+  }
+}
+
+void forgetKeptForRerun(const std::string& release) {
+  if (!exists(keptTable)) return;
+  ExecutarSQLDireto(Format("delete from %s where VERSAO = %s", keptTable, ValorParaSQL(release)));
+  keptKindsHeld.reset();
+}
+
 void createNoticeRecord() {
   TnDMConvBase dm;
   if (!dm.CTIniciar(noticeTable)) return;

@@ -64,6 +64,13 @@ std::pair<std::int64_t, std::set<std::string>> notedRowsOf(const std::string& re
 /// The rows that the runs of `release` noted so, by table and key; none where the run that began it noted none, as an
 /// earlier build did not.
 std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std::string& release);
+/// Gives the tables and sequences that the running release made, which the upgrading role owns, the role that owns the
+/// application's tables (a group role of which the login roles are members), where the upgrading role may; a notice
+/// names each that it may not give, with the statement that gives it.
+void giveTheApplicationsOwnerToWhatTheReleaseMade();
+/// Forgets what a first run of `release` kept for a run of it again, where it stopped before its first change: the
+/// run after it is a first run as well, and asks it all again.
+void forgetKeptForRerun(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
 /// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.

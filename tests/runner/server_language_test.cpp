@@ -11,7 +11,7 @@ using testing::HasSubstr;
 /// A PostgreSQL server of this test's own, whose messages are in German.
 class GermanServer {
  public:
-  GermanServer() : folder_(scratchFolder() / "postgresql-de"), port_(freeLoopbackPort()) {
+  GermanServer() : folder_(scratchFolder() / Format("postgresql-de%d", ++made_)), port_(freeLoopbackPort()) {
     fs::create_directory(folder_);
     std::ofstream(folder_ / "password") << password;
     if (geteuid() == 0) mustRun("chown -R postgres " + shellQuoted(folder_.string()));
@@ -41,6 +41,8 @@ class GermanServer {
                   programAndArguments);
   }
 
+  /// A folder of its own for each server that the tests start.
+  static inline int made_ = 0;
   fs::path folder_;
   int port_;
 };
@@ -65,6 +67,37 @@ TEST_P(ServerLanguage, AServerWhoseMessagesAreInAnotherLanguageIsReached) {
   const std::string refusal = fails("status");
   EXPECT_THAT(refusal, HasSubstr("Passwort-Authentifizierung"));
   password = GermanServer::password;
+}
+
+// 21.9.1 gives the domestic employer's event 9932 a new text, which a trigger and a check of the customer's refuse: the
+// stop names each, read from what the server says beside its German words, with the row.
+TEST_P(ServerLanguage, ARefusalInAnotherLanguageNamesTheCustomersObjectAndTheRow) {
+  const GermanServer server;
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+      {"the trigger RECUSATEXTO of ESOCIALEVENTODOMESTMEI",
+       {"create function cli_recusa() returns trigger language plpgsql as $$ begin if new.DESCRICAODOMESTMEI like "
+        "'Valor%' then raise exception 'texto fora do padrão'; end if; return null; end $$",
+        "create trigger RecusaTexto after update on ESOCIALEVENTODOMESTMEI for each row execute function "
+        "cli_recusa()"}},
+      {"the check ckcurta of ESOCIALEVENTODOMESTMEI",
+       {"alter table ESOCIALEVENTODOMESTMEI add constraint CkCurta check (char_length(DESCRICAODOMESTMEI) <= 60)"}},
+  };
+  int made = 0;
+  for (const auto& [what, objects] : cases) {
+    SCOPED_TRACE(what);
+    const std::string name = Format("kontor%d", ++made);
+    host::serverOf(GetParam()).connect(server.params("postgres"))->execute("create database " + name, false);
+    served = server.params(name);
+    password = GermanServer::password;
+    succeeds("init", "--sample");
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
+    for (const std::string& sql : objects) execute(sql);
+
+    const std::string refusal = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(UpperCase(refusal), HasSubstr(UpperCase(what)));
+    EXPECT_THAT(refusal, HasSubstr("writes to ESOCIALEVENTODOMESTMEI: (CODIGOEVENTOESOCIALDOMESTMEI = 9932)"));
+    EXPECT_EQ(release(), "21.9.0");
+  }
 }
 
 }  // namespace

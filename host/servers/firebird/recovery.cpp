@@ -329,3 +329,47 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
 }
 
 }  // namespace host::firebird
+
+namespace host::firebird {
+
+std::vector<std::string> remakeTablesMadeInAnotherCharacterSet(TnSQLConnection& connection, const Names& tables) {
+  if (tables.empty()) return {};
+  const auto quotedName = [](const std::string& name) { return "\"" + StringReplace(name, "\"", "\"\"") + "\""; };
+  std::vector<std::string> listed;
+  for (const Name& table : tables) listed.push_back(Format("'%s'", StringReplace(table, "'", "''")));
+  // The texts of a table that an earlier build made took the database's default character set, which the
+  // application's keys do not meet where it is another than theirs.
+  const auto found = connection.Query(Format(
+      "select trim(rf.rdb$relation_name) as TABLE_NAME, list(distinct trim(cs.rdb$character_set_name), ', ') as SETS "
+      "from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = rf.rdb$field_source join "
+      "rdb$character_sets cs on cs.rdb$character_set_id = f.rdb$character_set_id where rf.rdb$relation_name in (%s) "
+      "and (f.rdb$field_type in (14, 37) or (f.rdb$field_type = 261 and f.rdb$field_sub_type = 1)) and "
+      "cs.rdb$character_set_name <> 'UTF8' group by rf.rdb$relation_name order by 1",
+      Join(listed, ", ")));
+  std::vector<std::string> mended;
+  std::vector<std::string> held;
+  for (const Registro& row : found) {
+    const std::string table = row["TABLE_NAME"].AsString();
+    const std::string sets = row["SETS"].AsString();
+    const std::int64_t rows =
+        connection.Query(Format("select count(*) as N from %s", quotedName(table))).First()["N"].AsInteger();
+    if (rows > 0) {
+      held.push_back(Format("%s, with %d row(s) in texts of %s", table, rows, sets));
+      continue;
+    }
+    connection.ExecuteDirect(Format("drop table %s", quotedName(table)));
+    mended.push_back(
+        Format("dropped the empty table %s, made with texts of %s by the run that was cut off, for the "
+               "release to make it again in UTF8",
+               table, sets));
+  }
+  if (!held.empty()) {
+    throw Exception(Format(
+        "the release that was cut off had made tables whose texts took the database's default character set, which "
+        "its keys do not meet: %s. Keep their rows elsewhere, empty them, upgrade again, and put the rows back",
+        Join(held, "; ")));
+  }
+  return mended;
+}
+
+}  // namespace host::firebird

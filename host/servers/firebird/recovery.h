@@ -32,4 +32,10 @@ Names hollowTables(TnSQLConnection& connection);
 /// A relation id that holds pages and names no relation, which the next table to be made would take and fail on.
 std::optional<std::int64_t> orphanRelationId(TnSQLConnection& connection);
 
+/// Of `tables`, which a release that runs again made in a run that was cut off, those whose texts are of another
+/// character set than UTF8, as an earlier build made them from the database's default, and which hold no row: dropped,
+/// for the release to make them again as it makes its tables now. Each line of the answer says which. Raises, naming
+/// them, for such tables that hold rows.
+std::vector<std::string> remakeTablesMadeInAnotherCharacterSet(TnSQLConnection& connection, const Names& tables);
+
 }  // namespace host::firebird

@@ -1289,6 +1289,11 @@ order by 1, f.place)",
   }
 
   std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
+    // The server names the column and its table beside its text, which may be in another language.
+    if (const auto fields = fieldsOfError(text)) {
+      if (fields->sqlState != "23502" || fields->table.empty() || fields->column.empty()) return std::nullopt;
+      return std::pair{UpperCase(fields->table), UpperCase(fields->column)};
+    }
     static const std::regex refused(
         R"re(null value in column "((?:[^"]|"")+)" of relation "((?:[^"]|"")+)" violates not-null constraint)re");
     std::smatch found;
@@ -1315,11 +1320,24 @@ order by 1, f.place)",
                                    const Name& table) const override {
     static const std::regex domain(R"re(value for domain (\S+) violates check constraint "([^"]+)")re");
     static const std::regex check(R"re(new row for relation "([^"]+)" violates check constraint "([^"]+)")re");
-    // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo".
-    static const std::regex function(R"re(PL/pgSQL function ((?:"(?:[^"]|"")*"|[^\s("])+)\()re");
+    // The function's name is written as a statement writes it, in quotes where it needs them, as "Recusa Motivo",
+    // on a line that names its language in every language of the server's messages, before any text that the line
+    // quotes.
+    static const std::regex function(R"re((?:^|\n)[^\n]*?PL/pgSQL[^\n"»«„“]*?((?:"(?:[^"]|"")*"|[^\s("]+))\()re");
     // An exclusion constraint names only itself: its relation is the one that the statement changes.
     static const std::regex exclusion(R"re(conflicting key value violates exclusion constraint "([^"]+)")re");
     std::smatch found;
+    // The server names what refused beside its text, which may be in another language.
+    if (const auto fields = fieldsOfError(text); fields && !fields->constraint.empty()) {
+      if (fields->sqlState == "23514" && !fields->type.empty())
+        return Refuser{
+            'D',
+            fields->schema.empty() || fields->schema == "public" ? fields->type : fields->schema + "." + fields->type,
+            writtenName(fields->constraint)};
+      if (fields->sqlState == "23P01") return Refuser{'X', UpperCase(table), fields->constraint};
+      if (fields->sqlState == "23514" && !fields->table.empty())
+        return Refuser{'H', UpperCase(fields->table), fields->constraint};
+    }
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
     if (std::regex_search(text, found, exclusion)) return Refuser{'X', table, heldName(found[1].str())};
     // The text holds the check's name as the catalogue does, which finds that one alone.

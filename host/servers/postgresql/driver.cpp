@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -77,12 +78,29 @@ Variant valueOf(const PGresult* result, int row, int field) {
 /// connection whose options set what its user may not: the first connection asks.
 struct Learnt {
   std::string options;
+  /// The session's date style: ISO, in the customer's order of the day, the month and the year.
+  std::string dateStyle;
   bool roleOnOpen = false;
   /// Where the user may not set the replica role back: what refuses every change of the session.
   std::optional<std::string> changesRefused;
 };
 
 std::mutex learntLock;
+
+/// The fields of the errors met lately, the newest last: a refusal is read soon after it is thrown.
+std::mutex fieldsLock;
+std::deque<std::pair<std::string, ErrorFields>>& errorsMet() {
+  static std::deque<std::pair<std::string, ErrorFields>> met;
+  return met;
+}
+
+void noteFields(const std::string& text, ErrorFields fields) {
+  constexpr std::size_t kept = 64;
+  const std::scoped_lock lock(fieldsLock);
+  auto& met = errorsMet();
+  met.emplace_back(text, std::move(fields));
+  if (met.size() > kept) met.pop_front();
+}
 
 /// A setting that only servers from a version on have.
 struct Newer {
@@ -123,9 +141,13 @@ class PostgreSQLDriver final : public Driver {
     // has it: a lock that someone else holds stops the upgrade, where it would otherwise wait unseen. Writes forbidden
     // by default stay forbidden too: that is how a database is made read-only, and the upgrade does not write there.
     const std::optional<Learnt> known = learnt(params);
+    //
+    // The schema path and the order of the days in a date are the customer's, which the customer's triggers and
+    // routines rely on: the first connection reads them as the database or the role gives them and learns the session's
+    // own from them (see `learn`).
     std::string options =
-        "-c search_path=public -c standard_conforming_strings=on -c datestyle=ISO "
-        "-c client_min_messages=error -c jit=off -c statement_timeout=0 -c idle_in_transaction_session_timeout=0";
+        "-c standard_conforming_strings=on -c client_min_messages=error -c jit=off -c statement_timeout=0 "
+        "-c idle_in_transaction_session_timeout=0";
     // The first connection also turns off the timeouts that only newer servers know, at once: one that ends an idle
     // session could end it before its first question. A server that does not know one refuses the connection, in
     // the words of its own language and with no code that the client is given: the newest go first.
@@ -138,6 +160,12 @@ class PostgreSQLDriver final : public Driver {
     }
     PQsetNoticeProcessor(
         connection_.get(), [](void*, const char*) {}, nullptr);
+    // The client sends a date style from its environment (PGDATESTYLE) after the options, where it would win over
+    // the ISO dates that the driver reads: the session is given them back.
+    if (known && std::getenv("PGDATESTYLE") != nullptr) {
+      const std::string iso = "set datestyle = " + known->dateStyle;
+      check(send(iso), iso);
+    }
     if (!known) {
       learn(params, newer);
     } else if (known->roleOnOpen) {
@@ -388,12 +416,6 @@ class PostgreSQLDriver final : public Driver {
                                     params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
     static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
-    // The client sends a date style from its environment (PGDATESTYLE) after the options, where it would win over
-    // the ISO dates that the driver reads: the session is given them back.
-    if (PQstatus(connection_.get()) == CONNECTION_OK && std::getenv("PGDATESTYLE") != nullptr) {
-      const std::string iso = "set datestyle = ISO";
-      check(send(iso), iso);
-    }
   }
 
   /// The first connection's settings that depend on the customer's or on the server's version: it puts the session
@@ -401,10 +423,20 @@ class PostgreSQLDriver final : public Driver {
   /// it; it keeps among the options the newer timeouts that this server took; and it gives the session at least 64 MB
   /// to sort and hash in, where the customer gives less. A check over many rows, as that every row of a column got a
   /// value before the column takes no NULL, spills to disk with the server's usual 4 MB and grows faster than the rows.
+  ///
+  /// The schema path puts public first, after the server's own catalogue alone, so that every name of the application's
+  /// and the runner's is found there as before; the schemas that the customer's sessions search (an audit in a schema
+  /// of its own, reached through the database's or the role's search_path) follow, so that the customer's triggers
+  /// and routines find their own names. Dates are read and written as ISO, but a text that the customer's code turns
+  /// into a date keeps the customer's order of the day and the month.
   void learn(const TnConnectionParams& params, std::span<const std::string_view> newer) {
     constexpr std::int64_t workMemory = std::int64_t{64} * 1024;  // kB, as the server counts it
     const std::string asked =
-        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem')";
+        "select name, setting, source from pg_settings where name in ('session_replication_role', 'work_mem') union "
+        "all select 'search_path', coalesce((select string_agg(quote_ident(u.s), ',' order by u.o) from "
+        "unnest(current_schemas(false)) with ordinality u(s, o) where u.s not in ('pg_catalog', 'public') and u.s "
+        "!~ '^pg_(toast_)?temp'), ''), '' union all select 'DateStyle', coalesce(nullif(trim(split_part("
+        "current_setting('datestyle'), ',', 2)), ''), 'MDY'), ''";
     const Result settings = send(asked);
     check(settings, asked);
     std::string role = "origin";
@@ -413,14 +445,24 @@ class PostgreSQLDriver final : public Driver {
     Learnt found;
     for (const std::string_view name : newer) found.options += Format(" -c %s=0", name);
     std::vector<std::string> sets;
+    std::string path;
     for (int row = 0; row < PQntuples(settings.get()); ++row) {
       const std::string_view name = PQgetvalue(settings.get(), row, 0);
       const char* value = PQgetvalue(settings.get(), row, 1);
       if (name == "work_mem") std::from_chars(value, value + std::strlen(value), memory);
+      if (name == "search_path") path = value;
+      if (name == "DateStyle") found.dateStyle = Format("'ISO, %s'", value);
       if (name != "session_replication_role") continue;
       role = value;
       source = PQgetvalue(settings.get(), row, 2);
     }
+    // The server searches its catalogue first where the path does not name it, and makes what has no schema named in
+    // the first schema of the path.
+    path = path.empty() ? "public" : "public," + path;
+    sets.push_back("set search_path = " + path);
+    sets.push_back("set datestyle = " + found.dateStyle);
+    found.options += " -c search_path=" + asOption(path);
+    found.options += " -c datestyle=" + asOption(found.dateStyle.substr(1, found.dateStyle.size() - 2));
     if (memory < workMemory) {
       found.options += Format(" -c work_mem=%dkB", workMemory);
       sets.push_back(Format("set work_mem = '%dkB'", workMemory));
@@ -439,6 +481,16 @@ class PostgreSQLDriver final : public Driver {
       }
     }
     remember(params, std::move(found));
+  }
+
+  /// A value among the connection's options, where a space would part it and a backslash escapes.
+  static std::string asOption(std::string_view value) {
+    std::string escaped;
+    for (const char c : value) {
+      if (c == ' ' || c == '\\') escaped += '\\';
+      escaped += c;
+    }
+    return escaped;
   }
 
   /// Where the session may not change anything, the stop before anything is sent.
@@ -643,13 +695,14 @@ class PostgreSQLDriver final : public Driver {
   }
 
   /// The lines of an error's context that name the routine it came from, as a customer's trigger function, each cut to
-  /// its beginning; not those of the statements within them, which can be long, nor this runner's own.
+  /// its beginning; not those of the statements within them, which can be long, nor this runner's own. The name of
+  /// the routines' language is on them in every language of the server's messages.
   static std::vector<std::string> routinesIn(const std::string& context) {
     constexpr std::size_t shownCharacters = 200;
     std::vector<std::string> lines;
     for (const std::string& line : Split(context, '\n')) {
-      if (!line.starts_with("PL/pgSQL function ") && !line.starts_with("SQL function ")) continue;
-      if (line.find(" function dbmig_") != std::string::npos) continue;
+      if (line.find("PL/pgSQL") == std::string::npos && !line.starts_with("SQL function ")) continue;
+      if (line.find(" dbmig_") != std::string::npos) continue;
       lines.push_back(CharLength(line) <= shownCharacters ? line : LeftChars(line, shownCharacters) + " ...");
     }
     return lines;
@@ -660,6 +713,9 @@ class PostgreSQLDriver final : public Driver {
     std::string text = Trim(field(PG_DIAG_MESSAGE_PRIMARY) + "\n" + field(PG_DIAG_MESSAGE_DETAIL));
     if (text.empty()) text = Trim(PQerrorMessage(connection_.get()));
     for (const std::string& where : routinesIn(field(PG_DIAG_CONTEXT))) text += "\n" + where;
+    noteFields(text,
+               ErrorFields{field(PG_DIAG_SQLSTATE), field(PG_DIAG_SCHEMA_NAME), field(PG_DIAG_TABLE_NAME),
+                           field(PG_DIAG_COLUMN_NAME), field(PG_DIAG_DATATYPE_NAME), field(PG_DIAG_CONSTRAINT_NAME)});
     return EDatabaseError(text, sql, errorKind(field(PG_DIAG_SQLSTATE), sql));
   }
 
@@ -678,6 +734,16 @@ class PostgreSQLDriver final : public Driver {
 }  // namespace
 
 std::unique_ptr<Driver> connect(const TnConnectionParams& params) { return std::make_unique<PostgreSQLDriver>(params); }
+
+std::optional<ErrorFields> fieldsOfError(std::string_view text) {
+  const std::scoped_lock lock(fieldsLock);
+  const auto& met = errorsMet();
+  // The text may come with more around it, as the error of a step that tells what it did.
+  for (auto at = met.rbegin(); at != met.rend(); ++at) {
+    if (!at->first.empty() && text.find(at->first) != std::string_view::npos) return at->second;
+  }
+  return std::nullopt;
+}
 
 std::optional<TnDBErros> errorKind(std::string_view sqlState, std::string_view sql) {
   if (sqlState == "23505") return neKeyViolation;

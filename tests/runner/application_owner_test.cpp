@@ -1,0 +1,89 @@
+// The application's tables belong to a group role of which the login roles that upgrade are members: what a release
+// makes belongs to that role as well, and a stop before a release's first change leaves nothing of the runner's.
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+
+class ApplicationOwner : public Runner {
+ protected:
+  std::string queried(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), database->params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
+  /// Makes a group role of which `member` is a member, and gives it every table, view and sequence of public.
+  std::string groupOwning(const std::string& member) const {
+    static int made = 0;
+    const std::string group = Format("grupo%d_%d", static_cast<int>(getpid()), ++made);
+    asSuperuser(Format("create role %s; grant %s to %s", group, group, member));
+    asSuperuser(
+        Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+               "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %s', "
+               "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
+               "end $$",
+               group));
+    return group;
+  }
+
+  /// The tables and sequences of public, but the runner's, that `role` owns.
+  std::string ownedBy(const std::string& role) const {
+    return queried(Format(
+        "select coalesce(string_agg(relname, ',' order by relname), '') from pg_class where relnamespace = "
+        "'public'::regnamespace and relkind in ('r', 'S') and relowner = '%s'::regrole and relname not like 'dbmig%%'",
+        role));
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, ApplicationOwner, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.4.0 makes JOBCONFIGURACAODETPARAM anew, which the group may not own in public until it may create there: the
+// release stops before its first change, with every row as it was, the runner's own too. Once the group may, the
+// tables that 21.4.0 makes new (JOBPARAMETRO, LCTOFISENTFUNRURAL among them) are the group's, as the one made anew is.
+TEST_P(ApplicationOwner, WhatAReleaseMakesBelongsToTheRoleThatOwnsTheApplicationsTables) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  const std::string group = groupOwning(role);
+  const auto before = contentsAsSuperuser();
+
+  EXPECT_THAT(fails("upgrade", "--to 21.4.0 --without-tables"),
+              HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"));
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  asSuperuser(Format("grant create on schema public to %s", group));
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(queried("select string_agg(distinct pg_get_userbyid(relowner), ',') from pg_class where relname in "
+                    "('jobparametro', 'lctofisentfunrural', 'jobconfiguracaodetparam')"),
+            group);
+  EXPECT_EQ(ownedBy(role), "");
+}
+
+// Where the group may not own tables in public, the tables that 21.3.1 makes new stay the upgrading role's, and a
+// notice gives the statement that gives each to the group; those statements then do.
+TEST_P(ApplicationOwner, ATableThatTheGroupMayNotOwnIsToldWithTheStatementThatGivesIt) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.0 --without-tables");
+  const std::string group = groupOwning(role);
+
+  const std::string output = succeeds("upgrade", "--to 21.3.1 --without-tables");
+  EXPECT_EQ(ownedBy(role), "webservicescconsumo,webservicescxml");
+
+  for (const char* table : {"webservicescconsumo", "webservicescxml"}) {
+    const std::string give = Format("alter table %s owner to %s", table, group);
+    EXPECT_THAT(output, AllOf(HasSubstr(UpperCase(table) +
+                                        ": a tabela, que esta versão cria, fica do papel que faz a "
+                                        "atualização (" +
+                                        role + ")"),
+                              HasSubstr(give)));
+    asSuperuser(give);
+  }
+  EXPECT_EQ(ownedBy(role), "");
+}
+
+}  // namespace
+}  // namespace tests
