@@ -177,6 +177,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   if (MesmoArquivo(backup, destino)) {
     throw Exception(Format("Restore: o banco %s é o próprio arquivo de backup", _ADataBase));
   }
+  if (backup.Visivel()) ExigirArquivo("Restore", backup.caminho, "backup");
   const Conteudo havia = ConteudoDe(destino, _AUserName, _APassword);
   if (havia == Conteudo::Banco || havia == Conteudo::OutroArquivo) {
     throw Exception(Format("Restore: %s já existe, e uma restauração não o substitui", _ADataBase));

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,21 @@ void RemoverAbandonados(const fs::path& final) {
   }
 }
 
+bool PodeSubstituir(const fs::path& arquivo) {
+  struct stat dados {};
+  if (access(arquivo.c_str(), W_OK) != 0 || stat(arquivo.c_str(), &dados) != 0) return false;
+  return geteuid() == 0 || dados.st_uid == geteuid();
+}
+
 }  // namespace
+
+void ExigirArquivo(Texto funcao, Texto nome, Texto papel) {
+  std::error_code erro;
+  const fs::file_status estado = fs::status(fs::path(nome), erro);
+  if (!fs::exists(estado) || fs::is_regular_file(estado)) return;
+  throw Exception(
+      Format("%s: %s não é um arquivo, e não serve de %s: informe o caminho de um arquivo", funcao, nome, papel));
+}
 
 bool CabeAoLado(const fs::path& caminho) {
   const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
@@ -89,6 +104,9 @@ Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
   const bool link = final != fs::path(nome);
   if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link)) return {};
   if (!emPastaGravavel) return {};
+  // The new file would take the place of one that this process may not write, or whose owner it could not give the
+  // new one: the tool meets the file as it is, and the system's rules for it stand.
+  if (fs::exists(estado) && !PodeSubstituir(final)) return {};
   return {NomeAoLado(final), final.string()};
 }
 
@@ -121,6 +139,15 @@ void Provisorio::PorNoLugar(Texto funcao) const {
   // The earlier file may have been kept from other users' eyes, and the new one is kept alike.
   const fs::file_status anterior = fs::status(final, erro);
   if (!erro && fs::is_regular_file(anterior)) fs::permissions(caminho, anterior.permissions(), erro);
+  // And it stays its owner's, who may be no other than the one who reads it back: a server writes it as itself.
+  struct stat dono {};
+  struct stat novo {};
+  if (stat(final.c_str(), &dono) == 0 && stat(caminho.c_str(), &novo) == 0 &&
+      (dono.st_uid != novo.st_uid || dono.st_gid != novo.st_gid) &&
+      chown(caminho.c_str(), dono.st_uid, dono.st_gid) != 0) {
+    throw Exception(Format("%s: o backup foi gravado em %s e não pôde ficar com o dono de %s, cujo lugar não tomou: %s",
+                           funcao, caminho, final, std::generic_category().message(errno)));
+  }
   fs::rename(caminho, final, erro);
   if (erro) {
     throw Exception(Format("%s: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", funcao, caminho, final,

@@ -5,14 +5,18 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "dbadmin/manager_test.h"
@@ -415,6 +419,39 @@ TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChanges
   }
 }
 
+// A pipe, or a link to one, where the backup is asked: the tool would wait for a writer as long as the caller waits.
+TEST_F(FirebirdManager, ARestoreFromAPipeIsRefusedAndWaitsForNoWriter) {
+  ASSERT_EQ(mkfifo(file("pipe.fbk").c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe.fbk", file("link.fbk"));
+  // Should the tool wait on the pipe after all, a writer that comes and goes at once ends its wait, and the test.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int waited = 0; !done; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (waited < 50) continue;
+      if (const int descriptor = ::open(file("pipe.fbk").c_str(), O_WRONLY | O_NONBLOCK); descriptor >= 0) {
+        close(descriptor);
+      }
+    }
+  });
+  ExecutarEDepois(
+      [&] {
+        for (const Way way : ways) {
+          for (const std::string backup : {"pipe.fbk", "link.fbk"}) {
+            SCOPED_TRACE(Format("%s %s", nameOf(way), backup));
+            EXPECT_EQ(failureOf([&] { restore(way, backup, "new.fdb"); }),
+                      Format("Restore: %s não é um arquivo, e não serve de backup: informe o caminho de um arquivo",
+                             file(backup)));
+            EXPECT_FALSE(std::filesystem::exists(file("new.fdb")));
+          }
+        }
+      },
+      [&] {
+        done = true;
+        writer.join();
+      });
+}
+
 // Nothing but a backup, or an empty file, gives way to a new backup; a backup that no disk holds whole fails.
 TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs) {
   addRows(2000);
@@ -793,6 +830,9 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   std::filesystem::create_directory(file("kept"));
   EXPORT(BackupConn)(nDMConexao, file("kept/books.fbk"), true, nullptr, false, false);
   std::filesystem::permissions(file("kept/books.fbk"), std::filesystem::perms::owner_read);
+  // Its owner reads it back, whoever writes the new one: this process, or the server as itself.
+  constexpr uid_t owner = 65534;
+  ASSERT_EQ(chown(file("kept/books.fbk").c_str(), owner, owner), 0);
   std::filesystem::create_symlink("kept/books.fbk", file("latest.fbk"));
   ExecutarSQLDireto("insert into EMPRESA values (4, 'Matriz')");
   for (const bool service : {false, true})
@@ -800,9 +840,53 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   EXPECT_TRUE(std::filesystem::is_symlink(file("latest.fbk")));
   EXPECT_THAT(filesIn("kept"), ElementsAre("books.fbk"));
   EXPECT_EQ(std::filesystem::status(file("kept/books.fbk")).permissions(), std::filesystem::perms::owner_read);
+  struct stat kept {};
+  ASSERT_EQ(stat(file("kept/books.fbk").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_uid, owner);
+  EXPECT_EQ(kept.st_gid, owner);
   EXPORT(RestoreConn)
   (nDMConexao, server.password(), file("latest.fbk"), file("latest.fdb"), true, nullptr, false, false);
   EXPECT_EQ(valueIn("latest.fdb", "select count(*) from EMPRESA"), "4");
+}
+
+// A user other than root, whose earlier backup is kept from writing, or is another user's: the system's rules for that
+// file stand, and the backup fails as the tool fails on it, instead of putting a new file in its place.
+TEST_F(FirebirdManager, ABackupKeepsAnEarlierOneThatItsCallerMayNotWrite) {
+  constexpr uid_t nobody = 65534;
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  const std::string good = read("good.fbk");
+  for (std::filesystem::path folder = file(""); folder != scratchFolder().parent_path();
+       folder = folder.parent_path()) {
+    std::filesystem::permissions(folder, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
+  std::filesystem::create_directory(file("theirs"));
+  ASSERT_EQ(chown(file("theirs").c_str(), nobody, nobody), 0);
+  for (const char* name : {"theirs/kept.fbk", "theirs/root.fbk"})
+    std::filesystem::copy_file(file("good.fbk"), file(name));
+  ASSERT_EQ(chown(file("theirs/kept.fbk").c_str(), nobody, nobody), 0);
+  std::filesystem::permissions(file("theirs/kept.fbk"), std::filesystem::perms::owner_read);
+
+  connection().Close();  // The child would end the parent's session on the server, whose socket it shares.
+  for (const std::string target : {"theirs/kept.fbk", "theirs/root.fbk"}) {
+    SCOPED_TRACE(target);
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+      try {
+        backup(Way::Server, target);
+      } catch (const std::exception& error) {
+        _exit(std::string_view(error.what()).starts_with("Backup:") ? 0 : 3);
+      }
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read(target), good);
+  }
+  connection().Open();
+  EXPECT_THAT(filesIn("theirs"), ElementsAre("kept.fbk", "root.fbk"));
 }
 
 // A name that leaves the folder no room for the longer one written beside it: the tool writes under the name, over the

@@ -1,5 +1,7 @@
 // The Oracle manager on a recording connection, with scripts in the place of the export and import tools.
 
+#include <sys/stat.h>
+
 #include "DbAdminOracle/DbAdminOracleUtil.h"
 #include "dbadmin/recording_test.h"
 
@@ -115,6 +117,27 @@ TEST_F(OracleManager, AFailedExportKeepsTheEarlierDumpAndTheLinkToIt) {
   EXPECT_EQ(read("dumps/livros.DMP"), "half\n");
   EXPECT_TRUE(std::filesystem::is_symlink(file("latest.DMP")));
   EXPECT_THAT(filesIn("dumps"), ElementsAre("livros.DMP"));
+}
+
+// A dump that went into a device would be called a success, and a pipe would keep either tool waiting.
+TEST_F(OracleManager, NeitherToolTakesAFolderADeviceOrAPipeForTheDump) {
+  std::filesystem::create_directory(file("folder.DMP"));
+  std::filesystem::create_symlink("/dev/null", file("nowhere.DMP"));
+  ASSERT_EQ(mkfifo(file("pipe.DMP").c_str(), 0600), 0);
+  write("arguments", "not run");
+  for (const char* name : {"folder", "nowhere", "pipe"}) {
+    SCOPED_TRACE(name);
+    const std::string refusal = Format("%s não é um arquivo, e não serve de dump", file(std::string(name) + ".DMP"));
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "livros", "s3cret", file(std::string(name) + ".bak")); }),
+                AllOf(StartsWith("Backup: "), HasSubstr(refusal)));
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(Restore)
+                  ("ORCL", "livros", "s3cret", file(std::string(name) + ".bak"), false, nullptr, false, true, "", "");
+                }),
+                AllOf(StartsWith("Restore: "), HasSubstr(refusal)));
+  }
+  EXPECT_EQ(read("arguments"), "not run");
+  EXPECT_TRUE(std::filesystem::is_symlink(file("nowhere.DMP")));
 }
 
 TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
