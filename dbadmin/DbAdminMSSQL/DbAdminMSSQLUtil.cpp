@@ -66,8 +66,9 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*
              " COLLATE Latin1_General_CI_AS",
              banco, Literal(nome), Literal(caminho + ".mdf"), Literal(nome + "_log"), Literal(caminho + "_log.ldf"))});
   // A database without its options is not the one that the application expects, and it was made here.
-  RemoverSeFalhar(conexao, VerbatimSQL{"DROP DATABASE " + banco},
-                  Format("O banco %s ficou sem todas as suas opções", nome), [&] {
+  RemoverSeFalhar([&] { conexao.ExecuteDirect(VerbatimSQL{"DROP DATABASE " + banco}); },
+                  Format("O banco %s ficou sem todas as suas opções", nome),
+                  [&] {
                     for (const char* opcao : opcoesDoBanco) {
                       conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
                     }

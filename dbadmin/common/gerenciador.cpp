@@ -13,13 +13,12 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha) {
 
 std::string Parametro(const TnDMConexao& conexao, Texto nome) { return Values(conexao.Conexao().Params(), nome); }
 
-void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
-                     const std::function<void()>& passos) {
+void RemoverSeFalhar(const std::function<void()>& remocao, Texto ficou, const std::function<void()>& passos) {
   try {
     passos();
   } catch (const std::exception& erro) {
     try {
-      conexao.ExecuteDirect(remocao);
+      remocao();
     } catch (const std::exception& falha) {
       throw Exception(Format("%s%s%s e não pôde ser removido: %s", erro.what(), QuebraDeLinha, ficou, falha.what()));
     }

@@ -38,10 +38,9 @@ std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 /// The value of one of the connection's parameters.
 std::string Parametro(const TnDMConexao& conexao, Texto nome);
 
-/// Runs `passos` on what was just created; when they fail, removes it with `remocao`, on the same connection. When the
-/// removal fails too, `ficou` says what was left, after the failure of `passos`.
-void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
-                     const std::function<void()>& passos);
+/// Runs `passos` on what was just created; when they fail, removes it with `remocao`. When the removal fails too,
+/// `ficou` says what was left, after the failure of `passos`.
+void RemoverSeFalhar(const std::function<void()>& remocao, Texto ficou, const std::function<void()>& passos);
 
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
 /// the caller has a transaction open, on it or on its clone, before it closes anything.

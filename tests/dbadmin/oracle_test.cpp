@@ -164,10 +164,14 @@ TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPECT_THAT(log, AllOf(Contains(StartsWith("ALTER USER")), Not(Contains(HasSubstr("s3cret")))));
 }
 
-TEST_F(OracleManager, DropsASchemaThatDidNotGetItsPrivileges) {
+TEST_F(OracleManager, DropsASchemaOrAUserThatDidNotGetItsPrivileges) {
   refuse("GRANT CREATE TABLE");
   EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret"); }), "refused");
   EXPECT_EQ(sent().back(), R"(DROP USER "LIVROS")");
+
+  refuse("GRANT DBA");
+  EXPECT_EQ(failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "s3cret", "dados"); }), "refused");
+  EXPECT_EQ(sent().back(), R"(DROP USER "ANA")");
 }
 
 TEST_F(OracleManager, BadArgumentsAreRefusedBeforeAnyStatement) {
