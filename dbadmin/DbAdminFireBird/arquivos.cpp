@@ -1,11 +1,18 @@
 #include "arquivos.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 
+#include "common/provisorio.h"
 #include "host/firebird_components.h"
 
 namespace fs = std::filesystem;
@@ -102,4 +109,29 @@ void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
   std::error_code erro;
   if (local.Visivel() && (fs::remove(local.caminho, erro) || !fs::exists(fs::symlink_status(local.caminho)))) return;
   throw Exception(motivo.empty() ? erro.message() : motivo);
+}
+
+std::string BancoProvisorio(const Local& destino) {
+  if (!destino.Visivel()) return {};
+  const fs::path final(destino.caminho);
+  const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
+  std::error_code erro;
+  if (!CabeAoLado(final) || !fs::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) return {};
+  return NomeAoLado(final);
+}
+
+void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const std::string& final) {
+  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
+    std::error_code erro;
+    if (fs::exists(fs::symlink_status(final, erro))) {
+      motivo = EEXIST;
+    } else {
+      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  if (motivo != 0) {
+    throw Exception(Format("%s: o banco foi %s em %s e não pôde tomar o nome %s: %s", funcao, feito, provisorio, final,
+                           std::generic_category().message(motivo)));
+  }
 }

@@ -105,36 +105,6 @@ Provisorio ArquivoProvisorio(const Local& backup) {
   return backup.Visivel() ? Provisorio::Para(backup.caminho, /*tambemNovo=*/true) : Provisorio{};
 }
 
-// Where the tool restores a database that this machine shows: beside it, under a name that nothing has, until it is
-// whole. A restore that is stopped, or whose caller is killed, leaves nothing under the name that a user opens.
-std::string BancoProvisorio(const Local& destino) {
-  if (!destino.Visivel()) return {};
-  const std::filesystem::path final(destino.caminho);
-  const std::filesystem::path pasta = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
-  std::error_code erro;
-  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) {
-    return {};
-  }
-  return NomeAoLado(final);
-}
-
-// Never over what came under the name while the tool ran.
-void DarONome(const std::string& provisorio, const std::string& final) {
-  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
-    std::error_code erro;
-    if (std::filesystem::exists(std::filesystem::symlink_status(final, erro))) {
-      motivo = EEXIST;
-    } else {
-      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
-    }
-  }
-  if (motivo != 0) {
-    throw Exception(Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: %s", provisorio, final,
-                           std::generic_category().message(motivo)));
-  }
-}
-
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
   return {CaminhoDoGbak(), argumentos, {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}}};
 }
@@ -207,7 +177,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
     }
     throw;
   }
-  if (!criado.caminho.empty()) DarONome(criado.caminho, destino.caminho);
+  if (!criado.caminho.empty()) DarONome("Restore", "restaurado", criado.caminho, destino.caminho);
 }
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,

@@ -66,26 +66,38 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
   const Local destino{endereco.host, endereco.caminho};
   std::string usuario;
   std::string senha;
-  bool existia = true;
+  std::string provisorio;
+  bool remover = false;  // What stands under the name, or beside it, is this call's own, and not whole.
   try {
     usuario = InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME");
     senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
     RecusarUsuarioLongo("CriarDataBase", usuario);
     // A name that cannot be looked at counts as taken: nothing under it is removed.
-    existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
+    const bool existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
+    // Its functions take a while to declare, and are there only at the end: a database without them, which a killed
+    // caller would leave under the name, or which a user opened meanwhile, would fail the application later.
+    provisorio = existia ? "" : BancoProvisorio(destino);
+    const Local feito{destino.servidor, provisorio};
 
-    TIBDatabase banco;
-    banco.DatabaseName = _ADataBase;
-    banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
-    banco.CreateDatabase();
+    {
+      TIBDatabase banco;
+      banco.DatabaseName = provisorio.empty() ? std::string(_ADataBase) : feito.Nome();
+      banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
+      remover = !existia;
+      banco.CreateDatabase();
 
-    TIBTransaction transacao(banco);
-    TIBScript script(transacao);
-    for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
+      TIBTransaction transacao(banco);
+      TIBScript script(transacao);
+      for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
+    }
+    // Whole: when it cannot take the name, the message tells where it is.
+    remover = false;
+    if (!provisorio.empty()) DarONome("CriarDataBase", "criado", provisorio, destino.caminho);
   } catch (const std::exception& erro) {
     std::string mensagem = (erro.what() + QuebraDeLinha).append(_ADataBase);
-    if (!existia) mensagem += RemoverOQueFez(destino, usuario, senha);
+    if (remover)
+      mensagem += RemoverOQueFez({destino.servidor, provisorio.empty() ? destino.caminho : provisorio}, usuario, senha);
     nShowMessage(mensagem);
     WriteLog(mensagem, "CriarDataBase");
   }

@@ -977,6 +977,39 @@ TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
             "not supported");
 }
 
+// Its functions take a while to declare: whoever opens the name meanwhile, as whoever finds it after a killed caller,
+// finds the database whole or not at all.
+TEST_F(FirebirdManager, ADatabaseBeingCreatedIsFoundWholeOrNotAtAll) {
+  for (const bool hosted : {false, true}) {
+    const std::string name = Format("new%d.fdb", hosted);
+    SCOPED_TRACE(name);
+    std::atomic<bool> done = false;
+    std::string found = "nothing";
+    std::thread watcher([&] {
+      while (!done && !std::filesystem::exists(file(name))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (done) return;
+      try {
+        found = valueIn(name, "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null");
+      } catch (const std::exception& error) {
+        found = error.what();
+      }
+    });
+    ExecutarEDepois(
+        [&] {
+          EXPORT(CriarDataBase)
+          (nDMConexao, hosted ? server.nameOf(file(name)) : file(name), "", "");
+        },
+        [&] {
+          done = true;
+          watcher.join();
+        });
+    EXPECT_THAT(dialogs, IsEmpty());
+    EXPECT_THAT(found, testing::AnyOf("nothing", "572"));
+    EXPECT_EQ(valueIn(name, "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null"), "572");
+    EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+  }
+}
+
 TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {
   const std::string existing = server.nameOf(file("books.fdb"));
   connection().Close();
