@@ -61,8 +61,8 @@ std::string SemPorta(Texto servidor) { return LowerCase(servidor.substr(0, servi
 void RecusarUsuarioLongo(Texto funcao, Texto usuario) {
   constexpr std::size_t maximo = 31;
   if (usuario.size() > maximo) {
-    throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita", funcao, usuario,
-                           static_cast<int>(maximo)));
+    throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita: use um nome mais curto",
+                           funcao, usuario, static_cast<int>(maximo)));
   }
 }
 
@@ -131,7 +131,8 @@ void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const st
     }
   }
   if (motivo != 0) {
-    throw Exception(Format("%s: o banco foi %s em %s e não pôde tomar o nome %s: %s", funcao, feito, provisorio, final,
-                           std::generic_category().message(motivo)));
+    throw Exception(Format(
+        "%s: o banco foi %s em %s e não pôde tomar o nome %s: %s; use-o de lá, ou dê-lhe o nome quando estiver livre",
+        funcao, feito, provisorio, final, std::generic_category().message(motivo)));
   }
 }

@@ -64,10 +64,11 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
                arquivo));
   }
   if (MesmoArquivo(backup, fonte)) {
-    throw Exception(Format("Backup: o arquivo de backup %s é o próprio banco %s", arquivo, banco));
+    throw Exception(
+        Format("Backup: o arquivo de backup %s é o próprio banco %s: informe outro arquivo", arquivo, banco));
   }
   if (ConteudoDe(backup, usuario, senha) == Conteudo::Banco) {
-    throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados", arquivo));
+    throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados: informe outro arquivo", arquivo));
   }
   if (!backup.Visivel()) return;
   // The tool takes a device for a file, and tells of no write that one refuses: a backup that went nowhere would be
@@ -76,11 +77,13 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
   const std::filesystem::file_status estado = std::filesystem::status(backup.caminho, erro);
   if (!std::filesystem::exists(estado)) return;
   if (!std::filesystem::is_regular_file(estado)) {
-    throw Exception(Format("Backup: %s não é um arquivo em que um backup possa ser gravado", arquivo));
+    throw Exception(Format(
+        "Backup: %s não é um arquivo em que um backup possa ser gravado: informe o caminho de um arquivo", arquivo));
   }
   // An earlier backup gives way, whole or not; a file of the customer's that is no backup does not.
   if (!EhBackupOuVazio(backup.caminho)) {
-    throw Exception(Format("Backup: o arquivo %s não é um backup, e não será sobrescrito", arquivo));
+    throw Exception(Format(
+        "Backup: o arquivo %s não é um backup, e não será sobrescrito: informe outro nome, ou mova-o antes", arquivo));
   }
 }
 
@@ -145,12 +148,15 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   const Local destino{endereco.host, endereco.caminho};
   const Local backup{_AUseService ? endereco.host : "", std::string(_ABackupFile)};
   if (MesmoArquivo(backup, destino)) {
-    throw Exception(Format("Restore: o banco %s é o próprio arquivo de backup", _ADataBase));
+    throw Exception(
+        Format("Restore: o banco %s é o próprio arquivo de backup: informe outro nome para o banco", _ADataBase));
   }
   if (backup.Visivel()) ExigirArquivo("Restore", backup.caminho, "backup");
   const Conteudo havia = ConteudoDe(destino, _AUserName, _APassword);
   if (havia == Conteudo::Banco || havia == Conteudo::OutroArquivo) {
-    throw Exception(Format("Restore: %s já existe, e uma restauração não o substitui", _ADataBase));
+    throw Exception(
+        Format("Restore: %s já existe, e uma restauração não o substitui: restaure com outro nome, ou remova-o antes",
+               _ADataBase));
   }
   const Local criado{endereco.host, havia == Conteudo::Nada ? BancoProvisorio(destino) : ""};
   const std::string alvo = criado.caminho.empty() ? std::string(_ADataBase) : criado.Nome();
@@ -172,8 +178,9 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
     try {
       RemoverBanco(feito, _AUserName, _APassword);
     } catch (const std::exception& remocao) {
-      throw Exception(Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s", erro.what(), QuebraDeLinha,
-                             feito.Nome(), remocao.what()));
+      throw Exception(
+          Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s; remova-o antes de usar esse nome",
+                 erro.what(), QuebraDeLinha, feito.Nome(), remocao.what()));
     }
     throw;
   }

@@ -44,7 +44,9 @@ std::string BackupLivre(const Local& base, Texto usuario, Texto senha) {
             "CriarDataBaseVazia: não foi possível saber se o arquivo %s já existe, e ele não será sobrescrito", nome));
     }
   }
-  throw Exception(Format("CriarDataBaseVazia: não há nome livre para o backup ao lado de %s", base.caminho));
+  throw Exception(
+      Format("CriarDataBaseVazia: não há nome livre para o backup ao lado de %s: remova os backups antigos dele",
+             base.caminho));
 }
 
 // What a failed creation made is no database of anyone's. What was there before it ran is not its own.
@@ -53,8 +55,8 @@ std::string RemoverOQueFez(const Local& destino, Texto usuario, Texto senha) {
     if (ConteudoDe(destino, usuario, senha) != Conteudo::Nada) RemoverBanco(destino, usuario, senha);
     return {};
   } catch (const std::exception& erro) {
-    return Format("%sO banco incompleto %s ficou e não pôde ser removido: %s", QuebraDeLinha, destino.Nome(),
-                  erro.what());
+    return Format("%sO banco incompleto %s ficou e não pôde ser removido: %s; remova-o antes de usar esse nome",
+                  QuebraDeLinha, destino.Nome(), erro.what());
   }
 }
 

@@ -150,8 +150,9 @@ void Provisorio::PorNoLugar(Texto funcao) const {
   }
   fs::rename(caminho, final, erro);
   if (erro) {
-    throw Exception(Format("%s: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", funcao, caminho, final,
-                           erro.message()));
+    throw Exception(Format(
+        "%s: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s; use-o de lá, ou ponha-o no lugar à mão",
+        funcao, caminho, final, erro.message()));
   }
 }
 

@@ -197,8 +197,10 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
         EXPORT(RestoreConn)(nDMConexao, password, file("old.fbk"), file(target), service, &frame, false, false);
       });
     };
-    EXPECT_EQ(restore(server.password(), "books.fdb"),
-              Format("Restore: %s já existe, e uma restauração não o substitui", server.nameOf(file("books.fdb"))));
+    EXPECT_EQ(
+        restore(server.password(), "books.fdb"),
+        Format("Restore: %s já existe, e uma restauração não o substitui: restaure com outro nome, ou remova-o antes",
+               server.nameOf(file("books.fdb"))));
     EXPECT_THAT(restore("wr0ng", "new.fdb"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
     EXPECT_THAT(failureOf([&] {
                   EXPORT(BackupConn)
@@ -380,7 +382,7 @@ TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChanges
       {"dangling.fbk", "new.fdb", "cannot open backup file"},
       {"none.fbk", "new.fdb", "cannot open backup file"},
       {"other.fdb", "new.fdb", "expected backup description record"},
-      {"good.fbk", "good.fbk", "é o próprio arquivo de backup"},
+      {"good.fbk", "good.fbk", "é o próprio arquivo de backup: informe outro nome para o banco"},
       {"good.fbk", "there.fdb", "já existe, e uma restauração não o substitui"},
       {"good.fbk", "folder.fdb", "já existe, e uma restauração não o substitui"},
       {"good.fbk", "other.fdb", "já existe, e uma restauração não o substitui"},
@@ -461,7 +463,7 @@ TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs)
   write("short.fbk", "abc");
   std::filesystem::create_directory(file("folder.fbk"));
   const std::pair<std::string, std::string> refused[]{
-      {"notes.fbk", "o arquivo " + file("notes.fbk") + " não é um backup, e não será sobrescrito"},
+      {"notes.fbk", "o arquivo " + file("notes.fbk") + " não é um backup, e não será sobrescrito: informe outro nome"},
       {"short.fbk", "não é um backup"},
       {"folder.fbk", file("folder.fbk") + " não é um arquivo em que um backup possa ser gravado"},
       {"/dev/null", "/dev/null não é um arquivo em que um backup possa ser gravado"},
@@ -662,8 +664,9 @@ TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
     };
     const std::string restored = Format("%s.%d.1.novo", target, getpid());
     EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
-              Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists", file(restored),
-                     file(target)));
+              Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists; use-o de lá, ou "
+                     "dê-lhe o nome quando estiver livre",
+                     file(restored), file(target)));
     EXPECT_EQ(read(target), "another's, come meanwhile");
     EXPECT_EQ(rowsIn(restored), "20000");
   }
@@ -724,7 +727,8 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
                 EXPORT(BackupConn)
                 (nDMConexao, "./books.fdb", false, nullptr, false, false);
               }),
-              StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"));
+              AllOf(StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"),
+                    EndsWith(": informe outro arquivo")));
   connection().Close();
   EXPECT_TRUE(intact());
 
