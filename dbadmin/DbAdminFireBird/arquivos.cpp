@@ -112,8 +112,8 @@ void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
 }
 
 std::string BancoProvisorio(const Local& destino) {
-  if (!destino.Visivel()) return {};
   const fs::path final(destino.caminho);
+  if (!destino.Visivel() || final.filename().empty()) return {};
   const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
   std::error_code erro;
   if (!CabeAoLado(final) || !fs::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) return {};

@@ -118,6 +118,7 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly) {
   RecusarUsuarioLongo("Backup", _AUserName);
+  ExigirNome("Backup", _ABackupFile, "o arquivo de backup");
   RecusarBackupSobreBanco(_ADataBase, _ABackupFile, _AUseService, _AUserName, _APassword);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
@@ -141,10 +142,12 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
              TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices) {
   RecusarUsuarioLongo("Restore", _AUserName);
-  AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
-
   // Whichever way the tool is run, the server of the name's host creates the file.
   const Endereco endereco = SepararHost(_ADataBase);
+  ExigirNome("Restore", endereco.caminho, "o caminho do banco a criar");
+  ExigirNome("Restore", _ABackupFile, "o arquivo de backup");
+  AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
+
   const Local destino{endereco.host, endereco.caminho};
   const Local backup{_AUseService ? endereco.host : "", std::string(_ABackupFile)};
   if (MesmoArquivo(backup, destino)) {

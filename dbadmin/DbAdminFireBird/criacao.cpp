@@ -4,6 +4,7 @@
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
+#include "common/provisorio.h"
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
 #include "instalacao.h"
@@ -74,6 +75,7 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
     usuario = InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME");
     senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
     RecusarUsuarioLongo("CriarDataBase", usuario);
+    ExigirNome("CriarDataBase", destino.caminho, "o caminho do banco a criar");
     // A name that cannot be looked at counts as taken: nothing under it is removed.
     const bool existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
@@ -110,6 +112,7 @@ void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserNa
   const TnSQLConnection& conexao = _AConexao.Conexao();
   // The copy's owner logs in only for the restore, after the backup is made.
   RecusarUsuarioLongo("CriarDataBaseVazia", InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"));
+  ExigirNome("CriarDataBaseVazia", SepararHost(_ADataBase).caminho, "o caminho do banco a criar");
   ComConexaoFechada(_AConexao, "CriarDataBaseVazia", [&] {
     const std::string origem = conexao.GetDATABASENAME_KEY();
     const std::string usuario = Parametro(_AConexao, "USER_NAME");

@@ -54,6 +54,7 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*/, Texto /*_APassword*/) {
   const std::string caminho = ChangeFileExt(_ADataBase, "");
   const std::string nome = ExtractFileName(caminho);
+  ExigirNome("CriarDataBase", nome, "o caminho do arquivo do banco");
   const std::string banco = Delimitar(nome, "[", "]");
 
   // A session of its own: the server refuses CREATE and ALTER DATABASE inside a transaction, and the caller may have

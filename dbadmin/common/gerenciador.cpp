@@ -7,6 +7,12 @@ void ExigirParametro(bool informado, Texto funcao, Texto parametro) {
   if (!informado) throw Exception(Format("%s: %s não poder ser nil", funcao, parametro));
 }
 
+void ExigirNome(Texto funcao, Texto caminho, Texto oQue) {
+  if (Trim(caminho).empty() || caminho.ends_with('/') || caminho.ends_with('\\') || caminho.ends_with(':')) {
+    throw Exception(Format("%s: informe %s, e não só uma pasta", funcao, oQue));
+  }
+}
+
 std::string Delimitar(Texto texto, Texto abre, Texto fecha) {
   return std::string(abre).append(StringReplace(texto, fecha, std::string(fecha).append(fecha))).append(fecha);
 }

@@ -32,6 +32,11 @@ inline const std::string QuebraDeLinha = "\r\n";
 /// Raises the managers' refusal of a missing argument unless `informado`.
 void ExigirParametro(bool informado, Texto funcao, Texto parametro);
 
+/// Refuses, in the name of `funcao`, a path that names nothing: an empty one, a folder's with its separator at the end,
+/// or a host's or a drive's with nothing after its colon. A tool would take it for the current folder, or for a hidden
+/// name in it. `oQue` says what to give instead.
+void ExigirNome(Texto funcao, Texto caminho, Texto oQue);
+
 /// `texto` between two delimiters, with every closing one inside it doubled: a literal, or a quoted identifier.
 std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 

@@ -93,6 +93,7 @@ bool CabeAoLado(const fs::path& caminho) {
 }
 
 Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
+  if (fs::path(nome).filename().empty()) return {};
   const fs::path final = AlvoFinal(fs::path(nome));
   std::error_code erro;
   const fs::file_status estado = fs::symlink_status(final, erro);

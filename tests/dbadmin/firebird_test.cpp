@@ -455,6 +455,56 @@ TEST_F(FirebirdManager, ARestoreFromAPipeIsRefusedAndWaitsForNoWriter) {
 }
 
 // Nothing but a backup, or an empty file, gives way to a new backup; a backup that no disk holds whole fails.
+// A name left empty, or a folder's: the tool would take it for the current folder or for a hidden name in it, and make
+// there a database, or a backup, that nobody looks for.
+TEST_F(FirebirdManager, ACallGivenNoNameOrOnlyAFolderMakesNothing) {
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  std::filesystem::create_directory(file("sub"));
+  const std::string database = server.nameOf(file("books.fdb"));
+  const std::pair<const char*, std::function<void(Texto)>> calls[]{
+      {"Backup",
+       [&](Texto name) {
+         EXPORT(Backup)
+         (database, "SYSDBA", server.password(), name, false, nullptr, false, false, "", "", false);
+       }},
+      {"Restore",
+       [&](Texto name) {
+         EXPORT(Restore)
+         (name, "SYSDBA", server.password(), file("good.fbk"), true, nullptr, false, false, "", "", false);
+       }},
+      {"Restore",
+       [&](Texto name) {
+         EXPORT(Restore)
+         (server.nameOf(file("new.fdb")), "SYSDBA", server.password(), name, true, nullptr, false, false, "", "",
+          false);
+       }},
+      {"CriarDataBase",
+       [&](Texto name) {
+         EXPORT(CriarDataBase)
+         (nDMConexao, name, "", "");
+       }},
+      {"CriarDataBaseVazia",
+       [&](Texto name) {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, name, "", "", false);
+       }},
+  };
+  for (const auto& [function, call] : calls) {
+    for (const std::string& name : {std::string(), server.nameOf(""), file("sub/"), server.nameOf(file("sub/"))}) {
+      SCOPED_TRACE(Format("%s [%s]", function, name));
+      dialogs.clear();
+      const std::string failure = failureOf([&] {
+        call(name);
+        if (!dialogs.empty()) throw Exception(dialogs.front());
+      });
+      EXPECT_THAT(failure, AllOf(StartsWith(Format("%s: informe ", function)), HasSubstr("e não só uma pasta")));
+      EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "good.fbk", "sub"));
+      EXPECT_THAT(filesIn("sub"), IsEmpty());
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+}
+
 TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs) {
   addRows(2000);
   EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);

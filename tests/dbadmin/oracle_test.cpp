@@ -136,6 +136,9 @@ TEST_F(OracleManager, NeitherToolTakesAFolderADeviceOrAPipeForTheDump) {
                 }),
                 AllOf(StartsWith("Restore: "), HasSubstr(refusal)));
   }
+  for (const std::string& name : {std::string(), file("folder.DMP/")}) {
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "livros", "s3cret", name); }), StartsWith("Backup: informe "));
+  }
   EXPECT_EQ(read("arguments"), "not run");
   EXPECT_TRUE(std::filesystem::is_symlink(file("nowhere.DMP")));
 }
