@@ -112,8 +112,10 @@ void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
 }
 
 std::string BancoProvisorio(const Local& destino) {
+  // A name that is no full path may be an alias of the server's, for a file elsewhere: only under that very name does
+  // the database reach the place that the alias names.
   const fs::path final(destino.caminho);
-  if (!destino.Visivel() || final.filename().empty()) return {};
+  if (!destino.Visivel() || !final.is_absolute() || final.filename().empty()) return {};
   const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
   std::error_code erro;
   if (!CabeAoLado(final) || !fs::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) return {};

@@ -34,8 +34,8 @@ bool MesmoArquivo(const Local& um, const Local& outro);
 void RemoverBanco(const Local& local, Texto usuario, Texto senha);
 
 /// Where a database that this machine shows is made: beside its name, under one that nothing has, until it is whole.
-/// Empty where it can only be made under the name itself. Whatever stops its making, the killing of its maker
-/// included, leaves nothing under the name that a user opens.
+/// Empty where it can only be made under the name itself, as for a name that is no full path, which may be an alias.
+/// Whatever stops its making, the killing of its maker included, leaves nothing under the name that a user opens.
 std::string BancoProvisorio(const Local& destino);
 
 /// Gives the database made under `provisorio` its name, in the name of `funcao`, never over what came under it

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <thread>
@@ -680,6 +681,30 @@ TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
   EXPECT_TRUE(std::filesystem::is_directory(file(Format("new.fdb.%d.8.novo", gone))));
   EXPECT_EQ(read(sleepers), "half");
   EXPECT_EQ(valueIn("new.fdb", "select NOME from EMPRESA"), "Ação Ltda");
+}
+
+// A name that is no path may be an alias of the server's for a database elsewhere: the database goes where the alias
+// points, whichever way the tool reaches it.
+TEST_F(FirebirdManager, ARestoreUnderAnAliasGoesWhereTheAliasPoints) {
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  std::filesystem::create_directory(file("aliased"));
+  // The server's, and that of the engine in the tool, which reads the settings of the root that it is given.
+  const std::filesystem::path root = scratchFolder() / "firebird-server";
+  std::ofstream(root / "databases.conf") << Format("copia_embedded = %s\ncopia_server = %s\ncopia_service = %s\n",
+                                                   file("aliased/embedded.fdb"), file("aliased/server.fdb"),
+                                                   file("aliased/service.fdb"));
+  const EnvironmentSetting settings("FIREBIRD", root.string());
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string alias = "copia_" + nameOf(way);
+    EXPORT(Restore)
+    (way == Way::Embedded ? alias : Format("127.0.0.1/%d:%s", server.port(), alias), "SYSDBA",
+     way == Way::Embedded ? "" : server.password(), file("good.fbk"), way == Way::Service, nullptr, false, false, "",
+     connection().BibliotecaCliente, false);
+    EXPECT_EQ(valueIn(Format("aliased/%s.fdb", nameOf(way)), "select NOME from EMPRESA"), "Ação Ltda");
+  }
+  EXPECT_THAT(filesIn(""), ElementsAre("aliased", "books.fdb", "good.fbk"));
+  std::filesystem::remove(root / "databases.conf");
 }
 
 // While the tool restores a database, no session finds one under its name.

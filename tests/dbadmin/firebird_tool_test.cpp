@@ -76,7 +76,8 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
       "echo 'gbak:finishing, closing, and going home'");
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(StartsWith("Restore:\r\n"), HasSubstr("duplicate value")));
   toolStandIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
-  restore(&frame);
+  // Under a full path, which is no alias, the tool writes beside the name.
+  EXPORT(Restore)(file("a.fdb"), "ana", "s3cret", "a.fbk", false, &frame, false, true, "", "fbclient.dll", false);
   EXPECT_THAT(filesIn(""), Contains("a.fdb"));
   std::filesystem::remove(file("a.fdb"));
 
