@@ -120,9 +120,24 @@ std::string NomeAoLado(const fs::path& final) {
   }
 }
 
-void Provisorio::PorNoLugar(Texto funcao) const {
+bool Provisorio::Preparar() const {
+  struct stat anterior {};
+  if (caminho.empty() || stat(final.c_str(), &anterior) != 0 || !S_ISREG(anterior.st_mode)) return false;
+  const mode_t modo = anterior.st_mode & 07777;
+  const int descritor = open(caminho.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descritor < 0) return false;
+  // Its owner first, then its mode, so that the file is at no moment open to more eyes than the earlier one.
+  const bool igual = fchown(descritor, anterior.st_uid, anterior.st_gid) == 0 && fchmod(descritor, modo) == 0;
+  close(descritor);
+  if (!igual) Descartar();
+  return igual;
+}
+
+void Provisorio::PorNoLugar(Texto funcao, bool preparado) const {
   std::error_code erro;
-  if (!fs::exists(fs::symlink_status(caminho, erro))) {
+  // The file made ready for the tool stays empty when the tool writes nothing.
+  if (!fs::exists(fs::symlink_status(caminho, erro)) || (preparado && fs::file_size(caminho, erro) == 0)) {
+    Descartar();
     throw Exception(Format("%s: a ferramenta terminou sem gravar o backup %s", funcao, final));
   }
   // A write that the disk refuses late is told only here, and a new name must never stand for a file that a crash
@@ -165,6 +180,9 @@ void Provisorio::Descartar() const noexcept {
 std::optional<FalhaDaFerramenta> Provisorio::GravarCom(const TnComando& comando, TnFraProgresso* progresso,
                                                        bool circular, Texto funcao) const {
   std::optional<FalhaDaFerramenta> falha;
+  // The tool would make the new file open to the eyes that its own settings allow, which the earlier one may not have
+  // been: it writes into one made ready with the earlier one's owner and mode.
+  const bool preparado = Preparar();
   try {
     falha = ExecutarFerramenta(comando, progresso, circular);
   } catch (...) {
@@ -174,7 +192,7 @@ std::optional<FalhaDaFerramenta> Provisorio::GravarCom(const TnComando& comando,
   if (falha) {
     Descartar();
   } else if (!caminho.empty()) {
-    PorNoLugar(funcao);
+    PorNoLugar(funcao, preparado);
   }
   return falha;
 }

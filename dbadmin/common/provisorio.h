@@ -38,8 +38,12 @@ struct Provisorio {
                                                            bool circular, Texto funcao) const;
 
  private:
-  /// Puts the new file in the place of the old one, with the old one's permissions, in the name of `funcao`.
-  void PorNoLugar(Texto funcao) const;
+  /// Makes the new file, empty, with the owner and the mode of the one that it is to replace, for the tool to write
+  /// into. False when there is none, or when it cannot, and then the tool makes it.
+  bool Preparar() const;
+  /// Puts the new file in the place of the old one, with the old one's permissions, in the name of `funcao`. A file
+  /// that was `preparado` and is still empty was never written.
+  void PorNoLugar(Texto funcao, bool preparado) const;
   /// Removes what the tool left of the new file. Never raises.
   void Descartar() const noexcept;
 };

@@ -928,6 +928,43 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   EXPECT_EQ(valueIn("latest.fdb", "select count(*) from EMPRESA"), "4");
 }
 
+// A backup kept from other users' eyes: the new one is never open to them, neither while it is written nor after.
+TEST_F(FirebirdManager, ABackupOverAPrivateOneIsNeverOpenToOthers) {
+  const auto modeAndOwner = [](const struct stat& status) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%o %d", status.st_mode & 07777, static_cast<int>(status.st_uid));
+    return std::string(text);
+  };
+  addRows(2000);
+  constexpr uid_t owner = 65534;
+  std::filesystem::create_directory(file("private"));
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string nightly = Format("private/%s.fbk", nameOf(way));
+    backup(way, nightly);
+    ASSERT_EQ(chmod(file(nightly).c_str(), 0600), 0);
+    ASSERT_EQ(chown(file(nightly).c_str(), owner, owner), 0);
+    std::vector<std::string> seen;
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("writing data for table LANCAMENTO") == line.npos) return;
+      for (const std::string& name : filesIn("private")) {
+        struct stat written {};
+        if (name.ends_with(".novo") && stat(file("private/" + name).c_str(), &written) == 0) {
+          seen.push_back(modeAndOwner(written));
+        }
+      }
+    };
+    backup(way, nightly, &frame);
+    frame.OnLine = {};
+    EXPECT_THAT(seen, ElementsAre("600 65534"));
+    struct stat kept {};
+    ASSERT_EQ(stat(file(nightly).c_str(), &kept), 0);
+    EXPECT_EQ(modeAndOwner(kept), "600 65534");
+    restore(Way::Service, nightly, Format("%s.fdb", nameOf(way)));
+    EXPECT_EQ(rowsIn(Format("%s.fdb", nameOf(way))), "2000");
+  }
+}
+
 // A user other than root, whose earlier backup is kept from writing, or is another user's: the system's rules for that
 // file stand, and the backup fails as the tool fails on it, instead of putting a new file in its place.
 TEST_F(FirebirdManager, ABackupKeepsAnEarlierOneThatItsCallerMayNotWrite) {

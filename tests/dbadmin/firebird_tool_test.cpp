@@ -20,8 +20,11 @@ class FirebirdTool : public ManagerTest {
   FirebirdTool() : ManagerTest("DbAdminFireBird") {}
 
   /// A stand-in for the tool that, like it, writes the file under the new name that it is given, then runs `script`.
+  /// What it writes opens as a backup does.
   void toolStandIn(std::string_view tool, std::string_view script = {}) const {
-    standIn(tool, Format("for a; do case \"$a\" in *.novo) : > \"$a\";; esac; done\n%s", script));
+    standIn(tool, Format("for a; do case \"$a\" in *.novo) printf '\\000\\002\\004\\012\\000\\000\\000' > \"$a\";; "
+                         "esac; done\n%s",
+                         script));
   }
 
   static std::string stamp(const std::string& version) {
