@@ -1,18 +1,11 @@
 #include "arquivos.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 #include <thread>
 
-#include "common/provisorio.h"
 #include "host/firebird_components.h"
 
 namespace fs = std::filesystem;
@@ -109,32 +102,4 @@ void RemoverBanco(const Local& local, Texto usuario, Texto senha) {
   std::error_code erro;
   if (local.Visivel() && (fs::remove(local.caminho, erro) || !fs::exists(fs::symlink_status(local.caminho)))) return;
   throw Exception(motivo.empty() ? erro.message() : motivo);
-}
-
-std::string BancoProvisorio(const Local& destino) {
-  // A name that is no full path may be an alias of the server's, for a file elsewhere: only under that very name does
-  // the database reach the place that the alias names.
-  const fs::path final(destino.caminho);
-  if (!destino.Visivel() || !final.is_absolute() || final.filename().empty()) return {};
-  const fs::path pasta = final.has_parent_path() ? final.parent_path() : fs::path(".");
-  std::error_code erro;
-  if (!CabeAoLado(final) || !fs::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) return {};
-  return NomeAoLado(final);
-}
-
-void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const std::string& final) {
-  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
-    std::error_code erro;
-    if (fs::exists(fs::symlink_status(final, erro))) {
-      motivo = EEXIST;
-    } else {
-      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
-    }
-  }
-  if (motivo != 0) {
-    throw Exception(Format(
-        "%s: o banco foi %s em %s e não pôde tomar o nome %s: %s; use-o de lá, ou dê-lhe o nome quando estiver livre",
-        funcao, feito, provisorio, final, std::generic_category().message(motivo)));
-  }
 }

@@ -114,6 +114,35 @@ TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
 
 }  // namespace
 
+std::string BancoProvisorio(const Local& destino) {
+  // A name that is no full path may be an alias of the server's, for a file elsewhere: only under that very name does
+  // the database reach the place that the alias names.
+  const std::filesystem::path final(destino.caminho);
+  if (!destino.Visivel() || !final.is_absolute() || final.filename().empty()) return {};
+  const std::filesystem::path pasta = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
+  std::error_code erro;
+  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0)
+    return {};
+  return NomeAoLado(final);
+}
+
+void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const std::string& final) {
+  int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
+    std::error_code erro;
+    if (std::filesystem::exists(std::filesystem::symlink_status(final, erro))) {
+      motivo = EEXIST;
+    } else {
+      motivo = rename(provisorio.c_str(), final.c_str()) == 0 ? 0 : errno;
+    }
+  }
+  if (motivo != 0) {
+    throw Exception(Format(
+        "%s: o banco foi %s em %s e não pôde tomar o nome %s: %s; use-o de lá, ou dê-lhe o nome quando estiver livre",
+        funcao, feito, provisorio, final, std::generic_category().message(motivo)));
+  }
+}
+
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly) {
