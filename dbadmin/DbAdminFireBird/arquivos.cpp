@@ -54,8 +54,8 @@ std::string SemPorta(Texto servidor) { return LowerCase(servidor.substr(0, servi
 void RecusarUsuarioLongo(Texto funcao, Texto usuario) {
   constexpr std::size_t maximo = 31;
   if (usuario.size() > maximo) {
-    throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita", funcao, usuario,
-                           static_cast<int>(maximo)));
+    throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita: use um nome mais curto",
+                           funcao, usuario, static_cast<int>(maximo)));
   }
 }
 

@@ -32,3 +32,12 @@ bool MesmoArquivo(const Local& um, const Local& outro);
 
 /// Removes a database that a failed restore left, through its server when it has one. Raises when it cannot.
 void RemoverBanco(const Local& local, Texto usuario, Texto senha);
+
+/// Where a database that this machine shows is made: beside its name, under one that nothing has, until it is whole.
+/// Empty where it can only be made under the name itself, as for a name that is no full path, which may be an alias.
+/// Whatever stops its making, the killing of its maker included, leaves nothing under the name that a user opens.
+std::string BancoProvisorio(const Local& destino);
+
+/// Gives the database made under `provisorio` its name, in the name of `funcao`, never over what came under it
+/// meanwhile. `feito` says how it was made, for the message.
+void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const std::string& final);

@@ -64,10 +64,11 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
                arquivo));
   }
   if (MesmoArquivo(backup, fonte)) {
-    throw Exception(Format("Backup: o arquivo de backup %s é o próprio banco %s", arquivo, banco));
+    throw Exception(
+        Format("Backup: o arquivo de backup %s é o próprio banco %s: informe outro arquivo", arquivo, banco));
   }
   if (ConteudoDe(backup, usuario, senha) == Conteudo::Banco) {
-    throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados", arquivo));
+    throw Exception(Format("Backup: o arquivo de backup %s é um banco de dados: informe outro arquivo", arquivo));
   }
   if (!backup.Visivel()) return;
   // The tool takes a device for a file, and tells of no write that one refuses: a backup that went nowhere would be
@@ -76,11 +77,13 @@ void RecusarBackupSobreBanco(Texto banco, Texto arquivo, bool usarServico, Texto
   const std::filesystem::file_status estado = std::filesystem::status(backup.caminho, erro);
   if (!std::filesystem::exists(estado)) return;
   if (!std::filesystem::is_regular_file(estado)) {
-    throw Exception(Format("Backup: %s não é um arquivo em que um backup possa ser gravado", arquivo));
+    throw Exception(Format(
+        "Backup: %s não é um arquivo em que um backup possa ser gravado: informe o caminho de um arquivo", arquivo));
   }
   // An earlier backup gives way, whole or not; a file of the customer's that is no backup does not.
   if (!EhBackupOuVazio(backup.caminho)) {
-    throw Exception(Format("Backup: o arquivo %s não é um backup, e não será sobrescrito", arquivo));
+    throw Exception(Format(
+        "Backup: o arquivo %s não é um backup, e não será sobrescrito: informe outro nome, ou mova-o antes", arquivo));
   }
 }
 
@@ -105,21 +108,25 @@ Provisorio ArquivoProvisorio(const Local& backup) {
   return backup.Visivel() ? Provisorio::Para(backup.caminho, /*tambemNovo=*/true) : Provisorio{};
 }
 
-// Where the tool restores a database that this machine shows: beside it, under a name that nothing has, until it is
-// whole. A restore that is stopped, or whose caller is killed, leaves nothing under the name that a user opens.
+TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
+  return {CaminhoDoGbak(), argumentos, {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}}};
+}
+
+}  // namespace
+
 std::string BancoProvisorio(const Local& destino) {
-  if (!destino.Visivel()) return {};
+  // A name that is no full path may be an alias of the server's, for a file elsewhere: only under that very name does
+  // the database reach the place that the alias names.
   const std::filesystem::path final(destino.caminho);
+  if (!destino.Visivel() || !final.is_absolute() || final.filename().empty()) return {};
   const std::filesystem::path pasta = final.has_parent_path() ? final.parent_path() : std::filesystem::path(".");
   std::error_code erro;
-  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0) {
+  if (!CabeAoLado(final) || !std::filesystem::is_directory(pasta, erro) || access(pasta.c_str(), W_OK | X_OK) != 0)
     return {};
-  }
   return NomeAoLado(final);
 }
 
-// Never over what came under the name while the tool ran.
-void DarONome(const std::string& provisorio, const std::string& final) {
+void DarONome(Texto funcao, Texto feito, const std::string& provisorio, const std::string& final) {
   int motivo = renameat2(AT_FDCWD, provisorio.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
   if (motivo == EINVAL || motivo == ENOSYS) {  // A file system that cannot refuse to replace.
     std::error_code erro;
@@ -130,21 +137,17 @@ void DarONome(const std::string& provisorio, const std::string& final) {
     }
   }
   if (motivo != 0) {
-    throw Exception(Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: %s", provisorio, final,
-                           std::generic_category().message(motivo)));
+    throw Exception(Format(
+        "%s: o banco foi %s em %s e não pôde tomar o nome %s: %s; use-o de lá, ou dê-lhe o nome quando estiver livre",
+        funcao, feito, provisorio, final, std::generic_category().message(motivo)));
   }
 }
-
-TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
-  return {CaminhoDoGbak(), argumentos, {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}}};
-}
-
-}  // namespace
 
 void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool _AUseService,
             TnFraProgresso* _AProgress, bool _ACircular, bool _AQuiet, Texto _AClientVersion, Texto _AClientLib,
             bool _AMetadataOnly) {
   RecusarUsuarioLongo("Backup", _AUserName);
+  ExigirNome("Backup", _ABackupFile, "o arquivo de backup");
   RecusarBackupSobreBanco(_ADataBase, _ABackupFile, _AUseService, _AUserName, _APassword);
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/true);
 
@@ -168,18 +171,24 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
              TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto _AClientVersion, Texto _AClientLib,
              bool _AInactiveIndices) {
   RecusarUsuarioLongo("Restore", _AUserName);
-  AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
-
   // Whichever way the tool is run, the server of the name's host creates the file.
   const Endereco endereco = SepararHost(_ADataBase);
+  ExigirNome("Restore", endereco.caminho, "o caminho do banco a criar");
+  ExigirNome("Restore", _ABackupFile, "o arquivo de backup");
+  AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
+
   const Local destino{endereco.host, endereco.caminho};
   const Local backup{_AUseService ? endereco.host : "", std::string(_ABackupFile)};
   if (MesmoArquivo(backup, destino)) {
-    throw Exception(Format("Restore: o banco %s é o próprio arquivo de backup", _ADataBase));
+    throw Exception(
+        Format("Restore: o banco %s é o próprio arquivo de backup: informe outro nome para o banco", _ADataBase));
   }
+  if (backup.Visivel()) ExigirArquivo("Restore", backup.caminho, "backup");
   const Conteudo havia = ConteudoDe(destino, _AUserName, _APassword);
   if (havia == Conteudo::Banco || havia == Conteudo::OutroArquivo) {
-    throw Exception(Format("Restore: %s já existe, e uma restauração não o substitui", _ADataBase));
+    throw Exception(
+        Format("Restore: %s já existe, e uma restauração não o substitui: restaure com outro nome, ou remova-o antes",
+               _ADataBase));
   }
   const Local criado{endereco.host, havia == Conteudo::Nada ? BancoProvisorio(destino) : ""};
   const std::string alvo = criado.caminho.empty() ? std::string(_ADataBase) : criado.Nome();
@@ -201,12 +210,13 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
     try {
       RemoverBanco(feito, _AUserName, _APassword);
     } catch (const std::exception& remocao) {
-      throw Exception(Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s", erro.what(), QuebraDeLinha,
-                             feito.Nome(), remocao.what()));
+      throw Exception(
+          Format("%s%sO banco incompleto %s ficou e não pôde ser removido: %s; remova-o antes de usar esse nome",
+                 erro.what(), QuebraDeLinha, feito.Nome(), remocao.what()));
     }
     throw;
   }
-  if (!criado.caminho.empty()) DarONome(criado.caminho, destino.caminho);
+  if (!criado.caminho.empty()) DarONome("Restore", "restaurado", criado.caminho, destino.caminho);
 }
 
 void BackupConn(TnDMConexao& _AConexao, Texto _ABackupFile, bool _AUseService, TnFraProgresso* _AProgress,

@@ -4,6 +4,7 @@
 
 #include "DbAdminFirebirdUtil.h"
 #include "arquivos.h"
+#include "common/provisorio.h"
 #include "host/dialogs.h"
 #include "host/firebird_components.h"
 #include "instalacao.h"
@@ -44,7 +45,9 @@ std::string BackupLivre(const Local& base, Texto usuario, Texto senha) {
             "CriarDataBaseVazia: não foi possível saber se o arquivo %s já existe, e ele não será sobrescrito", nome));
     }
   }
-  throw Exception(Format("CriarDataBaseVazia: não há nome livre para o backup ao lado de %s", base.caminho));
+  throw Exception(
+      Format("CriarDataBaseVazia: não há nome livre para o backup ao lado de %s: remova os backups antigos dele",
+             base.caminho));
 }
 
 // What a failed creation made is no database of anyone's. What was there before it ran is not its own.
@@ -53,8 +56,8 @@ std::string RemoverOQueFez(const Local& destino, Texto usuario, Texto senha) {
     if (ConteudoDe(destino, usuario, senha) != Conteudo::Nada) RemoverBanco(destino, usuario, senha);
     return {};
   } catch (const std::exception& erro) {
-    return Format("%sO banco incompleto %s ficou e não pôde ser removido: %s", QuebraDeLinha, destino.Nome(),
-                  erro.what());
+    return Format("%sO banco incompleto %s ficou e não pôde ser removido: %s; remova-o antes de usar esse nome",
+                  QuebraDeLinha, destino.Nome(), erro.what());
   }
 }
 
@@ -66,26 +69,39 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
   const Local destino{endereco.host, endereco.caminho};
   std::string usuario;
   std::string senha;
-  bool existia = true;
+  std::string provisorio;
+  bool remover = false;  // What stands under the name, or beside it, is this call's own, and not whole.
   try {
     usuario = InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME");
     senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
     RecusarUsuarioLongo("CriarDataBase", usuario);
+    ExigirNome("CriarDataBase", destino.caminho, "o caminho do banco a criar");
     // A name that cannot be looked at counts as taken: nothing under it is removed.
-    existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
+    const bool existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
+    // Its functions take a while to declare, and are there only at the end: a database without them, which a killed
+    // caller would leave under the name, or which a user opened meanwhile, would fail the application later.
+    provisorio = existia ? "" : BancoProvisorio(destino);
+    const Local feito{destino.servidor, provisorio};
 
-    TIBDatabase banco;
-    banco.DatabaseName = _ADataBase;
-    banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
-    banco.CreateDatabase();
+    {
+      TIBDatabase banco;
+      banco.DatabaseName = provisorio.empty() ? std::string(_ADataBase) : feito.Nome();
+      banco.Params = {"USER " + Delimitar(usuario, "'", "'"), "PASSWORD " + Delimitar(senha, "'", "'")};
+      remover = !existia;
+      banco.CreateDatabase();
 
-    TIBTransaction transacao(banco);
-    TIBScript script(transacao);
-    for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
+      TIBTransaction transacao(banco);
+      TIBScript script(transacao);
+      for (const char* texto : {FBUDF, IB_UDF2, DECLARATIONS_ALL_DIALECT3, scriptFinal}) script.ExecuteScript(texto);
+    }
+    // Whole: when it cannot take the name, the message tells where it is.
+    remover = false;
+    if (!provisorio.empty()) DarONome("CriarDataBase", "criado", provisorio, destino.caminho);
   } catch (const std::exception& erro) {
     std::string mensagem = (erro.what() + QuebraDeLinha).append(_ADataBase);
-    if (!existia) mensagem += RemoverOQueFez(destino, usuario, senha);
+    if (remover)
+      mensagem += RemoverOQueFez({destino.servidor, provisorio.empty() ? destino.caminho : provisorio}, usuario, senha);
     nShowMessage(mensagem);
     WriteLog(mensagem, "CriarDataBase");
   }
@@ -96,6 +112,7 @@ void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserNa
   const TnSQLConnection& conexao = _AConexao.Conexao();
   // The copy's owner logs in only for the restore, after the backup is made.
   RecusarUsuarioLongo("CriarDataBaseVazia", InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"));
+  ExigirNome("CriarDataBaseVazia", SepararHost(_ADataBase).caminho, "o caminho do banco a criar");
   ComConexaoFechada(_AConexao, "CriarDataBaseVazia", [&] {
     const std::string origem = conexao.GetDATABASENAME_KEY();
     const std::string usuario = Parametro(_AConexao, "USER_NAME");

@@ -54,6 +54,7 @@ void PegarUsuarios(TnDMConexao& _AConexao, TStringList* _AUser) {
 void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*/, Texto /*_APassword*/) {
   const std::string caminho = ChangeFileExt(_ADataBase, "");
   const std::string nome = ExtractFileName(caminho);
+  ExigirNome("CriarDataBase", nome, "o caminho do arquivo do banco");
   const std::string banco = Delimitar(nome, "[", "]");
 
   // A session of its own: the server refuses CREATE and ALTER DATABASE inside a transaction, and the caller may have
@@ -66,8 +67,9 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*
              " COLLATE Latin1_General_CI_AS",
              banco, Literal(nome), Literal(caminho + ".mdf"), Literal(nome + "_log"), Literal(caminho + "_log.ldf"))});
   // A database without its options is not the one that the application expects, and it was made here.
-  RemoverSeFalhar(conexao, VerbatimSQL{"DROP DATABASE " + banco},
-                  Format("O banco %s ficou sem todas as suas opções", nome), [&] {
+  RemoverSeFalhar([&] { conexao.ExecuteDirect(VerbatimSQL{"DROP DATABASE " + banco}); },
+                  Format("O banco %s ficou sem todas as suas opções", nome),
+                  [&] {
                     for (const char* opcao : opcoesDoBanco) {
                       conexao.ExecuteDirect(VerbatimSQL{Format("ALTER DATABASE %s SET %s", banco, opcao)});
                     }

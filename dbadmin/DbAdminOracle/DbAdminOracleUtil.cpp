@@ -67,8 +67,14 @@ void AddUser(TnDMConexao& /*_AConexao*/, Texto AUserName, Texto AUserPass, Texto
   const std::string usuario = Nome(AUserName);
   ExecutarSQLDireto(ComSenha("CREATE USER " + usuario + " PROFILE DEFAULT", AUserPass,
                              " DEFAULT TABLESPACE " + Nome(AGroupName) + " ACCOUNT UNLOCK"));
-  ExecutarSQLDireto(VerbatimSQL{"GRANT CONNECT TO " + usuario + " WITH ADMIN OPTION"});
-  ExecutarSQLDireto(VerbatimSQL{"GRANT DBA TO " + usuario + " WITH ADMIN OPTION"});
+  // An administrator who may not pass DBA on would leave a user that cannot work, under a name that no second try can
+  // take.
+  RemoverSeFalhar([&] { ExecutarSQLDireto(VerbatimSQL{"DROP USER " + usuario}); },
+                  Format("O usuário %s ficou sem os seus privilégios", usuario),
+                  [&] {
+                    ExecutarSQLDireto(VerbatimSQL{"GRANT CONNECT TO " + usuario + " WITH ADMIN OPTION"});
+                    ExecutarSQLDireto(VerbatimSQL{"GRANT DBA TO " + usuario + " WITH ADMIN OPTION"});
+                  });
 }
 
 void DeleteUser(TnDMConexao& /*_AConexao*/, Texto AUserName) {
@@ -92,8 +98,9 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
       ComSenha("CREATE USER " + usuario + " PROFILE \"DEFAULT\"", _APassword,
                " DEFAULT TABLESPACE " + Nome(_ADataBase) + " TEMPORARY TABLESPACE \"TEMP\" ACCOUNT UNLOCK"));
   // A schema that lacks a privilege fails the application later, far from here; it was made here, and owns nothing.
-  RemoverSeFalhar(conexao, VerbatimSQL{"DROP USER " + usuario},
-                  Format("O usuário %s ficou sem todos os seus privilégios", usuario), [&] {
+  RemoverSeFalhar([&] { conexao.ExecuteDirect(VerbatimSQL{"DROP USER " + usuario}); },
+                  Format("O usuário %s ficou sem todos os seus privilégios", usuario),
+                  [&] {
                     for (const char* privilegio : privilegiosDoEsquema) {
                       conexao.ExecuteDirect(VerbatimSQL{Format("GRANT %s TO %s", privilegio, usuario)});
                     }

@@ -57,6 +57,8 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
   const std::string identificador = _AUseService ? SepararHost(_ADataBase).caminho : std::string(_ADataBase);
   const TnArquivoPrivado parametros = ArquivoDeParametros(_AUserName, _APassword, identificador);
   // The tool writes the dump on this machine, over an earlier one, which a failed export would take with it.
+  ExigirNome("Backup", _ABackupFile, "o arquivo do dump");
+  ExigirArquivo("Backup", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
   const Provisorio dump = Provisorio::Para(ChangeFileExt(_ABackupFile, ".DMP"));
   const TnComando comando{"EXP.EXE",
                           {"PARFILE=" + Arquivo(parametros.Path(), ".par"), "OWNER=" + Usuario(_AUserName),
@@ -72,6 +74,8 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
 void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackupFile, bool /*_AUseService*/,
              TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto /*_AClientVersion*/,
              Texto /*_AClientLib*/) {
+  ExigirNome("Restore", _ABackupFile, "o arquivo do dump");
+  ExigirArquivo("Restore", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
   const TnArquivoPrivado parametros =
       ArquivoDeParametros(_AUserName, _APassword, PegarProximoTokenSomente(_ADataBase, ":"));
   const TnComando comando{"IMP.EXE",

@@ -43,8 +43,8 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto /*_AUserName*
                _ADataBase, limite["CODIFICACAO"].AsString()));
   }
   if (limite["CABE"].AsInteger() != 1) {
-    throw Exception(Format("CriarDataBase: o nome %s passa dos %s bytes que o servidor aceita", _ADataBase,
-                           limite["LIMITE"].AsString()));
+    throw Exception(Format("CriarDataBase: o nome %s passa dos %s bytes que o servidor aceita: use um nome mais curto",
+                           _ADataBase, limite["LIMITE"].AsString()));
   }
   conexao.DefaultTransaction.ReadOnly = false;
   ExecutarEDepois([&] { conexao.ExecuteDirect(VerbatimSQL{"CREATE DATABASE " + Delimitar(_ADataBase, "\"", "\"")}); },

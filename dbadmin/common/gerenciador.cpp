@@ -7,19 +7,24 @@ void ExigirParametro(bool informado, Texto funcao, Texto parametro) {
   if (!informado) throw Exception(Format("%s: %s não poder ser nil", funcao, parametro));
 }
 
+void ExigirNome(Texto funcao, Texto caminho, Texto oQue) {
+  if (Trim(caminho).empty() || caminho.ends_with('/') || caminho.ends_with('\\') || caminho.ends_with(':')) {
+    throw Exception(Format("%s: informe %s, e não só uma pasta", funcao, oQue));
+  }
+}
+
 std::string Delimitar(Texto texto, Texto abre, Texto fecha) {
   return std::string(abre).append(StringReplace(texto, fecha, std::string(fecha).append(fecha))).append(fecha);
 }
 
 std::string Parametro(const TnDMConexao& conexao, Texto nome) { return Values(conexao.Conexao().Params(), nome); }
 
-void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
-                     const std::function<void()>& passos) {
+void RemoverSeFalhar(const std::function<void()>& remocao, Texto ficou, const std::function<void()>& passos) {
   try {
     passos();
   } catch (const std::exception& erro) {
     try {
-      conexao.ExecuteDirect(remocao);
+      remocao();
     } catch (const std::exception& falha) {
       throw Exception(Format("%s%s%s e não pôde ser removido: %s", erro.what(), QuebraDeLinha, ficou, falha.what()));
     }

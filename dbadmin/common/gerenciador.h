@@ -32,16 +32,20 @@ inline const std::string QuebraDeLinha = "\r\n";
 /// Raises the managers' refusal of a missing argument unless `informado`.
 void ExigirParametro(bool informado, Texto funcao, Texto parametro);
 
+/// Refuses, in the name of `funcao`, a path that names nothing: an empty one, a folder's with its separator at the end,
+/// or a host's or a drive's with nothing after its colon. A tool would take it for the current folder, or for a hidden
+/// name in it. `oQue` says what to give instead.
+void ExigirNome(Texto funcao, Texto caminho, Texto oQue);
+
 /// `texto` between two delimiters, with every closing one inside it doubled: a literal, or a quoted identifier.
 std::string Delimitar(Texto texto, Texto abre, Texto fecha);
 
 /// The value of one of the connection's parameters.
 std::string Parametro(const TnDMConexao& conexao, Texto nome);
 
-/// Runs `passos` on what was just created; when they fail, removes it with `remocao`, on the same connection. When the
-/// removal fails too, `ficou` says what was left, after the failure of `passos`.
-void RemoverSeFalhar(TnSQLConnection& conexao, const VerbatimSQL& remocao, Texto ficou,
-                     const std::function<void()>& passos);
+/// Runs `passos` on what was just created; when they fail, removes it with `remocao`. When the removal fails too,
+/// `ficou` says what was left, after the failure of `passos`.
+void RemoverSeFalhar(const std::function<void()>& remocao, Texto ficou, const std::function<void()>& passos);
 
 /// Closes the connection for `trabalho`, and opens it again on every way out. Refuses, in the name of `funcao`, while
 /// the caller has a transaction open, on it or on its clone, before it closes anything.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,7 +69,21 @@ void RemoverAbandonados(const fs::path& final) {
   }
 }
 
+bool PodeSubstituir(const fs::path& arquivo) {
+  struct stat dados {};
+  if (access(arquivo.c_str(), W_OK) != 0 || stat(arquivo.c_str(), &dados) != 0) return false;
+  return geteuid() == 0 || dados.st_uid == geteuid();
+}
+
 }  // namespace
+
+void ExigirArquivo(Texto funcao, Texto nome, Texto papel) {
+  std::error_code erro;
+  const fs::file_status estado = fs::status(fs::path(nome), erro);
+  if (!fs::exists(estado) || fs::is_regular_file(estado)) return;
+  throw Exception(
+      Format("%s: %s não é um arquivo, e não serve de %s: informe o caminho de um arquivo", funcao, nome, papel));
+}
 
 bool CabeAoLado(const fs::path& caminho) {
   const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
@@ -78,6 +93,7 @@ bool CabeAoLado(const fs::path& caminho) {
 }
 
 Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
+  if (fs::path(nome).filename().empty()) return {};
   const fs::path final = AlvoFinal(fs::path(nome));
   std::error_code erro;
   const fs::file_status estado = fs::symlink_status(final, erro);
@@ -89,6 +105,9 @@ Provisorio Provisorio::Para(Texto nome, bool tambemNovo) {
   const bool link = final != fs::path(nome);
   if (fs::exists(estado) ? !fs::is_regular_file(estado) : !(tambemNovo || link)) return {};
   if (!emPastaGravavel) return {};
+  // The new file would take the place of one that this process may not write, or whose owner it could not give the
+  // new one: the tool meets the file as it is, and the system's rules for it stand.
+  if (fs::exists(estado) && !PodeSubstituir(final)) return {};
   return {NomeAoLado(final), final.string()};
 }
 
@@ -101,9 +120,24 @@ std::string NomeAoLado(const fs::path& final) {
   }
 }
 
-void Provisorio::PorNoLugar(Texto funcao) const {
+bool Provisorio::Preparar() const {
+  struct stat anterior {};
+  if (caminho.empty() || stat(final.c_str(), &anterior) != 0 || !S_ISREG(anterior.st_mode)) return false;
+  const mode_t modo = anterior.st_mode & 07777;
+  const int descritor = open(caminho.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (descritor < 0) return false;
+  // Its owner first, then its mode, so that the file is at no moment open to more eyes than the earlier one.
+  const bool igual = fchown(descritor, anterior.st_uid, anterior.st_gid) == 0 && fchmod(descritor, modo) == 0;
+  close(descritor);
+  if (!igual) Descartar();
+  return igual;
+}
+
+void Provisorio::PorNoLugar(Texto funcao, bool preparado) const {
   std::error_code erro;
-  if (!fs::exists(fs::symlink_status(caminho, erro))) {
+  // The file made ready for the tool stays empty when the tool writes nothing.
+  if (!fs::exists(fs::symlink_status(caminho, erro)) || (preparado && fs::file_size(caminho, erro) == 0)) {
+    Descartar();
     throw Exception(Format("%s: a ferramenta terminou sem gravar o backup %s", funcao, final));
   }
   // A write that the disk refuses late is told only here, and a new name must never stand for a file that a crash
@@ -121,10 +155,20 @@ void Provisorio::PorNoLugar(Texto funcao) const {
   // The earlier file may have been kept from other users' eyes, and the new one is kept alike.
   const fs::file_status anterior = fs::status(final, erro);
   if (!erro && fs::is_regular_file(anterior)) fs::permissions(caminho, anterior.permissions(), erro);
+  // And it stays its owner's, who may be no other than the one who reads it back: a server writes it as itself.
+  struct stat dono {};
+  struct stat novo {};
+  if (stat(final.c_str(), &dono) == 0 && stat(caminho.c_str(), &novo) == 0 &&
+      (dono.st_uid != novo.st_uid || dono.st_gid != novo.st_gid) &&
+      chown(caminho.c_str(), dono.st_uid, dono.st_gid) != 0) {
+    throw Exception(Format("%s: o backup foi gravado em %s e não pôde ficar com o dono de %s, cujo lugar não tomou: %s",
+                           funcao, caminho, final, std::generic_category().message(errno)));
+  }
   fs::rename(caminho, final, erro);
   if (erro) {
-    throw Exception(Format("%s: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s", funcao, caminho, final,
-                           erro.message()));
+    throw Exception(Format(
+        "%s: o backup foi gravado em %s e não pôde tomar o lugar de %s: %s; use-o de lá, ou ponha-o no lugar à mão",
+        funcao, caminho, final, erro.message()));
   }
 }
 
@@ -136,6 +180,9 @@ void Provisorio::Descartar() const noexcept {
 std::optional<FalhaDaFerramenta> Provisorio::GravarCom(const TnComando& comando, TnFraProgresso* progresso,
                                                        bool circular, Texto funcao) const {
   std::optional<FalhaDaFerramenta> falha;
+  // The tool would make the new file open to the eyes that its own settings allow, which the earlier one may not have
+  // been: it writes into one made ready with the earlier one's owner and mode.
+  const bool preparado = Preparar();
   try {
     falha = ExecutarFerramenta(comando, progresso, circular);
   } catch (...) {
@@ -145,7 +192,7 @@ std::optional<FalhaDaFerramenta> Provisorio::GravarCom(const TnComando& comando,
   if (falha) {
     Descartar();
   } else if (!caminho.empty()) {
-    PorNoLugar(funcao);
+    PorNoLugar(funcao, preparado);
   }
   return falha;
 }

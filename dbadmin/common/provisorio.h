@@ -6,6 +6,10 @@
 
 #include "common/ferramenta.h"
 
+/// Refuses, in the name of `funcao`, a name that stands for a folder, a device or a pipe where a tool is to read or
+/// write a file as `papel`: on a pipe it would wait forever, and into a device it writes a backup that goes nowhere.
+void ExigirArquivo(Texto funcao, Texto nome, Texto papel);
+
 /// Whether the folder of `caminho` takes a name of its own beside it, a little longer.
 bool CabeAoLado(const std::filesystem::path& caminho);
 
@@ -22,8 +26,9 @@ struct Provisorio {
   /// Beside the file that the name finally stands for, through any links: beside an existing one, or beside a new one
   /// that a link points at, or with `tambemNovo` any new one, so that a tool stopped halfway, or whose caller is
   /// killed, leaves no half file under the name. Empty for what is no file (a device, a folder), for any name in a
-  /// folder that is not there, where this process may not write or that takes no longer name; also for other new
-  /// names, which the tool's own clean-up may remove.
+  /// folder that is not there, where this process may not write or that takes no longer name, for a file that this
+  /// process may not write or whose owner it could not give the new one; also for other new names, which the tool's own
+  /// clean-up may remove.
   static Provisorio Para(Texto nome, bool tambemNovo = false);
 
   /// Runs the tool that writes the new file. What it leaves of that file when it fails, or is stopped, is removed;
@@ -33,8 +38,12 @@ struct Provisorio {
                                                            bool circular, Texto funcao) const;
 
  private:
-  /// Puts the new file in the place of the old one, with the old one's permissions, in the name of `funcao`.
-  void PorNoLugar(Texto funcao) const;
+  /// Makes the new file, empty, with the owner and the mode of the one that it is to replace, for the tool to write
+  /// into. False when there is none, or when it cannot, and then the tool makes it.
+  bool Preparar() const;
+  /// Puts the new file in the place of the old one, with the old one's permissions, in the name of `funcao`. A file
+  /// that was `preparado` and is still empty was never written.
+  void PorNoLugar(Texto funcao, bool preparado) const;
   /// Removes what the tool left of the new file. Never raises.
   void Descartar() const noexcept;
 };

@@ -5,14 +5,19 @@
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <thread>
 
 #include "DbAdminFireBird/DbAdminFirebirdUtil.h"
 #include "dbadmin/manager_test.h"
@@ -193,8 +198,10 @@ TEST_F(FirebirdManager, AFailedRunRaisesAndLeavesTheConnectionOpen) {
         EXPORT(RestoreConn)(nDMConexao, password, file("old.fbk"), file(target), service, &frame, false, false);
       });
     };
-    EXPECT_EQ(restore(server.password(), "books.fdb"),
-              Format("Restore: %s já existe, e uma restauração não o substitui", server.nameOf(file("books.fdb"))));
+    EXPECT_EQ(
+        restore(server.password(), "books.fdb"),
+        Format("Restore: %s já existe, e uma restauração não o substitui: restaure com outro nome, ou remova-o antes",
+               server.nameOf(file("books.fdb"))));
     EXPECT_THAT(restore("wr0ng", "new.fdb"), AllOf(HasSubstr("password"), Not(HasSubstr("wr0ng"))));
     EXPECT_THAT(failureOf([&] {
                   EXPORT(BackupConn)
@@ -376,7 +383,7 @@ TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChanges
       {"dangling.fbk", "new.fdb", "cannot open backup file"},
       {"none.fbk", "new.fdb", "cannot open backup file"},
       {"other.fdb", "new.fdb", "expected backup description record"},
-      {"good.fbk", "good.fbk", "é o próprio arquivo de backup"},
+      {"good.fbk", "good.fbk", "é o próprio arquivo de backup: informe outro nome para o banco"},
       {"good.fbk", "there.fdb", "já existe, e uma restauração não o substitui"},
       {"good.fbk", "folder.fdb", "já existe, e uma restauração não o substitui"},
       {"good.fbk", "other.fdb", "já existe, e uma restauração não o substitui"},
@@ -415,7 +422,90 @@ TEST_F(FirebirdManager, ARestoreOfWhatIsNoBackupOrOntoWhatIsThereFailsAndChanges
   }
 }
 
+// A pipe, or a link to one, where the backup is asked: the tool would wait for a writer as long as the caller waits.
+TEST_F(FirebirdManager, ARestoreFromAPipeIsRefusedAndWaitsForNoWriter) {
+  ASSERT_EQ(mkfifo(file("pipe.fbk").c_str(), 0600), 0);
+  std::filesystem::create_symlink("pipe.fbk", file("link.fbk"));
+  // Should the tool wait on the pipe after all, a writer that comes and goes at once ends its wait, and the test.
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    for (int waited = 0; !done; ++waited) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (waited < 50) continue;
+      if (const int descriptor = ::open(file("pipe.fbk").c_str(), O_WRONLY | O_NONBLOCK); descriptor >= 0) {
+        close(descriptor);
+      }
+    }
+  });
+  ExecutarEDepois(
+      [&] {
+        for (const Way way : ways) {
+          for (const std::string backup : {"pipe.fbk", "link.fbk"}) {
+            SCOPED_TRACE(Format("%s %s", nameOf(way), backup));
+            EXPECT_EQ(failureOf([&] { restore(way, backup, "new.fdb"); }),
+                      Format("Restore: %s não é um arquivo, e não serve de backup: informe o caminho de um arquivo",
+                             file(backup)));
+            EXPECT_FALSE(std::filesystem::exists(file("new.fdb")));
+          }
+        }
+      },
+      [&] {
+        done = true;
+        writer.join();
+      });
+}
+
 // Nothing but a backup, or an empty file, gives way to a new backup; a backup that no disk holds whole fails.
+// A name left empty, or a folder's: the tool would take it for the current folder or for a hidden name in it, and make
+// there a database, or a backup, that nobody looks for.
+TEST_F(FirebirdManager, ACallGivenNoNameOrOnlyAFolderMakesNothing) {
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  std::filesystem::create_directory(file("sub"));
+  const std::string database = server.nameOf(file("books.fdb"));
+  const std::pair<const char*, std::function<void(Texto)>> calls[]{
+      {"Backup",
+       [&](Texto name) {
+         EXPORT(Backup)
+         (database, "SYSDBA", server.password(), name, false, nullptr, false, false, "", "", false);
+       }},
+      {"Restore",
+       [&](Texto name) {
+         EXPORT(Restore)
+         (name, "SYSDBA", server.password(), file("good.fbk"), true, nullptr, false, false, "", "", false);
+       }},
+      {"Restore",
+       [&](Texto name) {
+         EXPORT(Restore)
+         (server.nameOf(file("new.fdb")), "SYSDBA", server.password(), name, true, nullptr, false, false, "", "",
+          false);
+       }},
+      {"CriarDataBase",
+       [&](Texto name) {
+         EXPORT(CriarDataBase)
+         (nDMConexao, name, "", "");
+       }},
+      {"CriarDataBaseVazia",
+       [&](Texto name) {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, name, "", "", false);
+       }},
+  };
+  for (const auto& [function, call] : calls) {
+    for (const std::string& name : {std::string(), server.nameOf(""), file("sub/"), server.nameOf(file("sub/"))}) {
+      SCOPED_TRACE(Format("%s [%s]", function, name));
+      dialogs.clear();
+      const std::string failure = failureOf([&] {
+        call(name);
+        if (!dialogs.empty()) throw Exception(dialogs.front());
+      });
+      EXPECT_THAT(failure, AllOf(StartsWith(Format("%s: informe ", function)), HasSubstr("e não só uma pasta")));
+      EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "good.fbk", "sub"));
+      EXPECT_THAT(filesIn("sub"), IsEmpty());
+      EXPECT_TRUE(connection().Connected());
+    }
+  }
+}
+
 TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs) {
   addRows(2000);
   EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
@@ -424,7 +514,7 @@ TEST_F(FirebirdManager, ABackupRefusesATargetThatIsNoBackupAndReplacesOneThatIs)
   write("short.fbk", "abc");
   std::filesystem::create_directory(file("folder.fbk"));
   const std::pair<std::string, std::string> refused[]{
-      {"notes.fbk", "o arquivo " + file("notes.fbk") + " não é um backup, e não será sobrescrito"},
+      {"notes.fbk", "o arquivo " + file("notes.fbk") + " não é um backup, e não será sobrescrito: informe outro nome"},
       {"short.fbk", "não é um backup"},
       {"folder.fbk", file("folder.fbk") + " não é um arquivo em que um backup possa ser gravado"},
       {"/dev/null", "/dev/null não é um arquivo em que um backup possa ser gravado"},
@@ -593,6 +683,30 @@ TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
   EXPECT_EQ(valueIn("new.fdb", "select NOME from EMPRESA"), "Ação Ltda");
 }
 
+// A name that is no path may be an alias of the server's for a database elsewhere: the database goes where the alias
+// points, whichever way the tool reaches it.
+TEST_F(FirebirdManager, ARestoreUnderAnAliasGoesWhereTheAliasPoints) {
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  std::filesystem::create_directory(file("aliased"));
+  // The server's, and that of the engine in the tool, which reads the settings of the root that it is given.
+  const std::filesystem::path root = scratchFolder() / "firebird-server";
+  std::ofstream(root / "databases.conf") << Format("copia_embedded = %s\ncopia_server = %s\ncopia_service = %s\n",
+                                                   file("aliased/embedded.fdb"), file("aliased/server.fdb"),
+                                                   file("aliased/service.fdb"));
+  const EnvironmentSetting settings("FIREBIRD", root.string());
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string alias = "copia_" + nameOf(way);
+    EXPORT(Restore)
+    (way == Way::Embedded ? alias : Format("127.0.0.1/%d:%s", server.port(), alias), "SYSDBA",
+     way == Way::Embedded ? "" : server.password(), file("good.fbk"), way == Way::Service, nullptr, false, false, "",
+     connection().BibliotecaCliente, false);
+    EXPECT_EQ(valueIn(Format("aliased/%s.fdb", nameOf(way)), "select NOME from EMPRESA"), "Ação Ltda");
+  }
+  EXPECT_THAT(filesIn(""), ElementsAre("aliased", "books.fdb", "good.fbk"));
+  std::filesystem::remove(root / "databases.conf");
+}
+
 // While the tool restores a database, no session finds one under its name.
 TEST_F(FirebirdManager, NobodyOpensTheDatabaseThatARestoreIsMaking) {
   addRows(20000);
@@ -625,8 +739,9 @@ TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
     };
     const std::string restored = Format("%s.%d.1.novo", target, getpid());
     EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
-              Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists", file(restored),
-                     file(target)));
+              Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists; use-o de lá, ou "
+                     "dê-lhe o nome quando estiver livre",
+                     file(restored), file(target)));
     EXPECT_EQ(read(target), "another's, come meanwhile");
     EXPECT_EQ(rowsIn(restored), "20000");
   }
@@ -687,7 +802,8 @@ TEST_F(FirebirdManager, ABackupIsNeverWrittenOverADatabase) {
                 EXPORT(BackupConn)
                 (nDMConexao, "./books.fdb", false, nullptr, false, false);
               }),
-              StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"));
+              AllOf(StartsWith("Backup: o arquivo de backup ./books.fdb é o próprio banco"),
+                    EndsWith(": informe outro arquivo")));
   connection().Close();
   EXPECT_TRUE(intact());
 
@@ -793,6 +909,9 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   std::filesystem::create_directory(file("kept"));
   EXPORT(BackupConn)(nDMConexao, file("kept/books.fbk"), true, nullptr, false, false);
   std::filesystem::permissions(file("kept/books.fbk"), std::filesystem::perms::owner_read);
+  // Its owner reads it back, whoever writes the new one: this process, or the server as itself.
+  constexpr uid_t owner = 65534;
+  ASSERT_EQ(chown(file("kept/books.fbk").c_str(), owner, owner), 0);
   std::filesystem::create_symlink("kept/books.fbk", file("latest.fbk"));
   ExecutarSQLDireto("insert into EMPRESA values (4, 'Matriz')");
   for (const bool service : {false, true})
@@ -800,9 +919,90 @@ TEST_F(FirebirdManager, ABackupTakesThePlaceOfAnEarlierOne) {
   EXPECT_TRUE(std::filesystem::is_symlink(file("latest.fbk")));
   EXPECT_THAT(filesIn("kept"), ElementsAre("books.fbk"));
   EXPECT_EQ(std::filesystem::status(file("kept/books.fbk")).permissions(), std::filesystem::perms::owner_read);
+  struct stat kept {};
+  ASSERT_EQ(stat(file("kept/books.fbk").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_uid, owner);
+  EXPECT_EQ(kept.st_gid, owner);
   EXPORT(RestoreConn)
   (nDMConexao, server.password(), file("latest.fbk"), file("latest.fdb"), true, nullptr, false, false);
   EXPECT_EQ(valueIn("latest.fdb", "select count(*) from EMPRESA"), "4");
+}
+
+// A backup kept from other users' eyes: the new one is never open to them, neither while it is written nor after.
+TEST_F(FirebirdManager, ABackupOverAPrivateOneIsNeverOpenToOthers) {
+  const auto modeAndOwner = [](const struct stat& status) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%o %d", status.st_mode & 07777, static_cast<int>(status.st_uid));
+    return std::string(text);
+  };
+  addRows(2000);
+  constexpr uid_t owner = 65534;
+  std::filesystem::create_directory(file("private"));
+  for (const Way way : ways) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string nightly = Format("private/%s.fbk", nameOf(way));
+    backup(way, nightly);
+    ASSERT_EQ(chmod(file(nightly).c_str(), 0600), 0);
+    ASSERT_EQ(chown(file(nightly).c_str(), owner, owner), 0);
+    std::vector<std::string> seen;
+    frame.OnLine = [&](std::string_view line, bool&) {
+      if (line.find("writing data for table LANCAMENTO") == line.npos) return;
+      for (const std::string& name : filesIn("private")) {
+        struct stat written {};
+        if (name.ends_with(".novo") && stat(file("private/" + name).c_str(), &written) == 0) {
+          seen.push_back(modeAndOwner(written));
+        }
+      }
+    };
+    backup(way, nightly, &frame);
+    frame.OnLine = {};
+    EXPECT_THAT(seen, ElementsAre("600 65534"));
+    struct stat kept {};
+    ASSERT_EQ(stat(file(nightly).c_str(), &kept), 0);
+    EXPECT_EQ(modeAndOwner(kept), "600 65534");
+    restore(Way::Service, nightly, Format("%s.fdb", nameOf(way)));
+    EXPECT_EQ(rowsIn(Format("%s.fdb", nameOf(way))), "2000");
+  }
+}
+
+// A user other than root, whose earlier backup is kept from writing, or is another user's: the system's rules for that
+// file stand, and the backup fails as the tool fails on it, instead of putting a new file in its place.
+TEST_F(FirebirdManager, ABackupKeepsAnEarlierOneThatItsCallerMayNotWrite) {
+  constexpr uid_t nobody = 65534;
+  EXPORT(BackupConn)(nDMConexao, file("good.fbk"), true, nullptr, false, false);
+  const std::string good = read("good.fbk");
+  for (std::filesystem::path folder = file(""); folder != scratchFolder().parent_path();
+       folder = folder.parent_path()) {
+    std::filesystem::permissions(folder, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
+  std::filesystem::create_directory(file("theirs"));
+  ASSERT_EQ(chown(file("theirs").c_str(), nobody, nobody), 0);
+  for (const char* name : {"theirs/kept.fbk", "theirs/root.fbk"})
+    std::filesystem::copy_file(file("good.fbk"), file(name));
+  ASSERT_EQ(chown(file("theirs/kept.fbk").c_str(), nobody, nobody), 0);
+  std::filesystem::permissions(file("theirs/kept.fbk"), std::filesystem::perms::owner_read);
+
+  connection().Close();  // The child would end the parent's session on the server, whose socket it shares.
+  for (const std::string target : {"theirs/kept.fbk", "theirs/root.fbk"}) {
+    SCOPED_TRACE(target);
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+      try {
+        backup(Way::Server, target);
+      } catch (const std::exception& error) {
+        _exit(std::string_view(error.what()).starts_with("Backup:") ? 0 : 3);
+      }
+      _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read(target), good);
+  }
+  connection().Open();
+  EXPECT_THAT(filesIn("theirs"), ElementsAre("kept.fbk", "root.fbk"));
 }
 
 // A name that leaves the folder no room for the longer one written beside it: the tool writes under the name, over the
@@ -891,6 +1091,39 @@ TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
             "2021-02-28a3");
   EXPECT_EQ(valueIn("d'arc.fdb", "select RDB$MESSAGE from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'ERROR'"),
             "not supported");
+}
+
+// Its functions take a while to declare: whoever opens the name meanwhile, as whoever finds it after a killed caller,
+// finds the database whole or not at all.
+TEST_F(FirebirdManager, ADatabaseBeingCreatedIsFoundWholeOrNotAtAll) {
+  for (const bool hosted : {false, true}) {
+    const std::string name = Format("new%d.fdb", hosted);
+    SCOPED_TRACE(name);
+    std::atomic<bool> done = false;
+    std::string found = "nothing";
+    std::thread watcher([&] {
+      while (!done && !std::filesystem::exists(file(name))) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (done) return;
+      try {
+        found = valueIn(name, "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null");
+      } catch (const std::exception& error) {
+        found = error.what();
+      }
+    });
+    ExecutarEDepois(
+        [&] {
+          EXPORT(CriarDataBase)
+          (nDMConexao, hosted ? server.nameOf(file(name)) : file(name), "", "");
+        },
+        [&] {
+          done = true;
+          watcher.join();
+        });
+    EXPECT_THAT(dialogs, IsEmpty());
+    EXPECT_THAT(found, testing::AnyOf("nothing", "572"));
+    EXPECT_EQ(valueIn(name, "select count(*) from RDB$FUNCTIONS where RDB$MODULE_NAME is not null"), "572");
+    EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+  }
 }
 
 TEST_F(FirebirdManager, AFailedCreationIsShownAndLoggedAndSparesWhatIsThere) {

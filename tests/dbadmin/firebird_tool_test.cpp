@@ -20,8 +20,11 @@ class FirebirdTool : public ManagerTest {
   FirebirdTool() : ManagerTest("DbAdminFireBird") {}
 
   /// A stand-in for the tool that, like it, writes the file under the new name that it is given, then runs `script`.
+  /// What it writes opens as a backup does.
   void toolStandIn(std::string_view tool, std::string_view script = {}) const {
-    standIn(tool, Format("for a; do case \"$a\" in *.novo) : > \"$a\";; esac; done\n%s", script));
+    standIn(tool, Format("for a; do case \"$a\" in *.novo) printf '\\000\\002\\004\\012\\000\\000\\000' > \"$a\";; "
+                         "esac; done\n%s",
+                         script));
   }
 
   static std::string stamp(const std::string& version) {
@@ -76,7 +79,8 @@ TEST_F(FirebirdTool, NoFailureOfTheToolPassesForSuccess) {
       "echo 'gbak:finishing, closing, and going home'");
   EXPECT_THAT(failureOf([&] { restore(); }), AllOf(StartsWith("Restore:\r\n"), HasSubstr("duplicate value")));
   toolStandIn("gbak", "echo 'gbak:finishing, closing, and going home '; echo 'gbak:adjusting the ONLINE flags'");
-  restore(&frame);
+  // Under a full path, which is no alias, the tool writes beside the name.
+  EXPORT(Restore)(file("a.fdb"), "ana", "s3cret", "a.fbk", false, &frame, false, true, "", "fbclient.dll", false);
   EXPECT_THAT(filesIn(""), Contains("a.fdb"));
   std::filesystem::remove(file("a.fdb"));
 

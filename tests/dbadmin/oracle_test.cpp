@@ -1,5 +1,7 @@
 // The Oracle manager on a recording connection, with scripts in the place of the export and import tools.
 
+#include <sys/stat.h>
+
 #include "DbAdminOracle/DbAdminOracleUtil.h"
 #include "dbadmin/recording_test.h"
 
@@ -117,6 +119,30 @@ TEST_F(OracleManager, AFailedExportKeepsTheEarlierDumpAndTheLinkToIt) {
   EXPECT_THAT(filesIn("dumps"), ElementsAre("livros.DMP"));
 }
 
+// A dump that went into a device would be called a success, and a pipe would keep either tool waiting.
+TEST_F(OracleManager, NeitherToolTakesAFolderADeviceOrAPipeForTheDump) {
+  std::filesystem::create_directory(file("folder.DMP"));
+  std::filesystem::create_symlink("/dev/null", file("nowhere.DMP"));
+  ASSERT_EQ(mkfifo(file("pipe.DMP").c_str(), 0600), 0);
+  write("arguments", "not run");
+  for (const char* name : {"folder", "nowhere", "pipe"}) {
+    SCOPED_TRACE(name);
+    const std::string refusal = Format("%s não é um arquivo, e não serve de dump", file(std::string(name) + ".DMP"));
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "livros", "s3cret", file(std::string(name) + ".bak")); }),
+                AllOf(StartsWith("Backup: "), HasSubstr(refusal)));
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(Restore)
+                  ("ORCL", "livros", "s3cret", file(std::string(name) + ".bak"), false, nullptr, false, true, "", "");
+                }),
+                AllOf(StartsWith("Restore: "), HasSubstr(refusal)));
+  }
+  for (const std::string& name : {std::string(), file("folder.DMP/")}) {
+    EXPECT_THAT(failureOf([&] { backup("ORCL", "livros", "s3cret", name); }), StartsWith("Backup: informe "));
+  }
+  EXPECT_EQ(read("arguments"), "not run");
+  EXPECT_TRUE(std::filesystem::is_symlink(file("nowhere.DMP")));
+}
+
 TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPORT(AddUser)(nDMConexao, "ana; x", "{UCASE(s3cret)}'", "dados");
   EXPORT(ModifyUser)(nDMConexao, "ana", "s3cret");
@@ -141,10 +167,14 @@ TEST_F(OracleManager, PasswordsReachTheServerAsTheyAreAndNeverTheLog) {
   EXPECT_THAT(log, AllOf(Contains(StartsWith("ALTER USER")), Not(Contains(HasSubstr("s3cret")))));
 }
 
-TEST_F(OracleManager, DropsASchemaThatDidNotGetItsPrivileges) {
+TEST_F(OracleManager, DropsASchemaOrAUserThatDidNotGetItsPrivileges) {
   refuse("GRANT CREATE TABLE");
   EXPECT_EQ(failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "dados", "livros", "s3cret"); }), "refused");
   EXPECT_EQ(sent().back(), R"(DROP USER "LIVROS")");
+
+  refuse("GRANT DBA");
+  EXPECT_EQ(failureOf([&] { EXPORT(AddUser)(nDMConexao, "ana", "s3cret", "dados"); }), "refused");
+  EXPECT_EQ(sent().back(), R"(DROP USER "ANA")");
 }
 
 TEST_F(OracleManager, BadArgumentsAreRefusedBeforeAnyStatement) {

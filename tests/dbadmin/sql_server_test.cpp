@@ -20,6 +20,18 @@ TEST_F(SqlServerManager, NamesTheDatabaseAndItsFilesAfterThePath) {
   EXPECT_EQ(sent().back(), "ALTER DATABASE [d'a]]{UCASE(x)}] SET ALLOW_SNAPSHOT_ISOLATION ON");
 }
 
+TEST_F(SqlServerManager, RefusesAPathThatNamesNoDatabase) {
+  for (const char* path : {"", R"(D:\Dados\)", R"(D:\Dados\.mdf)", "D:"}) {
+    EXPECT_THAT(failureOf([&] {
+                  EXPORT(CriarDataBase)
+                  (nDMConexao, path, "", "");
+                }),
+                StartsWith("CriarDataBase: informe o caminho do arquivo do banco"))
+        << path;
+  }
+  EXPECT_THAT(sent(), IsEmpty());
+}
+
 TEST_F(SqlServerManager, SetsNoOptionOfADatabaseThatItCouldNotCreate) {
   refuse("CREATE DATABASE [livros]");
   failureOf([&] { EXPORT(CriarDataBase)(nDMConexao, "/v1.2/livros", "", ""); });
