@@ -54,5 +54,25 @@ TEST_P(SessionSettings, TheCustomersAuditReachesItsSchemaThroughTheDatabasesPath
             "evento,logddl,registro");
 }
 
+// 22.6.0 makes the view VWFUNCPLANOSAUDEDESPESADET, dropping first one of that name that may be there. A view of the
+// customer's under that name in a schema that the database's search_path reaches is theirs, and stays.
+TEST_P(SessionSettings, AViewThatAReleaseMakesLeavesTheCustomersOfItsNameInTheirSchema) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 22.5.1 --without-tables");
+  asSuperuser(
+      "create schema relatorios; create view relatorios.VWFUNCPLANOSAUDEDESPESADET as select 1 as ID; "
+      "create table relatorios.USO (ID integer)");
+  asSuperuser(Format("alter database \"%s\" set search_path = public, relatorios", database->params().database),
+              "postgres");
+
+  succeeds("upgrade", "--to 22.6.0 --without-tables");
+
+  EXPECT_EQ(release(), "22.6.0");
+  EXPECT_EQ(queried("select count(*) from relatorios.VWFUNCPLANOSAUDEDESPESADET"), "1");
+  EXPECT_EQ(queried("select count(*) from pg_class where relname = 'vwfuncplanosaudedespesadet' and relnamespace = "
+                    "'public'::regnamespace"),
+            "1");
+}
+
 }  // namespace
 }  // namespace tests

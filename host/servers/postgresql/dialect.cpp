@@ -987,15 +987,21 @@ where x.indexrelid = %1:s order by a.attnum)",
                    triggerMoment(trigger), trigger.table, function)};
   }
 
+  /// An object that may be missing is dropped in public alone: the search path goes on into the customer's schemas,
+  /// where one of that name is theirs.
+  static std::string inPublic(const std::string& name) {
+    return name.find('.') == std::string::npos ? "public." + name : name;
+  }
+
   Statements dropTrigger(const Name& table, const Name& name) const override {
     // A trigger or table that only quotes reach is the customer's, whose function is named as they chose.
     if (name.starts_with('"') || table.starts_with('"')) return {Format("drop trigger %s on %s", name, table)};
     return {Format("drop trigger %s on %s", name, table),
-            Format("drop function if exists %s()", triggerFunction(table, name))};
+            Format("drop function if exists %s()", inPublic(triggerFunction(table, name)))};
   }
 
   Statements createView(const Name& name, std::string_view select) const override {
-    return {Format("drop view if exists %s", name), Format("create view %s as %s", name, select)};
+    return {Format("drop view if exists %s", inPublic(name)), Format("create view %s as %s", name, select)};
   }
 
   std::string identityOfAllColumns(const std::string& written) const override {
