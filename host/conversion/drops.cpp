@@ -1057,6 +1057,14 @@ bool holdsALetter(const std::string& text) {
       text, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || (c & 0x80) != 0; });
 }
 
+/// A text as one line of the model can carry it, and a stop can show it.
+std::string shownText(const std::string& text) {
+  std::string shown;
+  for (const char c : text) shown += std::iscntrl(static_cast<unsigned char>(c)) != 0 ? ' ' : c;
+  if (CharLength(shown) > 80) shown = LeftChars(shown, 77) + "...";
+  return "'" + StringReplace(shown, "'", "''") + "'";
+}
+
 /// Each column that a statement reads in a way that a collation taking texts that differ for equal changes, with how:
 /// a pattern (LIKE, SIMILAR TO, a regular expression, STARTING WITH, CONTAINING), a search within the text (POSITION,
 /// REPLACE and their kin), DISTINCT or GROUP BY over it, or an equality with a text that holds a letter.
@@ -1111,9 +1119,9 @@ std::map<Name, std::string> columnsComparedBy(std::string_view sql) {
     } else if (piece.kind == Piece::Kind::Mark && (piece.text == "=" || piece.text == "<>" || piece.text == "!=")) {
       // An equality with a text that holds a letter, on either side.
       if (at + 1 < pieces.size() && pieces[at + 1].kind == Piece::Kind::Text && holdsALetter(pieces[at + 1].text))
-        take(operandBefore(pieces, at), at, "by equality with a text ('" + pieces[at + 1].text + "')");
+        take(operandBefore(pieces, at), at, "by equality with a text (" + shownText(pieces[at + 1].text) + ")");
       if (at > 0 && pieces[at - 1].kind == Piece::Kind::Text && holdsALetter(pieces[at - 1].text))
-        take(at + 1, operandAfter(pieces, at + 1), "by equality with a text ('" + pieces[at - 1].text + "')");
+        take(at + 1, operandAfter(pieces, at + 1), "by equality with a text (" + shownText(pieces[at - 1].text) + ")");
     } else if (isWord(pieces, at, "IN") && isMark(pieces, at + 1, "(")) {
       const std::size_t end = matching(pieces, at + 1, false);
       bool letters = false;
@@ -1139,14 +1147,6 @@ std::vector<std::string> charactersBeyondASCII(const std::string& text) {
     at += size;
   }
   return characters;
-}
-
-/// A text as one line of the model can carry it, and a stop can show it.
-std::string shownText(const std::string& text) {
-  std::string shown;
-  for (const char c : text) shown += std::iscntrl(static_cast<unsigned char>(c)) != 0 ? ' ' : c;
-  if (CharLength(shown) > 80) shown = LeftChars(shown, 77) + "...";
-  return "'" + StringReplace(shown, "'", "''") + "'";
 }
 
 struct TextWrittenIn {
