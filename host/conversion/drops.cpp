@@ -1316,7 +1316,7 @@ void recordComparedAndWritten(const StatementScan& scan, std::string_view sql) {
       if (!word.starts_with("DBMIG_") && !compared.contains(word)) tables.insert(word);
     });
     for (const Name& table : tables) {
-      for (const auto& [column, how] : compared) lossRecorder(table, '~', column + " " + how);
+      for (const auto& [column, how] : compared) lossRecorder(table, '~', Format("%s %s", column, how));
     }
   }
   if (scan.reads()) return;
