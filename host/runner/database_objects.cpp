@@ -210,8 +210,9 @@ void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::stri
   for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tables)) {
     const auto ofTable =
         std::ranges::find_if(compared, [&](const auto& entry) { return UpperCase(entry.first) == column.table; });
-    const auto how = ofTable == compared.end() ? ofTable->second.end() : ofTable->second.find(column.column);
-    if (ofTable == compared.end() || how == ofTable->second.end() || !theApplications(column)) continue;
+    if (ofTable == compared.end()) continue;
+    const auto how = ofTable->second.find(column.column);
+    if (how == ofTable->second.end() || !theApplications(column)) continue;
     const std::string table = dialect.reachable(connection, column.table);
     const std::string field = dialect.reachable(connection, column.table, column.column);
     stops.push_back(Format(
