@@ -1081,8 +1081,28 @@ std::map<Name, std::string> columnsComparedBy(std::string_view sql) {
   static const std::set<std::string> searches{"POSITION",      "STRPOS",         "REPLACE",        "SPLIT_PART",
                                               "STARTS_WITH",   "REGEXP_REPLACE", "REGEXP_MATCHES", "REGEXP_LIKE",
                                               "REGEXP_SUBSTR", "REGEXP_COUNT",   "REGEXP_INSTR",   "STRING_TO_ARRAY"};
+  // An update's list of assignments, at the depth of its SET: a column given a text there is written, not compared.
+  int level = 0;
+  std::optional<int> assigning;
+  const auto assigned = [&](std::size_t equals) {
+    const std::size_t begin = operandBefore(pieces, equals);
+    if (begin == 0) return false;
+    if (assigning == level && (isWord(pieces, begin - 1, "SET") || isMark(pieces, begin - 1, ","))) return true;
+    // A statement of a block of code that gives a variable or a column of the row a value (`NEW.X = 'A';`).
+    return isMark(pieces, begin - 1, ";") || isWord(pieces, begin - 1, "BEGIN") || isWord(pieces, begin - 1, "THEN") ||
+           isWord(pieces, begin - 1, "ELSE") || isWord(pieces, begin - 1, "DO");
+  };
   for (std::size_t at = 0; at < pieces.size(); ++at) {
     const Piece& piece = pieces[at];
+    if (isMark(pieces, at, "(")) ++level;
+    if (isMark(pieces, at, ")") && --level < assigning.value_or(0)) assigning.reset();
+    if (isWord(pieces, at, "SET")) {
+      assigning = level;
+    } else if (assigning == level &&
+               (isMark(pieces, at, ";") || isWord(pieces, at, "WHERE") || isWord(pieces, at, "FROM") ||
+                isWord(pieces, at, "WHEN") || isWord(pieces, at, "RETURNING"))) {
+      assigning.reset();
+    }
     const bool pattern = (piece.kind == Piece::Kind::Word && patterns.contains(piece.text)) ||
                          (piece.kind == Piece::Kind::Mark && patternMarks.contains(piece.text));
     if (pattern) {
@@ -1118,7 +1138,8 @@ std::map<Name, std::string> columnsComparedBy(std::string_view sql) {
       take(at + 2, end, "with GROUP BY");
     } else if (piece.kind == Piece::Kind::Mark && (piece.text == "=" || piece.text == "<>" || piece.text == "!=")) {
       // An equality with a text that holds a letter, on either side.
-      if (at + 1 < pieces.size() && pieces[at + 1].kind == Piece::Kind::Text && holdsALetter(pieces[at + 1].text))
+      if (at + 1 < pieces.size() && pieces[at + 1].kind == Piece::Kind::Text && holdsALetter(pieces[at + 1].text) &&
+          (piece.text != "=" || !assigned(at)))
         take(operandBefore(pieces, at), at, "by equality with a text (" + shownText(pieces[at + 1].text) + ")");
       if (at > 0 && pieces[at - 1].kind == Piece::Kind::Text && holdsALetter(pieces[at - 1].text))
         take(at + 1, operandAfter(pieces, at + 1), "by equality with a text (" + shownText(pieces[at - 1].text) + ")");

@@ -206,13 +206,13 @@ void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::stri
   if (compared.empty()) return;
   std::set<Name> tables;
   for (const auto& entry : compared) tables.insert(UpperCase(entry.first));
-  TheApplications theApplications(connection);
   for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tables)) {
     const auto ofTable =
         std::ranges::find_if(compared, [&](const auto& entry) { return UpperCase(entry.first) == column.table; });
     if (ofTable == compared.end()) continue;
+    // The model names only the application's columns, also those of a table that a release made.
     const auto how = ofTable->second.find(column.column);
-    if (how == ofTable->second.end() || !theApplications(column)) continue;
+    if (how == ofTable->second.end()) continue;
     const std::string table = dialect.reachable(connection, column.table);
     const std::string field = dialect.reachable(connection, column.table, column.column);
     stops.push_back(Format(
@@ -257,7 +257,12 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
   std::vector<Dialect::ColumnHeld> short_;
   std::set<Name> shortTables;
   for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tables, every)) {
-    if (writtenInto(column).empty() || !theApplications(column)) continue;
+    // A column named by the model is the application's; one written only as every column of its table may be the
+    // customer's own.
+    const bool byName = std::ranges::any_of(written, [&](const auto& entry) {
+      return UpperCase(entry.first) == column.table && entry.second.contains(column.column);
+    });
+    if (writtenInto(column).empty() || (!byName && !theApplications(column))) continue;
     short_.push_back(column);
     shortTables.insert(column.table);
   }

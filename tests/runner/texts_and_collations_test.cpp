@@ -49,6 +49,22 @@ const std::vector<TextCase>& textCases() {
        .to = "21.10.0",
        .fixture = {caseBlind, "alter table EVENTO alter DESCREVENTO type varchar(100) collate SEMCAIXA"},
        .table = "EVENTOHISTORICO"},
+      // 22.4.0 gives the internal agreement its new description by the agreement's code.
+      {.name = "a case-blind description that the release only writes",
+       .server = TTipoCon::PostgreSQL,
+       .from = "22.3.1",
+       .to = "22.4.0",
+       .fixture = {caseBlind, "alter table SINDDISSIDIO alter DESCRICAO type varchar(100) collate SEMCAIXA"},
+       .table = "SINDDISSIDIO"},
+      // 22.8.1 tells the eSocial's own capacity codes by where a word is in them, also in a table that 21.4.1 made.
+      {.name = "a case-blind code of a table that a release made, which the release searches within",
+       .server = TTipoCon::PostgreSQL,
+       .from = "22.8.0",
+       .to = "22.8.1",
+       .fixture = {caseBlind,
+                   "alter table ESOCIALRET5013IDEESTABLOT alter CODLOTACAO type varchar(30) collate SEMCAIXA"},
+       .says = {"the column ESOCIALRET5013IDEESTABLOT.CODLOTACAO has the customer's collation semcaixa",
+                "this release reads it with a search within its texts (POSITION)"}},
       // 22.2.0 looks for its job title of imports by the title's text with the blanks taken out.
       {.name = "a case-blind text that the release searches within",
        .server = TTipoCon::PostgreSQL,
