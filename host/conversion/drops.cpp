@@ -1,5 +1,6 @@
 #include "conversion/drops.h"
 
+#include <array>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -40,6 +41,10 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
+/// By release and table, the columns that it compares so that a collation taking texts that differ for equal changes.
+std::map<std::string, std::map<Name, std::map<Name, std::string>>> knownCompared;
+/// By release and table, the characters beyond ASCII that it writes into each column.
+std::map<std::string, std::map<Name, std::map<Name, std::vector<CharacterWritten>>>> knownCharacters;
 std::function<void(const Name&, const std::set<Name>&, bool)> viewRecorder;
 std::function<void(const std::string&, const Name&, const Expected&)> recorder;
 std::function<void(const Name&, const Expected&)> partRecorder;
@@ -253,6 +258,18 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
+    } else if (kind == '~') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownCompared[fields[0]][fields[1]].try_emplace(fields[3].substr(0, space), fields[3].substr(space + 1));
+      continue;
+    } else if (kind == '"') {
+      const auto space = fields[3].find(' ');
+      const auto second = space == std::string::npos ? space : fields[3].find(' ', space + 1);
+      if (second == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownCharacters[fields[0]][fields[1]][fields[3].substr(0, space)].push_back(
+          {fields[3].substr(space + 1, second - space - 1), fields[3].substr(second + 1)});
+      continue;
     } else if (kind == '+') {
       std::optional<RowInserted> row = insertedRowOf(fields[1], fields[3]);
       if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -330,6 +347,8 @@ void unload() {
   knownKeyless.clear();
   knownInsertedInto.clear();
   knownLiteralUpdates.clear();
+  knownCompared.clear();
+  knownCharacters.clear();
   knownInserted.clear();
 }
 
@@ -385,6 +404,17 @@ std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
 std::vector<NameMade> namesMadeByRunning() {
   const auto found = knownMade.find(runningRelease);
   return found == knownMade.end() ? std::vector<NameMade>{} : found->second;
+}
+
+std::map<Name, std::map<Name, std::string>> comparedByRunning() {
+  const auto found = knownCompared.find(runningRelease);
+  return found == knownCompared.end() ? std::map<Name, std::map<Name, std::string>>{} : found->second;
+}
+
+std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning() {
+  const auto found = knownCharacters.find(runningRelease);
+  return found == knownCharacters.end() ? std::map<Name, std::map<Name, std::vector<CharacterWritten>>>{}
+                                        : found->second;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
@@ -896,6 +926,373 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   lossRecorder(row->table, '+', line);
 }
 
+/// A statement in words, names, texts and marks, its comments left out: what the model reads of how the release
+/// compares the columns it reads and which texts it writes into which.
+struct Piece {
+  enum class Kind { Word, Text, Mark } kind;
+  std::string text;  ///< A word in upper case without what qualifies it; a text without its quotes.
+};
+
+std::vector<Piece> piecesOf(std::string_view sql) {
+  std::vector<Piece> pieces;
+  StatementScan(sql).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) {
+      if (piece.starts_with('\'')) {
+        std::string text;
+        for (std::size_t at = 1; at < piece.size(); ++at) {
+          if (piece[at] == '\'' && (at + 1 == piece.size() || piece[at + 1] != '\'')) break;
+          if (piece[at] == '\'') ++at;
+          text += piece[at];
+        }
+        pieces.push_back({Piece::Kind::Text, std::move(text)});
+      } else if (piece.starts_with('"')) {
+        pieces.push_back({Piece::Kind::Word, UpperCase(std::string(piece.substr(1, piece.size() - 2)))});
+      }
+      return;
+    }
+    for (std::size_t at = 0; at < piece.size();) {
+      const char c = piece[at];
+      if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+        ++at;
+      } else if (isWordCharacter(c)) {
+        std::size_t end = at;
+        while (end < piece.size() && isWordCharacter(piece[end])) ++end;
+        std::string word = UpperCase(std::string(piece.substr(at, end - at)));
+        // A name qualified by a table or an alias is the name alone.
+        if (!pieces.empty() && pieces.back().kind == Piece::Kind::Mark && pieces.back().text == "." &&
+            pieces.size() >= 2 && pieces[pieces.size() - 2].kind == Piece::Kind::Word) {
+          pieces.pop_back();
+          pieces.back().text = std::move(word);
+        } else {
+          pieces.push_back({Piece::Kind::Word, std::move(word)});
+        }
+        at = end;
+      } else {
+        static constexpr std::array<std::string_view, 9> marks{"||", "<>", "!=", "<=", ">=", "!~*", "!~", "~*", "::"};
+        const auto mark =
+            std::ranges::find_if(marks, [&](std::string_view one) { return piece.substr(at).starts_with(one); });
+        const std::size_t size = mark == marks.end() ? 1 : mark->size();
+        pieces.push_back({Piece::Kind::Mark, std::string(piece.substr(at, size))});
+        at += size;
+      }
+    }
+  });
+  return pieces;
+}
+
+bool isMark(const std::vector<Piece>& pieces, std::size_t at, std::string_view mark) {
+  return at < pieces.size() && pieces[at].kind == Piece::Kind::Mark && pieces[at].text == mark;
+}
+bool isWord(const std::vector<Piece>& pieces, std::size_t at, std::string_view word) {
+  return at < pieces.size() && pieces[at].kind == Piece::Kind::Word && pieces[at].text == word;
+}
+
+/// Words that are no columns, where an operand or a list ends.
+bool endsAnOperand(const std::string& word) {
+  static const std::set<std::string> words{
+      "AND",    "OR",       "NOT",   "THEN",   "ELSE",     "WHEN",       "END",     "ESCAPE", "FROM",
+      "WHERE",  "GROUP",    "ORDER", "HAVING", "LIMIT",    "UNION",      "INTO",    "VALUES", "SET",
+      "AS",     "IS",       "IN",    "LIKE",   "ILIKE",    "SIMILAR",    "BETWEEN", "ON",     "JOIN",
+      "LEFT",   "INNER",    "ROWS",  "FETCH",  "OFFSET",   "RETURNING",  "DO",      "CASE",   "NULL",
+      "SELECT", "DISTINCT", "ALL",   "BY",     "STARTING", "CONTAINING", "WITH",    "TO"};
+  return words.contains(word);
+}
+
+/// Where the parenthesis at `at` closes (or, `back`, opens); `at` itself where none does.
+std::size_t matching(const std::vector<Piece>& pieces, std::size_t at, bool back) {
+  int depth = 0;
+  for (std::size_t place = at; place < pieces.size(); back ? --place : ++place) {
+    if (isMark(pieces, place, back ? ")" : "(")) ++depth;
+    if (isMark(pieces, place, back ? "(" : ")") && --depth == 0) return place;
+    if (back && place == 0) break;
+  }
+  return at;
+}
+
+/// The columns that the pieces from `from` up to `to` read: each word that is no function's name and no keyword.
+void columnsIn(const std::vector<Piece>& pieces, std::size_t from, std::size_t to, std::set<Name>& columns) {
+  for (std::size_t at = from; at < to && at < pieces.size(); ++at) {
+    if (pieces[at].kind != Piece::Kind::Word || isMark(pieces, at + 1, "(") || endsAnOperand(pieces[at].text)) continue;
+    // A type after a cast is none.
+    if (at > 0 && (isMark(pieces, at - 1, "::") || isWord(pieces, at - 1, "AS"))) continue;
+    if (pieces[at].text.find_first_not_of("0123456789") == std::string::npos) continue;
+    columns.insert(pieces[at].text);
+  }
+}
+
+/// The operand that ends just before `at` (a name, or what a function or parentheses make of one), from where it
+/// begins.
+std::size_t operandBefore(const std::vector<Piece>& pieces, std::size_t at) {
+  if (at == 0) return at;
+  std::size_t begin = at - 1;
+  if (isMark(pieces, begin, ")")) {
+    begin = matching(pieces, begin, true);
+    if (begin > 0 && pieces[begin - 1].kind == Piece::Kind::Word && !endsAnOperand(pieces[begin - 1].text)) --begin;
+  }
+  return begin;
+}
+
+/// Where the operand that begins at `at` ends, a chain joined by `||` as one.
+std::size_t operandAfter(const std::vector<Piece>& pieces, std::size_t at) {
+  std::size_t end = at;
+  while (end < pieces.size()) {
+    if (isMark(pieces, end, "(")) {
+      end = matching(pieces, end, false) + 1;
+    } else if (pieces[end].kind == Piece::Kind::Word && isMark(pieces, end + 1, "(")) {
+      end = matching(pieces, end + 1, false) + 1;
+    } else if (pieces[end].kind != Piece::Kind::Mark || pieces[end].text == "?" || pieces[end].text == ":") {
+      if (pieces[end].kind == Piece::Kind::Word && endsAnOperand(pieces[end].text)) break;
+      ++end;
+    } else {
+      break;
+    }
+    if (!isMark(pieces, end, "||")) break;
+    ++end;
+  }
+  return end;
+}
+
+bool holdsALetter(const std::string& text) {
+  return std::ranges::any_of(
+      text, [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || (c & 0x80) != 0; });
+}
+
+/// A text as one line of the model can carry it, and a stop can show it.
+std::string shownText(const std::string& text) {
+  std::string shown;
+  for (const char c : text) shown += std::iscntrl(static_cast<unsigned char>(c)) != 0 ? ' ' : c;
+  if (CharLength(shown) > 80) shown = LeftChars(shown, 77) + "...";
+  return "'" + StringReplace(shown, "'", "''") + "'";
+}
+
+/// Each column that a statement reads in a way that a collation taking texts that differ for equal changes, with how:
+/// a pattern (LIKE, SIMILAR TO, a regular expression, STARTING WITH, CONTAINING), a search within the text (POSITION,
+/// REPLACE and their kin), DISTINCT or GROUP BY over it, or an equality with a text that holds a letter.
+std::map<Name, std::string> columnsComparedBy(std::string_view sql) {
+  const std::vector<Piece> pieces = piecesOf(sql);
+  std::map<Name, std::string> compared;
+  const auto take = [&](std::size_t from, std::size_t to, const std::string& how) {
+    std::set<Name> columns;
+    columnsIn(pieces, from, to, columns);
+    for (const Name& column : columns) compared.try_emplace(column, how);
+  };
+  static const std::set<std::string> patterns{"LIKE", "ILIKE", "SIMILAR", "STARTING", "CONTAINING"};
+  static const std::set<std::string> patternMarks{"~", "~*", "!~", "!~*"};
+  static const std::set<std::string> searches{"POSITION",      "STRPOS",         "REPLACE",        "SPLIT_PART",
+                                              "STARTS_WITH",   "REGEXP_REPLACE", "REGEXP_MATCHES", "REGEXP_LIKE",
+                                              "REGEXP_SUBSTR", "REGEXP_COUNT",   "REGEXP_INSTR",   "STRING_TO_ARRAY"};
+  // An update's list of assignments, at the depth of its SET: a column given a text there is written, not compared.
+  int level = 0;
+  std::optional<int> assigning;
+  const auto assigned = [&](std::size_t equals) {
+    const std::size_t begin = operandBefore(pieces, equals);
+    if (begin == 0) return false;
+    if (assigning == level && (isWord(pieces, begin - 1, "SET") || isMark(pieces, begin - 1, ","))) return true;
+    // A statement of a block of code that gives a variable or a column of the row a value (`NEW.X = 'A';`).
+    return isMark(pieces, begin - 1, ";") || isWord(pieces, begin - 1, "BEGIN") || isWord(pieces, begin - 1, "THEN") ||
+           isWord(pieces, begin - 1, "ELSE") || isWord(pieces, begin - 1, "DO");
+  };
+  for (std::size_t at = 0; at < pieces.size(); ++at) {
+    const Piece& piece = pieces[at];
+    if (isMark(pieces, at, "(")) ++level;
+    if (isMark(pieces, at, ")") && --level < assigning.value_or(0)) assigning.reset();
+    if (isWord(pieces, at, "SET")) {
+      assigning = level;
+    } else if (assigning == level &&
+               (isMark(pieces, at, ";") || isWord(pieces, at, "WHERE") || isWord(pieces, at, "FROM") ||
+                isWord(pieces, at, "WHEN") || isWord(pieces, at, "RETURNING"))) {
+      assigning.reset();
+    }
+    const bool pattern = (piece.kind == Piece::Kind::Word && patterns.contains(piece.text)) ||
+                         (piece.kind == Piece::Kind::Mark && patternMarks.contains(piece.text));
+    if (pattern) {
+      const std::size_t before = isWord(pieces, at - 1, "NOT") && at > 0 ? at - 1 : at;
+      take(operandBefore(pieces, before), before, "with a pattern (" + piece.text + ")");
+      std::size_t after = at + 1;
+      if (isWord(pieces, after, "TO") || isWord(pieces, after, "WITH")) ++after;
+      take(after, operandAfter(pieces, after), "with a pattern (" + piece.text + ")");
+    } else if (piece.kind == Piece::Kind::Word && searches.contains(piece.text) && isMark(pieces, at + 1, "(")) {
+      take(at + 2, matching(pieces, at + 1, false), "with a search within its texts (" + piece.text + ")");
+    } else if (isWord(pieces, at, "DISTINCT")) {
+      // Over a function's arguments, or a select's list up to its FROM.
+      std::size_t end = at + 1;
+      int depth = 0;
+      for (; end < pieces.size(); ++end) {
+        if (isMark(pieces, end, "(")) ++depth;
+        if (isMark(pieces, end, ")") && --depth < 0) break;
+        if (depth == 0 && isWord(pieces, end, "FROM")) break;
+      }
+      take(at + 1, end, "with DISTINCT");
+    } else if (isWord(pieces, at, "GROUP") && isWord(pieces, at + 1, "BY")) {
+      std::size_t end = at + 2;
+      int depth = 0;
+      for (; end < pieces.size(); ++end) {
+        if (isMark(pieces, end, "(")) ++depth;
+        if (isMark(pieces, end, ")") && --depth < 0) break;
+        if (depth == 0 && (isMark(pieces, end, ";") || (pieces[end].kind == Piece::Kind::Word &&
+                                                        (pieces[end].text == "HAVING" || pieces[end].text == "ORDER" ||
+                                                         pieces[end].text == "UNION" || pieces[end].text == "LIMIT" ||
+                                                         pieces[end].text == "ROWS" || pieces[end].text == "INTO"))))
+          break;
+      }
+      take(at + 2, end, "with GROUP BY");
+    } else if (piece.kind == Piece::Kind::Mark && (piece.text == "=" || piece.text == "<>" || piece.text == "!=")) {
+      // An equality with a text that holds a letter, on either side.
+      if (at + 1 < pieces.size() && pieces[at + 1].kind == Piece::Kind::Text && holdsALetter(pieces[at + 1].text) &&
+          (piece.text != "=" || !assigned(at)))
+        take(operandBefore(pieces, at), at, "by equality with a text (" + shownText(pieces[at + 1].text) + ")");
+      if (at > 0 && pieces[at - 1].kind == Piece::Kind::Text && holdsALetter(pieces[at - 1].text))
+        take(at + 1, operandAfter(pieces, at + 1), "by equality with a text (" + shownText(pieces[at - 1].text) + ")");
+    } else if (isWord(pieces, at, "IN") && isMark(pieces, at + 1, "(")) {
+      const std::size_t end = matching(pieces, at + 1, false);
+      bool letters = false;
+      for (std::size_t one = at + 2; one < end; ++one)
+        letters = letters || (pieces[one].kind == Piece::Kind::Text && holdsALetter(pieces[one].text));
+      const std::size_t before = isWord(pieces, at - 1, "NOT") && at > 0 ? at - 1 : at;
+      if (letters) take(operandBefore(pieces, before), before, "by equality with a text (IN)");
+    }
+  }
+  return compared;
+}
+
+/// Each character beyond ASCII in a text, once each, in their order: a server's character set may lack one.
+std::vector<std::string> charactersBeyondASCII(const std::string& text) {
+  std::vector<std::string> characters;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const std::size_t size = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    if (byte >= 0x80) {
+      std::string character = text.substr(at, size);
+      if (std::ranges::find(characters, character) == characters.end()) characters.push_back(std::move(character));
+    }
+    at += size;
+  }
+  return characters;
+}
+
+struct TextWrittenIn {
+  Name table;
+  Name column;  ///< "*" where the statement's texts cannot be told by column.
+  std::string text;
+  std::size_t row;  ///< Which of the statement's rows of values it is in, from 0.
+  Names columns;    ///< The columns of that row, and its values, where it is one of an insert written out.
+  std::vector<std::string> values;
+};
+
+/// The texts beyond ASCII that a statement writes, each with the table and column that it goes into: the values of an
+/// insert and of an update's assignments, by their columns; where the statement's texts cannot be told by column (an
+/// insert without its columns, one of a select, a merge), each into every column of the tables that it writes.
+std::vector<TextWrittenIn> textsWrittenBy(std::string_view sql) {
+  const std::vector<Piece> pieces = piecesOf(sql);
+  std::vector<TextWrittenIn> written;
+  const auto beyond = [](const Piece& piece) {
+    return piece.kind == Piece::Kind::Text &&
+           std::ranges::any_of(piece.text, [](char c) { return (static_cast<unsigned char>(c) & 0x80) != 0; });
+  };
+  if (std::ranges::none_of(pieces, beyond)) return written;
+  std::set<std::size_t> told;  ///< The texts that went to a column.
+  for (std::size_t at = 0; at + 1 < pieces.size(); ++at) {
+    if (isWord(pieces, at, "UPDATE") && isWord(pieces, at + 1, "OR")) continue;
+    if (isWord(pieces, at, "INTO") && pieces[at + 1].kind == Piece::Kind::Word && isMark(pieces, at + 2, "(") &&
+        at > 0 && isWord(pieces, at - 1, "INSERT")) {
+      const Name table = pieces[at + 1].text;
+      const std::size_t close = matching(pieces, at + 2, false);
+      Names columns;
+      for (std::size_t one = at + 3; one < close; ++one) {
+        if (pieces[one].kind == Piece::Kind::Word) columns.push_back(pieces[one].text);
+      }
+      std::size_t place = close + 1;
+      // A select of one row's values (`insert into T (A, B) select 1, 'x' from ... where not exists ...`) is taken
+      // as a row of values up to its FROM.
+      const bool selected = isWord(pieces, place, "SELECT");
+      if (!selected && !isWord(pieces, place, "VALUES")) continue;
+      ++place;
+      // Each row of values, its values split at the commas outside parentheses.
+      for (std::size_t row = 0; selected || isMark(pieces, place, "("); ++row) {
+        std::size_t end = selected ? place : matching(pieces, place, false);
+        if (selected) {
+          for (int depth = 0; end < pieces.size(); ++end) {
+            if (isMark(pieces, end, "(")) ++depth;
+            if (isMark(pieces, end, ")") && --depth < 0) break;
+            if (depth == 0 && (isWord(pieces, end, "FROM") || isMark(pieces, end, ";"))) break;
+          }
+          --place;
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> values{{place + 1, place + 1}};
+        int depth = 0;
+        for (std::size_t one = place + 1; one < end; ++one) {
+          if (isMark(pieces, one, "(")) ++depth;
+          if (isMark(pieces, one, ")")) --depth;
+          if (depth == 0 && isMark(pieces, one, ",")) {
+            values.back().second = one;
+            values.emplace_back(one + 1, one + 1);
+          }
+        }
+        values.back().second = end;
+        TextWrittenIn base{table, {}, {}, row, {}, {}};
+        if (values.size() == columns.size()) {
+          base.columns = columns;
+          for (const auto& [from, to] : values) {
+            base.values.push_back(to == from + 1 && pieces[from].kind == Piece::Kind::Text
+                                      ? "'" + StringReplace(pieces[from].text, "'", "''") + "'"
+                                  : to == from + 1 ? pieces[from].text
+                                                   : std::string());
+          }
+        }
+        for (std::size_t value = 0; value < values.size() && value < columns.size(); ++value) {
+          for (std::size_t one = values[value].first; one < values[value].second; ++one) {
+            if (!beyond(pieces[one])) continue;
+            told.insert(one);
+            TextWrittenIn text = base;
+            text.column = columns[value];
+            text.text = pieces[one].text;
+            written.push_back(std::move(text));
+          }
+        }
+        place = end + 1;
+        if (selected || !isMark(pieces, place, ",")) break;
+        ++place;
+      }
+    } else if (isWord(pieces, at, "UPDATE") && pieces[at + 1].kind == Piece::Kind::Word &&
+               (isWord(pieces, at + 2, "SET") || isWord(pieces, at + 3, "SET"))) {
+      const Name table = pieces[at + 1].text;
+      std::size_t place = isWord(pieces, at + 2, "SET") ? at + 3 : at + 4;
+      // Each assignment up to the condition, split at the commas outside parentheses.
+      while (place + 1 < pieces.size() && pieces[place].kind == Piece::Kind::Word && isMark(pieces, place + 1, "=")) {
+        const Name column = pieces[place].text;
+        std::size_t one = place + 2;
+        int depth = 0;
+        for (; one < pieces.size(); ++one) {
+          if (isMark(pieces, one, "(")) ++depth;
+          if (isMark(pieces, one, ")") && --depth < 0) break;
+          if (depth == 0 && (isMark(pieces, one, ",") || isMark(pieces, one, ";") || isWord(pieces, one, "WHERE") ||
+                             isWord(pieces, one, "RETURNING") || isWord(pieces, one, "FROM")))
+            break;
+          if (beyond(pieces[one])) {
+            told.insert(one);
+            written.push_back({table, column, pieces[one].text, 0, {}, {}});
+          }
+        }
+        if (!isMark(pieces, one, ",")) break;
+        place = one + 1;
+      }
+    }
+  }
+  // What went to no column: a text in a condition is written nowhere, but one of a select whose rows go into a table
+  // is, and cannot be told by column here.
+  std::vector<std::string> tables;
+  StatementScan(sql).forEachTableWritten([&](const StatementScan::WrittenTable& table) {
+    if (!table.quoted && std::ranges::find(tables, table.name) == tables.end()) tables.push_back(table.name);
+  });
+  const std::string verb = StatementScan(sql).firstWord();
+  const bool mayCopy = verb != "UPDATE" && verb != "DELETE";
+  for (std::size_t at = 0; at < pieces.size() && mayCopy; ++at) {
+    if (!beyond(pieces[at]) || told.contains(at)) continue;
+    for (const std::string& table : tables) written.push_back({table, "*", pieces[at].text, 0, {}, {}});
+  }
+  return written;
+}
+
 /// Whether an update of one line gives each column that it sets a value written out: a text, a number or null. Such an
 /// update writes the same whatever the rows, and can be tried before the release on the rows that it picks.
 bool givesLiterals(std::string_view sql) {
@@ -918,6 +1315,66 @@ bool givesLiterals(std::string_view sql) {
     }
   }
   return std::ranges::all_of(assignments, [](const std::string& one) { return std::regex_match(one, literal); });
+}
+
+/// The primary keys of the tables that the release writes texts into, as the model's database has them since its last
+/// change of the schema.
+std::map<Name, std::optional<Key>> primaryKeys;
+
+/// While a model is built: each column that the statement compares in a way that a collation taking texts that differ
+/// for equal changes, as '~' of each table that it names ("COLUMN how"; the model keeps those where the table has the
+/// column), and each character beyond ASCII of a text that it writes, as '"' of the table that it writes ("COLUMN
+/// CHARACTER the text and its row", the column "*" where it cannot be told).
+void recordComparedAndWritten(const StatementScan& scan, std::string_view sql) {
+  if (scan.changesSchema()) {
+    primaryKeys.clear();
+    if (!scan.definesABody() && !scan.definesCodeOnly()) return;
+  }
+  const std::map<Name, std::string> compared = columnsComparedBy(sql);
+  if (!compared.empty()) {
+    std::set<Name> tables;
+    scan.forEachNameUsed([&](const std::string& word) {
+      if (!word.starts_with("DBMIG_") && !compared.contains(word)) tables.insert(word);
+    });
+    for (const Name& table : tables) {
+      for (const auto& [column, how] : compared) lossRecorder(table, '~', Format("%s %s", column, how));
+    }
+  }
+  if (scan.reads()) return;
+  for (const TextWrittenIn& text : textsWrittenBy(sql)) {
+    if (text.table.starts_with("DBMIG_")) continue;
+    std::string row;
+    if (!text.columns.empty()) {
+      auto found = primaryKeys.find(text.table);
+      if (found == primaryKeys.end()) {
+        std::optional<Key> primary;
+        try {
+          TnSQLConnection& connection = nDMConexao.Conexao();
+          connection.AskUnannounced([&] { primary = Catalog(connection).primaryKey(text.table); });
+        } catch (const Exception&) {
+        }
+        found = primaryKeys.emplace(text.table, primary).first;
+      }
+      if (found->second) {
+        std::vector<std::string> key;
+        for (const Name& field : found->second->fields) {
+          const auto at = std::ranges::find(text.columns, field) - text.columns.begin();
+          if (at == std::ssize(text.columns) || text.values[static_cast<std::size_t>(at)].empty()) {
+            key.clear();
+            break;
+          }
+          key.push_back(Format("%s = %s", field, text.values[static_cast<std::size_t>(at)]));
+        }
+        if (!key.empty()) row = Format(" in the row it inserts under %s", Join(key, " and "));
+      }
+    } else if (const auto condition = scan.updateCondition(text.table); condition && text.column != "*") {
+      row =
+          Format(" in the rows where %s", CharLength(*condition) > 80 ? LeftChars(*condition, 77) + "..." : *condition);
+    }
+    if (row.find_first_of("\t\n\r") != std::string::npos) row.clear();
+    for (const std::string& character : charactersBeyondASCII(text.text))
+      lossRecorder(text.table, '"', Format("%s %s %s%s", text.column, character, shownText(text.text), row));
+  }
 }
 
 }  // namespace
@@ -959,7 +1416,13 @@ bool comparesWith(std::string_view sql, const Name& column, std::string_view val
 void recordStatement(std::string_view sql) {
   if (!lossRecorder) return;
   // What the schema editor sends is told by the editor itself, but for the change that it makes.
-  if (editorAtWork > 0) return recordRowInserted(StatementScan(sql), sql, /*byTheEditor=*/true);
+  // The rows that it writes for the release (a column's fill) are read and written as the release's own.
+  if (editorAtWork > 0) {
+    const StatementScan scan(sql);
+    recordRowInserted(scan, sql, /*byTheEditor=*/true);
+    if (!scan.changesSchema()) recordComparedAndWritten(scan, sql);
+    return;
+  }
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
   // that nothing refers to them, "u" where it updates them. An unasked delete comes with its condition ('c', empty
   // where it has none that can be asked: a delete within a block, of every row, or through an alias), an update with
@@ -970,6 +1433,7 @@ void recordStatement(std::string_view sql) {
   // before it.
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
+  recordComparedAndWritten(scan, sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {

@@ -119,6 +119,22 @@ std::vector<RowInserted> rowsInsertedByRunning();
 /// A row as its line '+' of the model writes it; none where the line is damaged.
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 
+/// The application's columns of each table that the running release reads in a way that a collation taking texts that
+/// differ for equal changes, each with how it reads it ("with a pattern (LIKE)", "under the unique key K"): a pattern,
+/// a search within the text, DISTINCT or GROUP BY, an equality with a text that holds a letter, or a unique key or
+/// index that the release makes over it.
+std::map<Name, std::map<Name, std::string>> comparedByRunning();
+
+/// A character beyond ASCII that the running release writes into a column, with the first text that holds it and
+/// its row, as a stop shows them ("'Venda – Simples' in the row it inserts under CODIGO = 5").
+struct CharacterWritten {
+  std::string character;
+  std::string shown;
+};
+/// Each table's columns that the running release writes texts beyond ASCII into, with their characters; a column "*"
+/// holds those of texts that it writes into the table where the column cannot be told.
+std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning();
+
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
 
@@ -313,6 +329,9 @@ class RefusalsTolerated {
 /// none) and the values as the statement wrote them, joined by
 /// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts; a line =
 /// is an update that gives the columns it sets values written out, under a condition that can be asked: the statement.
+/// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
+/// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
+/// column or "*", a space, the character, a space and the text and its row as a stop shows them).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);

@@ -16,9 +16,6 @@
 namespace host {
 namespace {
 
-/// The dash and the quotes that the releases write into texts, which Latin-1 lacks.
-constexpr std::string_view releasesTexts = "–“”";
-
 struct SchemaChange {
   std::string statement;  ///< As a statement of its kind begins: "DROP TABLE".
   Name object;
@@ -289,35 +286,114 @@ void constraintsCheckedAtCommit(TnSQLConnection& connection, std::vector<std::st
 }
 
 /// Whether a release can read or write the column: a column of the customer's own on the application's table is met by
-/// none.
-bool theApplications(TnSQLConnection& connection, const Dialect::ColumnHeld& column) {
-  return SchemaEditor::theApplicationsColumn(column.table, Catalog(connection).columns(column.table), column.column);
-}
+/// none. The catalogue's columns are read once for each table.
+class TheApplications {
+ public:
+  explicit TheApplications(TnSQLConnection& connection) : connection_(connection) {}
+  bool operator()(const Dialect::ColumnHeld& column) {
+    auto found = columns_.find(column.table);
+    if (found == columns_.end())
+      found = columns_.emplace(column.table, Catalog(connection_).columns(column.table)).first;
+    return SchemaEditor::theApplicationsColumn(column.table, found->second, column.column);
+  }
+
+ private:
+  TnSQLConnection& connection_;
+  std::map<Name, std::vector<Column>> columns_;
+};
 
 void collationsOfTheCustomers(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
-  for (const Dialect::ColumnHeld& column :
-       dialect.columnsOfANondeterministicCollation(connection, tablesWritten(true))) {
-    if (!theApplications(connection, column)) continue;
+  const auto compared = drops::comparedByRunning();
+  if (compared.empty()) return;
+  std::set<Name> tables;
+  for (const auto& entry : compared) tables.insert(UpperCase(entry.first));
+  for (const Dialect::ColumnHeld& column : dialect.columnsOfANondeterministicCollation(connection, tables)) {
+    const auto ofTable =
+        std::ranges::find_if(compared, [&](const auto& entry) { return UpperCase(entry.first) == column.table; });
+    if (ofTable == compared.end()) continue;
+    // The model names only the application's columns, also those of a table that a release made.
+    const auto how = ofTable->second.find(column.column);
+    if (how == ofTable->second.end()) continue;
     const std::string table = dialect.reachable(connection, column.table);
     const std::string field = dialect.reachable(connection, column.table, column.column);
     stops.push_back(Format(
-        "the column %s.%s has the customer's collation %s, which takes texts that differ for equal: this release reads "
-        "the table, and the server refuses a LIKE over such a column midway, where an equality finds other rows than "
-        "the release's. Give it the database's collation for the upgrade (alter table %s alter %s type %s collate "
-        "\"default\") and its own again after it (alter table %s alter %s type %s collate %s)",
-        column.table, column.column, column.held, table, field, column.type, table, field, column.type, column.held));
+        "the column %s.%s has the customer's collation %s, which takes texts that differ for equal, and this release "
+        "reads it %s: the server refuses a pattern or a search over such a column midway, and an equality, a "
+        "grouping or a unique key finds other rows than the release's. Give it the database's collation for the "
+        "upgrade (alter table %s alter %s type %s collate \"default\") and its own again after it (alter table %s "
+        "alter %s type %s collate %s)",
+        column.table, column.column, column.held, how->second, table, field, column.type, table, field, column.type,
+        column.held));
   }
 }
 
 void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<std::string>& stops) {
   const Dialect& dialect = connection.Dialect();
-  const std::string texts(releasesTexts);
+  const auto written = drops::charactersWrittenByRunning();
+  if (written.empty()) return;
+  // Every character that the release writes into the tables first; only where one of them is short, each alone.
+  std::set<Name> tables;
+  std::string every;
+  for (const auto& [table, columns] : written) {
+    tables.insert(UpperCase(table));
+    for (const auto& [column, characters] : columns) {
+      for (const drops::CharacterWritten& one : characters) {
+        if (every.find(one.character) == std::string::npos) every += one.character;
+      }
+    }
+  }
+  // What the release writes into the column: into it by name, or into the table where the column cannot be told.
+  const auto writtenInto = [&](const Dialect::ColumnHeld& column) {
+    std::vector<drops::CharacterWritten> characters;
+    for (const auto& [table, columns] : written) {
+      if (UpperCase(table) != column.table) continue;
+      for (const Name& name : {column.column, Name("*")}) {
+        if (const auto found = columns.find(name); found != columns.end())
+          characters.insert(characters.end(), found->second.begin(), found->second.end());
+      }
+    }
+    return characters;
+  };
+  TheApplications theApplications(connection);
+  std::vector<Dialect::ColumnHeld> short_;
+  std::set<Name> shortTables;
+  for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tables, every)) {
+    // A column named by the model is the application's; one written only as every column of its table may be the
+    // customer's own.
+    const bool byName = std::ranges::any_of(written, [&](const auto& entry) {
+      return UpperCase(entry.first) == column.table && entry.second.contains(column.column);
+    });
+    if (writtenInto(column).empty() || (!byName && !theApplications(column))) continue;
+    short_.push_back(column);
+    shortTables.insert(column.table);
+  }
+  if (short_.empty()) return;
+  // Each character alone, of the tables where a column is short of some.
+  std::map<std::string, std::set<std::pair<Name, Name>>> shortOf;
+  for (const std::string& character : [&] {
+         std::set<std::string> all;
+         for (const auto& column : short_) {
+           for (const auto& one : writtenInto(column)) all.insert(one.character);
+         }
+         return all;
+       }()) {
+    for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, shortTables, character))
+      shortOf[character].insert({column.table, column.column});
+  }
   // A domain for each type, under a name short enough for any server (31 characters on Firebird 3).
   std::map<std::string, std::string> domains;
   std::set<std::string> named;
-  for (const Dialect::ColumnHeld& column : dialect.columnsShortOf(connection, tablesWritten(false), texts)) {
-    if (!theApplications(connection, column)) continue;
+  for (const Dialect::ColumnHeld& column : short_) {
+    std::string characters;
+    std::vector<std::string> texts;
+    for (const drops::CharacterWritten& one : writtenInto(column)) {
+      const auto found = shortOf.find(one.character);
+      if (found == shortOf.end() || !found->second.contains({column.table, column.column})) continue;
+      if (characters.find(one.character) == std::string::npos) characters += one.character;
+      if (texts.size() < 3 && std::ranges::find(texts, one.shown) == texts.end()) texts.push_back(one.shown);
+    }
+    if (characters.empty()) continue;
     const auto space = column.held.find(' ');
     const std::string set = column.held.substr(0, space);
     const std::string domain = space == std::string::npos
@@ -332,12 +408,12 @@ void characterSetsShortOfTheReleases(TnSQLConnection& connection, std::vector<st
     }
     const std::string& made = domainOf->second;
     stops.push_back(Format(
-        "the column %s.%s is in %s%s, which cannot hold the dash and the quotes (%s) that the releases write into "
-        "texts, and this release writes rows to the table: the server would refuse such a text midway. Give it a "
-        "type in UTF8 (create domain %s %s character set UTF8; alter table %s alter %s type %s), which keeps its "
-        "texts",
-        column.table, column.column, set, domain, texts, made, column.type, dialect.reachable(connection, column.table),
-        dialect.reachable(connection, column.table, column.column), made));
+        "the column %s.%s is in %s%s, which cannot hold %s, and this release writes %s there (%s): the server would "
+        "refuse it midway. Give it a type in UTF8 (create domain %s %s character set UTF8; alter table %s alter %s "
+        "type %s), which keeps its texts",
+        column.table, column.column, set, domain, characters,
+        CharLength(characters) == 1 ? std::string("it") : std::string("them"), Join(texts, "; "), made, column.type,
+        dialect.reachable(connection, column.table), dialect.reachable(connection, column.table, column.column), made));
   }
 }
 

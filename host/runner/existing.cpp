@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "conversion/codes_taken.h"
 #include "conversion/drops.h"
@@ -686,6 +687,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // database holds it then.
   std::map<Name, Named> namesAtStart;
   std::string release;
+  // The columns that the release compares in a way that a collation taking texts that differ for equal changes, by
+  // table, each with the line; and the columns and characters of the texts that it writes, each told once.
+  std::map<Name, std::map<Name, std::string>> comparedNow;
+  std::set<std::tuple<Name, Name, std::string>> textsSeen;
   const auto recordPart = [&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
@@ -799,6 +804,13 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       if (asFound) typed[{unchanged(table, fields) ? 'j' : 'z', table}].insert(name);
     } else if (kind == 'P') {
       lost[table].keys.insert(name);
+    } else if (kind == '~') {
+      // Kept at the release's end where the table has the column.
+      comparedNow[table].try_emplace(name.substr(0, name.find(' ')), name);
+    } else if (kind == '"') {
+      // One text each column and character.
+      const auto parts = Split(name, ' ');
+      if (parts.size() >= 2 && textsSeen.insert({table, parts[0], parts[1]}).second) typed[{kind, table}].insert(name);
     } else {
       throw Exception(Format("a part of kind %s cannot be told in the model", std::string(1, kind)));
     }
@@ -854,6 +866,37 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const std::string& key : parts.keys) out << drops::line(release, table, 'P', key);
       for (const Name& column : parts.renamed) out << drops::line(release, table, 'N', column);
       writeHas(release, table, has, false);
+    }
+    // The columns that it compares, where the table has them as the release begins or ends; and those under the
+    // unique keys and indices that it makes, which take texts that a collation holds for equal as one.
+    for (const auto& [table, columns] : comparedNow) {
+      const auto before = atStart.find(table);
+      const std::vector<Column> now =
+          catalog.exists(ObjectKind::Table, table) ? catalog.columns(table) : std::vector<Column>{};
+      for (const auto& [column, name] : columns) {
+        if ((before != atStart.end() && before->second.columns.contains(column)) || findNamed(now, column))
+          out << drops::line(release, table, '~', name);
+      }
+    }
+    comparedNow.clear();
+    textsSeen.clear();
+    for (const auto& [table, has] : atStart) {
+      if (table.starts_with("DBMIG_") || !catalog.exists(ObjectKind::Table, table)) continue;
+      std::set<Name> made;
+      for (const Key& key : catalog.keys(table)) {
+        if (key.kind == Key::Kind::Foreign || namesAtStart.contains(key.name)) continue;
+        for (const Name& field : key.fields) {
+          if (made.insert(field).second)
+            out << drops::line(release, table, '~', Format("%s under the unique key %s", field, key.name));
+        }
+      }
+      for (const Index& index : catalog.indices(table)) {
+        if (!index.unique || namesAtStart.contains(index.name)) continue;
+        for (const Name& field : index.fields) {
+          if (made.insert(field).second)
+            out << drops::line(release, table, '~', Format("%s under the unique index %s", field, index.name));
+        }
+      }
     }
     for (const auto& [at, names] : typed) {
       for (const std::string& name : names) out << drops::line(release, at.second, at.first, name);

@@ -719,6 +719,14 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
 void stopBeforeTheRelease(const std::vector<std::string>& stops, const std::function<void()>& otherChecks) {
   try {
     otherChecks();
+  } catch (const EDatabaseError& error) {
+    // What was found may be why the server refuses the release's questions over the rows (a collation that refuses a
+    // pattern): the stops are told first, and the server's refusal, with its statement, after them.
+    if (stops.empty()) throw;
+    std::throw_with_nested(Exception(Format(
+        "%s.\nThe rows that the release changes could not all be checked until those are mended: the server refused a "
+        "question of the release's over them (%s).%sdo as each says, and upgrade again",
+        Join(stops, ".\n"), error.what(), nothingChanged)));
   } catch (const Exception& error) {
     // Another stop before the first change joins these in one list, so that the customer meets one stop and not two
     // in a row.

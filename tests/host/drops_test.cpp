@@ -81,5 +81,40 @@ TEST(DropsModel, ALookForARowsKeyComparesTheColumnItselfWithTheWholeValue) {
   EXPECT_FALSE(host::drops::comparesWith("select 1 from EVENTO where CODIGOEVENTO = 79.5", "CODIGOEVENTO", "79"));
 }
 
+// What a collation that takes texts that differ for equal changes: a column compared with a text, by a pattern or a
+// search. A column that an update, a merge or a block of code only gives a text is written, and compared with nothing.
+TEST(DropsModel, AColumnGivenATextIsNotOneThatTheStatementCompares) {
+  struct Case {
+    std::string sql;
+    std::vector<std::string> compared;  ///< The lines of the table CARGO.
+  };
+  const std::vector<Case> cases{
+      {"update CARGO set DESCRCARGO = 'Gerente' where CODIGOCARGO = 1", {}},
+      {"update CARGO set DESCRCARGO = 'Gerente', SIGLA = 'G' where CODIGOCARGO = 1 and SIGLA <> 'X'",
+       {"SIGLA by equality with a text ('X')"}},
+      {"update CARGO set DESCRCARGO = (select max(D.TEXTO) from DESCRICAO D where D.TIPO = 'Cargo') where SIGLA = 'G'",
+       {"SIGLA by equality with a text ('G')", "TIPO by equality with a text ('Cargo')"}},
+      {"merge into CARGO C using (select 1 as K from RDB$DATABASE) S on (C.CODIGOCARGO = S.K) when matched then "
+       "update set C.DESCRCARGO = 'Gerente' when not matched then insert (CODIGOCARGO, DESCRCARGO) values (1, 'x')",
+       {}},
+      {"insert into CARGO (CODIGOCARGO, DESCRCARGO) select 1, 'Gerente' from RDB$DATABASE where not exists "
+       "(select 1 from CARGO where DESCRCARGO = 'Gerente')",
+       {"DESCRCARGO by equality with a text ('Gerente')"}},
+      {"update CARGO set TIPO = CASE WHEN UPPER(SIGLA) LIKE '%G%' THEN 1 ELSE 0 END where TIPO is null",
+       {"SIGLA with a pattern (LIKE)"}},
+      {"execute block as begin update CARGO set SIGLA = 'G' where DESCRCARGO = 'Gerente'; end",
+       {"DESCRCARGO by equality with a text ('Gerente')"}},
+  };
+  for (const Case& one : cases) {
+    std::vector<std::string> compared;
+    host::drops::onPartLost([&](const host::Name& table, char kind, const std::string& how) {
+      if (kind == '~' && table == "CARGO") compared.push_back(how);
+    });
+    host::drops::recordStatement(one.sql);
+    host::drops::onPartLost({});
+    EXPECT_EQ(compared, one.compared) << one.sql;
+  }
+}
+
 }  // namespace
 }  // namespace tests

@@ -138,7 +138,7 @@ const std::vector<StopCase>& stopCases() {
                     "create domain DTEXTOLATIN varchar(1000) character set ISO8859_1",
                     "alter table OPERACAOFIS alter DESCROPERACAOFIS type DTEXTOLATIN"},
        .saysOnFirebird = {"the column OPERACAOFIS.DESCROPERACAOFIS is in ISO8859_1, the customer's domain DTEXTOLATIN, "
-                          "which cannot hold the dash and the quotes (–“”)",
+                          "which cannot hold –, and this release writes it there",
                           "(create domain DESCROPERACAOFIS_UTF8 varchar(1000) character set UTF8; alter table "
                           "OPERACAOFIS alter DESCROPERACAOFIS type DESCROPERACAOFIS_UTF8)"},
        .mendOnFirebird = {"create domain DESCROPERACAOFIS_UTF8 varchar(1000) character set UTF8",
