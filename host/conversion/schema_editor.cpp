@@ -1560,13 +1560,24 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   // A trigger that runs as rows go: an update keeps the rows, and the customer's trigger does with it what it does
   // with any other, where a delete, also one that the release fills again after, takes with it what the trigger
   // keeps in step. Where only deletes that can be asked reach the table, a trigger meets none where they pick none.
-  const bool meetsNoRow = how.find('a') == std::string::npos && picked && count(reached, *picked) == "0";
+  // Each count is asked only where a trigger or a rule of the customer's is there for it to matter, once.
+  std::optional<bool> noRowPicked;
+  const auto meetsDeletes = [&] {
+    if (!deletes) return false;
+    if (how.find('a') != std::string::npos || !picked) return true;
+    if (!noRowPicked) noRowPicked = count(reached, *picked) == "0";
+    return !*noRowPicked;
+  };
   // One that runs before an update's rows are written may write them otherwise, and the release would say that it
   // wrote what it did not. Where every update can be asked, only the rows that they pick count.
   const bool updates = !changes.updated.empty();
-  const bool updatesNoRow = changes.pickedByUpdates && count(reached, *changes.pickedByUpdates) == "0";
-  const bool meetsDeletes = deletes && !meetsNoRow;
-  const bool meetsUpdates = updates && !updatesNoRow;
+  std::optional<bool> noRowUpdated;
+  const auto meetsUpdates = [&] {
+    if (!updates) return false;
+    if (!changes.pickedByUpdates) return true;
+    if (!noRowUpdated) noRowUpdated = count(reached, *changes.pickedByUpdates) == "0";
+    return !*noRowUpdated;
+  };
   // One that runs after the rows are written, or once for the statement, and whose code writes to the table itself or
   // through what it calls, may write them back as they were, or otherwise, after the release has written them: the
   // release would tell of values that the rows do not hold. One whose code only reads the table, or names it in a
@@ -1594,12 +1605,12 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
   }
   for (const Trigger& trigger : catalog_.triggers(table)) {
     // One that is switched off does not run at the release's changes.
-    if (!trigger.active || !(meetsDeletes || meetsUpdates || meetsInserts) ||
-        theApplications(&drops::Expected::triggers, trigger.name))
+    if (!trigger.active || theApplications(&drops::Expected::triggers, trigger.name) ||
+        !(meetsInserts || meetsDeletes() || meetsUpdates()))
       continue;
-    const bool onDelete = meetsDeletes && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
+    const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
     const bool runsBeforeUpdate =
-        !onDelete && meetsUpdates && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
+        !onDelete && meetsUpdates() && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
     // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
@@ -1615,7 +1626,7 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     // runs after them.
     const bool runsAfter =
         !onDelete && !runsBeforeUpdate &&
-        ((meetsUpdates && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+        ((meetsUpdates() && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
          (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') &&
           (!atTheStep || !triggersCode() || dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
@@ -1649,10 +1660,11 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     append(mend, drop.drop);
   }
   // A rule rewrites the release's statement itself: it may do something else instead, or more.
-  for (const auto& [event, met] :
-       {std::pair('d', meetsDeletes), std::pair('u', meetsUpdates), std::pair('i', meetsInserts)}) {
-    if (!met) continue;
-    for (const Obstacle& rule : dialect_.rulesOn(connection_, table, event)) {
+  for (const auto& [event, may] : {std::pair('d', deletes), std::pair('u', updates), std::pair('i', meetsInserts)}) {
+    if (!may) continue;
+    const std::vector<Obstacle> rules = dialect_.rulesOn(connection_, table, event);
+    if (rules.empty() || (event == 'd' && !meetsDeletes()) || (event == 'u' && !meetsUpdates())) continue;
+    for (const Obstacle& rule : rules) {
       if (std::ranges::all_of(rule.remove, [&](const std::string& drop) { return contains(mend, drop); })) continue;
       theirs.push_back(Format("the rule %s, which rewrites the release's %s of them", shownName(rule.name),
                               event == 'd'   ? "delete"

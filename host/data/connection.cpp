@@ -39,6 +39,21 @@ thread_local std::exception_ptr metAtRollBack;
 /// How many `SendingAtOnce` live on this thread.
 thread_local int sendingAtOnce = 0;
 
+/// While the host asks questions of its own on a connection: the statements of the caller's that were held before
+/// and are not sent yet, which go out with the first of the questions and are told to the caller's `OnStatement`,
+/// and the failure of one of them, which the asking raises whatever the questions made of it.
+struct Asking {
+  const TnSQLConnection* on;
+  const std::function<void(std::string_view sql)>* told;
+  std::size_t callers;
+  /// Whether the statement told last was one of the caller's.
+  bool lastWasCallers = false;
+  std::exception_ptr failed;
+};
+
+/// The innermost asking of this thread, if any.
+thread_local Asking* asking = nullptr;
+
 /// At most this many wait: a pipeline of the server takes no more at once.
 constexpr std::size_t heldAtMost = 100;
 
@@ -332,7 +347,7 @@ TnClientDataSet TnSQLConnection::Read(const std::string& translated, bool catalo
   bool reading = false;
   try {
     return sendEach(
-        OpenDriver(), series, {[&](std::string_view sent) { Announce(sent); }, OnToleratedError, NeverTolerated},
+        OpenDriver(), series, {[&](std::string_view sent) { AnnounceHeld(sent); }, OnToleratedError, NeverTolerated},
         [&](host::Driver& driver, std::span<const host::Driver::Step> steps, const host::Driver::Answered& answered) {
           return driver.readAfter(steps, answered, translated, catalog, [&] {
             reading = true;
@@ -340,7 +355,10 @@ TnClientDataSet TnSQLConnection::Read(const std::string& translated, bool catalo
           });
         });
   } catch (const std::exception&) {
-    if (!reading) heldFailure_ = std::current_exception();
+    if (!reading) {
+      heldFailure_ = std::current_exception();
+      NoteHeldFailure();
+    }
     throw;
   }
 }
@@ -352,25 +370,67 @@ void TnSQLConnection::SendHeld() {
   const std::vector<Tolerant> series = std::exchange(held_, {});
   if (holding == this) holding = nullptr;
   try {
-    sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError, NeverTolerated});
+    sendEach(OpenDriver(), series,
+             {[&](std::string_view sql) { AnnounceHeld(sql); }, OnToleratedError, NeverTolerated});
   } catch (const std::exception&) {
     // Nothing after it was sent, and the caller that goes on past the error must not find it forgotten.
     heldFailure_ = std::current_exception();
+    NoteHeldFailure();
     throw;
   }
 }
 
+// The caller's statements held before wait for the first question, and go out in its round trip: the questions see
+// what they did, as they would have after them. One of them that fails is raised from here, as it would have been
+// before the questions were asked, whatever these made of it; they cannot have changed anything by then, since all
+// that they send goes after the caller's statements.
 void TnSQLConnection::AskUnannounced(const std::function<void()>& ask) {
-  SendHeld();
+  const bool inner = asking != nullptr && asking->on == this;
+  if (inner) SendHeld();
+  SendHeldOfOthers();
+  if (heldFailure_) std::rethrow_exception(heldFailure_);
   auto announced = std::exchange(OnStatement, {});
+  Asking mine{this, &announced, held_.size()};
+  Asking* const before = asking;
+  if (!inner) asking = &mine;
+  const auto restore = [&] {
+    asking = before;
+    OnStatement = std::move(announced);
+  };
   try {
     ask();
-    SendHeld();
+    // What the questions held back goes now, unannounced; the caller's own may wait on, where nothing was asked.
+    if (held_.size() > mine.callers) SendHeld();
   } catch (...) {
-    OnStatement = std::move(announced);
+    // A question that failed before the server saw the caller's statements leaves them to be sent, and a failure of
+    // theirs comes first, as it would have.
+    if (!mine.failed && mine.callers > 0) {
+      try {
+        SendHeld();
+      } catch (...) {
+        if (!mine.failed) mine.failed = std::current_exception();
+      }
+    }
+    restore();
+    if (mine.failed) std::rethrow_exception(mine.failed);
     throw;
   }
-  OnStatement = std::move(announced);
+  restore();
+  if (mine.failed) std::rethrow_exception(mine.failed);
+}
+
+void TnSQLConnection::AnnounceHeld(std::string_view sql) const {
+  if (asking == nullptr || asking->on != this) return Announce(sql);
+  asking->lastWasCallers = asking->callers > 0;
+  if (!asking->lastWasCallers) return Announce(sql);
+  --asking->callers;
+  refuseNul(sql);
+  if (*asking->told) (*asking->told)(sql);
+}
+
+void TnSQLConnection::NoteHeldFailure() const {
+  if (asking == nullptr || asking->on != this || asking->failed) return;
+  if (asking->lastWasCallers || asking->callers > 0) asking->failed = heldFailure_;
 }
 
 bool TnSQLConnection::Holds() {

@@ -108,7 +108,8 @@ class TnSQLConnection {
   void SendHeld();
   /// Runs `ask`, questions of the host's own, with nothing that it sends told to `OnStatement`: they are none of the
   /// statements that the connection runs for the caller, and a record of those must not hold them. What was held back
-  /// before is sent first, and told.
+  /// before goes out first, with the first of them where the server takes that, and is told; a failure of one of those
+  /// is raised from here.
   void AskUnannounced(const std::function<void()>& ask);
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
@@ -159,6 +160,10 @@ class TnSQLConnection {
   void Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey);
   void Send(const std::string& sql, bool recoverable);
   void Announce(std::string_view sql) const;
+  /// Tells a held statement as its answer comes: to the caller's `OnStatement` where the host asks its own questions.
+  void AnnounceHeld(std::string_view sql) const;
+  /// Where the host asks its own questions, keeps the failure of a held statement of the caller's for it to raise.
+  void NoteHeldFailure() const;
   TnClientDataSet Read(const std::string& translated, bool catalog);
   /// Whether a statement that gives no rows may wait for the next that needs an answer.
   bool Holds();
