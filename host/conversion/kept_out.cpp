@@ -1,9 +1,14 @@
 #include "conversion/kept_out.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <set>
+#include <thread>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -50,6 +55,55 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
   });
 }
 
+/// As long as a statement of the upgrade waits on Firebird for a row that another transaction holds.
+constexpr auto lockWait = std::chrono::seconds(5);
+
+std::string listed(const TnClientDataSet& writers) {
+  const auto shown = [](const Variant& value) {
+    std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
+    return text.empty() ? std::string("unknown") : text;
+  };
+  std::string lines;
+  for (const Registro& writer : writers) {
+    lines += Format("\n  process %s, user %s, address %s, program %s, wrote to %s", shown(writer["PROCESS_ID"]),
+                    shown(writer["USER_NAME"]), shown(writer["CLIENT_ADDRESS"]), shown(writer["PROGRAM"]),
+                    shown(writer["TABLES"]));
+  }
+  return lines;
+}
+
+/// Rows or values that another session wrote to a kept table before its keeper, in a transaction still open, are not
+/// there for the release to copy, and would go with the column or the table that it drops once that session commits.
+/// Waits until each such transaction ends; stops where one outlasts the wait, naming its session.
+void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables) {
+  const std::string query = connection.Dialect().openWritersQuery(Names(tables.begin(), tables.end()));
+  if (query.empty() || tables.empty()) return;
+  std::string told;
+  for (const auto until = std::chrono::steady_clock::now() + lockWait;;) {
+    const std::string writers = listed(connection.Query(query));
+    if (writers.empty()) return;
+    if (std::chrono::steady_clock::now() >= until) {
+      throw Exception(Format(
+          "another session has written to a table that this release changes, in a transaction that began before the "
+          "upgrade kept other sessions out of it and has not ended: the release would leave out what it wrote, and "
+          "lose it when it commits. Nothing of the release's was changed; once that transaction ends (committed or "
+          "rolled back), upgrade again:%s",
+          writers));
+    }
+    if (writers != told) {
+      told = writers;
+      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
+                << Format(
+                       "The upgrade is waiting for another session to end a transaction that wrote to a table which "
+                       "this release changes, and goes on when it ends; it stops if that takes more than %d seconds:",
+                       static_cast<int>(lockWait.count()))
+                << writers << '\n'
+                << std::flush;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 }  // namespace
 
 WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release) : connection_(connection) {
@@ -75,9 +129,23 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   }
   // Those that a run which was cut off left are the release's too, and go with the others at its end.
   state.made = !kept.empty();
-  const Catalog catalog(connection);
-  for (const Name& table : state.tables) {
-    if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+  try {
+    const Catalog catalog(connection);
+    for (const Name& table : state.tables) {
+      if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+    }
+    awaitEarlierWriters(connection, state.tables);
+  } catch (const std::exception&) {
+    // The release stops before its first change: the others are let in again at once, not at the next run.
+    state.release.clear();
+    if (!connection.InTransaction()) {
+      try {
+        letInAgain(connection);
+      } catch (const std::exception&) {
+        // The next run opens the tables first.
+      }
+    }
+    throw;
   }
 }
 
