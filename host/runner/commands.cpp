@@ -331,6 +331,15 @@ class ReleaseWatch {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
       checkDottedBranches(connection_, sql);
       std::function<void()> work;
+      // What is held back is answered before the commit, so that a refused insert of the release's rows is known
+      // while the transaction can still be undone.
+      if (firstRun_ && !answeringHeld_ && connection_.InTransaction() && inserts_.placeOf(sql)) {
+        answeringHeld_ = true;
+        connection_.BeforeCommit([this] {
+          connection_.SendHeld();
+          answeringHeld_ = false;
+        });
+      }
       if (!marked_ && changes(sql)) {
         marked_ = true;
         work = [this] {
@@ -350,6 +359,9 @@ class ReleaseWatch {
     // A rollback takes what was written with the changes, wherever it was: it is written again with the next.
     connection_.OnStatement = [this](std::string_view sql) {
       if (sql == "rollback") {
+        answeringHeld_ = false;
+        askingRefused_ = false;
+        refused_.clear();
         marked_ = !firstRun_;
         noted_.clear();
         pending_.clear();
@@ -359,6 +371,7 @@ class ReleaseWatch {
     };
     connection_.OnToleratedError = [this](const EDatabaseError& error) {
       forgetRefused(error.Sql());
+      if (firstRun_) refusedOnAFirstRun(error.Sql());
       if (toleratedBefore_) toleratedBefore_(error);
     };
     current = this;
@@ -411,6 +424,58 @@ class ReleaseWatch {
     pending_.erase(refused);
   }
 
+  /// On a first run the checks before the release's first change found no row of the customer's under the codes of
+  /// the release's rows, but for those that hold the release's values. An insert of one that the key refuses now met
+  /// a row that another session wrote since: where it holds other values, the release would take it for its own, and
+  /// the step stops before its transaction commits, as the checks would have stopped the release.
+  void refusedOnAFirstRun(const std::string& sql) {
+    const auto inserted = inserts_.placeOf(sql);
+    if (!inserted) return;
+    // Where the release deletes rows of the table, it deals with those that it meets, as the checks let it.
+    const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
+    if (const auto how = changed.find(inserted->table);
+        how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
+      return;
+    refused_.push_back(inserted->place);
+    if (!connection_.InTransaction()) return askRefused();
+    if (!askingRefused_) {
+      askingRefused_ = true;
+      connection_.BeforeCommit([this] {
+        askingRefused_ = false;
+        askRefused();
+      });
+    }
+  }
+
+  void askRefused() {
+    const std::vector<std::size_t> refused = std::exchange(refused_, {});
+    if (refused.empty()) return;
+    const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+    const Catalog catalog(connection_);
+    std::vector<std::string> met;
+    for (const std::size_t place : refused) {
+      const drops::RowInserted& row = rows.at(place);
+      // The columns that the release's own later statements change in its row may differ from what it inserted.
+      Names changed = columnsChangedSinceInserted(connection_, row);
+      std::erase_if(changed, [&](const Name& column) { return row.changedByTheRelease.contains(column); });
+      if (changed.empty()) continue;
+      std::vector<std::string> differ;
+      for (const ValueChanged& value : valuesChangedUnderTheKey(connection_, row, catalog.columns(row.table))
+                                           .value_or(std::vector<ValueChanged>{})) {
+        if (contains(changed, value.column))
+          differ.push_back(Format("%s %s there, %s in the release's", value.column, value.held, value.written));
+      }
+      met.push_back(Format("%s (%s)%s", row.table, shownKeyOf(row), differ.empty() ? "" : " " + Join(differ, "; ")));
+    }
+    if (met.empty()) return;
+    throw Exception(Format(
+        "another session wrote rows under codes that this release gives rows of its own while the release ran, after "
+        "its checks had found none there: %s. The release would take them for its own and hang its rows under them; "
+        "this step's changes were undone. Give the customer's rows other codes, keep other sessions out of the "
+        "database until the upgrade is over, and upgrade again",
+        Join(met, "; ")));
+  }
+
   /// Writes the notes of the inserts that the server took. What is held back is answered first, so that each
   /// insert's refusal is known. A row of a step's own takes a place below those of the model's, one a row.
   void writeNotes() {
@@ -454,6 +519,12 @@ class ReleaseWatch {
   std::vector<Pending> pending_;
   /// Whether the writing of the notes waits for the open transaction's commit.
   bool writing_ = false;
+  /// Whether what the open transaction holds back is answered before its commit, on a first run.
+  bool answeringHeld_ = false;
+  /// The places of the release's rows whose inserts the key refused on a first run, and whether they are asked
+  /// before the open transaction's commit.
+  std::vector<std::size_t> refused_;
+  bool askingRefused_ = false;
   /// The row of a step's own that the next insert writes.
   std::optional<std::pair<Name, std::string>> stepsOwn_;
   std::function<void(std::string_view)> announced_;

@@ -327,5 +327,51 @@ TEST_P(CustomerCodes, ARunAfterOneCutOffAtTheReleasesStepTakesTheRowsThatItInser
   EXPECT_EQ(query("select count(*) from VERSAOISS where CODIGOVERSAO = 88 and CODIGOSISTEMA = 48"), "1");
 }
 
+// The checks before 21.9.1's first change find no row under the codes of its leave reasons. Another session, which
+// came in after the runner's look at other sessions, writes the customer's own reason 39 meanwhile and commits it once
+// the release has begun: the release's insert under that code is refused by the key, and the step stops before its
+// commit, naming the row, where the release would otherwise have gone on with the customer's row for its own. Once the
+// customer's row has another code, the next run writes the release's.
+TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChecksStopsTheStep) {
+  succeeds("init", "--sample");
+  overServer();
+  succeeds("upgrade", "--to 21.8.3 --without-tables");
+  std::unique_ptr<TnSQLConnection> other;
+  std::string output;
+  const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
+    output += text;
+    if (!other && text.starts_with("21.9.0: ")) {
+      kill(runner, SIGSTOP);
+      other = session();
+      other->StartTransaction();
+      other->ExecuteDirect(
+          "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) "
+          "values (39, 'Motivo do cliente', date '2020-01-01')");
+      kill(runner, SIGCONT);
+    } else if (other && other->InTransaction() && text.starts_with("21.9.1: ")) {
+      other->Commit();
+    }
+  });
+  ASSERT_TRUE(other);
+  if (other->InTransaction()) other->RollBack();
+  other.reset();
+  ASSERT_NE(status, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("another session wrote rows under codes that this release gives rows of its own"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39) DESCRICAOMOTIVOAFASTAMENTO "
+                                "'Motivo do cliente' there"))
+      << ending(output);
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 40"), "0");
+
+  execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39"),
+            "Suspensão de pagamento de servidor público por não recadastramento");
+  EXPECT_EQ(
+      query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 939"),
+      "Motivo do cliente");
+}
+
 }  // namespace
 }  // namespace tests
