@@ -79,14 +79,18 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
                                     "transaction that began before the upgrade kept other sessions out of it"));
       EXPECT_THAT(output, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe"))));
       EXPECT_EQ(release(), "21.5.0");
+      // The stopped release lets the others write again at once.
+      other->ExecuteDirect(
+          "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values "
+          "(1, 104, 'Ambiente do cliente 4', 'Nome 4')");
       // Firebird keeps a table in use by a link that has written to it.
       other.reset();
       succeeds("upgrade", "--to 21.5.1 --without-tables");
     }
     EXPECT_EQ(release(), "21.5.1");
-    EXPECT_EQ(environments(),
-              "101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
-              "103 Ambiente do cliente 3 / Nome 3; ");
+    EXPECT_EQ(environments(), std::string("101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
+                                          "103 Ambiente do cliente 3 / Nome 3; ") +
+                                  (endsWhenTold ? "" : "104 Ambiente do cliente 4 / Nome 4; "));
   }
 }
 
