@@ -1184,6 +1184,20 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
         "group by a.mon$attachment_id, 1, 2, 3, 4 order by a.mon$attachment_id",
         Join(listed, ", "));
   }
+
+  // A statement is bound to the triggers of its tables as it is prepared, and one that was prepared before a keeper
+  // writes past it for as long as the link holds it.
+  std::string preparedStatementsQuery(const Names& tables) const override {
+    Names named;
+    for (const Name& table : tables) named.push_back("s.mon$sql_text containing " + quoted(table));
+    return Format(
+        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
+        "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM, "
+        "s.mon$sql_text as SQL_TEXT from mon$statements s join mon$attachments a on a.mon$attachment_id = "
+        "s.mon$attachment_id where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and (%s) "
+        "order by a.mon$attachment_id, s.mon$statement_id",
+        Join(named, " or "));
+  }
 };
 
 }  // namespace
