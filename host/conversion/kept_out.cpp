@@ -1,9 +1,15 @@
 #include "conversion/kept_out.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <regex>
 #include <set>
+#include <thread>
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
@@ -50,6 +56,79 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
   });
 }
 
+/// As long as a statement of the upgrade waits on Firebird for a row that another transaction holds.
+constexpr auto lockWait = std::chrono::seconds(5);
+
+std::string shown(const Variant& value) {
+  std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
+  return text.empty() ? std::string("unknown") : text;
+}
+
+std::string sessionOf(const Registro& row) {
+  return Format("\n  process %s, user %s, address %s, program %s", shown(row["PROCESS_ID"]), shown(row["USER_NAME"]),
+                shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
+}
+
+/// Whether `sql` inserts, updates or deletes rows of one of `tables`.
+bool writesTo(const std::string& sql, const std::set<Name>& tables) {
+  for (const Name& table : tables) {
+    const std::regex write(
+        "(^|[^A-Za-z0-9_$])(insert\\s+into|update\\s+or\\s+insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+(\"?)" +
+            StringReplace(table, "$", "\\$") + "\\3([^A-Za-z0-9_$]|$)",
+        std::regex::icase);
+    if (std::regex_search(sql, write)) return true;
+  }
+  return false;
+}
+
+/// The sessions that may have written, or may write, to one of `tables` past their keepers, each with how.
+std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables) {
+  const Dialect& dialect = connection.Dialect();
+  const Names named(tables.begin(), tables.end());
+  std::string lines;
+  for (const Registro& writer : connection.Query(dialect.openWritersQuery(named)))
+    lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
+  for (const Registro& statement : connection.Query(dialect.preparedStatementsQuery(named))) {
+    const std::string sql = statement["SQL_TEXT"].IsNull() ? std::string() : statement["SQL_TEXT"].AsString();
+    if (!writesTo(sql, tables)) continue;
+    lines += sessionOf(statement) + ", holds prepared: " + WithControlsShown(LeftChars(Trim(sql), 120));
+  }
+  return lines;
+}
+
+/// Rows or values that another session wrote to a kept table before its keeper, in a transaction still open, are not
+/// there for the release to copy, and would go with the column or the table that it drops once that session commits;
+/// a statement that it prepared before the keeper writes past it. Waits until each such transaction ends and each
+/// such statement is let go; stops where one outlasts the wait, naming its session.
+void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables) {
+  if (tables.empty() || connection.Dialect().openWritersQuery({}).empty()) return;
+  std::string told;
+  for (const auto until = std::chrono::steady_clock::now() + lockWait;;) {
+    const std::string writers = writersPast(connection, tables);
+    if (writers.empty()) return;
+    if (std::chrono::steady_clock::now() >= until) {
+      throw Exception(Format(
+          "another session has written to a table that this release changes, in a transaction that began before the "
+          "upgrade kept other sessions out of it and has not ended, or holds a statement prepared before then, which "
+          "writes past that: the release would leave out what it wrote, and lose it. Nothing of the release's was "
+          "changed; once that transaction ends (committed or rolled back) and the statement is let go (the "
+          "application closed), upgrade again:%s",
+          writers));
+    }
+    if (writers != told) {
+      told = writers;
+      std::cout << (isatty(STDOUT_FILENO) != 0 ? "\r\033[K" : "")
+                << Format(
+                       "The upgrade is waiting for other sessions that could write to a table which this release "
+                       "changes, and goes on once they let go of it; it stops if that takes more than %d seconds:",
+                       static_cast<int>(lockWait.count()))
+                << writers << '\n'
+                << std::flush;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
 }  // namespace
 
 WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release) : connection_(connection) {
@@ -75,9 +154,23 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   }
   // Those that a run which was cut off left are the release's too, and go with the others at its end.
   state.made = !kept.empty();
-  const Catalog catalog(connection);
-  for (const Name& table : state.tables) {
-    if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+  try {
+    const Catalog catalog(connection);
+    for (const Name& table : state.tables) {
+      if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+    }
+    awaitEarlierWriters(connection, state.tables);
+  } catch (const std::exception&) {
+    // The release stops before its first change: the others are let in again at once, not at the next run.
+    state.release.clear();
+    if (!connection.InTransaction()) {
+      try {
+        letInAgain(connection);
+      } catch (const std::exception&) {
+        // The next run opens the tables first.
+      }
+    }
+    throw;
   }
 }
 

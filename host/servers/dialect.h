@@ -68,6 +68,13 @@ class Dialect {
   virtual std::string keepersQuery() const { return {}; }
   /// Takes away what the triggers of `keepOthersOut` need beside them, once none of them is left.
   virtual Statements afterTheLastKeeper(TnSQLConnection& /*connection*/) const { return {}; }
+  /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM, TABLES: each session of another link whose transaction, still
+  /// open, has written to one of `tables`, with those of them that it wrote to. Empty where the making of a trigger of
+  /// `keepOthersOut` waits for such a transaction to end.
+  virtual std::string openWritersQuery(const Names& /*tables*/) const { return {}; }
+  /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM, SQL_TEXT: each statement that another link holds prepared and
+  /// whose text names one of `tables`. Empty where a statement prepared before a trigger of `keepOthersOut` meets it.
+  virtual std::string preparedStatementsQuery(const Names& /*tables*/) const { return {}; }
   /// The links that the server still holds for runners of this computer that are gone, each as "process N"; empty
   /// where the server lets a link go with its process, or cannot tell. A server that was running a statement for a
   /// runner that was killed holds its link until the statement ends.

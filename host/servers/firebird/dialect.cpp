@@ -1165,6 +1165,39 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
                   written(row["TRIGGER_TABLE"].AsString()), row["IS_INACTIVE"].AsInteger() != 0 ? "inactive" : "active",
                   triggerMoment(trigger), row["TRIGGER_POSITION"], row["TRIGGER_SOURCE"]);
   }
+
+ public:
+  // A trigger made here neither waits for a transaction that has written to its table nor sees the rows that it wrote;
+  // the server counts each transaction's writes to each table, and only the writes that were made.
+  std::string openWritersQuery(const Names& tables) const override {
+    Names listed;
+    for (const Name& table : tables) listed.push_back(quoted(table));
+    return Format(
+        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
+        "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM, "
+        "cast(list(distinct trim(s.mon$table_name), ', ') as varchar(8000)) as TABLES "
+        "from mon$attachments a join mon$transactions t on t.mon$attachment_id = a.mon$attachment_id "
+        "join mon$table_stats s on s.mon$stat_group = 2 and s.mon$stat_id = t.mon$stat_id "
+        "join mon$record_stats r on r.mon$stat_id = s.mon$record_stat_id "
+        "where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and s.mon$table_name in (%s) and "
+        "r.mon$record_inserts + r.mon$record_updates + r.mon$record_deletes > 0 "
+        "group by a.mon$attachment_id, 1, 2, 3, 4 order by a.mon$attachment_id",
+        Join(listed, ", "));
+  }
+
+  // A statement is bound to the triggers of its tables as it is prepared, and one that was prepared before a keeper
+  // writes past it for as long as the link holds it.
+  std::string preparedStatementsQuery(const Names& tables) const override {
+    Names named;
+    for (const Name& table : tables) named.push_back("s.mon$sql_text containing " + quoted(table));
+    return Format(
+        "select a.mon$remote_pid as PROCESS_ID, trim(a.mon$user) as USER_NAME, "
+        "coalesce(a.mon$remote_address, 'local') as CLIENT_ADDRESS, a.mon$remote_process as PROGRAM, "
+        "s.mon$sql_text as SQL_TEXT from mon$statements s join mon$attachments a on a.mon$attachment_id = "
+        "s.mon$attachment_id where a.mon$system_flag = 0 and a.mon$attachment_id <> current_connection and (%s) "
+        "order by a.mon$attachment_id, s.mon$statement_id",
+        Join(named, " or "));
+  }
 };
 
 }  // namespace

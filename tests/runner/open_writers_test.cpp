@@ -1,0 +1,239 @@
+// A session that arrives after the check of sessions may have written to a table in a transaction that it has not
+// ended when a release that copies the table's values begins.
+
+#include <dlfcn.h>
+#include <ibase.h>
+
+#include <atomic>
+#include <csignal>
+#include <thread>
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+class OpenWriters : public Runner {
+ protected:
+  /// The work environments above the sample's, with their descriptions and names.
+  std::string environments() const {
+    std::string found;
+    for (const Registro& row : session()->Query(
+             "select CODIGOAMBIENTETRAB as C, DESCRAMBIENTETRAB as D, NOMEAMBIENTETRAB as N from AMBIENTETRAB "
+             "where CODIGOAMBIENTETRAB > 100 order by 1"))
+      found += Format("%s %s / %s; ", row["C"].AsString(), row["D"].AsString(), row["N"].AsString());
+    return found;
+  }
+};
+ON_BOTH_SERVERS(OpenWriters);
+
+// 21.5.1 narrows AMBIENTETRAB.DESCRAMBIENTETRAB, which Firebird does through a column of its own, and drops seven of
+// the table's columns. A workstation writes three work environments during 21.5.0 and has not committed them when
+// 21.5.1 begins: the release waits for it, naming it, and takes its rows once it commits. Where it does not end in
+// time, the release stops, naming it; the session commits after, and the next run takes its rows the same.
+TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
+  const bool onFirebird = GetParam() == TTipoCon::Firebird;
+  // PostgreSQL waits for the session for as long as it stays.
+  for (const bool endsWhenTold : onFirebird ? std::vector{true, false} : std::vector{true}) {
+    SCOPED_TRACE(endsWhenTold ? "the session commits when it is named" : "the session stays");
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    std::unique_ptr<TnSQLConnection> other;
+    std::string output;
+    std::string refusal;
+    const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (!other && line.starts_with("21.5.0: ")) {
+        kill(runner, SIGSTOP);
+        other = session();
+        other->StartTransaction();
+        try {
+          for (int i = 1; i <= 3; ++i) {
+            other->ExecuteDirect(
+                Format("insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, "
+                       "NOMEAMBIENTETRAB) values (1, %d, 'Ambiente do cliente %d', 'Nome %d')",
+                       100 + i, i, i));
+          }
+          // A read sends what the link holds back.
+          other->Query("select count(*) as N from AMBIENTETRAB");
+        } catch (const EDatabaseError& error) {
+          refusal = error.what();
+        }
+        kill(runner, SIGCONT);
+      }
+      if (endsWhenTold && other && other->InTransaction() && line.starts_with("The upgrade is waiting for")) {
+        other->Commit();
+      }
+    });
+    ASSERT_TRUE(other) << output;
+    ASSERT_EQ(refusal, "") << "the upgrade was into 21.5.1 before it could be stopped";
+    EXPECT_THAT(output, HasSubstr("The upgrade is waiting for"));
+    const std::string named = Format("user %s, address 127.0.0.1", params().user);
+    EXPECT_THAT(output, HasSubstr(named));
+    if (other->InTransaction()) other->Commit();
+    if (endsWhenTold) {
+      EXPECT_EQ(status, 0) << output;
+    } else {
+      EXPECT_NE(status, 0) << output;
+      EXPECT_THAT(output, HasSubstr("release 21.5.1 failed"));
+      EXPECT_THAT(output, HasSubstr("another session has written to a table that this release changes, in a "
+                                    "transaction that began before the upgrade kept other sessions out of it"));
+      EXPECT_THAT(output, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe"))));
+      EXPECT_EQ(release(), "21.5.0");
+      // The stopped release lets the others write again at once.
+      other->ExecuteDirect(
+          "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) values "
+          "(1, 104, 'Ambiente do cliente 4', 'Nome 4')");
+      // Firebird keeps a table in use by a link that has written to it.
+      other.reset();
+      succeeds("upgrade", "--to 21.5.1 --without-tables");
+    }
+    EXPECT_EQ(release(), "21.5.1");
+    EXPECT_EQ(environments(), std::string("101 Ambiente do cliente 1 / Nome 1; 102 Ambiente do cliente 2 / Nome 2; "
+                                          "103 Ambiente do cliente 3 / Nome 3; ") +
+                                  (endsWhenTold ? "" : "104 Ambiente do cliente 4 / Nome 4; "));
+  }
+}
+
+/// An application's link that prepares one insert of a work environment once, and runs it each few milliseconds,
+/// each time in a transaction of its own, until it is let go. Through the server's own client, which the runner
+/// has loaded.
+class PreparedWriter {
+ public:
+  explicit PreparedWriter(const TnConnectionParams& params) {
+    const std::string name = Format("%s/%d:%s", params.host, params.port, params.database);
+    std::string dpb{isc_dpb_version1};
+    for (const auto& [tag, value] : {std::pair{isc_dpb_user_name, params.user}, {isc_dpb_password, params.password}}) {
+      dpb += static_cast<char>(tag);
+      dpb += static_cast<char>(value.size());
+      dpb += value;
+    }
+    check(call<decltype(&isc_attach_database)>("isc_attach_database")(status_, 0, name.c_str(), &database_,
+                                                                      static_cast<short>(dpb.size()), dpb.data()));
+    check(
+        call<decltype(&isc_dsql_allocate_statement)>("isc_dsql_allocate_statement")(status_, &database_, &statement_));
+    isc_tr_handle transaction = 0;
+    check(start(&transaction));
+    check(call<decltype(&isc_dsql_prepare)>("isc_dsql_prepare")(
+        status_, &transaction, &statement_, 0,
+        "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, "
+        "coalesce(max(CODIGOAMBIENTETRAB), 200) + 1, 'Ambiente preparado', 'Preparado' from AMBIENTETRAB where "
+        "CODIGOAMBIENTETRAB > 200",
+        SQL_DIALECT_V6, nullptr));
+    check(call<decltype(&isc_commit_transaction)>("isc_commit_transaction")(status_, &transaction));
+    thread_ = std::jthread([this](const std::stop_token& stop) {
+      while (!stop.stop_requested()) {
+        ISC_STATUS_ARRAY status{};
+        isc_tr_handle each = 0;
+        if (start(&each) != 0) return;
+        if (call<decltype(&isc_dsql_execute)>("isc_dsql_execute")(status, &each, &statement_, SQL_DIALECT_V6,
+                                                                  nullptr) == 0 &&
+            call<decltype(&isc_commit_transaction)>("isc_commit_transaction")(status, &each) == 0) {
+          ++written;
+        } else {
+          ++refused;
+          call<decltype(&isc_rollback_transaction)>("isc_rollback_transaction")(status, &each);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      }
+    });
+  }
+  PreparedWriter(const PreparedWriter&) = delete;
+  PreparedWriter& operator=(const PreparedWriter&) = delete;
+  /// Lets go of the statement and of the link.
+  ~PreparedWriter() {
+    thread_ = {};
+    call<decltype(&isc_dsql_free_statement)>("isc_dsql_free_statement")(status_, &statement_, DSQL_drop);
+    call<decltype(&isc_detach_database)>("isc_detach_database")(status_, &database_);
+  }
+
+  std::atomic<int> written = 0;  ///< The inserts that were told committed.
+  std::atomic<int> refused = 0;
+
+ private:
+  template <typename Function>
+  static Function call(const char* name) {
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+  }
+  ISC_STATUS start(isc_tr_handle* transaction) {
+    ISC_STATUS_ARRAY status{};
+    return call<decltype(&isc_start_transaction)>("isc_start_transaction")(status, transaction, 1, &database_, 0,
+                                                                           nullptr);
+  }
+  void check(ISC_STATUS failed) const {
+    if (failed != 0) throw std::runtime_error(Format("the writer's link failed: %d", static_cast<int>(status_[1])));
+  }
+
+  ISC_STATUS_ARRAY status_{};
+  isc_db_handle database_ = 0;
+  isc_stmt_handle statement_ = 0;
+  std::jthread thread_;
+};
+
+// On Firebird an application's insert that it prepared before the release began is bound to the triggers that the
+// table had then, and writes past the one that keeps others out: between the release's copy of AMBIENTETRAB's
+// descriptions and the drop of the old column, a description would go. The release waits for the application to let
+// go of the statement, naming it; where it does not, the release stops before its first change. Every row that the
+// application was told it wrote keeps its description.
+TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
+  if (GetParam() != TTipoCon::Firebird) GTEST_SKIP() << "a trigger fires for every statement";
+  for (const bool letsGoWhenTold : {true, false}) {
+    SCOPED_TRACE(letsGoWhenTold ? "the application lets go when it is named" : "the application stays");
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    std::unique_ptr<PreparedWriter> writer;
+    int written = 0;
+    std::string output;
+    const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+      output += line;
+      if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
+        kill(runner, SIGSTOP);
+        writer = std::make_unique<PreparedWriter>(params());
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(runner, SIGCONT);
+      }
+      if (writer && line.starts_with("The upgrade is waiting for")) {
+        if (letsGoWhenTold) {
+          written = writer->written;
+          writer.reset();
+        }
+      }
+    });
+    ASSERT_TRUE(writer || written > 0) << output;
+    EXPECT_THAT(output, HasSubstr("holds prepared: insert into AMBIENTETRAB"));
+    if (writer) {
+      written = writer->written;
+      EXPECT_EQ(writer->refused, 0);
+      writer.reset();
+    }
+    if (letsGoWhenTold) {
+      EXPECT_EQ(status, 0) << output;
+    } else {
+      EXPECT_NE(status, 0) << output;
+      EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
+      EXPECT_EQ(release(), "21.5.0");
+      succeeds("upgrade", "--to 21.5.1 --without-tables");
+    }
+    EXPECT_EQ(release(), "21.5.1");
+    EXPECT_GT(written, 0);
+    const auto count = [&](const std::string& where) {
+      return session()
+          ->Query("select count(*) as N from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200" + where)
+          .First()["N"]
+          .AsInteger();
+    };
+    EXPECT_EQ(count(""), written);
+    EXPECT_EQ(count(" and DESCRAMBIENTETRAB = 'Ambiente preparado'"), written);
+  }
+}
+
+}  // namespace
+}  // namespace tests
