@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 #include "runner/runner_fixture.h"
 
 namespace tests {
@@ -19,6 +23,14 @@ class CustomerObjectsFixture : public Runner {
   void at(const std::string& release) {
     succeeds("init", "--sample");
     succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+
+  /// Runs `test` on a copy of the database as it is now, which it may change; the database itself stays as it is.
+  void onACopy(const std::function<void()>& test) {
+    std::unique_ptr<ScratchDatabase> copy = database->copy();
+    std::swap(database, copy);
+    test();
+    std::swap(database, copy);
   }
 
   /// The first value of the first row that `sql` reads.

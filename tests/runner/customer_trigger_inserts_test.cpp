@@ -55,14 +55,6 @@ class MoreCustomerObjectsTriggersAtInserts : public CustomerObjectsFixture {
     std::ranges::sort(rows);
     return rows;
   }
-
-  /// Runs `test` on a copy of the database as it is now, which it may change; the database itself stays as it is.
-  void onACopy(const std::function<void()>& test) {
-    std::unique_ptr<ScratchDatabase> copy = database->copy();
-    std::swap(database, copy);
-    test();
-    std::swap(database, copy);
-  }
 };
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggersAtInserts);

@@ -15,6 +15,16 @@ namespace {
 
 class OpenWriters : public Runner {
  protected:
+  /// A database of its own for each case, at 21.4.0 from the sample, reached through a server.
+  void freshAt21_4_0() {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+  }
+
   /// The work environments above the sample's, with their descriptions and names.
   std::string environments() const {
     std::string found;
@@ -36,12 +46,7 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
   // PostgreSQL waits for the session for as long as it stays.
   for (const bool endsWhenTold : onFirebird ? std::vector{true, false} : std::vector{true}) {
     SCOPED_TRACE(endsWhenTold ? "the session commits when it is named" : "the session stays");
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    served.reset();
-    succeeds("init", "--sample");
-    overServer();
-    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    freshAt21_4_0();
     std::unique_ptr<TnSQLConnection> other;
     std::string output;
     std::string refusal;
@@ -183,12 +188,7 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
   if (GetParam() != TTipoCon::Firebird) GTEST_SKIP() << "a trigger fires for every statement";
   for (const bool letsGoWhenTold : {true, false}) {
     SCOPED_TRACE(letsGoWhenTold ? "the application lets go when it is named" : "the application stays");
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    served.reset();
-    succeeds("init", "--sample");
-    overServer();
-    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    freshAt21_4_0();
     std::unique_ptr<PreparedWriter> writer;
     int written = 0;
     std::string output;
