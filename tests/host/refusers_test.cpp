@@ -26,10 +26,10 @@ TEST_P(Refusers, AConstraintIsFoundByItsNameInTheServersWordsOrInAnyLanguage) {
     std::string name;
   };
   const std::vector<Case> cases{
-      {english, 'X', "Sem Repetir"},
-      {checked, 'H', "ck_nota"},
-      {"kollidierender Schlüsselwert verletzt Exclusion-Constraint »Sem Repetir«", 'X', "Sem Repetir"},
-      {"neue Zeile für Relation »nota« verletzt Check-Constraint »ck_nota«", 'H', "ck_nota"},
+      {english, 'X', "\"Sem Repetir\""},
+      {checked, 'H', "CK_NOTA"},
+      {"kollidierender Schlüsselwert verletzt Exclusion-Constraint »Sem Repetir«", 'X', "\"Sem Repetir\""},
+      {"neue Zeile für Relation »nota« verletzt Check-Constraint »ck_nota«", 'H', "CK_NOTA"},
   };
   TnSQLConnection& connection = nDMConexao.Conexao();
   for (const Case& refused : cases) {

@@ -1298,7 +1298,7 @@ order by 1, f.place)",
     // The server names the column and its table beside its text, which may be in another language.
     if (const auto fields = fieldsOfError(text)) {
       if (fields->sqlState != "23502" || fields->table.empty() || fields->column.empty()) return std::nullopt;
-      return std::pair{UpperCase(fields->table), UpperCase(fields->column)};
+      return std::pair{heldName(fields->table), heldName(fields->column)};
     }
     static const std::regex refused(
         R"re(null value in column "((?:[^"]|"")+)" of relation "((?:[^"]|"")+)" violates not-null constraint)re");
@@ -1340,9 +1340,9 @@ order by 1, f.place)",
             'D',
             fields->schema.empty() || fields->schema == "public" ? fields->type : fields->schema + "." + fields->type,
             writtenName(fields->constraint)};
-      if (fields->sqlState == "23P01") return Refuser{'X', UpperCase(table), fields->constraint};
+      if (fields->sqlState == "23P01") return Refuser{'X', table, heldName(fields->constraint)};
       if (fields->sqlState == "23514" && !fields->table.empty())
-        return Refuser{'H', UpperCase(fields->table), fields->constraint};
+        return Refuser{'H', heldName(fields->table), heldName(fields->constraint)};
     }
     if (std::regex_search(text, found, domain)) return Refuser{'D', found[1].str(), writtenName(found[2].str())};
     if (std::regex_search(text, found, exclusion)) return Refuser{'X', table, heldName(found[1].str())};
