@@ -22,12 +22,17 @@ struct TnDMConvBase::State {
   host::Name newTable;
   std::vector<host::Column> newColumns;
 
-  /// Made on first use, and again for each upgrade and each connection.
+  /// Made on first use, and again for each upgrade and each connection: one made where a closed one lay, at the same
+  /// address, is another, whose catalogue the editor must not take for its own.
   std::unique_ptr<host::SchemaEditor> editor;
+  std::uint64_t editorsConnection = 0;
 
   host::SchemaEditor& currentEditor() {
     TnSQLConnection& connection = nDMConexao.Conexao();
-    if (!editor || &editor->connection() != &connection) editor = std::make_unique<host::SchemaEditor>(connection);
+    if (!editor || &editor->connection() != &connection || editorsConnection != connection.Serial()) {
+      editor = std::make_unique<host::SchemaEditor>(connection);
+      editorsConnection = connection.Serial();
+    }
     return *editor;
   }
 

@@ -1,6 +1,7 @@
 #include "host/connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <span>
 #include <utility>
 
@@ -131,7 +132,11 @@ TnSQLConnection::TnSQLConnection(const host::Server& server, TnConnectionParams 
       BibliotecaCliente(server.dialect->clientLibrary()),
       server_(std::make_unique<host::Server>(server)),
       params_(std::move(params)),
-      knownSchema_(std::make_unique<host::CatalogCache>()) {}
+      knownSchema_(std::make_unique<host::CatalogCache>()),
+      serial_([] {
+        static std::atomic<std::uint64_t> made = 0;
+        return ++made;
+      }()) {}
 
 TnSQLConnection::~TnSQLConnection() {
   if (holding == this) holding = nullptr;

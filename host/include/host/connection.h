@@ -114,6 +114,8 @@ class TnSQLConnection {
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }
+  /// This connection among all that the process has made: another one made where a closed one lay has another.
+  std::uint64_t Serial() const { return serial_; }
 
   /// The settings as `name=value` lines: "Database", "USER_NAME", "PASSWORD", "Server" and "Port".
   TStringList Params() const;
@@ -176,6 +178,7 @@ class TnSQLConnection {
   std::unique_ptr<host::Driver> driver_;
   std::unique_ptr<TnSQLConnection> clone_;
   std::unique_ptr<host::CatalogCache> knownSchema_;
+  std::uint64_t serial_;
   bool inTransaction_ = false;
   /// The catalogue cache's count of changes of the schema as the transaction began.
   std::uint64_t schemaChangesAtStart_ = 0;
