@@ -368,10 +368,7 @@ std::vector<RowUnderACode> rowsUnderTheReleasesCodes(
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
     if (!catalogued->second || row.askedByTheRelease) continue;
-    // Where the release deletes rows of the table, it deals with those that it meets, and tells what goes.
-    if (const auto how = changed.find(row.table);
-        how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
-      continue;
+    if (dealsWithTheRowsItMeets(changed, row.table)) continue;
     // Without them, only what the release's own later statements changed in its row, as the model found the row at
     // the release's end, is not compared: a customer's values in a column that the release updates in other rows
     // are told.
@@ -423,6 +420,11 @@ std::vector<std::string> toldOf(const std::vector<RowUnderACode>& rows, const ch
 }
 
 }  // namespace
+
+bool dealsWithTheRowsItMeets(const std::map<Name, std::string>& changed, const Name& table) {
+  const auto how = changed.find(table);
+  return how != changed.end() && how->second.find_first_of("*wat") != std::string::npos;
+}
 
 void codesTakenByTheCustomer(TnSQLConnection& connection, bool firstRun, std::vector<std::string>& stops) {
   if (!firstRun) return;

@@ -38,6 +38,10 @@ std::vector<std::string> literalsOf(std::string_view list);
 /// carry.
 std::string rowLine(const Names& key, const Names& emptyBefore, const LiteralRow& row);
 
+/// Whether the running release deletes or moves rows of `table`, as `changed` (`drops::rowsChangedByRunning`) tells:
+/// it deals then with the rows under its codes that it meets, and tells what goes, so they are not asked of it.
+bool dealsWithTheRowsItMeets(const std::map<Name, std::string>& changed, const Name& table);
+
 /// For each row that the running release inserts under a code of its own, where the customer's database holds another
 /// row under that key: the row, the columns whose values differ and what to do, as a stop before the release's first
 /// change tells it. `firstRun` false: the release was begun before and cut off, and the rows are its own.

@@ -490,11 +490,8 @@ class ReleaseWatch {
   void refusedOnAFirstRun(const std::string& sql) {
     const auto inserted = inserts_.placeOf(sql);
     if (!inserted) return;
-    // Where the release deletes rows of the table, it deals with those that it meets, as the checks let it.
-    const std::map<Name, std::string> changed = drops::rowsChangedByRunning();
-    if (const auto how = changed.find(inserted->table);
-        how != changed.end() && how->second.find_first_of("*wat") != std::string::npos)
-      return;
+    // The checks leave those to the release, and so does this.
+    if (dealsWithTheRowsItMeets(drops::rowsChangedByRunning(), inserted->table)) return;
     refused_.push_back(inserted->place);
     if (!connection_.InTransaction()) return askRefused();
     if (!askingRefused_) {
