@@ -1,6 +1,7 @@
 #include "arquivos.h"
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -57,6 +58,15 @@ void RecusarUsuarioLongo(Texto funcao, Texto usuario) {
     throw Exception(Format("%s: o nome de usuário %s passa dos %d bytes que o servidor aceita: use um nome mais curto",
                            funcao, usuario, static_cast<int>(maximo)));
   }
+}
+
+void RecusarDoisPontos(Texto funcao, Texto caminho) {
+  const bool unidade = caminho.size() >= 2 && caminho[1] == ':' && std::isalpha(static_cast<unsigned char>(caminho[0]));
+  if (caminho.find(':', unidade ? 2 : 0) == Texto::npos) return;
+  throw Exception(
+      Format("%s: o caminho %s tem dois-pontos, e o Firebird tomaria o que vem antes deles pelo nome de um "
+             "servidor: informe um caminho sem dois-pontos no nome do arquivo e das pastas",
+             funcao, caminho));
 }
 
 bool EhCaminhoCompleto(Texto caminho) {

@@ -22,6 +22,10 @@ bool EhCaminhoCompleto(Texto caminho);
 /// caller passes here first: a server of version 3 stops at a name of more than 31 bytes, and every session with it.
 void RecusarUsuarioLongo(Texto funcao, Texto usuario);
 
+/// Refuses, in the name of `funcao`, a path for a database to be made that holds a colon past its drive: the client and
+/// the server alike take what comes before it for the name of a server, and no database can be made or opened there.
+void RecusarDoisPontos(Texto funcao, Texto caminho);
+
 enum class Conteudo { Nada, Banco, OutroArquivo, Desconhecido };
 
 /// Looks at the file's header where this machine shows it, or asks the server.

@@ -108,8 +108,12 @@ Provisorio ArquivoProvisorio(const Local& backup) {
   return backup.Visivel() ? Provisorio::Para(backup.caminho, /*tambemNovo=*/true) : Provisorio{};
 }
 
+// The tool ends with its caller: one that went on alone would write on into a file that nobody puts in place.
 TnComando Gbak(const TStringList& argumentos, Texto usuario, Texto senha) {
-  return {CaminhoDoGbak(), argumentos, {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}}};
+  return {CaminhoDoGbak(),
+          argumentos,
+          {{"ISC_USER", std::string(usuario)}, {"ISC_PASSWORD", std::string(senha)}},
+          /*endsWithCaller=*/true};
 }
 
 }  // namespace
@@ -174,6 +178,7 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
   // Whichever way the tool is run, the server of the name's host creates the file.
   const Endereco endereco = SepararHost(_ADataBase);
   ExigirNome("Restore", endereco.caminho, "o caminho do banco a criar");
+  RecusarDoisPontos("Restore", endereco.caminho);
   ExigirNome("Restore", _ABackupFile, "o arquivo de backup");
   AlinharVersoes(_AClientVersion, _AClientLib, /*avisarDoGbak=*/false);
 

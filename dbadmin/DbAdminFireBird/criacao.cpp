@@ -76,6 +76,7 @@ void CriarDataBase(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserName, T
     senha = InformadoOuDaConexao(_APassword, _AConexao, "PASSWORD");
     RecusarUsuarioLongo("CriarDataBase", usuario);
     ExigirNome("CriarDataBase", destino.caminho, "o caminho do banco a criar");
+    RecusarDoisPontos("CriarDataBase", destino.caminho);
     // A name that cannot be looked at counts as taken: nothing under it is removed.
     const bool existia = ConteudoDe(destino, usuario, senha) != Conteudo::Nada;
     if (!FileExists(CaminhoDaBibliotecaDosComponentes())) CopiarBibliotecaCliente();
@@ -113,6 +114,7 @@ void CriarDataBaseVazia(TnDMConexao& _AConexao, Texto _ADataBase, Texto _AUserNa
   // The copy's owner logs in only for the restore, after the backup is made.
   RecusarUsuarioLongo("CriarDataBaseVazia", InformadoOuDaConexao(_AUserName, _AConexao, "USER_NAME"));
   ExigirNome("CriarDataBaseVazia", SepararHost(_ADataBase).caminho, "o caminho do banco a criar");
+  RecusarDoisPontos("CriarDataBaseVazia", SepararHost(_ADataBase).caminho);
   ComConexaoFechada(_AConexao, "CriarDataBaseVazia", [&] {
     const std::string origem = conexao.GetDATABASENAME_KEY();
     const std::string usuario = Parametro(_AConexao, "USER_NAME");

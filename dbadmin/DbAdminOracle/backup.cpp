@@ -3,7 +3,13 @@
 // The tools split their arguments and their parameter file again, at blanks, commas and line ends, and take "#" for a
 // comment. So a caller's text goes in bare only when it is plain, and otherwise between quotes that it cannot close.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
 
 #include "DbAdminOracleUtil.h"
 #include "common/ferramenta.h"
@@ -40,13 +46,41 @@ std::string Arquivo(Texto backup, Texto extensao) {
   return Citado(ChangeFileExt(backup, extensao));
 }
 
-// The credentials go in a file, because every user of the machine can read a command line.
-TnArquivoPrivado ArquivoDeParametros(Texto usuario, Texto senha, Texto identificador) {
+// The credentials reach the tool as its parameter file, because every user of the machine can read a command line.
+// That file is a pipe that the tool inherits, read where the system shows it ("/dev/fd/N"): nothing of it is ever on a
+// disk, where a caller that was killed would leave it.
+class Parametros {
+ public:
+  explicit Parametros(const std::string& conteudo) {
+    std::array<int, 2> pontas{};
+    if (pipe2(pontas.data(), O_CLOEXEC) != 0)
+      throw Exception(Format("não foi possível passar os parâmetros à ferramenta: %s", std::strerror(errno)));
+    // A pipe holds far more than these few lines: they are written whole before the tool starts.
+    const bool inteiro = TEMP_FAILURE_RETRY(write(pontas[1], conteudo.data(), conteudo.size())) == std::ssize(conteudo);
+    close(pontas[1]);
+    // The end that the tool reads goes to the tool, and to no later process of the caller's once this is gone.
+    if (!inteiro || fcntl(pontas[0], F_SETFD, 0) != 0) {
+      close(pontas[0]);
+      throw Exception("não foi possível passar os parâmetros à ferramenta");
+    }
+    leitura_ = pontas[0];
+  }
+  Parametros(const Parametros&) = delete;
+  Parametros& operator=(const Parametros&) = delete;
+  ~Parametros() { close(leitura_); }
+
+  std::string Caminho() const { return Format("/dev/fd/%d", leitura_); }
+
+ private:
+  int leitura_ = -1;
+};
+
+Parametros ParametrosDaFerramenta(Texto usuario, Texto senha, Texto identificador) {
   RecusarAspas(senha, "\"'", "A senha");
   RecusarAspas(identificador, "\"'", "O identificador de conexão");
   const std::string userid =
       Format(EhSimples(senha, "_$") ? "%s/%s@%s" : "%s/\"%s\"@%s", Usuario(usuario), senha, identificador);
-  return {".par", Format(EhSimples(userid, "_$-./:@") ? "USERID=%s\n" : "USERID='%s'\n", userid)};
+  return Parametros(Format(EhSimples(userid, "_$-./:@") ? "USERID=%s\n" : "USERID='%s'\n", userid));
 }
 
 }  // namespace
@@ -55,15 +89,17 @@ void Backup(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABackup
             TnFraProgresso* _AProgress, bool _ACircular, bool /*_AQuiet*/, Texto /*_AClientVersion*/,
             Texto /*_AClientLib*/) {
   const std::string identificador = _AUseService ? SepararHost(_ADataBase).caminho : std::string(_ADataBase);
-  const TnArquivoPrivado parametros = ArquivoDeParametros(_AUserName, _APassword, identificador);
+  const Parametros parametros = ParametrosDaFerramenta(_AUserName, _APassword, identificador);
   // The tool writes the dump on this machine, over an earlier one, which a failed export would take with it.
   ExigirNome("Backup", _ABackupFile, "o arquivo do dump");
   ExigirArquivo("Backup", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
   const Provisorio dump = Provisorio::Para(ChangeFileExt(_ABackupFile, ".DMP"));
   const TnComando comando{"EXP.EXE",
-                          {"PARFILE=" + Arquivo(parametros.Path(), ".par"), "OWNER=" + Usuario(_AUserName),
+                          {"PARFILE=" + parametros.Caminho(), "OWNER=" + Usuario(_AUserName),
                            "FILE=" + (dump.caminho.empty() ? Arquivo(_ABackupFile, ".DMP") : Citado(dump.caminho)),
-                           "LOG=" + Arquivo(_ABackupFile, ".LOG")}};
+                           "LOG=" + Arquivo(_ABackupFile, ".LOG")},
+                          {},
+                          /*endsWithCaller=*/true};
 
   if (const auto falha = dump.GravarCom(comando, _AProgress, _ACircular, "Backup")) {
     const std::string motivo = _AProgress ? falha->Codigo() : falha->SaidaOuCodigo();
@@ -76,11 +112,13 @@ void Restore(Texto _ADataBase, Texto _AUserName, Texto _APassword, Texto _ABacku
              Texto /*_AClientLib*/) {
   ExigirNome("Restore", _ABackupFile, "o arquivo do dump");
   ExigirArquivo("Restore", ChangeFileExt(_ABackupFile, ".DMP"), "dump");
-  const TnArquivoPrivado parametros =
-      ArquivoDeParametros(_AUserName, _APassword, PegarProximoTokenSomente(_ADataBase, ":"));
+  const Parametros parametros =
+      ParametrosDaFerramenta(_AUserName, _APassword, PegarProximoTokenSomente(_ADataBase, ":"));
   const TnComando comando{"IMP.EXE",
-                          {"PARFILE=" + Arquivo(parametros.Path(), ".par"), "FULL=YES", "IGNORE=YES",
-                           "FILE=" + Arquivo(_ABackupFile, ".DMP"), "LOG=" + Arquivo(_ABackupFile, ".LOG")}};
+                          {"PARFILE=" + parametros.Caminho(), "FULL=YES", "IGNORE=YES",
+                           "FILE=" + Arquivo(_ABackupFile, ".DMP"), "LOG=" + Arquivo(_ABackupFile, ".LOG")},
+                          {},
+                          /*endsWithCaller=*/true};
   ExecutarRestauracao(comando, _AProgress, _ACircular);
 }
 

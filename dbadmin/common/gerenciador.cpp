@@ -1,6 +1,7 @@
 #include "common/gerenciador.h"
 
 #include <algorithm>
+#include <cctype>
 #include <exception>
 
 void ExigirParametro(bool informado, Texto funcao, Texto parametro) {
@@ -62,6 +63,10 @@ void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::func
 }
 
 Endereco SepararHost(Texto banco) {
+  // An absolute path is a file of this machine's, whatever colons its name holds: "/x/livro:2023.fdb", "C:\\x:y.fdb".
+  const bool unidade = banco.size() >= 3 && std::isalpha(static_cast<unsigned char>(banco[0])) != 0 &&
+                       banco[1] == ':' && (banco[2] == '\\' || banco[2] == '/');
+  if (banco.starts_with('/') || unidade) return {.caminho = std::string(banco)};
   std::string resto(banco);
   const std::string inicio = PegarProximoToken(resto, ":");
   if (resto.empty() || CharLength(inicio) < 2) return {.caminho = std::string(banco)};

@@ -51,7 +51,8 @@ void RemoverSeFalhar(const std::function<void()>& remocao, Texto ficou, const st
 /// the caller has a transaction open, on it or on its clone, before it closes anything.
 void ComConexaoFechada(const TnDMConexao& conexao, Texto funcao, const std::function<void()>& trabalho);
 
-/// A database's name, taken apart at its first colon. One letter before it is a drive, not a host.
+/// A database's name, taken apart at its first colon. One letter before it is a drive, not a host, and an absolute path
+/// ("/x", "C:\\x", "C:/x") has none, whatever colons follow.
 struct Endereco {
   std::string host;  ///< Empty when the name has none.
   std::string caminho;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -35,8 +36,22 @@ bool EhNumero(std::string_view texto) {
          std::all_of(texto.begin(), texto.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
-// The process that writes under `nome` when it is a provisional name beside the file named `final`; 0 for any other
-// name, which is none of ours.
+// This machine's name as a file name holds it: letters, digits and dashes, a dash for anything else.
+const std::string& EstaMaquina() {
+  static const std::string nome = [] {
+    std::array<char, 256> lido{};
+    std::string limpo = gethostname(lido.data(), lido.size() - 1) == 0 ? std::string(lido.data()) : std::string();
+    for (char& c : limpo) {
+      if (std::isalnum(static_cast<unsigned char>(c)) == 0 || (static_cast<unsigned char>(c) & 0x80) != 0) c = '-';
+    }
+    return limpo.empty() ? std::string("-") : limpo;
+  }();
+  return nome;
+}
+
+// The process of this machine that writes under `nome` when it is a provisional name beside the file named `final`;
+// 0 for any other name, which is none of ours, and for one that a process of another machine writes under: in a folder
+// that machines share, a process number tells nothing of the others'.
 pid_t EscritorDe(std::string_view nome, std::string_view final) {
   constexpr std::string_view extensao = ".novo";
   if (nome.size() <= final.size() + 1 + extensao.size() || !nome.starts_with(final) || nome[final.size()] != '.' ||
@@ -45,10 +60,13 @@ pid_t EscritorDe(std::string_view nome, std::string_view final) {
   }
   const std::string_view meio = nome.substr(final.size() + 1, nome.size() - final.size() - 1 - extensao.size());
   const std::size_t ponto = meio.find('.');
-  if (ponto == std::string_view::npos || !EhNumero(meio.substr(0, ponto)) || !EhNumero(meio.substr(ponto + 1))) {
+  if (ponto == std::string_view::npos || meio.substr(0, ponto) != EstaMaquina()) return 0;
+  const std::string_view resto = meio.substr(ponto + 1);
+  const std::size_t outro = resto.find('.');
+  if (outro == std::string_view::npos || !EhNumero(resto.substr(0, outro)) || !EhNumero(resto.substr(outro + 1))) {
     return 0;
   }
-  const long long processo = std::stoll(std::string(meio.substr(0, ponto)));
+  const long long processo = std::stoll(std::string(resto.substr(0, outro)));
   return processo <= INT_MAX ? static_cast<pid_t>(processo) : 0;
 }
 
@@ -88,7 +106,8 @@ void ExigirArquivo(Texto funcao, Texto nome, Texto papel) {
 bool CabeAoLado(const fs::path& caminho) {
   const fs::path pasta = caminho.has_parent_path() ? caminho.parent_path() : fs::path(".");
   const long maximo = pathconf(pasta.c_str(), _PC_NAME_MAX);
-  constexpr std::size_t sufixo = 24;  // ".", a process, ".", a number and ".novo".
+  // ".", the machine, ".", a process, ".", a number and ".novo".
+  const std::size_t sufixo = 25 + EstaMaquina().size();
   return maximo < 0 || caminho.filename().string().size() + sufixo <= static_cast<std::size_t>(maximo);
 }
 
@@ -115,7 +134,7 @@ std::string NomeAoLado(const fs::path& final) {
   RemoverAbandonados(final);
   std::error_code erro;
   for (int numero = 1;; ++numero) {
-    std::string nome = Format("%s.%d.%d.novo", final.string(), static_cast<int>(getpid()), numero);
+    std::string nome = Format("%s.%s.%d.%d.novo", final.string(), EstaMaquina(), static_cast<int>(getpid()), numero);
     if (!fs::exists(fs::symlink_status(nome, erro))) return nome;
   }
 }

@@ -14,8 +14,9 @@ void ExigirArquivo(Texto funcao, Texto nome, Texto papel);
 bool CabeAoLado(const std::filesystem::path& caminho);
 
 /// A name that nothing has, beside `final`, under which this process has a new file written to take its place:
-/// "<final>.<process>.<number>.novo". Those that a writer whose process is gone left beside the same name, as a caller
-/// that was killed does, are removed first; those of a live writer, this process's or another's, stay.
+/// "<final>.<machine>.<process>.<number>.novo". Those that a writer of this machine whose process is gone left beside
+/// the same name, as a caller that was killed does, are removed first; those of a live writer, this process's or
+/// another's, and those of another machine's writers, which may share the folder, stay.
 std::string NomeAoLado(const std::filesystem::path& final);
 
 /// Where a tool writes the file that is to replace another, beside the file that the name finally stands for.

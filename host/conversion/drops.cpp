@@ -1,5 +1,6 @@
 #include "conversion/drops.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
@@ -51,6 +52,52 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
+
+/// After a release, the key of what its statements sent on Firebird alone compared and wrote.
+constexpr std::string_view onFirebird = "@Firebird";
+
+/// The keys under which the model holds what the running release compares and writes on the server of the connection:
+/// on Firebird also what it sends there alone. Without a connection, as on Firebird: a check too many stops nothing
+/// that it should not.
+std::vector<std::string> runningHere() {
+  bool firebird = true;
+  try {
+    firebird = nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird;
+  } catch (const std::exception&) {
+  }
+  std::vector<std::string> releases{runningRelease};
+  if (firebird) releases.push_back(runningRelease + std::string(onFirebird));
+  return releases;
+}
+
+/// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
+/// that only such statements of it name. Every other statement under such a question is sent alike on both servers,
+/// or compares and writes alike there (a merge on one, an update from a select on the other).
+struct SentOnFirebirdAlone {
+  std::string_view release;
+  std::vector<std::string_view> tables;
+};
+const std::vector<SentOnFirebirdAlone>& sentOnFirebirdAlone() {
+  static const std::vector<SentOnFirebirdAlone> statements{
+      // The clients of the API of third parties, emptied for their new key by the office.
+      {"21.4.1", {"CLIENTEAPITERCEIROS"}},
+      // Job 8, of the exchange rates: its name, its object and their texts.
+      {"21.7.0", {"JOBCADASTRO", "JOBOBJETO"}},
+      // The history of the fixed pay items, copied from the items.
+      {"21.7.1", {"HISTEVENTOFIXO", "HISTEVENTOFIXOPADRAO", "HISTEVENTOEMPRESA"}},
+  };
+  return statements;
+}
+
+/// Whether the running release sends the statement on Firebird alone.
+bool sentOnFirebirdAloneByRunning(const StatementScan& scan) {
+  const auto found = std::ranges::find(sentOnFirebirdAlone(), runningRelease, &SentOnFirebirdAlone::release);
+  if (found == sentOnFirebirdAlone().end()) return false;
+  bool alone = false;
+  scan.forEachNameUsed(
+      [&](const std::string& word) { alone = alone || std::ranges::find(found->tables, word) != found->tables.end(); });
+  return alone;
+}
 /// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
 /// whose inserts are recorded now, how many times each release has run, the keys that each inserted in its first run
 /// and the tables whose rows it has deleted so far in this one, and whether each table that it has read so far was
@@ -167,9 +214,14 @@ void load(const std::filesystem::path& file) {
                file.string()));
   }
   for (std::string text; std::getline(in, text);) {
-    const auto fields = Split(text, '\t');
+    auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
     const char kind = fields[2][0];
+    // What a statement sent on Firebird alone compared or wrote is kept apart, for a database on Firebird.
+    if ((kind == '~' || kind == '"' || kind == '=') && fields[3].starts_with(firebirdAlone)) {
+      fields[0] += onFirebird;
+      fields[3].erase(0, firebirdAlone.size());
+    }
     const std::pair<std::string, Name> at{fields[0], fields[1]};
     std::set<Name>* member = nullptr;
     if (kind == 'D') {
@@ -407,14 +459,28 @@ std::vector<NameMade> namesMadeByRunning() {
 }
 
 std::map<Name, std::map<Name, std::string>> comparedByRunning() {
-  const auto found = knownCompared.find(runningRelease);
-  return found == knownCompared.end() ? std::map<Name, std::map<Name, std::string>>{} : found->second;
+  std::map<Name, std::map<Name, std::string>> compared;
+  for (const std::string& release : runningHere()) {
+    if (const auto found = knownCompared.find(release); found != knownCompared.end()) {
+      for (const auto& [table, columns] : found->second) compared[table].insert(columns.begin(), columns.end());
+    }
+  }
+  return compared;
 }
 
 std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning() {
-  const auto found = knownCharacters.find(runningRelease);
-  return found == knownCharacters.end() ? std::map<Name, std::map<Name, std::vector<CharacterWritten>>>{}
-                                        : found->second;
+  std::map<Name, std::map<Name, std::vector<CharacterWritten>>> written;
+  for (const std::string& release : runningHere()) {
+    if (const auto found = knownCharacters.find(release); found != knownCharacters.end()) {
+      for (const auto& [table, columns] : found->second) {
+        for (const auto& [column, characters] : columns) {
+          auto& into = written[table][column];
+          into.insert(into.end(), characters.begin(), characters.end());
+        }
+      }
+    }
+  }
+  return written;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
@@ -431,8 +497,16 @@ std::map<Name, std::string> keylessMadeAndChangedByRunning() {
 }
 
 std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
-  const auto found = knownLiteralUpdates.find(runningRelease);
-  return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
+  std::map<Name, std::vector<std::string>> updates;
+  for (const std::string& release : runningHere()) {
+    if (const auto found = knownLiteralUpdates.find(release); found != knownLiteralUpdates.end()) {
+      for (const auto& [table, statements] : found->second) {
+        auto& into = updates[table];
+        into.insert(into.end(), statements.begin(), statements.end());
+      }
+    }
+  }
+  return updates;
 }
 
 std::set<Name> insertedIntoByRunning() {
@@ -1326,18 +1400,22 @@ std::map<Name, std::optional<Key>> primaryKeys;
 /// column), and each character beyond ASCII of a text that it writes, as '"' of the table that it writes ("COLUMN
 /// CHARACTER the text and its row", the column "*" where it cannot be told).
 void recordComparedAndWritten(const StatementScan& scan, std::string_view sql) {
+  // The body of a trigger or a routine compares nothing now: it runs at the application's later writes.
+  bool definesCode = false;
   if (scan.changesSchema()) {
     primaryKeys.clear();
-    if (!scan.definesABody() && !scan.definesCodeOnly()) return;
+    definesCode = scan.definesABody() || scan.definesCodeOnly();
+    if (!definesCode) return;
   }
-  const std::map<Name, std::string> compared = columnsComparedBy(sql);
+  const std::string alone(sentOnFirebirdAloneByRunning(scan) ? firebirdAlone : std::string_view());
+  const std::map<Name, std::string> compared = definesCode ? std::map<Name, std::string>{} : columnsComparedBy(sql);
   if (!compared.empty()) {
     std::set<Name> tables;
     scan.forEachNameUsed([&](const std::string& word) {
       if (!word.starts_with("DBMIG_") && !compared.contains(word)) tables.insert(word);
     });
     for (const Name& table : tables) {
-      for (const auto& [column, how] : compared) lossRecorder(table, '~', Format("%s %s", column, how));
+      for (const auto& [column, how] : compared) lossRecorder(table, '~', Format("%s%s %s", alone, column, how));
     }
   }
   if (scan.reads()) return;
@@ -1373,7 +1451,7 @@ void recordComparedAndWritten(const StatementScan& scan, std::string_view sql) {
     }
     if (row.find_first_of("\t\n\r") != std::string::npos) row.clear();
     for (const std::string& character : charactersBeyondASCII(text.text))
-      lossRecorder(text.table, '"', Format("%s %s %s%s", text.column, character, shownText(text.text), row));
+      lossRecorder(text.table, '"', Format("%s%s %s %s%s", alone, text.column, character, shownText(text.text), row));
   }
 }
 
@@ -1444,7 +1522,8 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
         const std::optional<std::string> condition = verb == "UPDATE" ? scan.updateCondition(table) : std::nullopt;
         lossRecorder(table, 'p', condition.value_or(""));
-        if (condition && givesLiterals(sql)) lossRecorder(table, '=', std::string(sql));
+        if (condition && givesLiterals(sql))
+          lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
       } else if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {

@@ -329,10 +329,13 @@ class RefusalsTolerated {
 /// none) and the values as the statement wrote them, joined by
 /// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts; a line =
 /// is an update that gives the columns it sets values written out, under a condition that can be asked: the statement.
+/// Where a line ~, " or = came of a statement that the release sends on Firebird alone, its name begins with
+/// `firebirdAlone`: the model is made on Firebird, and a database on another server meets no such statement.
 /// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
 /// column or "*", a space, the character, a space and the text and its row as a stop shows them).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
+inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
 std::string typedName(const Name& column, TipoCampo type);
 /// The column and type that `typedName` wrote, the name before the type's three numbers (a name that only quotes make

@@ -571,6 +571,11 @@ void runChain(const std::vector<Plugin>& chain, const std::function<void(const s
   }
 }
 
+/// A line's name without the mark of a statement sent on Firebird alone.
+std::string withoutServer(const std::string& name) {
+  return name.starts_with(drops::firebirdAlone) ? name.substr(drops::firebirdAlone.size()) : name;
+}
+
 }  // namespace
 
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
@@ -690,7 +695,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // The columns that the release compares in a way that a collation taking texts that differ for equal changes, by
   // table, each with the line; and the columns and characters of the texts that it writes, each told once.
   std::map<Name, std::map<Name, std::string>> comparedNow;
-  std::set<std::tuple<Name, Name, std::string>> textsSeen;
+  std::map<std::tuple<Name, Name, std::string>, std::string> textsSeen;
   const auto recordPart = [&](const Name& table, char kind, const std::string& name) {
     if (kind == 'A') changed[table].insert(name.substr(0, name.find(' ')));
     if (kind == 'w' || kind == 'E') firstWritten[table].try_emplace(name.substr(0, name.find(' ')), statements);
@@ -805,12 +810,23 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == 'P') {
       lost[table].keys.insert(name);
     } else if (kind == '~') {
-      // Kept at the release's end where the table has the column.
-      comparedNow[table].try_emplace(name.substr(0, name.find(' ')), name);
+      // Kept at the release's end where the table has the column; compared by a statement sent on both servers rather
+      // than by one sent on Firebird alone.
+      const std::string bare = withoutServer(name);
+      const auto [at, first] = comparedNow[table].try_emplace(bare.substr(0, bare.find(' ')), name);
+      if (!first && at->second.starts_with(drops::firebirdAlone) && bare == name) at->second = name;
     } else if (kind == '"') {
-      // One text each column and character.
-      const auto parts = Split(name, ' ');
-      if (parts.size() >= 2 && textsSeen.insert({table, parts[0], parts[1]}).second) typed[{kind, table}].insert(name);
+      // One text each column and character, as for '~'.
+      const auto parts = Split(withoutServer(name), ' ');
+      if (parts.size() < 2) return;
+      const auto [at, first] = textsSeen.try_emplace({table, parts[0], parts[1]}, name);
+      if (first) {
+        typed[{kind, table}].insert(name);
+      } else if (at->second.starts_with(drops::firebirdAlone) && !name.starts_with(drops::firebirdAlone)) {
+        typed[{kind, table}].erase(at->second);
+        typed[{kind, table}].insert(name);
+        at->second = name;
+      }
     } else {
       throw Exception(Format("a part of kind %s cannot be told in the model", std::string(1, kind)));
     }

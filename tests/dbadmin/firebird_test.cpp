@@ -580,8 +580,7 @@ TEST_F(FirebirdManager, AKilledCallerLeavesNoHalfBackupOrDatabaseUnderTheName) {
   EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
   EXPORT(BackupConn)(nDMConexao, file("earlier.fbk"), true, nullptr, false, /*_AMetadataOnly=*/true);
   std::string earlier = read("earlier.fbk");
-  // The tool goes on after its caller is killed, as it would for the host, until it next writes a line; this process
-  // waits for it, as its new parent, before it looks at what it left.
+  // The tool ends with its caller; this process waits for it, as its new parent, before it looks at what it left.
   prctl(PR_SET_CHILD_SUBREAPER, 1);
   const auto killedAt = [&](std::string_view line, const std::function<void()>& call) {
     // The child would end the parent's session on the server, whose socket it shares.
@@ -630,28 +629,84 @@ TEST_F(FirebirdManager, AKilledCallerLeavesNoHalfBackupOrDatabaseUnderTheName) {
   prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// A quiet backup writes no line that a killed caller's tool would fail on: the tool ends with the caller all the same,
+// and writes no more into a file that nobody will put in place.
+TEST_F(FirebirdManager, AQuietBackupEndsWithItsKilledCaller) {
+  addRows(100000);
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  for (const Way way : {Way::Embedded, Way::Server}) {
+    SCOPED_TRACE(nameOf(way));
+    const std::string backup = Format("quiet-%s.fbk", nameOf(way));
+    connection().Close();
+    std::cout.flush();
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      try {
+        EXPORT(Backup)
+        (databaseOf(way, "books.fdb"), "SYSDBA", server.password(), file(backup), false, nullptr, false,
+         /*_AQuiet=*/true, "", connection().BibliotecaCliente, false);
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    // Killed once the tool has begun to write beside the name.
+    const auto begun = [&] {
+      for (const std::string& name : filesIn("")) {
+        std::error_code error;
+        if (name.starts_with(backup) && name.ends_with(".novo") && std::filesystem::file_size(file(name), error) > 0)
+          return true;
+      }
+      return false;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!begun() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(begun());
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::vector<int> tools;
+    for (int status = 0; waitpid(-child, &status, 0) > 0 || errno == EINTR;) tools.push_back(status);
+    ASSERT_THAT(tools, Not(IsEmpty()));
+    for (const int status : tools) EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_FALSE(std::filesystem::exists(file(backup)));
+    connection().Open();
+    // What it left beside the name goes at the next backup there.
+    this->backup(way, backup);
+    EXPECT_THAT(filesIn(""), Not(Contains(EndsWith(".novo"))));
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
 // Two managers may write beside one name at once: what a live writer writes stays, and so does every file that is not
 // one of ours, however like one it looks.
+// A process number tells only of this machine's writers: in a folder that machines share, another's file stays.
 TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
   EXPORT(BackupConn)(nDMConexao, file("whole.fbk"), true, nullptr, false, false);
   const pid_t gone = fork();
   if (gone == 0) _exit(0);
   waitpid(gone, nullptr, 0);
-  const std::vector<std::string> abandoned{Format("new.fbk.%d.1.novo", gone), Format("new.fdb.%d.7.novo", gone)};
+  const std::string machine = this->machine();
+  const char* here = machine.c_str();
+  const std::vector<std::string> abandoned{Format("new.fbk.%s.%d.1.novo", here, gone),
+                                           Format("new.fdb.%s.%d.7.novo", here, gone)};
   const std::vector<std::string> others{
-      Format("new.fbk.%d.2.novo", getppid()),  // Another manager's, still at work.
-      "new.fbk.1.novo",
-      Format("new.fbk.%d.novo", gone),
-      Format("new.fbk.%d.01.novo", gone),
-      Format("new.fbk.%d.1.novo.old", gone),
-      Format("new.fbk.%d.1.novo", -gone),
-      Format("new.fbk.x.%d.1.novo", gone),
-      Format("old.fbk.%d.1.novo", gone),
-      Format("anew.fbk.%d.1.novo", gone),
+      Format("new.fbk.%s.%d.2.novo", here, getppid()),  // Another manager's, still at work.
+      Format("new.fbk.%s-2.%d.1.novo", here, gone),     // Another machine's.
+      Format("new.fbk.other.%d.1.novo", gone),
+      Format("new.fbk.%d.1.novo", gone),  // No machine's.
+      Format("new.fbk.%s.1.novo", here),
+      Format("new.fbk.%s.%d.novo", here, gone),
+      Format("new.fbk.%s.%d.01.novo", here, gone),
+      Format("new.fbk.%s.%d.1.novo.old", here, gone),
+      Format("new.fbk.%s.%d.1.novo", here, -gone),
+      Format("new.fbk.%s.x.%d.1.novo", here, gone),
+      Format("old.fbk.%s.%d.1.novo", here, gone),
+      Format("anew.fbk.%s.%d.1.novo", here, gone),
   };
   for (const std::string& name : abandoned) write(name, "half");
   for (const std::string& name : others) write(name, "not ours to remove");
-  std::filesystem::create_directory(file(Format("new.fdb.%d.8.novo", gone)));
+  std::filesystem::create_directory(file(Format("new.fdb.%s.%d.8.novo", here, gone)));
   // A writer that sleeps with its file open.
   const std::string folder = file("");
   int ready[2];
@@ -659,7 +714,7 @@ TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
   const pid_t sleeper = fork();
   if (sleeper == 0) {
     char held[4096];
-    std::snprintf(held, sizeof held, "%s/new.fbk.%d.1.novo", folder.c_str(), static_cast<int>(getpid()));
+    std::snprintf(held, sizeof held, "%s/new.fbk.%s.%d.1.novo", folder.c_str(), here, static_cast<int>(getpid()));
     const int descriptor = ::open(held, O_CREAT | O_WRONLY, 0600);
     if (descriptor < 0 || ::write(descriptor, "half", 4) != 4 || ::write(ready[1], "", 1) != 1) _exit(1);
     pause();
@@ -669,7 +724,7 @@ TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
   char byte = 0;
   ASSERT_EQ(::read(ready[0], &byte, 1), 1);
   close(ready[0]);
-  const std::string sleepers = Format("new.fbk.%d.1.novo", sleeper);
+  const std::string sleepers = Format("new.fbk.%s.%d.1.novo", here, sleeper);
 
   backup(Way::Server, "new.fbk");
   restore(Way::Server, "whole.fbk", "new.fdb");
@@ -678,7 +733,7 @@ TEST_F(FirebirdManager, OnlyWhatAWriterThatIsGoneLeftBesideTheNameIsRemoved) {
 
   for (const std::string& name : abandoned) EXPECT_FALSE(std::filesystem::exists(file(name))) << name;
   for (const std::string& name : others) EXPECT_EQ(read(name), "not ours to remove") << name;
-  EXPECT_TRUE(std::filesystem::is_directory(file(Format("new.fdb.%d.8.novo", gone))));
+  EXPECT_TRUE(std::filesystem::is_directory(file(Format("new.fdb.%s.%d.8.novo", here, gone))));
   EXPECT_EQ(read(sleepers), "half");
   EXPECT_EQ(valueIn("new.fdb", "select NOME from EMPRESA"), "Ação Ltda");
 }
@@ -737,7 +792,7 @@ TEST_F(FirebirdManager, ARestoreNeverReplacesWhatCameUnderTheNameMeanwhile) {
     frame.OnLine = [&](std::string_view line, bool&) {
       if (line.find("restoring data for table LANCAMENTO") != line.npos) write(target, "another's, come meanwhile");
     };
-    const std::string restored = Format("%s.%d.1.novo", target, getpid());
+    const std::string restored = Format("%s.%s.%d.1.novo", target, machine(), getpid());
     EXPECT_EQ(failureOf([&] { restore(way, "whole.fbk", target, &frame); }),
               Format("Restore: o banco foi restaurado em %s e não pôde tomar o nome %s: File exists; use-o de lá, ou "
                      "dê-lhe o nome quando estiver livre",
@@ -1091,6 +1146,40 @@ TEST_F(FirebirdManager, ACreatedDatabaseHasItsFunctions) {
             "2021-02-28a3");
   EXPECT_EQ(valueIn("d'arc.fdb", "select RDB$MESSAGE from RDB$EXCEPTIONS where RDB$EXCEPTION_NAME = 'ERROR'"),
             "not supported");
+}
+
+// A colon in a local file's name is no host's: an absolute path names a file of this machine. A backup's name may hold
+// one; a database's may not, for the engine and the server would both read a host there, and the call says so before
+// it makes anything.
+TEST_F(FirebirdManager, AColonInALocalFileNameIsNoHost) {
+  EXPORT(BackupConn)(nDMConexao, file("copia:2023.fbk"), true, nullptr, false, false);
+  EXPORT(RestoreConn)
+  (nDMConexao, server.password(), file("copia:2023.fbk"), file("livro.fdb"), true, nullptr, false, false);
+  EXPECT_EQ(valueIn("livro.fdb", "select NOME from EMPRESA"), "Ação Ltda");
+
+  const std::string refused = "tem dois-pontos, e o Firebird tomaria o que vem antes deles pelo nome de um servidor";
+  const std::string named = file("livro:2023.fdb");
+  const std::pair<const char*, std::function<void()>> calls[]{
+      {"Restore", [&] { restore(Way::Embedded, "copia:2023.fbk", "livro:2023.fdb"); }},
+      {"Restore", [&] { restore(Way::Service, "copia:2023.fbk", "livro:2023.fdb"); }},
+      {"Restore",
+       [&] {
+         EXPORT(RestoreConn)
+         (nDMConexao, server.password(), file("copia:2023.fbk"), named, false, nullptr, false, false);
+       }},
+      {"CriarDataBaseVazia",
+       [&] {
+         EXPORT(CriarDataBaseVazia)
+         (nDMConexao, named, "", "", false);
+       }},
+  };
+  for (const auto& [name, call] : calls) {
+    EXPECT_THAT(failureOf(call), AllOf(StartsWith(Format("%s: o caminho %s ", name, named)), HasSubstr(refused)));
+  }
+  // The one export that shows its failure.
+  EXPORT(CriarDataBase)(nDMConexao, named, "", "");
+  EXPECT_THAT(dialogs, ElementsAre(AllOf(StartsWith("CriarDataBase: o caminho " + named), HasSubstr(refused))));
+  EXPECT_THAT(filesIn(""), ElementsAre("books.fdb", "copia:2023.fbk", "livro.fdb"));
 }
 
 // Its functions take a while to declare: whoever opens the name meanwhile, as whoever finds it after a killed caller,

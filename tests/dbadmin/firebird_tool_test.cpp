@@ -41,7 +41,7 @@ class FirebirdTool : public ManagerTest {
 
 TEST_F(FirebirdTool, OnlyAHostGoesToTheServiceAndCredentialsStayOffTheCommandLine) {
   toolStandIn("gbak", "echo \"$ISC_USER $ISC_PASSWORD\" > credentials");
-  const std::string beside = Format("D:\\$(x); y.%d.1.novo", getpid());
+  const std::string beside = Format("D:\\$(x); y.%s.%d.1.novo", machine(), getpid());
   const std::tuple<const char*, bool, std::string> cases[]{
       {"srv:C:\\a.fdb", true, "|-b|-z|-V|C:\\a.fdb|D:\\$(x); y|-m|-SE|srv:Backup Database"},
       {"srv:/a.fdb", false, "|-b|-z|-V|srv:/a.fdb|" + beside + "|-m"},

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <csignal>
 #include <fstream>
 
@@ -79,6 +81,16 @@ std::vector<std::string> ManagerTest::filesIn(std::string_view folder) const {
   for (const auto& entry : fs::directory_iterator(file(folder))) names.push_back(entry.path().filename());
   std::ranges::sort(names);
   return names;
+}
+
+std::string ManagerTest::machine() {
+  std::array<char, 256> name{};
+  if (gethostname(name.data(), name.size() - 1) != 0) return "-";
+  std::string written = name.data();
+  for (char& c : written) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '-';
+  }
+  return written.empty() ? "-" : written;
 }
 
 void ManagerTest::write(std::string_view name, std::string_view content) const { std::ofstream(file(name)) << content; }

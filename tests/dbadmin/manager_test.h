@@ -43,6 +43,8 @@ class ManagerTest : public testing::Test {
   /// The names in a folder of the host's, sorted.
   std::vector<std::string> filesIn(std::string_view folder) const;
   void write(std::string_view name, std::string_view content) const;
+  /// This machine's name as a manager writes it into the name of a file beside another: letters, digits and dashes.
+  static std::string machine();
   /// Puts a shell script in a tool's place. It leaves its arguments in the file "arguments", each after a bar.
   void standIn(std::string_view tool, std::string_view script = {}) const;
 

@@ -1,6 +1,16 @@
 // The Oracle manager on a recording connection, with scripts in the place of the export and import tools.
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <thread>
 
 #include "DbAdminOracle/DbAdminOracleUtil.h"
 #include "dbadmin/recording_test.h"
@@ -16,7 +26,8 @@ class OracleManager : public RecordingTest {
   }
 
   void tools(const std::string& script) {
-    const std::string copyParameters = R"(p=${1#PARFILE=}; echo "$p" > place; stat -c %a "$p" > mode; cp "$p" userid;)";
+    const std::string copyParameters =
+        R"(p=${1#PARFILE=}; echo "$p" > place; stat -L -c %F "$p" > kind; cp "$p" userid;)";
     for (const char* tool : {"exp", "imp"}) standIn(tool, copyParameters + script);
   }
 
@@ -24,7 +35,21 @@ class OracleManager : public RecordingTest {
     EXPORT(Backup)(database, user, password, path, /*_AUseService=*/true, progress, true, true, "", "");
   }
 
-  bool parameterFileIsGone() { return !read("place").empty() && !FileExists(Trim(read("place"))); }
+  /// The tool read its parameters from a pipe, and no file in the temporary folder holds a password.
+  bool parameterFileIsGone() { return Trim(read("place")).starts_with("/dev/fd/") && passwordsOnDisk().empty(); }
+
+  /// The files of the temporary folder that hold one of the tests' passwords.
+  static std::vector<std::string> passwordsOnDisk() {
+    std::vector<std::string> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+      if (!entry.is_regular_file(error)) continue;
+      std::ifstream in(entry.path());
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (content.find("s3cret") != std::string::npos) found.push_back(entry.path());
+    }
+    return found;
+  }
 };
 
 TEST_F(OracleManager, RestoreReadsTheDumpThatBackupWrote) {
@@ -34,13 +59,51 @@ TEST_F(OracleManager, RestoreReadsTheDumpThatBackupWrote) {
   EXPORT(BackupConn)(nDMConexao, "/v1.2/a.2021.04.bak", false, nullptr, false);
   EXPECT_EQ(read("arguments"), "|PARFILE=" + Trim(read("place")) + "|OWNER=livros" + files);
   EXPECT_EQ(read("userid"), "USERID=livros/s3cret@ORCL\n");
-  EXPECT_EQ(read("mode"), "600\n");
+  EXPECT_EQ(read("kind"), "fifo\n");
   EXPECT_TRUE(parameterFileIsGone());
 
   EXPORT(RestoreConn)(nDMConexao, "other", "/v1.2/a.2021.04.bak", "NOVO", false, &frame, false);
   EXPECT_THAT(read("arguments"), EndsWith("|FULL=YES|IGNORE=YES" + files));
   EXPECT_EQ(read("userid"), "USERID=livros/other@ORCL\n");
   EXPECT_TRUE(parameterFileIsGone());
+}
+
+// A caller killed while the tool runs leaves no password on the disk: the tool, which ends with it, had it from a pipe.
+TEST_F(OracleManager, AKilledCallerLeavesThePasswordNowhere) {
+  tools("exec sleep 30");
+  // The tool is this process's to wait for once its caller is gone.
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  for (const bool restore : {false, true}) {
+    SCOPED_TRACE(restore ? "import" : "export");
+    std::filesystem::remove(file("userid"));
+    std::cout.flush();
+    const pid_t caller = fork();
+    if (caller == 0) {
+      setpgid(0, 0);
+      try {
+        if (restore) {
+          EXPORT(Restore)("ORCL", "livros", "s3cret", file("a.bak"), false, nullptr, false, true, "", "");
+        } else {
+          backup("ORCL", "livros", "s3cret", file("a.bak"));
+        }
+      } catch (...) {
+      }
+      _exit(0);
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (read("userid").empty() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(read("userid"), "USERID=livros/s3cret@ORCL\n");
+    kill(caller, SIGKILL);
+    waitpid(caller, nullptr, 0);
+    // The tool went with its caller, and did not sleep its time out.
+    std::vector<int> tools;
+    for (int status = 0; waitpid(-caller, &status, 0) > 0 || errno == EINTR;) tools.push_back(status);
+    ASSERT_EQ(tools.size(), 1U);
+    EXPECT_TRUE(WIFSIGNALED(tools[0]) && WTERMSIG(tools[0]) == SIGKILL) << tools[0];
+    EXPECT_TRUE(parameterFileIsGone());
+  }
+  prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST_F(OracleManager, NoTextAddsAParameterToTheTool) {

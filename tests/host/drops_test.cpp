@@ -2,8 +2,16 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
+#include <utility>
+
 namespace tests {
 namespace {
+
+using testing::AllOf;
+using testing::Each;
+using testing::IsEmpty;
+using testing::Not;
 
 // A command kept as text, or one in a comment, changes no rows of the table that it names.
 TEST(DropsModel, ATableNamedInATextIsNotOneWhoseRowsTheStatementChanges) {
@@ -104,6 +112,9 @@ TEST(DropsModel, AColumnGivenATextIsNotOneThatTheStatementCompares) {
        {"SIGLA with a pattern (LIKE)"}},
       {"execute block as begin update CARGO set SIGLA = 'G' where DESCRCARGO = 'Gerente'; end",
        {"DESCRCARGO by equality with a text ('Gerente')"}},
+      // A body runs at the application's later writes, not in the release.
+      {"create trigger CARGOBI for CARGO before insert as begin if (NEW.SIGLA = 'G') then NEW.TIPO = 1; end", {}},
+      {"create or alter procedure CARGOS as begin update CARGO set TIPO = 1 where DESCRCARGO = 'Gerente'; end", {}},
   };
   for (const Case& one : cases) {
     std::vector<std::string> compared;
@@ -113,6 +124,27 @@ TEST(DropsModel, AColumnGivenATextIsNotOneThatTheStatementCompares) {
     host::drops::recordStatement(one.sql);
     host::drops::onPartLost({});
     EXPECT_EQ(compared, one.compared) << one.sql;
+  }
+}
+
+// The model is made on Firebird: what a release compares and writes by a statement that it sends there alone is marked
+// so, and a database on another server does not meet it.
+TEST(DropsModel, WhatAReleaseSendsOnFirebirdAloneIsMarkedSo) {
+  const std::string sql =
+      "update JOBCADASTRO set NOMEJOB = 'Importação' where CODIGOJOB = 8 and NOMEJOB <> 'Importação'";
+  for (const auto& [release, alone] : {std::pair{"21.7.0", true}, std::pair{"21.8.0", false}}) {
+    std::map<char, std::vector<bool>> marked;
+    host::drops::onPartLost([&](const host::Name& table, char kind, const std::string& name) {
+      if (table == "JOBCADASTRO" && (kind == '~' || kind == '"' || kind == '='))
+        marked[kind].push_back(name.starts_with(host::drops::firebirdAlone));
+    });
+    host::drops::setRunning(release);
+    host::drops::recordStatement(sql);
+    host::drops::setRunning("");
+    host::drops::onPartLost({});
+    for (const char kind : {'~', '"', '='}) {
+      EXPECT_THAT(marked[kind], AllOf(Not(IsEmpty()), Each(alone))) << release << " " << kind;
+    }
   }
 }
 

@@ -244,13 +244,8 @@ TEST_P(PostgreSQLGuards, ATableMadeAnewWhoseOwnerMayNotOwnItThereStopsTheRelease
               AllOf(HasSubstr("release 21.4.0 stopped before its first change, and changed nothing"),
                     HasSubstr("JOBCONFIGURACAODETPARAM"), HasSubstr("to the role " + group),
                     HasSubstr("(grant create on schema public to " + group)));
-  // The application's rows are as they were; the runner keeps the owner that it is to give back, as it does for
-  // every stop before the first change.
-  std::vector<std::string> after = contentsAsSuperuser();
-  std::erase_if(after, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
-  std::vector<std::string> kept = before;
-  std::erase_if(kept, [](const std::string& line) { return line.starts_with("DBMIG_GUARDADO"); });
-  EXPECT_EQ(difference(kept, after), "");
+  // Every table is as it was, the runner's own too: what it kept for the stop goes with it.
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
 
   asSuperuser(Format("grant create on schema public to %s", group));
   succeeds("upgrade", "--to 21.4.0 --without-tables");

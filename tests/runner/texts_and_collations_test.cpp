@@ -91,6 +91,25 @@ const std::vector<TextCase>& textCases() {
        .fixture = {caseBlind, "alter table CFGUSUARIO alter NOMEOBJETO type varchar(100) collate SEMCAIXA"},
        .says = {"the column CFGUSUARIO.NOMEOBJETO has the customer's collation semcaixa",
                 "this release reads it with a pattern (LIKE)"}},
+      // 21.7.0 gives job 8 its name and its object their description, by comparing the texts that they hold, on
+      // Firebird alone: on PostgreSQL the job is none of the application's.
+      {.name = "a case-blind job name that the release compares on another server alone",
+       .server = TTipoCon::PostgreSQL,
+       .from = "21.6.2",
+       .to = "21.7.0",
+       .fixture = {caseBlind, "alter table JOBCADASTRO alter NOMEJOB type varchar(100) collate SEMCAIXA",
+                   "alter table JOBOBJETO alter DESCRICAOOBJETO type varchar(255) collate SEMCAIXA"},
+       .table = "JOBCADASTRO"},
+      // On Firebird it writes that name, whose letters a Cyrillic set lacks.
+      {.name = "a Cyrillic job name that the release writes a name of its own into",
+       .server = TTipoCon::Firebird,
+       .from = "21.6.2",
+       .to = "21.7.0",
+       .alike = {"update JOBCADASTRO set NOMEJOB = 'Job ' || CODIGOJOB"},
+       .fixture = {"create domain DTEXTOCIRILICO varchar(100) character set WIN1251",
+                   "alter table JOBCADASTRO alter NOMEJOB type DTEXTOCIRILICO"},
+       .says = {"the column JOBCADASTRO.NOMEJOB is in WIN1251, the customer's domain DTEXTOCIRILICO, which cannot hold",
+                "'Importação de Cotações'"}},
       // 21.9.1 writes the reasons of leave, whose accents Latin-1 holds.
       {.name = "a Latin-1 column whose release texts fit",
        .server = TTipoCon::Firebird,
