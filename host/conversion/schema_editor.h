@@ -108,7 +108,8 @@ class SchemaEditor {
   /// the values that repeat and what to do; none otherwise. Asked once the failed transaction has ended.
   std::optional<std::string> customersUniqueRefusal(const EDatabaseError& error) const;
   /// The unique keys and indices of the table that are the customer's, as `customersUniqueRefusal` tells them: each
-  /// with its fields, what it is ("unique key", "unique index") and the statement that drops it.
+  /// with its name as the server holds it and as a stop shows it, its fields, what it is ("unique key", "unique
+  /// index") and the statement that drops it. Two whose names differ only by case are two.
   struct CustomersUnique {
     Name name;   ///< As the server holds it, and quotes it where it refuses a row.
     Name shown;  ///< As a stop names it.
