@@ -34,6 +34,8 @@ std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdated;
 std::map<std::pair<std::string, Name>, std::set<Name>> knownUpdatedBeforeRetype;
 /// By release, the names that it makes.
 std::map<std::string, std::vector<NameMade>> knownMade;
+/// The columns that each release made, by release and table.
+std::map<std::string, std::map<Name, std::set<Name>>> knownColumnsMade;
 /// By release and table, the unique keys and indices that it makes over rows as it found them.
 std::map<std::string, std::map<Name, std::vector<Key>>> knownUniques;
 /// By release and table whose rows it writes, the application's primary and unique keys and unique indices there.
@@ -297,6 +299,9 @@ void load(const std::filesystem::path& file) {
         throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownMade[fields[0]].push_back({fields[3][0], fields[1], fields[3].substr(2)});
       continue;
+    } else if (kind == '#') {
+      knownColumnsMade[fields[0]][fields[1]].insert(fields[3]);
+      continue;
     } else if (kind == 'b') {
       if (fields[3] != "u" && fields[3] != "d") throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownKeyless[fields[0]][fields[1]] += fields[3];
@@ -394,6 +399,7 @@ void unload() {
   knownUpdated.clear();
   knownUpdatedBeforeRetype.clear();
   knownMade.clear();
+  knownColumnsMade.clear();
   knownUniques.clear();
   knownWrittenUniques.clear();
   knownKeyless.clear();
@@ -490,6 +496,8 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
   }
   return added;
 }
+
+const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease() { return knownColumnsMade; }
 
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
   const auto found = knownKeyless.find(runningRelease);

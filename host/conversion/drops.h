@@ -137,6 +137,9 @@ std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenB
 
 /// Each column that a release adds to a table, by release and table.
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease();
+/// Each column that a table has at the end of a release and had not as the release began, by release and table: the
+/// columns of the tables that it makes or makes anew, and those that it adds or renames to.
+const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease();
 
 /// What the table has in the database of `connection` now.
 Expected presentOn(TnSQLConnection& connection, const Name& table);
@@ -323,10 +326,11 @@ class RefusalsTolerated {
 /// column that it updates ("*" where one cannot be told), a line < for each of those that it updates before it retypes
 /// them, and, where each update has a condition that can be asked, a line p for each. A line n names a unique key or
 /// index that it makes over rows that it has not read or written by then ("NAME FIELD,FIELD"), and a line a each name
-/// that it makes (its kind, a space and the name). A line b names a table that it makes without a primary key and then
-/// updates ("u") or deletes from ("d"). A line + is a row that it inserts under a key of its own choosing: the number
-/// of the key's columns, the columns joined by commas (the key's first), the tables that it found empty before ("-" for
-/// none) and the values as the statement wrote them, joined by
+/// that it makes (its kind, a space and the name), and a line # each column that a table has at its end and had not
+/// as it began (all of a table that it makes or makes anew). A line b names a table that it makes without a primary key
+/// and then updates ("u") or deletes from ("d"). A line + is a row that it inserts under a key of its own choosing: the
+/// number of the key's columns, the columns joined by commas (the key's first), the tables that it found empty before
+/// ("-" for none) and the values as the statement wrote them, joined by
 /// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts; a line =
 /// is an update that gives the columns it sets values written out, under a condition that can be asked: the statement.
 /// Where a line ~, " or = came of a statement that the release sends on Firebird alone, its name begins with

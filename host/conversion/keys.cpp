@@ -5,6 +5,7 @@
 #include <set>
 #include <string_view>
 
+#include "conversion/codes_taken.h"
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "data/statement.h"
@@ -518,17 +519,43 @@ std::string repeatedValues(const std::string& text) {
       if (!line.starts_with(opening)) continue;
       line.erase(0, opening.size());
       if (line.ends_with(" already exists.")) line.erase(line.size() - std::string_view(" already exists.").size());
+      // An exclusion constraint's ends its sentence after the value that the row met.
+      if (line.ends_with(").")) line.pop_back();
       return line;
     }
   }
   return {};
 }
 
+/// The same columns, whatever their order, each as the catalogue holds it: a customer's "codigo" is no CODIGO.
 bool sameFields(const Names& left, const Names& right) {
   if (left.size() != right.size()) return false;
-  return std::ranges::all_of(left, [&](const Name& field) {
-    return std::ranges::any_of(right, [&](const Name& other) { return SameText(field, other); });
-  });
+  return std::ranges::all_of(left, [&](const Name& field) { return std::ranges::find(right, field) != right.end(); });
+}
+
+/// A name of the catalogue as the server holds it, which its refusals quote: PostgreSQL's catalogue gives a name that
+/// was written without quotes in capitals, where the server holds it in small letters, and any other in its quotes.
+std::string heldByTheServer(const TnSQLConnection& connection, const Name& name) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return name;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') return shownName(name);
+  return LowerCase(name);
+}
+
+/// The key of the row that an insert of one row of values writes, as a stop names it (": (CODIGO = 12)"), by the
+/// table's primary key; empty where the statement is no such insert or leaves a column of the key out.
+std::string keyOfTheRowInserted(const Catalog& catalog, const Name& table, std::string_view sql) {
+  const auto row = literalInsert(sql);
+  const auto key = catalog.primaryKey(table);
+  if (!row || !key || key->fields.empty() || row->values.size() != row->columns.size()) return {};
+  std::vector<std::string> parts;
+  for (const Name& field : key->fields) {
+    const auto at = std::ranges::find(row->columns, field);
+    if (at == row->columns.end()) return {};
+    const std::string& value = row->values[static_cast<std::size_t>(at - row->columns.begin())];
+    if (value.empty()) return {};
+    parts.push_back(Format("%s = %s", field, value));
+  }
+  return Format(": (%s)", Join(parts, ", "));
 }
 
 /// The refused statement's step went on in a transaction: what it wrote before is undone with it.
@@ -563,23 +590,26 @@ std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(cons
   // or by its fields.
   const auto primary = catalog_.primaryKey(table);
   const auto theApplications = [&](const Name& name, const Names& fields) {
-    return (primary && SameText(primary->name, name)) || std::ranges::any_of(*applications, [&](const Key& key) {
-             return SameText(key.name, name) || sameFields(key.fields, fields);
+    return (primary && primary->name == name) || std::ranges::any_of(*applications, [&](const Key& key) {
+             return key.name == name || sameFields(key.fields, fields);
            });
   };
-  // Each is named as the server holds it, as the customer's tools show it, and over what the customer wrote.
+  // Each is named as the server holds it, as the customer's tools show it, and over what the customer wrote. The index
+  // that holds a unique key up has the key's name.
   std::vector<CustomersUnique> found;
   for (const Key& key : catalog_.keys(table)) {
     if (key.kind != Key::Kind::Unique || theApplications(key.name, key.fields)) continue;
     const Key written = reachedKey(key, table);
-    found.push_back({shownName(written.name), key.fields, "unique key", dialect_.dropKey(written)});
+    found.push_back({heldByTheServer(connection_, key.name), shownName(written.name), key.fields, "unique key",
+                     dialect_.dropKey(written)});
   }
   for (const Index& index : catalog_.indices(table)) {
     if (!index.unique || theApplications(index.name, index.fields)) continue;
+    const std::string held = heldByTheServer(connection_, index.name);
+    if (std::ranges::any_of(found, [&](const CustomersUnique& one) { return one.name == held; })) continue;
     const Index written = reachedIndex(index, table);
-    const std::string shown = shownName(written.name);
-    if (std::ranges::any_of(found, [&](const CustomersUnique& one) { return SameText(one.name, shown); })) continue;
-    found.push_back({shown, partsOf(dialect_, connection_, index, table), "unique index", dialect_.dropIndex(written)});
+    found.push_back({held, shownName(written.name), partsOf(dialect_, connection_, index, table), "unique index",
+                     dialect_.dropIndex(written)});
   }
   return found;
 }
@@ -589,7 +619,7 @@ std::optional<SchemaEditor::CustomersUnique> SchemaEditor::customersUniqueRefusi
   const auto name = refusingName(error.what());
   if (!name) return std::nullopt;
   for (CustomersUnique& unique : customersUniquesOn(table)) {
-    if (SameText(unique.name, *name)) return std::move(unique);
+    if (unique.name == *name) return std::move(unique);
   }
   return std::nullopt;
 }
@@ -605,7 +635,7 @@ std::optional<std::string> SchemaEditor::customersUniqueRefusal(const EDatabaseE
   return Format(
       "the %s %s of %s%s is the customer's, not this release's, and refuses rows that this release writes there: "
       "they repeat in it%s.\n%s Drop it (%s) or make it not unique, and upgrade again: the release then finishes",
-      refusing->what, refusing->name, table, overFields(refusing->fields), values.empty() ? "" : " " + values, kept,
+      refusing->what, refusing->shown, table, overFields(refusing->fields), values.empty() ? "" : " " + values, kept,
       refusing->drop);
 }
 
@@ -616,7 +646,7 @@ bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Nam
   const auto uniques = customersUniques.find(UpperCase(scan.changedTable()));
   const auto name = refusingName(error.what());
   return uniques != customersUniques.end() && name &&
-         std::ranges::any_of(uniques->second, [&](const Name& unique) { return SameText(unique, *name); });
+         std::ranges::find(uniques->second, *name) != uniques->second.end();
 }
 
 std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatabaseError& error) const {
@@ -629,7 +659,7 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     const auto unique = scan.firstWord() == "INSERT" ? customersUniqueRefusing(error, table) : std::nullopt;
     if (!unique) return std::nullopt;
     return RowRefusal{
-        Format("the %s %s of %s%s", unique->what, unique->name, table, overFields(unique->fields)), {}, unique->drop};
+        Format("the %s %s of %s%s", unique->what, unique->shown, table, overFields(unique->fields)), {}, unique->drop};
   }
   const auto refuser = dialect_.refuserOf(connection_, error.what(), table);
   if (!refuser) return std::nullopt;
@@ -659,11 +689,14 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     what = Format("the trigger %s of %s%s", shownName(written), shownName(owner), drop.note);
     mend = Join(drop.drop, "; ");
   }
-  // The rows that the statement picks, by their key, where its condition can be asked again; an exclusion
-  // constraint's refusal names the values that met, the row's and the one that it met.
+  // The row that an insert writes, by its key; the rows that an update or a delete picks, by their key, where its
+  // condition can be asked again. An exclusion constraint's refusal names besides the values that met, the row's and
+  // the one that it met.
   std::string rows;
+  if (scan.firstWord() == "INSERT") rows = keyOfTheRowInserted(catalog_, table, error.Sql());
   if (refuser->kind == 'X') {
-    if (const std::string values = repeatedValues(error.what()); !values.empty()) rows = ": " + values;
+    if (const std::string values = repeatedValues(error.what()); !values.empty())
+      rows = rows.empty() ? ": " + values : Format("%s, where %s", rows, values);
   }
   const std::optional<std::string> condition =
       scan.firstWord() == "DELETE" ? scan.deleteCondition(table) : scan.updateCondition(table);

@@ -835,28 +835,39 @@ std::vector<std::pair<Name, Name>> SchemaEditor::customersColumnsRefusingInserts
 }
 
 bool SchemaEditor::theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column) {
-  // The application's columns are those of the baseline and those that each release up to this one adds, renames to
-  // or makes the table anew with. A table that the baseline has not is one that a release made: its columns are not
-  // known here.
-  if (std::ranges::none_of(columns,
-                           [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); }))
-    return false;
-  const Name name = UpperCase(column);
-  if (baseline::columnType(table, column).has_value()) return true;
+  // The application's columns are those of the baseline and those that each release up to this one made: with a table
+  // that it made or made anew, or by adding or renaming one. Names are compared as the catalogue holds them: a
+  // customer's "emaildpo" beside the application's EMAILDPO is another column.
+  const bool ofTheBaseline = std::ranges::any_of(
+      columns, [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); });
+  if (ofTheBaseline && baseline::columnType(table, column).has_value()) return true;
+  // What the running release may find on a table that it drops: a run after one that was cut off finds the table as
+  // the release made it, also one that it drops again before it ends.
+  const auto expected = drops::expected(table);
+  if (expected && expected->columns.contains(column)) return true;
+  bool madeByARelease = false;
+  for (const auto& [release, tables] : drops::columnsMadeByEachRelease()) {
+    if (!notLaterThan(release, drops::running())) continue;
+    if (const auto on = tables.find(table); on != tables.end()) {
+      if (on->second.contains(column)) return true;
+      madeByARelease = true;
+    }
+  }
+  // A table that neither the baseline nor a release made is the customer's, and so are all its columns.
+  if (!ofTheBaseline && !madeByARelease) return false;
   for (const auto& [release, tables] : drops::columnsAddedByEachRelease()) {
     if (!notLaterThan(release, drops::running())) continue;
     const auto on = tables.find(table);
-    if (on != tables.end() && on->second.contains(name)) return true;
+    if (on != tables.end() && on->second.contains(column)) return true;
   }
   const auto parts = drops::partsDroppedByRunning();
   if (const auto on = parts.find(table); on != parts.end()) {
-    if (on->second.added.contains(name)) return true;
+    if (on->second.added.contains(column)) return true;
     for (const auto& [from, to] : on->second.renamedTo) {
-      if (UpperCase(to) == name) return true;
+      if (UpperCase(to) == column) return true;
     }
   }
-  const auto expected = drops::expected(table);
-  return expected && expected->columns.contains(name);
+  return false;
 }
 
 SchemaEditor::LeftOutAtInsert SchemaEditor::columnsLeftOutAtInsert(const Name& table,
@@ -909,16 +920,11 @@ bool SchemaEditor::customersColumnNeedingAValue(const Name& table, const Name& c
   if (!catalog_.exists(ObjectKind::Table, table)) return false;
   const auto columns = catalog_.columns(table);
   const auto found = findNamed(columns, column);
-  if (!found || !found->notNull) return false;
-  // A table that the baseline has not is one that a release made: its inserts are left to their step.
-  if (std::ranges::none_of(columns,
-                           [&](const Column& one) { return baseline::columnType(table, one.name).has_value(); }))
-    return false;
-  if (theApplicationsColumn(table, columns, found->name)) return false;
+  if (!found || !found->notNull || theApplicationsColumn(table, columns, found->name)) return false;
   // A default of its own or of its domain, a computation or an identity gives it a value where an insert names it not.
   bool needsAValue = false;
   for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
-    needsAValue = needsAValue || SameText(row["NAME"].AsString(), found->name);
+    needsAValue = needsAValue || row["NAME"].AsString() == found->name;
   return needsAValue;
 }
 
@@ -1000,7 +1006,7 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   for (const drops::RowInserted& row : rows) {
     bool hides = false;
     for (const Name& column : leftOut.givenByTheCustomers) {
-      if (std::ranges::any_of(row.columns, [&](const Name& one) { return SameText(one, column); })) continue;
+      if (std::ranges::find(row.columns, column) != row.columns.end()) continue;
       hidden.insert(UpperCase(column));
       hides = true;
     }

@@ -29,8 +29,9 @@ class SchemaEditor {
       : connection_(connection), dialect_(connection.Dialect()), catalog_(connection), journal_(connection) {}
 
   /// Whether `column` of `table` (with `columns`) is the application's, as the model of the running release knows it:
-  /// one of the baseline's, or one that a release up to the running one adds, renames to or makes the table with. No
-  /// column of a table that the baseline has not is known so.
+  /// one of the baseline's, or one that a release up to the running one made, adds or renames to; on a table that a
+  /// release made or made anew, those that it made it with. Every column of a table that neither the baseline nor a
+  /// release made is the customer's, and so is one that the customer added to the application's table.
   static bool theApplicationsColumn(const Name& table, const std::vector<Column>& columns, const Name& column);
 
   TnSQLConnection& connection() const { return connection_; }
@@ -107,9 +108,11 @@ class SchemaEditor {
   /// the values that repeat and what to do; none otherwise. Asked once the failed transaction has ended.
   std::optional<std::string> customersUniqueRefusal(const EDatabaseError& error) const;
   /// The unique keys and indices of the table that are the customer's, as `customersUniqueRefusal` tells them: each
-  /// with its fields, what it is ("unique key", "unique index") and the statement that drops it.
+  /// with its name as the server holds it and as a stop shows it, its fields, what it is ("unique key", "unique
+  /// index") and the statement that drops it. Two whose names differ only by case are two.
   struct CustomersUnique {
-    Name name;
+    Name name;   ///< As the server holds it, and quotes it where it refuses a row.
+    Name shown;  ///< As a stop names it.
     Names fields;
     std::string what;
     std::string drop;

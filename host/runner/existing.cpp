@@ -972,6 +972,18 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     keyless.clear();
     // What the release makes: what is there at its end, and what it dropped again meanwhile.
     std::map<Name, drops::Expected> made = drops::presentOn(nDMConexao.Conexao());
+    // The columns that the application has at the release's end and had not as it began: those of each table that it
+    // makes or makes anew, and those that it adds or renames to. A column of the table that no release made is the
+    // customer's.
+    for (const auto& [table, has] : made) {
+      if (table.starts_with("DBMIG_")) continue;
+      const auto before = atStart.find(table);
+      const bool anew = dropped.contains(table);
+      for (const Name& column : has.columns) {
+        if (anew || before == atStart.end() || !before->second.columns.contains(column))
+          out << drops::line(release, table, '#', column);
+      }
+    }
     for (const auto* meanwhile : {&dropped, &beforeParts}) {
       for (const auto& [table, has] : *meanwhile) add(made[table], has);
     }
