@@ -202,7 +202,8 @@ class SchemaEditor {
     /// Those that such an insert leaves null: no default, domain, sequence or identity gives them a value.
     Names leftNull;
     /// Those to which something of the customer's gives a value there (a default that is not the application's, a
-    /// domain, a sequence or an identity): what a trigger writes cannot be told from it by reading the row.
+    /// domain, a sequence or an identity). A read of the row tells what a trigger wrote there from a default that
+    /// gives every row the same value; not from one that draws from a sequence, or reads the clock or the session.
     Names givenByTheCustomers;
   };
   LeftOutAtInsert columnsLeftOutAtInsert(const Name& table, const std::vector<Column>& columns) const;

@@ -1,8 +1,9 @@
-// What a customer's trigger at a release's inserts is judged by: the rows read back, where a default, domain or
-// sequence of the customer's fills a column that the release's insert leaves out (a trigger that writes that column
-// stops the release, one that writes only others lets the rows in), and where the rows are known only at their step
-// (a trigger after each insert that writes its table, a key that the insert draws from a sequence). A stop names only
-// the triggers whose code may have written what came back otherwise.
+// What a customer's trigger at a release's inserts is judged by: the rows read back, also where a default or domain
+// of the customer's fills a column that the release's insert leaves out (compared with the default's value, but for a
+// default that reads the clock, by the trigger's code), and where the rows are known only at their step (a trigger
+// after each insert that writes its table, a key that the insert draws from a sequence). A stop names only the
+// triggers whose code may have written what came back otherwise. Its code judges a trigger that runs only as the
+// changes are committed, after any read, and one at the inserts of a merge.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -17,12 +18,14 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
 
   /// A trigger on `table` that runs before (or after) each insert and runs `body`, statements that both servers read
   /// alike, each ended by a semicolon.
-  void trigger(const std::string& name, const std::string& table, const std::string& when,
-               const std::string& body) const {
+  /// `firebirdBody`, where given, is what Firebird runs instead.
+  void trigger(const std::string& name, const std::string& table, const std::string& when, const std::string& body,
+               const std::string& firebirdBody = {}) const {
     make({Format("create function %s_f() returns trigger language plpgsql as $$ begin %s return %s; end $$", name, body,
                  when == "before" ? "new" : "null"),
           Format("create trigger %s %s insert on %s for each row execute function %s_f()", name, when, table, name)},
-         {Format("create trigger %s for %s %s insert as begin %s end", name, table, when, body)});
+         {Format("create trigger %s for %s %s insert as begin %s end", name, table, when,
+                 firebirdBody.empty() ? body : firebirdBody)});
   }
 
   /// The rows of `table`, each as its values between bars, sorted.
@@ -37,11 +40,12 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggerSources);
 
-// 21.9.1 inserts the leave reasons 39 and 40 without an end (DATATERMINO), tried before its first change. A default of
-// the customer's there, its own or its domain's, hides what a trigger writes in it from the rows: the trigger whose
-// code writes the end stops the release, and the other trigger beside it is neither named nor dropped. A trigger that
-// writes only the text lets the rows in with the default's end. Once the drop given is run, the rows come in with the
-// release's values and what the table gives them.
+// 21.9.1 inserts the leave reasons 39 and 40 without an end (DATATERMINO), tried before its first change. Where a
+// default of the customer's there, its own or its domain's, gives the end, the rows read back are compared with it: a
+// trigger that writes another end stops the release, and the other trigger beside it is neither named nor dropped;
+// one that writes only the text, or the end only where it is empty, lets the rows in with the default's end. A default
+// of the day hides what a trigger writes from the rows: the trigger whose code writes the end stops the release. Once
+// the drop given is run, the rows come in with the release's values and what the table gives them.
 TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyWhereItsCodeWritesWhatDiffers) {
   at("21.9.0");
   const std::string table = "ESOCIALMOTIVOAFASTAMENTO";
@@ -54,19 +58,32 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
       "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO type CLI_TERMINO_D"};
   const std::string end = "new.DATATERMINO = date '2098-01-01';";
   const std::string trim = "new.DESCRICAOMOTIVOAFASTAMENTO = trim(new.DESCRICAOMOTIVOAFASTAMENTO);";
+  const std::string ifEmpty = "if new.DATATERMINO is null then new.DATATERMINO = date '2098-01-01'; end if;";
+  const std::string ifEmptyOnFirebird = "if (new.DATATERMINO is null) then new.DATATERMINO = date '2098-01-01';";
   const std::string theDefaults = "DATATERMINO = date '2099-12-31'";
+  const std::string otherEnd =
+      "(CODIGOMOTIVOAFASTAMENTO = 39) holds DATATERMINO 2098-01-01 where the release leaves it to the customer's "
+      "default";
+  const std::string hidden = "whose code writes DATATERMINO, which the release's rows leave out";
   const struct {
     const char* name;
     std::vector<std::string> given;
     std::string body;
     std::string told;  ///< Empty where the rows go in.
     std::string after;
+    std::string firebirdBody;
   } cases[] = {
-      {"CLI_TERMINO_PADRAO", byDefault, end, "whose code writes DATATERMINO, which the release's rows leave out",
-       theDefaults},
-      {"CLI_TERMINO_DOMINIO", byADomain, end, "whose code writes DATATERMINO, which the release's rows leave out",
-       theDefaults},
+      {"CLI_TERMINO_PADRAO", byDefault, end, otherEnd, theDefaults},
+      {"CLI_TERMINO_DOMINIO", byADomain, end, otherEnd, theDefaults},
       {"CLI_TERMINO_TEXTO", byDefault, trim, "", theDefaults},
+      {"CLI_TERMINO_VAZIO", byDefault, ifEmpty, "", theDefaults, ifEmptyOnFirebird},
+      {"CLI_TERMINO_VAZIO_DOMINIO", byADomain, ifEmpty, "", theDefaults, ifEmptyOnFirebird},
+      {"CLI_TERMINO_HOJE",
+       {"alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set default current_date"},
+       ifEmpty,
+       hidden,
+       "DATATERMINO = current_date",
+       ifEmptyOnFirebird},
       {"CLI_TERMINO_NULO",
        {},
        "new.DATATERMINO = date '2099-12-31';",
@@ -79,7 +96,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
       // Each beside a trigger that trims the text, which leaves the release's texts as they are.
       for (const std::string& sql : each.given) execute(sql);
       trigger("CLI_APARA", table, "before", trim);
-      trigger(each.name, table, "before", each.body);
+      trigger(each.name, table, "before", each.body, each.firebirdBody);
       const std::string rows = Format("select count(*) from %s where CODIGOMOTIVOAFASTAMENTO in (39, 40)", table);
       if (!each.told.empty()) {
         const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
@@ -148,6 +165,63 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
       EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
     });
   }
+}
+
+// A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.9.1's leave
+// reasons, tried before its first change, come back as the release writes them, and the trigger would then put the
+// texts in capitals. The trigger stops the release by its code; once dropped, the texts are the release's.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCode) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
+  at("21.9.0");
+  execute(
+      "create function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin update ESOCIALMOTIVOAFASTAMENTO "
+      "set DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
+      "new.CODIGOMOTIVOAFASTAMENTO; return null; end $$");
+  execute(
+      "create constraint trigger CLI_ADIADO after insert on ESOCIALMOTIVOAFASTAMENTO deferrable initially deferred "
+      "for each row execute function CLI_ADIADO_F()");
+  const std::string text =
+      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where "
+      "CODIGOMOTIVOAFASTAMENTO = 39";
+  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_THAT(output, HasSubstr("runs as the release's changes are committed")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query(text), "Suspensão de pagamento de servidor público por não recadastramento");
+}
+
+// 21.7.0 registers job 8 on Firebird by a merge that inserts it where it is not there. A trigger of the customer's
+// that runs only at inserts into JOBCADASTRO and writes the job's name stops the merge's step, which changes nothing;
+// once it is dropped, the job comes in with the release's name. A column of the customer's there that takes no null
+// and has no default, which the merge's insert would leave out, stops the release before its first change.
+TEST_P(MoreCustomerObjectsTriggerSources, AMergesInsertsMeetTheTriggersAtInserts) {
+  if (!onFirebird()) GTEST_SKIP() << "the release registers the job only on Firebird";
+  at("21.6.2");
+  const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 8";
+  ASSERT_EQ(query(job), "0");
+  onACopy([&] {
+    trigger("CLI_JOB", "JOBCADASTRO", "before", "new.NOMEJOB = upper(new.NOMEJOB);");
+    const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_THAT(output, HasSubstr("this release inserts rows of the table JOBCADASTRO")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+    EXPECT_EQ(query(job), "0");
+    runCommandsOf(output);
+    succeeds("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(query("select NOMEJOB from JOBCADASTRO where CODIGOJOB = 8"), "Importação de Cotações");
+  });
+  onACopy([&] {
+    execute("alter table JOBCADASTRO add CLI_ORIGEM varchar(10) default 'ERP' not null");
+    execute("alter table JOBCADASTRO alter CLI_ORIGEM drop default");
+    const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(release(), "21.6.2");
+    EXPECT_THAT(output, HasSubstr("this release inserts rows into JOBCADASTRO with no value for it")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    EXPECT_EQ(query(job), "0");
+  });
 }
 
 }  // namespace
