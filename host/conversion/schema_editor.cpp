@@ -1374,7 +1374,7 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
       // to leave them as they are, unless it runs only at the commit.
       if (!trigger.active || theApplications.triggers.contains(trigger.name)) continue;
       const bool before = dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name);
-      const bool deferred = !before && dialect_.triggerDeferred(connection_, table, trigger.name);
+      const bool deferred = !before && dialect_.triggerFiring(connection_, table, trigger.name).deferred;
       if (!before &&
           ((insertsTriedOn(table) && !deferred) || !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')))
         continue;
@@ -1511,13 +1511,18 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
           [this]() -> const TriggerCode::ArgumentsWritten& {
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
             return *argumentsWritten_;
-          },
-          [this](const std::string& other, bool /*quoted*/) {
-            const Name written = UpperCase(other);
-            const std::string query = dialect_.columnsDrawingFromASequenceQuery(written);
-            return !query.empty() && catalog_.exists(ObjectKind::Table, written) &&
-                   !drops::askedOfTheCatalogue(connection_, query).IsEmpty();
           }};
+}
+
+bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const {
+  if (!code) return false;
+  std::set<Name> written{UpperCase(table)};
+  for (const auto& [one, expected] : drops::writtenByRunning()) written.insert(UpperCase(one));
+  for (const auto& [one, how] : drops::rowsChangedByRunning()) written.insert(UpperCase(one));
+  for (const Name& one : drops::insertedIntoByRunning()) written.insert(UpperCase(one));
+  std::optional<TriggerCode::Routines> routines;
+  return std::ranges::none_of(
+      written, [&](const Name& one) { return customersTriggerCode(one, routines).writesTheTable(code); });
 }
 
 std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
@@ -1653,17 +1658,26 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     if (!trigger.active || theApplications(&drops::Expected::triggers, trigger.name) ||
         !(meetsInserts || meetsDeletes() || meetsUpdates()))
       continue;
-    const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
-    const bool runsBeforeUpdate =
-        !onDelete && meetsUpdates() && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
+    const Dialect::TriggerFiring firing = dialect_.triggerFiring(connection_, table, trigger.name);
+    // One that runs after each row goes, and whose code writes neither the table nor one that the release writes (a
+    // copy of the rows kept elsewhere), leaves what the release does as it does it.
+    const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name) &&
+                          (firing.before || !writesOnlyTablesLeftAlone(table, triggersCode()));
+    // One made to run at updates of some columns only runs at none that sets none of them.
+    const bool updatesItsColumns = meetsUpdates() && (!firing.updateOf || changes.updated.contains("*") ||
+                                                      std::ranges::any_of(changes.updated, [&](const Name& column) {
+                                                        return firing.updateOf->contains(UpperCase(column));
+                                                      }));
+    const bool runsBeforeUpdate =
+        !onDelete && updatesItsColumns && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
     // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
     // Where none of the release's rows is known before its first change, or they are tried at their steps, one
     // whose code can be read is looked at as the rows are inserted, and their try there, by the table's key, tells
     // what it does to them.
     // One that runs only as the release's changes are committed, after every such read, is judged by its code.
-    const bool deferred = meetsInserts && dialect_.triggerDeferred(connection_, table, trigger.name);
+    const bool deferred = meetsInserts && firing.deferred;
     const bool insertsSeen = insertsTriedOn(table) && !deferred;
     const bool atTheStep =
         (inserted.empty() || rowsLeftToTheirSteps(table)) && catalog_.primaryKey(table).has_value() && !deferred;
@@ -1674,7 +1688,7 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     // runs after them.
     const bool runsAfter =
         !onDelete && !runsBeforeUpdate &&
-        ((meetsUpdates() && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+        ((updatesItsColumns && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
          (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') &&
           (!atTheStep || !triggersCode() || dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.

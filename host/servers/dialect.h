@@ -614,10 +614,19 @@ class Dialect {
                                                     const Name& /*column*/) const {
     return std::nullopt;
   }
-  /// Whether the table's trigger is one that runs only as the transaction commits, after every statement of it: a read
-  /// of the rows before the commit does not see what it writes.
-  virtual bool triggerDeferred(TnSQLConnection& /*connection*/, const Name& /*table*/, const Name& /*trigger*/) const {
-    return false;
+  /// When the table's trigger runs, beside the events that it runs at, as far as the catalogue tells.
+  struct TriggerFiring {
+    /// It runs before each row is written or deleted, where it may write the row otherwise or keep it from going.
+    bool before = true;
+    /// It runs only as the transaction commits, after every statement of it: a read of the rows before the commit
+    /// does not see what it writes.
+    bool deferred = false;
+    /// The columns, in capitals, of which only an update that sets one runs it; none where any update does.
+    std::optional<std::set<Name>> updateOf;
+  };
+  virtual TriggerFiring triggerFiring(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                      const Name& /*trigger*/) const {
+    return {};
   }
 
  protected:

@@ -1226,6 +1226,18 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
       return std::nullopt;
     }
   }
+
+  // A table's trigger runs before or after the rows, at any update of them: the type less one holds the phase in its
+  // lowest bit. The triggers of the database and of its transactions are told apart elsewhere.
+  TriggerFiring triggerFiring(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    TriggerFiring firing;
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty()) return firing;
+    const long type = std::stol(rows.First()["T"].AsString());
+    firing.before = type < 1 || type >= 8192 || ((type - 1) & 1) == 0;
+    return firing;
+  }
 };
 
 }  // namespace

@@ -2089,13 +2089,25 @@ order by 1, f.place)",
   }
 
   // A constraint trigger made initially deferred runs as the transaction commits, unless the transaction sets it to
-  // run at once; one that is only deferrable runs at each statement.
-  bool triggerDeferred(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+  // run at once; one that is only deferrable runs at each statement. One made `update of` columns runs only at an
+  // update whose SET names one of them.
+  TriggerFiring triggerFiring(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
     const auto rows = connection.Query(
-        Format("select case when tginitdeferred then 1 else 0 end as DEFERRED from pg_trigger where tgrelid = "
-               "to_regclass(%s) and %s",
-               quoted(reachable(connection, table, {})), theTrigger("tgname", trigger)));
-    return !rows.IsEmpty() && rows.First()["DEFERRED"].AsInteger() == 1;
+        Format("select tgtype as T, case when tginitdeferred then 1 else 0 end as DEFERRED, (select "
+               "string_agg(a.attname, ',') from unnest(t.tgattr::int2[]) n join pg_attribute a on a.attrelid = "
+               "t.tgrelid and a.attnum = n) as COLUMNS from pg_trigger t where tgrelid = to_regclass(%s) and %s",
+               quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
+    TriggerFiring firing;
+    if (rows.IsEmpty()) return firing;
+    const Registro& row = rows.First();
+    firing.before = (std::stoi(row["T"].AsString()) & 2) != 0;
+    firing.deferred = row["DEFERRED"].AsInteger() == 1;
+    if (!row["COLUMNS"].IsNull() && !row["COLUMNS"].AsString().empty()) {
+      firing.updateOf.emplace();
+      for (const std::string& column : Split(row["COLUMNS"].AsString(), ','))
+        firing.updateOf->insert(UpperCase(column));
+    }
+    return firing;
   }
 };
 
