@@ -1516,11 +1516,27 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
 
 bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const {
   if (!code) return false;
+  // Only rows that it adds: one that deletes or changes rows elsewhere (a table kept in step with this one) takes
+  // them with the release's delete. What it calls, a statement made as it runs and a trigger of a table that it writes
+  // might do either.
+  const StatementScan scan(*code);
+  bool changes = false;
+  scan.forEachRowTarget([&](std::string_view, const std::string&) { changes = true; });
+  scan.forEachTextRun([&](const std::optional<std::string>&) { changes = true; });
+  if (changes) return false;
+  std::optional<TriggerCode::Routines> routines = dialect_.routinesCode(connection_);
+  scan.forEachCalled(
+      [&](const std::string&, const std::string& name) { changes = changes || routines->contains(name); });
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& other) {
+    const Name name = UpperCase(other.name);
+    changes = changes || !catalog_.exists(ObjectKind::Table, name) ||
+              std::ranges::any_of(catalog_.triggers(name), [](const Trigger& trigger) { return trigger.active; });
+  });
+  if (changes) return false;
   std::set<Name> written{UpperCase(table)};
   for (const auto& [one, expected] : drops::writtenByRunning()) written.insert(UpperCase(one));
   for (const auto& [one, how] : drops::rowsChangedByRunning()) written.insert(UpperCase(one));
   for (const Name& one : drops::insertedIntoByRunning()) written.insert(UpperCase(one));
-  std::optional<TriggerCode::Routines> routines;
   return std::ranges::none_of(
       written, [&](const Name& one) { return customersTriggerCode(one, routines).writesTheTable(code); });
 }
@@ -1660,8 +1676,9 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
       continue;
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
     const Dialect::TriggerFiring firing = dialect_.triggerFiring(connection_, table, trigger.name);
-    // One that runs after each row goes, and whose code writes neither the table nor one that the release writes (a
-    // copy of the rows kept elsewhere), leaves what the release does as it does it.
+    // One that runs after each row goes and only adds rows to a table that neither is this one nor one that the
+    // release writes (a copy of the rows kept elsewhere) leaves what the release does as it does it, and loses
+    // nothing of the customer's.
     const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name) &&
                           (firing.before || !writesOnlyTablesLeftAlone(table, triggersCode()));
     // One made to run at updates of some columns only runs at none that sets none of them.

@@ -278,8 +278,9 @@ class SchemaEditor {
   /// none where they meet nothing of the customer's. A key in `told` is not told again.
   std::optional<std::string> customersObjectsMeeting(const RowChanges& changes, std::set<std::pair<Name, Name>>& told,
                                                      Statements& mend) const;
-  /// Whether a trigger's `code`, which can be read, writes neither `table` nor a table that the running release
-  /// writes or reads, itself or through what it calls or sets off.
+  /// Whether a trigger's `code` can be read and only adds rows to tables of which none is `table` or one that the
+  /// running release writes or reads: it deletes and updates nothing, calls no routine of the database, runs no
+  /// statement made as it runs, and writes no table with a trigger of its own.
   bool writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
