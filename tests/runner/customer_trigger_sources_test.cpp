@@ -167,52 +167,83 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
   }
 }
 
-// A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.9.1's leave
-// reasons, tried before its first change, come back as the release writes them, and the trigger would then put the
-// texts in capitals. The trigger stops the release by its code; once dropped, the texts are the release's.
+// A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.4.0's event
+// R-2055 and 21.9.1's leave reasons, tried before the first change, come back as the release writes them, and the
+// trigger would then renumber the event or put the texts in capitals. The trigger stops the release by its code; once
+// dropped, the rows are the release's.
 TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCode) {
   if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
-  at("21.9.0");
-  execute(
-      "create function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin update ESOCIALMOTIVOAFASTAMENTO "
-      "set DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
-      "new.CODIGOMOTIVOAFASTAMENTO; return null; end $$");
-  execute(
-      "create constraint trigger CLI_ADIADO after insert on ESOCIALMOTIVOAFASTAMENTO deferrable initially deferred "
-      "for each row execute function CLI_ADIADO_F()");
-  const std::string text =
-      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where "
-      "CODIGOMOTIVOAFASTAMENTO = 39";
-  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_EQ(release(), "21.9.0");
-  EXPECT_THAT(output, HasSubstr("runs as the release's changes are committed")) << ending(output);
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
-  runCommandsOf(output);
-  succeeds("upgrade", "--to 21.9.1 --without-tables");
-  EXPECT_EQ(query(text), "Suspensão de pagamento de servidor público por não recadastramento");
+  const struct {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* update;
+    const char* read;
+    const char* official;
+  } cases[] = {
+      {"21.3.3", "21.4.0", "ESOCIALPRECED",
+       "update ESOCIALPRECED set ORDEM = ORDEM + 1000 where ESCRITURACAO = new.ESCRITURACAO and EVENTO = new.EVENTO "
+       "and ORDEM < 1000",
+       "select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-2055'", "7"},
+      {"21.9.0", "21.9.1", "ESOCIALMOTIVOAFASTAMENTO",
+       "update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where "
+       "CODIGOMOTIVOAFASTAMENTO = new.CODIGOMOTIVOAFASTAMENTO",
+       "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39",
+       "Suspensão de pagamento de servidor público por não recadastramento"},
+  };
+  succeeds("init", "--sample");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.table);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string at = release();
+    execute(Format(
+        "create or replace function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+        each.update));
+    execute(
+        Format("create constraint trigger CLI_ADIADO after insert on %s deferrable initially deferred for each "
+               "row execute function CLI_ADIADO_F()",
+               each.table));
+    const std::string upgrade = Format("--to %s --without-tables", each.to);
+    const std::string output = fails("upgrade", upgrade);
+    EXPECT_EQ(release(), at);
+    EXPECT_THAT(output, HasSubstr("runs as the release's changes are committed")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    runCommandsOf(output);
+    succeeds("upgrade", upgrade);
+    EXPECT_EQ(query(each.read), each.official);
+  }
 }
 
-// 21.7.0 registers job 8 on Firebird by a merge that inserts it where it is not there. A trigger of the customer's
-// that runs only at inserts into JOBCADASTRO and writes the job's name stops the merge's step, which changes nothing;
-// once it is dropped, the job comes in with the release's name. A column of the customer's there that takes no null
-// and has no default, which the merge's insert would leave out, stops the release before its first change.
+// 21.7.0 registers job 8 and its object on Firebird by two merges that insert them where they are not there. A
+// trigger of the customer's that runs only at inserts into JOBCADASTRO or JOBOBJETO and writes the job's name or the
+// object's class stops the merge's step, which changes nothing; once it is dropped, the job and its object come in
+// with the release's values. A column of the customer's there that takes no null and has no default, which the
+// merge's insert would leave out, stops the release before its first change.
 TEST_P(MoreCustomerObjectsTriggerSources, AMergesInsertsMeetTheTriggersAtInserts) {
   if (!onFirebird()) GTEST_SKIP() << "the release registers the job only on Firebird";
   at("21.6.2");
   const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 8";
   ASSERT_EQ(query(job), "0");
-  onACopy([&] {
-    trigger("CLI_JOB", "JOBCADASTRO", "before", "new.NOMEJOB = upper(new.NOMEJOB);");
-    const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
-    EXPECT_THAT(output, HasSubstr("this release inserts rows of the table JOBCADASTRO")) << ending(output);
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
-    EXPECT_EQ(query(job), "0");
-    runCommandsOf(output);
-    succeeds("upgrade", "--to 21.7.0 --without-tables");
-    EXPECT_EQ(query("select NOMEJOB from JOBCADASTRO where CODIGOJOB = 8"), "Importação de Cotações");
-  });
+  // Each of its two merges: the job, and its object.
+  for (const auto& [table, body] :
+       {std::pair{"JOBCADASTRO", "new.NOMEJOB = upper(new.NOMEJOB);"},
+        std::pair{"JOBOBJETO", "if (new.CODIGOJOB = 8) then new.NOMECLASSE = upper(new.NOMECLASSE);"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&, table = std::string(table), body = std::string(body)] {
+      trigger("CLI_JOB", table, "before", body);
+      const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_THAT(output, HasSubstr("this release inserts rows of the table " + table)) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_EQ(query(job), "0");
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(query("select NOMEJOB from JOBCADASTRO where CODIGOJOB = 8"), "Importação de Cotações");
+      EXPECT_EQ(query("select NOMECLASSE from JOBOBJETO where CODIGOJOB = 8 and CODIGOJOBOBJETO = 2"),
+                "TnZorDPImportarCotacaoSiteBCB");
+    });
+  }
   onACopy([&] {
     execute("alter table JOBCADASTRO add CLI_ORIGEM varchar(10) default 'ERP' not null");
     execute("alter table JOBCADASTRO alter CLI_ORIGEM drop default");
