@@ -1466,7 +1466,14 @@ void recordComparedAndWritten(const StatementScan& scan, std::string_view sql) {
 }  // namespace
 
 std::optional<Name> tableInsertedInto(std::string_view sql) {
-  if (StatementScan(sql).firstWord() != "INSERT") return std::nullopt;
+  const StatementScan scan(sql);
+  const std::string first = scan.firstWord();
+  // A merge inserts the rows that match none.
+  if (first == "MERGE") {
+    const auto merged = scan.mergeInsert();
+    return merged ? std::optional<Name>(merged->table) : std::nullopt;
+  }
+  if (first != "INSERT") return std::nullopt;
   static const std::regex into(R"re(^\s*insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s|\(|$))re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;

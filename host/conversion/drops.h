@@ -266,8 +266,8 @@ void recordPartLost(const Name& table, char kind, const std::string& name);
 /// While a model is built: the tables that a statement of the release's reads or writes, as 'w' of any column. What the
 /// schema editor sends for a change of the schema runs under an `EditorAtWork`, and is not the release's.
 void recordStatement(std::string_view sql);
-/// The table that an insert writes into, in upper case: none for another statement, for one within a block of code,
-/// and for a name in quotes.
+/// The table that an insert, or a merge's insert of the rows that match none, writes into, in upper case: none for
+/// another statement, for one within a block of code, and for an insert into a name in quotes.
 std::optional<Name> tableInsertedInto(std::string_view sql);
 /// Whether `sql` compares `column` with `value` as a term of its own, whatever the blanks and the case: `CODIGO = 1`
 /// is in `where T.CODIGO=1 and …`, not in `where SUBCODIGO = 1` nor in `where CODIGO = 12`.

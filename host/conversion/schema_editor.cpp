@@ -975,6 +975,22 @@ void SchemaEditor::insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<
   insertsTried() = {drops::running(), std::move(tables), std::move(triggersTold), std::move(atTheStep)};
 }
 
+namespace {
+
+/// The literal of a value that a select gave, as an insert writes it; empty where it has none that compares exactly
+/// (a number in floating point, bytes, a text that is no plain literal).
+std::string literalOfSelected(const Variant& value) {
+  if (std::holds_alternative<double>(value.Held()) || std::holds_alternative<Bytes>(value.Held()) ||
+      std::holds_alternative<Expressao>(value.Held()))
+    return {};
+  const auto* text = std::get_if<std::string>(&value.Held());
+  const std::string literal = text != nullptr && text->empty() ? std::string("''") : ValorParaSQL(value);
+  const std::vector<std::string> parsed = literalsOf(literal);
+  return parsed.size() == 1 ? parsed.front() : std::string();
+}
+
+}  // namespace
+
 std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
                                                              const std::vector<drops::RowInserted>& rows,
                                                              Statements& mend,
@@ -1003,15 +1019,31 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   // trigger's code writes, with the rows that leave them out.
   std::set<Name> hidden;
   std::vector<std::string> rowsHiding;
+  // The value that the customer's default gives such a column, where it gives every row the same, asked in the try's
+  // transaction: the row read back holds it where the release's insert would leave it so, whatever a trigger did to
+  // get there, and another where a trigger wrote one of its own.
+  std::map<Name, std::string> byDefault;
+  for (const Name& column : leftOut.givenByTheCustomers) {
+    if (const auto value = dialect_.columnDefaultValue(connection_, table, column)) {
+      if (std::string literal = literalOfSelected(*value); !literal.empty())
+        byDefault.emplace(UpperCase(column), std::move(literal));
+    }
+  }
   for (const drops::RowInserted& row : rows) {
     bool hides = false;
+    drops::RowInserted compared = row;
     for (const Name& column : leftOut.givenByTheCustomers) {
       if (std::ranges::find(row.columns, column) != row.columns.end()) continue;
+      if (const auto given = byDefault.find(UpperCase(column)); given != byDefault.end()) {
+        compared.columns.push_back(column);
+        compared.values.push_back(given->second);
+        continue;
+      }
       hidden.insert(UpperCase(column));
       hides = true;
     }
     if (hides && rowsHiding.size() < named) rowsHiding.push_back(Format("the row (%s)", shownKeyOf(row)));
-    const auto differ = valuesChangedUnderTheKey(connection_, row, columns, leftOut.leftNull);
+    const auto differ = valuesChangedUnderTheKey(connection_, compared, columns, leftOut.leftNull);
     if (differ && differ->empty()) continue;
     if (!differ) {
       for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i)
@@ -1033,9 +1065,13 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
     }
     std::vector<std::string> values;
     for (const ValueChanged& value : *differ)
-      values.push_back(value.leftOut
-                           ? Format("%s %s where the release leaves it null", value.column, value.held)
-                           : Format("%s %s where the release writes %s", value.column, value.held, value.written));
+      values.push_back(
+          value.leftOut ? Format("%s %s where the release leaves it null", value.column, value.held)
+          : byDefault.contains(UpperCase(value.column)) &&
+                  std::ranges::none_of(row.columns, [&](const Name& one) { return SameText(one, value.column); })
+              ? Format("%s %s where the release leaves it to the customer's default, %s", value.column, value.held,
+                       value.written)
+              : Format("%s %s where the release writes %s", value.column, value.held, value.written));
     rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
   }
   if (changed == 0 && hidden.empty()) return std::nullopt;
@@ -1117,18 +1153,6 @@ std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(
   std::vector<std::string> columns;
   for (const std::string& column : Split(found[1].str(), ',')) columns.push_back(Trim(column));
   return std::pair{std::move(columns), select};
-}
-
-/// The literal of a value that a select gave, as an insert writes it; empty where it has none that compares exactly
-/// (a number in floating point, bytes, a text that is no plain literal).
-std::string literalOfSelected(const Variant& value) {
-  if (std::holds_alternative<double>(value.Held()) || std::holds_alternative<Bytes>(value.Held()) ||
-      std::holds_alternative<Expressao>(value.Held()))
-    return {};
-  const auto* text = std::get_if<std::string>(&value.Held());
-  const std::string literal = text != nullptr && text->empty() ? std::string("''") : ValorParaSQL(value);
-  const std::vector<std::string> parsed = literalsOf(literal);
-  return parsed.size() == 1 ? parsed.front() : std::string();
 }
 
 }  // namespace
@@ -1307,19 +1331,31 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
       std::regex::icase);
   const std::string statement(sql.substr(0, std::min<std::size_t>(sql.size(), 4096)));
   std::smatch found;
-  if (!std::regex_search(statement, found, insert)) return;
-  std::string written = found[1].str();
-  if (const std::size_t dot = written.rfind('.'); dot != std::string::npos && written.back() != '"')
-    written = written.substr(dot + 1);
-  const Name table = UpperCase(written.front() == '"' ? written.substr(1, written.size() - 2) : written);
-  if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) return;
+  Name table;
   std::set<Name> columns;
-  for (const std::string& column : Split(found[2].str(), ',')) {
-    const std::string name = Trim(column);
-    if (!name.empty()) columns.insert(UpperCase(name.front() == '"' ? name.substr(1, name.size() - 2) : name));
+  // A merge inserts the rows that match none, with the columns that its insert lists; its rows are made as it runs,
+  // and cannot be tried apart from it.
+  const bool merges = StatementScan(sql).firstWord() == "MERGE";
+  if (merges) {
+    const auto merged = StatementScan(sql).mergeInsert();
+    if (!merged) return;
+    table = merged->table;
+    columns.insert(merged->columns.begin(), merged->columns.end());
+  } else {
+    if (!std::regex_search(statement, found, insert)) return;
+    std::string written = found[1].str();
+    if (const std::size_t dot = written.rfind('.'); dot != std::string::npos && written.back() != '"')
+      written = written.substr(dot + 1);
+    table = UpperCase(written.front() == '"' ? written.substr(1, written.size() - 2) : written);
+    for (const std::string& column : Split(found[2].str(), ',')) {
+      const std::string name = Trim(column);
+      if (!name.empty()) columns.insert(UpperCase(name.front() == '"' ? name.substr(1, name.size() - 2) : name));
+    }
   }
+  if (table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) return;
   if (columns.empty()) columns.insert("*");
-  const auto [met, first] = insertsMet_.try_emplace(table + " " + Join({columns.begin(), columns.end()}, ","));
+  const auto [met, first] = insertsMet_.try_emplace(std::string(merges ? "MERGE " : "") + table + " " +
+                                                    Join({columns.begin(), columns.end()}, ","));
   Statements mend;
   if (first) {
     const drops::Expected theApplications = drops::theApplicationsOn(table);
@@ -1336,22 +1372,29 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
     const TriggerCode code = customersTriggerCode(table, routines);
     const std::string reached = dialect_.reachable(connection_, table);
     std::vector<std::string> theirs;
+    // One that runs as the transaction commits writes after any read of a try.
+    bool deferredWriter = false;
     for (const Trigger& trigger : catalog_.triggers(table)) {
       // One that is switched off does not run at the release's inserts. One that runs after the rows and writes the
       // table may write them otherwise; where the release's rows were all tried before its first change, it was seen
-      // to leave them as they are.
+      // to leave them as they are, unless it runs only at the commit.
       if (!trigger.active || theApplications.triggers.contains(trigger.name)) continue;
       const bool before = dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name);
-      if (!before && (insertsTriedOn(table) || !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')))
+      const bool deferred = !before && dialect_.triggerFiring(connection_, table, trigger.name).deferred;
+      if (!before &&
+          ((insertsTriedOn(table) && !deferred) || !dialect_.triggerRunsAt(connection_, table, trigger.name, 'i')))
         continue;
       const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger.name);
       if (before ? !code.mayWriteColumns(triggersCode, columns) : !code.writesTheTable(triggersCode)) continue;
+      deferredWriter = deferredWriter || deferred;
       const std::string name = dialect_.reachableObject(connection_, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
-      theirs.push_back(Format(before ? "the trigger %s, which runs before each row that the release inserts is written "
-                                       "and may give it other values than the release's%s%s"
-                                     : "the trigger %s, which runs as the release writes them and may write them "
-                                       "back or otherwise after the release%s%s",
+      theirs.push_back(Format(before     ? "the trigger %s, which runs before each row that the release inserts is "
+                                           "written and may give it other values than the release's%s%s"
+                              : deferred ? "the trigger %s, which runs as the release's changes are committed and may "
+                                           "write its rows back or otherwise after the release%s%s"
+                                         : "the trigger %s, which runs as the release writes them and may write them "
+                                           "back or otherwise after the release%s%s",
                               shownName(name), triggersCode ? "" : " (its code cannot be read)", drop.note));
       append(mend, drop.drop);
     }
@@ -1359,8 +1402,10 @@ void SchemaEditor::checkInsertMeetingCustomersTriggers(std::string_view sql) con
       met->second.stop =
           Format("this release inserts rows of the table %s, and what the customer made over it would meet them: %s.%s",
                  shownName(reached), Join(theirs, ", "), stepUnchanged(mend));
-      // Where the triggers write nothing that an undone try leaves written, a row is tried and read back instead.
-      if (!customersTriggersWriteOutsideTheTransaction(table)) met->second.tried = catalog_.primaryKey(table);
+      // Where the triggers write nothing that an undone try leaves written or that runs after its read, a row is
+      // tried and read back instead.
+      if (!merges && !deferredWriter && !customersTriggersWriteOutsideTheTransaction(table))
+        met->second.tried = catalog_.primaryKey(table);
     }
   }
   if (!met->second.stop) return;
@@ -1472,13 +1517,34 @@ TriggerCode SchemaEditor::customersTriggerCode(const Name& table,
           [this]() -> const TriggerCode::ArgumentsWritten& {
             if (!argumentsWritten_) argumentsWritten_ = dialect_.argumentsWrittenByProcedures(connection_);
             return *argumentsWritten_;
-          },
-          [this](const std::string& other, bool /*quoted*/) {
-            const Name written = UpperCase(other);
-            const std::string query = dialect_.columnsDrawingFromASequenceQuery(written);
-            return !query.empty() && catalog_.exists(ObjectKind::Table, written) &&
-                   !drops::askedOfTheCatalogue(connection_, query).IsEmpty();
           }};
+}
+
+bool SchemaEditor::writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const {
+  if (!code) return false;
+  // Only rows that it adds: one that deletes or changes rows elsewhere (a table kept in step with this one) takes
+  // them with the release's delete. What it calls, a statement made as it runs and a trigger of a table that it writes
+  // might do either.
+  const StatementScan scan(*code);
+  bool changes = false;
+  scan.forEachRowTarget([&](std::string_view, const std::string&) { changes = true; });
+  scan.forEachTextRun([&](const std::optional<std::string>&) { changes = true; });
+  if (changes) return false;
+  std::optional<TriggerCode::Routines> routines = dialect_.routinesCode(connection_);
+  scan.forEachCalled(
+      [&](const std::string&, const std::string& name) { changes = changes || routines->contains(name); });
+  scan.forEachTableWritten([&](const StatementScan::WrittenTable& other) {
+    const Name name = UpperCase(other.name);
+    changes = changes || !catalog_.exists(ObjectKind::Table, name) ||
+              std::ranges::any_of(catalog_.triggers(name), [](const Trigger& trigger) { return trigger.active; });
+  });
+  if (changes) return false;
+  std::set<Name> written{UpperCase(table)};
+  for (const auto& [one, expected] : drops::writtenByRunning()) written.insert(UpperCase(one));
+  for (const auto& [one, how] : drops::rowsChangedByRunning()) written.insert(UpperCase(one));
+  for (const Name& one : drops::insertedIntoByRunning()) written.insert(UpperCase(one));
+  return std::ranges::none_of(
+      written, [&](const Name& one) { return customersTriggerCode(one, routines).writesTheTable(code); });
 }
 
 std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChanges& changes,
@@ -1614,17 +1680,30 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     if (!trigger.active || theApplications(&drops::Expected::triggers, trigger.name) ||
         !(meetsInserts || meetsDeletes() || meetsUpdates()))
       continue;
-    const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name);
-    const bool runsBeforeUpdate =
-        !onDelete && meetsUpdates() && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const auto triggersCode = [&] { return dialect_.triggerCode(connection_, table, trigger.name); };
+    const Dialect::TriggerFiring firing = dialect_.triggerFiring(connection_, table, trigger.name);
+    // One that runs after each row goes and only adds rows to a table that neither is this one nor one that the
+    // release writes (a copy of the rows kept elsewhere) leaves what the release does as it does it, and loses
+    // nothing of the customer's.
+    const bool onDelete = meetsDeletes() && dialect_.triggerRunsOnDelete(connection_, table, trigger.name) &&
+                          (firing.before || !writesOnlyTablesLeftAlone(table, triggersCode()));
+    // One made to run at updates of some columns only runs at none that sets none of them.
+    const bool updatesItsColumns = meetsUpdates() && (!firing.updateOf || changes.updated.contains("*") ||
+                                                      std::ranges::any_of(changes.updated, [&](const Name& column) {
+                                                        return firing.updateOf->contains(UpperCase(column));
+                                                      }));
+    const bool runsBeforeUpdate =
+        !onDelete && updatesItsColumns && dialect_.triggerRunsBeforeUpdate(connection_, table, trigger.name);
     const bool beforeUpdate = runsBeforeUpdate && code.mayWriteColumns(triggersCode(), changes.updated);
     // Where the release's rows were tried on it and read back, what it does to them was seen, and is told so.
     // Where none of the release's rows is known before its first change, or they are tried at their steps, one
     // whose code can be read is looked at as the rows are inserted, and their try there, by the table's key, tells
     // what it does to them.
-    const bool insertsSeen = insertsTriedOn(table);
-    const bool atTheStep = (inserted.empty() || rowsLeftToTheirSteps(table)) && catalog_.primaryKey(table).has_value();
+    // One that runs only as the release's changes are committed, after every such read, is judged by its code.
+    const bool deferred = meetsInserts && firing.deferred;
+    const bool insertsSeen = insertsTriedOn(table) && !deferred;
+    const bool atTheStep =
+        (inserted.empty() || rowsLeftToTheirSteps(table)) && catalog_.primaryKey(table).has_value() && !deferred;
     const bool beforeInsert = !onDelete && !beforeUpdate && meetsInserts && !insertsSeen &&
                               dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name) &&
                               (!atTheStep || !triggersCode()) && code.mayWriteColumns(triggersCode(), inserted);
@@ -1632,7 +1711,7 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
     // runs after them.
     const bool runsAfter =
         !onDelete && !runsBeforeUpdate &&
-        ((meetsUpdates() && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
+        ((updatesItsColumns && dialect_.triggerRunsAt(connection_, table, trigger.name, 'u')) ||
          (meetsInserts && !insertsSeen && dialect_.triggerRunsAt(connection_, table, trigger.name, 'i') &&
           (!atTheStep || !triggersCode() || dialect_.triggerRunsBeforeInsert(connection_, table, trigger.name))));
     // One that runs before the rows of an update and also at the release's inserts writes what it writes in either.
@@ -1656,6 +1735,8 @@ std::optional<std::string> SchemaEditor::customersObjectsMeeting(const RowChange
                          "and may give it other values than the release's%s%s"
         : unread       ? "the trigger %s, which runs as the release writes them%s: it may write them "
                          "back or otherwise after the release%s"
+        : deferred     ? "the trigger %s, which runs as the release's changes are committed and whose code "
+                         "writes to the table: it may write them back or otherwise after the release%s%s"
                        : "the trigger %s, which runs as the release writes them and whose code writes to "
                          "the table: it may write them back or otherwise after the release%s%s";
     theirs.push_back(Format(what, shownName(name),

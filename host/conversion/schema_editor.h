@@ -205,7 +205,8 @@ class SchemaEditor {
     /// Those that such an insert leaves null: no default, domain, sequence or identity gives them a value.
     Names leftNull;
     /// Those to which something of the customer's gives a value there (a default that is not the application's, a
-    /// domain, a sequence or an identity): what a trigger writes cannot be told from it by reading the row.
+    /// domain, a sequence or an identity). A read of the row tells what a trigger wrote there from a default that
+    /// gives every row the same value; not from one that draws from a sequence, or reads the clock or the session.
     Names givenByTheCustomers;
   };
   LeftOutAtInsert columnsLeftOutAtInsert(const Name& table, const std::vector<Column>& columns) const;
@@ -280,6 +281,10 @@ class SchemaEditor {
   /// none where they meet nothing of the customer's. A key in `told` is not told again.
   std::optional<std::string> customersObjectsMeeting(const RowChanges& changes, std::set<std::pair<Name, Name>>& told,
                                                      Statements& mend) const;
+  /// Whether a trigger's `code` can be read and only adds rows to tables of which none is `table` or one that the
+  /// running release writes or reads: it deletes and updates nothing, calls no routine of the database, runs no
+  /// statement made as it runs, and writes no table with a trigger of its own.
+  bool writesOnlyTablesLeftAlone(const Name& table, const std::optional<std::string>& code) const;
   /// Whether the running release's writes may set off a change of the table's rows that its model, which holds no
   /// rows, never saw: through a key of the customer's that cascades from a table that the release writes, a trigger of
   /// the customer's there whose code uses the table, or stored code that uses it while the customer has such a trigger.

@@ -193,14 +193,12 @@ bool linksToADatabase(const StatementScan& scan) {
 }  // namespace
 
 TriggerCode::TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten,
-                         DrawsFromASequence drawsFromASequence)
+                         TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten)
     : table_(UpperCase(table)),
       reachedQuoted_(std::move(reachedQuoted)),
       routines_(std::move(routines)),
       triggersOn_(std::move(triggersOn)),
-      argumentsWritten_(std::move(argumentsWritten)),
-      drawsFromASequence_(std::move(drawsFromASequence)) {}
+      argumentsWritten_(std::move(argumentsWritten)) {}
 
 bool TriggerCode::writesTheTable(const std::optional<std::string>& code) const {
   std::set<std::string> read;
@@ -237,15 +235,9 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
   return reaches(
       *code,
       [this](const StatementScan& scan) {
-        // A text made as it runs may do anything; a row written into a table whose column a sequence fills takes a
-        // value of it.
+        // A text made as it runs may do anything.
         bool outside = false;
         scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });
-        if (drawsFromASequence_) {
-          scan.forEachTableWritten([&](const StatementScan::WrittenTable& written) {
-            outside = outside || drawsFromASequence_(written.name, written.quoted);
-          });
-        }
         if (outside) return true;
         // What the code holds outside its texts and comments, its blanks made one.
         std::string words = " ";
@@ -260,8 +252,8 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
         if (words.find(" AUTONOMOUS TRANSACTION") != std::string::npos ||
             words.find(" ON EXTERNAL") != std::string::npos)
           return true;
-        // A sequence gives back nothing of what it gave at a rollback.
-        for (const std::string_view draw : {"NEXTVAL", "GEN_ID", "NEXT VALUE FOR", "SETVAL"}) {
+        // A sequence set to a value stays so at a rollback.
+        for (const std::string_view draw : {"SETVAL"}) {
           for (std::size_t at = words.find(draw); at != std::string::npos; at = words.find(draw, at + 1)) {
             const std::size_t end = at + draw.size();
             if (!isWordCharacter(words[at - 1]) && (end == words.size() || !isWordCharacter(words[end]))) return true;

@@ -31,15 +31,9 @@ class TriggerCode {
   /// any.
   using ArgumentsWritten = std::map<Name, std::set<std::size_t>>;
 
-  /// Whether a table, by its name as code writes it, has a column whose value a sequence gives where an insert names
-  /// it not.
-  using DrawsFromASequence = std::function<bool(const std::string& table, bool quoted)>;
-
-  /// Without `argumentsWritten`, every procedure may write every argument; without `drawsFromASequence`, no table
-  /// that the code writes draws so.
+  /// Without `argumentsWritten`, every procedure may write every argument.
   TriggerCode(const Name& table, ReachedQuoted reachedQuoted, std::function<const Routines&()> routines,
-              TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {},
-              DrawsFromASequence drawsFromASequence = {});
+              TriggersOn triggersOn, std::function<const ArgumentsWritten&()> argumentsWritten = {});
 
   /// Whether the code may write rows of the table: an insert, update, delete or merge of them, itself or through
   /// what it calls.
@@ -49,9 +43,10 @@ class TriggerCode {
   /// written (or none, which leaves the row as it was), or writes the table.
   bool mayWriteColumns(const std::optional<std::string>& code, const std::set<Name>& columns) const;
   /// Whether the code may write what an undone transaction leaves written: in a transaction of its own (`in
-  /// autonomous transaction`), on another connection (`on external`, a link to a database), in a sequence that it
-  /// draws from or that a column of a table that it writes draws from, or by code that cannot be read or is made as it
-  /// runs; itself, through what it calls, or through the triggers of the tables that it writes.
+  /// autonomous transaction`), on another connection (`on external`, a link to a database), a sequence that it sets,
+  /// or by code that cannot be read or is made as it runs; itself, through what it calls, or through the triggers of
+  /// the tables that it writes. A number drawn from a sequence is not given back, but leaves only a gap in the numbers,
+  /// as the change itself draws one too.
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
  private:
@@ -66,7 +61,6 @@ class TriggerCode {
   std::function<const Routines&()> routines_;
   TriggersOn triggersOn_;
   std::function<const ArgumentsWritten&()> argumentsWritten_;
-  DrawsFromASequence drawsFromASequence_;
 };
 
 }  // namespace host

@@ -243,6 +243,25 @@ std::optional<std::vector<const Token*>> changedTableOf(const std::vector<Token>
   return std::vector<const Token*>{};
 }
 
+/// The WHEN of each branch of the merge whose MERGE is at `merge`, in their order.
+std::vector<std::size_t> mergeBranches(const Reader& read, std::size_t merge) {
+  std::vector<std::size_t> branches;
+  const int depth = read.tokens[merge].depth;
+  for (std::size_t at = read.atDepth(merge + 1, depth, {"WHEN"}); read.isWord(at, "WHEN");
+       at = read.atDepth(at + 1, depth, {"WHEN"}))
+    branches.push_back(at);
+  return branches;
+}
+
+/// Whether a branch of the merge at `merge` updates or deletes rows that are there: one for the rows that match
+/// (`when matched`), or for those of the table that no row of the source matches (`when not matched by source`).
+bool mergeChangesRows(const Reader& read, std::size_t merge) {
+  return std::ranges::any_of(mergeBranches(read, merge), [&](std::size_t when) {
+    return read.isWord(when + 1, "MATCHED") || (read.isWord(when + 1, "NOT") && read.isWord(when + 2, "MATCHED") &&
+                                                read.isWord(when + 3, "BY") && read.isWord(when + 4, "SOURCE"));
+  });
+}
+
 /// A table whose rows a statement deletes or updates: the words that do it, and where the table is written.
 struct RowTarget {
   std::string_view verb;
@@ -266,6 +285,8 @@ std::vector<RowTarget> rowTargets(const std::vector<Token>& tokens) {
       verb = "UPDATE OR INSERT";
       named = at + 4;
     } else if (read.isWord(at, "MERGE") && read.isWord(at + 1, "INTO")) {
+      // A merge that only inserts where no row matches changes none that are there.
+      if (!mergeChangesRows(read, at)) continue;
       verb = "MERGE";
       named = at + 2;
     } else if (read.isWord(at, "UPDATE")) {
@@ -541,6 +562,34 @@ std::optional<std::string> StatementScan::updateCondition(std::string_view table
   const std::size_t where = read.atDepth(3, 0, {"WHERE", "FROM"});
   if (!read.isWord(where, "WHERE")) return std::nullopt;
   return conditionFrom(sql_, tokens, where + 1);
+}
+
+std::optional<StatementScan::MergeInsert> StatementScan::mergeInsert() const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  std::size_t merge = 0;
+  while (read.isMark(merge, "(")) ++merge;
+  if (!read.isWord(merge, "MERGE") || !read.isWord(merge + 1, "INTO") || !read.isName(merge + 2)) return std::nullopt;
+  // The table as `forEachRowTarget` gives it: its last name where it is qualified.
+  std::size_t named = merge + 2;
+  while (read.isMark(named + 1, ".") && read.isName(named + 2)) named += 2;
+  for (const std::size_t when : mergeBranches(read, merge)) {
+    // `when not matched [by target] [and ...] then insert`.
+    if (!read.isWord(when + 1, "NOT") || !read.isWord(when + 2, "MATCHED") ||
+        (read.isWord(when + 3, "BY") && read.isWord(when + 4, "SOURCE")))
+      continue;
+    const std::size_t then = read.atDepth(when + 3, tokens[merge].depth, {"THEN", "WHEN"});
+    if (!read.isWord(then, "THEN") || !read.isWord(then + 1, "INSERT")) continue;
+    MergeInsert found{tokens[named].text, {}};
+    if (read.isMark(then + 2, "(")) {
+      for (std::size_t at = then + 3; read.isName(at); at += 2) {
+        found.columns.push_back(tokens[at].text);
+        if (!read.isMark(at + 1, ",")) break;
+      }
+    }
+    return found;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::string>> StatementScan::columnsSet(std::string_view table) const {

@@ -78,7 +78,8 @@ class StatementScan {
   /// code too, but not a name that it only compares a value with (a catalogue's `RDB$RELATION_NAME = 'TABLE'`).
   void forEachNameUsed(const std::function<void(const std::string&)>& take) const;
   /// Calls `take` with each table, in upper case, whose rows it deletes or updates, and with the words that do it
-  /// ("DELETE", "UPDATE", "UPDATE OR INSERT" or "MERGE"), within a block of code too. Its texts and comments are
+  /// ("DELETE", "UPDATE", "UPDATE OR INSERT" or "MERGE", a merge only where it has a branch for rows that are there),
+  /// within a block of code too. Its texts and comments are
   /// passed over: a table that they name is no table whose rows it changes. An UPDATE after ON, FOR, DO, OR or a comma
   /// names no table's rows (`on update cascade`, `for update`, `do update set`, `insert or update`), nor does one
   /// followed by SET (a merge's `then update set`, whose rows are those of the table that it merges into).
@@ -124,6 +125,14 @@ class StatementScan {
   /// assignments of an UPDATE and of each THEN UPDATE of a MERGE, the list of an UPDATE OR INSERT. None where one of
   /// them cannot be told (a list of columns set from a list of values, an UPDATE OR INSERT without its columns).
   std::optional<std::vector<std::string>> columnsSet(std::string_view table) const;
+  /// Where the whole statement is one MERGE that inserts the rows that match none (`when not matched then insert`):
+  /// the table that it merges into, as `forEachRowTarget` gives it, and the columns that its insert lists, in upper
+  /// case; none where it lists none, and so gives a value to every column.
+  struct MergeInsert {
+    std::string table;
+    std::vector<std::string> columns;
+  };
+  std::optional<MergeInsert> mergeInsert() const;
 
  private:
   std::string_view sql_;

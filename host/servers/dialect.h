@@ -607,6 +607,27 @@ class Dialect {
   /// The stored routines that take no arguments, as the routines that the releases make do, each by its name in
   /// capitals with the statement that gives it another name.
   virtual std::map<Name, std::string> routinesWithoutArguments(TnSQLConnection& /*connection*/) const { return {}; }
+  /// The value that the column's default, its own or else its domain's, gives a row whose insert names the column not,
+  /// asked in the connection's transaction; none where it has none, or where it may give another at another row or
+  /// time: it draws from a sequence, reads the clock, the session or chance, or is an identity.
+  virtual std::optional<Variant> columnDefaultValue(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                                    const Name& /*column*/) const {
+    return std::nullopt;
+  }
+  /// When the table's trigger runs, beside the events that it runs at, as far as the catalogue tells.
+  struct TriggerFiring {
+    /// It runs before each row is written or deleted, where it may write the row otherwise or keep it from going.
+    bool before = true;
+    /// It runs only as the transaction commits, after every statement of it: a read of the rows before the commit
+    /// does not see what it writes.
+    bool deferred = false;
+    /// The columns, in capitals, of which only an update that sets one runs it; none where any update does.
+    std::optional<std::set<Name>> updateOf;
+  };
+  virtual TriggerFiring triggerFiring(TnSQLConnection& /*connection*/, const Name& /*table*/,
+                                      const Name& /*trigger*/) const {
+    return {};
+  }
 
  protected:
   using Sql = const std::string&;

@@ -29,9 +29,7 @@ class TriggerCodeOfPai : public testing::Test {
                      const auto found = triggers.find(table);
                      return found == triggers.end() ? std::vector<std::optional<std::string>>{} : found->second;
                    },
-                   [this]() -> const TriggerCode::ArgumentsWritten& { return written; },
-                   // A serial or identity column numbers its rows.
-                   [](const std::string& table, bool) { return table == "LOGNUMERADO"; }};
+                   [this]() -> const TriggerCode::ArgumentsWritten& { return written; }};
 };
 
 TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheTable) {
@@ -126,8 +124,9 @@ TEST_F(TriggerCodeOfPai, CodeBeforeEachRowMayWriteOnlyTheColumnsThatItGivesValue
   EXPECT_TRUE(code.mayWriteColumns(std::string("begin new.ALTERADOEM := now(); return new; end"), {"*"}));
 }
 
-// What an undone transaction leaves written: a write in a transaction of its own, on another connection, in a
-// sequence, or by code that cannot be read or is made as it runs, itself or through what it calls or sets off.
+// What an undone transaction leaves written: a write in a transaction of its own, on another connection, a sequence
+// set, or by code that cannot be read or is made as it runs, itself or through what it calls or sets off. A number
+// drawn from a sequence leaves only a gap.
 TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndoneOneWrote) {
   routines.emplace("ANOTA", std::vector<std::optional<std::string>>{
                                 "as begin in autonomous transaction do insert into LOG (N) values (1); end"});
@@ -143,12 +142,13 @@ TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndo
       {"as begin execute procedure ANOTA; end", true},
       {"as begin insert into LOGFORA (N) values (1); end", true},
       {"begin perform em_c(1); end", true},
-      // A sequence keeps what it gave.
-      {"begin insert into LOG (N) values (nextval('seqlog')); return new; end", true},
-      {"as begin new.N = gen_id(GLOG, 1); insert into LOG (N) values (next value for GLOG); end", true},
-      {"as begin insert into LOG (NEXTVALOR) values (1); end", false},
-      {"begin insert into LOGNUMERADO (K) values (new.ID); return null; end", true},
-      {"as begin execute procedure GRAVA; insert into lognumerado (K) values (1); end", true},
+      // A sequence set keeps its value; one drawn from leaves a gap, which the change itself leaves too.
+      {"begin perform setval('seqlog', 100); return new; end", true},
+      {"begin insert into LOG (N) values (nextval('seqlog')); return new; end", false},
+      {"as begin new.N = gen_id(GLOG, 1); insert into LOG (N) values (next value for GLOG); end", false},
+      {"as begin insert into LOG (SETVALOR) values (1); end", false},
+      {"begin insert into LOGNUMERADO (K) values (new.ID); return null; end", false},
+      {"as begin execute procedure GRAVA; insert into lognumerado (K) values (1); end", false},
       // A statement made as it runs may draw from one.
       {"begin execute 'insert into LOG (K) values (' || new.ID || ')'; return null; end", true},
       {"begin insert into LOG (N) values (1); perform grava(); execute format('update %I set N = 1', 'LOG'); end",

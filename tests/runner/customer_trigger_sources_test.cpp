@@ -1,8 +1,9 @@
-// What a customer's trigger at a release's inserts is judged by: the rows read back, where a default, domain or
-// sequence of the customer's fills a column that the release's insert leaves out (a trigger that writes that column
-// stops the release, one that writes only others lets the rows in), and where the rows are known only at their step
-// (a trigger after each insert that writes its table, a key that the insert draws from a sequence). A stop names only
-// the triggers whose code may have written what came back otherwise.
+// What a customer's trigger at a release's inserts is judged by: the rows read back, also where a default or domain
+// of the customer's fills a column that the release's insert leaves out (compared with the default's value, but for a
+// default that reads the clock, by the trigger's code), and where the rows are known only at their step (a trigger
+// after each insert that writes its table, a key that the insert draws from a sequence). A stop names only the
+// triggers whose code may have written what came back otherwise. Its code judges a trigger that runs only as the
+// changes are committed, after any read, and one at the inserts of a merge.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -17,12 +18,14 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
 
   /// A trigger on `table` that runs before (or after) each insert and runs `body`, statements that both servers read
   /// alike, each ended by a semicolon.
-  void trigger(const std::string& name, const std::string& table, const std::string& when,
-               const std::string& body) const {
+  /// `firebirdBody`, where given, is what Firebird runs instead.
+  void trigger(const std::string& name, const std::string& table, const std::string& when, const std::string& body,
+               const std::string& firebirdBody = {}) const {
     make({Format("create function %s_f() returns trigger language plpgsql as $$ begin %s return %s; end $$", name, body,
                  when == "before" ? "new" : "null"),
           Format("create trigger %s %s insert on %s for each row execute function %s_f()", name, when, table, name)},
-         {Format("create trigger %s for %s %s insert as begin %s end", name, table, when, body)});
+         {Format("create trigger %s for %s %s insert as begin %s end", name, table, when,
+                 firebirdBody.empty() ? body : firebirdBody)});
   }
 
   /// The rows of `table`, each as its values between bars, sorted.
@@ -37,11 +40,12 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggerSources);
 
-// 21.9.1 inserts the leave reasons 39 and 40 without an end (DATATERMINO), tried before its first change. A default of
-// the customer's there, its own or its domain's, hides what a trigger writes in it from the rows: the trigger whose
-// code writes the end stops the release, and the other trigger beside it is neither named nor dropped. A trigger that
-// writes only the text lets the rows in with the default's end. Once the drop given is run, the rows come in with the
-// release's values and what the table gives them.
+// 21.9.1 inserts the leave reasons 39 and 40 without an end (DATATERMINO), tried before its first change. Where a
+// default of the customer's there, its own or its domain's, gives the end, the rows read back are compared with it: a
+// trigger that writes another end stops the release, and the other trigger beside it is neither named nor dropped;
+// one that writes only the text, or the end only where it is empty, lets the rows in with the default's end. A default
+// of the day hides what a trigger writes from the rows: the trigger whose code writes the end stops the release. Once
+// the drop given is run, the rows come in with the release's values and what the table gives them.
 TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyWhereItsCodeWritesWhatDiffers) {
   at("21.9.0");
   const std::string table = "ESOCIALMOTIVOAFASTAMENTO";
@@ -54,19 +58,32 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
       "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO type CLI_TERMINO_D"};
   const std::string end = "new.DATATERMINO = date '2098-01-01';";
   const std::string trim = "new.DESCRICAOMOTIVOAFASTAMENTO = trim(new.DESCRICAOMOTIVOAFASTAMENTO);";
+  const std::string ifEmpty = "if new.DATATERMINO is null then new.DATATERMINO = date '2098-01-01'; end if;";
+  const std::string ifEmptyOnFirebird = "if (new.DATATERMINO is null) then new.DATATERMINO = date '2098-01-01';";
   const std::string theDefaults = "DATATERMINO = date '2099-12-31'";
+  const std::string otherEnd =
+      "(CODIGOMOTIVOAFASTAMENTO = 39) holds DATATERMINO 2098-01-01 where the release leaves it to the customer's "
+      "default";
+  const std::string hidden = "whose code writes DATATERMINO, which the release's rows leave out";
   const struct {
     const char* name;
     std::vector<std::string> given;
     std::string body;
     std::string told;  ///< Empty where the rows go in.
     std::string after;
+    std::string firebirdBody;
   } cases[] = {
-      {"CLI_TERMINO_PADRAO", byDefault, end, "whose code writes DATATERMINO, which the release's rows leave out",
-       theDefaults},
-      {"CLI_TERMINO_DOMINIO", byADomain, end, "whose code writes DATATERMINO, which the release's rows leave out",
-       theDefaults},
+      {"CLI_TERMINO_PADRAO", byDefault, end, otherEnd, theDefaults},
+      {"CLI_TERMINO_DOMINIO", byADomain, end, otherEnd, theDefaults},
       {"CLI_TERMINO_TEXTO", byDefault, trim, "", theDefaults},
+      {"CLI_TERMINO_VAZIO", byDefault, ifEmpty, "", theDefaults, ifEmptyOnFirebird},
+      {"CLI_TERMINO_VAZIO_DOMINIO", byADomain, ifEmpty, "", theDefaults, ifEmptyOnFirebird},
+      {"CLI_TERMINO_HOJE",
+       {"alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set default current_date"},
+       ifEmpty,
+       hidden,
+       "DATATERMINO = current_date",
+       ifEmptyOnFirebird},
       {"CLI_TERMINO_NULO",
        {},
        "new.DATATERMINO = date '2099-12-31';",
@@ -79,7 +96,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
       // Each beside a trigger that trims the text, which leaves the release's texts as they are.
       for (const std::string& sql : each.given) execute(sql);
       trigger("CLI_APARA", table, "before", trim);
-      trigger(each.name, table, "before", each.body);
+      trigger(each.name, table, "before", each.body, each.firebirdBody);
       const std::string rows = Format("select count(*) from %s where CODIGOMOTIVOAFASTAMENTO in (39, 40)", table);
       if (!each.told.empty()) {
         const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
@@ -146,6 +163,180 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
       runCommandsOf(output);
       succeeds("upgrade", upgrade);
       EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
+    });
+  }
+}
+
+// A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.4.0's event
+// R-2055 and 21.9.1's leave reasons, tried before the first change, come back as the release writes them, and the
+// trigger would then renumber the event or put the texts in capitals. The trigger stops the release by its code; once
+// dropped, the rows are the release's.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCode) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
+  const struct {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* update;
+    const char* read;
+    const char* official;
+  } cases[] = {
+      {"21.3.3", "21.4.0", "ESOCIALPRECED",
+       "update ESOCIALPRECED set ORDEM = ORDEM + 1000 where ESCRITURACAO = new.ESCRITURACAO and EVENTO = new.EVENTO "
+       "and ORDEM < 1000",
+       "select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-2055'", "7"},
+      {"21.9.0", "21.9.1", "ESOCIALMOTIVOAFASTAMENTO",
+       "update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where "
+       "CODIGOMOTIVOAFASTAMENTO = new.CODIGOMOTIVOAFASTAMENTO",
+       "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39",
+       "Suspensão de pagamento de servidor público por não recadastramento"},
+  };
+  succeeds("init", "--sample");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.table);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    const std::string at = release();
+    execute(Format(
+        "create or replace function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin %s; return null; end $$",
+        each.update));
+    execute(
+        Format("create constraint trigger CLI_ADIADO after insert on %s deferrable initially deferred for each "
+               "row execute function CLI_ADIADO_F()",
+               each.table));
+    const std::string upgrade = Format("--to %s --without-tables", each.to);
+    const std::string output = fails("upgrade", upgrade);
+    EXPECT_EQ(release(), at);
+    EXPECT_THAT(output, HasSubstr("runs as the release's changes are committed")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    runCommandsOf(output);
+    succeeds("upgrade", upgrade);
+    EXPECT_EQ(query(each.read), each.official);
+  }
+}
+
+// 21.7.0 registers job 8 and its object on Firebird by two merges that insert them where they are not there. A
+// trigger of the customer's that runs only at inserts into JOBCADASTRO or JOBOBJETO and writes the job's name or the
+// object's class stops the merge's step, which changes nothing; once it is dropped, the job and its object come in
+// with the release's values. A column of the customer's there that takes no null and has no default, which the
+// merge's insert would leave out, stops the release before its first change.
+TEST_P(MoreCustomerObjectsTriggerSources, AMergesInsertsMeetTheTriggersAtInserts) {
+  if (!onFirebird()) GTEST_SKIP() << "the release registers the job only on Firebird";
+  at("21.6.2");
+  const std::string job = "select count(*) from JOBCADASTRO where CODIGOJOB = 8";
+  ASSERT_EQ(query(job), "0");
+  // Each of its two merges: the job, and its object.
+  for (const auto& [table, body] :
+       {std::pair{"JOBCADASTRO", "new.NOMEJOB = upper(new.NOMEJOB);"},
+        std::pair{"JOBOBJETO", "if (new.CODIGOJOB = 8) then new.NOMECLASSE = upper(new.NOMECLASSE);"}}) {
+    SCOPED_TRACE(table);
+    onACopy([&, table = std::string(table), body = std::string(body)] {
+      trigger("CLI_JOB", table, "before", body);
+      const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_THAT(output, HasSubstr("this release inserts rows of the table " + table)) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_JOB")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_EQ(query(job), "0");
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.7.0 --without-tables");
+      EXPECT_EQ(query("select NOMEJOB from JOBCADASTRO where CODIGOJOB = 8"), "Importação de Cotações");
+      EXPECT_EQ(query("select NOMECLASSE from JOBOBJETO where CODIGOJOB = 8 and CODIGOJOBOBJETO = 2"),
+                "TnZorDPImportarCotacaoSiteBCB");
+    });
+  }
+  onACopy([&] {
+    execute("alter table JOBCADASTRO add CLI_ORIGEM varchar(10) default 'ERP' not null");
+    execute("alter table JOBCADASTRO alter CLI_ORIGEM drop default");
+    const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
+    EXPECT_EQ(release(), "21.6.2");
+    EXPECT_THAT(output, HasSubstr("this release inserts rows into JOBCADASTRO with no value for it")) << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+    EXPECT_EQ(query(job), "0");
+  });
+}
+
+// 21.4.0 inserts the event R-2055 into ESOCIALPRECED, tried before its first change. The customer's audit after each
+// insert, whose log numbers its rows by its own sequence, beside a trigger that renumbers only other events, lets the
+// row in as the release writes it: the try draws a number of the log's, and leaves nothing else.
+TEST_P(MoreCustomerObjectsTriggerSources, AnAuditNumberedByASequenceKeepsTheTriesOfItsTable) {
+  succeeds("init", "--sample");
+  execute(onFirebird()
+              ? "create table CLI_LOG (ID integer generated by default as identity primary key, EVENTO varchar(30))"
+              : "create table CLI_LOG (ID serial primary key, EVENTO varchar(30))");
+  trigger("CLI_LOG_PRECED", "ESOCIALPRECED", "after", "insert into CLI_LOG (EVENTO) values (new.EVENTO);");
+  trigger("CLI_ORDEM", "ESOCIALPRECED", "before",
+          "if new.EVENTO like 'S-25%' then new.ORDEM = new.ORDEM + 1000; end if;",
+          "if (new.EVENTO like 'S-25%') then new.ORDEM = new.ORDEM + 1000;");
+  const std::string output = succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.0") << ending(output);
+  EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-2055'"), "7");
+  EXPECT_EQ(query("select count(*) from CLI_LOG where EVENTO = 'R-2055'"), "1");
+}
+
+// 22.8.1 deletes the returns of eSocial's workplaces. A trigger after each delete that keeps a copy of the row in a
+// table of the customer's lets the release through, and holds the row; one that writes the table itself stops it.
+TEST_P(MoreCustomerObjectsTriggerSources, AnArchiveAfterEachDeleteLetsTheReleaseThrough) {
+  at("22.8.0");
+  execute(
+      "insert into ESOCIALRET5003IDEESTABLOT (SEQEVENTO, CODIGOEMPRESA, CODIGOESOCIALTRANSACAO, EVENTO, CODLOTACAO) "
+      "values (990001, 1, 990001, 'S-5003', 'eSocial01')");
+  execute("create table CLI_ARQUIVO (TABELA varchar(40), CHAVE varchar(30))");
+  const std::string archive =
+      "insert into CLI_ARQUIVO (TABELA, CHAVE) values ('ESOCIALRET5003IDEESTABLOT', "
+      "old.CODLOTACAO);";
+  const std::string back =
+      "update ESOCIALRET5003IDEESTABLOT set CODLOTACAO = old.CODLOTACAO where SEQEVENTO = old.SEQEVENTO + 1;";
+  for (const auto& [body, stops] : {std::pair{archive, false}, std::pair{back, true}}) {
+    SCOPED_TRACE(body);
+    onACopy([&, &body = body, stops = stops] {
+      make({"create function CLI_ARQUIVA_F() returns trigger language plpgsql as $$ begin " + body +
+                " return old; end $$",
+            "create trigger CLI_ARQUIVA after delete on ESOCIALRET5003IDEESTABLOT for each row execute function "
+            "CLI_ARQUIVA_F()"},
+           {"create trigger CLI_ARQUIVA for ESOCIALRET5003IDEESTABLOT after delete as begin " + body + " end"});
+      if (stops) {
+        const std::string output = fails("upgrade", "--to 22.8.1 --without-tables");
+        EXPECT_EQ(release(), "22.8.0");
+        EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ARQUIVA")) << ending(output);
+        return;
+      }
+      const std::string output = succeeds("upgrade", "--to 22.8.1 --without-tables");
+      EXPECT_EQ(query("select count(*) from ESOCIALRET5003IDEESTABLOT where CODLOTACAO = 'eSocial01'"), "0");
+      EXPECT_EQ(query("select count(*) from CLI_ARQUIVO where CHAVE = 'eSocial01'"), "1");
+    });
+  }
+}
+
+// A trigger before the updates of some columns only runs at an update that sets one of them. 21.4.0's updates of
+// ESOCIALPRECED set ORDEM alone: one that renumbers the row at updates of UTILIZANOVAESTRUTURADADOS lets them through
+// as a calm run leaves them; the same at updates of ORDEM stops the release on its code.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerAtUpdatesOfSomeColumnsMeetsOnlyUpdatesThatSetThem) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird runs a trigger at every update";
+  succeeds("init", "--sample");
+  std::vector<std::string> calm;
+  onACopy([&] {
+    succeeds("upgrade", "--to 21.4.0 --without-tables");
+    calm = rowsOf("ESOCIALPRECED");
+  });
+  for (const auto& [column, stops] : {std::pair{"UTILIZANOVAESTRUTURADADOS", false}, std::pair{"ORDEM", true}}) {
+    SCOPED_TRACE(column);
+    onACopy([&, column = column, stops = stops] {
+      execute(
+          "create function CLI_UPD_F() returns trigger language plpgsql as $$ begin new.ORDEM = new.ORDEM + 1; "
+          "return new; end $$");
+      execute(
+          Format("create trigger CLI_UPD before update of %s on ESOCIALPRECED for each row execute function "
+                 "CLI_UPD_F()",
+                 column));
+      if (!stops) {
+        succeeds("upgrade", "--to 21.4.0 --without-tables");
+        EXPECT_EQ(difference(calm, rowsOf("ESOCIALPRECED")), "");
+        return;
+      }
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_THAT(output, HasSubstr("which runs before each row that the release updates")) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_UPD")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
     });
   }
 }

@@ -1198,6 +1198,46 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
         "order by a.mon$attachment_id, s.mon$statement_id",
         Join(named, " or "));
   }
+
+  // A default is a literal or a value of the session: only a literal gives every row the same, and of texts not one
+  // that a date reads as the day or the moment ('NOW', 'TODAY'). The value is the literal as the column takes it.
+  std::optional<Variant> columnDefaultValue(TnSQLConnection& connection, const Name& table,
+                                            const Name& column) const override {
+    const auto found = connection.Query(
+        Format("select coalesce(c.rdb$default_source, f.rdb$default_source) as SOURCE from rdb$relation_fields c join "
+               "rdb$fields f on f.rdb$field_name = c.rdb$field_source where c.rdb$relation_name = %s and "
+               "c.rdb$field_name = %s and f.rdb$computed_blr is null and c.rdb$identity_type is null",
+               quoted(table), quoted(column)));
+    if (found.IsEmpty() || found.First()["SOURCE"].IsNull()) return std::nullopt;
+    static const std::regex literal(
+        R"re(^\s*default\s+((?:(?:date|time|timestamp)\s+)?'((?:[^']|'')*)'|[-+]?[0-9]+(?:\.[0-9]*)?(?:e[-+]?[0-9]+)?|null)\s*$)re",
+        std::regex::icase);
+    const std::string source = found.First()["SOURCE"].AsString();
+    std::smatch parts;
+    if (!std::regex_match(source, parts, literal)) return std::nullopt;
+    const std::string text = UpperCase(Trim(parts[2].str()));
+    if (text == "NOW" || text == "TODAY" || text == "TOMORROW" || text == "YESTERDAY") return std::nullopt;
+    try {
+      return connection
+          .Query(Format("select cast(%s as type of column %s.%s) as VALOR from rdb$database", parts[1].str(),
+                        written(table), written(column)))
+          .First()["VALOR"];
+    } catch (const EDatabaseError&) {
+      return std::nullopt;
+    }
+  }
+
+  // A table's trigger runs before or after the rows, at any update of them: the type less one holds the phase in its
+  // lowest bit. The triggers of the database and of its transactions are told apart elsewhere.
+  TriggerFiring triggerFiring(TnSQLConnection& connection, const Name& /*table*/, const Name& trigger) const override {
+    TriggerFiring firing;
+    const auto rows = connection.Query(
+        FormatSQL("select rdb$trigger_type as T from rdb$triggers where rdb$trigger_name = %s", trigger));
+    if (rows.IsEmpty()) return firing;
+    const long type = std::stol(rows.First()["T"].AsString());
+    firing.before = type < 1 || type >= 8192 || ((type - 1) & 1) == 0;
+    return firing;
+  }
 };
 
 }  // namespace

@@ -2054,6 +2054,61 @@ order by 1, f.place)",
   }
 
   static Name triggerFunction(const Name& table, const Name& trigger) { return trigger + "_" + table; }
+
+ public:
+  // The expression of the column's own default, or of its domain's, as the catalogue keeps it parsed: one that calls
+  // only functions and operators that give the same for the same arguments, and names no value of the session or the
+  // clock (CURRENT_DATE, a sequence's next value, a subquery), gives every row the same. It is asked in a savepoint,
+  // as a failed question would end the transaction that it is asked in.
+  std::optional<Variant> columnDefaultValue(TnSQLConnection& connection, const Name& table,
+                                            const Name& column) const override {
+    const auto found = connection.Query(Format(
+        "select coalesce(pg_get_expr(f.adbin, f.adrelid), d.typdefault) as EXPR, format_type(a.atttypid, "
+        "a.atttypmod) as TYPE_NAME, case when coalesce(f.adbin::text, d.typdefaultbin::text) ~ "
+        "'SQLVALUEFUNCTION|NEXTVALUEEXPR|SUBLINK|PARAM|CURRENTOFEXPR' or exists (select 1 from "
+        "regexp_matches(coalesce(f.adbin::text, d.typdefaultbin::text), ':(?:funcid|opfuncid) ([0-9]+)', 'g') m "
+        "join pg_proc p on p.oid = m[1]::oid where p.provolatile <> 'i') then 0 else 1 end as FIXED from "
+        "pg_attribute a left join pg_attrdef f on f.adrelid = a.attrelid and f.adnum = a.attnum left join pg_type d "
+        "on d.oid = a.atttypid and d.typtype = 'd' where a.attrelid = %s and a.attnum = %s and a.attgenerated = '' "
+        "and a.attidentity = ''",
+        relation(table), attributeNumber(table, column)));
+    if (found.IsEmpty() || found.First()["EXPR"].IsNull() || found.First()["FIXED"].AsInteger() != 1)
+      return std::nullopt;
+    const std::string question =
+        Format("select (%s)::%s as VALOR", found.First()["EXPR"].AsString(), found.First()["TYPE_NAME"].AsString());
+    if (!connection.InTransaction()) return connection.Query(question).First()["VALOR"];
+    connection.ExecuteDirect("savepoint DBMIG_PADRAO");
+    std::optional<Variant> value;
+    try {
+      value = connection.Query(question).First()["VALOR"];
+    } catch (const EDatabaseError&) {
+      connection.ExecuteDirect("rollback to savepoint DBMIG_PADRAO");
+    }
+    connection.ExecuteDirect("release savepoint DBMIG_PADRAO");
+    return value;
+  }
+
+  // A constraint trigger made initially deferred runs as the transaction commits, unless the transaction sets it to
+  // run at once; one that is only deferrable runs at each statement. One made `update of` columns runs only at an
+  // update whose SET names one of them.
+  TriggerFiring triggerFiring(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
+    const auto rows = connection.Query(
+        Format("select tgtype as T, case when tginitdeferred then 1 else 0 end as DEFERRED, (select "
+               "string_agg(a.attname, ',') from unnest(t.tgattr::int2[]) n join pg_attribute a on a.attrelid = "
+               "t.tgrelid and a.attnum = n) as COLUMNS from pg_trigger t where tgrelid = to_regclass(%s) and %s",
+               quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
+    TriggerFiring firing;
+    if (rows.IsEmpty()) return firing;
+    const Registro& row = rows.First();
+    firing.before = (std::stoi(row["T"].AsString()) & 2) != 0;
+    firing.deferred = row["DEFERRED"].AsInteger() == 1;
+    if (!row["COLUMNS"].IsNull() && !row["COLUMNS"].AsString().empty()) {
+      firing.updateOf.emplace();
+      for (const std::string& column : Split(row["COLUMNS"].AsString(), ','))
+        firing.updateOf->insert(UpperCase(column));
+    }
+    return firing;
+  }
 };
 
 }  // namespace
