@@ -1065,13 +1065,12 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
     }
     std::vector<std::string> values;
     for (const ValueChanged& value : *differ)
-      values.push_back(
-          value.leftOut ? Format("%s %s where the release leaves it null", value.column, value.held)
-          : byDefault.contains(UpperCase(value.column)) &&
-                  std::ranges::none_of(row.columns, [&](const Name& one) { return SameText(one, value.column); })
-              ? Format("%s %s where the release leaves it to the customer's default, %s", value.column, value.held,
-                       value.written)
-              : Format("%s %s where the release writes %s", value.column, value.held, value.written));
+      values.push_back(value.leftOut ? Format("%s %s where the release leaves it null", value.column, value.held)
+                       : byDefault.contains(UpperCase(value.column)) &&
+                               std::ranges::find(row.columns, value.column) == row.columns.end()
+                           ? Format("%s %s where the release leaves it to the customer's default, %s", value.column,
+                                    value.held, value.written)
+                           : Format("%s %s where the release writes %s", value.column, value.held, value.written));
     rowsTold.push_back(Format("the row (%s) holds %s", shownKeyOf(row), Join(values, ", ")));
   }
   if (changed == 0 && hidden.empty()) return std::nullopt;
