@@ -487,6 +487,10 @@ class ReleaseWatch {
     /// Its place among the rows of the model, or none for a row of a step's own.
     std::optional<std::size_t> place;
     std::string key;
+    /// How often the transaction sent the insert, and how often the key refused it: where it refused fewer, one of
+    /// them wrote the row.
+    int sent = 1;
+    int refused = 0;
   };
 
   /// Whether `sql` writes a row that the run notes: it is kept to be noted.
@@ -497,15 +501,20 @@ class ReleaseWatch {
       return true;
     }
     const auto inserted = inserts_.placeOf(sql);
-    if (!inserted || !noted_.insert(inserted->place).second) return false;
+    if (!inserted) return false;
+    if (!noted_.insert(inserted->place).second) {
+      if (const auto again = std::ranges::find(pending_, sql, &Pending::sql); again != pending_.end()) ++again->sent;
+      return false;
+    }
     pending_.push_back({std::string(sql), inserted->table, inserted->place, inserted->key});
     return true;
   }
 
-  /// An insert that the server refused wrote no row: its note goes, and a later insert of the same row is noted.
+  /// An insert that the server refused wrote no row: its note goes, and a later insert of the same row is noted. The
+  /// same insert sent again in the transaction after one that wrote the row keeps the note.
   void forgetRefused(const std::string& sql) {
     const auto refused = std::ranges::find(pending_, sql, &Pending::sql);
-    if (refused == pending_.end()) return;
+    if (refused == pending_.end() || ++refused->refused < refused->sent) return;
     if (refused->place) noted_.erase(*refused->place);
     pending_.erase(refused);
   }

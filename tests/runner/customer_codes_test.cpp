@@ -502,6 +502,11 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
     } else {
       ASSERT_EQ(status, 0) << ending(output);
       EXPECT_THAT(output, Not(HasSubstr("another session"))) << ending(output);
+      // Told once as it is given, and once among the notices at the end.
+      const std::string named = "ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): ";
+      int told = 0;
+      for (auto at = output.find(named); at != std::string::npos; at = output.find(named, at + 1)) ++told;
+      EXPECT_EQ(told, one.told.empty() ? 0 : 2) << ending(output);
     }
     EXPECT_EQ(release(), "21.9.1");
     EXPECT_EQ(reason(39), std::string(one.kept));
