@@ -369,6 +369,15 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
   }
 }
 
+/// What a run of a release again knows of the rows that the release inserts under its codes, as it begins.
+struct RerunsRows {
+  /// The rows that the runs of the release noted as they inserted them, by table and key; none where the run that
+  /// began it noted none (an earlier build).
+  std::optional<std::set<std::pair<Name, std::string>>> inserted;
+  /// The places of those whose rows were told as the run began, for holding other values than the release's.
+  std::set<std::size_t> told;
+};
+
 /// While it lives, the run of `release` notes with each insert of a row that the release inserts under a code of its
 /// own that it did, so that a run of it again tells those rows from the customer's; a run of it again where the cut-off
 /// run noted none (an earlier build) notes none either. A row is noted only where the server took its insert: one that
@@ -376,15 +385,19 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
 /// run is marked as begun in the transaction of its first change, so that a run cut off or stopped before that change
 /// leaves no mark, and the run after asks all that a first run asks; one cut off after it goes on with the release. A
 /// statement that picks the rows of a branch of the dotted structure by the head of its code is told where it reaches
-/// codes beside the branch, as it is sent.
+/// codes beside the branch, as it is sent. `changed` turns true once a change of the release's may have been kept: a
+/// commit of one was asked for, where a rollback did not take it back first.
 class ReleaseWatch {
  public:
-  ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts)
+  ReleaseWatch(TnSQLConnection& connection, std::string release, bool firstRun, bool notesInserts, RerunsRows rerun,
+               bool& changed)
       : connection_(connection),
         release_(std::move(release)),
         firstRun_(firstRun),
         notesInserts_(notesInserts),
         marked_(!firstRun),
+        rerun_(std::move(rerun)),
+        changed_(changed),
         announced_(connection.OnStatement),
         toleratedBefore_(connection.OnToleratedError) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
@@ -392,18 +405,31 @@ class ReleaseWatch {
       std::function<void()> work;
       // What is held back is answered before the commit, so that a refused insert of the release's rows is known
       // while the transaction can still be undone.
-      if (firstRun_ && !answeringHeld_ && connection_.InTransaction() && inserts_.placeOf(sql)) {
+      if (!answeringHeld_ && connection_.InTransaction() && inserts_.placeOf(sql)) {
         answeringHeld_ = true;
         connection_.BeforeCommit([this] {
           connection_.SendHeld();
           answeringHeld_ = false;
         });
       }
-      if (!marked_ && changes(sql)) {
+      const bool change = (!marked_ || (!changed_ && !changeAwaitsCommit_)) && changes(sql);
+      if (!marked_ && change) {
         marked_ = true;
         work = [this] {
           writeBegun(release_);
           writeKeepsInserted(release_);
+        };
+      }
+      // Known as the commit of the change's transaction is asked for: outside a transaction the statement and its
+      // work get one of their own, which a failure of the statement rolls back.
+      if (!changed_ && !changeAwaitsCommit_ && change) {
+        changeAwaitsCommit_ = true;
+        work = [this, work] {
+          if (work) work();
+          connection_.BeforeCommit([this] {
+            changed_ = true;
+            changeAwaitsCommit_ = false;
+          });
         };
       }
       if (!notesInserts_ || !noteWith(sql)) return work;
@@ -420,6 +446,7 @@ class ReleaseWatch {
       if (sql == "rollback") {
         answeringHeld_ = false;
         askingRefused_ = false;
+        changeAwaitsCommit_ = false;
         refused_.clear();
         marked_ = !firstRun_;
         noted_.clear();
@@ -430,7 +457,7 @@ class ReleaseWatch {
     };
     connection_.OnToleratedError = [this](const EDatabaseError& error) {
       forgetRefused(error.Sql());
-      if (firstRun_) refusedOnAFirstRun(error.Sql());
+      refusedInsert(error.Sql());
       if (toleratedBefore_) toleratedBefore_(error);
     };
     current = this;
@@ -460,6 +487,10 @@ class ReleaseWatch {
     /// Its place among the rows of the model, or none for a row of a step's own.
     std::optional<std::size_t> place;
     std::string key;
+    /// How often the transaction sent the insert, and how often the key refused it: where it refused fewer, one of
+    /// them wrote the row.
+    int sent = 1;
+    int refused = 0;
   };
 
   /// Whether `sql` writes a row that the run notes: it is kept to be noted.
@@ -470,29 +501,38 @@ class ReleaseWatch {
       return true;
     }
     const auto inserted = inserts_.placeOf(sql);
-    if (!inserted || !noted_.insert(inserted->place).second) return false;
+    if (!inserted) return false;
+    if (!noted_.insert(inserted->place).second) {
+      if (const auto again = std::ranges::find(pending_, sql, &Pending::sql); again != pending_.end()) ++again->sent;
+      return false;
+    }
     pending_.push_back({std::string(sql), inserted->table, inserted->place, inserted->key});
     return true;
   }
 
-  /// An insert that the server refused wrote no row: its note goes, and a later insert of the same row is noted.
+  /// An insert that the server refused wrote no row: its note goes, and a later insert of the same row is noted. The
+  /// same insert sent again in the transaction after one that wrote the row keeps the note.
   void forgetRefused(const std::string& sql) {
     const auto refused = std::ranges::find(pending_, sql, &Pending::sql);
-    if (refused == pending_.end()) return;
+    if (refused == pending_.end() || ++refused->refused < refused->sent) return;
     if (refused->place) noted_.erase(*refused->place);
     pending_.erase(refused);
   }
 
-  /// On a first run the checks before the release's first change found no row of the customer's under the codes of
-  /// the release's rows, but for those that hold the release's values. An insert of one that the key refuses now met
-  /// a row that another session wrote since: where it holds other values, the release would take it for its own, and
-  /// the step stops before its transaction commits, as the checks would have stopped the release.
-  void refusedOnAFirstRun(const std::string& sql) {
+  /// The checks before the release's first change found no row of the customer's under the codes of the release's
+  /// rows, but for those that hold the release's values; a run of it again found none but the cut-off run's and those
+  /// that it told. An insert of one that the key refuses now met a row that another session wrote since, or the
+  /// release's own. Where it holds other values, the release would take it for its own: the step stops before its
+  /// transaction commits, as the checks would have stopped the release, but where the row is one that a run of the
+  /// release inserted, which keeps the values that it was given since, and a notice names them.
+  void refusedInsert(const std::string& sql) {
     const auto inserted = inserts_.placeOf(sql);
     if (!inserted) return;
     // The checks leave those to the release, and so does this.
     if (dealsWithTheRowsItMeets(drops::rowsChangedByRunning(), inserted->table)) return;
-    refused_.push_back(inserted->place);
+    // Told as the run began, and left as it is.
+    if (!firstRun_ && rerun_.told.contains(inserted->place)) return;
+    refused_.push_back(*inserted);
     if (!connection_.InTransaction()) return askRefused();
     if (!askingRefused_) {
       askingRefused_ = true;
@@ -503,25 +543,56 @@ class ReleaseWatch {
     }
   }
 
+  /// Whether a run of the release inserted the row under `key` of `table` itself; on a first run, this one.
+  bool insertedByARun(const InsertsOfTheRelease::Inserted& row) const {
+    if (noted_.contains(row.place)) return true;
+    return rerun_.inserted && rerun_.inserted->contains({row.table, row.key});
+  }
+
   void askRefused() {
-    const std::vector<std::size_t> refused = std::exchange(refused_, {});
+    const std::vector<InsertsOfTheRelease::Inserted> refused = std::exchange(refused_, {});
     if (refused.empty()) return;
     const std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
     const Catalog catalog(connection_);
     std::vector<std::string> met;
-    for (const std::size_t place : refused) {
-      const drops::RowInserted& row = rows.at(place);
-      // The columns that the release's own later statements change in its row may differ from what it inserted.
-      Names changed = columnsChangedSinceInserted(connection_, row);
-      std::erase_if(changed, [&](const Name& column) { return row.changedByTheRelease.contains(column); });
-      if (changed.empty()) continue;
-      std::vector<std::string> differ;
-      for (const ValueChanged& value : valuesChangedUnderTheKey(connection_, row, catalog.columns(row.table))
-                                           .value_or(std::vector<ValueChanged>{})) {
-        if (contains(changed, value.column))
-          differ.push_back(Format("%s %s there, %s in the release's", value.column, value.held, value.written));
+    for (const InsertsOfTheRelease::Inserted& place : refused) {
+      const drops::RowInserted& row = rows.at(place.place);
+      const std::vector<Column> columns = catalog.columns(row.table);
+      // Each text compared exactly, the row read once. The columns that the release's own later statements change in
+      // its row may differ from what it inserted.
+      std::vector<ValueChanged> differ =
+          valuesChangedUnderTheKey(connection_, row, columns).value_or(std::vector<ValueChanged>{});
+      std::erase_if(differ, [&](const ValueChanged& value) { return row.changedByTheRelease.contains(value.column); });
+      // A text that the server takes for the release's (in another case under a collation that ignores it, or with
+      // blanks after it) passed the checks so, and passes here: only then is the row asked again, as they asked it.
+      if (std::ranges::any_of(differ, [&](const ValueChanged& value) {
+            const auto column = findNamed(columns, value.column);
+            return column && host::isText(column->type);
+          })) {
+        const Names asTheChecksCompare = columnsChangedSinceInserted(connection_, row);
+        std::erase_if(differ, [&](const ValueChanged& value) { return !contains(asTheChecksCompare, value.column); });
       }
-      met.push_back(Format("%s (%s)%s", row.table, shownKeyOf(row), differ.empty() ? "" : " " + Join(differ, "; ")));
+      if (differ.empty()) continue;
+      std::vector<std::string> shown;
+      for (const ValueChanged& value : differ) {
+        shown.push_back(firstRun_ || !insertedByARun(place)
+                            ? Format("%s %s there, %s in the release's", value.column, value.held, value.written)
+                            : Format("%s %s nela, %s na do aplicativo", value.column, value.held, value.written));
+      }
+      // An earlier build noted none of the rows that its run inserted: one of them is told, as the run's beginning
+      // tells them, for this run cannot tell whose it is.
+      if (!firstRun_ && (insertedByARun(place) || !rerun_.inserted)) {
+        Avisar(
+            Format("%s (%s): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma com outros "
+                   "valores (%s), que fica como está e a versão toma por sua: %s. Se não forem esses os valores que "
+                   "a linha deve ter, dê-lhe os do aplicativo.",
+                   row.table, shownKeyOf(row), Join(shown, "; "),
+                   rerun_.inserted ? "é a que esta versão incluiu, alterada depois"
+                                   : "é a que a execução interrompida incluiu, alterada depois, ou uma do cliente "
+                                     "incluída depois dela"));
+        continue;
+      }
+      met.push_back(Format("%s (%s) %s", row.table, shownKeyOf(row), Join(shown, "; ")));
     }
     if (met.empty()) return;
     throw Exception(Format(
@@ -568,6 +639,10 @@ class ReleaseWatch {
   bool firstRun_;
   bool notesInserts_;
   bool marked_;
+  const RerunsRows rerun_;
+  bool& changed_;
+  /// Whether a change waits for the commit of the open transaction to be known as kept.
+  bool changeAwaitsCommit_ = false;
   const InsertsOfTheRelease inserts_;
   /// The places of the rows whose inserts this run noted.
   std::set<std::size_t> noted_;
@@ -577,9 +652,9 @@ class ReleaseWatch {
   bool writing_ = false;
   /// Whether what the open transaction holds back is answered before its commit, on a first run.
   bool answeringHeld_ = false;
-  /// The places of the release's rows whose inserts the key refused on a first run, and whether they are asked
-  /// before the open transaction's commit.
-  std::vector<std::size_t> refused_;
+  /// The release's rows whose inserts the key refused, and whether they are asked before the open transaction's
+  /// commit.
+  std::vector<InsertsOfTheRelease::Inserted> refused_;
   bool askingRefused_ = false;
   /// The row of a step's own that the next insert writes.
   std::optional<std::pair<Name, std::string>> stepsOwn_;
@@ -634,8 +709,10 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
   refusedWhole().forget();
   beginDottedBranches();
   const RunningRelease running(release);
-  // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so.
+  // Until the checks before the release's first change have passed, a stop changed nothing, and its heading says so;
+  // after them, until a change of the release's may have been kept.
   bool checked = false;
+  bool changed = false;
   try {
     const bool firstRun = running.firstRun();
     stopBeforeTheRelease(stopsBeforeTheRelease(firstRun),
@@ -649,24 +726,39 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       }
       const std::vector<std::string> mended =
           firebird::remakeTablesMadeInAnotherCharacterSet(nDMConexao.Conexao(), made);
-      if (!mended.empty()) std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
+      if (!mended.empty()) {
+        changed = true;
+        std::cout << "Mended what an interrupted upgrade left: " << Join(mended, "; ") << ".\n";
+      }
     }
     const RowsLeftOut leftOut(nDMConexao.Conexao(), firstRun);
     createKeptRecord();
-    const auto inserted = firstRun ? std::nullopt : recordedInserted(release);
+    RerunsRows rerun;
+    if (!firstRun) rerun.inserted = recordedInserted(release);
+    const bool notesInserts = firstRun || rerun.inserted.has_value();
     if (!firstRun) {
       // The codes are not asked as they are on a first run, for the rows under them may be the cut-off run's: one
-      // that is not is told.
-      for (const std::string& notice : codesTakenSinceACutOffRun(nDMConexao.Conexao(), inserted)) Avisar(notice);
+      // that is not is told, and its insert's refusal is not asked again.
+      const std::vector<std::string> told = codesTakenSinceACutOffRun(nDMConexao.Conexao(), rerun.inserted);
+      const std::vector<drops::RowInserted> rows =
+          told.empty() ? std::vector<drops::RowInserted>{} : drops::rowsInsertedByRunning();
+      for (std::size_t place = 0; place < rows.size(); ++place) {
+        const std::string named = Format("%s (%s): ", rows[place].table, shownKeyOf(rows[place]));
+        if (std::ranges::any_of(told, [&](const std::string& notice) { return notice.starts_with(named); }))
+          rerun.told.insert(place);
+      }
+      for (const std::string& notice : told) Avisar(notice);
       // The mark is written anew, with when this run began.
       recordBegun(release);
     }
     const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
     const CustomersUniquesRefused customersUniques(nDMConexao.Conexao());
-    std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun,
-                                      firstRun || inserted.has_value());
+    std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun, notesInserts,
+                                      std::move(rerun), changed);
     plugin.convert(dm);
     watch.reset();
+    // What follows is told as a release that has changed what it changes.
+    changed = true;
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     tellDottedBranchesRowByRow();
     giveTheApplicationsOwnerToWhatTheReleaseMade();
@@ -685,7 +777,18 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     } catch (const std::exception& error) {
       // A first run that stopped before its first change leaves nothing of its own either. Where even that cannot be
       // done, the link is gone, and the error that says so is the one told.
-      if (!checked && running.firstRun()) {
+      bool changedNothing = !checked || !changed;
+      // A first run is marked as begun with its first change: without the mark, what it asked to commit was not kept.
+      if (!changedNothing && running.firstRun()) {
+        try {
+          if (!nDMConexao.Conexao().InTransaction() && currentRelease() < plugin.release()) {
+            const auto begun = unfinishedRelease();
+            changedNothing = !begun || begun->release != release;
+          }
+        } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): unasked, it may have changed something
+        }
+      }
+      if (changedNothing && running.firstRun()) {
         try {
           if (!nDMConexao.Conexao().InTransaction()) forgetKeptForRerun(release);
         } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the stop's own error is told
@@ -707,7 +810,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
                                    ? beginningOfTheServersText(error.what(), log.kept())
                                    : std::string(error.what());
       const std::string heading =
-          checked ? Format("release %s failed; once the cause is removed, upgrade again to finish it", release)
+          !changedNothing ? Format("release %s failed; once the cause is removed, upgrade again to finish it", release)
           : running.firstRun()
               ? Format(
                     "release %s stopped before its first change, and changed nothing: once the cause is removed, "

@@ -11,6 +11,7 @@ namespace tests {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 /// 21.5.0 inserts its procedure 79 and its vacation advance items only where no pay item is under the vacation advance
 /// structure: a pay item of the customer's there.
@@ -204,6 +205,8 @@ TEST_P(CustomerCodes, AReleaseThatLooksAtTheRowUnderItsCodeItselfStopsOnceInItsO
     execute(std::string(one.row));
 
     const std::string stop = fails("upgrade", target);
+    EXPECT_THAT(stop, HasSubstr(Format("release %s stopped before its first change, and changed nothing", one.release)))
+        << ending(stop);
     for (const std::string_view words : one.words) EXPECT_EQ(times(stop, words), 1) << words << ending(stop);
     EXPECT_THAT(stop, testing::Not(HasSubstr("is a row of the customer's"))) << ending(stop);
     EXPECT_EQ(release(), std::string(one.before));
@@ -371,6 +374,144 @@ TEST_P(CustomerCodes, ARowThatAnotherSessionWritesUnderAReleasesCodeAfterItsChec
   EXPECT_EQ(
       query("select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 939"),
       "Motivo do cliente");
+}
+
+// 21.9.1 is cut off by a kill before it inserts its leave reasons 39 and 40, or after. Then the customer's reason 39 is
+// written, or the application's reason 39 is changed, by hand before the run again or by another session during it,
+// after the run's look at the codes. A row that a run of the release inserted keeps what it was given since, with a
+// notice; one of the customer's that was there as the run began is told as it begins; one that another session wrote
+// during it stops the step, as on a first run, and once it has another code the release writes its own. Every other
+// row ends as the same release run without a stop leaves it.
+TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTheStep) {
+  constexpr const char* customersRow =
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+      "(39, 'Motivo do cliente', date '2020-01-01')";
+  constexpr const char* applicationsRow =
+      "insert into ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO, DESCRICAOMOTIVOAFASTAMENTO, DATAINICIO) values "
+      "(39, 'Suspensão de pagamento de servidor público por não recadastramento', date '2014-01-01')";
+  constexpr const char* changedRow =
+      "update ESOCIALMOTIVOAFASTAMENTO set DESCRICAOMOTIVOAFASTAMENTO = 'Motivo do cliente' where "
+      "CODIGOMOTIVOAFASTAMENTO = 39";
+  constexpr const char* before = "21.9.1: Criando Campo TETOREMUN na Tabela EVENTOHISTORICO";
+  constexpr const char* after = "21.9.1: Alterando Tipo de Dado do Campo DATAHORA";
+  constexpr const char* application = "Suspensão de pagamento de servidor público por não recadastramento";
+  struct Rerun {
+    std::string_view name;
+    std::string_view killedAt;
+    std::string_view byHand;     ///< Written after the kill.
+    std::string_view meanwhile;  ///< Written by another session once the run again has looked at the codes.
+    std::string_view told;       ///< What the run again says; a stop where it begins "another session".
+    std::string_view kept;       ///< Reason 39 after it.
+  };
+  const std::vector<Rerun> cases{
+      {"the customer's row, written during the run again",
+       before,
+       {},
+       customersRow,
+       "another session wrote rows under codes that this release gives rows of its own while the release ran, after "
+       "its checks had found none there: ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39) "
+       "DESCRICAOMOTIVOAFASTAMENTO 'Motivo do cliente' there",
+       application},
+      {"the application's values, written during the run again", before, {}, applicationsRow, {}, application},
+      {"the customer's row, written by hand before the run again",
+       before,
+       customersRow,
+       {},
+       "21.9.1: ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): esta versão inclui uma linha do aplicativo "
+       "sob esse código, e lá está uma com outros valores (DESCRICAOMOTIVOAFASTAMENTO 'Motivo do cliente' nela",
+       "Motivo do cliente"},
+      {"the release's row, changed by hand before the run again",
+       after,
+       changedRow,
+       {},
+       "21.9.1: ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): esta versão inclui uma linha do aplicativo "
+       "sob esse código, e lá está uma com outros valores (DESCRICAOMOTIVOAFASTAMENTO 'Motivo do cliente' nela, "
+       "'Suspensão de pagamento de servidor p... na do aplicativo), que fica como está e a versão toma por sua: é a "
+       "que esta versão incluiu, alterada depois",
+       "Motivo do cliente"},
+      {"the release's row, changed during the run again",
+       after,
+       {},
+       changedRow,
+       "é a que esta versão incluiu, alterada depois",
+       "Motivo do cliente"},
+  };
+  const auto freshAt21_9_0 = [&] {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to 21.9.0 --without-tables");
+  };
+  // The rows of every table but those under the codes that the cases write.
+  const auto rows = [&] {
+    std::vector<std::string> all = contents();
+    std::erase_if(all, [](const std::string& line) {
+      return line.starts_with("ESOCIALMOTIVOAFASTAMENTO row 39|") ||
+             line.starts_with("ESOCIALMOTIVOAFASTAMENTO row 939|");
+    });
+    return all;
+  };
+  const auto reason = [&](int code) {
+    return query(
+        Format("select coalesce(max(DESCRICAOMOTIVOAFASTAMENTO), '-') from ESOCIALMOTIVOAFASTAMENTO where "
+               "CODIGOMOTIVOAFASTAMENTO = %d",
+               code));
+  };
+  freshAt21_9_0();
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  const std::vector<std::string> calm = rows();
+
+  for (const Rerun& one : cases) {
+    SCOPED_TRACE(one.name);
+    freshAt21_9_0();
+    const int killed =
+        upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
+    ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
+    ASSERT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
+    ASSERT_EQ(reason(40),
+              one.killedAt == after ? "Exercício em outro órgão de servidor ou empregado público cedido" : "-");
+    if (!one.byHand.empty()) execute(std::string(one.byHand));
+
+    std::unique_ptr<TnSQLConnection> other;
+    std::string output;
+    const int status = upgradeWatching("--to 21.9.1 --without-tables", [&](std::string_view text, pid_t runner) {
+      output += text;
+      if (!one.meanwhile.empty() && !other && text.starts_with("21.9.1: ")) {
+        kill(runner, SIGSTOP);
+        other = session();
+        other->ExecuteDirect(std::string(one.meanwhile));
+        kill(runner, SIGCONT);
+      }
+    });
+    other.reset();
+    const bool stops = one.told.starts_with("another session");
+    if (one.told.empty()) {
+      EXPECT_THAT(output, Not(HasSubstr("ESOCIALMOTIVOAFASTAMENTO ("))) << ending(output);
+    } else {
+      EXPECT_THAT(output, HasSubstr(std::string(one.told))) << ending(output);
+    }
+    if (stops) {
+      ASSERT_NE(status, 0) << ending(output);
+      EXPECT_EQ(release(), "21.9.0");
+      EXPECT_EQ(reason(40), "-");
+      execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");
+      output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(reason(939), "Motivo do cliente");
+    } else {
+      ASSERT_EQ(status, 0) << ending(output);
+      EXPECT_THAT(output, Not(HasSubstr("another session"))) << ending(output);
+      // Told once as it is given, and once among the notices at the end.
+      const std::string named = "ESOCIALMOTIVOAFASTAMENTO (CODIGOMOTIVOAFASTAMENTO = 39): ";
+      int told = 0;
+      for (auto at = output.find(named); at != std::string::npos; at = output.find(named, at + 1)) ++told;
+      EXPECT_EQ(told, one.told.empty() ? 0 : 2) << ending(output);
+    }
+    EXPECT_EQ(release(), "21.9.1");
+    EXPECT_EQ(reason(39), std::string(one.kept));
+    EXPECT_EQ(difference(calm, rows()), "");
+  }
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
       EXPECT_EQ(status, 0) << output;
     } else {
       EXPECT_NE(status, 0) << output;
-      EXPECT_THAT(output, HasSubstr("release 21.5.1 failed"));
+      EXPECT_THAT(output, HasSubstr("release 21.5.1 stopped before its first change, and changed nothing"));
       EXPECT_THAT(output, HasSubstr("another session has written to a table that this release changes, in a "
                                     "transaction that began before the upgrade kept other sessions out of it"));
       EXPECT_THAT(output, HasSubstr(Format("program %s, wrote to AMBIENTETRAB", fs::canonical("/proc/self/exe"))));
