@@ -18,7 +18,8 @@ namespace host {
 /// Every statement that is not plainly a change of rows passes through `forget`, which drops what it could have
 /// changed: the objects it names, those that belong to a table it names, and what depends on them. Opening, closing
 /// and a rollback forget everything, as does a statement that may build its own SQL. What another connection changes
-/// is read again once this one is made again, as after a restart of the server.
+/// is read again once this one is made again, as after a restart of the server, or once the cache is cleared, as the
+/// runner does at the start of each release.
 ///
 /// With DBMIG_CATALOGUE_CACHE=off in the environment it keeps nothing past the next statement, and learns nothing from
 /// the schema editor: every question after a statement reads the catalogue, so that a run with it and one without can
