@@ -630,9 +630,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       [&] { inTheStepAfter = !lastMessage.empty(); });
   display.startRelease(release);
   log.comment("release " + release);
-  // Another session may have changed the schema while the release before ran, as a trigger made on a table that this
-  // one fills: what this release checks and does is read from the catalogue as it is now.
-  nDMConexao.Conexao().KnownSchema().clear();
+  nDMConexao.Conexao().KnownSchema().releaseBegins();
   // What a release that failed before had met is its own.
   refusedWhole().forget();
   beginDottedBranches();
