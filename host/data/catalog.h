@@ -18,7 +18,7 @@ namespace host {
 /// Every statement that is not plainly a change of rows passes through `forget`, which drops what it could have
 /// changed: the objects it names, those that belong to a table it names, and what depends on them. Opening, closing
 /// and a rollback forget everything, as does a statement that may build its own SQL. What another connection changes
-/// is read again once this one is made again, as after a restart of the server.
+/// is read again once this one is made again, as after a restart of the server, and at the start of each release.
 ///
 /// With DBMIG_CATALOGUE_CACHE=off in the environment it keeps nothing past the next statement, and learns nothing from
 /// the schema editor: every question after a statement reads the catalogue, so that a run with it and one without can
@@ -27,6 +27,9 @@ class CatalogCache {
  public:
   void forget(std::string_view sql);
   void clear();
+  /// At the start of each release: another session may have changed the schema while the one before ran, as a trigger
+  /// made on a table that this one fills, so what the release checks and does is read from the catalogue as it is now.
+  void releaseBegins() { clear(); }
   /// How many statements so far may have changed the schema: all but changes of rows and the setting, release and
   /// rollback of savepoints. It goes on counting past a `clear`, which counts as one.
   std::uint64_t schemaChanges() const { return schemaChanges_; }

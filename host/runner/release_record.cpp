@@ -130,10 +130,12 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   // Each name that the release makes was no table of the application's as it began, also one that it drops again and
-  // makes anew before it ends: what the runner owns of them is its own making.
+  // makes anew before it ends: what the runner owns of them is its own making. So is a view that it makes again in
+  // place of the application's, which the drop took from its owner.
   std::vector<std::string> made;
   for (const drops::NameMade& name : drops::namesMadeByRunning()) {
-    if (name.kind == 'T' || name.kind == 'S') made.push_back(ValorParaSQL(LowerCase(name.name)));
+    if (name.kind == 'T' || name.kind == 'S' || name.kind == 'V' || name.kind == 'W')
+      made.push_back(ValorParaSQL(LowerCase(name.name)));
   }
   if (made.empty()) return;
   // The role that owns most of the application's tables, leaving out the runner's own and those just made.
@@ -146,10 +148,11 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade() {
       "as OWNER, r.rolname as SHOWN, ((select rolsuper from pg_roles where oid = %1:s) or (pg_has_role(current_user, "
       "o.OWNER, 'MEMBER') and has_schema_privilege(o.OWNER, 'public'::regnamespace, 'CREATE')))::int as MAY from o "
       "join pg_roles r on r.oid = o.OWNER join pg_class c on c.relnamespace = 'public'::regnamespace and c.relowner = "
-      "%1:s and c.relname in (%0:s) and c.relkind in ('r', 'p', 'S') where o.OWNER <> %1:s order by c.relname",
+      "%1:s and c.relname in (%0:s) and c.relkind in ('r', 'p', 'S', 'v') where o.OWNER <> %1:s order by c.relname",
       Join(made, ", "), me));
   for (const Registro& row : rows) {
-    const std::string kind = row["KIND"].AsString() == "S" ? "sequence" : "table";
+    const std::string letter = row["KIND"].AsString();
+    const std::string kind = letter == "S" ? "sequence" : letter == "v" ? "view" : "table";
     const std::string name = row["NAME"].AsString();
     const std::string give =
         Format("alter %s %s owner to %s", kind, row["WRITTEN"].AsString(), row["OWNER"].AsString());
@@ -161,8 +164,11 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade() {
         Format("%s: %s, que esta versão cria, fica do papel que faz a atualização (%s), e não do papel %s, dono "
                "das tabelas da aplicação, que ele não pode lhe dar: como superusuário, ou como membro de %s que "
                "pode criar em public, %s.",
-               UpperCase(name), kind == "table" ? "a tabela" : "a sequência", connection.Settings().user,
-               row["SHOWN"].AsString(), row["SHOWN"].AsString(), give));
+               UpperCase(name),
+               kind == "table"  ? "a tabela"
+               : kind == "view" ? "a visão"
+                                : "a sequência",
+               connection.Settings().user, row["SHOWN"].AsString(), row["SHOWN"].AsString(), give));
   }
 }
 

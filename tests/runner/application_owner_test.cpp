@@ -98,5 +98,22 @@ TEST_P(ApplicationOwner, ATableThatTheGroupMayNotOwnIsToldWithTheStatementThatGi
   EXPECT_EQ(ownedBy(role), "");
 }
 
+// The views that the chain makes under names that the application did not have (FPRCONTARECEBER and five others)
+// are the group's, as the tables it makes are.
+TEST_P(ApplicationOwner, AViewThatTheChainMakesBelongsToTheGroup) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  const std::string group = groupOwning(role);
+  asSuperuser(Format("grant create on schema public to %s", group));
+
+  succeeds("upgrade", "--without-tables");
+
+  EXPECT_EQ(queried(Format("select string_agg(relname, ',' order by relname) from pg_class where relnamespace = "
+                           "'public'::regnamespace and relkind = 'v' and relowner = '%s'::regrole",
+                           group)),
+            "fprcontareceber,fprcontareceberbaixa,patbemdocumentofiscalcomp,vestabhistorico,vestabhistoricoatual,"
+            "vwfuncplanosaudedespesadet");
+}
+
 }  // namespace
 }  // namespace tests

@@ -801,12 +801,12 @@ where x.indexrelid = %1:s order by a.attnum)",
   // as the server keeps them, those over them first.
   std::vector<Obstacle> codeUsing(TnSQLConnection& connection, const Name& table, const Name& field) const override {
     std::vector<Obstacle> obstacles;
-    collectViews(connection, Format("to_regclass(%s)", quoted("public." + reachable(connection, table, {}))),
-                 field.empty()
-                     ? ""
-                     : Format("(select attnum from pg_attribute where attrelid = to_regclass(%s) and "
-                              "%s and not attisdropped limit 1)",
-                              quoted("public." + reachable(connection, table, {})), namedAs("attname", field)),
+    const std::string owner = relationOf(connection, table);
+    collectViews(connection, owner,
+                 field.empty() ? ""
+                               : Format("(select attnum from pg_attribute where attrelid = %s and %s and not "
+                                        "attisdropped limit 1)",
+                                        owner, namedAs("attname", field)),
                  obstacles);
     return obstacles;
   }
@@ -852,7 +852,7 @@ where x.indexrelid = %1:s order by a.attnum)",
                           keeperRoutine))
             .IsEmpty())
       return {};
-    return {Format("drop function %s()", keeperRoutine)};
+    return {Format("drop function public.%s()", keeperRoutine)};
   }
 
   // Each relation that may have triggers, with none where it has none; not one whose name in capitals another
@@ -909,9 +909,9 @@ where x.indexrelid = %1:s order by a.attnum)",
     if (domain.empty()) return std::nullopt;
     // A domain in a schema of the customer's that the search path does not reach is written with its schema.
     const auto written = connection.Query(
-        Format("select a.atttypid::regtype::text as DOMAIN_NAME from pg_attribute a where a.attrelid = to_regclass(%s) "
-               "and %s and not a.attisdropped order by a.attnum limit 1",
-               quoted(reachable(connection, table, {})), namedAs("a.attname", column)));
+        Format("select a.atttypid::regtype::text as DOMAIN_NAME from pg_attribute a where a.attrelid = %s and %s and "
+               "not a.attisdropped order by a.attnum limit 1",
+               relationOf(connection, table), namedAs("a.attname", column)));
     if (!written.IsEmpty()) domain = written.First()["DOMAIN_NAME"].AsString();
     return domain;
   }
@@ -936,9 +936,9 @@ where x.indexrelid = %1:s order by a.attnum)",
                    "DOMAIN_NAME, case when a.attcollation <> t.typcollation then (select format('%%I.%%I', n.nspname, "
                    "c.collname) from pg_collation c join pg_namespace n on n.oid = c.collnamespace where c.oid = "
                    "a.attcollation) end as COLLATION from pg_attribute a join pg_type t on t.oid = a.atttypid where "
-                   "a.attrelid = to_regclass(%s) and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
+                   "a.attrelid = %s and not a.attisdropped and (t.typtype = 'd' or a.attcollation <> "
                    "t.typcollation) order by a.attnum",
-               quoted(reached)))) {
+               relationOf(connection, table)))) {
         const Name name = row["NAME"].AsString();
         if (!row["DOMAIN_NAME"].IsNull() && domains.insert(name).second)
           read += name + '\0' + "D" + row["DOMAIN_NAME"].AsString() + '\0';
@@ -968,15 +968,16 @@ where x.indexrelid = %1:s order by a.attnum)",
   }
 
   std::string advanceSequence(const Name& name, std::int64_t value) const override {
-    return Format("do $$ begin perform setval('%0:s', greatest(last_value, %1:d)) from %0:s; end $$", name, value);
+    return Format("do $$ begin perform setval('%0:s', greatest(last_value, %1:d)) from %0:s; end $$", inPublic(name),
+                  value);
   }
 
   // Told that the value is not yet drawn, the next draw gives it: so also 1 where the sequence starts at 1.
   std::string setSequence(const Name& name, std::int64_t value) const override {
-    return Format("select setval('%s', %d, false)", name, value + 1);
+    return Format("select setval('%s', %d, false)", inPublic(name), value + 1);
   }
 
-  std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(name)); }
+  std::string nextValue(const Name& name) const override { return Format("nextval(%s)", quoted(inPublic(name))); }
 
   Statements createTrigger(const TriggerDefinition& trigger) const override {
     const Name function = triggerFunction(trigger.table, trigger.name);
@@ -1240,33 +1241,32 @@ order by 1, f.place)",
 
   /// The type of the table's trigger, whose bits are, from the lowest: for each row, before, insert, delete, update.
   /// None where the table has no such trigger.
-  static std::optional<int> triggerType(TnSQLConnection& connection, const std::string& table, const Name& trigger) {
-    const auto rows =
-        connection.Query(Format("select tgtype as T from pg_trigger where tgrelid = to_regclass(%s) and %s",
-                                quoted(table), theTrigger("tgname", trigger)));
+  static std::optional<int> triggerType(TnSQLConnection& connection, const Name& table, const Name& trigger) {
+    const auto rows = connection.Query(Format("select tgtype as T from pg_trigger where tgrelid = %s and %s",
+                                              relationOf(connection, table), theTrigger("tgname", trigger)));
     if (rows.IsEmpty()) return std::nullopt;
     return std::stoi(rows.First()["T"].AsString());
   }
 
   bool triggerRunsOnDelete(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    const std::optional<int> type = triggerType(connection, table, trigger);
     return !type || (*type & 8) != 0;
   }
 
   bool triggerRunsBeforeUpdate(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    const std::optional<int> type = triggerType(connection, table, trigger);
     // For each row, before, and on update.
     return !type || ((*type & 1) != 0 && (*type & 2) != 0 && (*type & 16) != 0);
   }
 
   bool triggerRunsBeforeInsert(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    const std::optional<int> type = triggerType(connection, table, trigger);
     // For each row, before, and on insert.
     return !type || ((*type & 1) != 0 && (*type & 2) != 0 && (*type & 4) != 0);
   }
 
   bool triggerRunsAt(TnSQLConnection& connection, const Name& table, const Name& trigger, char event) const override {
-    const std::optional<int> type = triggerType(connection, reachable(connection, table, {}), trigger);
+    const std::optional<int> type = triggerType(connection, table, trigger);
     const int bit = event == 'i' ? 4 : event == 'd' ? 8 : 16;
     return !type || (*type & bit) != 0;
   }
@@ -1558,8 +1558,8 @@ order by 1, f.place)",
                                          const Name& trigger) const override {
     const auto rows = connection.Query(
         Format("select p.prosrc as C, l.lanname as L from pg_trigger t join pg_proc p on p.oid = t.tgfoid join "
-               "pg_language l on l.oid = p.prolang where t.tgrelid = to_regclass(%s) and %s",
-               quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
+               "pg_language l on l.oid = p.prolang where t.tgrelid = %s and %s",
+               relationOf(connection, table), theTrigger("t.tgname", trigger)));
     if (rows.IsEmpty() || !readable(rows.First()["L"].AsString())) return std::nullopt;
     return rows.First()["C"].AsString();
   }
@@ -1602,8 +1602,8 @@ order by 1, f.place)",
   }
 
   std::optional<std::string> tableAsHeld(TnSQLConnection& connection, const Name& table) const override {
-    const auto rows = connection.Query(Format("select relname as NAME from pg_class where oid = to_regclass(%s)",
-                                              quoted(reachable(connection, table, {}))));
+    const auto rows =
+        connection.Query(Format("select relname as NAME from pg_class where oid = %s", relationOf(connection, table)));
     if (rows.IsEmpty() || rows.First()["NAME"].IsNull()) return std::nullopt;
     return rows.First()["NAME"].AsString();
   }
@@ -1634,11 +1634,10 @@ order by 1, f.place)",
       // The drop is written as the other questions write it, so that a stop that names the rule twice drops it once.
       read = rulesText(askCatalogue(
           connection, "rules of a relation",
-          Format(
-              "select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
-              "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = to_regclass(%s) and ev_type in "
-              "('2', '3', '4') and ev_enabled in ('O', 'A') order by 1",
-              quoted(reached))));
+          Format("select rulename as NAME, ev_type as EVENT, format('drop rule %%I on %%s', rulename, "
+                 "ev_class::regclass) as DROP_STATEMENT from pg_rewrite where ev_class = %s and ev_type in "
+                 "('2', '3', '4') and ev_enabled in ('O', 'A') order by 1",
+                 relationOf(connection, table))));
       if (relation) cache.noteAnswer(words, read);
       kept = &read;
     }
@@ -1729,8 +1728,8 @@ order by 1, f.place)",
   KeyRules keyRules(TnSQLConnection& connection, const Key& key) const override {
     const auto rows = connection.Query(
         Format("select confdeltype as D, confupdtype as U from pg_constraint where contype = 'f' and conrelid = "
-               "to_regclass(%s) and %s order by conname = %s desc limit 1",
-               quoted(reachable(connection, key.table, {})), namedAs("conname", key.name), quoted(key.name)));
+               "%s and %s order by conname = %s desc limit 1",
+               relationOf(connection, key.table), namedAs("conname", key.name), quoted(key.name)));
     if (rows.IsEmpty()) return Dialect::keyRules(connection, key);
     // Each rule is a letter: a (no action) and r (restrict) refuse.
     const auto rule = [](const std::string& letter) {
@@ -1791,6 +1790,13 @@ order by 1, f.place)",
     std::string answer = ask();
     connection.KnownSchema().noteReached(table, name, object, answer);
     return answer;
+  }
+
+  /// The identifier of the relation that a statement's name reaches, in public or in the schema that it names before a
+  /// dot; null where there is none. A bare name alone would go on along the search path into the customer's schemas,
+  /// where one of theirs may hold a name that public lacks, as a table that a release makes or has dropped.
+  static std::string relationOf(TnSQLConnection& connection, const Name& table) {
+    return reachedRelation(connection, table).second;
   }
 
   /// The relation as a command reaches it, and the expression of its oid. A name with a schema before a dot is of a
@@ -1884,7 +1890,8 @@ order by 1, f.place)",
       }
     }
     std::string written = ours.empty() ? unreached(table) : asWritten(ours, table);
-    return {written, Format("to_regclass(%s)", quoted("public." + written))};
+    return {written,
+            Format("to_regclass(%s)", quoted(schemaDot(written) == std::string::npos ? "public." + written : written))};
   }
 
   /// A name that reaches no relation, as a statement writes it: one of our capitals bare, any other in quotes, which
