@@ -23,6 +23,10 @@ struct RegistrosDatados {
   /// The columns that hold a row's code, where rows of one code follow each other: a row that a release reopens or
   /// prolongs over a later row of its code, which continued it, is told with that row. Empty where none is told.
   std::vector<std::string_view> code = {};
+  /// Where a release ends rows of their codes, a condition that every row meant and every other row of their codes
+  /// meets, as all the lines of one operation meet its code: the rows are then read in one question, within it. Empty
+  /// where none is known.
+  std::string scope = {};
 };
 
 /// What a release means when the new end is later than a row's own end, or when it is `SemDataFinal`.
