@@ -395,6 +395,8 @@ std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, 
 
 }  // namespace
 
+bool DatandoParaOModelo() { return host::drops::recording(); }
+
 void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end, std::string_view where,
                     std::string_view column) {
   const std::string& release = host::drops::running();
@@ -426,6 +428,7 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
       select += Format(", %s as DBMIG_CODIGO%d", rows.code[i], static_cast<int>(i));
     select += Format(", case when %s then 1 else 0 end as DBMIG_DATADO", rows.condition);
   }
+  select += Format(" from %s", rows.table);
   // The rows of the same codes that are valid after the day, asked apart: in one question with the rows meant, as
   // `(meant) or (later and exists ...)`, no index of the table could serve it, and each read was a scan of the table.
   std::string otherRows;
@@ -447,17 +450,9 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
         rows.openIsNull ? Format("(%s is null or %s)", rows.end, later) : later, rows.condition, rows.table,
         rows.condition, Join(same, " and "));
   }
-  const std::string selected = select + Format(" from %s", rows.table);
+  const std::string selected = select;
+  if (!rows.condition.empty()) select += " where " + rows.condition;
   const std::string inKeyOrder = " order by " + Join(columns, ", ");
-  // Within a scope that holds the other rows of the codes too, one question reads them all, each marked.
-  const bool withinScope = closing && !rows.scope.empty();
-  if (withinScope) {
-    select +=
-        Format(", case when %s then 1 else 0 end as DBMIG_OUTRO from %s where %s", otherRows, rows.table, rows.scope);
-  } else {
-    select = selected;
-    if (!rows.condition.empty()) select += " where " + rows.condition;
-  }
   select += inKeyOrder;
 
   const std::map<std::string, TDate> applications =
@@ -505,15 +500,8 @@ void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeR
     }
     found.push_back(std::move(row));
   };
-  const TnClientDataSet read = ExecutarSQL(select);
-  for (const Registro& each : read) {
-    if (!withinScope || each["DBMIG_DATADO"].AsInteger() == 1) take(each);
-  }
-  if (withinScope && !found.empty()) {
-    for (const Registro& each : read) {
-      if (each["DBMIG_OUTRO"].AsInteger() == 1) take(each);
-    }
-  } else if (closing && !found.empty()) {
+  for (const Registro& each : ExecutarSQL(select)) take(each);
+  if (closing && !found.empty()) {
     const std::string looked = ofTheCodes(rows, codesFound);
     for (const Registro& each : ExecutarSQL(
              Format("%s where %s%s%s", selected, looked.empty() ? "" : looked + " and ", otherRows, inKeyOrder)))

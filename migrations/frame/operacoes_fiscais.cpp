@@ -327,6 +327,7 @@ std::string condicaoDoFiltro(const FiltroAjuste& filtro) {
 }  // namespace
 
 std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes) {
+  if (DatandoParaOModelo()) return std::vector<bool>(ajustes.size(), true);
   std::vector<bool> comLinhas(ajustes.size(), false);
   // A server limits how long a question may be.
   constexpr std::size_t deUmaVez = 100;

@@ -35,7 +35,7 @@ struct AjusteFiltrado {
 };
 /// For each, whether the operation holds a line that the filter picks, asked of many in one question. `EncerrarAjuste`
 /// changes nothing where it holds none; and since it changes no column that a filter picks by, what this gives holds
-/// for as long as only it writes the lines.
+/// for as long as only it writes the lines. While the chain's model is made, each is taken for one that holds lines.
 std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes);
 
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that

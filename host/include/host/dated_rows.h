@@ -23,10 +23,6 @@ struct RegistrosDatados {
   /// The columns that hold a row's code, where rows of one code follow each other: a row that a release reopens or
   /// prolongs over a later row of its code, which continued it, is told with that row. Empty where none is told.
   std::vector<std::string_view> code = {};
-  /// Where a release ends rows of their codes, a condition that every row meant and every other row of their codes
-  /// meets, as all the lines of one operation meet its code: the rows are then read in one question, within it. Empty
-  /// where none is known.
-  std::string scope = {};
 };
 
 /// What a release means when the new end is later than a row's own end, or when it is `SemDataFinal`.
@@ -76,6 +72,11 @@ struct FimDeRegistros {
 /// reopening or prolonging moves, keeps or ends and tells are told once all the release's steps have run, those that
 /// are still so: a later step may date a row again.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);
+
+/// Whether the chain's model is being made, on a database that holds none of the customer's rows: a step that passes
+/// over the codes for which it finds no rows to date dates each of them there, so that the model learns all that
+/// dating them reads and compares.
+bool DatandoParaOModelo();
 
 /// Keeps that the running release gave the row of `table` under `key` (as notices give it, "(15045, 1)") the end
 /// `end`: a later release finds the row the application's while it holds that end. Outside an upgrade it does nothing.
