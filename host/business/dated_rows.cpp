@@ -395,6 +395,8 @@ std::string refusedEnd(const RegistrosDatados& rows, const Row& row, TDate end, 
 
 }  // namespace
 
+bool DatandoParaOModelo() { return host::drops::recording(); }
+
 void GuardarFimDado(TnDMConvBase& dm, std::string_view table, const std::string& key, TDate end, std::string_view where,
                     std::string_view column) {
   const std::string& release = host::drops::running();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <iostream>
 #include <regex>
@@ -13,6 +14,7 @@
 
 #include "conversion/drops.h"
 #include "data/catalog.h"
+#include "data/transaction.h"
 #include "host/text.h"
 #include "servers/dialect.h"
 
@@ -24,6 +26,9 @@ struct Keeping {
   std::set<Name> tables;
   int last = 0;       ///< The number of the last trigger made.
   bool made = false;  ///< Whether the release has made one.
+  /// The statements that made its keepers: one that a keeper shares with the others, as what they all call, is made
+  /// once a release.
+  std::set<std::string> run;
 };
 
 Keeping& keeping() {
@@ -42,7 +47,8 @@ void passOver(TnSQLConnection& connection, const Names& tables, const Names& kee
   catalog.putBack(std::move(kept), keepers);
 }
 
-void keepOut(TnSQLConnection& connection, const Name& table) {
+/// `made` gets the statements run, to be added to those of the release once they are committed.
+void keepOut(TnSQLConnection& connection, const Name& table, std::set<std::string>& made) {
   Keeping& state = keeping();
   const Name keeper = Format("%s%d", Dialect::keeperPrefix, ++state.last);
   const std::string why = Format(
@@ -51,9 +57,22 @@ void keepOut(TnSQLConnection& connection, const Name& table) {
       state.release, table);
   state.made = true;
   passOver(connection, {table}, {keeper}, [&] {
-    for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why))
+    for (const std::string& statement : connection.Dialect().keepOthersOut(table, keeper, why)) {
+      if (state.run.contains(statement) || !made.insert(statement).second) continue;
       connection.ExecuteDirect(statement);
+    }
   });
+}
+
+/// Runs `statements`, which make or drop keepers, outside a transaction of the caller's: on PostgreSQL in one
+/// transaction of their own, whose statements go out together, so that they stand or fall together and cost a round
+/// trip or two instead of one each; elsewhere each commits by itself, as it runs. Within the caller's transaction,
+/// in that.
+void together(TnSQLConnection& connection, const std::function<void()>& statements) {
+  if (connection.InTransaction() || connection.TipoCon() != TTipoCon::PostgreSQL) return statements();
+  Transaction keepers(connection);
+  statements();
+  keepers.commit();
 }
 
 /// As long as a statement of the upgrade waits on Firebird for a row that another transaction holds.
@@ -135,7 +154,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
-  state = {std::move(release), {}, 0, false};
+  state = {std::move(release), {}, 0, false, {}};
   for (const auto& [table, has] : drops::droppedByRunning()) state.tables.insert(table);
   // Where the server cannot retype a column in place, its values pass through a column of their own; a column that
   // the release drops may have had its values carried elsewhere first, and one written in between would go with it.
@@ -156,9 +175,15 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
   state.made = !kept.empty();
   try {
     const Catalog catalog(connection);
+    Names keptNow;
     for (const Name& table : state.tables) {
-      if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keepOut(connection, table);
+      if (!kept.contains(table) && catalog.exists(ObjectKind::Table, table)) keptNow.push_back(table);
     }
+    std::set<std::string> made;
+    together(connection, [&] {
+      for (const Name& table : keptNow) keepOut(connection, table, made);
+    });
+    state.run.merge(made);
     awaitEarlierWriters(connection, state.tables);
   } catch (const std::exception&) {
     // The release stops before its first change: the others are let in again at once, not at the next run.
@@ -191,7 +216,10 @@ WhileTheReleaseRuns::~WhileTheReleaseRuns() {
 void madeAnew(TnSQLConnection& connection, const Name& table) {
   const Keeping& state = keeping();
   if (state.release.empty() || !state.tables.contains(UpperCase(table))) return;
-  keepOut(connection, table);
+  std::set<std::string> made;
+  keepOut(connection, table, made);
+  // Within a transaction of the release's they are undone with it.
+  if (!connection.InTransaction()) keeping().run.merge(made);
 }
 
 Names keptOut(TnSQLConnection& connection) {
@@ -218,12 +246,24 @@ Names letInAgain(TnSQLConnection& connection) {
     keepers.push_back(keeper["NAME"].AsString());
     if (!contains(tables, table)) tables.push_back(table);
   }
-  passOver(connection, tables, keepers, [&] {
-    for (const Statements& statements : dropping) {
-      for (const std::string& statement : statements) connection.ExecuteDirect(statement);
-    }
+  if (keepers.empty()) {
+    for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
+    return tables;
+  }
+  // While a failure is on its way, what its rollback met is still to be told with it, and a transaction begun here
+  // would forget that: each drop then commits by itself.
+  const auto droppingAll = [&](const std::function<void()>& statements) {
+    if (std::uncaught_exceptions() > 0) return statements();
+    together(connection, statements);
+  };
+  droppingAll([&] {
+    passOver(connection, tables, keepers, [&] {
+      for (const Statements& statements : dropping) {
+        for (const std::string& statement : statements) connection.ExecuteDirect(statement);
+      }
+    });
+    for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
   });
-  for (const std::string& statement : dialect.afterTheLastKeeper(connection)) connection.ExecuteDirect(statement);
   return tables;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <regex>
@@ -12,6 +13,7 @@
 #include "conversion/fit.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/escapes.h"
 #include "data/transaction.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -467,6 +469,38 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   return inserts;
 }
 
+/// Tries the statements in order inside the open transaction, each in a savepoint of its own, which an `undone` one
+/// goes back to after it. They go out together where the server takes that: the first refused ends them, and is told
+/// by its text, which is why a series holds no text twice. `refused` gets the place of each statement refused, once its
+/// savepoint is gone back to, before the next is tried.
+void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statements, bool undone,
+             const std::function<void(std::size_t place, const EDatabaseError& error)>& refused) {
+  const std::string savepoint = "savepoint DBMIG_PROVA";
+  const std::string goBack = "rollback to savepoint DBMIG_PROVA";
+  for (std::size_t next = 0; next < statements.size();) {
+    std::vector<std::string> series;
+    std::map<std::string, std::size_t> placeOf;
+    std::size_t end = next;
+    for (; end < statements.size(); ++end) {
+      const auto [at, first] = placeOf.try_emplace(translateEscapes(statements[end], connection.Dialect()), end);
+      if (!first) break;
+      series.push_back(savepoint);
+      series.push_back(statements[end]);
+      if (undone) series.push_back(goBack);
+    }
+    try {
+      connection.ExecuteAll(std::move(series));
+      next = end;
+    } catch (const EDatabaseError& error) {
+      const auto failed = placeOf.find(error.Sql());
+      if (failed == placeOf.end()) throw;
+      connection.ExecuteDirect(goBack);
+      refused(failed->second, error);
+      next = failed->second + 1;
+    }
+  }
+}
+
 /// The release's updates and inserts that give values written out, tried on the customer's rows and undone: a check,
 /// a domain's check or a trigger of the customer's that refuses one is named before the release's first change, where
 /// it would otherwise stop the release at its step, after the changes before it. The inserts go after the updates,
@@ -533,35 +567,26 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   // All in one transaction that is undone, each statement in a savepoint of its own, after which the server goes on.
   const Transaction tried(connection);
   const SendingAtOnce atOnce;
-  // Whether the server took the statement; `how`, where given, tells what refused it.
+  // Whether the server took the statement; `how`, where given, tells what refused it. Judged once the try is gone
+  // back from.
   enum class Refused { Not, UnderAKey, ByTheCustomers, Otherwise };
-  const auto attempt = [&](const std::string& sql, const Name& table, bool undone, std::string rows,
-                           Refused* how = nullptr) {
-    std::optional<EDatabaseError> refused;
-    connection.ExecuteDirect("savepoint DBMIG_PROVA");
-    try {
-      connection.ExecuteDirect(sql);
-    } catch (const EDatabaseError& error) {
-      refused = error;
-    }
-    if (refused || undone) connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA");
-    if (!refused) return true;
-    const auto refusal = editor.refusalOfARow(*refused);
+  const auto judged = [&](const EDatabaseError& refused, const Name& table, std::string rows, Refused* how) {
+    const auto refusal = editor.refusalOfARow(refused);
     if (how)
-      *how = refusal                             ? Refused::ByTheCustomers
-             : refused->Kind() == neKeyViolation ? Refused::UnderAKey
-                                                 : Refused::Otherwise;
-    if (!refusal || !told.insert(refusal->what).second) return false;
+      *how = refusal                            ? Refused::ByTheCustomers
+             : refused.Kind() == neKeyViolation ? Refused::UnderAKey
+                                                : Refused::Otherwise;
+    if (!refusal || !told.insert(refusal->what).second) return;
     if (rows.empty()) rows = refusal->rows;
     stops.push_back(
         Format("%s is the customer's, not this release's, and would refuse a row that this release "
                "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
-               refusal->what, table, rows, serversWords(refused->what()), refusal->mend));
-    return false;
+               refusal->what, table, rows, serversWords(refused.what()), refusal->mend));
   };
   for (const auto& [table, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, table)) continue;
-    for (const std::string& sql : statements) attempt(sql, table, /*undone=*/true, {});
+    tryEach(connection, statements, /*undone=*/true,
+            [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); });
   }
   if (inserts.empty()) {
     SchemaEditor::insertsTriedBeforeTheRelease({}, {}, leftToTheSteps());
@@ -570,19 +595,27 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
   std::map<Name, std::vector<drops::RowInserted>> taken;
-  for (const LiteralInsert& insert : inserts) {
+  std::vector<std::string> insertsSql;
+  std::vector<bool> inserted(inserts.size(), true);
+  for (const LiteralInsert& insert : inserts) insertsSql.push_back(insert.sql);
+  tryEach(connection, insertsSql, /*undone=*/false, [&](std::size_t place, const EDatabaseError& error) {
+    const LiteralInsert& insert = inserts[place];
     const Name table = UpperCase(insert.table);
-    taken.try_emplace(table);
+    inserted[place] = false;
     Refused how = Refused::Not;
-    if (attempt(insert.sql, insert.table, /*undone=*/false, insert.key, &how)) {
-      taken[table].push_back(insert.row);
-    } else if (how != Refused::UnderAKey ||
-               !valuesChangedUnderTheKey(connection, insert.row, catalog.columns(insert.table)).has_value()) {
+    judged(error, insert.table, insert.key, &how);
+    if (how != Refused::UnderAKey ||
+        !valuesChangedUnderTheKey(connection, insert.row, catalog.columns(insert.table)).has_value()) {
       // A row refused under its key, where a row is there under the release's key, is not written, whatever a
       // trigger gave it: the trigger meets nothing of it. Whether the row there is the application's is told apart.
       untried.insert(table);
       (how == Refused::Otherwise ? atTheStep : notAtTheStep).insert(table);
     }
+  });
+  for (std::size_t place = 0; place < inserts.size(); ++place) {
+    const Name table = UpperCase(inserts[place].table);
+    taken.try_emplace(table);
+    if (inserted[place]) taken[table].push_back(inserts[place].row);
   }
   // Read back once all are in, as the release leaves them: a trigger at a later row may write an earlier one.
   std::set<Name> triedWhole;

@@ -314,10 +314,45 @@ void ExcluirAjusteDaSerie(TnDMConvBase& dm, std::int64_t code, int seq, int kind
              seq, kind, code, estado, codigo, desdeQuando, state, adjustmentCode, desdeQuandoDaVersao, motivo));
 }
 
-void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
+namespace {
+
+/// What picks the lines of the filter among an operation's, after its code: " and SEQ = 2", or nothing.
+std::string condicaoDoFiltro(const FiltroAjuste& filtro) {
   std::string condicao;
   if (filtro.seq) condicao += FormatSQL(" and SEQ = %s", *filtro.seq);
   if (filtro.kind) condicao += FormatSQL(" and TIPOAJUSTE = %s", *filtro.kind);
+  return condicao;
+}
+
+}  // namespace
+
+std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes) {
+  if (DatandoParaOModelo()) return std::vector<bool>(ajustes.size(), true);
+  std::vector<bool> comLinhas(ajustes.size(), false);
+  // A server limits how long a question may be.
+  constexpr std::size_t deUmaVez = 100;
+  for (std::size_t primeiro = 0; primeiro < ajustes.size(); primeiro += deUmaVez) {
+    const std::size_t fim = std::min(primeiro + deUmaVez, ajustes.size());
+    std::vector<std::string> condicoes;
+    for (std::size_t i = primeiro; i < fim; ++i)
+      condicoes.push_back(FormatSQL("(CODIGOOPERACAOFIS = %s", ajustes[i].operacao) +
+                          condicaoDoFiltro(ajustes[i].filtro) + ")");
+    for (const Registro& linha : ExecutarSQL("select CODIGOOPERACAOFIS, SEQ, TIPOAJUSTE from OPERACAOFISAJUSTE where " +
+                                             Join(condicoes, " or "))) {
+      const Variant& tipo = linha["TIPOAJUSTE"];
+      for (std::size_t i = primeiro; i < fim; ++i) {
+        const FiltroAjuste& filtro = ajustes[i].filtro;
+        comLinhas[i] = comLinhas[i] || (linha["CODIGOOPERACAOFIS"].AsInteger() == ajustes[i].operacao &&
+                                        (!filtro.seq || linha["SEQ"].AsInteger() == *filtro.seq) &&
+                                        (!filtro.kind || (!tipo.IsNull() && tipo.AsInteger() == *filtro.kind)));
+      }
+    }
+  }
+  return comLinhas;
+}
+
+void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal) {
+  const std::string condicao = condicaoDoFiltro(filtro);
   // Every line whose end comes earlier is told: the customer's own lines of the operation, and a line of the
   // application's to which the customer gave a later end.
   if (dataFinal != SemDataFinal || !filtro.fimDaAplicacao) {

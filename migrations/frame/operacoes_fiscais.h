@@ -28,6 +28,16 @@ struct FiltroAjuste {
 /// application's line that the filter gives.
 void EncerrarAjuste(TnDMConvBase& dm, std::int64_t operacao, FiltroAjuste filtro, TDate dataFinal);
 
+/// An operation's adjustment lines that a filter picks.
+struct AjusteFiltrado {
+  std::int64_t operacao;
+  FiltroAjuste filtro;
+};
+/// For each, whether the operation holds a line that the filter picks, asked of many in one question. `EncerrarAjuste`
+/// changes nothing where it holds none; and since it changes no column that a filter picks by, what this gives holds
+/// for as long as only it writes the lines. While the chain's model is made, each is taken for one that holds lines.
+std::vector<bool> AjustesComLinhas(std::span<const AjusteFiltrado> ajustes);
+
 /// Gives an operation a new description. An official text goes over any other, and a notice names the operations that
 /// held a text not among `anteriores`; the application's own wording goes only over none, blanks or the texts it
 /// shipped before (`anteriores`), and a notice names the operations that keep the customer's. The notices of one

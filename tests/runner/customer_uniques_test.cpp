@@ -130,6 +130,30 @@ TEST_P(CustomerUniques, AUniqueIndexThatWouldRefuseARowOfTheReleaseIsNamedBefore
   EXPECT_EQ(count("ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 93)"), "2");
 }
 
+// The tries of 21.9.1's rows before its first change go on past one that is refused: a unique index of the customer's
+// that refuses the ISS field "PlanoConta" and a check that refuses the leave reason 39 are named in the same stop, and
+// nothing changes.
+TEST_P(CustomerUniques, EachOfTheReleasesRowsThatTheCustomersObjectsRefuseIsNamedInTheSameStop) {
+  at("21.9.0");
+  execute(
+      "insert into CAMPOISS (CODIGOCAMPO, NOME, DESCRISAO, AJUDA, TIPOCAMPO) values (9479, 'PlanoConta', 'Plano do "
+      "cliente', 'x', 0)");
+  execute("create unique index UQCAMPOISSNOME on CAMPOISS (NOME)");
+  execute("alter table ESOCIALMOTIVOAFASTAMENTO add constraint CKMOTIVOCLIENTE check (CODIGOMOTIVOAFASTAMENTO <> 39)");
+  const auto before = contents();
+  const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+  for (const std::string table : {"CAMPOISS", "ESOCIALMOTIVOAFASTAMENTO"}) {
+    EXPECT_THAT(output, HasSubstr("is the customer's, not this release's, and would refuse a row that this release "
+                                  "writes to " +
+                                  table))
+        << ending(output);
+  }
+  EXPECT_THAT(UpperCase(output), HasSubstr("UQCAMPOISSNOME")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CKMOTIVOCLIENTE")) << ending(output);
+  EXPECT_EQ(release(), "21.9.0");
+  EXPECT_EQ(difference(before, contents()), "") << "the stop came after a change";
+}
+
 // 21.9.1 deletes job 999. A customer's key to it named beyond ASCII and with a blank, which sets its rows' job null,
 // is told for what it does, not as one that would refuse the delete; dropped as given, the release goes through.
 TEST_P(CustomerUniques, ACustomersKeyNamedBeyondAsciiIsToldByItsOwnRules) {

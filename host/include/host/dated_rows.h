@@ -73,6 +73,11 @@ struct FimDeRegistros {
 /// are still so: a later step may date a row again.
 void DatarRegistros(TnDMConvBase& dm, const RegistrosDatados& rows, const FimDeRegistros& end);
 
+/// Whether the chain's model is being made, on a database that holds none of the customer's rows: a step that passes
+/// over the codes for which it finds no rows to date dates each of them there, so that the model learns all that
+/// dating them reads and compares.
+bool DatandoParaOModelo();
+
 /// Keeps that the running release gave the row of `table` under `key` (as notices give it, "(15045, 1)") the end
 /// `end`: a later release finds the row the application's while it holds that end. Outside an upgrade it does nothing.
 /// With `where`, the condition that picks the row by its key, only where the row holds the end in its column `column`
