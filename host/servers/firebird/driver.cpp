@@ -367,8 +367,7 @@ class FirebirdDriver final : public Driver {
 
  private:
   void start(bool readOnly) {
-    // The short wait outlasts the server's own background work on a table, but not another user's.
-    constexpr char waitSeconds = 5;
+    static const auto waitSeconds = static_cast<char>(dialect().lockWaitSeconds());
     const std::string options{isc_tpb_version3,
                               static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
                               isc_tpb_read_committed,
