@@ -203,8 +203,9 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
     const char* how;
     std::vector<std::string> objects;  ///< The customer's, made at 21.4.0.
     const char* sql;
-    const char* named;        ///< In the waiting line, after the session.
+    const char* named;        ///< In the waiting line, after the session; none where the release does not wait.
     const char* description;  ///< Of each row written; empty for none.
+    const char* rows = "AMBIENTETRAB where CODIGOAMBIENTETRAB > 200";  ///< Where the rows written are.
   };
   const std::string nextCode = "coalesce(max(CODIGOAMBIENTETRAB), 200) + 1";
   const std::vector<Case> cases{
@@ -244,6 +245,23 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
        "execute procedure GRAVA_AMBIENTE",
        "holds prepared, through the procedure GRAVA_AMBIENTE, which writes to AMBIENTETRAB: execute procedure",
        ""},
+      {"a package",
+       {"create package AMBIENTES as begin procedure GRAVA (NOME varchar(100)); end",
+        "create package body AMBIENTES as begin procedure GRAVA (NOME varchar(100)) as begin insert into "
+        "AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, " +
+            nextCode + ", :NOME from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end end"},
+       "execute procedure AMBIENTES.GRAVA('Pacote')",
+       "holds prepared, through the package AMBIENTES, which writes to AMBIENTETRAB: execute procedure",
+       ""},
+      // Its code reads the table and writes elsewhere.
+      {"a procedure that only reads",
+       {"create table CONTAGEM_AMBIENTES (N integer)",
+        "create procedure CONTA_AMBIENTES as begin insert into CONTAGEM_AMBIENTES select count(*) from "
+        "AMBIENTETRAB; end"},
+       "execute procedure CONTA_AMBIENTES",
+       nullptr,
+       "",
+       "CONTAGEM_AMBIENTES"},
   };
   for (const Case& each : cases) {
     // How the release waits for a statement that is let go is the same for each.
@@ -271,14 +289,18 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
         }
       });
       ASSERT_TRUE(writer || written > 0) << output;
-      EXPECT_THAT(output, HasSubstr(each.named));
+      if (each.named != nullptr) {
+        EXPECT_THAT(output, HasSubstr(each.named));
+      } else {
+        EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
+      }
       if (writer) {
         writer->stop();
         written = writer->written;
         EXPECT_EQ(writer->refused, 0);
         writer.reset();
       }
-      if (letsGoWhenTold) {
+      if (letsGoWhenTold || each.named == nullptr) {
         EXPECT_EQ(status, 0) << output;
       } else {
         EXPECT_NE(status, 0) << output;
@@ -288,15 +310,14 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
       }
       EXPECT_EQ(release(), "21.5.1");
       EXPECT_GT(written, 0);
-      const auto count = [&](const std::string& where) {
-        return session()
-            ->Query("select count(*) as N from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200" + where)
-            .First()["N"]
-            .AsInteger();
+      const auto count = [&](const std::string& rows) {
+        return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
       };
-      EXPECT_EQ(count(""), written);
-      EXPECT_EQ(count(*each.description == 0 ? std::string(" and DESCRAMBIENTETRAB is null")
-                                             : Format(" and DESCRAMBIENTETRAB = '%s'", each.description)),
+      EXPECT_EQ(count(each.rows), written);
+      if (each.named == nullptr) continue;
+      EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
+                                                    ? std::string(" and DESCRAMBIENTETRAB is null")
+                                                    : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
                 written);
     }
   }
@@ -331,7 +352,7 @@ TEST_P(OpenWriters, AUserWhoSeesNoOtherSessionIsToldAndStopped) {
   EXPECT_THAT(output, HasSubstr(Format("Warning: the user %s sees only its own sessions", user)));
   EXPECT_THAT(output, HasSubstr(Format("the upgrade connects as %s, which sees no session of another user: it "
                                        "cannot tell whether one of them holds a write to a table that this release "
-                                       "changes. Upgrade as SYSDBA or as the database's owner, SYSDBA",
+                                       "changes. Upgrade as SYSDBA, who owns the database",
                                        user)));
   EXPECT_EQ(release(), "21.2.1");
   EXPECT_EQ(session()

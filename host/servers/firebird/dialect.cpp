@@ -1268,10 +1268,11 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
         "select trim(current_user) as NAME, trim(m.mon$owner) as OWNER from mon$database m where current_user not in "
         "('SYSDBA', m.mon$owner) and current_role <> 'RDB$ADMIN'");
     if (user.IsEmpty()) return {};
+    const std::string owner = user.First()["OWNER"].AsString();
     return Format(
         "the upgrade connects as %s, which sees no session of another user: it cannot tell whether one of them holds a "
-        "write to a table that this release changes. Upgrade as SYSDBA or as the database's owner, %s",
-        user.First()["NAME"].AsString(), user.First()["OWNER"].AsString());
+        "write to a table that this release changes. Upgrade as %s, who owns the database",
+        user.First()["NAME"].AsString(), owner == "SYSDBA" ? owner : "SYSDBA or as " + owner);
   }
 
   // The short wait outlasts the server's own background work on a table, but not another user's.
