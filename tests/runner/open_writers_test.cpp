@@ -15,10 +15,13 @@ namespace {
 
 class OpenWriters : public Runner {
  protected:
+  /// Before the servers that hold them end.
+  static void TearDownTestSuite() { at21_4_0.clear(); }
+  static inline std::map<TTipoCon, std::unique_ptr<ScratchDatabase>> at21_4_0;
+
   /// A database of its own for each case, at 21.4.0 from the sample, reached through a server.
   void freshAt21_4_0() {
-    static std::map<TTipoCon, std::unique_ptr<ScratchDatabase>> made;
-    auto& original = made[GetParam()];
+    auto& original = at21_4_0[GetParam()];
     if (!original) {
       database = std::make_unique<ScratchDatabase>(GetParam());
       password = database->params().password;
