@@ -129,11 +129,11 @@ Release currentRelease() {
 void giveTheApplicationsOwnerToWhatTheReleaseMade() {
   TnSQLConnection& connection = nDMConexao.Conexao();
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
-  const auto anew = drops::droppedByRunning();
+  // Each name that the release makes was no table of the application's as it began, also one that it drops again and
+  // makes anew before it ends: what the runner owns of them is its own making.
   std::vector<std::string> made;
   for (const drops::NameMade& name : drops::namesMadeByRunning()) {
-    if ((name.kind == 'T' || name.kind == 'S') && !anew.contains(UpperCase(name.name)))
-      made.push_back(ValorParaSQL(LowerCase(name.name)));
+    if (name.kind == 'T' || name.kind == 'S') made.push_back(ValorParaSQL(LowerCase(name.name)));
   }
   if (made.empty()) return;
   // The role that owns most of the application's tables, leaving out the runner's own and those just made.

@@ -62,6 +62,19 @@ TEST_P(ApplicationOwner, WhatAReleaseMakesBelongsToTheRoleThatOwnsTheApplication
   EXPECT_EQ(ownedBy(role), "");
 }
 
+// Through the whole chain every table and sequence that a release makes is the group's, also one that a release makes,
+// drops while empty and makes again (22.9.0's ICMSSCFUMDESFUNDOSOCIAL).
+TEST_P(ApplicationOwner, EveryTableAndSequenceThatTheChainMakesBelongsToTheGroup) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  const std::string group = groupOwning(role);
+  asSuperuser(Format("grant create on schema public to %s", group));
+
+  succeeds("upgrade", "--without-tables");
+  EXPECT_EQ(ownedBy(role), "");
+  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'icmsscfumdesfundosocial'"), group);
+}
+
 // Where the group may not own tables in public, the tables that 21.3.1 makes new stay the upgrading role's, and a
 // notice gives the statement that gives each to the group; those statements then do.
 TEST_P(ApplicationOwner, ATableThatTheGroupMayNotOwnIsToldWithTheStatementThatGivesIt) {
