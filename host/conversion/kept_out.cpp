@@ -68,10 +68,12 @@ std::string sessionOf(const Registro& row) {
 
 /// Whether `sql` inserts, updates or deletes rows of `table`, or where `called`, names it.
 bool writesTo(const std::string& sql, const Name& table, bool called = false) {
+  // A name in quotes may hold any character.
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
   const std::regex write(
       std::string("(^|[^A-Za-z0-9_$])") +
           (called ? "()" : "(insert\\s+into|update\\s+or\\s+insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+") +
-          "(\"?)" + StringReplace(table, "$", "\\$") + "\\3([^A-Za-z0-9_$]|$)",
+          "(\"?)" + std::regex_replace(table, special, R"(\$&)") + "\\3([^A-Za-z0-9_$]|$)",
       std::regex::icase);
   return std::regex_search(sql, write);
 }

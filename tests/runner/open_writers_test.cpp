@@ -224,12 +224,12 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
        "AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end",
        "holds prepared: execute block",
        "Ambiente do bloco"},
-      {"an updatable view",
-       {"create view AMBIENTES_APP (EMPRESA, CODIGO, DESCRICAO, NOME) as select CODIGOEMPRESA, CODIGOAMBIENTETRAB, "
-        "DESCRAMBIENTETRAB, NOMEAMBIENTETRAB from AMBIENTETRAB"},
-       "insert into AMBIENTES_APP select 1, coalesce(max(CODIGO), 200) + 1, 'Ambiente da visao', 'Visao' from "
-       "AMBIENTES_APP where CODIGO > 200",
-       "holds prepared, through the view AMBIENTES_APP, which writes to AMBIENTETRAB: insert into AMBIENTES_APP",
+      {"an updatable view, its name in quotes",
+       {"create view \"Ambientes (app)\" (EMPRESA, CODIGO, DESCRICAO, NOME) as select CODIGOEMPRESA, "
+        "CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB from AMBIENTETRAB"},
+       "insert into \"Ambientes (app)\" select 1, coalesce(max(CODIGO), 200) + 1, 'Ambiente da visao', 'Visao' "
+       "from \"Ambientes (app)\" where CODIGO > 200",
+       "holds prepared, through the view \"Ambientes (app)\", which writes to AMBIENTETRAB: insert into",
        "Ambiente da visao"},
       {"a view's own trigger",
        {"create view PEDIDOS_AMBIENTE (DESCRICAO) as select cast(null as varchar(60)) from RDB$DATABASE",

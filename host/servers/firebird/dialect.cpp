@@ -1240,9 +1240,10 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
         const Name table = on->second.table;
         const bool called = kind != 1 && kind != 2;
         const char* noun = kind == 1 ? "view" : kind == 5 ? "procedure" : kind == 15 ? "function" : "package";
-        const std::string what =
-            kind == 2 ? Format("the trigger %s of %s, which writes to %s", row["NAME"].AsString(), name, table)
-                      : Format("the %s %s, which writes to %s", noun, name, table);
+        const std::string what = kind == 2
+                                     ? Format("the trigger %s of %s, which writes to %s",
+                                              written(row["NAME"].AsString()), written(name), written(table))
+                                     : Format("the %s %s, which writes to %s", noun, written(name), written(table));
         reached.emplace(name, Reached{called, table});
         through.push_back({name, called, what});
         next.push_back(name);
