@@ -1,7 +1,9 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -1211,9 +1213,11 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     for (const Name& table : tables) reached.emplace(table, Reached{false, table});
     std::vector<WrittenThrough> through;
     for (Names next(tables.begin(), tables.end()); !next.empty();) {
+      // The server takes at most 1500 values in a list.
+      const auto taken = static_cast<std::ptrdiff_t>(std::min<std::size_t>(next.size(), 500));
       Names listed;
-      for (const Name& name : next) listed.push_back(quoted(name));
-      next.clear();
+      for (auto name = next.begin(); name != next.begin() + taken; ++name) listed.push_back(quoted(*name));
+      next.erase(next.begin(), next.begin() + taken);
       for (const Registro& row : connection.Query(Format(
                "select trim(d.rdb$dependent_name) as NAME, d.rdb$dependent_type as KIND, "
                "trim(d.rdb$depended_on_name) as REACHED, trim(t.rdb$relation_name) as TRIGGER_TABLE, "
