@@ -110,13 +110,6 @@ std::string writersPast(TnSQLConnection& connection, const std::set<Name>& table
 void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables) {
   const Dialect& dialect = connection.Dialect();
   if (tables.empty() || dialect.openWritersQuery({}).empty()) return;
-  if (const std::string unseen = dialect.othersOutOfSight(connection); !unseen.empty()) {
-    throw Exception(Format(
-        "%s.\nA session that began a transaction or prepared a statement before the upgrade kept other sessions out "
-        "of the tables would write past that, and the release would lose what it wrote. Nothing of the release's "
-        "was changed",
-        unseen));
-  }
   const auto through = dialect.writtenThrough(connection, tables);
   const auto lockWait = std::chrono::seconds(dialect.lockWaitSeconds());
   std::string told;

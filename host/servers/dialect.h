@@ -88,8 +88,6 @@ class Dialect {
                                                      const std::set<Name>& /*tables*/) const {
     return {};
   }
-  /// Why this link sees no other session, as the user is told it, with what to do; empty where it sees them all.
-  virtual std::string othersOutOfSight(TnSQLConnection& /*connection*/) const { return {}; }
   /// As long as a statement waits for a row or a table that another session holds before it fails; 0 where it waits
   /// for as long as that is held.
   virtual int lockWaitSeconds() const { return 0; }

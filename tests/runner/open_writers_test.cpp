@@ -326,51 +326,5 @@ TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
   }
 }
 
-// On Firebird a user that is neither SYSDBA nor the database's owner sees no other user's session, and so neither
-// the transactions nor the statements that would write past the keepers. Here the sample is the user's own, in a
-// database that SYSDBA made: the upgrade says so before its first change, and stops before the first release that
-// keeps tables from others, changing nothing and keeping none of them; SYSDBA then upgrades it.
-TEST_P(OpenWriters, AUserWhoSeesNoOtherSessionIsToldAndStopped) {
-  if (GetParam() != TTipoCon::Firebird) GTEST_SKIP() << "the lock of a new trigger waits for every writer";
-  database = std::make_unique<ScratchDatabase>(GetParam());
-  overServer();
-  const std::string user = Format("ESCRITORIO%d", static_cast<int>(getpid()));
-  execute(Format("create or alter user %s password 'segredo'", user));
-  for (const char* kind : {"table", "view", "procedure", "function", "package", "generator", "domain", "exception"}) {
-    execute(Format("grant create %s to user %s", kind, user));
-  }
-  const TnConnectionParams administrator = params();
-  served->user = user;
-  served->password = password = "segredo";
-  succeeds("init", "--sample");
-  // The upgrade's own tables come at its start.
-  const auto customers = [&] {
-    auto rows = contentsAsSuperuser();
-    std::erase_if(rows, [](const std::string& row) { return row.starts_with("DBMIG_"); });
-    return rows;
-  };
-  const auto before = customers();
-
-  const std::string output = fails("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_THAT(output, HasSubstr(Format("Warning: the user %s sees only its own sessions", user)));
-  EXPECT_THAT(output, HasSubstr(Format("the upgrade connects as %s, which sees no session of another user: it "
-                                       "cannot tell whether one of them holds a write to a table that this release "
-                                       "changes. Upgrade as SYSDBA, who owns the database",
-                                       user)));
-  EXPECT_EQ(release(), "21.2.1");
-  EXPECT_EQ(session()
-                ->Query("select count(*) as N from RDB$TRIGGERS where RDB$TRIGGER_NAME starting 'DBMIG_BLOQUEIO_'")
-                .First()["N"]
-                .AsInteger(),
-            0);
-  EXPECT_EQ(customers(), before);
-
-  served = administrator;
-  password = administrator.password;
-  const std::string upgraded = succeeds("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_THAT(upgraded, Not(HasSubstr("sees only its own sessions")));
-  EXPECT_EQ(release(), "21.3.0");
-}
-
 }  // namespace
 }  // namespace tests

@@ -1267,19 +1267,6 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     return std::regex_search(code, use);
   }
 
-  // MON$ shows the attachments of others only to SYSDBA, the database's owner and the administrator role.
-  std::string othersOutOfSight(TnSQLConnection& connection) const override {
-    const TnClientDataSet user = connection.Query(
-        "select trim(current_user) as NAME, trim(m.mon$owner) as OWNER from mon$database m where current_user not in "
-        "('SYSDBA', m.mon$owner) and current_role <> 'RDB$ADMIN'");
-    if (user.IsEmpty()) return {};
-    const std::string owner = user.First()["OWNER"].AsString();
-    return Format(
-        "the upgrade connects as %s, which sees no session of another user: it cannot tell whether one of them holds a "
-        "write to a table that this release changes. Upgrade as %s, who owns the database",
-        user.First()["NAME"].AsString(), owner == "SYSDBA" ? owner : "SYSDBA or as " + owner);
-  }
-
   // The short wait outlasts the server's own background work on a table, but not another user's.
   int lockWaitSeconds() const override { return 5; }
 };
