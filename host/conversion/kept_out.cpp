@@ -75,9 +75,6 @@ void together(TnSQLConnection& connection, const std::function<void()>& statemen
   keepers.commit();
 }
 
-/// As long as a statement of the upgrade waits on Firebird for a row that another transaction holds.
-constexpr auto lockWait = std::chrono::seconds(5);
-
 std::string shown(const Variant& value) {
   std::string text = value.IsNull() ? std::string() : Trim(value.AsString());
   return text.empty() ? std::string("unknown") : text;
@@ -88,29 +85,39 @@ std::string sessionOf(const Registro& row) {
                 shown(row["CLIENT_ADDRESS"]), shown(row["PROGRAM"]));
 }
 
-/// Whether `sql` inserts, updates or deletes rows of one of `tables`.
-bool writesTo(const std::string& sql, const std::set<Name>& tables) {
-  for (const Name& table : tables) {
-    const std::regex write(
-        "(^|[^A-Za-z0-9_$])(insert\\s+into|update\\s+or\\s+insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+(\"?)" +
-            StringReplace(table, "$", "\\$") + "\\3([^A-Za-z0-9_$]|$)",
-        std::regex::icase);
-    if (std::regex_search(sql, write)) return true;
-  }
-  return false;
+/// Whether `sql` inserts, updates or deletes rows of `table`, or where `called`, names it.
+bool writesTo(const std::string& sql, const Name& table, bool called = false) {
+  // A name in quotes may hold any character.
+  static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+  const std::regex write(
+      std::string("(^|[^A-Za-z0-9_$])") +
+          (called ? "()" : "(insert\\s+into|update\\s+or\\s+insert\\s+into|update|delete\\s+from|merge\\s+into)\\s+") +
+          "(\"?)" + std::regex_replace(table, special, R"(\$&)") + "\\3([^A-Za-z0-9_$]|$)",
+      std::regex::icase);
+  return std::regex_search(sql, write);
 }
 
-/// The sessions that may have written, or may write, to one of `tables` past their keepers, each with how.
-std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables) {
+/// The sessions that may have written, or may write, to one of `tables` past their keepers, each with how; also
+/// through the views, code and triggers of `through`.
+std::string writersPast(TnSQLConnection& connection, const std::set<Name>& tables,
+                        const std::vector<Dialect::WrittenThrough>& through) {
   const Dialect& dialect = connection.Dialect();
   const Names named(tables.begin(), tables.end());
+  Names reached = named;
+  for (const Dialect::WrittenThrough& each : through) reached.push_back(each.name);
   std::string lines;
   for (const Registro& writer : connection.Query(dialect.openWritersQuery(named)))
     lines += sessionOf(writer) + ", wrote to " + shown(writer["TABLES"]) + " in a transaction still open";
-  for (const Registro& statement : connection.Query(dialect.preparedStatementsQuery(named))) {
+  for (const Registro& statement : connection.Query(dialect.preparedStatementsQuery(reached))) {
     const std::string sql = statement["SQL_TEXT"].IsNull() ? std::string() : statement["SQL_TEXT"].AsString();
-    if (!writesTo(sql, tables)) continue;
-    lines += sessionOf(statement) + ", holds prepared: " + WithControlsShown(LeftChars(Trim(sql), 120));
+    const std::string shownSql = WithControlsShown(LeftChars(Trim(sql), 120));
+    if (std::ranges::any_of(tables, [&](const Name& table) { return writesTo(sql, table); })) {
+      lines += sessionOf(statement) + ", holds prepared: " + shownSql;
+      continue;
+    }
+    const auto by = std::ranges::find_if(
+        through, [&](const Dialect::WrittenThrough& each) { return writesTo(sql, each.name, each.called); });
+    if (by != through.end()) lines += sessionOf(statement) + ", holds prepared, through " + by->what + ": " + shownSql;
   }
   return lines;
 }
@@ -120,10 +127,13 @@ std::string writersPast(TnSQLConnection& connection, const std::set<Name>& table
 /// a statement that it prepared before the keeper writes past it. Waits until each such transaction ends and each
 /// such statement is let go; stops where one outlasts the wait, naming its session.
 void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables) {
-  if (tables.empty() || connection.Dialect().openWritersQuery({}).empty()) return;
+  const Dialect& dialect = connection.Dialect();
+  if (tables.empty() || dialect.openWritersQuery({}).empty()) return;
+  const auto through = dialect.writtenThrough(connection, tables);
+  const auto lockWait = std::chrono::seconds(dialect.lockWaitSeconds());
   std::string told;
   for (const auto until = std::chrono::steady_clock::now() + lockWait;;) {
-    const std::string writers = writersPast(connection, tables);
+    const std::string writers = writersPast(connection, tables, through);
     if (writers.empty()) return;
     if (std::chrono::steady_clock::now() >= until) {
       throw Exception(Format(

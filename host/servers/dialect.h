@@ -75,6 +75,22 @@ class Dialect {
   /// PROCESS_ID, USER_NAME, CLIENT_ADDRESS, PROGRAM, SQL_TEXT: each statement that another link holds prepared and
   /// whose text names one of `tables`. Empty where a statement prepared before a trigger of `keepOthersOut` meets it.
   virtual std::string preparedStatementsQuery(const Names& /*tables*/) const { return {}; }
+  /// A name by which a statement writes to a table without naming it: a view over the table, or a table or view whose
+  /// triggers write to it, written to as a table is; or a procedure, a function or a package whose code writes to it,
+  /// which the statement calls.
+  struct WrittenThrough {
+    Name name;
+    bool called;
+    std::string what;  ///< How it writes, for the user: "the procedure P, which writes to T".
+  };
+  /// Those of `tables`, followed to any depth, for `preparedStatementsQuery`. Empty where that query is.
+  virtual std::vector<WrittenThrough> writtenThrough(TnSQLConnection& /*connection*/,
+                                                     const std::set<Name>& /*tables*/) const {
+    return {};
+  }
+  /// As long as a statement waits for a row or a table that another session holds before it fails; 0 where it waits
+  /// for as long as that is held.
+  virtual int lockWaitSeconds() const { return 0; }
   /// The links that the server still holds for runners of this computer that are gone, each as "process N"; empty
   /// where the server lets a link go with its process, or cannot tell. A server that was running a statement for a
   /// runner that was killed holds its link until the statement ends.

@@ -15,14 +15,26 @@ namespace {
 
 class OpenWriters : public Runner {
  protected:
+  /// Before the servers that hold them end.
+  static void TearDownTestSuite() { at21_4_0.clear(); }
+  static inline std::map<TTipoCon, std::unique_ptr<ScratchDatabase>> at21_4_0;
+
   /// A database of its own for each case, at 21.4.0 from the sample, reached through a server.
   void freshAt21_4_0() {
-    database = std::make_unique<ScratchDatabase>(GetParam());
+    auto& original = at21_4_0[GetParam()];
+    if (!original) {
+      database = std::make_unique<ScratchDatabase>(GetParam());
+      password = database->params().password;
+      served.reset();
+      succeeds("init", "--sample");
+      overServer();
+      succeeds("upgrade", "--to 21.4.0 --without-tables");
+      original = std::move(database);
+    }
+    database = original->copy();
     password = database->params().password;
     served.reset();
-    succeeds("init", "--sample");
     overServer();
-    succeeds("upgrade", "--to 21.4.0 --without-tables");
   }
 
   /// The work environments above the sample's, with their descriptions and names.
@@ -109,7 +121,12 @@ TEST_P(OpenWriters, RowsOfATransactionOpenWhenTheReleaseBeginsKeepTheirValues) {
 /// has loaded.
 class PreparedWriter {
  public:
-  explicit PreparedWriter(const TnConnectionParams& params) {
+  static constexpr const char* insertOfAnEnvironment =
+      "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, "
+      "coalesce(max(CODIGOAMBIENTETRAB), 200) + 1, 'Ambiente preparado', 'Preparado' from AMBIENTETRAB where "
+      "CODIGOAMBIENTETRAB > 200";
+
+  explicit PreparedWriter(const TnConnectionParams& params, const char* sql = insertOfAnEnvironment) {
     const std::string name = Format("%s/%d:%s", params.host, params.port, params.database);
     std::string dpb{isc_dpb_version1};
     for (const auto& [tag, value] : {std::pair{isc_dpb_user_name, params.user}, {isc_dpb_password, params.password}}) {
@@ -123,12 +140,8 @@ class PreparedWriter {
         call<decltype(&isc_dsql_allocate_statement)>("isc_dsql_allocate_statement")(status_, &database_, &statement_));
     isc_tr_handle transaction = 0;
     check(start(&transaction));
-    check(call<decltype(&isc_dsql_prepare)>("isc_dsql_prepare")(
-        status_, &transaction, &statement_, 0,
-        "insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, "
-        "coalesce(max(CODIGOAMBIENTETRAB), 200) + 1, 'Ambiente preparado', 'Preparado' from AMBIENTETRAB where "
-        "CODIGOAMBIENTETRAB > 200",
-        SQL_DIALECT_V6, nullptr));
+    check(call<decltype(&isc_dsql_prepare)>("isc_dsql_prepare")(status_, &transaction, &statement_, 0, sql,
+                                                                SQL_DIALECT_V6, nullptr));
     check(call<decltype(&isc_commit_transaction)>("isc_commit_transaction")(status_, &transaction));
     thread_ = std::jthread([this](const std::stop_token& stop) {
       while (!stop.stop_requested()) {
@@ -149,9 +162,11 @@ class PreparedWriter {
   }
   PreparedWriter(const PreparedWriter&) = delete;
   PreparedWriter& operator=(const PreparedWriter&) = delete;
+  /// Runs it no more.
+  void stop() { thread_ = {}; }
   /// Lets go of the statement and of the link.
   ~PreparedWriter() {
-    thread_ = {};
+    stop();
     call<decltype(&isc_dsql_free_statement)>("isc_dsql_free_statement")(status_, &statement_, DSQL_drop);
     call<decltype(&isc_detach_database)>("isc_detach_database")(status_, &database_);
   }
@@ -179,59 +194,135 @@ class PreparedWriter {
   std::jthread thread_;
 };
 
-// On Firebird an application's insert that it prepared before the release began is bound to the triggers that the
-// table had then, and writes past the one that keeps others out: between the release's copy of AMBIENTETRAB's
-// descriptions and the drop of the old column, a description would go. The release waits for the application to let
-// go of the statement, naming it; where it does not, the release stops before its first change. Every row that the
-// application was told it wrote keeps its description.
+// On Firebird an application's statement that it prepared before the release began is bound to the triggers that its
+// tables had then, and writes past the one that keeps others out: between the release's copy of AMBIENTETRAB's
+// descriptions and the drop of the old column, a description would go. So does one that writes to the table through
+// a view, a view's own trigger or a procedure, whose code is bound with the statement. The release waits for the
+// application to let go of the statement, naming it; where it does not, the release stops before its first change.
+// Every row that the application was told it wrote is there, with its description.
 TEST_P(OpenWriters, AStatementPreparedBeforeTheReleaseBeganIsLetGoOfOrStopsIt) {
   if (GetParam() != TTipoCon::Firebird) GTEST_SKIP() << "a trigger fires for every statement";
-  for (const bool letsGoWhenTold : {true, false}) {
-    SCOPED_TRACE(letsGoWhenTold ? "the application lets go when it is named" : "the application stays");
-    freshAt21_4_0();
-    std::unique_ptr<PreparedWriter> writer;
-    int written = 0;
-    std::string output;
-    const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
-      output += line;
-      if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
-        kill(runner, SIGSTOP);
-        writer = std::make_unique<PreparedWriter>(params());
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        kill(runner, SIGCONT);
-      }
-      if (writer && line.starts_with("The upgrade is waiting for")) {
-        if (letsGoWhenTold) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> objects;  ///< The customer's, made at 21.4.0.
+    const char* sql;
+    const char* named;        ///< In the waiting line, after the session; none where the release does not wait.
+    const char* description;  ///< Of each row written; empty for none.
+    const char* rows = "AMBIENTETRAB where CODIGOAMBIENTETRAB > 200";  ///< Where the rows written are.
+  };
+  const std::string nextCode = "coalesce(max(CODIGOAMBIENTETRAB), 200) + 1";
+  const std::vector<Case> cases{
+      {"an insert",
+       {},
+       PreparedWriter::insertOfAnEnvironment,
+       "holds prepared: insert into AMBIENTETRAB",
+       "Ambiente preparado"},
+      {"an execute block",
+       {},
+       "execute block as begin insert into AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, "
+       "NOMEAMBIENTETRAB) select 1, coalesce(max(CODIGOAMBIENTETRAB), 200) + 1, 'Ambiente do bloco', 'Bloco' from "
+       "AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end",
+       "holds prepared: execute block",
+       "Ambiente do bloco"},
+      {"an updatable view, its name in quotes",
+       {"create view \"Ambientes (app)\" (EMPRESA, CODIGO, DESCRICAO, NOME) as select CODIGOEMPRESA, "
+        "CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB from AMBIENTETRAB"},
+       "insert into \"Ambientes (app)\" select 1, coalesce(max(CODIGO), 200) + 1, 'Ambiente da visao', 'Visao' "
+       "from \"Ambientes (app)\" where CODIGO > 200",
+       "holds prepared, through the view \"Ambientes (app)\", which writes to AMBIENTETRAB: insert into",
+       "Ambiente da visao"},
+      {"a view's own trigger",
+       {"create view PEDIDOS_AMBIENTE (DESCRICAO) as select cast(null as varchar(60)) from RDB$DATABASE",
+        "create trigger PEDIDOS_AMBIENTE_BI for PEDIDOS_AMBIENTE before insert as begin insert into AMBIENTETRAB "
+        "(CODIGOEMPRESA, CODIGOAMBIENTETRAB, DESCRAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, " +
+            nextCode + ", new.DESCRICAO, 'Pedido' from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end"},
+       "insert into PEDIDOS_AMBIENTE (DESCRICAO) values ('Ambiente pedido')",
+       "holds prepared, through the trigger PEDIDOS_AMBIENTE_BI of PEDIDOS_AMBIENTE, which writes to AMBIENTETRAB",
+       "Ambiente pedido"},
+      // A procedure that used a column which the release changes would stop it before its first change.
+      {"a procedure called by another",
+       {"create procedure GRAVA_NOME (NOME varchar(100)) as begin insert into AMBIENTETRAB (CODIGOEMPRESA, "
+        "CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, " +
+            nextCode + ", :NOME from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end",
+        "create procedure GRAVA_AMBIENTE as begin execute procedure GRAVA_NOME('Procedimento'); end"},
+       "execute procedure GRAVA_AMBIENTE",
+       "holds prepared, through the procedure GRAVA_AMBIENTE, which writes to AMBIENTETRAB: execute procedure",
+       ""},
+      {"a package",
+       {"create package AMBIENTES as begin procedure GRAVA (NOME varchar(100)); end",
+        "create package body AMBIENTES as begin procedure GRAVA (NOME varchar(100)) as begin insert into "
+        "AMBIENTETRAB (CODIGOEMPRESA, CODIGOAMBIENTETRAB, NOMEAMBIENTETRAB) select 1, " +
+            nextCode + ", :NOME from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200; end end"},
+       "execute procedure AMBIENTES.GRAVA('Pacote')",
+       "holds prepared, through the package AMBIENTES, which writes to AMBIENTETRAB: execute procedure",
+       ""},
+      // Its code reads the table and writes elsewhere.
+      {"a procedure that only reads",
+       {"create table CONTAGEM_AMBIENTES (N integer)",
+        "create procedure CONTA_AMBIENTES as begin insert into CONTAGEM_AMBIENTES select count(*) from "
+        "AMBIENTETRAB; end"},
+       "execute procedure CONTA_AMBIENTES",
+       nullptr,
+       "",
+       "CONTAGEM_AMBIENTES"},
+  };
+  for (const Case& each : cases) {
+    // How the release waits for a statement that is let go is the same for each.
+    for (const bool letsGoWhenTold : each.objects.empty() && each.sql == PreparedWriter::insertOfAnEnvironment
+                                         ? std::vector{true, false}
+                                         : std::vector{false}) {
+      SCOPED_TRACE(Format("%s, %s", each.how, letsGoWhenTold ? "let go of when named" : "held"));
+      freshAt21_4_0();
+      for (const std::string& object : each.objects) execute(object);
+      std::unique_ptr<PreparedWriter> writer;
+      int written = 0;
+      std::string output;
+      const int status = upgradeWatching("--to 21.5.1 --without-tables", [&](std::string_view line, pid_t runner) {
+        output += line;
+        if (!writer && written == 0 && line.starts_with("21.5.0: ")) {
+          kill(runner, SIGSTOP);
+          writer = std::make_unique<PreparedWriter>(params(), each.sql);
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          kill(runner, SIGCONT);
+        }
+        if (writer && letsGoWhenTold && line.starts_with("The upgrade is waiting for")) {
+          writer->stop();
           written = writer->written;
           writer.reset();
         }
+      });
+      ASSERT_TRUE(writer || written > 0) << output;
+      if (each.named != nullptr) {
+        EXPECT_THAT(output, HasSubstr(each.named));
+      } else {
+        EXPECT_THAT(output, Not(HasSubstr("The upgrade is waiting for")));
       }
-    });
-    ASSERT_TRUE(writer || written > 0) << output;
-    EXPECT_THAT(output, HasSubstr("holds prepared: insert into AMBIENTETRAB"));
-    if (writer) {
-      written = writer->written;
-      EXPECT_EQ(writer->refused, 0);
-      writer.reset();
+      if (writer) {
+        writer->stop();
+        written = writer->written;
+        EXPECT_EQ(writer->refused, 0);
+        writer.reset();
+      }
+      if (letsGoWhenTold || each.named == nullptr) {
+        EXPECT_EQ(status, 0) << output;
+      } else {
+        EXPECT_NE(status, 0) << output;
+        EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
+        EXPECT_EQ(release(), "21.5.0");
+        succeeds("upgrade", "--to 21.5.1 --without-tables");
+      }
+      EXPECT_EQ(release(), "21.5.1");
+      EXPECT_GT(written, 0);
+      const auto count = [&](const std::string& rows) {
+        return session()->Query("select count(*) as N from " + rows).First()["N"].AsInteger();
+      };
+      EXPECT_EQ(count(each.rows), written);
+      if (each.named == nullptr) continue;
+      EXPECT_EQ(count(std::string(each.rows) + (*each.description == 0
+                                                    ? std::string(" and DESCRAMBIENTETRAB is null")
+                                                    : Format(" and DESCRAMBIENTETRAB = '%s'", each.description))),
+                written);
     }
-    if (letsGoWhenTold) {
-      EXPECT_EQ(status, 0) << output;
-    } else {
-      EXPECT_NE(status, 0) << output;
-      EXPECT_THAT(output, HasSubstr("or holds a statement prepared before then, which writes past that"));
-      EXPECT_EQ(release(), "21.5.0");
-      succeeds("upgrade", "--to 21.5.1 --without-tables");
-    }
-    EXPECT_EQ(release(), "21.5.1");
-    EXPECT_GT(written, 0);
-    const auto count = [&](const std::string& where) {
-      return session()
-          ->Query("select count(*) as N from AMBIENTETRAB where CODIGOAMBIENTETRAB > 200" + where)
-          .First()["N"]
-          .AsInteger();
-    };
-    EXPECT_EQ(count(""), written);
-    EXPECT_EQ(count(" and DESCRAMBIENTETRAB = 'Ambiente preparado'"), written);
   }
 }
 

@@ -1,7 +1,9 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -1238,6 +1240,75 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     firing.before = type < 1 || type >= 8192 || ((type - 1) & 1) == 0;
     return firing;
   }
+
+  // What a prepared statement runs under it is bound with it: the code of the procedures and functions that it calls,
+  // and the triggers of the tables and views that it writes to. Each of them, and each view, is in the catalogue's
+  // dependencies on what it reaches, and writes to a table where its code says so.
+  std::vector<WrittenThrough> writtenThrough(TnSQLConnection& connection, const std::set<Name>& tables) const override {
+    struct Reached {
+      bool called;
+      Name table;  ///< The kept table that it writes to in the end.
+    };
+    std::map<Name, Reached> reached;
+    for (const Name& table : tables) reached.emplace(table, Reached{false, table});
+    std::vector<WrittenThrough> through;
+    for (Names next(tables.begin(), tables.end()); !next.empty();) {
+      // The server takes at most 1500 values in a list.
+      const auto taken = static_cast<std::ptrdiff_t>(std::min<std::size_t>(next.size(), 500));
+      Names listed;
+      for (auto name = next.begin(); name != next.begin() + taken; ++name) listed.push_back(quoted(*name));
+      next.erase(next.begin(), next.begin() + taken);
+      for (const Registro& row : connection.Query(Format(
+               "select trim(d.rdb$dependent_name) as NAME, d.rdb$dependent_type as KIND, "
+               "trim(d.rdb$depended_on_name) as REACHED, trim(t.rdb$relation_name) as TRIGGER_TABLE, "
+               "coalesce(p.rdb$procedure_source, f.rdb$function_source, t.rdb$trigger_source, "
+               "k.rdb$package_body_source) as CODE from rdb$dependencies d "
+               "left join rdb$procedures p on d.rdb$dependent_type = 5 and p.rdb$procedure_name = d.rdb$dependent_name "
+               "and p.rdb$package_name is null "
+               "left join rdb$functions f on d.rdb$dependent_type = 15 and f.rdb$function_name = d.rdb$dependent_name "
+               "and f.rdb$package_name is null "
+               "left join rdb$triggers t on d.rdb$dependent_type = 2 and t.rdb$trigger_name = d.rdb$dependent_name "
+               "left join rdb$packages k on d.rdb$dependent_type = 19 and k.rdb$package_name = d.rdb$dependent_name "
+               "where d.rdb$dependent_type in (1, 2, 5, 15, 19) and d.rdb$depended_on_name in (%s) "
+               "and d.rdb$field_name is null order by 1",
+               Join(listed, ", ")))) {
+        const auto kind = row["KIND"].AsInteger();
+        const auto on = reached.find(row["REACHED"].AsString());
+        if (on == reached.end()) continue;
+        // A trigger writes for the table or view that it is on; one of the database's is on none.
+        const Name name = kind == 2 ? (row["TRIGGER_TABLE"].IsNull() ? Name() : row["TRIGGER_TABLE"].AsString())
+                                    : row["NAME"].AsString();
+        if (name.empty() || reached.contains(name)) continue;
+        if (kind != 1 && (row["CODE"].IsNull() || !codeWritesTo(row["CODE"].AsString(), on->first, on->second.called)))
+          continue;
+        const Name table = on->second.table;
+        const bool called = kind != 1 && kind != 2;
+        const char* noun = kind == 1 ? "view" : kind == 5 ? "procedure" : kind == 15 ? "function" : "package";
+        const std::string what = kind == 2
+                                     ? Format("the trigger %s of %s, which writes to %s",
+                                              written(row["NAME"].AsString()), written(name), written(table))
+                                     : Format("the %s %s, which writes to %s", noun, written(name), written(table));
+        reached.emplace(name, Reached{called, table});
+        through.push_back({name, called, what});
+        next.push_back(name);
+      }
+    }
+    return through;
+  }
+
+  /// Whether PSQL `code` writes to `name`, a table or view, or calls it, a procedure, a function or a package.
+  static bool codeWritesTo(const std::string& code, const Name& name, bool called) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    const std::string verb =
+        called ? "" : R"((?:insert\s+into|update\s+or\s+insert\s+into|update|delete\s+from|merge\s+into)\s+)";
+    const std::regex use(R"((^|[^A-Za-z0-9_$"]))" + verb + "(\"?)" + std::regex_replace(name, special, R"(\$&)") +
+                             R"(\2([^A-Za-z0-9_$]|$))",
+                         std::regex::icase);
+    return std::regex_search(code, use);
+  }
+
+  // The short wait outlasts the server's own background work on a table, but not another user's.
+  int lockWaitSeconds() const override { return 5; }
 };
 
 }  // namespace

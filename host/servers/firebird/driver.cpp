@@ -355,7 +355,12 @@ class FirebirdDriver final : public Driver {
     if (isc_commit_transaction(Status().get(), &transaction_) != 0) abandonTransaction();
   }
 
-  void commit() override { commitFor("commit"); }
+  // A transaction that only reads has changed nothing: it ends as the runner's own reads end, also where a trigger of
+  // the customer's at every commit writes, which the server refuses in it.
+  void commit() override {
+    if (readOnly_) return endReading();
+    commitFor("commit");
+  }
 
   void rollback() override {
     Status status;
@@ -367,8 +372,7 @@ class FirebirdDriver final : public Driver {
 
  private:
   void start(bool readOnly) {
-    // The short wait outlasts the server's own background work on a table, but not another user's.
-    constexpr char waitSeconds = 5;
+    static const auto waitSeconds = static_cast<char>(dialect().lockWaitSeconds());
     const std::string options{isc_tpb_version3,
                               static_cast<char>(readOnly ? isc_tpb_read : isc_tpb_write),
                               isc_tpb_read_committed,
@@ -383,6 +387,7 @@ class FirebirdDriver final : public Driver {
     // may write, which they leave as they found it, and the trigger writes there as in the application's.
     if (readOnly && status.has(isc_read_only_trans)) return start(false);
     status.check();
+    readOnly_ = readOnly;
   }
 
   /// Most changes of the schema fail only here, so the error names the statement that is being committed.
@@ -448,6 +453,8 @@ class FirebirdDriver final : public Driver {
   isc_tr_handle transaction_ = 0;
   /// Whether `transaction_` is the one that the reads outside a transaction share.
   bool sharedReads_ = false;
+  /// Whether `transaction_` takes no writes.
+  bool readOnly_ = false;
   /// By the text of each catalogue question, its statement; none where it cannot be prepared.
   std::unordered_map<std::string, std::unique_ptr<Cursor>> prepared_;
 };
