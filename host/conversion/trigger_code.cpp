@@ -234,7 +234,7 @@ bool TriggerCode::mayWriteOutsideTheTransaction(const std::optional<std::string>
   std::set<std::string> read;
   return reaches(
       *code,
-      [this](const StatementScan& scan) {
+      [](const StatementScan& scan) {
         // A text made as it runs may do anything.
         bool outside = false;
         scan.forEachTextRun([&](const std::optional<std::string>& text) { outside = outside || !text; });

@@ -756,13 +756,14 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
     const CustomersUniquesRefused customersUniques(nDMConexao.Conexao());
     std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun, notesInserts,
                                       std::move(rerun), changed);
+    const auto viewOwners = ownersOfTheViewsThatTheReleaseDrops();
     plugin.convert(dm);
     watch.reset();
     // What follows is told as a release that has changed what it changes.
     changed = true;
     if (nDMConexao.Conexao().InTransaction()) throw Exception("the plug-in left a transaction open");
     tellDottedBranchesRowByRow();
-    giveTheApplicationsOwnerToWhatTheReleaseMade();
+    giveTheApplicationsOwnerToWhatTheReleaseMade(viewOwners);
     refusedWhole().tell(log.kept());
     for (const std::string& notice : leftOut.notices(nDMConexao.Conexao())) Avisar(notice);
     recordRelease(plugin.release());

@@ -583,8 +583,9 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
                "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
                refusal->what, table, rows, serversWords(refused.what()), refusal->mend));
   };
-  for (const auto& [table, statements] : updates) {
-    if (!catalog.exists(ObjectKind::Table, table)) continue;
+  for (const auto& [updated, statements] : updates) {
+    if (!catalog.exists(ObjectKind::Table, updated)) continue;
+    const Name& table = updated;
     tryEach(connection, statements, /*undone=*/true,
             [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); });
   }

@@ -126,9 +126,59 @@ Release currentRelease() {
   return newest;
 }
 
-void giveTheApplicationsOwnerToWhatTheReleaseMade() {
+std::map<std::string, std::string> ownersOfTheViewsThatTheReleaseDrops() {
+  std::map<std::string, std::string> owners;
+  if (nDMConexao.Conexao().TipoCon() != TTipoCon::PostgreSQL) return owners;
+  std::vector<std::string> dropped;
+  for (const auto& entry : drops::viewsDroppedByRunning(true)) dropped.push_back(ValorParaSQL(LowerCase(entry.first)));
+  if (dropped.empty()) return owners;
+  for (const Registro& row : ExecutarSQL(Format(
+           "select c.relname as NAME, r.rolname as OWNER from pg_class c join pg_roles r on r.oid = c.relowner where "
+           "c.relnamespace = 'public'::regnamespace and c.relkind = 'v' and c.relname in (%s) and r.rolname <> "
+           "current_user",
+           Join(dropped, ", ")))) {
+    owners.emplace(row["NAME"].AsString(), row["OWNER"].AsString());
+  }
+  return owners;
+}
+
+namespace {
+
+/// Gives each view of `owners` that the release made again, which the upgrading role now owns, back to its owner, or
+/// names it in a notice with the statement where the upgrading role may not.
+void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners) {
+  if (owners.empty()) return;
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  std::vector<std::string> pairs;
+  for (const auto& [view, owner] : owners) pairs.push_back(Format("(%s, %s)", ValorParaSQL(view), ValorParaSQL(owner)));
+  for (const Registro& row : ExecutarSQL(Format(
+           "select c.relname as NAME, format('alter view %%I owner to %%I', c.relname, o.OWNER) as GIVE, o.OWNER as "
+           "OWNER, ((select rolsuper from pg_roles where rolname = current_user) or (pg_has_role(current_user, "
+           "o.OWNER, 'MEMBER') and has_schema_privilege(o.OWNER, 'public'::regnamespace, 'CREATE')))::int as MAY "
+           "from (values %s) as o(NAME, OWNER) join pg_class c on c.relname = o.NAME and c.relnamespace = "
+           "'public'::regnamespace and c.relkind = 'v' join pg_roles r on r.rolname = o.OWNER where c.relowner = "
+           "(select oid from pg_roles where rolname = current_user) order by c.relname",
+           Join(pairs, ", ")))) {
+    const std::string give = row["GIVE"].AsString();
+    if (row["MAY"].AsInteger() != 0) {
+      ExecutarSQLDireto(give);
+      continue;
+    }
+    const std::string owner = row["OWNER"].AsString();
+    Avisar(
+        Format("%s: a visão, que esta versão faz de novo, fica do papel que faz a atualização (%s), e não do papel "
+               "%s, que era o seu dono, que ele não pode lhe dar: como superusuário, ou como membro de %s que pode "
+               "criar em public, %s.",
+               UpperCase(row["NAME"].AsString()), connection.Settings().user, owner, owner, give));
+  }
+}
+
+}  // namespace
+
+void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, std::string>& viewOwners) {
   TnSQLConnection& connection = nDMConexao.Conexao();
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  giveTheViewsMadeAgainBack(viewOwners);
   // Each name that the release makes was no table of the application's as it began, also one that it drops again and
   // makes anew before it ends: what the runner owns of them is its own making. So is a view that it makes again in
   // place of the application's, which the drop took from its owner.

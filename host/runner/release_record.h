@@ -67,7 +67,11 @@ std::optional<std::set<std::pair<Name, std::string>>> recordedInserted(const std
 /// Gives the tables and sequences that the running release made, which the upgrading role owns, the role that owns the
 /// application's tables (a group role of which the login roles are members), where the upgrading role may; a notice
 /// names each that it may not give, with the statement that gives it.
-void giveTheApplicationsOwnerToWhatTheReleaseMade();
+/// The owner of each view of the application's that the running release drops, where a role other than the upgrading
+/// one owns it, as the release begins: the release makes such a view again as the upgrading role's.
+std::map<std::string, std::string> ownersOfTheViewsThatTheReleaseDrops();
+/// As above, and gives each view of `viewOwners` that the release made again back to the owner it had.
+void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, std::string>& viewOwners);
 /// Forgets what a first run of `release` kept for a run of it again, where it stopped before its first change: the
 /// run after it is a first run as well, and asks it all again.
 void forgetKeptForRerun(const std::string& release);

@@ -62,19 +62,6 @@ TEST_P(ApplicationOwner, WhatAReleaseMakesBelongsToTheRoleThatOwnsTheApplication
   EXPECT_EQ(ownedBy(role), "");
 }
 
-// Through the whole chain every table and sequence that a release makes is the group's, also one that a release makes,
-// drops while empty and makes again (22.9.0's ICMSSCFUMDESFUNDOSOCIAL).
-TEST_P(ApplicationOwner, EveryTableAndSequenceThatTheChainMakesBelongsToTheGroup) {
-  const std::string role = upgradeAsOwner();
-  succeeds("init", "--sample");
-  const std::string group = groupOwning(role);
-  asSuperuser(Format("grant create on schema public to %s", group));
-
-  succeeds("upgrade", "--without-tables");
-  EXPECT_EQ(ownedBy(role), "");
-  EXPECT_EQ(queried("select pg_get_userbyid(relowner) from pg_class where relname = 'icmsscfumdesfundosocial'"), group);
-}
-
 // Where the group may not own tables in public, the tables that 21.3.1 makes new stay the upgrading role's, and a
 // notice gives the statement that gives each to the group; those statements then do.
 TEST_P(ApplicationOwner, ATableThatTheGroupMayNotOwnIsToldWithTheStatementThatGivesIt) {
@@ -98,9 +85,10 @@ TEST_P(ApplicationOwner, ATableThatTheGroupMayNotOwnIsToldWithTheStatementThatGi
   EXPECT_EQ(ownedBy(role), "");
 }
 
-// The views that the chain makes under names that the application did not have (FPRCONTARECEBER and five others)
-// are the group's, as the tables it makes are.
-TEST_P(ApplicationOwner, AViewThatTheChainMakesBelongsToTheGroup) {
+// Through the whole chain every table, view and sequence that a release makes is the group's: also a table that a
+// release makes, drops while empty and makes again (22.9.0's ICMSSCFUMDESFUNDOSOCIAL), and a view of the application's
+// that a release drops and makes again (FUNCIONARIO from 21.3.2 on, DEBITOFEDERALDARF in 22.6.0).
+TEST_P(ApplicationOwner, EverythingThatTheChainMakesBelongsToTheGroup) {
   const std::string role = upgradeAsOwner();
   succeeds("init", "--sample");
   const std::string group = groupOwning(role);
@@ -108,11 +96,11 @@ TEST_P(ApplicationOwner, AViewThatTheChainMakesBelongsToTheGroup) {
 
   succeeds("upgrade", "--without-tables");
 
-  EXPECT_EQ(queried(Format("select string_agg(relname, ',' order by relname) from pg_class where relnamespace = "
-                           "'public'::regnamespace and relkind = 'v' and relowner = '%s'::regrole",
+  EXPECT_EQ(queried(Format("select coalesce(string_agg(relname, ',' order by relname), '') from pg_class where "
+                           "relnamespace = 'public'::regnamespace and relkind in ('r', 'S', 'v') and relowner <> "
+                           "'%s'::regrole and relname not like 'dbmig%%'",
                            group)),
-            "fprcontareceber,fprcontareceberbaixa,patbemdocumentofiscalcomp,vestabhistorico,vestabhistoricoatual,"
-            "vwfuncplanosaudedespesadet");
+            "");
 }
 
 }  // namespace
