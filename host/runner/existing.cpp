@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -1080,14 +1081,22 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   // The record is a change too, and a run that was killed while it made the record left what an upgrade's would.
   checkBeforeUpgrade();
   mendWhatACrashLeft(nDMConexao.Conexao());
+  std::optional<Release> recordedBefore;
   if (hasRecordedRelease()) {
     // A run killed after it made the record, or one that ended, left the database where this one would: it is done.
     const Release current = currentRelease();
-    if (current == release && !unfinishedRelease()) {
+    const bool unfinished = unfinishedRelease().has_value();
+    if (current == release && !unfinished) {
       std::cout << "The database is recorded as being at release " << releaseText << " already.\n";
       return;
     }
-    throw Exception(Format("the database has a recorded release already (%s): see status", host::releaseText(current)));
+    // Such a run may have taken the database at the release before, which neither its tables nor its rows told from
+    // this one: the comparison says whether this run would have done the same.
+    const auto at = std::ranges::find(chain, release, &Plugin::release);
+    if (unfinished || at == chain.end() || at->previous() != current)
+      throw Exception(
+          Format("the database has a recorded release already (%s): see status", host::releaseText(current)));
+    recordedBefore = current;
   }
   const Columns database = columnsOf(nDMConexao.Conexao());
   if (database.all.empty()) throw Exception("the database is empty: dbmig init without --existing creates one");
@@ -1118,6 +1127,13 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     if (pair.earlier == recorded || pair.later == recorded) recorded = checkNeighbour(pair, recorded, note);
   }
   if (!note.empty()) std::cout << note << '\n';
+  if (recordedBefore) {
+    if (recorded != *recordedBefore)
+      throw Exception(
+          Format("the database has a recorded release already (%s): see status", host::releaseText(*recordedBefore)));
+    std::cout << "The database is recorded as being at release " << host::releaseText(recorded) << " already.\n";
+    return;
+  }
   createReleaseRecord(recorded);
   std::cout << "Recorded the database as being at release " << host::releaseText(recorded) << ".\n";
 }

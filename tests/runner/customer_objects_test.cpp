@@ -340,6 +340,10 @@ TEST_P(CustomerObjects, WhereNothingTellsTwoNeighboursApartTheEarlierIsTakenAndS
   const std::string output = succeeds("init", "--existing 22.10.1");
   EXPECT_THAT(output, HasSubstr("it is taken at 22.10.0"));
   EXPECT_EQ(release(), "22.10.0");
+  // Run again, as after a run killed once it had made the record, it finds its work done.
+  EXPECT_THAT(succeeds("init", "--existing 22.10.1"),
+              HasSubstr("The database is recorded as being at release 22.10.0 already."));
+  EXPECT_EQ(release(), "22.10.0");
   succeeds("upgrade", "--to 22.10.1 --without-tables");
   EXPECT_EQ(release(), "22.10.1");
   EXPECT_EQ(query("select count(*) from EVENTOHISTORICO"), events);
