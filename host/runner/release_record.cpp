@@ -144,6 +144,15 @@ std::map<std::string, std::string> ownersOfTheViewsThatTheReleaseDrops() {
 
 namespace {
 
+/// Whether the upgrading role may give what it owns to the role `owner` (an SQL expression of its oid or name), as 1 or
+/// 0: as a superuser, or as a member of that role where the role may create in public.
+std::string mayGiveTo(std::string_view owner) {
+  return Format(
+      "((select rolsuper from pg_roles where rolname = current_user) or (pg_has_role(current_user, %0:s, "
+      "'MEMBER') and has_schema_privilege(%0:s, 'public'::regnamespace, 'CREATE')))::int",
+      owner);
+}
+
 /// Gives each view of `owners` that the release made again, which the upgrading role now owns, back to its owner, or
 /// names it in a notice with the statement where the upgrading role may not.
 void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners) {
@@ -153,12 +162,10 @@ void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners)
   for (const auto& [view, owner] : owners) pairs.push_back(Format("(%s, %s)", ValorParaSQL(view), ValorParaSQL(owner)));
   for (const Registro& row : ExecutarSQL(Format(
            "select c.relname as NAME, format('alter view %%I owner to %%I', c.relname, o.OWNER) as GIVE, o.OWNER as "
-           "OWNER, ((select rolsuper from pg_roles where rolname = current_user) or (pg_has_role(current_user, "
-           "o.OWNER, 'MEMBER') and has_schema_privilege(o.OWNER, 'public'::regnamespace, 'CREATE')))::int as MAY "
-           "from (values %s) as o(NAME, OWNER) join pg_class c on c.relname = o.NAME and c.relnamespace = "
-           "'public'::regnamespace and c.relkind = 'v' join pg_roles r on r.rolname = o.OWNER where c.relowner = "
-           "(select oid from pg_roles where rolname = current_user) order by c.relname",
-           Join(pairs, ", ")))) {
+           "OWNER, %s as MAY from (values %s) as o(NAME, OWNER) join pg_class c on c.relname = o.NAME and "
+           "c.relnamespace = 'public'::regnamespace and c.relkind = 'v' join pg_roles r on r.rolname = o.OWNER where "
+           "c.relowner = (select oid from pg_roles where rolname = current_user) order by c.relname",
+           mayGiveTo("o.OWNER"), Join(pairs, ", ")))) {
     const std::string give = row["GIVE"].AsString();
     if (row["MAY"].AsInteger() != 0) {
       ExecutarSQLDireto(give);
@@ -195,11 +202,10 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, st
       "c.relkind in ('r', 'p') and c.relname not like 'dbmig\\_%%' and c.relname not in (%0:s) group by c.relowner "
       "order by count(*) desc, c.relowner limit 1) select c.relname as NAME, quote_ident(c.relname) as WRITTEN, c.relkind as KIND, "
       "quote_ident(r.rolname) "
-      "as OWNER, r.rolname as SHOWN, ((select rolsuper from pg_roles where oid = %1:s) or (pg_has_role(current_user, "
-      "o.OWNER, 'MEMBER') and has_schema_privilege(o.OWNER, 'public'::regnamespace, 'CREATE')))::int as MAY from o "
+      "as OWNER, r.rolname as SHOWN, %2:s as MAY from o "
       "join pg_roles r on r.oid = o.OWNER join pg_class c on c.relnamespace = 'public'::regnamespace and c.relowner = "
       "%1:s and c.relname in (%0:s) and c.relkind in ('r', 'p', 'S', 'v') where o.OWNER <> %1:s order by c.relname",
-      Join(made, ", "), me));
+      Join(made, ", "), me, mayGiveTo("o.OWNER")));
   for (const Registro& row : rows) {
     const std::string letter = row["KIND"].AsString();
     const std::string kind = letter == "S" ? "sequence" : letter == "v" ? "view" : "table";
