@@ -2395,4 +2395,59 @@ void SchemaEditor::dropView(const Name& name) {
   run({"drop view " + name});
 }
 
+Names SchemaEditor::customersTriggersChangingTheRest(const Name& table, char event, const std::set<Name>& updated,
+                                                     const std::set<Name>& changed) const {
+  Names found;
+  if (!catalog_.exists(ObjectKind::Table, table)) return found;
+  const drops::Expected theApplications = drops::theApplicationsOn(table);
+  std::optional<TriggerCode::Routines> routines;
+  const TriggerCode code = customersTriggerCode(table, routines);
+  for (const Trigger& trigger : catalog_.triggers(table)) {
+    if (!trigger.active || theApplications.triggers.contains(trigger.name) ||
+        !dialect_.triggerRunsAt(connection_, table, trigger.name, event))
+      continue;
+    // One made to run at updates of some columns runs at none that sets none of them.
+    if (event == 'u' && !updated.contains("*")) {
+      const Dialect::TriggerFiring firing = dialect_.triggerFiring(connection_, table, trigger.name);
+      if (firing.updateOf && std::ranges::none_of(updated, [&](const Name& column) {
+            return firing.updateOf->contains(UpperCase(column));
+          }))
+        continue;
+    }
+    const std::optional<std::string> triggersCode = dialect_.triggerCode(connection_, table, trigger.name);
+    if (!triggersCode || code.writesTheTable(triggersCode) || code.mayWriteColumns(triggersCode, changed))
+      found.push_back(trigger.name);
+  }
+  return found;
+}
+
+std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
+    const Name& table, char event, const std::set<Name>& updated, const std::set<Name>& changed,
+    const std::vector<std::string>& rowsTold, Statements& mend, std::set<std::pair<Name, Name>>& told) const {
+  const Names triggers = customersTriggersChangingTheRest(table, event, updated, changed);
+  if (triggers.empty()) return std::nullopt;
+  const std::string reached = dialect_.reachable(connection_, table);
+  std::vector<std::string> theirs;
+  for (const Name& trigger : triggers) {
+    const std::string name = dialect_.reachableObject(connection_, table, trigger);
+    const drops::TriggerDrop drop = drops::customersTriggerDrop(connection_, reached, name);
+    const bool before = event == 'u' ? dialect_.triggerRunsBeforeUpdate(connection_, table, trigger)
+                                     : dialect_.triggerRunsBeforeInsert(connection_, table, trigger);
+    theirs.push_back(Format(before ? "the trigger %s, which runs before each row that the release %s is written%s"
+                                   : "the trigger %s, which runs as the release %s them%s",
+                            shownName(name), event == 'u' ? "updates" : "inserts", drop.note));
+    append(mend, drop.drop);
+    told.emplace(UpperCase(table), UpperCase(trigger));
+  }
+  const std::vector<std::string> columns(changed.begin(), changed.end());
+  return Format(
+      "this release %s rows of the table %s, and what the customer made over it changes there what the release "
+      "does not write (%s): %s. Tried and undone before the release, %s",
+      event == 'u' ? "updates" : "inserts", shownName(reached),
+      event == 'u' ? Format("other rows than those that its updates pick, or columns beside those that they set: %s",
+                            Join(columns, ", "))
+                   : Format("rows beside those that it inserts: %s", Join(columns, ", ")),
+      Join(theirs, ", "), Join(rowsTold, "; "));
+}
+
 }  // namespace host

@@ -139,6 +139,21 @@ class SchemaEditor {
   std::vector<Obstacle> keysOver(const Name& table, const Name& field, const Name& restoredAs,
                                  bool turnsNullable = false) const;
 
+  /// The customer's triggers on the table that run at the running release's inserts ('i') or updates ('u', of the
+  /// columns `updated`), by which a try of them may have changed what the release does not write: each whose code
+  /// cannot be read, or may write the table or one of `changed`. None where the table has none of the customer's, or
+  /// where the code of each tells that it did not do it (then the application's did).
+  Names customersTriggersChangingTheRest(const Name& table, char event, const std::set<Name>& updated,
+                                         const std::set<Name>& changed) const;
+  /// What a stop says where a try of the running release's inserts or updates of the table, undone after, left rows
+  /// or columns that the release does not write otherwise than they were: the triggers, as
+  /// `customersTriggersChangingTheRest` finds them, and `rowsTold`, each row with what it held and holds. Their drops
+  /// go to `mend`, the triggers to `told`, by table and name in capitals. None where no such trigger did it.
+  std::optional<std::string> rowsChangedBesideTheRelease(const Name& table, char event, const std::set<Name>& updated,
+                                                         const std::set<Name>& changed,
+                                                         const std::vector<std::string>& rowsTold, Statements& mend,
+                                                         std::set<std::pair<Name, Name>>& told) const;
+
  private:
   /// Both raise when there is no such column.
   Column column(const Name& table, const Name& field) const;

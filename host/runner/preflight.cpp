@@ -469,6 +469,279 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   return inserts;
 }
 
+/// What a table of the customer's triggers holds beside what the running release writes there itself, as a try of the
+/// release's inserts or updates reads it before and after: each of the application's columns summed up over the rows,
+/// with their count, in one question; the rows that the release inserts are left out, and so are, in the columns that
+/// its updates set, the rows that they pick. Where a trigger of the customer's renumbers other rows or writes a column
+/// that the release does not, the sums differ, and the rows are then read one by one to tell which.
+struct Beside {
+  Name table;
+  std::string reached;
+  char event = 'i';
+  std::vector<Column> key;
+  std::string keyText;
+  std::set<Name> updated;
+  /// Each column compared, and whether only outside the rows that the updates pick.
+  std::vector<std::pair<Column, bool>> compared;
+  std::optional<std::string> picked;
+  /// The conditions under which the rows that the release inserts are, by their key.
+  std::vector<std::string> inserted;
+};
+
+/// A literal of the model compared with a column: a number in quotes where the column holds no number.
+std::string comparedLiteral(const std::string& literal, TipoCampo type) {
+  const bool number = type.type == TFieldType::Smallint || type.type == TFieldType::Integer ||
+                      type.type == TFieldType::Bigint || type.type == TFieldType::Numeric ||
+                      type.type == TFieldType::Double;
+  if (literal.empty() || literal.front() == '\'' || std::isalpha(static_cast<unsigned char>(literal.front())) != 0 ||
+      number)
+    return literal;
+  return "'" + literal + "'";
+}
+
+/// What to compare of the table before and after a try of the release's inserts (`rows`) or updates ('u'); none
+/// where nothing of the customer's there may write it, the server cannot sum it up, or a row inserted has no key.
+std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
+                                       const Name& table, char event, const std::vector<drops::RowInserted>& rows) {
+  const Dialect& dialect = connection.Dialect();
+  if (!catalog.exists(ObjectKind::Table, table) || dialect.digestKey({}).empty()) return std::nullopt;
+  Beside beside{table, dialect.reachable(connection, table), event, {}, {}, {}, {}, {}, {}};
+  const std::vector<Column> columns = catalog.columns(table);
+  std::set<Name> all;
+  for (const Column& column : columns) {
+    if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
+  }
+  if (event == 'u') beside.updated = drops::updatedByRunning(table);
+  if (all.empty() || beside.updated.contains("*") ||
+      editor.customersTriggersChangingTheRest(table, event, beside.updated, all).empty())
+    return std::nullopt;
+  std::vector<std::string> keyReached;
+  if (const auto primary = catalog.primaryKey(table)) {
+    for (const Name& field : primary->fields) {
+      const auto column = findNamed(columns, field);
+      if (!column) return std::nullopt;
+      beside.key.push_back(*column);
+      keyReached.push_back(dialect.reachable(connection, table, field));
+    }
+  }
+  beside.keyText = dialect.digestKey(keyReached);
+  // Where a condition of the updates reads a column that they set, the rows that it picks after them are others:
+  // those columns are compared nowhere.
+  std::set<Name> setUpper;
+  for (const Name& column : beside.updated) setUpper.insert(UpperCase(column));
+  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  if (!conditions.empty()) {
+    std::vector<std::string> each;
+    for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
+    const std::string picked = Join(each, " or ");
+    static const std::regex word(R"([A-Za-z_][A-Za-z0-9_$]*)");
+    bool readsASetColumn = false;
+    for (auto found = std::sregex_iterator(picked.begin(), picked.end(), word); found != std::sregex_iterator();
+         ++found)
+      readsASetColumn = readsASetColumn || setUpper.contains(UpperCase(found->str()));
+    if (!readsASetColumn) beside.picked = picked;
+  }
+  for (const Column& column : columns) {
+    const Name name = UpperCase(column.name);
+    if (!all.contains(name)) continue;
+    const bool set = setUpper.contains(name);
+    if (set && !beside.picked) continue;
+    beside.compared.emplace_back(column, set);
+  }
+  if (beside.compared.empty()) return std::nullopt;
+  for (const drops::RowInserted& row : rows) {
+    if (row.keyColumns == 0) return std::nullopt;
+    std::vector<std::string> same;
+    for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i) {
+      const auto column = findNamed(columns, row.columns[i]);
+      if (!column) return std::nullopt;
+      same.push_back(Format("%s = %s", dialect.reachable(connection, table, row.columns[i]),
+                            comparedLiteral(row.values[i], column->type)));
+    }
+    beside.inserted.push_back("(" + Join(same, " and ") + ")");
+  }
+  return beside;
+}
+
+/// The rows that the release inserts, a few at a time, as a question about them takes them.
+std::vector<std::string> insertedInGroups(const Beside& beside) {
+  constexpr std::size_t together = 50;
+  std::vector<std::string> groups;
+  for (std::size_t first = 0; first < beside.inserted.size(); first += together) {
+    const auto end =
+        beside.inserted.begin() + static_cast<std::ptrdiff_t>(std::min(beside.inserted.size(), first + together));
+    groups.push_back(
+        Join(std::vector<std::string>(beside.inserted.begin() + static_cast<std::ptrdiff_t>(first), end), " or "));
+  }
+  return groups;
+}
+
+/// The count of the rows and the sum of each column compared, leaving out the rows that the release inserts.
+std::vector<std::int64_t> digestOf(TnSQLConnection& connection, const Beside& beside) {
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> sums{"count(*) as N"};
+  for (std::size_t i = 0; i < beside.compared.size(); ++i) {
+    const auto& [column, outsidePicked] = beside.compared[i];
+    const std::string value =
+        dialect.valueDigest(beside.keyText, dialect.reachable(connection, beside.table, column.name));
+    sums.push_back(outsidePicked ? Format("sum(case when (%s) then 0 else %s end) as D%d", *beside.picked, value,
+                                          static_cast<int>(i))
+                                 : Format("sum(%s) as D%d", value, static_cast<int>(i)));
+  }
+  const std::string select = Format("select %s from %s", Join(sums, ", "), beside.reached);
+  std::vector<std::int64_t> digest(sums.size(), 0);
+  const auto add = [&](const std::string& question, std::int64_t sign) {
+    const TnClientDataSet rows = drops::asked(connection, question);
+    if (rows.IsEmpty()) return;
+    const Registro& row = rows.First();
+    for (std::size_t i = 0; i < digest.size(); ++i) {
+      const Variant& value = row[i == 0 ? std::string("N") : Format("D%d", static_cast<int>(i - 1))];
+      if (!value.IsNull()) digest[i] += sign * std::stoll(value.AsString());
+    }
+  };
+  add(select, 1);
+  for (const std::string& group : insertedInGroups(beside)) add(Format("%s where %s", select, group), -1);
+  return digest;
+}
+
+/// What `ask` reads, in a savepoint of its own: none where the server refuses one of its questions (a type that it
+/// cannot write as a text), and the try goes on as without it.
+template <typename Read>
+auto readApart(TnSQLConnection& connection, const Read& ask) -> std::optional<decltype(ask())> {
+  connection.ExecuteDirect("savepoint DBMIG_PROVA_SOMA");
+  try {
+    auto read = ask();
+    connection.ExecuteDirect("release savepoint DBMIG_PROVA_SOMA");
+    return read;
+  } catch (const EDatabaseError&) {
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_SOMA");
+    return std::nullopt;
+  }
+}
+
+/// A value as a stop shows it.
+std::string shownHeld(const Variant& value, TipoCampo type) {
+  if (value.IsNull()) return "null";
+  if (type.type == TFieldType::Blob || type.type == TFieldType::Clob) return "a text";
+  return isText(type) ? "'" + StringReplace(value.AsString(), "'", "''") + "'" : value.AsString();
+}
+
+/// Each row by its key as a stop names it ("ESCRITURACAO = 2, EVENTO = 'R-2060'"), with the sum of each column
+/// compared of `which` in it, its value as shown, and whether the updates pick it.
+struct RowBeside {
+  std::vector<std::string> digests;
+  std::vector<std::string> shown;
+  bool picked = false;
+};
+std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
+                                            const std::vector<std::size_t>& which, const std::string& where = {}) {
+  const Dialect& dialect = connection.Dialect();
+  std::vector<std::string> asked;
+  for (std::size_t i = 0; i < beside.key.size(); ++i)
+    asked.push_back(
+        Format("%s as K%d", dialect.reachable(connection, beside.table, beside.key[i].name), static_cast<int>(i)));
+  asked.push_back(beside.picked ? Format("case when (%s) then 1 else 0 end as P", *beside.picked)
+                                : std::string("0 as P"));
+  for (const std::size_t i : which) {
+    const std::string column = dialect.reachable(connection, beside.table, beside.compared[i].first.name);
+    asked.push_back(Format("%s as D%d", dialect.valueDigest(beside.keyText, column), static_cast<int>(i)));
+    asked.push_back(Format("%s as V%d", column, static_cast<int>(i)));
+  }
+  std::map<std::string, RowBeside> rows;
+  for (const Registro& found : drops::asked(connection, Format("select %s from %s%s", Join(asked, ", "), beside.reached,
+                                                               where.empty() ? "" : " where " + where))) {
+    std::vector<std::string> key;
+    for (std::size_t i = 0; i < beside.key.size(); ++i)
+      key.push_back(Format("%s = %s", beside.key[i].name,
+                           shownHeld(found[Format("K%d", static_cast<int>(i))], beside.key[i].type)));
+    RowBeside row;
+    row.picked = found["P"].AsInteger() == 1;
+    for (const std::size_t i : which) {
+      const Variant& digest = found[Format("D%d", static_cast<int>(i))];
+      row.digests.push_back(digest.IsNull() ? std::string() : digest.AsString());
+      row.shown.push_back(shownHeld(found[Format("V%d", static_cast<int>(i))], beside.compared[i].first.type));
+    }
+    rows.emplace(Join(key, ", "), std::move(row));
+  }
+  return rows;
+}
+
+/// What a try left other than it was beside the release, read while the try is in: the columns whose sums differ,
+/// each row of the table with them, and the keys of the rows that the release inserts.
+struct SeenBeside {
+  Beside beside;
+  std::vector<std::size_t> differing;
+  std::map<std::string, RowBeside> after;
+  std::set<std::string> insertedKeys;
+};
+std::optional<SeenBeside> seenBeside(TnSQLConnection& connection, const Beside& beside,
+                                     const std::vector<std::int64_t>& before) {
+  const std::vector<std::int64_t> after = digestOf(connection, beside);
+  if (after == before) return std::nullopt;
+  SeenBeside seen{beside, {}, {}, {}};
+  for (std::size_t i = 1; i < after.size(); ++i) {
+    if (after[i] != before[i]) seen.differing.push_back(i - 1);
+  }
+  // Rows came or went, each column alike: every column tells it.
+  if (seen.differing.empty()) {
+    for (std::size_t i = 0; i < beside.compared.size(); ++i) seen.differing.push_back(i);
+  }
+  // Rows without a key cannot be told apart: the sums alone tell it.
+  if (beside.key.empty()) return seen;
+  seen.after = rowsBeside(connection, beside, seen.differing);
+  for (const std::string& group : insertedInGroups(beside)) {
+    for (auto& [key, row] : rowsBeside(connection, beside, {}, group)) seen.insertedKeys.insert(key);
+  }
+  return seen;
+}
+
+/// The columns whose sums differ, where the rows cannot be read one by one.
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside& seen) {
+  std::set<Name> columns;
+  for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
+  return {columns, {"the table's rows held other values after than before"}};
+}
+
+/// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
+/// by its key with what it held before and after, a few of them, and how many others.
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
+  const std::map<std::string, RowBeside> before = seen.beside.key.empty()
+                                                      ? std::map<std::string, RowBeside>{}
+                                                      : rowsBeside(connection, seen.beside, seen.differing);
+  constexpr int named = 3;
+  int changed = 0;
+  std::set<Name> columns;
+  std::vector<std::string> rows;
+  const auto tell = [&](std::string row) {
+    if (++changed <= named) rows.push_back(std::move(row));
+  };
+  for (const auto& [key, was] : before) {
+    const auto now = seen.after.find(key);
+    if (now == seen.after.end()) {
+      tell(Format("the row (%s) is gone", key));
+      for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
+      continue;
+    }
+    std::vector<std::string> values;
+    for (std::size_t at = 0; at < seen.differing.size(); ++at) {
+      const auto& [column, outsidePicked] = seen.beside.compared[seen.differing[at]];
+      if (was.digests[at] == now->second.digests[at] || (outsidePicked && was.picked)) continue;
+      columns.insert(column.name);
+      values.push_back(Format("%s %s where it held %s", column.name, now->second.shown[at], was.shown[at]));
+    }
+    if (!values.empty()) tell(Format("the row (%s) holds %s", key, Join(values, ", ")));
+  }
+  for (const auto& [key, now] : seen.after) {
+    if (before.contains(key) || seen.insertedKeys.contains(key)) continue;
+    tell(Format("a row (%s) came in", key));
+    for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
+  }
+  if (changed > named) rows.push_back(Format("and %d other rows", changed - named));
+  // Where the rows do not tell it (a table without a key), the sums do.
+  if (rows.empty()) return toldBeside(seen);
+  return {columns, rows};
+}
+
 /// Tries the statements in order inside the open transaction, each in a savepoint of its own, which an `undone` one
 /// goes back to after it. They go out together where the server takes that: the first refused ends them, and is told
 /// by its text, which is why a series holds no text twice. `refused` gets the place of each statement refused, once its
@@ -583,15 +856,56 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
                "writes to %s%s (%s). Drop it (%s), or change it to take the release's values",
                refusal->what, table, rows, serversWords(refused.what()), refusal->mend));
   };
+  std::set<std::pair<Name, Name>> triggersTold;
+  // What a try changed beside the release is told once it is undone, with what the rows held before.
+  const auto toldOnceUndone = [&](const SeenBeside& seen) {
+    const auto [columns, rows] =
+        readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
+    Statements mend;
+    if (const auto stop = editor.rowsChangedBesideTheRelease(seen.beside.table, seen.beside.event, seen.beside.updated,
+                                                             columns, rows, mend, triggersTold))
+      stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
+                             Join(mend, "; ")));
+  };
   for (const auto& [updated, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, updated)) continue;
     const Name& table = updated;
-    tryEach(connection, statements, /*undone=*/true,
-            [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); });
+    const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
+    const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
+    if (!beside) {
+      tryEach(connection, statements, /*undone=*/true, refused);
+      continue;
+    }
+    // Where a trigger of the customer's runs at them, the updates are kept for those after them, as the release
+    // keeps them, and the table is read once they are all in.
+    const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
+    if (!before) {
+      tryEach(connection, statements, /*undone=*/true, refused);
+      continue;
+    }
+    connection.ExecuteDirect("savepoint DBMIG_PROVA_RESTO");
+    tryEach(connection, statements, /*undone=*/false, refused);
+    const auto seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+    connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_RESTO");
+    if (seen && *seen) toldOnceUndone(**seen);
   }
   if (inserts.empty()) {
-    SchemaEditor::insertsTriedBeforeTheRelease({}, {}, leftToTheSteps());
+    SchemaEditor::insertsTriedBeforeTheRelease({}, std::move(triggersTold), leftToTheSteps());
     return;
+  }
+  // The tables of the rows inserted whose customer's triggers may write the rest of them, summed up before the rows.
+  std::map<Name, std::pair<Name, std::vector<drops::RowInserted>>> rowsOfEach;
+  for (const LiteralInsert& insert : inserts) {
+    auto& [name, rows] = rowsOfEach[UpperCase(insert.table)];
+    if (name.empty()) name = insert.table;
+    rows.push_back(insert.row);
+  }
+  std::vector<std::pair<Beside, std::vector<std::int64_t>>> watched;
+  for (const auto& [upper, named] : rowsOfEach) {
+    if (auto beside = besideTheRelease(connection, catalog, editor, named.first, 'i', named.second)) {
+      if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
+        watched.emplace_back(std::move(*beside), std::move(*before));
+    }
   }
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
@@ -620,7 +934,6 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   }
   // Read back once all are in, as the release leaves them: a trigger at a later row may write an earlier one.
   std::set<Name> triedWhole;
-  std::set<std::pair<Name, Name>> triggersTold;
   for (const auto& [table, rows] : taken) {
     Statements mend;
     if (const auto changed = editor.rowsChangedAtInsert(table, rows, mend, &triggersTold)) {
@@ -629,7 +942,13 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     }
     if (!untried.contains(table)) triedWhole.insert(table);
   }
+  std::vector<SeenBeside> seen;
+  for (const auto& [beside, before] : watched) {
+    auto changed = readApart(connection, [&] { return seenBeside(connection, beside, before); });
+    if (changed && *changed) seen.push_back(std::move(**changed));
+  }
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
+  for (const SeenBeside& one : seen) toldOnceUndone(one);
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 

@@ -645,6 +645,14 @@ class Dialect {
     return {};
   }
 
+  /// What a table holds, summed up in one question that reads every row: `digestKey` writes, of the key's columns as
+  /// a select reaches them, the text that stands for a row's key ('' where the table has none), and `valueDigest` an
+  /// expression of a row that gives a number for the value of one column in the row under that key. Any change of the
+  /// value, or a value moved to another row, changes the number but by a rare chance; summed over the rows, in any
+  /// order, the numbers stay within 63 bits. Empty where the server has no such expression.
+  virtual std::string digestKey(const std::vector<std::string>& /*columns*/) const { return {}; }
+  virtual std::string valueDigest(const std::string& /*key*/, const std::string& /*column*/) const { return {}; }
+
  protected:
   using Sql = const std::string&;
 

@@ -1241,6 +1241,19 @@ where d.rdb$depended_on_name = %s%s and coalesce(t.rdb$system_flag, 0) <> 4)",
     return firing;
   }
 
+  // The server's hash is of 64 bits, and weak over short texts: the key's and the value's are taken modulo a prime
+  // below 2^31 and mixed by a product, so that two rows that swap their values change the sum too.
+  std::string digestKey(const std::vector<std::string>& columns) const override {
+    if (columns.empty()) return "''";
+    std::vector<std::string> texts;
+    for (const std::string& column : columns) texts.push_back(Format("coalesce('' || %s, '')", column));
+    return Format("(%s)", Join(texts, " || '|' || "));
+  }
+  std::string valueDigest(const std::string& key, const std::string& column) const override {
+    const std::string value = Format("coalesce(mod(hash('' || %s), 2147483629), 7)", column);
+    return Format("mod(mod(hash(%s), 2147483629) * (%s + 3) + %s, 2147483629)", key, value, value);
+  }
+
   // What a prepared statement runs under it is bound with it: the code of the procedures and functions that it calls,
   // and the triggers of the tables and views that it writes to. Each of them, and each view, is in the catalogue's
   // dependencies on what it reaches, and writes to a table where its code says so.

@@ -2116,6 +2116,20 @@ order by 1, f.place)",
     }
     return firing;
   }
+
+  // 28 bits of the MD5 of the key and the value's text, with whether it is null.
+  std::string digestKey(const std::vector<std::string>& columns) const override {
+    if (columns.empty()) return "''";
+    std::vector<std::string> texts;
+    for (const std::string& column : columns) texts.push_back(Format("(%s)::text", column));
+    return Format("concat_ws('|', %s)", Join(texts, ", "));
+  }
+  std::string valueDigest(const std::string& key, const std::string& column) const override {
+    return Format(
+        "('x' || substr(md5(%s || '|' || coalesce((%s)::text, '') || case when %s is null then 'n' else 'v' end), "
+        "1, 7))::bit(28)::bigint",
+        key, column, column);
+  }
 };
 
 }  // namespace

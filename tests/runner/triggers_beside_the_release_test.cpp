@@ -1,0 +1,180 @@
+// A customer's trigger that, as a release inserts or updates rows, changes other rows of the table or a column of the
+// application's that the release does not set, is seen when the release's changes are tried before its first change:
+// the release stops there, naming the trigger and the rows that it changed by their key, with what they held and
+// hold, and the rows stay as they were. A trigger that changes nothing of the application's there (an audit into a
+// table of its own, a stamp in a column of the customer's) lets the release through with its own values.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class TriggersBesideTheRelease : public CustomerObjectsFixture {
+ protected:
+  static constexpr const char* ordered =
+      "select EVENTO, ORDEM, UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where ESCRITURACAO = 2 order by EVENTO";
+
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// The rows that `sql` reads, each as its values between bars.
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// The rows of the second bookkeeping's events at `release` without anything of the customer's, from a copy of
+  /// the database as it is now.
+  std::vector<std::string> calmAt(const std::string& release) {
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to " + release + " --without-tables");
+      calm = rows(ordered);
+    });
+    return calm;
+  }
+};
+
+ON_BOTH_SERVERS(TriggersBesideTheRelease);
+
+// 21.4.0 sets the order of the events after R-2050 (8 to 14) and inserts R-2055 at 7. A trigger of the customer's
+// that keeps the order dense by moving every later event one on, after each row or once for the statement, leaves
+// R-2055 as the release writes it and moves the rest: the release stops before its first change, naming the trigger
+// and the rows moved with both orders, and runs once the trigger is dropped.
+TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStopsTheRelease) {
+  at("21.3.3");
+  const std::vector<std::string> before = rows(ordered);
+  const std::vector<std::string> calm = calmAt("21.4.0");
+  struct Case {
+    const char* trigger;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  std::vector<Case> cases{
+      {"CLI_REORDENA",
+       {"create function cli_reordena() returns trigger language plpgsql as $$ begin update ESOCIALPRECED set ORDEM = "
+        "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; return "
+        "null; end $$",
+        "create trigger cli_reordena after insert on ESOCIALPRECED for each row execute function cli_reordena()"},
+       {"create trigger CLI_REORDENA for ESOCIALPRECED after insert as begin update ESOCIALPRECED set ORDEM = ORDEM "
+        "+ 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"}},
+  };
+  if (!onFirebird()) {
+    cases.push_back(
+        {"CLI_REORDENA_LOTE",
+         {"create function cli_reordena_lote() returns trigger language plpgsql as $$ begin update ESOCIALPRECED P "
+          "set ORDEM = P.ORDEM + 1 from novos N where P.ESCRITURACAO = N.ESCRITURACAO and P.ORDEM >= N.ORDEM and "
+          "P.EVENTO <> N.EVENTO; return null; end $$",
+          "create trigger cli_reordena_lote after insert on ESOCIALPRECED referencing new table as novos for each "
+          "statement execute function cli_reordena_lote()"},
+         {}});
+  }
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(release(), "21.3.3");
+      EXPECT_THAT(UpperCase(output),
+                  HasSubstr(Format("THE TRIGGER %s, WHICH RUNS AS THE RELEASE INSERTS", each.trigger)))
+          << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("the row \\(ESCRITURACAO = 2, EVENTO = 'R-[0-9]+'\\) holds ORDEM "
+                                                 "[0-9]+ where it held [0-9]+"))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(ordered), before);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(rows(ordered), calm);
+    });
+  }
+}
+
+// A trigger before each update that marks the rows whose order changed writes a column of the application's that
+// 21.4.0's updates do not set; one made for the updates of UTILIZANOVAESTRUTURADADOS that moves the order writes a
+// column that those updates (a later release's) do not set. Each stops the release that would meet it before its
+// first change, naming the rows by their key, and the rows hold what the release alone gives them once it is dropped.
+TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSetStopsTheRelease) {
+  at("21.3.3");
+  struct Case {
+    const char* trigger;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    const char* told;
+  };
+  std::vector<Case> cases{
+      {"CLI_MARCA",
+       {"create function cli_marca() returns trigger language plpgsql as $$ begin if new.ORDEM is distinct from "
+        "old.ORDEM then new.UTILIZANOVAESTRUTURADADOS := '9'; end if; return new; end $$",
+        "create trigger cli_marca before update on ESOCIALPRECED for each row execute function cli_marca()"},
+       {"create trigger CLI_MARCA for ESOCIALPRECED before update as begin if (new.ORDEM is distinct from old.ORDEM) "
+        "then new.UTILIZANOVAESTRUTURADADOS = '9'; end"},
+       " holds UTILIZANOVAESTRUTURADADOS '9' where it held '0'"},
+  };
+  // Only PostgreSQL makes a trigger for the updates of some columns.
+  if (!onFirebird()) {
+    cases.push_back({"CLI_UPD",
+                     {"create function cli_upd() returns trigger language plpgsql as $$ begin new.ORDEM := new.ORDEM + "
+                      "1; return new; end $$",
+                      "create trigger cli_upd before update of UTILIZANOVAESTRUTURADADOS on ESOCIALPRECED for each "
+                      "row execute function cli_upd()"},
+                     {},
+                     " holds ORDEM [0-9]+ where it held [0-9]+"});
+  }
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    std::string stoppedAt;
+    std::vector<std::string> held;
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 23.3.0 --without-tables"));
+      ASSERT_GT(exitCode, 0) << ending(output);
+      stoppedAt = release();
+      EXPECT_THAT(
+          UpperCase(output),
+          HasSubstr(Format("THE TRIGGER %s, WHICH RUNS BEFORE EACH ROW THAT THE RELEASE UPDATES", each.trigger)))
+          << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(std::string("the row \\(ESCRITURACAO = [0-9]+, EVENTO = '[^']+'\\)") +
+                                                 each.told))
+          << ending(output);
+      EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+      held = rows(ordered);
+    });
+    // The rows as far as it went are those of the releases alone.
+    if (!stoppedAt.empty()) {
+      EXPECT_EQ(held, calmAt(stoppedAt)) << stoppedAt;
+    }
+  }
+}
+
+// An audit after each insert into a table of its own, and a stamp before each update in a column of the customer's,
+// change nothing of the application's in the table: 21.4.0 runs, with the rows as it alone gives them.
+TEST_P(TriggersBesideTheRelease, AnAuditAndAStampOfTheCustomersLetTheReleaseThrough) {
+  at("21.3.3");
+  const std::vector<std::string> calm = calmAt("21.4.0");
+  make({"create table CLI_LOG (ID serial primary key, EVENTO varchar(30), ORDEM integer)",
+        "alter table ESOCIALPRECED add CLI_ALTERADO timestamp",
+        "create function cli_log() returns trigger language plpgsql as $$ begin insert into CLI_LOG (EVENTO, ORDEM) "
+        "values (new.EVENTO, new.ORDEM); return null; end $$",
+        "create trigger cli_log after insert on ESOCIALPRECED for each row execute function cli_log()",
+        "create function cli_alterado() returns trigger language plpgsql as $$ begin new.CLI_ALTERADO := "
+        "localtimestamp; return new; end $$",
+        "create trigger cli_alterado before update on ESOCIALPRECED for each row execute function cli_alterado()"},
+       {"create table CLI_LOG (ID integer generated by default as identity primary key, EVENTO varchar(30), ORDEM "
+        "integer)",
+        "alter table ESOCIALPRECED add CLI_ALTERADO timestamp",
+        "create trigger CLI_LOG for ESOCIALPRECED after insert as begin insert into CLI_LOG (EVENTO, ORDEM) values "
+        "(new.EVENTO, new.ORDEM); end",
+        "create trigger CLI_ALTERADO for ESOCIALPRECED before update as begin new.CLI_ALTERADO = localtimestamp; "
+        "end"});
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(rows(ordered), calm);
+  EXPECT_EQ(query("select count(*) from CLI_LOG where EVENTO = 'R-2055' and ORDEM = 7"), "1");
+  EXPECT_EQ(query("select count(*) from ESOCIALPRECED where ESCRITURACAO = 2 and CLI_ALTERADO is not null"), "6");
+}
+
+}  // namespace
+}  // namespace tests
