@@ -2440,13 +2440,13 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
     told.emplace(UpperCase(table), UpperCase(trigger));
   }
   const std::vector<std::string> columns(changed.begin(), changed.end());
+  const std::string written = Format(columns.size() == 1 ? "the column %s" : "the columns %s", Join(columns, ", "));
   return Format(
       "this release %s rows of the table %s, and what the customer made over it changes there what the release "
       "does not write (%s): %s. Tried and undone before the release, %s",
       event == 'u' ? "updates" : "inserts", shownName(reached),
-      event == 'u' ? Format("other rows than those that its updates pick, or columns beside those that they set: %s",
-                            Join(columns, ", "))
-                   : Format("rows beside those that it inserts: %s", Join(columns, ", ")),
+      event == 'u' ? written + ", in rows that its updates do not pick or beside the columns that they set"
+                   : written + " of rows that it does not insert",
       Join(theirs, ", "), Join(rowsTold, "; "));
 }
 
