@@ -725,11 +725,11 @@ class CustomerTriggers : public Runner {
       if (entry.server.value_or(GetParam()) != GetParam()) continue;
       if (std::ranges::find(kinds, entry.kind) == kinds.end()) continue;
       if (met[&entry] > 0) {
-        std::cout << "KNOWN, not mended yet: " << met[&entry] << " of " << nameOf(entry.kind) << " that "
+        std::cout << "KNOWN, not mended yet: " << met[&entry] << " of " << nameOf(entry.kind) << ": "
                   << nameOf(entry.outcome) << " (" << entry.fault << "), each above as FINDING\n";
       } else {
-        std::cout << "NO LONGER MET (mended? then take it out of the known findings): " << nameOf(entry.kind)
-                  << " that " << nameOf(entry.outcome) << ": " << entry.fault << "\n";
+        std::cout << "NO LONGER MET (mended? then take it out of the known findings): " << nameOf(entry.kind) << ": "
+                  << nameOf(entry.outcome) << " (" << entry.fault << ")\n";
       }
     }
   }
