@@ -278,9 +278,6 @@ const std::vector<KnownFinding> knownFindings{
      Outcome::StopsAfterItsFirstChange,
      "the updates whose rows are known only at their step (fills of new columns, updates from other tables) meet the "
      "raise there, after the release's first change"},
-    {PostgreSQL, Kind::LogsIntoItsOwnTable, Outcome::FalseStop,
-     "an audit that writes only a log of the customer's, keyed by a sequence, stops every release that updates or "
-     "deletes rows of its table"},
 };
 
 /// A trigger planted on a table.
