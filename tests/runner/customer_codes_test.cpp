@@ -494,6 +494,8 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
     }
     if (stops) {
       ASSERT_NE(status, 0) << ending(output);
+      // Cut off before the update of ESOCIALEVENTODOMESTMEI, the run again makes it before its stop.
+      EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
       EXPECT_EQ(release(), "21.9.0");
       EXPECT_EQ(reason(40), "-");
       execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");
