@@ -72,14 +72,6 @@ TEST_P(StopsBeforeTheFirstChange, WritesThatFoundNothingToChangeLeaveTheStopSayi
       "release 21.9.1, begun by an earlier run, stopped before this run's first change, and changed nothing more: once "
       "the cause is removed, upgrade again to finish it";
   constexpr const char* refused = "the check CK_CLASSE_CLIENTE of JOBOBJETO is the customer's";
-  const auto freshAt21_9_0 = [&] {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    served.reset();
-    succeeds("init", "--sample");
-    overServer();
-    succeeds("upgrade", "--to 21.9.0 --without-tables");
-  };
   const auto through = [&] {
     execute("alter table JOBOBJETO drop constraint CK_CLASSE_CLIENTE");
     succeeds("upgrade", "--to 21.9.1 --without-tables");
@@ -93,7 +85,7 @@ TEST_P(StopsBeforeTheFirstChange, WritesThatFoundNothingToChangeLeaveTheStopSayi
 
   {
     SCOPED_TRACE("a first run deletes the job, and a run again finds it gone");
-    freshAt21_9_0();
+    freshOverServerAt("21.9.0");
     execute(check);
     std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
     EXPECT_THAT(output, AllOf(HasSubstr(refused), HasSubstr("release 21.9.1 failed; once the cause is removed")))
@@ -105,7 +97,7 @@ TEST_P(StopsBeforeTheFirstChange, WritesThatFoundNothingToChangeLeaveTheStopSayi
   }
   {
     SCOPED_TRACE("a run cut off by a kill at the renaming, and its run again");
-    freshAt21_9_0();
+    freshOverServerAt("21.9.0");
     execute(check);
     // Killed there, or stopped by the check first: the renaming is not done either way.
     const int cut = upgradeAnd("--to 21.9.1 --without-tables", renamed, [](pid_t runner) { kill(runner, SIGKILL); });
@@ -116,7 +108,7 @@ TEST_P(StopsBeforeTheFirstChange, WritesThatFoundNothingToChangeLeaveTheStopSayi
   }
   {
     SCOPED_TRACE("a first run where no job 999 is there");
-    freshAt21_9_0();
+    freshOverServerAt("21.9.0");
     for (const char* table : {"JOBCONFIGURACAODETPARAM", "JOBCONFIGURACAODET", "JOBBUILD", "JOBCONFIGURACAO",
                               "JOBAGENDA", "JOBOBJETO", "JOBCADASTRO"})
       execute(Format("delete from %s where CODIGOJOB = 999", table));
