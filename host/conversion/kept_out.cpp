@@ -126,7 +126,7 @@ std::string writersPast(TnSQLConnection& connection, const std::set<Name>& table
 /// there for the release to copy, and would go with the column or the table that it drops once that session commits;
 /// a statement that it prepared before the keeper writes past it. Waits until each such transaction ends and each
 /// such statement is let go; stops where one outlasts the wait, naming its session.
-void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables) {
+void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tables, bool firstRun) {
   const Dialect& dialect = connection.Dialect();
   if (tables.empty() || dialect.openWritersQuery({}).empty()) return;
   const auto through = dialect.writtenThrough(connection, tables);
@@ -139,9 +139,10 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
       throw Exception(Format(
           "another session has written to a table that this release changes, in a transaction that began before the "
           "upgrade kept other sessions out of it and has not ended, or holds a statement prepared before then, which "
-          "writes past that: the release would leave out what it wrote, and lose it. Nothing of the release's was "
-          "changed; once that transaction ends (committed or rolled back) and the statement is let go (the "
-          "application closed), upgrade again:%s",
+          "writes past that: the release would leave out what it wrote, and lose it. %s; once that transaction ends "
+          "(committed or rolled back) and the statement is let go (the application closed), upgrade again:%s",
+          firstRun ? "Nothing of the release's was changed"
+                   : "This run changed nothing more of the release's than the earlier run that began it",
           writers));
     }
     if (writers != told) {
@@ -160,7 +161,8 @@ void awaitEarlierWriters(TnSQLConnection& connection, const std::set<Name>& tabl
 
 }  // namespace
 
-WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release) : connection_(connection) {
+WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::string release, bool firstRun)
+    : connection_(connection) {
   // A model of the chain is made on a database that nobody else uses.
   if (drops::recording() || !drops::loaded() || connection.Dialect().keepersQuery().empty()) return;
   Keeping& state = keeping();
@@ -194,7 +196,7 @@ WhileTheReleaseRuns::WhileTheReleaseRuns(TnSQLConnection& connection, std::strin
       for (const Name& table : keptNow) keepOut(connection, table, made);
     });
     state.run.merge(made);
-    awaitEarlierWriters(connection, state.tables);
+    awaitEarlierWriters(connection, state.tables, firstRun);
   } catch (const std::exception&) {
     // The release stops before its first change: the others are let in again at once, not at the next run.
     state.release.clear();

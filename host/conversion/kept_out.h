@@ -15,10 +15,12 @@
 namespace host::keptout {
 
 /// For as long as it lives, keeps other sessions from writing to each table that the running release drops, makes
-/// anew, retypes, takes a column from or deletes rows from, as the model of the chain tells them.
+/// anew, retypes, takes a column from or deletes rows from, as the model of the chain tells them. `firstRun` says
+/// whether no earlier run of the release began it: a stop here then changed nothing of the release's at all, and
+/// otherwise nothing more than the earlier run did.
 class WhileTheReleaseRuns {
  public:
-  WhileTheReleaseRuns(TnSQLConnection& connection, std::string release);
+  WhileTheReleaseRuns(TnSQLConnection& connection, std::string release, bool firstRun);
   /// Lets them in again. A link lost meanwhile leaves that to the next run.
   ~WhileTheReleaseRuns();
   WhileTheReleaseRuns(const WhileTheReleaseRuns&) = delete;

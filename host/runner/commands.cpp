@@ -369,6 +369,58 @@ bool toldAgain(const std::exception_ptr& met, const std::exception& thrown) {
   }
 }
 
+/// The rows that the open transaction has inserted, updated and deleted so far in the customer's and the
+/// application's tables, as the server counts them (the runner's own records left out); none where the server keeps
+/// no such count. An insert that a key refused is counted: the row was written, then undone with its statement.
+struct RowsWritten {
+  std::int64_t inserted = 0;
+  std::int64_t updated = 0;
+  std::int64_t deleted = 0;
+};
+
+std::optional<RowsWritten> rowsWrittenInTheTransaction(TnSQLConnection& connection) {
+  std::string counts;
+  switch (connection.TipoCon()) {
+    case TTipoCon::PostgreSQL:
+      counts =
+          "select relname as TABLE_NAME, n_tup_ins as INSERTED, n_tup_upd as UPDATED, n_tup_del as DELETED from "
+          "pg_stat_xact_user_tables where n_tup_ins + n_tup_upd + n_tup_del > 0";
+      break;
+    case TTipoCon::Firebird:
+      // What the monitoring tables show is read once in a transaction, at its first read of them, and kept until
+      // it ends: the caller reads them only where the transaction has not read them before.
+      counts =
+          "select trim(s.MON$TABLE_NAME) as TABLE_NAME, r.MON$RECORD_INSERTS as INSERTED, r.MON$RECORD_UPDATES as "
+          "UPDATED, r.MON$RECORD_DELETES as DELETED from MON$TRANSACTIONS t join MON$TABLE_STATS s on "
+          "s.MON$STAT_GROUP = 2 and s.MON$STAT_ID = t.MON$STAT_ID join MON$RECORD_STATS r on r.MON$STAT_ID = "
+          "s.MON$RECORD_STAT_ID where t.MON$TRANSACTION_ID = current_transaction";
+      break;
+    default: return std::nullopt;
+  }
+  RowsWritten rows;
+  connection.AskUnannounced([&] {
+    for (const Registro& table : connection.Query(counts)) {
+      if (UpperCase(table["TABLE_NAME"].AsString()).starts_with("DBMIG_")) continue;
+      rows.inserted += table["INSERTED"].AsInteger();
+      rows.updated += table["UPDATED"].AsInteger();
+      rows.deleted += table["DELETED"].AsInteger();
+    }
+  });
+  return rows;
+}
+
+/// Whether `sql` inserts one row given by its values: where a key refuses it, the server counts one row inserted.
+bool insertsOneRowOfValues(std::string_view sql) {
+  const StatementScan scan(sql);
+  if (scan.firstWord() != "INSERT" || scan.mayHoldSeveral()) return false;
+  std::string plain;
+  scan.forEachPiece(
+      [&](std::string_view piece, bool isPlain) { plain += isPlain ? UpperCase(std::string(piece)) : " ''"; });
+  static const std::regex oneRow(
+      R"(^\s*INSERT\s+INTO\s+[^\s(]+\s*(\([^()]*\))?\s*VALUES\s*\(([^()]|\([^()]*\))*\)\s*$)");
+  return std::regex_match(plain, oneRow);
+}
+
 /// What a run of a release again knows of the rows that the release inserts under its codes, as it begins.
 struct RerunsRows {
   /// The rows that the runs of the release noted as they inserted them, by table and key; none where the run that
@@ -412,7 +464,7 @@ class ReleaseWatch {
           answeringHeld_ = false;
         });
       }
-      const bool change = (!marked_ || (!changed_ && !changeAwaitsCommit_)) && changes(sql);
+      const bool change = (!marked_ || !changed_) && changes(sql);
       if (!marked_ && change) {
         marked_ = true;
         work = [this] {
@@ -420,15 +472,37 @@ class ReleaseWatch {
           writeKeepsInserted(release_);
         };
       }
+      // Where the transaction only inserted, updated and deleted rows, and the server counts none written that it
+      // kept, it changed nothing; anything else may have.
+      if (!changed_ && change && StatementScan(sql).changesRowsOnly()) {
+        const std::string first = StatementScan(sql).firstWord();
+        if (first != "INSERT" && first != "UPDATE" && first != "DELETE" && first != "MERGE") madeOtherThanRows_ = true;
+      } else if (!changed_ && change) {
+        madeOtherThanRows_ = true;
+      }
+      // Firebird's monitoring tables, once read in a transaction, show it as it was then.
+      if (!changed_ && connection_.InTransaction() && connection_.TipoCon() == TTipoCon::Firebird &&
+          UpperCase(std::string(sql)).find("MON$") != std::string::npos)
+        madeOtherThanRows_ = true;
       // Known as the commit of the change's transaction is asked for: outside a transaction the statement and its
       // work get one of their own, which a failure of the statement rolls back.
       if (!changed_ && !changeAwaitsCommit_ && change) {
         changeAwaitsCommit_ = true;
-        work = [this, work] {
+        const bool alone = !connection_.InTransaction();
+        if (!alone) countedBefore_ = countedBefore();
+        work = [this, work, alone] {
+          if (alone) countedBefore_ = countedBefore();
           if (work) work();
+          // Asked last, after all that the transaction runs: outside a transaction, after the statement.
           connection_.BeforeCommit([this] {
-            changed_ = true;
             changeAwaitsCommit_ = false;
+            const std::optional<RowsWritten> written =
+                madeOtherThanRows_ || !countedBefore_ ? std::nullopt : rowsWritten();
+            if (!written || written->inserted - countedBefore_->inserted != refusedInserts_ ||
+                written->updated != countedBefore_->updated || written->deleted != countedBefore_->deleted)
+              changed_ = true;
+            madeOtherThanRows_ = false;
+            refusedInserts_ = 0;
           });
         };
       }
@@ -447,6 +521,8 @@ class ReleaseWatch {
         answeringHeld_ = false;
         askingRefused_ = false;
         changeAwaitsCommit_ = false;
+        madeOtherThanRows_ = false;
+        refusedInserts_ = 0;
         refused_.clear();
         marked_ = !firstRun_;
         noted_.clear();
@@ -456,6 +532,15 @@ class ReleaseWatch {
       if (announced_) announced_(sql);
     };
     connection_.OnToleratedError = [this](const EDatabaseError& error) {
+      // The server counts the row of an insert that a key refused as written; any other refusal may have written
+      // rows that it counts, and undone them, or not.
+      if (!changed_) {
+        if (insertsOneRowOfValues(error.Sql()) && (error.Kind() == neKeyViolation || error.Kind() == neForeignKey)) {
+          ++refusedInserts_;
+        } else {
+          madeOtherThanRows_ = true;
+        }
+      }
       forgetRefused(error.Sql());
       refusedInsert(error.Sql());
       if (toleratedBefore_) toleratedBefore_(error);
@@ -573,15 +658,15 @@ class ReleaseWatch {
         std::erase_if(differ, [&](const ValueChanged& value) { return !contains(asTheChecksCompare, value.column); });
       }
       if (differ.empty()) continue;
+      const bool ours = !firstRun_ && insertedByARun(place);
       std::vector<std::string> shown;
       for (const ValueChanged& value : differ) {
-        shown.push_back(firstRun_ || !insertedByARun(place)
-                            ? Format("%s %s there, %s in the release's", value.column, value.held, value.written)
-                            : Format("%s %s nela, %s na do aplicativo", value.column, value.held, value.written));
+        shown.push_back(!ours ? Format("%s %s there, %s in the release's", value.column, value.held, value.written)
+                              : Format("%s %s nela, %s na do aplicativo", value.column, value.held, value.written));
       }
       // An earlier build noted none of the rows that its run inserted: one of them is told, as the run's beginning
       // tells them, for this run cannot tell whose it is.
-      if (!firstRun_ && (insertedByARun(place) || !rerun_.inserted)) {
+      if (ours || (!firstRun_ && !rerun_.inserted)) {
         Avisar(
             Format("%s (%s): esta versão inclui uma linha do aplicativo sob esse código, e lá está uma com outros "
                    "valores (%s), que fica como está e a versão toma por sua: %s. Se não forem esses os valores que "
@@ -625,6 +710,28 @@ class ReleaseWatch {
     writeInserted(release_, rows);
   }
 
+  /// What the server counts as written as the transaction's first change is sent: PostgreSQL's counts of a
+  /// transaction hold those of the session's earlier ones that it has not yet passed on, and Firebird's start at
+  /// none (they are read once in a transaction).
+  std::optional<RowsWritten> countedBefore() {
+    return connection_.TipoCon() == TTipoCon::PostgreSQL ? rowsWritten() : RowsWritten{};
+  }
+
+  /// What the open transaction has written so far; none where that cannot be told, or the asking failed.
+  std::optional<RowsWritten> rowsWritten() {
+    try {
+      connection_.SendHeld();
+    } catch (const EDatabaseError&) {
+      // Its failure is the commit's.
+      return std::nullopt;
+    }
+    try {
+      return rowsWrittenInTheTransaction(connection_);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+
   /// A read, the end of a transaction or a setting of the session changes nothing, nor does a notice kept for the next
   /// run. Anything else may.
   static bool changes(std::string_view sql) {
@@ -643,6 +750,11 @@ class ReleaseWatch {
   bool& changed_;
   /// Whether a change waits for the commit of the open transaction to be known as kept.
   bool changeAwaitsCommit_ = false;
+  /// Whether the open transaction changed more than rows, or rows that the server's counts cannot tell; and the
+  /// inserts of one row in it that a key refused, each counted as one row written.
+  bool madeOtherThanRows_ = false;
+  std::int64_t refusedInserts_ = 0;
+  std::optional<RowsWritten> countedBefore_;
   const InsertsOfTheRelease inserts_;
   /// The places of the rows whose inserts this run noted.
   std::set<std::size_t> noted_;
@@ -752,7 +864,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       // The mark is written anew, with when this run began.
       recordBegun(release);
     }
-    const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release);
+    const keptout::WhileTheReleaseRuns keptOut(nDMConexao.Conexao(), release, firstRun);
     const CustomersUniquesRefused customersUniques(nDMConexao.Conexao());
     std::optional<ReleaseWatch> watch(std::in_place, nDMConexao.Conexao(), release, firstRun, notesInserts,
                                       std::move(rerun), changed);
@@ -792,7 +904,11 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       }
       if (changedNothing && running.firstRun()) {
         try {
-          if (!nDMConexao.Conexao().InTransaction()) forgetKeptForRerun(release);
+          if (!nDMConexao.Conexao().InTransaction()) {
+            forgetKeptForRerun(release);
+            // Its first writes changed no row, and were marked as its first change.
+            if (checked) forgetBegun(release);
+          }
         } catch (const std::exception&) {  // NOLINT(bugprone-empty-catch): the stop's own error is told
         }
       }

@@ -577,6 +577,11 @@ std::string withoutServer(const std::string& name) {
   return name.starts_with(drops::firebirdAlone) ? name.substr(drops::firebirdAlone.size()) : name;
 }
 
+/// The refusal of a database that another run recorded at `release` already, and that this one cannot take in so.
+Exception recordedAlready(Release release) {
+  return Exception(Format("the database has a recorded release already (%s): see status", host::releaseText(release)));
+}
+
 }  // namespace
 
 void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& chain) {
@@ -1093,9 +1098,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
     // Such a run may have taken the database at the release before, which neither its tables nor its rows told from
     // this one: the comparison says whether this run would have done the same.
     const auto at = std::ranges::find(chain, release, &Plugin::release);
-    if (unfinished || at == chain.end() || at->previous() != current)
-      throw Exception(
-          Format("the database has a recorded release already (%s): see status", host::releaseText(current)));
+    if (unfinished || at == chain.end() || at->previous() != current) throw recordedAlready(current);
     recordedBefore = current;
   }
   const Columns database = columnsOf(nDMConexao.Conexao());
@@ -1128,9 +1131,7 @@ void initExisting(const Address& address, const std::string& releaseText, const 
   }
   if (!note.empty()) std::cout << note << '\n';
   if (recordedBefore) {
-    if (recorded != *recordedBefore)
-      throw Exception(
-          Format("the database has a recorded release already (%s): see status", host::releaseText(*recordedBefore)));
+    if (recorded != *recordedBefore) throw recordedAlready(*recordedBefore);
     std::cout << "The database is recorded as being at release " << host::releaseText(recorded) << " already.\n";
     return;
   }

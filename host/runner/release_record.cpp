@@ -509,6 +509,13 @@ void forgetNotices(const std::string& unfinished) {
                         : Format("delete from %s where VERSAO <> %s", noticeTable, ValorParaSQL(unfinished)));
 }
 
+/// Clears the mark of `release` begun, where a first run of it stopped having kept nothing but writes that changed no
+/// row: the run after it is a first run again.
+void forgetBegun(const std::string& release) {
+  if (!exists(runTable)) return;
+  ExecutarSQLDireto(Format("delete from %s where VERSAO = %s", runTable, ValorParaSQL(release)));
+}
+
 }  // namespace host
 
 bool PrimeiraExecucaoDaVersao() { return host::runningFirstTime; }

@@ -77,6 +77,8 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, st
 void forgetKeptForRerun(const std::string& release);
 /// Clears the mark of a release that was recorded after all.
 void clearFinishedRun();
+/// Clears the mark of `release` begun by a first run that changed nothing.
+void forgetBegun(const std::string& release);
 /// Forgets what an earlier run in this process knew of the database's records, as an upgrade begins.
 void beginRun();
 /// The release that a run began and did not record, with the moment it began, if there is one.

@@ -436,14 +436,6 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
        "é a que esta versão incluiu, alterada depois",
        "Motivo do cliente"},
   };
-  const auto freshAt21_9_0 = [&] {
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    served.reset();
-    succeeds("init", "--sample");
-    overServer();
-    succeeds("upgrade", "--to 21.9.0 --without-tables");
-  };
   // The rows of every table but those under the codes that the cases write.
   const auto rows = [&] {
     std::vector<std::string> all = contents();
@@ -459,13 +451,13 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
                "CODIGOMOTIVOAFASTAMENTO = %d",
                code));
   };
-  freshAt21_9_0();
+  freshOverServerAt("21.9.0");
   succeeds("upgrade", "--to 21.9.1 --without-tables");
   const std::vector<std::string> calm = rows();
 
   for (const Rerun& one : cases) {
     SCOPED_TRACE(one.name);
-    freshAt21_9_0();
+    freshOverServerAt("21.9.0");
     const int killed =
         upgradeAnd("--to 21.9.1 --without-tables", one.killedAt, [](pid_t runner) { kill(runner, SIGKILL); });
     ASSERT_TRUE(WIFSIGNALED(killed)) << killed;
@@ -494,6 +486,8 @@ TEST_P(CustomerCodes, ARowUnderAReleasesCodeAtARunAgainAfterAKillIsToldOrStopsTh
     }
     if (stops) {
       ASSERT_NE(status, 0) << ending(output);
+      // Cut off before the update of ESOCIALEVENTODOMESTMEI, the run again makes it before its stop.
+      EXPECT_THAT(output, HasSubstr("release 21.9.1 failed")) << ending(output);
       EXPECT_EQ(release(), "21.9.0");
       EXPECT_EQ(reason(40), "-");
       execute("update ESOCIALMOTIVOAFASTAMENTO set CODIGOMOTIVOAFASTAMENTO = 939 where CODIGOMOTIVOAFASTAMENTO = 39");

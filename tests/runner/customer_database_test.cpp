@@ -698,7 +698,8 @@ TEST_P(CustomerDatabase, AnIncidenceThatTheCustomerChangedAfter22_10_1DoesNotMak
 class FirebirdFile : public CustomerDatabase {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
 
-// Such a user would find no one else there, however many are.
+// Such a user would find no one else there, however many are: the upgrade goes on, with a warning that says what went
+// unchecked and who can check it. The administrator's session stays connected throughout, unseen.
 TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
   succeeds("init");
   overServer();
@@ -714,8 +715,15 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
   served->user = "ANA";
   password = "segredo";
 
-  EXPECT_THAT(runShell(commandLine("upgrade", "--to 21.3.0")).output,
-              HasSubstr("Warning: the user ANA sees only its own sessions, so those of others go unnoticed."));
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
+  EXPECT_EQ(exitCode, 0) << output;
+  EXPECT_THAT(output, HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner, nor in the role "
+                                "RDB$ADMIN,\nand the server shows it only its own sessions: those of every other user "
+                                "went unchecked, both\nwhether one is connected as the upgrade begins and whether one "
+                                "has written, in a transaction\nstill open, to a table that a release changes"))
+      << output;
+  EXPECT_THAT(output, HasSubstr("Those of ANA itself were checked.")) << output;
+  EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA, or as a user in the\nrole RDB$ADMIN of this database.")) << output;
 }
 
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.

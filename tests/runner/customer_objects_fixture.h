@@ -68,6 +68,17 @@ class CustomerObjectsFixture : public Runner {
     addLayout(1, "S");
   }
 
+  /// A database at 22.7.1, the release before the one that adds the ICMS taxes of Acre (group 2.24, 1610 "ICMS
+  /// Importação" among them), with the customer's group 2.24 and a tax 9610 of that text in it.
+  void atACustomersTaxOfTheTextOf1610() {
+    at("22.7.1");
+    execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.24', 'ICMS - AC')");
+    execute(
+        "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
+        "CODIGOMOEDA, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER) "
+        "values (9610, 0, 1, '2.24', 'ICMS Importação', 1, '0', 2, 1, '0', 1, 2)");
+  }
+
   /// A layout of the customer's in NFSELAYOUT, active, and edited as `edited` says or, where it is empty, as the
   /// column's default has it.
   void addLayout(int code, const std::string& edited = {}) const {

@@ -74,12 +74,7 @@ ON_BOTH_SERVERS(CustomerUniques);
 // step, which is undone whole and names the index as the customer made it. Its drop, run as given, lets the release
 // go on; once none is left, the group holds the release's 36 taxes beside the customer's.
 TEST_P(CustomerUniques, AUniqueIndexThatRefusesATaxOfTheReleaseStopsItsStepNamingWhatTheIndexIsOver) {
-  at("22.7.1");
-  execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.24', 'ICMS - AC')");
-  execute(
-      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
-      "CODIGOMOEDA, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER) "
-      "values (9610, 0, 1, '2.24', 'ICMS Importação', 1, '0', 2, 1, '0', 1, 2)");
+  atACustomersTaxOfTheTextOf1610();
   const std::vector<Unique> uniques = made({
       {"the unique index Único Imposto of IMPOSTO (CODIGOGRUPOIMPOSTO, DESCRIMPOSTO)",
        "create unique index \"Único Imposto\" on IMPOSTO (CODIGOGRUPOIMPOSTO, DESCRIMPOSTO)",

@@ -64,12 +64,7 @@ TEST_P(RefusersNamedAsHeld, OfTwoUniquesWhoseNamesDifferByCaseTheOneThatRefusesI
 // is undone whole, and once the constraint is dropped the release goes through.
 TEST_P(RefusersNamedAsHeld, AnExclusionConstraintAtTheStepNamesTheRowByItsKey) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no exclusion constraints";
-  at("22.7.1");
-  execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.24', 'ICMS - AC')");
-  execute(
-      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
-      "CODIGOMOEDA, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER) "
-      "values (9610, 0, 1, '2.24', 'ICMS Importação', 1, '0', 2, 1, '0', 1, 2)");
+  atACustomersTaxOfTheTextOf1610();
   execute(
       "alter table IMPOSTO add constraint \"Texto Único\" exclude using hash (DESCRIMPOSTO with =) where "
       "(CODIGOGRUPOIMPOSTO = '2.24')");

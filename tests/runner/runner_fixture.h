@@ -39,6 +39,15 @@ class Runner : public testing::TestWithParam<TTipoCon> {
     served = FirebirdServer::instance().paramsOf(database->file());
     password = served->password;
   }
+  /// A database of the test's own in place of the one it had, from the sample at `release`, reached through a server.
+  void freshOverServerAt(const std::string& release) {
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    succeeds("init", "--sample");
+    overServer();
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
   TnConnectionParams params() const { return served.value_or(database->params()); }
   std::string address() const {
     if (!served) return database->address();

@@ -165,18 +165,20 @@ TEST_P(Runner, StatusReadsAReadOnlyDatabase) {
   EXPECT_THAT(succeeds("status"), HasSubstr("Release: 21.2.1\n"));
 }
 
+// The steps of 21.3.2 before the one that fails find nothing to change in a database without the sample's rows: the
+// stop says that nothing was changed, and the release is still pending, not begun.
 TEST_P(Runner, AFailedStepIsReportedAndItsReleaseStaysPending) {
   succeeds("init");
   execute("alter table ESOCIALMOTIVOAFASTAMENTO drop DATATERMINO");
 
   const std::string report = fails("upgrade");
 
-  EXPECT_THAT(report, HasSubstr("release 21.3.2 failed"));
+  EXPECT_THAT(report, HasSubstr("release 21.3.2 stopped before its first change, and changed nothing"));
   EXPECT_THAT(report, HasSubstr("last message: Atualizando data término"));
   EXPECT_THAT(report, testing::ContainsRegex("(Column unknown|does not exist)"));
   EXPECT_THAT(report, testing::ContainsRegex("statement: [^\n]* from ESOCIALMOTIVOAFASTAMENTO"));
   EXPECT_THAT(succeeds("status"),
-              testing::AllOf(HasSubstr("Release: 21.3.1\n"), HasSubstr("\nUnfinished: release 21.3.2, begun at ")));
+              testing::AllOf(HasSubstr("Release: 21.3.1\nPending: 21.3.2 "), testing::Not(HasSubstr("Unfinished"))));
 }
 
 // A column of the customer's of another kind under the name of one that the release adds stops it before its first

@@ -1,6 +1,6 @@
 // A release that stops after its checks and before its first change, as where another session still writes to a table
-// that it changes, has changed nothing: its stop says so, `status` leaves nothing unfinished, and the run after it is
-// a first run of the release.
+// that it changes, or after writes that changed no row, has changed nothing: its stop says so, `status` leaves nothing
+// unfinished, and the run after it is a first run of the release.
 
 #include <csignal>
 
@@ -57,6 +57,71 @@ TEST_P(StopsBeforeTheFirstChange, AWriterThatOutlastsTheWaitAtTheKeepers) {
                 .First()["D"]
                 .AsString(),
             "Ambiente do cliente");
+}
+
+// 21.9.1 first deletes the homologation job 999, then renames the class of job 9's objects 3 and 4. A check of the
+// customer's refuses the new name, and stops the release at that step. A run that deleted the job before the stop
+// failed; one whose writes found nothing to change (no job 999 was there, or an earlier run had deleted it) changed
+// nothing, and its stop says so. Once the check is dropped, the release goes through.
+TEST_P(StopsBeforeTheFirstChange, WritesThatFoundNothingToChangeLeaveTheStopSayingNothingChanged) {
+  constexpr const char* renamed = "21.9.1: Atualizando registros de Jobs";
+  constexpr const char* check =
+      "alter table JOBOBJETO add constraint CK_CLASSE_CLIENTE check (not (CODIGOJOB = 9 and CODIGOJOBOBJETO = 3 and "
+      "NOMECLASSE = 'TnJyxDPImportacaoBase'))";
+  constexpr const char* again =
+      "release 21.9.1, begun by an earlier run, stopped before this run's first change, and changed nothing more: once "
+      "the cause is removed, upgrade again to finish it";
+  constexpr const char* refused = "the check CK_CLASSE_CLIENTE of JOBOBJETO is the customer's";
+  const auto through = [&] {
+    execute("alter table JOBOBJETO drop constraint CK_CLASSE_CLIENTE");
+    succeeds("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_EQ(release(), "21.9.1");
+    EXPECT_EQ(session()
+                  ->Query("select NOMECLASSE as N from JOBOBJETO where CODIGOJOB = 9 and CODIGOJOBOBJETO = 3")
+                  .First()["N"]
+                  .AsString(),
+              "TnJyxDPImportacaoBase");
+  };
+
+  {
+    SCOPED_TRACE("a first run deletes the job, and a run again finds it gone");
+    freshOverServerAt("21.9.0");
+    execute(check);
+    std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(output, AllOf(HasSubstr(refused), HasSubstr("release 21.9.1 failed; once the cause is removed")))
+        << output;
+    output = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(output, AllOf(HasSubstr(refused), HasSubstr(again), Not(HasSubstr("release 21.9.1 failed")))) << output;
+    EXPECT_THAT(succeeds("status"), HasSubstr("Unfinished: release 21.9.1"));
+    through();
+  }
+  {
+    SCOPED_TRACE("a run cut off by a kill at the renaming, and its run again");
+    freshOverServerAt("21.9.0");
+    execute(check);
+    // Killed there, or stopped by the check first: the renaming is not done either way.
+    const int cut = upgradeAnd("--to 21.9.1 --without-tables", renamed, [](pid_t runner) { kill(runner, SIGKILL); });
+    ASSERT_NE(cut, 0);
+    const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(output, AllOf(HasSubstr(refused), HasSubstr(again), Not(HasSubstr("release 21.9.1 failed")))) << output;
+    through();
+  }
+  {
+    SCOPED_TRACE("a first run where no job 999 is there");
+    freshOverServerAt("21.9.0");
+    for (const char* table : {"JOBCONFIGURACAODETPARAM", "JOBCONFIGURACAODET", "JOBBUILD", "JOBCONFIGURACAO",
+                              "JOBAGENDA", "JOBOBJETO", "JOBCADASTRO"})
+      execute(Format("delete from %s where CODIGOJOB = 999", table));
+    execute(check);
+    const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+    EXPECT_THAT(output, AllOf(HasSubstr(refused),
+                              HasSubstr("release 21.9.1 stopped before its first change, and changed nothing: once "
+                                        "the cause is removed, upgrade again to run it"),
+                              Not(HasSubstr("release 21.9.1 failed"))))
+        << output;
+    EXPECT_THAT(succeeds("status"), AllOf(HasSubstr("Release: 21.9.0\n"), Not(HasSubstr("Unfinished"))));
+    through();
+  }
 }
 
 }  // namespace

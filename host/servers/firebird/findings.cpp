@@ -34,17 +34,25 @@ std::optional<Dialect::Finding> pageSize(TnSQLConnection& connection) {
                    page, userOption(params), database, userOption(params))};
 }
 
-// Others' attachments are in sight of SYSDBA, the database's owner and the administrator role alone.
+// Others' attachments are in sight of SYSDBA, the database's owner and the administrator role alone. A stop would
+// refuse every upgrade by such a user: what goes unchecked is told, and the upgrade goes on.
 std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
   const TnClientDataSet user = connection.Query(
-      "select trim(current_user) as NAME from rdb$database where current_user <> 'SYSDBA' and "
-      "current_role <> 'RDB$ADMIN' and current_user <> (select trim(rdb$owner_name) from rdb$relations "
-      "where rdb$relation_name = 'RDB$DATABASE')");
+      "select trim(current_user) as NAME, (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
+      "'RDB$DATABASE') as OWNER from rdb$database where current_user <> 'SYSDBA' and current_role <> 'RDB$ADMIN' and "
+      "current_user <> (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = 'RDB$DATABASE')");
   if (user.IsEmpty()) return {};
+  const std::string name = user.First()["NAME"].AsString();
+  const std::string owner = user.First()["OWNER"].AsString();
   return Dialect::Finding{
-      false, Format("the user %s sees only its own sessions, so those of others go unnoticed. Make sure that no one\n"
-                    "else is connected, or upgrade as SYSDBA or as the database's owner.",
-                    user.First()["NAME"].AsString())};
+      false, Format("the user %0:s is neither SYSDBA nor the database's owner%1:s, nor in the role RDB$ADMIN,\n"
+                    "and the server shows it only its own sessions: those of every other user went unchecked, both\n"
+                    "whether one is connected as the upgrade begins and whether one has written, in a transaction\n"
+                    "still open, to a table that a release changes (or holds a statement prepared on it), which the\n"
+                    "release would lose. Those of %0:s itself were checked. Make sure that no one else is connected\n"
+                    "until the upgrade ends; or, to have them checked, upgrade as SYSDBA%2:s, or as a user in the\n"
+                    "role RDB$ADMIN of this database.",
+                    name, owner == "SYSDBA" ? "" : " (" + owner + ")", owner == "SYSDBA" ? "" : ", as " + owner)};
 }
 
 // The server's own connection names its garbage collector only when it collects in the background.
