@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include "baseline/baseline.h"
@@ -47,6 +48,38 @@ std::optional<std::string> fillExpression(const Name& table, const Name& field, 
   std::ranges::replace_if(
       value, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
   return value;
+}
+
+/// Whether an expression is a number, a text of one character or more or a date or time, written out: it is null in
+/// no row. An empty text is null on some servers.
+bool writtenNotNull(const std::string& expression) {
+  std::string_view text = expression;
+  // A date or a time written out is a text after its type.
+  for (const std::string_view type : {"date '", "time '", "timestamp '"}) {
+    if (text.size() > type.size() && SameText(text.substr(0, type.size()), type)) text.remove_prefix(type.size() - 1);
+  }
+  if (text.size() >= 3 && text.front() == '\'' && text.back() == '\'') {
+    // One text, each quote within it doubled.
+    const std::string_view within = text.substr(1, text.size() - 2);
+    for (std::size_t at = 0; at < within.size(); ++at) {
+      if (within[at] != '\'') continue;
+      if (at + 1 == within.size() || within[at + 1] != '\'') return false;
+      ++at;
+    }
+    return true;
+  }
+  std::size_t at = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+  const auto digits = [&] {
+    const std::size_t from = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) ++at;
+    return at > from;
+  };
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!digits()) return false;
+  }
+  return at == text.size();
 }
 
 }  // namespace
@@ -577,6 +610,8 @@ std::optional<SchemaEditor::RowsRefused> SchemaEditor::rowsLeftNullByFill(const 
   // A fill that copies a column which takes no null leaves no row null.
   if (const auto copied = findNamed(catalog_.columns(table), UpperCase(Trim(derived))); copied && copied->notNull)
     return std::nullopt;
+  // Nor does a value written out.
+  if (writtenNotNull(Trim(derived))) return std::nullopt;
   const std::string question = Format("fill %s %s %s %s", table, field, exists ? "kept" : "added", derived);
   if (catalog_.foundNoRows(question)) return std::nullopt;
   Names tables{table};

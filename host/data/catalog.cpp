@@ -77,6 +77,7 @@ bool CatalogCache::enabled() {
 
 void CatalogCache::forget(std::string_view sql) {
   if (!enabled()) return clear();
+  rowsAnswers_.clear();
   const StatementScan statement(sql);
   if (!empty_.empty() || !noRowsFound_.empty()) forgetEmpty(statement);
   if (statement.changesRowsOnly()) return;
@@ -243,6 +244,16 @@ void CatalogCache::rolledBack(std::uint64_t atStart) {
   // A table made empty in the transaction has its rows again, and a question that found none there may find some.
   empty_.clear();
   noRowsFound_.clear();
+  rowsAnswers_.clear();
+}
+
+const Variant* CatalogCache::rowsAnswered(const std::string& question) const {
+  const auto found = rowsAnswers_.find(question);
+  return found == rowsAnswers_.end() ? nullptr : &found->second;
+}
+
+void CatalogCache::noteRowsAnswer(const std::string& question, Variant answer) {
+  if (enabled()) rowsAnswers_.insert_or_assign(question, std::move(answer));
 }
 
 bool CatalogCache::outdated(std::string_view words, const Answer& answer) const {

@@ -60,6 +60,10 @@ class CatalogCache {
   void noteAnswer(const std::string& words, std::string answer);
   /// The same, kept under `key` until a statement names one of `words`.
   void noteAnswer(const std::string& key, std::string answer, std::string words);
+  /// What a question of rows was last answered, where this connection has sent no statement since: a step that asks
+  /// one again with nothing in between, as for each of many rows, gets the answer it would read.
+  const Variant* rowsAnswered(const std::string& question) const;
+  void noteRowsAnswer(const std::string& question, Variant answer);
 
  private:
   friend class Catalog;
@@ -131,6 +135,8 @@ class CatalogCache {
     bool onlyWhereNamed = false;
   };
   std::unordered_map<std::string, RowsFound> noRowsFound_;
+  /// By question, as `noteRowsAnswer` keeps them; any statement forgets them all.
+  std::unordered_map<std::string, Variant> rowsAnswers_;
   void forgetRowsFound(const StatementScan& statement);
   std::uint64_t statements_ = 0;
   std::uint64_t schemaChanges_ = 0;

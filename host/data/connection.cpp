@@ -276,6 +276,12 @@ void TnSQLConnection::Execute(std::string translated, ErrosTolerados tolerated, 
     knownSchema_->forget(translated);
     return Hold({std::move(translated), tolerated, std::string(onlyKey)});
   }
+  // One sent at once goes out in the round trip of what is held before it.
+  if (!held_.empty() && !heldFailure_) {
+    refuseNul(translated);
+    knownSchema_->forget(translated);
+    return SendAfterHeld({{std::move(translated), tolerated, std::string(onlyKey)}});
+  }
   SendHeld();
   Announce(translated);
   knownSchema_->forget(translated);
@@ -312,7 +318,6 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     for (const std::string& sql : statements) ExecuteDirect(sql);
     return SendHeld();
   }
-  SendHeld();
   std::vector<Tolerant> series;
   for (std::string& sql : statements) {
     sql = host::translateEscapes(sql, Dialect());
@@ -320,7 +325,41 @@ void TnSQLConnection::ExecuteAll(std::vector<std::string> statements) {
     knownSchema_->forget(sql);
     series.push_back({std::move(sql)});
   }
-  sendEach(OpenDriver(), series, {[&](std::string_view sql) { Announce(sql); }, OnToleratedError, NeverTolerated});
+  SendAfterHeld(std::move(series));
+}
+
+// In one series with what is held, where anything is.
+void TnSQLConnection::SendAfterHeld(std::vector<host::HeldStatement> statements) {
+  SendHeldOfOthers();
+  if (heldFailure_) std::rethrow_exception(heldFailure_);
+  std::vector<Tolerant> series = std::exchange(held_, {});
+  if (holding == this) holding = nullptr;
+  const std::size_t wasHeld = series.size();
+  std::ranges::move(statements, std::back_inserter(series));
+  std::size_t told = 0;
+  try {
+    sendEach(OpenDriver(), series,
+             {[&](std::string_view sql) { ++told <= wasHeld ? AnnounceHeld(sql) : Announce(sql); }, OnToleratedError,
+              NeverTolerated});
+  } catch (const std::exception&) {
+    // Nothing after a held one that failed was sent, and the caller that goes on past the error must not find it
+    // forgotten.
+    if (told <= wasHeld && wasHeld > 0) {
+      heldFailure_ = std::current_exception();
+      NoteHeldFailure();
+    }
+    throw;
+  }
+}
+
+void TnSQLConnection::ExecuteWithTheNext(std::string_view sql) {
+  if (!inTransaction_ || heldFailure_ || !driver_ || !driver_->sendsTogether()) return ExecuteDirect(sql);
+  std::string translated = host::translateEscapes(sql, Dialect());
+  WithWorkBefore(translated, [&] {
+    refuseNul(translated);
+    knownSchema_->forget(translated);
+    Hold({std::move(translated)});
+  });
 }
 
 TnClientDataSet TnSQLConnection::Query(std::string_view sql) {

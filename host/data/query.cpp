@@ -1,6 +1,7 @@
 #include "host/query.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -20,8 +21,19 @@ std::string select(Text what, Text table, Text condition) {
   return Format("select %s as VALOR from %s%s", what, table, where);
 }
 
+/// The answer of a question of rows, asked once while nothing is sent in between: a step that asks it for each of many
+/// rows, as for the next code of a line before each of its items, reads it again only after a statement.
+Variant answered(const std::string& question, const std::function<Variant(const TnClientDataSet&)>& answer) {
+  host::CatalogCache& known = nDMConexao.Conexao().KnownSchema();
+  if (const Variant* kept = known.rowsAnswered(question)) return *kept;
+  Variant read = answer(ExecutarSQL(question));
+  known.noteRowsAnswer(question, read);
+  return read;
+}
+
 Variant aggregate(Text function, Text table, Text field, Text condition) {
-  return ExecutarSQL(select(Format("%s(%s)", function, field), table, condition)).First()["VALOR"];
+  return answered(select(Format("%s(%s)", function, field), table, condition),
+                  [](const TnClientDataSet& rows) { return rows.First()["VALOR"]; });
 }
 
 }  // namespace
@@ -55,7 +67,9 @@ void ControlaEstadoTrigger(std::string_view table, std::string_view trigger, boo
 }
 
 bool TnDMSQLDataSet::PegarTemRegistro(Text table, Text field, Text condition) {
-  return !ExecutarSQL(select(field, table, condition) + " {LIMIT(1)}").IsEmpty();
+  return answered(select(field, table, condition) + " {LIMIT(1)}", [](const TnClientDataSet& rows) {
+           return Variant(rows.IsEmpty() ? 0 : 1);
+         }).AsInteger() != 0;
 }
 
 std::int64_t TnDMSQLDataSet::PegarQtdRegistro(Text table, Text field, Text condition) {

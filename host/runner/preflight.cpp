@@ -745,7 +745,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
 /// Tries the statements in order inside the open transaction, each in a savepoint of its own, which an `undone` one
 /// goes back to after it. They go out together where the server takes that: the first refused ends them, and is told
 /// by its text, which is why a series holds no text twice. `refused` gets the place of each statement refused, once its
-/// savepoint is gone back to, before the next is tried.
+/// savepoint is gone back to, before the next is tried; the way back goes out in the round trip of what is sent next.
 void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statements, bool undone,
              const std::function<void(std::size_t place, const EDatabaseError& error)>& refused) {
   const std::string savepoint = "savepoint DBMIG_PROVA";
@@ -767,7 +767,9 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
     } catch (const EDatabaseError& error) {
       const auto failed = placeOf.find(error.Sql());
       if (failed == placeOf.end()) throw;
-      connection.ExecuteDirect(goBack);
+      // The way back goes out with what follows: the first question that judging the refusal asks, or else the next
+      // series, which it then begins.
+      connection.ExecuteWithTheNext(goBack);
       refused(failed->second, error);
       next = failed->second + 1;
     }

@@ -309,6 +309,31 @@ TEST_P(Connection, LookUpsSeeTheOpenTransaction) {
   dm.RollBack();
 }
 
+// A look-up asked again with nothing sent in between answers as it did; after any statement, as the rows are then:
+// one held back, one that goes back to a savepoint, the rollback of the transaction, one outside any.
+TEST_P(Connection, ALookUpAskedAgainSeesWhatEveryStatementSinceDid) {
+  const auto next = [] { return nDMSQLDataSet.PegarProximoCodigoSomente("PAI", "ID"); };
+  const auto there = [] { return nDMSQLDataSet.PegarTemRegistro("PAI", "ID", "ID = 1"); };
+  dm.StartTransaction();
+  EXPECT_EQ(next(), 1);
+  EXPECT_FALSE(there());
+  dm.ExecutarSQL("savepoint ANTES");
+  dm.ExecutarSQL("insert into PAI (ID) values (1)");
+  EXPECT_EQ(next(), 2);
+  EXPECT_TRUE(there());
+  EXPECT_EQ(next(), 2);
+  dm.ExecutarSQL("rollback to savepoint ANTES");
+  EXPECT_EQ(next(), 1);
+  EXPECT_FALSE(there());
+  dm.ExecutarSQL("insert into PAI (ID) values (3)");
+  EXPECT_EQ(next(), 4);
+  dm.RollBack();
+  EXPECT_EQ(next(), 1);
+  dm.ExecutarSQL("insert into PAI (ID) values (1)");
+  EXPECT_EQ(next(), 2);
+  EXPECT_TRUE(there());
+}
+
 // Where a statement is held back, another error may come before anything sends it. The rollback that follows sends
 // it, and its failure, which came first, is the one to name.
 TEST_P(Connection, AnErrorAfterAHeldStatementThatFailedLeavesTheStatementsOwnToName) {
@@ -621,6 +646,50 @@ TEST_P(Connection, StatementsSentTogetherAreToldInOrderAndFailAsThemselves) {
   connection.OnStatement = {};
   connection.OnToleratedError = {};
   other.OnStatement = {};
+}
+
+// The way back to a savepoint after a refused statement goes out with whatever follows it, and first: a read, a series,
+// a statement sent at once. A failure of its own is raised as itself from there, and again until the transaction is
+// undone.
+TEST_P(Connection, TheWayBackToASavepointGoesBeforeWhatFollowsIt) {
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  std::vector<std::string> told;
+  connection.OnStatement = [&](std::string_view sql) { told.emplace_back(sql); };
+  const std::string refused = "insert into FILHO (ID) values (9)";
+  const std::string back = "rollback to savepoint TENTATIVA";
+  const auto counted = [&] { return connection.Query("select count(*) as N from PAI").First()["N"].AsString(); };
+  const struct {
+    std::string follows;
+    std::function<void()> send;
+  } cases[] = {
+      {"select count(*) as N from PAI", [&] { EXPECT_EQ(counted(), "1"); }},
+      {"insert into PAI (ID) values (3)", [&] { connection.ExecuteAll({"insert into PAI (ID) values (3)"}); }},
+      {"savepoint OUTRA", [&] { connection.ExecuteDirect("savepoint OUTRA"); }},
+  };
+  // As the tries do, with nothing else held back.
+  const host::SendingAtOnce atOnce;
+  connection.StartTransaction();
+  connection.ExecuteDirect("insert into PAI (ID) values (1)");
+  for (const auto& [follows, send] : cases) {
+    SCOPED_TRACE(follows);
+    connection.ExecuteDirect("savepoint TENTATIVA");
+    expectFailureOf(refused, [&] { connection.ExecuteAll({"insert into PAI (ID) values (2)", refused}); });
+    told.clear();
+    connection.ExecuteWithTheNext(back);
+    send();
+    EXPECT_EQ(told, (std::vector<std::string>{back, follows}));
+  }
+  EXPECT_EQ(counted(), "2");
+
+  const std::string none = "rollback to savepoint NENHUM";
+  expectFailureOf(none, [&] {
+    connection.ExecuteWithTheNext(none);
+    counted();
+  });
+  if (onPostgreSQL()) expectFailureOf(none, [&] { connection.ExecuteDirect("insert into PAI (ID) values (5)"); });
+  dm.RollBack();
+  EXPECT_EQ(count("PAI"), 0);
+  connection.OnStatement = {};
 }
 
 /// The driver of Oracle and SQL Server, against the one server with an ODBC driver that is at hand.

@@ -101,6 +101,12 @@ class TnSQLConnection {
   void ExecuteDirect(const VerbatimSQL& statement);
   /// Runs statements in order, tolerating nothing; inside a transaction, in as few round trips as the server allows.
   void ExecuteAll(std::vector<std::string> statements);
+  /// Runs a statement that gives no rows in the round trip of whatever this connection sends next, before it, inside a
+  /// transaction on a server that takes many statements in one round trip; elsewhere at once, as `ExecuteDirect`.
+  /// For the way back to a savepoint after a statement that the server refused, which would otherwise cost a round
+  /// trip of its own: the next read, statement or series goes out with it, and nothing is sent before it. Its own
+  /// failure is raised as a held statement's is.
+  void ExecuteWithTheNext(std::string_view sql);
   TnClientDataSet Query(std::string_view sql);
   /// A query of the server's own catalogue, which the server may keep planned.
   TnClientDataSet QueryCatalog(std::string_view sql);
@@ -161,6 +167,9 @@ class TnSQLConnection {
   void WithWorkBefore(std::string_view sql, const std::function<void()>& statement);
   void Execute(std::string translated, ErrosTolerados tolerated, std::string_view onlyKey);
   void Send(const std::string& sql, bool recoverable);
+  /// Sends the statements after what is held, together where the server takes that: a failure of a held one is raised
+  /// as a held statement's, and nothing after it runs.
+  void SendAfterHeld(std::vector<host::HeldStatement> statements);
   void Announce(std::string_view sql) const;
   /// Tells a held statement as its answer comes: to the caller's `OnStatement` where the host asks its own questions.
   void AnnounceHeld(std::string_view sql) const;

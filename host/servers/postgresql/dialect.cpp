@@ -742,7 +742,16 @@ where k.conrelid = %0:s order by 2)",
     constexpr int btreeSpecial = 16;
     constexpr int rowPlace = 8;
     constexpr int aligned = 8;
-    const auto page = connection.Query("select current_setting('block_size')::integer as N").First()["N"].AsInteger();
+    // The size of a page is the server's, fixed when its files were made: asked once a connection, not at each
+    // release's checks.
+    thread_local std::map<std::uint64_t, std::int64_t> pages;
+    auto known = pages.find(connection.Serial());
+    if (known == pages.end()) {
+      const std::int64_t read =
+          connection.Query("select current_setting('block_size')::integer as N").First()["N"].AsInteger();
+      known = pages.emplace(connection.Serial(), read).first;
+    }
+    const std::int64_t page = known->second;
     return static_cast<int>((page - pageHeader - btreeSpecial) / 3 / aligned * aligned - rowPlace);
   }
 

@@ -197,8 +197,7 @@ class PostgreSQLDriver final : public Driver {
   void executeEach(std::span<const Step> steps, const Answered& answered) override {
     refuseChanges();
     // Outside a transaction each statement commits by itself, and the next waits for that.
-    if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)
-      return Driver::executeEach(steps, answered);
+    if (!inTransaction()) return Driver::executeEach(steps, answered);
     for (std::size_t next = 0; next < steps.size();) {
       if (StatementScan(steps[next].sql).mayHoldSeveral()) {
         Driver::executeEach(steps.subspan(next, 1),
@@ -214,28 +213,38 @@ class PostgreSQLDriver final : public Driver {
 
   bool sendsTogether() const override { return true; }
 
-  // The read goes at the end of the statements' last pipeline; a catalogue question only where it is planned already,
-  // since planning it takes a round trip of its own.
+  /// Whether a transaction is open, or waits for its first statement: one that a statement spoilt, which only goes on
+  /// after a rollback to a savepoint, is open too, and the way back goes in a pipeline as well as any.
+  bool inTransaction() const {
+    const PGTransactionStatusType status = PQtransactionStatus(connection_.get());
+    return !begun_.empty() || status == PQTRANS_INTRANS || status == PQTRANS_INERROR;
+  }
+
+  // The read goes at the end of the statements' last pipeline; a catalogue question as it was planned, or as it stands
+  // where it is not, since planning it takes a round trip of its own.
   TnClientDataSet readAfter(std::span<const Step> steps, const Answered& answered, const std::string& sql, bool catalog,
                             const std::function<void()>& announce) override {
     const auto plainly = [&] { return Driver::readAfter(steps, answered, sql, catalog, announce); };
     const auto several = [](std::string_view text) { return StatementScan(text).mayHoldSeveral(); };
     if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
-    if (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS) return plainly();
+    if (!inTransaction()) return plainly();
     TrailingRead read{sql, true, sendingOne(sql)};
     Question question;
     std::vector<const char*> values;
     if (catalog) {
       question = questionOf(sql);
       const auto known = prepared_.find(question.text);
-      if (known == prepared_.end() || known->second.empty()) return plainly();
-      for (const std::string& value : question.values) values.push_back(value.c_str());
       read.rowByRow = false;
-      read.send = [&, name = known->second] {
-        return PQsendQueryPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
-                                   nullptr, nullptr, 0);
-      };
+      // One not planned goes as it stands, as `catalogQuery` asks it: planning it would cost a round trip of its own.
+      if (known == prepared_.end()) asked_.insert(question.text);
+      if (known != prepared_.end() && !known->second.empty()) {
+        for (const std::string& value : question.values) values.push_back(value.c_str());
+        read.send = [&, name = known->second] {
+          return PQsendQueryPrepared(connection_.get(), name.c_str(), static_cast<int>(values.size()), values.data(),
+                                     nullptr, nullptr, 0);
+        };
+      }
     }
     for (std::size_t next = 0;;) {
       std::optional<TnClientDataSet> rows;
