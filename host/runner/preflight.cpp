@@ -405,7 +405,10 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
 /// only at its step. The release would stop at that statement midway, after its changes before it. Each trigger is
 /// named where its refusal meets rows there: those that its code's conditions pick among the rows that the statement
 /// picks, asked of the table where both can be asked, and every row that the statement may write where not. At an
-/// insert, whose rows are not there to be asked, only a trigger that refuses every row is named.
+/// insert, whose rows are not there to be asked, only a trigger that refuses every row is named. So is a trigger that
+/// runs before each row that the release inserts where its rows are known only at their step, and whose code may give
+/// one of the application's columns another value: the try at the step would stop the release there. Each trigger of
+/// the release's tables is named, so that one stop tells them all.
 void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const Catalog& catalog,
                                              std::vector<std::string>& stops) {
   if (drops::recording()) return;
@@ -538,7 +541,14 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
     }
     if (inserted.contains(table) && !literalRows.contains(table))
       untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
-    if (untried.empty()) continue;
+    // Rows that it inserts there known only at their step are tried and read back there, after its changes before it:
+    // a trigger before each that may give one of the application's columns another value would stop it midway.
+    const bool insertsAtTheStep = inserted.contains(table) && !literalRows.contains(table);
+    if (untried.empty() && !insertsAtTheStep) continue;
+    Names applications;
+    for (const Column& column : columns) {
+      if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) applications.push_back(column.name);
+    }
     std::optional<TriggerCode::Routines> routines;
     const TriggerCode code = editor.customersTriggerCode(table, routines);
     const auto primary = catalog.primaryKey(table);
@@ -558,7 +568,7 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
         const auto refusal = code.mayRefuse(triggersCode, change);
         if (!refusal) continue;
         if (change.event == 'i') {
-          if (refusal->always) met.push_back(one.told + ", each of which it refuses");
+          if (refusal->always) met.push_back(one.told + ", and its code raises an error at each of them");
           continue;
         }
         // The rows that both pick; every row that the statement picks where the code's conditions cannot be asked.
@@ -585,23 +595,38 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
           }
         }
         if (count == "0") continue;
-        std::string rows = Format("%s row(s)%s", *count, byTheCode ? " that its code refuses" : "");
+        std::string keys;
         if (primary && count != "some") {
           try {
-            rows += ": " + keysOfRows(connection, table, *primary, where.empty() ? "1 = 1" : Join(where, " and "));
+            keys = ": " + keysOfRows(connection, table, *primary, where.empty() ? "1 = 1" : Join(where, " and "));
           } catch (const std::exception&) {
             // The count says enough.
           }
         }
-        met.push_back(Format("%s (%s)", one.told, rows));
+        met.push_back(
+            byTheCode ? Format("%s, and its code raises an error at %s of those rows%s", one.told, *count, keys)
+            : count != "some"
+                ? Format("%s, and its code may raise an error at any of those %s rows%s", one.told, *count, keys)
+                : Format("%s, and its code may raise an error at any of them", one.told));
+      }
+      if (insertsAtTheStep && dialect.triggerRunsBeforeInsert(connection, table, trigger.name)) {
+        Names rewritten;
+        for (const Name& column : applications) {
+          if (code.mayWriteColumns(triggersCode, {UpperCase(column)})) rewritten.push_back(column);
+        }
+        if (!rewritten.empty())
+          met.push_back(Format(
+              "inserts rows there that are known only at their step, and it runs before each is written and may give "
+              "it other values than the release's (%s)",
+              rewritten.size() == applications.size() ? std::string("any column") : Join(rewritten, ", ")));
       }
       if (met.empty()) continue;
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
       stops.push_back(Format(
-          "the trigger %s on %s is the customer's, not this release's, and its code raises an error that would refuse "
-          "what this release does there by statements that cannot be tried before it: it %s. The release would stop "
-          "there midway, after its changes before it. For the upgrade, drop it (%s)%s, or switch it off (%s) and on "
+          "the trigger %s on %s is the customer's, not this release's, and would meet what this release does there by "
+          "statements that cannot be tried before it: it %s. The release would stop there midway, after its changes "
+          "before it. For the upgrade, drop it (%s)%s, or switch it off (%s) and on "
           "again after it (%s); or change it to let the release's changes through",
           shownName(name), table, Join(met, "; it "), Join(drop.drop, "; "), drop.note,
           dialect.switchTrigger(reached, name, false), dialect.switchTrigger(reached, name, true)));
