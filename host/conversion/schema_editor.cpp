@@ -2395,4 +2395,7 @@ void SchemaEditor::dropView(const Name& name) {
   run({"drop view " + name});
 }
 
+// What the tries before the release were told, for the checks beside them.
+bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
+
 }  // namespace host

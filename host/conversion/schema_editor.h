@@ -78,6 +78,9 @@ class SchemaEditor {
   /// be tried then for want of rows that the release inserts before them, and are tried at their steps.
   static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {},
                                            std::set<Name> atTheStep = {});
+  /// Whether the tries before the running release's first change inserted and read back every row that it inserts
+  /// into `table`, as `insertsTriedBeforeTheRelease` was told.
+  static bool insertsTriedBeforeTheReleaseOn(const Name& table);
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);

@@ -420,8 +420,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
   const auto parts = drops::partsDroppedByRunning();
   const auto written = drops::writtenByRunning();
   const std::set<Name> inserted = drops::insertedIntoByRunning();
-  std::set<Name> literalRows;
-  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) literalRows.insert(UpperCase(row.table));
   std::set<Name> tables = inserted;
   for (const auto& [table, how] : changed) tables.insert(table);
   const auto editors = drops::editorUpdatesOfRunning();
@@ -539,11 +537,10 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
                          asked ? anyOf(drops::deleteConditionsOfRunning(table)) : std::nullopt,
                          "deletes them"});
     }
-    if (inserted.contains(table) && !literalRows.contains(table))
-      untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
     // Rows that it inserts there known only at their step are tried and read back there, after its changes before it:
     // a trigger before each that may give one of the application's columns another value would stop it midway.
-    const bool insertsAtTheStep = inserted.contains(table) && !literalRows.contains(table);
+    const bool insertsAtTheStep = inserted.contains(table) && !SchemaEditor::insertsTriedBeforeTheReleaseOn(table);
+    if (insertsAtTheStep) untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
     if (untried.empty() && !insertsAtTheStep) continue;
     Names applications;
     for (const Column& column : columns) {
