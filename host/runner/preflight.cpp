@@ -555,6 +555,18 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
       if (!triggersCode) continue;
       const Dialect::TriggerFiring firing = dialect.triggerFiring(connection, table, trigger.name);
       std::vector<std::string> met;
+      // One that runs before each row that those updates write and may give one of the application's columns another
+      // value than the row holds writes what the release does not; one that writes what the release's own updates
+      // set is told with them.
+      const bool beforeUpdate = dialect.triggerRunsBeforeUpdate(connection, table, trigger.name);
+      Names rewrittenAtUpdate;
+      if (beforeUpdate && !(changes.find('u') != std::string::npos &&
+                            code.mayWriteColumns(triggersCode, drops::updatedByRunning(table)))) {
+        for (const Name& column : applications) {
+          if (code.mayWriteColumns(triggersCode, {UpperCase(column)})) rewrittenAtUpdate.push_back(column);
+        }
+      }
+      std::vector<std::string> updatesRewritten;
       for (const Untried& one : untried) {
         const TriggerCode::RowChange& change = one.change;
         if (!dialect.triggerRunsAt(connection, table, trigger.name, change.event)) continue;
@@ -562,6 +574,7 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
         if (change.event == 'u' && firing.updateOf && !change.written.contains("*") &&
             std::ranges::none_of(change.written, [&](const Name& column) { return firing.updateOf->contains(column); }))
           continue;
+        if (change.event == 'u' && !rewrittenAtUpdate.empty()) updatesRewritten.push_back(one.told);
         const auto refusal = code.mayRefuse(triggersCode, change);
         if (!refusal) continue;
         if (change.event == 'i') {
@@ -606,6 +619,11 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
                 ? Format("%s, and its code may raise an error at any of those %s rows%s", one.told, *count, keys)
                 : Format("%s, and its code may raise an error at any of them", one.told));
       }
+      if (!updatesRewritten.empty())
+        met.push_back(Format("%s, and it runs before each row of them is written and may write it otherwise (%s)",
+                             Join(updatesRewritten, ", and "),
+                             rewrittenAtUpdate.size() == applications.size() ? std::string("any column")
+                                                                             : Join(rewrittenAtUpdate, ", ")));
       if (insertsAtTheStep && dialect.triggerRunsBeforeInsert(connection, table, trigger.name)) {
         Names rewritten;
         for (const Name& column : applications) {

@@ -72,7 +72,8 @@ TEST_P(CustomerTriggerRefusals, AGuardOverClosedRowsStopsAReleaseThatFillsANewCo
 }
 
 // Guards whose raise the releases' fills cannot meet: one over a column that they do not write, one at deletes only,
-// one over rows that the database does not hold. The chain goes through them, and each is there after it.
+// one over rows that the database does not hold; and a stamp of a column of the customer's at each update. The chain
+// goes through them, each is there after it, and the stamp ran at each fill.
 TEST_P(CustomerTriggerRefusals, AGuardThatTheReleasesRowsCannotMeetLetsThemThrough) {
   at("21.6.2");
   if (onFirebird()) {
@@ -101,13 +102,23 @@ TEST_P(CustomerTriggerRefusals, AGuardThatTheReleasesRowsCannotMeetLetsThemThrou
         "'1900-01-01' then raise exception 'antigo'; end if; return null; end $$");
     execute("create trigger cli_antigo after update on FUNCSALARIO for each row execute function cli_antigo()");
   }
+  // A stamp of a column of the customer's at each update.
+  execute("alter table FUNCSALARIO add CLI_ALTERADO smallint");
+  execute(onFirebird()
+              ? "create trigger CLI_CARIMBO for FUNCSALARIO active before update as begin new.CLI_ALTERADO = 1; end"
+              : "create function cli_carimbo() returns trigger language plpgsql as $$ begin new.CLI_ALTERADO := 1; "
+                "return new; end $$");
+  if (!onFirebird())
+    execute("create trigger cli_carimbo before update on FUNCSALARIO for each row execute function cli_carimbo()");
   const std::string output = succeeds("upgrade", "--to 22.4.0 --without-tables");
   EXPECT_EQ(release(), "22.4.0");
   EXPECT_EQ(query("select count(*) from FUNCSALARIO where SEQ = 1"), query("select count(*) from FUNCSALARIO"));
+  EXPECT_EQ(query("select count(*) from FUNCSALARIO where CLI_ALTERADO = 1"),
+            query("select count(*) from FUNCSALARIO"));
   const std::string triggers = onFirebird()
                                    ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'CLI_'"
                                    : "select count(*) from pg_trigger where tgname like 'cli\\_%'";
-  EXPECT_EQ(query(triggers), "3");
+  EXPECT_EQ(query(triggers), "4");
 }
 
 // 21.3.0 inserts operations and their adjustments at its steps. Triggers before each insert that rewrite one of the
@@ -150,6 +161,30 @@ TEST_P(CustomerTriggerRefusals, TriggersRewritingTheRowsInsertedAtTheirStepsAreN
   execute(onFirebird() ? "drop trigger CLI_AJUSTE" : "drop trigger cli_ajuste on OPERACAOFISAJUSTE");
   succeeds("upgrade", "--to 21.3.0 --without-tables");
   EXPECT_NE(query("select count(*) from OPERACAOFIS where CLI_OBS = 'via gatilho'"), "0");
+}
+
+// 21.7.0 fills FUNCSALARIO's new SEQ. A trigger before each update that writes the salary's text where the update
+// leaves it would change every row of the history as the fill runs: 21.7.0 stops before its first change, naming it.
+TEST_P(CustomerTriggerRefusals, ATriggerRewritingTheRowsThatAFillUpdatesStopsTheReleaseBeforeItsFirstChange) {
+  at("21.6.2");
+  if (onFirebird()) {
+    execute(
+        "create trigger CLI_TEXTO for FUNCSALARIO active before update as begin if (new.DESCRSAL is not distinct "
+        "from old.DESCRSAL) then new.DESCRSAL = 'G06'; end");
+  } else {
+    execute(
+        "create function cli_texto() returns trigger language plpgsql as $$ begin if new.DESCRSAL is not distinct "
+        "from old.DESCRSAL then new.DESCRSAL := 'G06'; end if; return new; end $$");
+    execute("create trigger cli_texto before update on FUNCSALARIO for each row execute function cli_texto()");
+  }
+  const std::vector<std::string> before = contents();
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.0 --without-tables"));
+  ASSERT_GT(exitCode, 0) << ending(output);
+  EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"));
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_TEXTO ON FUNCSALARIO IS THE CUSTOMER'S"));
+  EXPECT_THAT(output, HasSubstr("may write it otherwise (DESCRSAL)")) << ending(output);
+  EXPECT_EQ(release(), "21.6.2");
+  EXPECT_EQ(difference(before, contents()), "");
 }
 
 }  // namespace
