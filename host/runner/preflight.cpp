@@ -406,9 +406,8 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
 /// named where its refusal meets rows there: those that its code's conditions pick among the rows that the statement
 /// picks, asked of the table where both can be asked, and every row that the statement may write where not. At an
 /// insert, whose rows are not there to be asked, only a trigger that refuses every row is named. So is a trigger that
-/// runs before each row that the release inserts where its rows are known only at their step, and whose code may give
-/// one of the application's columns another value: the try at the step would stop the release there. Each trigger of
-/// the release's tables is named, so that one stop tells them all.
+/// runs before each row that such an update writes and whose code may give one of the application's columns another
+/// value. Each trigger of the release's tables is named, so that one stop tells them all.
 void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const Catalog& catalog,
                                              std::vector<std::string>& stops) {
   if (drops::recording()) return;
@@ -537,11 +536,11 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
                          asked ? anyOf(drops::deleteConditionsOfRunning(table)) : std::nullopt,
                          "deletes them"});
     }
-    // Rows that it inserts there known only at their step are tried and read back there, after its changes before it:
-    // a trigger before each that may give one of the application's columns another value would stop it midway.
+    // Rows that it inserts there known only at their step: what a trigger before each does to them is read back at
+    // the step, and only one that refuses every row is named here.
     const bool insertsAtTheStep = inserted.contains(table) && !SchemaEditor::insertsTriedBeforeTheReleaseOn(table);
     if (insertsAtTheStep) untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
-    if (untried.empty() && !insertsAtTheStep) continue;
+    if (untried.empty()) continue;
     Names applications;
     for (const Column& column : columns) {
       if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) applications.push_back(column.name);
@@ -624,17 +623,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
                              Join(updatesRewritten, ", and "),
                              rewrittenAtUpdate.size() == applications.size() ? std::string("any column")
                                                                              : Join(rewrittenAtUpdate, ", ")));
-      if (insertsAtTheStep && dialect.triggerRunsBeforeInsert(connection, table, trigger.name)) {
-        Names rewritten;
-        for (const Name& column : applications) {
-          if (code.mayWriteColumns(triggersCode, {UpperCase(column)})) rewritten.push_back(column);
-        }
-        if (!rewritten.empty())
-          met.push_back(Format(
-              "inserts rows there that are known only at their step, and it runs before each is written and may give "
-              "it other values than the release's (%s)",
-              rewritten.size() == applications.size() ? std::string("any column") : Join(rewritten, ", ")));
-      }
       if (met.empty()) continue;
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);

@@ -1,8 +1,8 @@
 // A customer's trigger whose code refuses changes of closed rows, raising an error of its own, stops a release that
 // writes those rows by a statement that cannot be tried before its first change (the fill of a column that it adds)
 // before that first change, naming the trigger and the rows; one whose raise the release's rows cannot meet stays, and
-// runs as the release writes. So does one that rewrites, before each is written, the rows that a release inserts at a
-// step where they are known only then: every such trigger of the release is named in one stop.
+// runs as the release writes. A trigger that may write, before each is written, the rows that a fill updates stops the
+// release the same way.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -26,13 +26,6 @@ class CustomerTriggerRefusals : public CustomerObjectsFixture {
       execute("create trigger cli_fechado before update on FUNCSALARIO for each row execute function cli_fechado()");
     }
   }
-  /// What the database holds but the runner's own tables, which its first run makes.
-  std::vector<std::string> applications() {
-    std::vector<std::string> lines = contents();
-    std::erase_if(lines, [](const std::string& line) { return line.starts_with("DBMIG_"); });
-    return lines;
-  }
-
   void openTheHistory() const {
     execute(onFirebird() ? "drop trigger CLI_FECHADO" : "drop trigger cli_fechado on FUNCSALARIO");
   }
@@ -119,48 +112,6 @@ TEST_P(CustomerTriggerRefusals, AGuardThatTheReleasesRowsCannotMeetLetsThemThrou
                                    ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'CLI_'"
                                    : "select count(*) from pg_trigger where tgname like 'cli\\_%'";
   EXPECT_EQ(query(triggers), "4");
-}
-
-// 21.3.0 inserts operations and their adjustments at its steps. Triggers before each insert that rewrite one of the
-// application's columns are named together before its first change; one that writes only a column of the customer's
-// stays, and stamps the rows that the release inserts once the others are gone.
-TEST_P(CustomerTriggerRefusals, TriggersRewritingTheRowsInsertedAtTheirStepsAreNamedTogetherBeforeTheFirstChange) {
-  succeeds("init", "--sample");
-  execute("alter table OPERACAOFIS add CLI_OBS varchar(40)");
-  if (onFirebird()) {
-    execute("create trigger CLI_DESCR for OPERACAOFIS active before insert as begin new.DESCROPERACAOFIS = 'G06'; end");
-    execute(
-        "create trigger CLI_AJUSTE for OPERACAOFISAJUSTE active before insert as begin if (new.CODIGOAJUSTE is not "
-        "null) then new.CODIGOAJUSTE = upper(new.CODIGOAJUSTE); end");
-    execute("create trigger CLI_OBS for OPERACAOFIS active before insert as begin new.CLI_OBS = 'via gatilho'; end");
-  } else {
-    execute(
-        "create function cli_descr() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := 'G06'; "
-        "return new; end $$");
-    execute("create trigger cli_descr before insert on OPERACAOFIS for each row execute function cli_descr()");
-    execute(
-        "create function cli_ajuste() returns trigger language plpgsql as $$ begin if new.CODIGOAJUSTE is not null "
-        "then new.CODIGOAJUSTE := upper(new.CODIGOAJUSTE); end if; return new; end $$");
-    execute("create trigger cli_ajuste before insert on OPERACAOFISAJUSTE for each row execute function cli_ajuste()");
-    execute(
-        "create function cli_obs() returns trigger language plpgsql as $$ begin new.CLI_OBS := 'via gatilho'; return "
-        "new; end $$");
-    execute("create trigger cli_obs before insert on OPERACAOFIS for each row execute function cli_obs()");
-  }
-  const std::vector<std::string> before = applications();
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0 --without-tables"));
-  ASSERT_GT(exitCode, 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.3.0 stopped before its first change, and changed nothing"));
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCR ON OPERACAOFIS IS THE CUSTOMER'S"));
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_AJUSTE ON OPERACAOFISAJUSTE IS THE CUSTOMER'S"));
-  EXPECT_THAT(output, HasSubstr("(DESCROPERACAOFIS)"));
-  EXPECT_THAT(UpperCase(output), Not(HasSubstr("CLI_OBS"))) << ending(output);
-  EXPECT_EQ(release(), "21.2.1");
-  EXPECT_EQ(difference(before, applications()), "");
-  execute(onFirebird() ? "drop trigger CLI_DESCR" : "drop trigger cli_descr on OPERACAOFIS");
-  execute(onFirebird() ? "drop trigger CLI_AJUSTE" : "drop trigger cli_ajuste on OPERACAOFISAJUSTE");
-  succeeds("upgrade", "--to 21.3.0 --without-tables");
-  EXPECT_NE(query("select count(*) from OPERACAOFIS where CLI_OBS = 'via gatilho'"), "0");
 }
 
 // 21.7.0 fills FUNCSALARIO's new SEQ. A trigger before each update that writes the salary's text where the update
