@@ -405,9 +405,8 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
 /// only at its step. The release would stop at that statement midway, after its changes before it. Each trigger is
 /// named where its refusal meets rows there: those that its code's conditions pick among the rows that the statement
 /// picks, asked of the table where both can be asked, and every row that the statement may write where not. At an
-/// insert, whose rows are not there to be asked, only a trigger that refuses every row is named. So is a trigger that
-/// runs before each row that such an update writes and whose code may give one of the application's columns another
-/// value. Each trigger of the release's tables is named, so that one stop tells them all.
+/// insert, whose rows are not there to be asked, only a trigger that refuses every row is named. Each trigger of the
+/// release's tables is named, so that one stop tells them all.
 void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const Catalog& catalog,
                                              std::vector<std::string>& stops) {
   if (drops::recording()) return;
@@ -541,10 +540,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
     const bool insertsAtTheStep = inserted.contains(table) && !SchemaEditor::insertsTriedBeforeTheReleaseOn(table);
     if (insertsAtTheStep) untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
     if (untried.empty()) continue;
-    Names applications;
-    for (const Column& column : columns) {
-      if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) applications.push_back(column.name);
-    }
     std::optional<TriggerCode::Routines> routines;
     const TriggerCode code = editor.customersTriggerCode(table, routines);
     const auto primary = catalog.primaryKey(table);
@@ -554,18 +549,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
       if (!triggersCode) continue;
       const Dialect::TriggerFiring firing = dialect.triggerFiring(connection, table, trigger.name);
       std::vector<std::string> met;
-      // One that runs before each row that those updates write and may give one of the application's columns another
-      // value than the row holds writes what the release does not; one that writes what the release's own updates
-      // set is told with them.
-      const bool beforeUpdate = dialect.triggerRunsBeforeUpdate(connection, table, trigger.name);
-      Names rewrittenAtUpdate;
-      if (beforeUpdate && !(changes.find('u') != std::string::npos &&
-                            code.mayWriteColumns(triggersCode, drops::updatedByRunning(table)))) {
-        for (const Name& column : applications) {
-          if (code.mayWriteColumns(triggersCode, {UpperCase(column)})) rewrittenAtUpdate.push_back(column);
-        }
-      }
-      std::vector<std::string> updatesRewritten;
       for (const Untried& one : untried) {
         const TriggerCode::RowChange& change = one.change;
         if (!dialect.triggerRunsAt(connection, table, trigger.name, change.event)) continue;
@@ -573,7 +556,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
         if (change.event == 'u' && firing.updateOf && !change.written.contains("*") &&
             std::ranges::none_of(change.written, [&](const Name& column) { return firing.updateOf->contains(column); }))
           continue;
-        if (change.event == 'u' && !rewrittenAtUpdate.empty()) updatesRewritten.push_back(one.told);
         const auto refusal = code.mayRefuse(triggersCode, change);
         if (!refusal) continue;
         if (change.event == 'i') {
@@ -618,11 +600,6 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
                 ? Format("%s, and its code may raise an error at any of those %s rows%s", one.told, *count, keys)
                 : Format("%s, and its code may raise an error at any of them", one.told));
       }
-      if (!updatesRewritten.empty())
-        met.push_back(Format("%s, and it runs before each row of them is written and may write it otherwise (%s)",
-                             Join(updatesRewritten, ", and "),
-                             rewrittenAtUpdate.size() == applications.size() ? std::string("any column")
-                                                                             : Join(rewrittenAtUpdate, ", ")));
       if (met.empty()) continue;
       const std::string name = dialect.reachableObject(connection, table, trigger.name);
       const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);

@@ -1,8 +1,7 @@
 // A customer's trigger whose code refuses changes of closed rows, raising an error of its own, stops a release that
 // writes those rows by a statement that cannot be tried before its first change (the fill of a column that it adds)
 // before that first change, naming the trigger and the rows; one whose raise the release's rows cannot meet stays, and
-// runs as the release writes. A trigger that may write, before each is written, the rows that a fill updates stops the
-// release the same way.
+// runs as the release writes.
 
 #include "runner/customer_objects_fixture.h"
 
@@ -112,30 +111,6 @@ TEST_P(CustomerTriggerRefusals, AGuardThatTheReleasesRowsCannotMeetLetsThemThrou
                                    ? "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'CLI_'"
                                    : "select count(*) from pg_trigger where tgname like 'cli\\_%'";
   EXPECT_EQ(query(triggers), "4");
-}
-
-// 21.7.0 fills FUNCSALARIO's new SEQ. A trigger before each update that writes the salary's text where the update
-// leaves it would change every row of the history as the fill runs: 21.7.0 stops before its first change, naming it.
-TEST_P(CustomerTriggerRefusals, ATriggerRewritingTheRowsThatAFillUpdatesStopsTheReleaseBeforeItsFirstChange) {
-  at("21.6.2");
-  if (onFirebird()) {
-    execute(
-        "create trigger CLI_TEXTO for FUNCSALARIO active before update as begin if (new.DESCRSAL is not distinct "
-        "from old.DESCRSAL) then new.DESCRSAL = 'G06'; end");
-  } else {
-    execute(
-        "create function cli_texto() returns trigger language plpgsql as $$ begin if new.DESCRSAL is not distinct "
-        "from old.DESCRSAL then new.DESCRSAL := 'G06'; end if; return new; end $$");
-    execute("create trigger cli_texto before update on FUNCSALARIO for each row execute function cli_texto()");
-  }
-  const std::vector<std::string> before = contents();
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.7.0 --without-tables"));
-  ASSERT_GT(exitCode, 0) << ending(output);
-  EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change, and changed nothing"));
-  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_TEXTO ON FUNCSALARIO IS THE CUSTOMER'S"));
-  EXPECT_THAT(output, HasSubstr("may write it otherwise (DESCRSAL)")) << ending(output);
-  EXPECT_EQ(release(), "21.6.2");
-  EXPECT_EQ(difference(before, contents()), "");
 }
 
 }  // namespace
