@@ -44,6 +44,8 @@ std::map<std::string, std::map<Name, std::vector<Key>>> knownWrittenUniques;
 std::map<std::string, std::map<Name, std::string>> knownKeyless;
 std::map<std::string, std::set<Name>> knownInsertedInto;
 std::map<std::string, std::map<Name, std::vector<std::string>>> knownLiteralUpdates;
+/// The updates that the schema editor sends for each release, by table: a new column's fill, a copy between columns.
+std::map<std::string, std::map<Name, std::vector<std::string>>> knownEditorUpdates;
 /// By release and table, the columns that it compares so that a collation taking texts that differ for equal changes.
 std::map<std::string, std::map<Name, std::map<Name, std::string>>> knownCompared;
 /// By release and table, the characters beyond ASCII that it writes into each column.
@@ -315,6 +317,9 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
+    } else if (kind == '%') {
+      knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
+      continue;
     } else if (kind == '~') {
       const auto space = fields[3].find(' ');
       if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -405,6 +410,7 @@ void unload() {
   knownKeyless.clear();
   knownInsertedInto.clear();
   knownLiteralUpdates.clear();
+  knownEditorUpdates.clear();
   knownCompared.clear();
   knownCharacters.clear();
   knownInserted.clear();
@@ -1514,6 +1520,17 @@ void recordStatement(std::string_view sql) {
     const StatementScan scan(sql);
     recordRowInserted(scan, sql, /*byTheEditor=*/true);
     if (!scan.changesSchema()) recordComparedAndWritten(scan, sql);
+    // Its updates of the rows (a new column's fill, a copy between columns) write them as the release's own updates
+    // do, at the step, where no try before the release ran them: as '%', the statement on one line.
+    if (!scan.changesSchema() && !scan.definesCodeOnly()) {
+      scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
+        if (verb.starts_with("DELETE") || table.starts_with("DBMIG_")) return;
+        std::string line(sql);
+        std::ranges::replace_if(
+            line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+        lossRecorder(table, '%', line);
+      });
+    }
     return;
   }
   // The tables whose rows it deletes or updates, as 'd': "*" where it deletes rows unasked, "a" where it asked first
@@ -1589,6 +1606,12 @@ std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text) {
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {
   return Format("%s\t%s\t%s\t%s\n", release, table, std::string(1, kind), name);
+}
+
+// The editor's updates of the running release, each by its table.
+std::map<Name, std::vector<std::string>> editorUpdatesOfRunning() {
+  const auto found = knownEditorUpdates.find(runningRelease);
+  return found == knownEditorUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
 }  // namespace host::drops

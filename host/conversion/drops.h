@@ -337,7 +337,8 @@ class RefusalsTolerated {
 /// `firebirdAlone`: the model is made on Firebird, and a database on another server meets no such statement.
 /// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
-/// column or "*", a space, the character, a space and the text and its row as a stop shows them).
+/// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line % is an
+/// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line.
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
@@ -345,5 +346,10 @@ std::string typedName(const Name& column, TipoCampo type);
 /// The column and type that `typedName` wrote, the name before the type's three numbers (a name that only quotes make
 /// may hold blanks); none where the text is not one.
 std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text);
+
+/// The updates of rows that the schema editor sends for the running release, each by its table, as the statement on
+/// one line: the fill of a column that it adds, a copy of values between columns. They run at their step, and no try
+/// before the release runs them. The model's line '%' holds each.
+std::map<Name, std::vector<std::string>> editorUpdatesOfRunning();
 
 }  // namespace host::drops

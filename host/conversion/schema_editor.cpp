@@ -2450,4 +2450,7 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
       Join(theirs, ", "), Join(rowsTold, "; "));
 }
 
+// What the tries before the release were told, for the checks beside them.
+bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
+
 }  // namespace host

@@ -60,6 +60,8 @@ class SchemaEditor {
   /// Whether a trigger of the customer's on the table, or what it calls or sets off, may write what an undone
   /// transaction leaves written: in a transaction of its own, on another connection, or by code that cannot be read.
   bool customersTriggersWriteOutsideTheTransaction(const Name& table) const;
+  /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
+  TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
   /// Where rows that the running release inserts into `table` with their values written out, each inserted already in
   /// the open transaction, do not hold the release's values under their keys (or are not there), and a trigger of the
   /// customer's runs at inserts there: what the stop says of them, naming the triggers and, for a few of the rows, the
@@ -76,6 +78,9 @@ class SchemaEditor {
   /// be tried then for want of rows that the release inserts before them, and are tried at their steps.
   static void insertsTriedBeforeTheRelease(std::set<Name> tables, std::set<std::pair<Name, Name>> triggersTold = {},
                                            std::set<Name> atTheStep = {});
+  /// Whether the tries before the running release's first change inserted and read back every row that it inserts
+  /// into `table`, as `insertsTriedBeforeTheRelease` was told.
+  static bool insertsTriedBeforeTheReleaseOn(const Name& table);
   void createSequence(const Name& name, std::int64_t start);
   void createTrigger(const TriggerDefinition& trigger);
   void replaceTrigger(const Name& table, const Name& name, std::string_view statement);
@@ -174,8 +179,6 @@ class SchemaEditor {
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
-  /// What the code of a trigger on `table` may do to its rows; `routines` holds the database's routines once read.
-  TriggerCode customersTriggerCode(const Name& table, std::optional<TriggerCode::Routines>& routines) const;
   /// Whether the running release took the customer's column for its own.
   static bool takenByRunning(const Name& table, const Name& field);
   /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that

@@ -1,6 +1,7 @@
 #include "conversion/trigger_code.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <regex>
 #include <utility>
@@ -326,6 +327,603 @@ bool TriggerCode::reaches(const std::string& code, const std::function<bool(cons
     }
   }
   return false;
+}
+
+namespace {
+
+/// A piece of code as the walk of its statements reads it: a word in capitals, a text or a name in quotes as written,
+/// or a mark.
+struct Token {
+  enum class Kind { Word, Text, Quoted, Mark } kind;
+  std::string text;
+};
+
+std::vector<Token> tokensOf(const std::string& code) {
+  std::vector<Token> tokens;
+  StatementScan(code).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain) {
+      // A comment is nothing to the code.
+      if (piece.front() == '\'') tokens.push_back({Token::Kind::Text, std::string(piece)});
+      if (piece.front() == '"') tokens.push_back({Token::Kind::Quoted, std::string(piece)});
+      return;
+    }
+    static constexpr std::array<std::string_view, 10> pairs{"<>", "!=", "<=", ">=", ":=", "||", "::", "=>", "<<", ">>"};
+    for (std::size_t at = 0; at < piece.size();) {
+      if (std::isspace(static_cast<unsigned char>(piece[at])) != 0) {
+        ++at;
+        continue;
+      }
+      if (isWordCharacter(piece[at])) {
+        std::size_t end = at;
+        while (end < piece.size() && isWordCharacter(piece[end])) ++end;
+        tokens.push_back({Token::Kind::Word, UpperCase(std::string(piece.substr(at, end - at)))});
+        at = end;
+        continue;
+      }
+      const auto pair = std::ranges::find_if(pairs, [&](std::string_view two) { return piece.substr(at, 2) == two; });
+      const std::size_t size = pair == pairs.end() ? 1 : 2;
+      tokens.push_back({Token::Kind::Mark, std::string(piece.substr(at, size))});
+      at += size;
+    }
+  });
+  return tokens;
+}
+
+/// What a condition may come to for a row: true, false, unknown (null), or several of them.
+using Outcomes = unsigned;
+constexpr Outcomes isTrue = 1;
+constexpr Outcomes isFalse = 2;
+constexpr Outcomes isNull = 4;
+constexpr Outcomes anyOutcome = isTrue | isFalse | isNull;
+
+/// Each outcome of `one` and `other` joined by `join`, which takes single outcomes.
+template <typename Join>
+Outcomes combined(Outcomes one, Outcomes other, Join join) {
+  Outcomes all = 0;
+  for (const Outcomes a : {isTrue, isFalse, isNull}) {
+    for (const Outcomes b : {isTrue, isFalse, isNull}) {
+      if ((one & a) != 0 && (other & b) != 0) all |= join(a, b);
+    }
+  }
+  return all;
+}
+
+/// The walk of a trigger's statements, which finds each place where the code refuses the change (a raise, or a
+/// statement whose callee or the triggers of the table that it writes may raise), with the conditions that lead
+/// there. A branch that the change cannot enter, and what follows a return that it always takes, are left out.
+class RefusalWalk {
+ public:
+  /// A condition that leads to a place: the tokens from `begin` to `end`, true there, or not true (`holds` false);
+  /// none at all (`begin` at `end`) for one that the code does not write out, as a statement's failure.
+  struct Guard {
+    std::size_t begin;
+    std::size_t end;
+    bool holds;
+  };
+  using Guards = std::vector<Guard>;
+
+  RefusalWalk(std::vector<Token> tokens, const TriggerCode::RowChange& change,
+              std::function<bool(const std::string&)> othersRaise)
+      : tokens_(std::move(tokens)), change_(change), othersRaise_(std::move(othersRaise)) {
+    for (std::size_t at = 0; at + 1 < tokens_.size(); ++at) {
+      if (isWord(at, "END") && isWord(at + 1, "IF")) blocksEndIf_ = true;
+    }
+  }
+
+  /// A place where the code refuses the change: the conditions that lead there, and whether it refuses every row
+  /// that meets them (a raise of its own), or may (what it calls, or sets off in another table).
+  struct Refusal {
+    Guards guards;
+    bool certain;
+  };
+  std::vector<Refusal> refusals() {
+    std::size_t at = 0;
+    while (at < tokens_.size()) list(at, {}, {}, true);
+    return refusals_;
+  }
+
+  const std::vector<Token>& tokens() const { return tokens_; }
+
+  /// What the condition from `begin` to `end` may come to for the rows of the change.
+  Outcomes outcomes(std::size_t begin, std::size_t end) const {
+    while (begin < end && isMark(begin, "(") && closing(begin) == end - 1) {
+      ++begin;
+      --end;
+    }
+    if (begin >= end) return anyOutcome;
+    // OR binds looser than AND, which binds looser than NOT.
+    for (const std::string_view join : {"OR", "AND"}) {
+      const std::vector<std::size_t> at = splitAt(begin, end, join);
+      if (at.empty()) continue;
+      Outcomes all = outcomes(begin, at.front());
+      for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::size_t next = i + 1 < at.size() ? at[i + 1] : end;
+        const Outcomes part = outcomes(at[i] + 1, next);
+        all = join == "OR"
+                  ? combined(
+                        all, part,
+                        [](Outcomes a, Outcomes b) {
+                          return a == isTrue || b == isTrue ? isTrue : a == isFalse && b == isFalse ? isFalse : isNull;
+                        })
+                  : combined(all, part, [](Outcomes a, Outcomes b) {
+                      return a == isFalse || b == isFalse ? isFalse : a == isTrue && b == isTrue ? isTrue : isNull;
+                    });
+      }
+      return all;
+    }
+    if (isWord(begin, "NOT")) {
+      const Outcomes negated = outcomes(begin + 1, end);
+      return ((negated & isTrue) != 0 ? isFalse : 0) | ((negated & isFalse) != 0 ? isTrue : 0) | (negated & isNull);
+    }
+    return atom(begin, end);
+  }
+
+ private:
+  bool isWord(std::size_t at, std::string_view word) const {
+    return at < tokens_.size() && tokens_[at].kind == Token::Kind::Word && tokens_[at].text == word;
+  }
+  bool isMark(std::size_t at, std::string_view mark) const {
+    return at < tokens_.size() && tokens_[at].kind == Token::Kind::Mark && tokens_[at].text == mark;
+  }
+  bool isAnyWord(std::size_t at, std::initializer_list<std::string_view> words) const {
+    return std::ranges::any_of(words, [&](std::string_view word) { return isWord(at, word); });
+  }
+
+  /// The place of the parenthesis that closes the one at `open`; the end where none does.
+  std::size_t closing(std::size_t open) const {
+    int depth = 0;
+    for (std::size_t at = open; at < tokens_.size(); ++at) {
+      if (isMark(at, "(")) ++depth;
+      if (isMark(at, ")") && --depth == 0) return at;
+    }
+    return tokens_.size();
+  }
+
+  /// The places of `join` outside parentheses between `begin` and `end`; the AND of a BETWEEN is none of them.
+  std::vector<std::size_t> splitAt(std::size_t begin, std::size_t end, std::string_view join) const {
+    std::vector<std::size_t> places;
+    int depth = 0;
+    bool between = false;
+    for (std::size_t at = begin; at < end; ++at) {
+      if (isMark(at, "(")) ++depth;
+      if (isMark(at, ")")) --depth;
+      if (depth != 0) continue;
+      if (isWord(at, "BETWEEN")) between = true;
+      if (!isWord(at, join)) continue;
+      if (join == "AND" && between) {
+        between = false;
+        continue;
+      }
+      places.push_back(at);
+    }
+    return places;
+  }
+
+  /// The column that `NEW.X` or `OLD.X` at `at` names, in capitals, with the record; none for anything else.
+  std::optional<std::pair<std::string, Name>> fieldAt(std::size_t at) const {
+    if (!(isWord(at, "NEW") || isWord(at, "OLD")) || !isMark(at + 1, ".") || at + 2 >= tokens_.size()) return {};
+    const Token& field = tokens_[at + 2];
+    if (field.kind == Token::Kind::Word) return std::pair{tokens_[at].text, field.text};
+    if (field.kind == Token::Kind::Quoted)
+      return std::pair{tokens_[at].text, StringReplace(field.text.substr(1, field.text.size() - 2), "\"\"", "\"")};
+    return {};
+  }
+
+  bool written(const Name& column) const { return change_.written.contains("*") || change_.written.contains(column); }
+
+  /// A condition without AND, OR or NOT: the kind of change asked (`TG_OP = 'UPDATE'`, Firebird's `UPDATING`), or a
+  /// column's new value against its old one, which an update of other columns leaves alike. Anything else may come to
+  /// anything.
+  Outcomes atom(std::size_t begin, std::size_t end) const {
+    const std::size_t size = end - begin;
+    const auto is = [&](bool yes) { return yes ? isTrue : isFalse; };
+    if (size == 1) {
+      if (isWord(begin, "INSERTING")) return is(change_.event == 'i');
+      if (isWord(begin, "UPDATING")) return is(change_.event == 'u');
+      if (isWord(begin, "DELETING")) return is(change_.event == 'd');
+    }
+    const std::string event = change_.event == 'i' ? "'INSERT'" : change_.event == 'u' ? "'UPDATE'" : "'DELETE'";
+    const auto text = [&](std::size_t at) {
+      return at < end && tokens_[at].kind == Token::Kind::Text ? UpperCase(tokens_[at].text) : std::string();
+    };
+    if (size == 3 && (isWord(begin, "TG_OP") || isWord(begin + 2, "TG_OP"))) {
+      const std::string other = isWord(begin, "TG_OP") ? text(begin + 2) : text(begin);
+      if (!other.empty() && isMark(begin + 1, "=")) return is(other == event);
+      if (!other.empty() && (isMark(begin + 1, "<>") || isMark(begin + 1, "!="))) return is(other != event);
+    }
+    if (size >= 4 && isWord(begin, "TG_OP") &&
+        (isWord(begin + 1, "IN") || (isWord(begin + 1, "NOT") && isWord(begin + 2, "IN")))) {
+      const bool notIn = isWord(begin + 1, "NOT");
+      bool among = false;
+      for (std::size_t at = begin + (notIn ? 3 : 2); at < end; ++at) {
+        if (tokens_[at].kind == Token::Kind::Text) {
+          among = among || text(at) == event;
+        } else if (!isMark(at, "(") && !isMark(at, ")") && !isMark(at, ",")) {
+          return anyOutcome;
+        }
+      }
+      return is(among != notIn);
+    }
+    // NEW.X against OLD.X, or the other way round.
+    const auto left = fieldAt(begin);
+    const auto right = size >= 6 ? fieldAt(end - 3) : std::nullopt;
+    if (!left || !right || left->first == right->first || left->second != right->second) return anyOutcome;
+    std::string op;
+    for (std::size_t at = begin + 3; at < end - 3; ++at) op += (op.empty() ? "" : " ") + tokens_[at].text;
+    if (change_.event != 'u') return op == "=" || op == "<>" || op == "!=" ? isNull : anyOutcome;
+    if (written(left->second)) return anyOutcome;
+    if (op == "=") return isTrue | isNull;
+    if (op == "<>" || op == "!=") return isFalse | isNull;
+    if (op == "IS DISTINCT FROM") return isFalse;
+    if (op == "IS NOT DISTINCT FROM") return isTrue;
+    return anyOutcome;
+  }
+
+  /// How a statement ends what follows it: it always leaves the code (a return, a raise), and where it leaves it only
+  /// under a condition, what follows runs only where that does not hold.
+  struct Ends {
+    bool always = false;
+    std::optional<Guard> otherwise;
+  };
+
+  /// Walks statements from `at` until one of `stops` begins one, or the code ends. `live` where the change may reach
+  /// them. Returns whether they always leave the code.
+  bool list(std::size_t& at, const std::vector<std::string_view>& stops, Guards guards, bool live) {
+    bool leaves = false;
+    while (at < tokens_.size()) {
+      if (std::ranges::any_of(stops, [&](std::string_view stop) { return isWord(at, stop); })) break;
+      const std::size_t before = at;
+      const Ends ends = statement(at, guards, live);
+      if (at == before) ++at;
+      if (ends.always) {
+        leaves = true;
+        live = false;
+      } else if (ends.otherwise) {
+        live = live && (outcomes(ends.otherwise->begin, ends.otherwise->end) & (isFalse | isNull)) != 0;
+        guards.push_back(*ends.otherwise);
+      }
+    }
+    return leaves;
+  }
+
+  /// Past the tokens up to the next `;` outside parentheses, and it too.
+  std::size_t pastStatement(std::size_t at) const {
+    int depth = 0;
+    for (; at < tokens_.size(); ++at) {
+      if (isMark(at, "(")) ++depth;
+      if (isMark(at, ")")) --depth;
+      if (depth <= 0 && isMark(at, ";")) return at + 1;
+    }
+    return at;
+  }
+
+  /// The place of the first of `words` outside parentheses from `at` on; the end where none is there.
+  std::size_t findWord(std::size_t at, std::initializer_list<std::string_view> words) const {
+    int depth = 0;
+    for (; at < tokens_.size(); ++at) {
+      if (isMark(at, "(")) ++depth;
+      if (isMark(at, ")")) --depth;
+      if (depth <= 0 && isAnyWord(at, words)) return at;
+    }
+    return at;
+  }
+
+  void refuses(const Guards& guards, bool live, bool certain = true) {
+    if (live) refusals_.push_back({guards, certain});
+  }
+
+  std::string textOf(std::size_t begin, std::size_t end) const {
+    std::string text;
+    for (std::size_t at = begin; at < end && at < tokens_.size(); ++at) text += tokens_[at].text + " ";
+    return text;
+  }
+
+  /// `END` and the word after it that closes `what` ("IF", "LOOP", "CASE", or none for a block), and a `;`.
+  void closes(std::size_t& at, std::string_view what) const {
+    if (!isWord(at, "END")) return;
+    ++at;
+    if (!what.empty() && isWord(at, what)) ++at;
+    if (isMark(at, ";")) ++at;
+  }
+
+  Ends statement(std::size_t& at, const Guards& guards, bool live) {
+    if (isMark(at, ";")) {
+      ++at;
+      return {};
+    }
+    if (isMark(at, "<<")) {
+      while (at < tokens_.size() && !isMark(at, ">>")) ++at;
+      ++at;
+      return {};
+    }
+    // The heading of the code and its declarations' first word.
+    if (isAnyWord(at, {"AS", "DECLARE"})) {
+      ++at;
+      return {};
+    }
+    if (isWord(at, "BEGIN")) {
+      ++at;
+      const bool leaves = list(at, {"END"}, guards, live);
+      closes(at, {});
+      return {.always = leaves};
+    }
+    if (isWord(at, "IF")) return ifStatement(at, guards, live);
+    if (isWord(at, "CASE")) {
+      // CASE ... WHEN ... THEN ... ELSE ... END CASE: each branch may be the one taken.
+      at = findWord(at + 1, {"WHEN"});
+      while (isWord(at, "WHEN")) {
+        at = findWord(at + 1, {"THEN"}) + 1;
+        list(at, {"WHEN", "ELSE", "END"}, guards, live);
+      }
+      if (isWord(at, "ELSE")) {
+        ++at;
+        list(at, {"END"}, guards, live);
+      }
+      closes(at, "CASE");
+      return {};
+    }
+    if (isAnyWord(at, {"LOOP", "WHILE", "FOR", "FOREACH"})) {
+      // The heading may call what raises; the body may run or not.
+      const std::size_t heading = at;
+      at = isWord(at, "LOOP") ? at : findWord(at + 1, {"LOOP", "DO"});
+      if (othersRaise_(textOf(heading, at))) refuses(guards, live, false);
+      if (isWord(at, "DO")) {
+        ++at;
+        statement(at, guards, live);
+      } else {
+        ++at;
+        list(at, {"END"}, guards, live);
+        closes(at, "LOOP");
+      }
+      return {};
+    }
+    if (isWord(at, "RETURN")) {
+      const bool next = isAnyWord(at + 1, {"NEXT", "QUERY"});
+      at = pastStatement(at);
+      return {.always = !next};
+    }
+    // Firebird's EXIT leaves the code; PostgreSQL's leaves a loop or a block.
+    if (isWord(at, "EXIT")) {
+      at = pastStatement(at);
+      return {.always = !blocksEndIf_};
+    }
+    if (isWord(at, "RAISE")) {
+      const bool message = isAnyWord(at + 1, {"NOTICE", "WARNING", "INFO", "LOG", "DEBUG"});
+      at = pastStatement(at);
+      if (message) return {};
+      refuses(guards, live);
+      return {.always = true};
+    }
+    if (isWord(at, "ASSERT")) {
+      // It refuses where its condition does not hold.
+      const std::size_t begin = at + 1;
+      const std::size_t next = pastStatement(at);
+      std::size_t end = begin;
+      for (int depth = 0; end < next - 1; ++end) {
+        if (isMark(end, "(")) ++depth;
+        if (isMark(end, ")")) --depth;
+        if (depth == 0 && isMark(end, ",")) break;
+      }
+      at = next;
+      Guards failing = guards;
+      failing.push_back({begin, end, false});
+      refuses(failing, live && (outcomes(begin, end) & (isFalse | isNull)) != 0);
+      return {};
+    }
+    if (isWord(at, "EXCEPTION")) {
+      if (!isWord(at + 1, "WHEN")) {
+        // Firebird's: it raises one.
+        at = pastStatement(at);
+        refuses(guards, live);
+        return {.always = true};
+      }
+      // PostgreSQL's handlers, to the end of the block: each runs only where a statement failed, whatever the rows.
+      ++at;
+      Guards failed = guards;
+      failed.push_back({at, at, true});
+      while (isWord(at, "WHEN")) {
+        at = findWord(at + 1, {"THEN"}) + 1;
+        list(at, {"WHEN", "END"}, failed, live);
+      }
+      return {};
+    }
+    if (isWord(at, "WHEN")) {
+      // Firebird's handler: WHEN ... DO, and the statement that it runs where one before failed.
+      Guards failed = guards;
+      failed.push_back({at, at, true});
+      at = findWord(at + 1, {"DO"}) + 1;
+      statement(at, failed, live);
+      return {};
+    }
+    const std::size_t begin = at;
+    at = pastStatement(at);
+    if (othersRaise_(textOf(begin, at))) refuses(guards, live, false);
+    return {};
+  }
+
+  Ends ifStatement(std::size_t& at, const Guards& guards, bool live) {
+    Guards otherwise = guards;
+    bool mayBeOtherwise = true;
+    bool leaves = true;
+    bool thenOnly = true;
+    std::optional<Guard> first;
+    for (bool firstBranch = true;; firstBranch = false) {
+      const std::size_t begin = at + 1;
+      const std::size_t end = findWord(begin, {"THEN"});
+      const Guard guard{begin, end, true};
+      if (firstBranch) first = guard;
+      const Outcomes may = outcomes(begin, end);
+      Guards taken = otherwise;
+      taken.push_back(guard);
+      at = end + 1;
+      const bool enters = live && mayBeOtherwise && (may & isTrue) != 0;
+      if (blocksEndIf_) {
+        leaves = list(at, {"ELSIF", "ELSEIF", "ELSE", "END"}, taken, enters) && leaves;
+      } else {
+        const std::size_t before = at;
+        leaves = statement(at, taken, enters).always && leaves;
+        if (at == before) ++at;
+      }
+      otherwise.push_back({begin, end, false});
+      mayBeOtherwise = mayBeOtherwise && (may & (isFalse | isNull)) != 0;
+      if (blocksEndIf_ && isAnyWord(at, {"ELSIF", "ELSEIF"})) {
+        thenOnly = false;
+        continue;
+      }
+      break;
+    }
+    if (isWord(at, "ELSE")) {
+      ++at;
+      if (blocksEndIf_) {
+        leaves = list(at, {"END"}, otherwise, live && mayBeOtherwise) && leaves;
+      } else {
+        leaves = statement(at, otherwise, live && mayBeOtherwise).always && leaves;
+      }
+      if (blocksEndIf_) closes(at, "IF");
+      return {.always = leaves};
+    }
+    if (blocksEndIf_) closes(at, "IF");
+    // Without ELSE the code goes on past it where no branch was taken; where the only branch leaves the code, what
+    // follows runs only where its condition does not hold.
+    if (leaves && thenOnly) return {.otherwise = Guard{first->begin, first->end, false}};
+    return {};
+  }
+
+  std::vector<Token> tokens_;
+  const TriggerCode::RowChange& change_;
+  std::function<bool(const std::string&)> othersRaise_;
+  /// PostgreSQL's IF closes with END IF and holds statements; Firebird's takes one statement or a block.
+  bool blocksEndIf_ = false;
+  std::vector<Refusal> refusals_;
+};
+
+/// Whether the code raises an error of its own anywhere, or runs a text made as it runs.
+bool raisesAnywhere(const std::string& code) {
+  const std::vector<Token> tokens = tokensOf(code);
+  const auto word = [&](std::size_t at, std::string_view text) {
+    return at < tokens.size() && tokens[at].kind == Token::Kind::Word && tokens[at].text == text;
+  };
+  for (std::size_t at = 0; at < tokens.size(); ++at) {
+    if (word(at, "ASSERT") || (word(at, "EXCEPTION") && !word(at + 1, "WHEN"))) return true;
+    if (word(at, "RAISE") &&
+        !std::ranges::any_of(std::array<std::string_view, 5>{"NOTICE", "WARNING", "INFO", "LOG", "DEBUG"},
+                             [&](std::string_view level) { return word(at + 1, level); }))
+      return true;
+  }
+  bool made = false;
+  StatementScan(code).forEachTextRun([&](const std::optional<std::string>& text) { made = made || !text; });
+  return made;
+}
+
+}  // namespace
+
+bool TriggerCode::raisesThroughOthers(const std::string& statement) const {
+  std::set<std::string> read;
+  // The statement itself raises nothing: the walk reads its raises.
+  bool first = true;
+  return reaches(
+      statement,
+      [&](const StatementScan& scan) {
+        if (std::exchange(first, false)) {
+          bool made = false;
+          scan.forEachTextRun([&](const std::optional<std::string>& text) { made = made || !text; });
+          return made;
+        }
+        std::string code;
+        scan.forEachPiece([&](std::string_view piece, bool /*plain*/) { code += piece; });
+        return raisesAnywhere(code);
+      },
+      read);
+}
+
+std::optional<TriggerCode::Refusal> TriggerCode::mayRefuse(const std::optional<std::string>& code,
+                                                           const RowChange& change) const {
+  if (!code) return std::nullopt;
+  RefusalWalk walk(tokensOf(withPlainTexts(*code)), change,
+                   [this](const std::string& statement) { return raisesThroughOthers(statement); });
+  const std::vector<RefusalWalk::Refusal> refusals = walk.refusals();
+  if (refusals.empty()) return std::nullopt;
+  const std::vector<Token>& tokens = walk.tokens();
+  // A condition written over the row as it is before the change: OLD.X is its column, NEW.X the same where the change
+  // leaves it, or the value that the change gives it; the kind of change a constant. None where it reads what the
+  // row does not hold (a variable, a routine that may do anything).
+  const std::string event = change.event == 'i' ? "'INSERT'" : change.event == 'u' ? "'UPDATE'" : "'DELETE'";
+  const auto asRows = [&](std::size_t begin, std::size_t end) -> std::optional<std::string> {
+    std::string text;
+    const auto add = [&](const std::string& piece) {
+      const bool tight =
+          piece == "." || piece == ")" || piece == "," || (!text.empty() && (text.back() == '.' || text.back() == '('));
+      text += (text.empty() || tight ? "" : " ") + piece;
+    };
+    for (std::size_t at = begin; at < end; ++at) {
+      const Token& token = tokens[at];
+      const bool record = token.kind == Token::Kind::Word && (token.text == "NEW" || token.text == "OLD") &&
+                          at + 2 < end && tokens[at + 1].kind == Token::Kind::Mark && tokens[at + 1].text == ".";
+      if (record) {
+        const Token& field = tokens[at + 2];
+        const Name column = field.kind == Token::Kind::Quoted
+                                ? StringReplace(field.text.substr(1, field.text.size() - 2), "\"\"", "\"")
+                                : field.text;
+        const bool isNew = token.text == "NEW";
+        at += 2;
+        // A column that the change adds holds nothing before it.
+        const bool added = change.givenAs.contains(UpperCase(column)) && !change.columns.contains(UpperCase(column));
+        if ((isNew ? change.event == 'd' : change.event == 'i') || (!isNew && added)) {
+          add("null");
+        } else if (isNew && change.event == 'i') {
+          return std::nullopt;
+        } else if (isNew && (change.written.contains("*") || change.written.contains(UpperCase(column)))) {
+          const auto given = change.givenAs.find(UpperCase(column));
+          if (given == change.givenAs.end()) return std::nullopt;
+          add("(" + given->second + ")");
+        } else {
+          add(field.text);
+        }
+        continue;
+      }
+      if (token.kind == Token::Kind::Word) {
+        if (token.text == "TG_OP") {
+          add(event);
+          continue;
+        }
+        if (token.text == "INSERTING" || token.text == "UPDATING" || token.text == "DELETING") {
+          add(token.text.front() == static_cast<char>(std::toupper(change.event)) ? "(1 = 1)" : "(1 = 0)");
+          continue;
+        }
+        const bool called = at + 1 < end && tokens[at + 1].kind == Token::Kind::Mark && tokens[at + 1].text == "(";
+        if (change.columns.contains(token.text) || (called && routines_().contains(token.text))) return std::nullopt;
+      }
+      // A variable of Firebird's code.
+      if (token.kind == Token::Kind::Mark && (token.text == ":" || token.text == ":=" || token.text == ";"))
+        return std::nullopt;
+      add(token.text);
+    }
+    return text;
+  };
+  Refusal refusal;
+  std::vector<std::string> picked;
+  bool asked = true;
+  for (const auto& [guards, certain] : refusals) {
+    bool always = certain;
+    std::vector<std::string> terms;
+    for (const RefusalWalk::Guard& guard : guards) {
+      if (guard.begin == guard.end) {
+        always = false;
+        asked = false;
+        continue;
+      }
+      const Outcomes may = walk.outcomes(guard.begin, guard.end);
+      always = always && (guard.holds ? may == isTrue : (may & isTrue) == 0);
+      const auto term = asRows(guard.begin, guard.end);
+      if (!term) asked = false;
+      if (term) terms.push_back(guard.holds ? Format("(%s)", *term) : Format("((%s) is not true)", *term));
+    }
+    refusal.always = refusal.always || always;
+    if (terms.empty() || !certain) asked = false;
+    picked.push_back(Join(terms, " and "));
+  }
+  if (asked) refusal.rows = picked.size() == 1 ? picked.front() : "(" + Join(picked, ") or (") + ")";
+  return refusal;
 }
 
 }  // namespace host

@@ -49,12 +49,38 @@ class TriggerCode {
   /// as the change itself draws one too.
   bool mayWriteOutsideTheTransaction(const std::optional<std::string>& code) const;
 
+  /// A change of the table's rows that the code runs at: 'u' an update, 'd' a delete, 'i' an insert.
+  struct RowChange {
+    char event = 'u';
+    /// The columns that an update sets, in capitals; "*" among them where one cannot be told.
+    std::set<Name> written;
+    /// The value that an update gives some of them, as an expression over the row as it was (a new column's fill).
+    std::map<Name, std::string> givenAs;
+    /// The table's columns, in capitals: a bare name of one in the code is a variable of the code's, not the row's.
+    std::set<Name> columns;
+  };
+  /// Where code that runs at `change` may refuse it, raising an error of its own (`raise exception`, a Firebird
+  /// `exception`), itself or through what it calls or sets off: what is known of the rows that it refuses. None where
+  /// it refuses none: every raise stands under a condition that the change cannot meet (an update of other columns
+  /// than those it compares, another kind of change), or after a return that the change always takes. Code that
+  /// cannot be read is left to what judges such code.
+  struct Refusal {
+    /// A condition over the table's row as it is before the change that picks the rows refused, written with the
+    /// code's own names and texts; none where the code's conditions cannot be asked so.
+    std::optional<std::string> rows;
+    /// It refuses every row that the change meets.
+    bool always = false;
+  };
+  std::optional<Refusal> mayRefuse(const std::optional<std::string>& code, const RowChange& change) const;
+
  private:
   /// Whether the code, or what it calls or sets off in turn, does what `does` finds in the code of one of them; code
   /// that cannot be read may do it. Each is read once.
   bool reaches(const std::string& code, const std::function<bool(const StatementScan&)>& does,
                std::set<std::string>& read) const;
   bool writes(const std::string& code, std::set<std::string>& read) const;
+  /// Whether what the statement calls or sets off may raise an error of its own.
+  bool raisesThroughOthers(const std::string& statement) const;
 
   Name table_;
   ReachedQuoted reachedQuoted_;

@@ -14,6 +14,7 @@
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
 #include "data/escapes.h"
+#include "data/statement.h"
 #include "data/transaction.h"
 #include "host/sql.h"
 #include "host/text.h"
@@ -394,6 +395,221 @@ void indicesTooLongForTheServer(TnSQLConnection& connection, const Catalog& cata
             "index (%d bytes): %s. Shorten their values there (or keep those rows elsewhere and delete them)",
             index.name, table, Join(index.fields, ", "), largest, rows));
       }
+    }
+  }
+}
+
+/// The customer's triggers whose code may refuse, raising an error of its own, rows that the running release writes by
+/// a statement that no try before its first change runs: the fill of a column that it adds, an update that does not
+/// give values written out or whose table's triggers keep it from being tried, a delete, and an insert of rows known
+/// only at its step. The release would stop at that statement midway, after its changes before it. Each trigger is
+/// named where its refusal meets rows there: those that its code's conditions pick among the rows that the statement
+/// picks, asked of the table where both can be asked, and every row that the statement may write where not. At an
+/// insert, whose rows are not there to be asked, only a trigger that refuses every row is named. Each trigger of the
+/// release's tables is named, so that one stop tells them all.
+void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const Catalog& catalog,
+                                             std::vector<std::string>& stops) {
+  if (drops::recording()) return;
+  const Dialect& dialect = connection.Dialect();
+  const SchemaEditor editor(connection);
+  const auto dropped = drops::droppedByRunning();
+  const auto changed = drops::rowsChangedByRunning();
+  const auto literal = drops::literalUpdatesOfRunning();
+  const auto parts = drops::partsDroppedByRunning();
+  const auto written = drops::writtenByRunning();
+  const std::set<Name> inserted = drops::insertedIntoByRunning();
+  std::set<Name> tables = inserted;
+  for (const auto& [table, how] : changed) tables.insert(table);
+  const auto editors = drops::editorUpdatesOfRunning();
+  for (const auto& [table, updates] : editors) tables.insert(table);
+  const auto anyOf = [](const std::vector<std::string>& conditions) -> std::optional<std::string> {
+    if (conditions.empty() || contains(conditions, std::string())) return std::nullopt;
+    return conditions.size() == 1 ? conditions.front() : "(" + Join(conditions, ") or (") + ")";
+  };
+  for (const Name& table : tables) {
+    // A table that the release drops goes with the customer's triggers.
+    if (dropped.contains(table) || !catalog.exists(ObjectKind::Table, table)) continue;
+    std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+    if (const auto ours = written.find(table); ours != written.end())
+      theApplications.insert(ours->second.triggers.begin(), ours->second.triggers.end());
+    std::vector<Trigger> theirs;
+    for (const Trigger& trigger : catalog.triggers(table)) {
+      if (trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+          !UpperCase(trigger.name).starts_with("DBMIG_"))
+        theirs.push_back(trigger);
+    }
+    if (theirs.empty()) continue;
+    // What the release does there that no try runs, with the rows that it picks (none: any) and how a stop tells it.
+    struct Untried {
+      TriggerCode::RowChange change;
+      std::optional<std::string> picked;
+      std::string told;
+    };
+    std::vector<Untried> untried;
+    const auto columns = catalog.columns(table);
+    std::set<Name> columnNames;
+    for (const Column& column : columns) columnNames.insert(UpperCase(column.name));
+    const std::string reached = dialect.reachable(connection, table);
+    // The columns that the release adds there and that the table has not yet: a statement that names one cannot be
+    // tried before the release.
+    std::set<Name> toBeAdded;
+    if (const auto part = parts.find(table); part != parts.end()) {
+      for (const auto& [column, type] : part->second.added) {
+        if (!columnNames.contains(UpperCase(column))) toBeAdded.insert(UpperCase(column));
+      }
+    }
+    const auto namesOneToBeAdded = [&](const StatementScan& scan) {
+      bool names = false;
+      scan.forEachWord([&](const std::string& word) { names = names || toBeAdded.contains(UpperCase(word)); });
+      return names;
+    };
+    // An update of one statement: the columns that it sets, the value that it gives one that it sets alone, and the
+    // rows that it picks.
+    const auto oneUpdate = [&](const std::string& sql) {
+      const StatementScan scan(sql);
+      Untried one{{'u', {}, {}, columnNames}, scan.updateCondition(table), {}};
+      const auto set = scan.columnsSet(table);
+      if (!set || set->empty()) one.change.written.insert("*");
+      for (const std::string& column : set.value_or(std::vector<std::string>{}))
+        one.change.written.insert(UpperCase(column));
+      // The value: what stands between the first `=` and the WHERE of its condition.
+      const auto equals = sql.find('=');
+      const auto where = one.picked ? UpperCase(sql).rfind(" WHERE ") : std::string::npos;
+      if (set && set->size() == 1 && equals != std::string::npos) {
+        const std::string value =
+            Trim(sql.substr(equals + 1, (where == std::string::npos ? sql.size() : where) - equals - 1));
+        if (!value.empty() && !namesOneToBeAdded(StatementScan(value)))
+          one.change.givenAs[UpperCase(set->front())] = value;
+      }
+      // A condition over a column that is not there yet picks every row: it has none as the column is made.
+      if (one.picked && namesOneToBeAdded(StatementScan(*one.picked))) one.picked.reset();
+      const bool adds = std::ranges::all_of(one.change.written, [&](const Name& column) {
+        return toBeAdded.contains(column) || (parts.contains(table) && parts.at(table).added.contains(column));
+      });
+      one.told = Format(adds ? "fills the column %s that it adds" : "updates %s of them",
+                        Join(std::vector<std::string>(one.change.written.begin(), one.change.written.end()), ", "));
+      return one;
+    };
+    if (editors.contains(table)) {
+      // A copy into a column of the editor's own runs with every trigger of the table switched off.
+      for (const std::string& sql : editors.at(table)) {
+        Untried one = oneUpdate(sql);
+        if (std::ranges::any_of(one.change.written, [](const Name& column) { return !column.starts_with("DBMIG_"); }))
+          untried.push_back(std::move(one));
+      }
+    }
+    const auto how = changed.find(table);
+    const std::string changes = how == changed.end() ? std::string() : how->second;
+    if (changes.find('u') != std::string::npos) {
+      // An update with values written out and a condition that can be asked is tried already, but not on a table
+      // whose triggers write where an undone try does not reach, nor one that names a column that the release adds.
+      const bool triesSkipped = editor.customersTriggersWriteOutsideTheTransaction(table);
+      const std::set<Name> updated = drops::updatedByRunning(table);
+      const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+      std::set<Name> setLiterally;
+      std::vector<std::string> literalConditions;
+      if (const auto found = literal.find(table); found != literal.end()) {
+        for (const std::string& sql : found->second) {
+          const StatementScan scan(sql);
+          if (triesSkipped || namesOneToBeAdded(scan)) {
+            untried.push_back(oneUpdate(sql));
+            continue;
+          }
+          for (const std::string& column : scan.columnsSet(table).value_or(std::vector<std::string>{}))
+            setLiterally.insert(UpperCase(column));
+          if (const auto condition = scan.updateCondition(table)) literalConditions.push_back(Trim(*condition));
+        }
+      }
+      // The others, each of which is no update with values written out.
+      const bool othersTried = !conditions.empty() && std::ranges::all_of(updated, [&](const Name& column) {
+        return setLiterally.contains(column);
+      }) && std::ranges::all_of(conditions, [&](const std::string& condition) {
+        return contains(literalConditions, Trim(condition));
+      });
+      if (!othersTried && !triesSkipped)
+        untried.push_back({{'u', updated, {}, columnNames}, anyOf(conditions), "updates them"});
+    }
+    if (changes.find_first_of("*wa") != std::string::npos) {
+      const bool asked = changes.find('*') == std::string::npos && changes.find('a') == std::string::npos;
+      untried.push_back({{'d', {}, {}, columnNames},
+                         asked ? anyOf(drops::deleteConditionsOfRunning(table)) : std::nullopt,
+                         "deletes them"});
+    }
+    // Rows that it inserts there known only at their step: what a trigger before each does to them is read back at
+    // the step, and only one that refuses every row is named here.
+    const bool insertsAtTheStep = inserted.contains(table) && !SchemaEditor::insertsTriedBeforeTheReleaseOn(table);
+    if (insertsAtTheStep) untried.push_back({{'i', {}, {}, columnNames}, std::nullopt, "inserts rows there"});
+    if (untried.empty()) continue;
+    std::optional<TriggerCode::Routines> routines;
+    const TriggerCode code = editor.customersTriggerCode(table, routines);
+    const auto primary = catalog.primaryKey(table);
+    for (const Trigger& trigger : theirs) {
+      const std::optional<std::string> triggersCode = dialect.triggerCode(connection, table, trigger.name);
+      // One whose code cannot be read is judged as code that may do anything, where the release's rows meet it.
+      if (!triggersCode) continue;
+      const Dialect::TriggerFiring firing = dialect.triggerFiring(connection, table, trigger.name);
+      std::vector<std::string> met;
+      for (const Untried& one : untried) {
+        const TriggerCode::RowChange& change = one.change;
+        if (!dialect.triggerRunsAt(connection, table, trigger.name, change.event)) continue;
+        // One made to run at updates of some columns only runs at one that sets one of them.
+        if (change.event == 'u' && firing.updateOf && !change.written.contains("*") &&
+            std::ranges::none_of(change.written, [&](const Name& column) { return firing.updateOf->contains(column); }))
+          continue;
+        const auto refusal = code.mayRefuse(triggersCode, change);
+        if (!refusal) continue;
+        if (change.event == 'i') {
+          if (refusal->always) met.push_back(one.told + ", and its code raises an error at each of them");
+          continue;
+        }
+        // The rows that both pick; every row that the statement picks where the code's conditions cannot be asked.
+        std::vector<std::string> where;
+        if (one.picked) where.push_back("(" + *one.picked + ")");
+        std::optional<std::string> count;
+        bool byTheCode = false;
+        if (refusal->rows) {
+          try {
+            std::vector<std::string> both = where;
+            both.push_back("(" + *refusal->rows + ")");
+            count = drops::rowsCounted(connection, reached, Join(both, " and "));
+            where = both;
+            byTheCode = true;
+          } catch (const std::exception&) {
+            // A condition that the server cannot ask outside the code: every row that the statement picks counts.
+          }
+        }
+        if (!count) {
+          try {
+            count = drops::rowsCounted(connection, reached, where.empty() ? "1 = 1" : Join(where, " and "));
+          } catch (const std::exception&) {
+            count = std::string("some");
+          }
+        }
+        if (count == "0") continue;
+        std::string keys;
+        if (primary && count != "some") {
+          try {
+            keys = ": " + keysOfRows(connection, table, *primary, where.empty() ? "1 = 1" : Join(where, " and "));
+          } catch (const std::exception&) {
+            // The count says enough.
+          }
+        }
+        met.push_back(
+            byTheCode ? Format("%s, and its code raises an error at %s of those rows%s", one.told, *count, keys)
+            : count != "some"
+                ? Format("%s, and its code may raise an error at any of those %s rows%s", one.told, *count, keys)
+                : Format("%s, and its code may raise an error at any of them", one.told));
+      }
+      if (met.empty()) continue;
+      const std::string name = dialect.reachableObject(connection, table, trigger.name);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+      stops.push_back(Format(
+          "the trigger %s on %s is the customer's, not this release's, and would meet what this release does there by "
+          "statements that cannot be tried before it: it %s. The release would stop there midway, after its changes "
+          "before it. For the upgrade, drop it (%s)%s, or switch it off (%s) and on "
+          "again after it (%s); or change it to let the release's changes through",
+          shownName(name), table, Join(met, "; it "), Join(drop.drop, "; "), drop.note,
+          dialect.switchTrigger(reached, name, false), dialect.switchTrigger(reached, name, true)));
     }
   }
 }
@@ -967,6 +1183,7 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
   customersRefusingTheReleasesValues(connection, stops);
+  customersTriggersRefusingUntriedChanges(connection, catalog, stops);
   policiesHidingRowsFromTheRelease(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.

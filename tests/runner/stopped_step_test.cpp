@@ -54,8 +54,8 @@ TEST_P(StoppedStep, TheReportTellsWhetherTheLastMessageIsOfTheStepThatStopped) {
   EXPECT_EQ(release(), "21.5.0");
 }
 
-// A customer's trigger that refuses the release's own update stops it, and the stop names the trigger's code, so
-// that the customer knows what to lift; once lifted, the release is done.
+// A customer's trigger that refuses the release's own update stops it, and the stop names the trigger, so that the
+// customer knows what to lift; once lifted, the release is done.
 TEST_P(StoppedStep, ACustomersTriggerThatRefusesTheReleasesUpdateIsNamed) {
   succeeds("init", "--sample");
   succeeds("upgrade", "--to 21.6.2 --without-tables");
@@ -73,9 +73,10 @@ TEST_P(StoppedStep, ACustomersTriggerThatRefusesTheReleasesUpdateIsNamed) {
   }
   execute("insert into CLI_TRAVA values (1)");
 
+  // 21.7.0 fills a new column of FUNCSALARIO, which no try runs: the guard is named by its code before the release.
   const std::string output = fails("upgrade", "--to 21.7.0 --without-tables");
-  EXPECT_THAT(output, AllOf(HasSubstr("periodo fechado"),
-                            HasSubstr(onFirebird() ? "At trigger 'CLI_GUARDA'" : "PL/pgSQL function cli_guardaf()")))
+  EXPECT_THAT(output, HasSubstr("release 21.7.0 stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_GUARDA ON FUNCSALARIO IS THE CUSTOMER'S"))
       << ending(output);
   EXPECT_EQ(release(), "21.6.2");
   execute("delete from CLI_TRAVA");
