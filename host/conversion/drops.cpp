@@ -317,7 +317,7 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '=') {
       knownLiteralUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
-    } else if (kind == '%') {
+    } else if (kind == '@') {
       knownEditorUpdates[fields[0]][fields[1]].push_back(fields[3]);
       continue;
     } else if (kind == '~') {
@@ -1521,14 +1521,14 @@ void recordStatement(std::string_view sql) {
     recordRowInserted(scan, sql, /*byTheEditor=*/true);
     if (!scan.changesSchema()) recordComparedAndWritten(scan, sql);
     // Its updates of the rows (a new column's fill, a copy between columns) write them as the release's own updates
-    // do, at the step, where no try before the release ran them: as '%', the statement on one line.
+    // do, at the step, where no try before the release ran them: as '@', the statement on one line.
     if (!scan.changesSchema() && !scan.definesCodeOnly()) {
       scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
         if (verb.starts_with("DELETE") || table.starts_with("DBMIG_")) return;
         std::string line(sql);
         std::ranges::replace_if(
             line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-        lossRecorder(table, '%', line);
+        lossRecorder(table, '@', line);
       });
     }
     return;

@@ -349,7 +349,7 @@ std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text);
 
 /// The updates of rows that the schema editor sends for the running release, each by its table, as the statement on
 /// one line: the fill of a column that it adds, a copy of values between columns. They run at their step, and no try
-/// before the release runs them. The model's line '%' holds each.
+/// before the release runs them. The model's line '@' holds each.
 std::map<Name, std::vector<std::string>> editorUpdatesOfRunning();
 
 }  // namespace host::drops

@@ -794,7 +794,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == '=') {
       // The update's own condition came just before it.
       if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
-    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '%') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
