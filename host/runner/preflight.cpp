@@ -1161,8 +1161,8 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     if (!untried.contains(table)) triedWhole.insert(table);
   }
   std::vector<SeenBeside> seen;
-  for (const auto& [beside, before] : watched) {
-    auto changed = readApart(connection, [&] { return seenBeside(connection, beside, before); });
+  for (const auto& watch : watched) {
+    auto changed = readApart(connection, [&] { return seenBeside(connection, watch.first, watch.second); });
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
