@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "conversion/codes_taken.h"
@@ -55,49 +56,60 @@ std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
 
-/// After a release, the key of what its statements sent on Firebird alone compared and wrote.
-constexpr std::string_view onFirebird = "@Firebird";
-
-/// The keys under which the model holds what the running release compares and writes on the server of the connection:
-/// on Firebird also what it sends there alone. Without a connection, as on Firebird: a check too many stops nothing
-/// that it should not.
-std::vector<std::string> runningHere() {
-  bool firebird = true;
-  try {
-    firebird = nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird;
-  } catch (const std::exception&) {
-  }
-  std::vector<std::string> releases{runningRelease};
-  if (firebird) releases.push_back(runningRelease + std::string(onFirebird));
-  return releases;
-}
-
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
-/// that only such statements of it name. Every other statement under such a question is sent alike on both servers,
-/// or compares and writes alike there (a merge on one, an update from a select on the other).
+/// that only such statements of it name (the tables that they write and those that they read), and the names that only
+/// such statements make. Every other statement under such a question is sent alike on both servers, or compares and
+/// writes alike there (a merge on one, an update from a select on the other).
 struct SentOnFirebirdAlone {
   std::string_view release;
   std::vector<std::string_view> tables;
+  std::vector<std::string_view> names;
 };
 const std::vector<SentOnFirebirdAlone>& sentOnFirebirdAlone() {
   static const std::vector<SentOnFirebirdAlone> statements{
+      // The index that speeds up the link of the pre-admissions to their contracts, made and dropped again.
+      {"21.3.0", {}, {"IXFUNCCONTRATOPRETEMP"}},
       // The clients of the API of third parties, emptied for their new key by the office.
-      {"21.4.1", {"CLIENTEAPITERCEIROS"}},
+      {"21.4.1", {"CLIENTEAPITERCEIROS"}, {"FKCLIENTEAPITERCEIROSESC"}},
       // Job 8, of the exchange rates: its name, its object and their texts.
-      {"21.7.0", {"JOBCADASTRO", "JOBOBJETO"}},
-      // The history of the fixed pay items, copied from the items.
-      {"21.7.1", {"HISTEVENTOFIXO", "HISTEVENTOFIXOPADRAO", "HISTEVENTOEMPRESA"}},
+      {"21.7.0", {"JOBCADASTRO", "JOBOBJETO"}, {}},
+      // The history of the fixed pay items, copied from the items of the periods of calculation.
+      {"21.7.1",
+       {"HISTEVENTOFIXO", "HISTEVENTOFIXOPADRAO", "HISTEVENTOEMPRESA", "PERIODOCALCULO", "FUNCPERCALCULO", "EVENTOFIXO",
+        "CALCULOEVENTO", "EVENTOFIXOPADRAO", "EVENTOEMPRESA"},
+       {}},
   };
   return statements;
 }
+
+/// Whether a line of the model came of what a release sends on Firebird alone: marked so as it was recorded, or under
+/// a table or of a name that only such statements of the release name.
+bool ofFirebirdAlone(const std::string& release, const Name& table, const std::string& name) {
+  if (name.starts_with(firebirdAlone)) return true;
+  const auto found = std::ranges::find(sentOnFirebirdAlone(), release, &SentOnFirebirdAlone::release);
+  if (found == sentOnFirebirdAlone().end()) return false;
+  if (std::ranges::find(found->tables, table) != found->tables.end()) return true;
+  // The name of what it makes stands as a word of the line: "I IXNAME", "IXNAME COLUMNS".
+  for (const std::string& word : Split(name, ' ')) {
+    if (std::ranges::find(found->names, word) != found->names.end()) return true;
+  }
+  return false;
+}
+
+/// The model's file, and whether what releases send on Firebird alone is read from it, once the server of the upgrade
+/// is known: until then it is left out.
+std::filesystem::path modelFile;
+std::optional<bool> settledOnFirebird;
 
 /// Whether the running release sends the statement on Firebird alone.
 bool sentOnFirebirdAloneByRunning(const StatementScan& scan) {
   const auto found = std::ranges::find(sentOnFirebirdAlone(), runningRelease, &SentOnFirebirdAlone::release);
   if (found == sentOnFirebirdAlone().end()) return false;
   bool alone = false;
-  scan.forEachNameUsed(
-      [&](const std::string& word) { alone = alone || std::ranges::find(found->tables, word) != found->tables.end(); });
+  scan.forEachNameUsed([&](const std::string& word) {
+    alone = alone || std::ranges::find(found->tables, word) != found->tables.end() ||
+            std::ranges::find(found->names, word) != found->names.end();
+  });
   return alone;
 }
 /// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
@@ -134,6 +146,7 @@ int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
 bool modelLoaded = false;
+void settleServer();
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
 std::set<Name>* memberOf(Expected& has, char kind) {
@@ -202,11 +215,16 @@ std::optional<std::string> selectOfGuard(std::string_view guard) {
 
 }  // namespace
 
-void setRunning(const std::string& release) { runningRelease = release; }
+void setRunning(const std::string& release) {
+  runningRelease = release;
+  settleServer();
+}
 const std::string& running() { return runningRelease; }
 
-void load(const std::filesystem::path& file) {
-  unload();
+namespace {
+
+/// Reads the model into what it holds; the lines of what releases send on Firebird alone only where `onFirebird`.
+void readModel(const std::filesystem::path& file, bool onFirebird) {
   std::ifstream in(file);
   if (!in || !std::filesystem::is_regular_file(file)) {
     throw Exception(
@@ -219,10 +237,10 @@ void load(const std::filesystem::path& file) {
     auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
     const char kind = fields[2][0];
-    // What a statement sent on Firebird alone compared or wrote is kept apart, for a database on Firebird.
-    if ((kind == '~' || kind == '"' || kind == '=') && fields[3].starts_with(firebirdAlone)) {
-      fields[0] += onFirebird;
-      fields[3].erase(0, firebirdAlone.size());
+    // What a statement sent on Firebird alone made, compared or wrote counts on Firebird alone.
+    if (ofFirebirdAlone(fields[0], fields[1], fields[3])) {
+      if (!onFirebird) continue;
+      if (fields[3].starts_with(firebirdAlone)) fields[3].erase(0, firebirdAlone.size());
     }
     const std::pair<std::string, Name> at{fields[0], fields[1]};
     std::set<Name>* member = nullptr;
@@ -384,10 +402,41 @@ void load(const std::filesystem::path& file) {
   modelLoaded = true;
 }
 
+/// Once the server of the upgrade is known: the model is read again with what releases send on Firebird alone where
+/// it is Firebird, and without it on another server. Without a connection nothing is settled yet. A model read once and
+/// then asked over a link to the other server (a test does) is read again.
+void settleServer() {
+  if (!modelLoaded) return;
+  bool firebird = false;
+  try {
+    firebird = nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird;
+  } catch (const std::exception&) {
+    return;
+  }
+  if (settledOnFirebird.value_or(false) == firebird) {
+    settledOnFirebird = firebird;
+    return;
+  }
+  const std::filesystem::path file = modelFile;
+  unload();
+  readModel(file, firebird);
+  modelFile = file;
+  settledOnFirebird = firebird;
+}
+
+}  // namespace
+
+void load(const std::filesystem::path& file) {
+  unload();
+  readModel(file, false);
+  modelFile = file;
+}
+
 bool loaded() { return modelLoaded; }
 
 void unload() {
   modelLoaded = false;
+  settledOnFirebird.reset();
   known.clear();
   knownParts.clear();
   knownViews.clear();
@@ -441,16 +490,19 @@ std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& l
 }
 
 std::vector<RowInserted> rowsInsertedByRunning() {
+  settleServer();
   const auto found = knownInserted.find(runningRelease);
   return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
+  settleServer();
   const auto found = knownUniques.find(runningRelease);
   return found == knownUniques.end() ? std::map<Name, std::vector<Key>>{} : found->second;
 }
 
 std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
+  settleServer();
   const auto written = knownWritten.find(runningRelease);
   if (written == knownWritten.end() || !written->second.contains(table)) return std::nullopt;
   const auto release = knownWrittenUniques.find(runningRelease);
@@ -460,36 +512,26 @@ std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
 }
 
 std::vector<NameMade> namesMadeByRunning() {
+  settleServer();
   const auto found = knownMade.find(runningRelease);
   return found == knownMade.end() ? std::vector<NameMade>{} : found->second;
 }
 
 std::map<Name, std::map<Name, std::string>> comparedByRunning() {
-  std::map<Name, std::map<Name, std::string>> compared;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownCompared.find(release); found != knownCompared.end()) {
-      for (const auto& [table, columns] : found->second) compared[table].insert(columns.begin(), columns.end());
-    }
-  }
-  return compared;
+  settleServer();
+  const auto found = knownCompared.find(runningRelease);
+  return found == knownCompared.end() ? std::map<Name, std::map<Name, std::string>>{} : found->second;
 }
 
 std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning() {
-  std::map<Name, std::map<Name, std::vector<CharacterWritten>>> written;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownCharacters.find(release); found != knownCharacters.end()) {
-      for (const auto& [table, columns] : found->second) {
-        for (const auto& [column, characters] : columns) {
-          auto& into = written[table][column];
-          into.insert(into.end(), characters.begin(), characters.end());
-        }
-      }
-    }
-  }
-  return written;
+  settleServer();
+  const auto found = knownCharacters.find(runningRelease);
+  return found == knownCharacters.end() ? std::map<Name, std::map<Name, std::vector<CharacterWritten>>>{}
+                                        : found->second;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
+  settleServer();
   std::map<std::string, std::map<Name, std::set<Name>>> added;
   for (const auto& [at, parts] : knownParts) {
     for (const auto& [column, type] : parts.added) added[at.first][at.second].insert(column);
@@ -497,42 +539,43 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
   return added;
 }
 
-const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease() { return knownColumnsMade; }
+const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease() {
+  settleServer();
+  return knownColumnsMade;
+}
 
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
+  settleServer();
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
-  std::map<Name, std::vector<std::string>> updates;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownLiteralUpdates.find(release); found != knownLiteralUpdates.end()) {
-      for (const auto& [table, statements] : found->second) {
-        auto& into = updates[table];
-        into.insert(into.end(), statements.begin(), statements.end());
-      }
-    }
-  }
-  return updates;
+  settleServer();
+  const auto found = knownLiteralUpdates.find(runningRelease);
+  return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
 std::set<Name> insertedIntoByRunning() {
+  settleServer();
   const auto found = knownInsertedInto.find(runningRelease);
   return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
+  settleServer();
   const auto found = knownChanged.find(runningRelease);
   return found == knownChanged.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::vector<std::string> deleteConditionsOfRunning(const Name& table) {
+  settleServer();
   const auto found = knownConditions.find({runningRelease, table});
   return found == knownConditions.end() ? std::vector<std::string>{} : found->second;
 }
 
 Expected theApplicationsOn(const Name& table) {
+  settleServer();
   Expected has;
   for (const auto& [release, tables] : knownWritten) {
     if (const auto found = tables.find(table); found != tables.end()) {
@@ -546,32 +589,38 @@ Expected theApplicationsOn(const Name& table) {
 bool askingFirst() { return rowsAskedFirst > 0; }
 
 std::vector<std::string> updateConditionsOfRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdateConditions.find({runningRelease, table});
   return found == knownUpdateConditions.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::set<Name> updatedByRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdated.find({runningRelease, table});
   return found == knownUpdated.end() ? std::set<Name>{} : found->second;
 }
 
 std::set<Name> updatedBeforeRetypeByRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdatedBeforeRetype.find({runningRelease, table});
   return found == knownUpdatedBeforeRetype.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, Expected> writtenByRunning() {
+  settleServer();
   const auto found = knownWritten.find(runningRelease);
   return found == knownWritten.end() ? std::map<Name, Expected>{} : found->second;
 }
 
 std::optional<Expected> expected(const Name& table) {
+  settleServer();
   const auto found = known.find({runningRelease, table});
   if (found == known.end()) return std::nullopt;
   return found->second;
 }
 
 std::map<Name, Parts> partsDroppedByRunning() {
+  settleServer();
   std::map<Name, Parts> parts;
   for (const auto& [at, lost] : knownParts) {
     if (at.first == runningRelease) parts.emplace(at.second, lost);
@@ -580,6 +629,7 @@ std::map<Name, Parts> partsDroppedByRunning() {
 }
 
 std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column) {
+  settleServer();
   const auto found = knownParts.find({runningRelease, table});
   if (found == knownParts.end()) return std::nullopt;
   const auto type = found->second.before.find(column);
@@ -588,6 +638,7 @@ std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column)
 }
 
 std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL) {
+  settleServer();
   std::map<Name, std::set<Name>> views;
   for (const auto& [at, readers] : knownViews) {
     if (at.first == runningRelease) views.emplace(at.second, readers);
@@ -690,6 +741,7 @@ void recordViewDropped(TnSQLConnection& connection, const Name& view, bool postg
 }
 
 std::map<Name, Expected> droppedByRunning() {
+  settleServer();
   std::map<Name, Expected> dropped;
   for (const auto& [at, has] : known) {
     if (at.first == runningRelease) dropped.emplace(at.second, has);
@@ -896,6 +948,12 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   if (verb == "DELETE") {
     scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
     return;
+  }
+  // A merge that deletes rows that are there, and may insert others beside.
+  if (verb == "MERGE") {
+    scan.forEachRowTarget([&](std::string_view, const std::string& table) {
+      if (scan.mergeChanges(table).deletes) deletedSoFar.insert(table);
+    });
   }
   if (verb != "INSERT" && !reads) return;
   TnSQLConnection* connection = nullptr;
@@ -1531,7 +1589,11 @@ void recordStatement(std::string_view sql) {
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
-      if (!verb.starts_with("DELETE")) {
+      // A merge updates the rows that its branches update and deletes those that they delete, under no condition
+      // that can be asked.
+      const StatementScan::MergeChanges merged =
+          verb == "MERGE" ? scan.mergeChanges(table) : StatementScan::MergeChanges{true, false};
+      if (!verb.starts_with("DELETE") && merged.updates) {
         lossRecorder(table, 'd', "u");
         const auto columns = scan.columnsSet(table);
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
@@ -1539,12 +1601,14 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'p', condition.value_or(""));
         if (condition && givesLiterals(sql))
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
-      } else if (rowsAskedFirst > 0) {
+      }
+      if (!verb.starts_with("DELETE") && !merged.deletes) return;
+      if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {
         lossRecorder(table, 'd', "*");
         if (refusalsTolerated > 0) lossRecorder(table, 'd', "t");
-        lossRecorder(table, 'c', scan.deleteCondition(table).value_or(""));
+        lossRecorder(table, 'c', verb == "MERGE" ? "" : scan.deleteCondition(table).value_or(""));
       }
     });
   }
