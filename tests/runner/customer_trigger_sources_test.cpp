@@ -36,6 +36,27 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
     std::ranges::sort(rows);
     return rows;
   }
+
+  /// Upgrades to `to` with a trigger CLI_GUARDA of the customer's on `table`, run `when` ("before insert") with `body`:
+  /// on Firebird it stops the release, whose rows it would meet; on PostgreSQL, where the release leaves the table
+  /// alone, the release goes through. The table's rows stay as they are on both.
+  void meetOnFirebirdAlone(const std::string& to, const std::string& table, const std::string& when,
+                           const std::string& body) {
+    make({Format("create function CLI_GUARDA_F() returns trigger language plpgsql as $$ begin %s return %s; end $$",
+                 body, when.starts_with("before") ? "new" : "null"),
+          Format("create trigger CLI_GUARDA %s on %s for each row execute function CLI_GUARDA_F()", when, table)},
+         {Format("create trigger CLI_GUARDA for %s %s as begin %s end", table, when, body)});
+    const std::vector<std::string> rows = rowsOf(table);
+    const std::string upgrade = Format("--to %s --without-tables", to);
+    if (onFirebird()) {
+      const std::string output = fails("upgrade", upgrade);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_GUARDA")) << ending(output);
+    } else {
+      succeeds("upgrade", upgrade);
+      EXPECT_EQ(release(), to);
+    }
+    EXPECT_EQ(rowsOf(table), rows);
+  }
 };
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggerSources);
@@ -212,6 +233,103 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCod
     runCommandsOf(output);
     succeeds("upgrade", upgrade);
     EXPECT_EQ(query(each.read), each.official);
+  }
+}
+
+// A constraint trigger that may be deferred but is made to run at once runs at each statement of the upgrade: no
+// setting of a role or a database defers it, and the release sends no `set constraints`. 21.9.1's leave reasons, tried
+// before the first change, show what it writes: the stop names the row. Code of the customer's that runs in the
+// upgrade's transaction may defer it (here a trigger before the release's inserts), past every read of the tries: it
+// is then judged by its code, as one made deferred is. Once dropped, the rows are the release's.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerThatTheCustomersCodeMayDeferIsJudgedByItsCode) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
+  const std::string read =
+      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39";
+  at("21.9.0");
+  execute(
+      "create function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin update ESOCIALMOTIVOAFASTAMENTO set "
+      "DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
+      "new.CODIGOMOTIVOAFASTAMENTO; return null; end $$");
+  execute(
+      "create constraint trigger CLI_ADIADO after insert on ESOCIALMOTIVOAFASTAMENTO deferrable initially immediate "
+      "for each row execute function CLI_ADIADO_F()");
+  const struct {
+    const char* what;
+    std::vector<std::string> made;
+    const char* told;
+  } cases[] = {
+      {"nothing defers it", {}, "39"},
+      {"a trigger of the customer's defers it",
+       {"create function CLI_ADIA_F() returns trigger language plpgsql as $$ begin set constraints all deferred; "
+        "return null; end $$",
+        "create trigger CLI_ADIA before insert on ESOCIALMOTIVOAFASTAMENTO for each statement execute function "
+        "CLI_ADIA_F()"},
+       "runs as the release's changes are committed"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    onACopy([&] {
+      for (const std::string& sql : each.made) execute(sql);
+      const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(release(), "21.9.0");
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(query(read), "Suspensão de pagamento de servidor público por não recadastramento");
+    });
+  }
+}
+
+// What a release sends on Firebird alone meets the customer's triggers there alone: 21.4.1 empties the clients of the
+// API of third parties for their new key, and 21.7.1 copies the fixed pay items into their history, only on Firebird.
+// On PostgreSQL a trigger of the customer's over those tables stops nothing, and their rows stay as they are; on
+// Firebird it stops the release, whose rows it would meet.
+TEST_P(MoreCustomerObjectsTriggerSources, WhatAReleaseSendsOnFirebirdAloneMeetsTheCustomersTriggersThereAlone) {
+  // A period of this month whose contract has a fixed pay item without its history.
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const unsigned monthOfYear = static_cast<unsigned>(today.month());
+  const std::string month = Format("date '%d-%s%d-01'", static_cast<int>(today.year()), monthOfYear < 10 ? "0" : "",
+                                   static_cast<int>(monthOfYear));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* when;
+    const char* body;
+    std::vector<std::string> rows;
+    bool onFirebirdToo = true;
+  } cases[] = {
+      {"21.4.0",
+       "21.4.1",
+       "CLIENTEAPITERCEIROS",
+       "after delete",
+       "update CLIENTEAPITERCEIROS set CODIGOCLIENTE = CODIGOCLIENTE where CODIGOCLIENTE = old.CODIGOCLIENTE;",
+       {}},
+      {"21.7.0",
+       "21.7.1",
+       "HISTEVENTOFIXO",
+       "before insert",
+       "new.VALOREVENTO = new.VALOREVENTO * 2;",
+       {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
+            month + ")",
+        "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+        "9003, 1, 1)",
+        "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, 1, "
+        "10.5)"},
+       // On Firebird the copy is sent past the look of each step at the customer's triggers.
+       false},
+  };
+  succeeds("init", "--sample");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.table);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    if (onFirebird() && !each.onFirebirdToo) continue;
+    onACopy([&] {
+      for (const std::string& sql : each.rows) execute(sql);
+      meetOnFirebirdAlone(each.to, each.table, each.when, each.body);
+    });
   }
 }
 
