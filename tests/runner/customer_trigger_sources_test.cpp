@@ -333,6 +333,48 @@ TEST_P(MoreCustomerObjectsTriggerSources, WhatAReleaseSendsOnFirebirdAloneMeetsT
   }
 }
 
+// 22.8.2 gives Acre's operation 120021 the code 120034 by copying the rows that refer to it under the new code, an
+// insert from a select, tried at its step where a trigger of the customer's meets it. A check of the customer's that
+// refuses some of the copies stops the step, naming the check and the rows that it refuses by their key; once dropped,
+// every row follows the operation.
+TEST_P(MoreCustomerObjectsTriggerSources, ACheckThatRefusesRowsOfAnInsertFromASelectNamesThem) {
+  at("22.8.1");
+  for (const char* row : {"1, 10.5", "2, 11", "3, 12"}) {
+    execute(
+        Format("insert into OUTRAOPERACAOICMSAC (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, "
+               "VALOROUTRAOPERACAOFIS) values (1, 1, 120021, date '2022-08-01', %s)",
+               row));
+  }
+  trigger("CLI_MESMO", "OUTRAOPERACAOICMSAC", "after",
+          "update OUTRAOPERACAOICMSAC set VALOROUTRAOPERACAOFIS = VALOROUTRAOPERACAOFIS where SEQ = new.SEQ and "
+          "CODIGOOPERACAOFIS = new.CODIGOOPERACAOFIS;");
+  execute(
+      "alter table OUTRAOPERACAOICMSAC add constraint CLI_TETO check (CODIGOOPERACAOFIS <> 120034 or "
+      "VALOROUTRAOPERACAOFIS < 11)");
+  const std::string rows =
+      "select CODIGOOPERACAOFIS, SEQ, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSAC where "
+      "CODIGOOPERACAOFIS in (120021, 120034) order by SEQ";
+  const auto read = [&] {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> found;
+    for (const Registro& row : connection.Query(rows)) found.push_back(rowText(row));
+    return found;
+  };
+  const std::vector<std::string> before = read();
+
+  const std::string output = fails("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TETO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("refuses 2 of the rows")) << ending(output);
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("DATALCTOFIS = 2022-08-01, SEQ = 2)"), HasSubstr("SEQ = 3)"),
+                                     testing::Not(HasSubstr("SEQ = 1)"))))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  EXPECT_EQ(read(), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_EQ(read(), (std::vector<std::string>{"120034|1|10.5", "120034|2|11", "120034|3|12"}));
+}
+
 // 21.7.0 registers job 8 and its object on Firebird by two merges that insert them where they are not there. A
 // trigger of the customer's that runs only at inserts into JOBCADASTRO or JOBOBJETO and writes the job's name or the
 // object's class stops the merge's step, which changes nothing; once it is dropped, the job and its object come in
