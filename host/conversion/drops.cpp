@@ -914,6 +914,58 @@ void noteSchemaChange(const StatementScan& scan) {
   }
 }
 
+/// The reads of a whole table after which a release looks at its rows only under the code of each row that it then
+/// inserts there: where the table holds no row under that code, the row goes in as the release writes it, whatever else
+/// the table holds. By table: how the read begins, the column of the code, and for each column whose value the release
+/// read elsewhere, a select that finds a row wherever it would read another value than the one written out ("%s").
+struct ReadByCode {
+  std::string_view table;
+  std::string_view begins;
+  std::string_view code;
+  std::map<std::string_view, std::string_view> valuesReadElsewhere;
+};
+const std::vector<ReadByCode>& readsByCode() {
+  // The real's code, as a release finds it by its name: one other currency of those names, or none of the code, and
+  // the release may write another.
+  static constexpr std::string_view real =
+      "select 1 as ONE from MOEDA where (trim(upper(NOMEMOEDA)) in ('REAL', 'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL') and "
+      "CODIGOMOEDA <> %s) or not exists (select 1 from MOEDA where CODIGOMOEDA = %s and trim(upper(NOMEMOEDA)) in "
+      "('REAL', 'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'))";
+  static const std::vector<ReadByCode> reads{
+      // The taxes of a group: each goes in where the table has none under its code, as its first variation.
+      {"IMPOSTO",
+       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO,",
+       "CODIGOIMPOSTO",
+       {{"CODIGOMOEDA", real}}},
+  };
+  return reads;
+}
+
+/// Where `read` is one of those of the row's table: what keeps the row from going in as written, the selects that find
+/// nothing where it does; none for another read, and none where the row holds the value of a column that the release
+/// read elsewhere and that cannot be asked.
+std::optional<std::vector<std::string>> guardsOfAReadByCode(std::string_view read, const LiteralRow& row) {
+  const auto found = std::ranges::find_if(readsByCode(), [&](const ReadByCode& one) {
+    return one.table == row.table && UpperCase(std::string(read)).starts_with(UpperCase(std::string(one.begins)));
+  });
+  if (found == readsByCode().end()) return std::nullopt;
+  const auto valueOf = [&](std::string_view column) -> std::optional<std::string> {
+    const auto at = std::ranges::find(row.columns, column);
+    if (at == row.columns.end()) return std::nullopt;
+    return row.values[static_cast<std::size_t>(at - row.columns.begin())];
+  };
+  const auto code = valueOf(found->code);
+  if (!code || code->empty()) return std::nullopt;
+  std::vector<std::string> guards{Format("select 1 as ONE from %s where %s = %s", row.table, found->code, *code)};
+  for (const auto& [column, select] : found->valuesReadElsewhere) {
+    const auto value = valueOf(column);
+    if (!value) continue;
+    if (value->empty() || UpperCase(*value) == "NULL") return std::nullopt;
+    guards.push_back(StringReplace(std::string(select), "%s", *value));
+  }
+  return guards;
+}
+
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
 /// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
 /// statements read outside a database ask nothing. Of what the schema editor sends (`byTheEditor`), only where the
@@ -1008,8 +1060,15 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   // found there, is none that the release writes whatever the rows. One that it makes where it found nothing in the
   // table (no row under the code, or none at all) is: a row there is the customer's, which it would take for its own.
   const auto readsItsTable = [&](const Read& read) { return read.tables.contains(row->table); };
-  if (std::ranges::any_of(readsSinceCommit, [&](const Read& read) { return readsItsTable(read) && !read.empty; }))
-    return;
+  // A read of the whole table that the release then looks at by the row's code alone asks the code, and what it read
+  // elsewhere for the row, again.
+  std::map<const Read*, std::vector<std::string>> askedByCode;
+  for (const Read& read : readsSinceCommit) {
+    if (!readsItsTable(read) || read.empty) continue;
+    const auto guards = guardsOfAReadByCode(read.sql, *row);
+    if (!guards) return;
+    askedByCode.emplace(&read, *guards);
+  }
   std::optional<Key> primary;
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
@@ -1037,6 +1096,10 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     guards.insert(std::string(askedByTheRelease));
   for (const Read& read : readsSinceCommit) {
     if (readsItsTable(read) && looksForTheKey(read)) continue;
+    if (const auto asked = askedByCode.find(&read); asked != askedByCode.end()) {
+      for (const std::string& select : asked->second) guards.insert(foundNothingGuard(select));
+      continue;
+    }
     if (read.empty && read.askedAgain) {
       guards.insert(foundNothingGuard(read.sql));
       continue;

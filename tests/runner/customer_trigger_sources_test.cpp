@@ -137,12 +137,14 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
   }
 }
 
-// 22.8.0 inserts Acre's taxes at their step, and 21.9.1 the values of ISS fields under codes that it draws from a
-// sequence: both tried there and read back. A trigger after each tax's insert that trims what the row holds, and one
-// before each field value that writes its values back, let the rows in as a calm run leaves them, codes and all; one
-// that writes the tax's text in capitals after the insert, or moves a field value to another code, stops the step,
-// naming the row, and its drop lets the release through.
-TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThereByTheRowsReadBack) {
+// 21.9.1 inserts the values of ISS fields under codes that it draws from a sequence, tried at their step and read
+// back. 22.8.0 and 22.8.1 insert Acre's and Tocantins' taxes, each where no tax has its code, after reading every tax:
+// tried before the first change, where the database has no tax under the code (and, for Acre, the real's code is the
+// one that the release writes). A trigger before each field value that writes its values back, and one after each
+// tax's insert that trims what the row holds, let the rows in as a calm run leaves them, codes and all; one that moves
+// a field value to another code, or writes the tax's text in capitals after the insert, stops the step, or the release
+// before its first change, naming the row, and its drop lets the release through.
+TEST_P(MoreCustomerObjectsTriggerSources, RowsTriedAtTheirStepOrBeforeTheReleaseAreJudgedByTheRowsReadBack) {
   const struct {
     const char* from;
     const char* to;
@@ -151,13 +153,19 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
     std::string harmless;
     std::string changing;
     std::string told;
+    const char* unchanged;
   } cases[] = {
       {"21.9.0", "21.9.1", "CAMPOVALORESISS", "before", "new.CODIGOCAMPO = new.CODIGOCAMPO;",
-       "new.CODIGOVALOR = new.CODIGOVALOR + 100000;", "came back under another key (CODIGOVALOR = "},
+       "new.CODIGOVALOR = new.CODIGOVALOR + 100000;",
+       "came back under another key (CODIGOVALOR = ", "This step changed nothing"},
       {"22.7.1", "22.8.0", "IMPOSTO", "after",
        "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
        "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
-       "holds DESCRIMPOSTO '"},
+       "the row (CODIGOIMPOSTO = 1013, VARIACAOIMPOSTO = 0) holds DESCRIMPOSTO '", "stopped before its first change"},
+      {"22.8.0", "22.8.1", "IMPOSTO", "after",
+       "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "the row (CODIGOIMPOSTO = 110, VARIACAOIMPOSTO = 0) holds DESCRIMPOSTO '", "stopped before its first change"},
   };
   at("21.9.0");
   for (const auto& each : cases) {
@@ -180,7 +188,7 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
       const std::string output = fails("upgrade", upgrade);
       EXPECT_EQ(release(), each.from);
       EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
-      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.unchanged)) << ending(output);
       runCommandsOf(output);
       succeeds("upgrade", upgrade);
       EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
