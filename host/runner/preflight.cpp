@@ -538,9 +538,8 @@ void parentsFirst(const Catalog& catalog, std::vector<LiteralInsert>& inserts) {
   while (placed.size() < tables.size()) {
     const auto next = std::ranges::find_if(tables, [&](const Name& table) {
       return std::ranges::find(placed, table) == placed.end() &&
-             std::ranges::all_of(parents[table], [&](const Name& parent) {
-               return std::ranges::find(placed, parent) != placed.end();
-             });
+             std::ranges::all_of(parents[table],
+                                 [&](const Name& parent) { return std::ranges::find(placed, parent) != placed.end(); });
     });
     if (next == tables.end()) {
       for (const Name& table : tables) {
