@@ -196,6 +196,26 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsTriedAtTheirStepOrBeforeTheRelease
   }
 }
 
+// A tax of the customer's under one of 22.8.0's codes, in another group, makes the release insert its own under the
+// next variation, which only the step knows: that tax is not tried before the first change, the others are.
+TEST_P(MoreCustomerObjectsTriggerSources, ATaxUnderACodeOfTheCustomersIsLeftToItsStep) {
+  at("22.7.1");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, PERIODOAPURACAO, "
+      "CODIGOMOEDA, DESCRPROTOCOLO, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, "
+      "VCTOSABDOMFER) select 1013, 0, CODIGOGRUPOIMPOSTO, 'Imposto do cliente', PERIODOAPURACAO, CODIGOMOEDA, "
+      "DESCRPROTOCOLO, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER "
+      "from IMPOSTO where CODIGOIMPOSTO = (select min(CODIGOIMPOSTO) from IMPOSTO) and VARIACAOIMPOSTO = (select "
+      "min(VARIACAOIMPOSTO) from IMPOSTO where CODIGOIMPOSTO = (select min(CODIGOIMPOSTO) from IMPOSTO))");
+  trigger("CLI_OUTRO", "IMPOSTO", "after",
+          "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;");
+  const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOIMPOSTO = 1021, VARIACAOIMPOSTO = 0)")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("CODIGOIMPOSTO = 1013"))) << ending(output);
+  EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1013"), "Imposto do cliente");
+}
+
 // A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.4.0's event
 // R-2055 and 21.9.1's leave reasons, tried before the first change, come back as the release writes them, and the
 // trigger would then renumber the event or put the texts in capitals. The trigger stops the release by its code; once
