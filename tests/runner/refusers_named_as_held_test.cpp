@@ -65,6 +65,8 @@ TEST_P(RefusersNamedAsHeld, OfTwoUniquesWhoseNamesDifferByCaseTheOneThatRefusesI
 TEST_P(RefusersNamedAsHeld, AnExclusionConstraintAtTheStepNamesTheRowByItsKey) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no exclusion constraints";
   at("22.7.1");
+  // A second currency named as the real leaves the taxes to their step (else they are tried before the first change).
+  execute("insert into MOEDA (CODIGOMOEDA, NOMEMOEDA) values (99, 'BRL')");
   execute("insert into IMPOSTOGRUPO (CODIGOGRUPOIMPOSTO, DESCRGRUPOIMPOSTO) values ('2.24', 'ICMS - AC')");
   execute(
       "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, PERIODOAPURACAO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, "
