@@ -5,6 +5,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <regex>
 
 #include "conversion/codes_taken.h"
@@ -57,49 +58,60 @@ std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
 
-/// After a release, the key of what its statements sent on Firebird alone compared and wrote.
-constexpr std::string_view onFirebird = "@Firebird";
-
-/// The keys under which the model holds what the running release compares and writes on the server of the connection:
-/// on Firebird also what it sends there alone. Without a connection, as on Firebird: a check too many stops nothing
-/// that it should not.
-std::vector<std::string> runningHere() {
-  bool firebird = true;
-  try {
-    firebird = nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird;
-  } catch (const std::exception&) {
-  }
-  std::vector<std::string> releases{runningRelease};
-  if (firebird) releases.push_back(runningRelease + std::string(onFirebird));
-  return releases;
-}
-
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
-/// that only such statements of it name. Every other statement under such a question is sent alike on both servers,
-/// or compares and writes alike there (a merge on one, an update from a select on the other).
+/// that only such statements of it name (the tables that they write and those that they read), and the names that only
+/// such statements make. Every other statement under such a question is sent alike on both servers, or compares and
+/// writes alike there (a merge on one, an update from a select on the other).
 struct SentOnFirebirdAlone {
   std::string_view release;
   std::vector<std::string_view> tables;
+  std::vector<std::string_view> names;
 };
 const std::vector<SentOnFirebirdAlone>& sentOnFirebirdAlone() {
   static const std::vector<SentOnFirebirdAlone> statements{
+      // The index that speeds up the link of the pre-admissions to their contracts, made and dropped again.
+      {"21.3.0", {}, {"IXFUNCCONTRATOPRETEMP"}},
       // The clients of the API of third parties, emptied for their new key by the office.
-      {"21.4.1", {"CLIENTEAPITERCEIROS"}},
+      {"21.4.1", {"CLIENTEAPITERCEIROS"}, {"FKCLIENTEAPITERCEIROSESC"}},
       // Job 8, of the exchange rates: its name, its object and their texts.
-      {"21.7.0", {"JOBCADASTRO", "JOBOBJETO"}},
-      // The history of the fixed pay items, copied from the items.
-      {"21.7.1", {"HISTEVENTOFIXO", "HISTEVENTOFIXOPADRAO", "HISTEVENTOEMPRESA"}},
+      {"21.7.0", {"JOBCADASTRO", "JOBOBJETO"}, {}},
+      // The history of the fixed pay items, copied from the items of the periods of calculation.
+      {"21.7.1",
+       {"HISTEVENTOFIXO", "HISTEVENTOFIXOPADRAO", "HISTEVENTOEMPRESA", "PERIODOCALCULO", "FUNCPERCALCULO", "EVENTOFIXO",
+        "CALCULOEVENTO", "EVENTOFIXOPADRAO", "EVENTOEMPRESA"},
+       {}},
   };
   return statements;
 }
+
+/// Whether a line of the model came of what a release sends on Firebird alone: marked so as it was recorded, or under
+/// a table or of a name that only such statements of the release name.
+bool ofFirebirdAlone(const std::string& release, const Name& table, const std::string& name) {
+  if (name.starts_with(firebirdAlone)) return true;
+  const auto found = std::ranges::find(sentOnFirebirdAlone(), release, &SentOnFirebirdAlone::release);
+  if (found == sentOnFirebirdAlone().end()) return false;
+  if (std::ranges::find(found->tables, table) != found->tables.end()) return true;
+  // The name of what it makes stands as a word of the line: "I IXNAME", "IXNAME COLUMNS".
+  for (const std::string& word : Split(name, ' ')) {
+    if (std::ranges::find(found->names, word) != found->names.end()) return true;
+  }
+  return false;
+}
+
+/// The model's file, and whether what releases send on Firebird alone is read from it, once the server of the upgrade
+/// is known: until then it is left out.
+std::filesystem::path modelFile;
+std::optional<bool> settledOnFirebird;
 
 /// Whether the running release sends the statement on Firebird alone.
 bool sentOnFirebirdAloneByRunning(const StatementScan& scan) {
   const auto found = std::ranges::find(sentOnFirebirdAlone(), runningRelease, &SentOnFirebirdAlone::release);
   if (found == sentOnFirebirdAlone().end()) return false;
   bool alone = false;
-  scan.forEachNameUsed(
-      [&](const std::string& word) { alone = alone || std::ranges::find(found->tables, word) != found->tables.end(); });
+  scan.forEachNameUsed([&](const std::string& word) {
+    alone = alone || std::ranges::find(found->tables, word) != found->tables.end() ||
+            std::ranges::find(found->names, word) != found->names.end();
+  });
   return alone;
 }
 /// While a model is built, which runs the chain on a database without the sample and then on one with it: the release
@@ -136,6 +148,7 @@ int editorAtWork = 0;
 int rowsAskedFirst = 0;
 int refusalsTolerated = 0;
 bool modelLoaded = false;
+void settleServer();
 
 /// The member of `Expected` that a kind of line fills, upper or lower case alike; null for another kind.
 std::set<Name>* memberOf(Expected& has, char kind) {
@@ -204,11 +217,16 @@ std::optional<std::string> selectOfGuard(std::string_view guard) {
 
 }  // namespace
 
-void setRunning(const std::string& release) { runningRelease = release; }
+void setRunning(const std::string& release) {
+  runningRelease = release;
+  settleServer();
+}
 const std::string& running() { return runningRelease; }
 
-void load(const std::filesystem::path& file) {
-  unload();
+namespace {
+
+/// Reads the model into what it holds; the lines of what releases send on Firebird alone only where `onFirebird`.
+void readModel(const std::filesystem::path& file, bool onFirebird) {
   std::ifstream in(file);
   if (!in || !std::filesystem::is_regular_file(file)) {
     throw Exception(
@@ -221,10 +239,10 @@ void load(const std::filesystem::path& file) {
     auto fields = Split(text, '\t');
     if (fields.size() != 4 || fields[2].size() != 1) throw Exception(Format("%s is damaged: %s", file.string(), text));
     const char kind = fields[2][0];
-    // What a statement sent on Firebird alone compared or wrote is kept apart, for a database on Firebird.
-    if ((kind == '~' || kind == '"' || kind == '=') && fields[3].starts_with(firebirdAlone)) {
-      fields[0] += onFirebird;
-      fields[3].erase(0, firebirdAlone.size());
+    // What a statement sent on Firebird alone made, compared or wrote counts on Firebird alone.
+    if (ofFirebirdAlone(fields[0], fields[1], fields[3])) {
+      if (!onFirebird) continue;
+      if (fields[3].starts_with(firebirdAlone)) fields[3].erase(0, firebirdAlone.size());
     }
     const std::pair<std::string, Name> at{fields[0], fields[1]};
     std::set<Name>* member = nullptr;
@@ -389,10 +407,41 @@ void load(const std::filesystem::path& file) {
   modelLoaded = true;
 }
 
+/// Once the server of the upgrade is known: the model is read again with what releases send on Firebird alone where
+/// it is Firebird, and without it on another server. Without a connection nothing is settled yet. A model read once and
+/// then asked over a link to the other server (a test does) is read again.
+void settleServer() {
+  if (!modelLoaded) return;
+  bool firebird = false;
+  try {
+    firebird = nDMConexao.Conexao().TipoCon() == TTipoCon::Firebird;
+  } catch (const std::exception&) {
+    return;
+  }
+  if (settledOnFirebird.value_or(false) == firebird) {
+    settledOnFirebird = firebird;
+    return;
+  }
+  const std::filesystem::path file = modelFile;
+  unload();
+  readModel(file, firebird);
+  modelFile = file;
+  settledOnFirebird = firebird;
+}
+
+}  // namespace
+
+void load(const std::filesystem::path& file) {
+  unload();
+  readModel(file, false);
+  modelFile = file;
+}
+
 bool loaded() { return modelLoaded; }
 
 void unload() {
   modelLoaded = false;
+  settledOnFirebird.reset();
   known.clear();
   knownParts.clear();
   knownViews.clear();
@@ -447,16 +496,19 @@ std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& l
 }
 
 std::vector<RowInserted> rowsInsertedByRunning() {
+  settleServer();
   const auto found = knownInserted.find(runningRelease);
   return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
+  settleServer();
   const auto found = knownUniques.find(runningRelease);
   return found == knownUniques.end() ? std::map<Name, std::vector<Key>>{} : found->second;
 }
 
 std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
+  settleServer();
   const auto written = knownWritten.find(runningRelease);
   if (written == knownWritten.end() || !written->second.contains(table)) return std::nullopt;
   const auto release = knownWrittenUniques.find(runningRelease);
@@ -466,36 +518,26 @@ std::optional<std::vector<Key>> uniquesOfWrittenByRunning(const Name& table) {
 }
 
 std::vector<NameMade> namesMadeByRunning() {
+  settleServer();
   const auto found = knownMade.find(runningRelease);
   return found == knownMade.end() ? std::vector<NameMade>{} : found->second;
 }
 
 std::map<Name, std::map<Name, std::string>> comparedByRunning() {
-  std::map<Name, std::map<Name, std::string>> compared;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownCompared.find(release); found != knownCompared.end()) {
-      for (const auto& [table, columns] : found->second) compared[table].insert(columns.begin(), columns.end());
-    }
-  }
-  return compared;
+  settleServer();
+  const auto found = knownCompared.find(runningRelease);
+  return found == knownCompared.end() ? std::map<Name, std::map<Name, std::string>>{} : found->second;
 }
 
 std::map<Name, std::map<Name, std::vector<CharacterWritten>>> charactersWrittenByRunning() {
-  std::map<Name, std::map<Name, std::vector<CharacterWritten>>> written;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownCharacters.find(release); found != knownCharacters.end()) {
-      for (const auto& [table, columns] : found->second) {
-        for (const auto& [column, characters] : columns) {
-          auto& into = written[table][column];
-          into.insert(into.end(), characters.begin(), characters.end());
-        }
-      }
-    }
-  }
-  return written;
+  settleServer();
+  const auto found = knownCharacters.find(runningRelease);
+  return found == knownCharacters.end() ? std::map<Name, std::map<Name, std::vector<CharacterWritten>>>{}
+                                        : found->second;
 }
 
 std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease() {
+  settleServer();
   std::map<std::string, std::map<Name, std::set<Name>>> added;
   for (const auto& [at, parts] : knownParts) {
     for (const auto& [column, type] : parts.added) added[at.first][at.second].insert(column);
@@ -503,42 +545,43 @@ std::map<std::string, std::map<Name, std::set<Name>>> columnsAddedByEachRelease(
   return added;
 }
 
-const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease() { return knownColumnsMade; }
+const std::map<std::string, std::map<Name, std::set<Name>>>& columnsMadeByEachRelease() {
+  settleServer();
+  return knownColumnsMade;
+}
 
 std::map<Name, std::string> keylessMadeAndChangedByRunning() {
+  settleServer();
   const auto found = knownKeyless.find(runningRelease);
   return found == knownKeyless.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::map<Name, std::vector<std::string>> literalUpdatesOfRunning() {
-  std::map<Name, std::vector<std::string>> updates;
-  for (const std::string& release : runningHere()) {
-    if (const auto found = knownLiteralUpdates.find(release); found != knownLiteralUpdates.end()) {
-      for (const auto& [table, statements] : found->second) {
-        auto& into = updates[table];
-        into.insert(into.end(), statements.begin(), statements.end());
-      }
-    }
-  }
-  return updates;
+  settleServer();
+  const auto found = knownLiteralUpdates.find(runningRelease);
+  return found == knownLiteralUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
 }
 
 std::set<Name> insertedIntoByRunning() {
+  settleServer();
   const auto found = knownInsertedInto.find(runningRelease);
   return found == knownInsertedInto.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, std::string> rowsChangedByRunning() {
+  settleServer();
   const auto found = knownChanged.find(runningRelease);
   return found == knownChanged.end() ? std::map<Name, std::string>{} : found->second;
 }
 
 std::vector<std::string> deleteConditionsOfRunning(const Name& table) {
+  settleServer();
   const auto found = knownConditions.find({runningRelease, table});
   return found == knownConditions.end() ? std::vector<std::string>{} : found->second;
 }
 
 Expected theApplicationsOn(const Name& table) {
+  settleServer();
   Expected has;
   for (const auto& [release, tables] : knownWritten) {
     if (const auto found = tables.find(table); found != tables.end()) {
@@ -552,32 +595,38 @@ Expected theApplicationsOn(const Name& table) {
 bool askingFirst() { return rowsAskedFirst > 0; }
 
 std::vector<std::string> updateConditionsOfRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdateConditions.find({runningRelease, table});
   return found == knownUpdateConditions.end() ? std::vector<std::string>{} : found->second;
 }
 
 std::set<Name> updatedByRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdated.find({runningRelease, table});
   return found == knownUpdated.end() ? std::set<Name>{} : found->second;
 }
 
 std::set<Name> updatedBeforeRetypeByRunning(const Name& table) {
+  settleServer();
   const auto found = knownUpdatedBeforeRetype.find({runningRelease, table});
   return found == knownUpdatedBeforeRetype.end() ? std::set<Name>{} : found->second;
 }
 
 std::map<Name, Expected> writtenByRunning() {
+  settleServer();
   const auto found = knownWritten.find(runningRelease);
   return found == knownWritten.end() ? std::map<Name, Expected>{} : found->second;
 }
 
 std::optional<Expected> expected(const Name& table) {
+  settleServer();
   const auto found = known.find({runningRelease, table});
   if (found == known.end()) return std::nullopt;
   return found->second;
 }
 
 std::map<Name, Parts> partsDroppedByRunning() {
+  settleServer();
   std::map<Name, Parts> parts;
   for (const auto& [at, lost] : knownParts) {
     if (at.first == runningRelease) parts.emplace(at.second, lost);
@@ -586,6 +635,7 @@ std::map<Name, Parts> partsDroppedByRunning() {
 }
 
 std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column) {
+  settleServer();
   const auto found = knownParts.find({runningRelease, table});
   if (found == knownParts.end()) return std::nullopt;
   const auto type = found->second.before.find(column);
@@ -594,6 +644,7 @@ std::optional<TipoCampo> typeBeforeRetype(const Name& table, const Name& column)
 }
 
 std::map<Name, std::set<Name>> viewsDroppedByRunning(bool onPostgreSQL) {
+  settleServer();
   std::map<Name, std::set<Name>> views;
   for (const auto& [at, readers] : knownViews) {
     if (at.first == runningRelease) views.emplace(at.second, readers);
@@ -696,6 +747,7 @@ void recordViewDropped(TnSQLConnection& connection, const Name& view, bool postg
 }
 
 std::map<Name, Expected> droppedByRunning() {
+  settleServer();
   std::map<Name, Expected> dropped;
   for (const auto& [at, has] : known) {
     if (at.first == runningRelease) dropped.emplace(at.second, has);
@@ -868,6 +920,58 @@ void noteSchemaChange(const StatementScan& scan) {
   }
 }
 
+/// The reads of a whole table after which a release looks at its rows only under the code of each row that it then
+/// inserts there: where the table holds no row under that code, the row goes in as the release writes it, whatever else
+/// the table holds. By table: how the read begins, the column of the code, and for each column whose value the release
+/// read elsewhere, a select that finds a row wherever it would read another value than the one written out ("%s").
+struct ReadByCode {
+  std::string_view table;
+  std::string_view begins;
+  std::string_view code;
+  std::map<std::string_view, std::string_view> valuesReadElsewhere;
+};
+const std::vector<ReadByCode>& readsByCode() {
+  // The real's code, as a release finds it by its name: one other currency of those names, or none of the code, and
+  // the release may write another.
+  static constexpr std::string_view real =
+      "select 1 as ONE from MOEDA where (trim(upper(NOMEMOEDA)) in ('REAL', 'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL') and "
+      "CODIGOMOEDA <> %s) or not exists (select 1 from MOEDA where CODIGOMOEDA = %s and trim(upper(NOMEMOEDA)) in "
+      "('REAL', 'REAIS', 'REAL BRASILEIRO', 'R$', 'BRL'))";
+  static const std::vector<ReadByCode> reads{
+      // The taxes of a group: each goes in where the table has none under its code, as its first variation.
+      {"IMPOSTO",
+       "select CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO,",
+       "CODIGOIMPOSTO",
+       {{"CODIGOMOEDA", real}}},
+  };
+  return reads;
+}
+
+/// Where `read` is one of those of the row's table: what keeps the row from going in as written, the selects that find
+/// nothing where it does; none for another read, and none where the row holds the value of a column that the release
+/// read elsewhere and that cannot be asked.
+std::optional<std::vector<std::string>> guardsOfAReadByCode(std::string_view read, const LiteralRow& row) {
+  const auto found = std::ranges::find_if(readsByCode(), [&](const ReadByCode& one) {
+    return one.table == row.table && UpperCase(std::string(read)).starts_with(UpperCase(std::string(one.begins)));
+  });
+  if (found == readsByCode().end()) return std::nullopt;
+  const auto valueOf = [&](std::string_view column) -> std::optional<std::string> {
+    const auto at = std::ranges::find(row.columns, column);
+    if (at == row.columns.end()) return std::nullopt;
+    return row.values[static_cast<std::size_t>(at - row.columns.begin())];
+  };
+  const auto code = valueOf(found->code);
+  if (!code || code->empty()) return std::nullopt;
+  std::vector<std::string> guards{Format("select 1 as ONE from %s where %s = %s", row.table, found->code, *code)};
+  for (const auto& [column, select] : found->valuesReadElsewhere) {
+    const auto value = valueOf(column);
+    if (!value) continue;
+    if (value->empty() || UpperCase(*value) == "NULL") return std::nullopt;
+    guards.push_back(StringReplace(std::string(select), "%s", *value));
+  }
+  return guards;
+}
+
 /// While a model is built: a row that the statement inserts with its key's values written out, as a line '+', where
 /// the model's database does not hold the key yet and the release has not deleted rows of the table before. A model's
 /// statements read outside a database ask nothing. Of what the schema editor sends (`byTheEditor`), only where the
@@ -902,6 +1006,12 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   if (verb == "DELETE") {
     scan.forEachRowTarget([](std::string_view, const std::string& table) { deletedSoFar.insert(table); });
     return;
+  }
+  // A merge that deletes rows that are there, and may insert others beside.
+  if (verb == "MERGE") {
+    scan.forEachRowTarget([&](std::string_view, const std::string& table) {
+      if (scan.mergeChanges(table).deletes) deletedSoFar.insert(table);
+    });
   }
   if (verb != "INSERT" && !reads) return;
   TnSQLConnection* connection = nullptr;
@@ -956,8 +1066,15 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
   // found there, is none that the release writes whatever the rows. One that it makes where it found nothing in the
   // table (no row under the code, or none at all) is: a row there is the customer's, which it would take for its own.
   const auto readsItsTable = [&](const Read& read) { return read.tables.contains(row->table); };
-  if (std::ranges::any_of(readsSinceCommit, [&](const Read& read) { return readsItsTable(read) && !read.empty; }))
-    return;
+  // A read of the whole table that the release then looks at by the row's code alone asks the code, and what it read
+  // elsewhere for the row, again.
+  std::map<const Read*, std::vector<std::string>> askedByCode;
+  for (const Read& read : readsSinceCommit) {
+    if (!readsItsTable(read) || read.empty) continue;
+    const auto guards = guardsOfAReadByCode(read.sql, *row);
+    if (!guards) return;
+    askedByCode.emplace(&read, *guards);
+  }
   std::optional<Key> primary;
   connection->AskUnannounced([&] { primary = Catalog(*connection).primaryKey(row->table); });
   if (!primary) return;
@@ -985,6 +1102,10 @@ void recordRowInserted(const StatementScan& scan, std::string_view sql, bool byT
     guards.insert(std::string(askedByTheRelease));
   for (const Read& read : readsSinceCommit) {
     if (readsItsTable(read) && looksForTheKey(read)) continue;
+    if (const auto asked = askedByCode.find(&read); asked != askedByCode.end()) {
+      for (const std::string& select : asked->second) guards.insert(foundNothingGuard(select));
+      continue;
+    }
     if (read.empty && read.askedAgain) {
       guards.insert(foundNothingGuard(read.sql));
       continue;
@@ -1548,7 +1669,11 @@ void recordStatement(std::string_view sql) {
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
       if (table.starts_with("DBMIG_")) return;
-      if (!verb.starts_with("DELETE")) {
+      // A merge updates the rows that its branches update and deletes those that they delete, under no condition
+      // that can be asked.
+      const StatementScan::MergeChanges merged =
+          verb == "MERGE" ? scan.mergeChanges(table) : StatementScan::MergeChanges{true, false};
+      if (!verb.starts_with("DELETE") && merged.updates) {
         lossRecorder(table, 'd', "u");
         const auto columns = scan.columnsSet(table);
         lossRecorder(table, 'e', columns && !columns->empty() ? Join(*columns, ",") : "*");
@@ -1556,12 +1681,14 @@ void recordStatement(std::string_view sql) {
         lossRecorder(table, 'p', condition.value_or(""));
         if (condition && givesLiterals(sql))
           lossRecorder(table, '=', (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : "").append(sql));
-      } else if (rowsAskedFirst > 0) {
+      }
+      if (!verb.starts_with("DELETE") && !merged.deletes) return;
+      if (rowsAskedFirst > 0) {
         lossRecorder(table, 'd', "a");
       } else {
         lossRecorder(table, 'd', "*");
         if (refusalsTolerated > 0) lossRecorder(table, 'd', "t");
-        lossRecorder(table, 'c', scan.deleteCondition(table).value_or(""));
+        lossRecorder(table, 'c', verb == "MERGE" ? "" : scan.deleteCondition(table).value_or(""));
       }
     });
   }

@@ -334,7 +334,8 @@ class RefusalsTolerated {
 /// ", ", each part after a space. A line ^, named "*", is a table whose rows a statement of its own inserts; a line =
 /// is an update that gives the columns it sets values written out, under a condition that can be asked: the statement.
 /// Where a line ~, " or = came of a statement that the release sends on Firebird alone, its name begins with
-/// `firebirdAlone`: the model is made on Firebird, and a database on another server meets no such statement.
+/// `firebirdAlone`: the model is made on Firebird, and a database on another server meets no such statement. Every
+/// line of such a release under a table, or of a name, that only those statements name counts on Firebird alone too.
 /// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
 /// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line % is an

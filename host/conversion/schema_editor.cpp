@@ -1308,6 +1308,11 @@ bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table,
       tried = error.Kind() == neKeyViolation && std::ranges::any_of(rows, [&](const drops::RowInserted& row) {
                 return valuesChangedUnderTheKey(connection, row, columns).has_value();
               });
+      // Refused by a check of the customer's, the statement would stop the step at the rows that it refuses.
+      if (!tried && error.Kind() != neKeyViolation) {
+        changed = rowsRefusedAtTheStep(table, rows, error, mend);
+        tried = changed.has_value();
+      }
       return;
     }
     tried = true;
@@ -2452,5 +2457,56 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
 
 // What the tries before the release were told, for the checks beside them.
 bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
+
+std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
+                                                              const std::vector<drops::RowInserted>& rows,
+                                                              const EDatabaseError& error, Statements& mend) const {
+  if (rows.empty()) return std::nullopt;
+  const auto refusal = refusalOfARow(error);
+  if (!refusal) return std::nullopt;
+  TnSQLConnection& connection = connection_;
+  std::vector<std::string> refused;
+  std::size_t count = 0;
+  connection.AskUnannounced([&] {
+    const bool own = !connection.InTransaction();
+    for (const drops::RowInserted& row : rows) {
+      std::vector<std::string> columns;
+      for (const Name& column : row.columns) columns.push_back(dialect_.reachable(connection, table, column));
+      if (own) {
+        connection.StartTransaction();
+      } else {
+        connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHA");
+      }
+      bool refusedAlone = false;
+      try {
+        connection.ExecuteDirect(Format("insert into %s (%s) values (%s)", dialect_.reachable(connection, table),
+                                        Join(columns, ", "), Join(row.values, ", ")));
+      } catch (const EDatabaseError& alone) {
+        refusedAlone = alone.Kind() != neKeyViolation;
+      }
+      if (own) {
+        connection.RollBack();
+      } else {
+        connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHA");
+        connection.ExecuteDirect("release savepoint DBMIG_PROVA_LINHA");
+      }
+      if (!refusedAlone) continue;
+      // A few by their key, and how many in all.
+      if (++count <= 5) {
+        std::vector<std::string> key;
+        for (std::size_t at = 0; at < row.keyColumns; ++at)
+          key.push_back(row.columns[at] + " = " + keyText({row.columns[at]}, row.columns, row.values));
+        refused.push_back("(" + Join(key, ", ") + ")");
+      }
+    }
+  });
+  if (count == 0) return std::nullopt;
+  append(mend, {refusal->mend});
+  return Format(
+      "%s is the customer's, not this release's, and refuses %s of the rows that this release inserts into "
+      "%s at this step: %s%s",
+      refusal->what, count == rows.size() ? Format("all %d", static_cast<int>(count)) : std::to_string(count), table,
+      Join(refused, ", "), count > refused.size() ? ", ..." : "");
+}
 
 }  // namespace host

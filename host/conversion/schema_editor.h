@@ -394,6 +394,11 @@ class SchemaEditor {
   /// drops of the customer's triggers there. One that the server refused was not tried.
   bool insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
                             std::optional<std::string>& changed, Statements& mend) const;
+  /// Where the try of an insert's `rows` into `table` was refused by the customer's check, trigger or domain
+  /// (`error`): what refused them, and which of the rows it refuses, each tried alone and undone, by their key; `mend`
+  /// gets its drop. None where no row alone is refused, or what refused is not the customer's.
+  std::optional<std::string> rowsRefusedAtTheStep(const Name& table, const std::vector<drops::RowInserted>& rows,
+                                                  const EDatabaseError& error, Statements& mend) const;
   Catalog catalog_;
   Journal journal_;
 };

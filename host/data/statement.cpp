@@ -819,4 +819,25 @@ bool StatementScan::returnsOtherThan(std::string_view record) const {
   return false;
 }
 
+StatementScan::MergeChanges StatementScan::mergeChanges(std::string_view table) const {
+  const std::vector<Token> tokens = tokensOf(sql_);
+  const Reader read{tokens};
+  MergeChanges changes;
+  for (const RowTarget& target : rowTargets(tokens)) {
+    if (target.verb != "MERGE" || !read.names(target.named, table)) continue;
+    const std::size_t merge = target.named - 2;  // MERGE INTO table
+    for (const std::size_t when : mergeBranches(read, merge)) {
+      const bool onRowsThere =
+          read.isWord(when + 1, "MATCHED") || (read.isWord(when + 1, "NOT") && read.isWord(when + 2, "MATCHED") &&
+                                               read.isWord(when + 3, "BY") && read.isWord(when + 4, "SOURCE"));
+      if (!onRowsThere) continue;
+      const std::size_t then = read.atDepth(when + 2, tokens[merge].depth, {"THEN", "WHEN"});
+      if (!read.isWord(then, "THEN")) continue;
+      changes.updates = changes.updates || read.isWord(then + 1, "UPDATE");
+      changes.deletes = changes.deletes || read.isWord(then + 1, "DELETE");
+    }
+  }
+  return changes;
+}
+
 }  // namespace host

@@ -133,6 +133,14 @@ class StatementScan {
     std::vector<std::string> columns;
   };
   std::optional<MergeInsert> mergeInsert() const;
+  /// Of each MERGE into `table` (within a block of code too), what its branches do to the rows that are there: whether
+  /// one updates them (`then update`) and whether one deletes them (`then delete`), for the rows that match or for
+  /// those that no row of the source matches (`when not matched by source`).
+  struct MergeChanges {
+    bool updates = false;
+    bool deletes = false;
+  };
+  MergeChanges mergeChanges(std::string_view table) const;
 
  private:
   std::string_view sql_;

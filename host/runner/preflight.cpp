@@ -1007,6 +1007,44 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
 /// with other values than the release's, or left it out, the row is named with what it holds. The tables whose every
 /// such row was tried and read back are told to the schema editor, which then does not judge the triggers there by
 /// their code.
+/// The release's rows in an order that the keys between their tables take: the rows of a table that refers to
+/// another table among them come after those of that one (a tax after its group), each table's rows in the order
+/// given. Tables that refer to one another round, or to themselves, keep the order given.
+void parentsFirst(const Catalog& catalog, std::vector<LiteralInsert>& inserts) {
+  std::vector<Name> tables;
+  for (const LiteralInsert& insert : inserts) {
+    if (std::ranges::find(tables, UpperCase(insert.table)) == tables.end()) tables.push_back(UpperCase(insert.table));
+  }
+  std::map<Name, std::set<Name>> parents;
+  for (const Name& table : tables) {
+    if (!catalog.exists(ObjectKind::Table, table)) continue;
+    for (const Key& key : catalog.keys(table)) {
+      const Name parent = UpperCase(key.refTable);
+      if (key.kind == Key::Kind::Foreign && parent != table && std::ranges::find(tables, parent) != tables.end())
+        parents[table].insert(parent);
+    }
+  }
+  // Each table once its parents are placed; what is left of a round goes on in the order given.
+  std::vector<Name> placed;
+  while (placed.size() < tables.size()) {
+    const auto next = std::ranges::find_if(tables, [&](const Name& table) {
+      return std::ranges::find(placed, table) == placed.end() &&
+             std::ranges::all_of(parents[table],
+                                 [&](const Name& parent) { return std::ranges::find(placed, parent) != placed.end(); });
+    });
+    if (next == tables.end()) {
+      for (const Name& table : tables) {
+        if (std::ranges::find(placed, table) == placed.end()) placed.push_back(table);
+      }
+      break;
+    }
+    placed.push_back(*next);
+  }
+  std::ranges::stable_sort(inserts, {}, [&](const LiteralInsert& insert) {
+    return std::ranges::find(placed, UpperCase(insert.table)) - placed.begin();
+  });
+}
+
 void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector<std::string>& stops) {
   SchemaEditor::insertsTriedBeforeTheRelease({});
   if (drops::recording()) return;
@@ -1014,6 +1052,7 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   const Catalog catalog(connection);
   std::set<Name> untried;
   auto inserts = literalInsertsOfRunning(connection, catalog, untried);
+  parentsFirst(catalog, inserts);
   // A table whose rows cannot all be tried here, for want of columns that the release adds first or of rows that it
   // inserts in a way that cannot be tried (a key to them refuses its rows), is left to the tries at the steps, where
   // those are in; not one whose rows cannot be tried there either.

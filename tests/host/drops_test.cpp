@@ -68,6 +68,36 @@ TEST(DropsModel, TheConditionsAndColumnsOfDeletesAndUpdatesAreReadOutsideTextsAn
   }
 }
 
+// A merge changes the rows that are there as its branches do: an update where one updates them, a delete, under no
+// condition that can be asked, where one deletes them; a merge that only inserts changes none.
+TEST(DropsModel, AMergesBranchesAreReadAsTheUpdatesAndDeletesThatTheyAre) {
+  struct Case {
+    std::string sql;
+    std::vector<std::string> recorded;  ///< Kind and name of each 'd', 'c', 'e' and 'p' line of JOBOBJETO, in order.
+  };
+  const std::string merge = "merge into JOBOBJETO O using JOBCADASTRO J on O.CODIGOJOB = J.CODIGOJOB ";
+  const std::vector<Case> cases{
+      {merge + "when matched then delete", {"d *", "c "}},
+      {merge + "when not matched by source then delete", {"d *", "c "}},
+      {merge + "when matched and J.NOMEJOB is null then delete when matched then update set ORDEM = 2 when not "
+               "matched then insert (CODIGOJOB) values (J.CODIGOJOB)",
+       {"d u", "e ORDEM", "p ", "d *", "c "}},
+      {merge + "when matched then update set ORDEM = 2", {"d u", "e ORDEM", "p "}},
+      {merge + "when not matched then insert (CODIGOJOB) values (J.CODIGOJOB)", {}},
+      {"execute block as begin " + merge + "when matched then delete; end", {"d *", "c "}},
+  };
+  for (const Case& one : cases) {
+    std::vector<std::string> recorded;
+    host::drops::onPartLost([&](const host::Name& table, char kind, const std::string& name) {
+      if (table == "JOBOBJETO" && (kind == 'd' || kind == 'c' || kind == 'e' || kind == 'p'))
+        recorded.push_back(std::string(1, kind) + " " + name);
+    });
+    host::drops::recordStatement(one.sql);
+    host::drops::onPartLost({});
+    EXPECT_EQ(recorded, one.recorded) << one.sql;
+  }
+}
+
 // A look for the key of a row that a step inserts: the column compared with the value as a term of its own.
 TEST(DropsModel, ALookForARowsKeyComparesTheColumnItselfWithTheWholeValue) {
   struct Case {

@@ -220,6 +220,9 @@ TEST_P(BegunMarkCrash, ARunAfterOneKilledTellsACustomersTaxUnderTheTextOfTheRele
   const std::string tax = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.23' and CODIGOIMPOSTO = 1303";
   const std::string told = "o grupo 2.23 já tem o imposto 1303 do cliente";
   at("22.6.0");
+  // A second currency named as the real leaves the taxes to their step, where the run is killed (else they are tried
+  // before the first change, and the hold meets the try).
+  execute("insert into MOEDA (CODIGOMOEDA, NOMEMOEDA) values (99, 'BRL')");
   auto untouched = database->copy();
 
   holdInserts("IMPOSTO");

@@ -59,8 +59,8 @@ class MoreCustomerObjectsTriggersAtInserts : public CustomerObjectsFixture {
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggersAtInserts);
 
-// 21.9.1 inserts the leave reasons 39 and 40, known before its first change; 22.8.0 inserts Acre's taxes of group
-// 2.24, known only at their step. A trigger that writes the release's text in capitals stops each, before
+// 21.9.1 inserts the leave reasons 39 and 40, and 22.8.0 Acre's taxes of group 2.24, each where no tax has its code:
+// both known before the first change. A trigger that writes the release's text in capitals stops each, before
 // anything of the rows is written, and names itself with a drop that lets the release through with its own texts.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewritesTheReleasesValuesStopsTheRelease) {
   at("21.9.0");
@@ -83,11 +83,11 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO_IMPOSTO, WHICH RUNS BEFORE EACH ROW THAT THE "
                                            "RELEASE INSERTS IS WRITTEN"))
       << ending(output);
-  // The first of Acre's taxes that it changes, tried at the step and undone, is named with both texts.
+  // The first of Acre's taxes that it changes, tried before the first change and undone, is named with both texts.
   EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*CODIGOIMPOSTO = [0-9]+[^)]*\\) holds DESCRIMPOSTO "
                                              "'[^a-z]+ where the release writes '[^']*[a-z]"))
       << ending(output);
-  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
   EXPECT_EQ(query(acre), "0");
   runCommandsOf(output);
   succeeds("upgrade", "--to 22.8.0 --without-tables");
@@ -95,10 +95,10 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerBeforeEachInsertThatRewrite
   EXPECT_NE(query(std::string(acre) + " and DESCRIMPOSTO <> upper(DESCRIMPOSTO)"), "0");
 }
 
-// At the step that inserts Acre's taxes (22.8.0), tried in a savepoint: a trigger that gives a value to a column that
-// the release's insert leaves null, or moves the row to another key, stops the step before anything is written,
-// naming the row, and its drop lets the taxes in.
-TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerThatFillsALeftOutColumnOrMovesTheRowStopsTheStep) {
+// Acre's taxes (22.8.0), tried before the release's first change: a trigger that gives a value to a column that the
+// release's insert leaves null, or moves the row to another key, stops the release before anything is written, naming
+// the row, and its drop lets the taxes in.
+TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerThatFillsALeftOutColumnOrMovesTheRowStopsTheRelease) {
   at("22.7.1");
   const struct {
     const char* trigger;
@@ -117,7 +117,7 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerThatFillsALeftOutColumnOrMo
       const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
       EXPECT_EQ(release(), "22.7.1");
       EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
-      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
       EXPECT_EQ(query(acre), "0");
       runCommandsOf(output);
       succeeds("upgrade", "--to 22.8.0 --without-tables");
@@ -129,9 +129,10 @@ TEST_P(MoreCustomerObjectsTriggersAtInserts, ATriggerThatFillsALeftOutColumnOrMo
 // Triggers before each insert that leave the release's values as they are: a trim of texts without blanks at their
 // ends, a fill of blanks where there are none, capitals over capitals, a look-up in an empty table, any over a row that
 // a key refuses, a skip of rows that the release gives none of (PostgreSQL). On the leave reasons of 21.9.1, tried
-// before its first change, and on the taxes of 22.6.1 and 22.8.0 and 21.9.1's fields of an ISS version, tried at their
-// steps, the rows come out as a run without the triggers leaves them; so do those of the tables into which a release
-// inserts a row twice, or one that is there already, which the key refuses and the release passes over.
+// before its first change, and on the taxes of 22.6.1 and 22.8.0, tried before it too, and 21.9.1's fields of an ISS
+// version, tried at their steps, the rows come out as a run without the triggers leaves them; so do those of the tables
+// into which a release inserts a row twice, or one that is there already, which the key refuses and the release passes
+// over.
 TEST_P(MoreCustomerObjectsTriggersAtInserts, TriggersBeforeEachInsertThatLeaveTheReleasesValuesLetTheRowsIn) {
   at("21.9.0");
   const std::vector<std::string> tables{

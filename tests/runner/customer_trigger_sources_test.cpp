@@ -36,6 +36,27 @@ class MoreCustomerObjectsTriggerSources : public CustomerObjectsFixture {
     std::ranges::sort(rows);
     return rows;
   }
+
+  /// Upgrades to `to` with a trigger CLI_GUARDA of the customer's on `table`, run `when` ("before insert") with `body`:
+  /// on Firebird it stops the release, whose rows it would meet; on PostgreSQL, where the release leaves the table
+  /// alone, the release goes through. The table's rows stay as they are on both.
+  void meetOnFirebirdAlone(const std::string& to, const std::string& table, const std::string& when,
+                           const std::string& body) {
+    make({Format("create function CLI_GUARDA_F() returns trigger language plpgsql as $$ begin %s return %s; end $$",
+                 body, when.starts_with("before") ? "new" : "null"),
+          Format("create trigger CLI_GUARDA %s on %s for each row execute function CLI_GUARDA_F()", when, table)},
+         {Format("create trigger CLI_GUARDA for %s %s as begin %s end", table, when, body)});
+    const std::vector<std::string> rows = rowsOf(table);
+    const std::string upgrade = Format("--to %s --without-tables", to);
+    if (onFirebird()) {
+      const std::string output = fails("upgrade", upgrade);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_GUARDA")) << ending(output);
+    } else {
+      succeeds("upgrade", upgrade);
+      EXPECT_EQ(release(), to);
+    }
+    EXPECT_EQ(rowsOf(table), rows);
+  }
 };
 
 ON_BOTH_SERVERS(MoreCustomerObjectsTriggerSources);
@@ -116,12 +137,14 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerIsJudgedByTheRowsAndNamedOnlyW
   }
 }
 
-// 22.8.0 inserts Acre's taxes at their step, and 21.9.1 the values of ISS fields under codes that it draws from a
-// sequence: both tried there and read back. A trigger after each tax's insert that trims what the row holds, and one
-// before each field value that writes its values back, let the rows in as a calm run leaves them, codes and all; one
-// that writes the tax's text in capitals after the insert, or moves a field value to another code, stops the step,
-// naming the row, and its drop lets the release through.
-TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThereByTheRowsReadBack) {
+// 21.9.1 inserts the values of ISS fields under codes that it draws from a sequence, tried at their step and read
+// back. 22.8.0 and 22.8.1 insert Acre's and Tocantins' taxes, each where no tax has its code, after reading every tax:
+// tried before the first change, where the database has no tax under the code (and, for Acre, the real's code is the
+// one that the release writes). A trigger before each field value that writes its values back, and one after each
+// tax's insert that trims what the row holds, let the rows in as a calm run leaves them, codes and all; one that moves
+// a field value to another code, or writes the tax's text in capitals after the insert, stops the step, or the release
+// before its first change, naming the row, and its drop lets the release through.
+TEST_P(MoreCustomerObjectsTriggerSources, RowsTriedAtTheirStepOrBeforeTheReleaseAreJudgedByTheRowsReadBack) {
   const struct {
     const char* from;
     const char* to;
@@ -130,13 +153,19 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
     std::string harmless;
     std::string changing;
     std::string told;
+    const char* unchanged;
   } cases[] = {
       {"21.9.0", "21.9.1", "CAMPOVALORESISS", "before", "new.CODIGOCAMPO = new.CODIGOCAMPO;",
-       "new.CODIGOVALOR = new.CODIGOVALOR + 100000;", "came back under another key (CODIGOVALOR = "},
+       "new.CODIGOVALOR = new.CODIGOVALOR + 100000;",
+       "came back under another key (CODIGOVALOR = ", "This step changed nothing"},
       {"22.7.1", "22.8.0", "IMPOSTO", "after",
        "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
        "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
-       "holds DESCRIMPOSTO '"},
+       "the row (CODIGOIMPOSTO = 1013, VARIACAOIMPOSTO = 0) holds DESCRIMPOSTO '", "stopped before its first change"},
+      {"22.8.0", "22.8.1", "IMPOSTO", "after",
+       "update IMPOSTO set DESCRIMPOSTO = trim(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;",
+       "the row (CODIGOIMPOSTO = 110, VARIACAOIMPOSTO = 0) holds DESCRIMPOSTO '", "stopped before its first change"},
   };
   at("21.9.0");
   for (const auto& each : cases) {
@@ -159,12 +188,32 @@ TEST_P(MoreCustomerObjectsTriggerSources, RowsKnownOnlyAtTheirStepAreJudgedThere
       const std::string output = fails("upgrade", upgrade);
       EXPECT_EQ(release(), each.from);
       EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
-      EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+      EXPECT_THAT(output, HasSubstr(each.unchanged)) << ending(output);
       runCommandsOf(output);
       succeeds("upgrade", upgrade);
       EXPECT_EQ(difference(calm, rowsOf(each.table)), "");
     });
   }
+}
+
+// A tax of the customer's under one of 22.8.0's codes, in another group, makes the release insert its own under the
+// next variation, which only the step knows: that tax is not tried before the first change, the others are.
+TEST_P(MoreCustomerObjectsTriggerSources, ATaxUnderACodeOfTheCustomersIsLeftToItsStep) {
+  at("22.7.1");
+  execute(
+      "insert into IMPOSTO (CODIGOIMPOSTO, VARIACAOIMPOSTO, CODIGOGRUPOIMPOSTO, DESCRIMPOSTO, PERIODOAPURACAO, "
+      "CODIGOMOEDA, DESCRPROTOCOLO, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, "
+      "VCTOSABDOMFER) select 1013, 0, CODIGOGRUPOIMPOSTO, 'Imposto do cliente', PERIODOAPURACAO, CODIGOMOEDA, "
+      "DESCRPROTOCOLO, DEDUCAOCARNE, TIPOVENCIMENTO, TIPODIAS, VENCIMENTOEMQUOTAS, PERIODOAPURACAODCTF, VCTOSABDOMFER "
+      "from IMPOSTO where CODIGOIMPOSTO = (select min(CODIGOIMPOSTO) from IMPOSTO) and VARIACAOIMPOSTO = (select "
+      "min(VARIACAOIMPOSTO) from IMPOSTO where CODIGOIMPOSTO = (select min(CODIGOIMPOSTO) from IMPOSTO))");
+  trigger("CLI_OUTRO", "IMPOSTO", "after",
+          "update IMPOSTO set DESCRIMPOSTO = upper(DESCRIMPOSTO) where CODIGOIMPOSTO = new.CODIGOIMPOSTO;");
+  const std::string output = fails("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOIMPOSTO = 1021, VARIACAOIMPOSTO = 0)")) << ending(output);
+  EXPECT_THAT(output, testing::Not(HasSubstr("CODIGOIMPOSTO = 1013"))) << ending(output);
+  EXPECT_EQ(query("select DESCRIMPOSTO from IMPOSTO where CODIGOIMPOSTO = 1013"), "Imposto do cliente");
 }
 
 // A constraint trigger that runs as the transaction commits writes after every read of the rows tried: 21.4.0's event
@@ -213,6 +262,145 @@ TEST_P(MoreCustomerObjectsTriggerSources, ATriggerRunAtTheCommitIsJudgedByItsCod
     succeeds("upgrade", upgrade);
     EXPECT_EQ(query(each.read), each.official);
   }
+}
+
+// A constraint trigger that may be deferred but is made to run at once runs at each statement of the upgrade: no
+// setting of a role or a database defers it, and the release sends no `set constraints`. 21.9.1's leave reasons, tried
+// before the first change, show what it writes: the stop names the row. Code of the customer's that runs in the
+// upgrade's transaction may defer it (here a trigger before the release's inserts), past every read of the tries: it
+// is then judged by its code, as one made deferred is. Once dropped, the rows are the release's.
+TEST_P(MoreCustomerObjectsTriggerSources, ATriggerThatTheCustomersCodeMayDeferIsJudgedByItsCode) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird runs a table's triggers at each row";
+  const std::string read =
+      "select DESCRICAOMOTIVOAFASTAMENTO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 39";
+  at("21.9.0");
+  execute(
+      "create function CLI_ADIADO_F() returns trigger language plpgsql as $$ begin update ESOCIALMOTIVOAFASTAMENTO set "
+      "DESCRICAOMOTIVOAFASTAMENTO = upper(DESCRICAOMOTIVOAFASTAMENTO) where CODIGOMOTIVOAFASTAMENTO = "
+      "new.CODIGOMOTIVOAFASTAMENTO; return null; end $$");
+  execute(
+      "create constraint trigger CLI_ADIADO after insert on ESOCIALMOTIVOAFASTAMENTO deferrable initially immediate "
+      "for each row execute function CLI_ADIADO_F()");
+  const struct {
+    const char* what;
+    std::vector<std::string> made;
+    const char* told;
+  } cases[] = {
+      {"nothing defers it", {}, "39"},
+      {"a trigger of the customer's defers it",
+       {"create function CLI_ADIA_F() returns trigger language plpgsql as $$ begin set constraints all deferred; "
+        "return null; end $$",
+        "create trigger CLI_ADIA before insert on ESOCIALMOTIVOAFASTAMENTO for each statement execute function "
+        "CLI_ADIA_F()"},
+       "runs as the release's changes are committed"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.what);
+    onACopy([&] {
+      for (const std::string& sql : each.made) execute(sql);
+      const std::string output = fails("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(release(), "21.9.0");
+      EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+      EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ADIADO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(query(read), "Suspensão de pagamento de servidor público por não recadastramento");
+    });
+  }
+}
+
+// What a release sends on Firebird alone meets the customer's triggers there alone: 21.4.1 empties the clients of the
+// API of third parties for their new key, and 21.7.1 copies the fixed pay items into their history, only on Firebird.
+// On PostgreSQL a trigger of the customer's over those tables stops nothing, and their rows stay as they are; on
+// Firebird it stops the release, whose rows it would meet.
+TEST_P(MoreCustomerObjectsTriggerSources, WhatAReleaseSendsOnFirebirdAloneMeetsTheCustomersTriggersThereAlone) {
+  // A period of this month whose contract has a fixed pay item without its history.
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const unsigned monthOfYear = static_cast<unsigned>(today.month());
+  const std::string month = Format("date '%d-%s%d-01'", static_cast<int>(today.year()), monthOfYear < 10 ? "0" : "",
+                                   static_cast<int>(monthOfYear));
+  const struct {
+    const char* from;
+    const char* to;
+    const char* table;
+    const char* when;
+    const char* body;
+    std::vector<std::string> rows;
+    bool onFirebirdToo = true;
+  } cases[] = {
+      {"21.4.0",
+       "21.4.1",
+       "CLIENTEAPITERCEIROS",
+       "after delete",
+       "update CLIENTEAPITERCEIROS set CODIGOCLIENTE = CODIGOCLIENTE where CODIGOCLIENTE = old.CODIGOCLIENTE;",
+       {}},
+      {"21.7.0",
+       "21.7.1",
+       "HISTEVENTOFIXO",
+       "before insert",
+       "new.VALOREVENTO = new.VALOREVENTO * 2;",
+       {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
+            month + ")",
+        "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+        "9003, 1, 1)",
+        "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, 1, "
+        "10.5)"},
+       // On Firebird the copy is sent past the look of each step at the customer's triggers.
+       false},
+  };
+  succeeds("init", "--sample");
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.table);
+    succeeds("upgrade", Format("--to %s --without-tables", each.from));
+    if (onFirebird() && !each.onFirebirdToo) continue;
+    onACopy([&] {
+      for (const std::string& sql : each.rows) execute(sql);
+      meetOnFirebirdAlone(each.to, each.table, each.when, each.body);
+    });
+  }
+}
+
+// 22.8.2 gives Acre's operation 120021 the code 120034 by copying the rows that refer to it under the new code, an
+// insert from a select, tried at its step where a trigger of the customer's meets it. A check of the customer's that
+// refuses some of the copies stops the step, naming the check and the rows that it refuses by their key; once dropped,
+// every row follows the operation.
+TEST_P(MoreCustomerObjectsTriggerSources, ACheckThatRefusesRowsOfAnInsertFromASelectNamesThem) {
+  at("22.8.1");
+  for (const char* row : {"1, 10.5", "2, 11", "3, 12"}) {
+    execute(
+        Format("insert into OUTRAOPERACAOICMSAC (CODIGOEMPRESA, CODIGOESTAB, CODIGOOPERACAOFIS, DATALCTOFIS, SEQ, "
+               "VALOROUTRAOPERACAOFIS) values (1, 1, 120021, date '2022-08-01', %s)",
+               row));
+  }
+  trigger("CLI_MESMO", "OUTRAOPERACAOICMSAC", "after",
+          "update OUTRAOPERACAOICMSAC set VALOROUTRAOPERACAOFIS = VALOROUTRAOPERACAOFIS where SEQ = new.SEQ and "
+          "CODIGOOPERACAOFIS = new.CODIGOOPERACAOFIS;");
+  execute(
+      "alter table OUTRAOPERACAOICMSAC add constraint CLI_TETO check (CODIGOOPERACAOFIS <> 120034 or "
+      "VALOROUTRAOPERACAOFIS < 11)");
+  const std::string rows =
+      "select CODIGOOPERACAOFIS, SEQ, VALOROUTRAOPERACAOFIS from OUTRAOPERACAOICMSAC where "
+      "CODIGOOPERACAOFIS in (120021, 120034) order by SEQ";
+  const auto read = [&] {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> found;
+    for (const Registro& row : connection.Query(rows)) found.push_back(rowText(row));
+    return found;
+  };
+  const std::vector<std::string> before = read();
+
+  const std::string output = fails("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TETO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("refuses 2 of the rows")) << ending(output);
+  EXPECT_THAT(output, testing::AllOf(HasSubstr("DATALCTOFIS = 2022-08-01, SEQ = 2)"), HasSubstr("SEQ = 3)"),
+                                     testing::Not(HasSubstr("SEQ = 1)"))))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("This step changed nothing")) << ending(output);
+  EXPECT_EQ(read(), before);
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.2 --without-tables");
+  EXPECT_EQ(read(), (std::vector<std::string>{"120034|1|10.5", "120034|2|11", "120034|3|12"}));
 }
 
 // 21.7.0 registers job 8 and its object on Firebird by two merges that insert them where they are not there. A

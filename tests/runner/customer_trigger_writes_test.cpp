@@ -106,9 +106,9 @@ TEST_P(MoreCustomerObjectsTriggerWrites, ATriggerThatOnlyReadsOrStampsItsTableLe
 }
 
 // Triggers that write their own table through what they call, one after the other on one database at 21.9.0 and then
-// at 22.6.0. Each stops the release, naming it: before its first change, or, after each insert of the taxes that
-// 22.6.1 inserts at their step, at that step, whose try reads the rows back. Nothing of them is changed, and the
-// release goes through once the trigger is dropped as the stop says.
+// at 22.6.0. Each stops the release before its first change, naming it (after each insert of the taxes that 22.6.1
+// inserts, whose try reads the rows back). Nothing of them is changed, and the release goes through once the trigger
+// is dropped as the stop says.
 TEST_P(MoreCustomerObjectsTriggerWrites, ATriggerThatWritesItsTableThroughWhatItCallsStopsTheRelease) {
   struct Case {
     const char* trigger;
@@ -188,9 +188,7 @@ TEST_P(MoreCustomerObjectsTriggerWrites, ATriggerThatWritesItsTableThroughWhatIt
     EXPECT_EQ(release(), at);
     EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(Format("the trigger %s, which runs", one.trigger))))
         << ending(output);
-    EXPECT_THAT(output,
-                HasSubstr(std::string(one.target) == "22.6.1" ? "This step changed nothing" : "Nothing was changed"))
-        << ending(output);
+    EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
     EXPECT_EQ(query(nature), text);
     EXPECT_EQ(query(taxes), "0");
     runCommandsOf(output);

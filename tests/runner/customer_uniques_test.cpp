@@ -70,10 +70,11 @@ class CustomerUniques : public CustomerObjectsFixture {
 ON_BOTH_SERVERS(CustomerUniques);
 
 // 22.8.0 adds 36 taxes to the group 2.24 (ICMS - AC), 1610 "ICMS Importação" among them. The customer has the group
-// already, with a tax 9610 of the same text, and unique indices over the group and the text: each refuses 1610 at the
-// step, which is undone whole and names the index as the customer made it. Its drop, run as given, lets the release
-// go on; once none is left, the group holds the release's 36 taxes beside the customer's.
-TEST_P(CustomerUniques, AUniqueIndexThatRefusesATaxOfTheReleaseStopsItsStepNamingWhatTheIndexIsOver) {
+// already, with a tax 9610 of the same text, and unique indices over the group and the text: each refuses 1610 as it
+// is tried before the release's first change, which stops the release naming the index as the customer made it and
+// the tax. Its drop, run as given, lets the release go on; once none is left, the group holds the release's 36 taxes
+// beside the customer's.
+TEST_P(CustomerUniques, AUniqueIndexThatRefusesATaxOfTheReleaseStopsItNamingWhatTheIndexIsOver) {
   atACustomersTaxOfTheTextOf1610();
   const std::vector<Unique> uniques = made({
       {"the unique index Único Imposto of IMPOSTO (CODIGOGRUPOIMPOSTO, DESCRIMPOSTO)",
@@ -85,9 +86,11 @@ TEST_P(CustomerUniques, AUniqueIndexThatRefusesATaxOfTheReleaseStopsItsStepNamin
        "create unique index UQIMPOSTOTEXTOUP on IMPOSTO computed by (CODIGOGRUPOIMPOSTO || '|' || "
        "upper(DESCRIMPOSTO))"},
   });
-  stopsForEachThenGoesThrough("22.8.0", uniques, "refuses rows that this release writes there",
+  stopsForEachThenGoesThrough("22.8.0", uniques,
+                              "would refuse a row that this release writes to IMPOSTO: (CODIGOIMPOSTO = 1610, "
+                              "VARIACAOIMPOSTO = 0)",
                               [&](const std::string& output, const std::vector<std::string>& /*before*/) {
-                                EXPECT_THAT(output, HasSubstr("Nothing of this step was kept")) << ending(output);
+                                EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
                                 EXPECT_EQ(release(), "22.7.1");
                                 EXPECT_EQ(count("IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'"), "1");
                               });

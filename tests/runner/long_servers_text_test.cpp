@@ -12,7 +12,9 @@ ON_BOTH_SERVERS(LongServersText);
 
 TEST_P(LongServersText, ALongRefusalIsCutInTheStopAndWholeInTheLog) {
   at("22.7.1");
-  // A trigger of the customer's that refuses Acre's taxes, which 22.8.0 inserts at its step, with a long text.
+  // A trigger of the customer's that refuses Acre's taxes, which 22.8.0 inserts, with a long text. A second currency
+  // named as the real leaves the taxes to their step, where the release's own statement meets the trigger.
+  execute("insert into MOEDA (CODIGOMOEDA, NOMEMOEDA) values (99, 'BRL')");
   if (onFirebird()) {
     execute("create exception CLI_RECUSA 'imposto recusado'");
     execute(

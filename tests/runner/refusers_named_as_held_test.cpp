@@ -65,6 +65,8 @@ TEST_P(RefusersNamedAsHeld, OfTwoUniquesWhoseNamesDifferByCaseTheOneThatRefusesI
 TEST_P(RefusersNamedAsHeld, AnExclusionConstraintAtTheStepNamesTheRowByItsKey) {
   if (onFirebird()) GTEST_SKIP() << "Firebird has no exclusion constraints";
   atACustomersTaxOfTheTextOf1610();
+  // A second currency named as the real leaves the taxes to their step (else they are tried before the first change).
+  execute("insert into MOEDA (CODIGOMOEDA, NOMEMOEDA) values (99, 'BRL')");
   execute(
       "alter table IMPOSTO add constraint \"Texto Único\" exclude using hash (DESCRIMPOSTO with =) where "
       "(CODIGOGRUPOIMPOSTO = '2.24')");

@@ -2105,14 +2105,20 @@ order by 1, f.place)",
   }
 
   // A constraint trigger made initially deferred runs as the transaction commits, unless the transaction sets it to
-  // run at once; one that is only deferrable runs at each statement. One made `update of` columns runs only at an
-  // update whose SET names one of them.
+  // run at once. One that is only deferrable runs at each statement, unless the transaction defers it: no setting of a
+  // role, a database or a session does (`set constraints` holds for the transaction that runs it alone), and the
+  // upgrade sends none, but code of the customer's that runs within the upgrade's transaction (a trigger, an event
+  // trigger, a function that a default or a view calls) may. Where a function's code can run one, the trigger is taken
+  // as deferred. One made `update of` columns runs only at an update whose SET names one of them.
   TriggerFiring triggerFiring(TnSQLConnection& connection, const Name& table, const Name& trigger) const override {
-    const auto rows = connection.Query(
-        Format("select tgtype as T, case when tginitdeferred then 1 else 0 end as DEFERRED, (select "
-               "string_agg(a.attname, ',') from unnest(t.tgattr::int2[]) n join pg_attribute a on a.attrelid = "
-               "t.tgrelid and a.attnum = n) as COLUMNS from pg_trigger t where tgrelid = to_regclass(%s) and %s",
-               quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
+    const auto rows = connection.Query(Format(
+        "select tgtype as T, case when tginitdeferred then 1 when tgdeferrable and exists (select 1 from pg_proc "
+        "p join pg_language l on l.oid = p.prolang where p.pronamespace not in ('pg_catalog'::regnamespace, "
+        "'information_schema'::regnamespace) and l.lanname not in ('c', 'internal') and p.prosrc ~* "
+        "'\\mset\\M[^;]*\\mconstraints\\M') then 1 else 0 end as DEFERRED, (select "
+        "string_agg(a.attname, ',') from unnest(t.tgattr::int2[]) n join pg_attribute a on a.attrelid = "
+        "t.tgrelid and a.attnum = n) as COLUMNS from pg_trigger t where tgrelid = to_regclass(%s) and %s",
+        quoted(reachable(connection, table, {})), theTrigger("t.tgname", trigger)));
     TriggerFiring firing;
     if (rows.IsEmpty()) return firing;
     const Registro& row = rows.First();
