@@ -213,7 +213,12 @@ std::map<std::string, Needed> neededByTheRelease() {
   for (const auto& entry : drops::literalUpdatesOfRunning()) at(entry.first).rights.insert("UPDATE");
   for (const auto& [table, how] : drops::rowsChangedByRunning()) {
     if (how.find('u') != std::string::npos) at(table).rights.insert("UPDATE");
-    if (how.find_first_of("*wa") != std::string::npos) at(table).rights.insert("DELETE");
+    // While a release deletes rows that it may have moved elsewhere first, a trigger of the upgrade's keeps other
+    // sessions from the table, which only its owner may make.
+    if (how.find_first_of("*wa") != std::string::npos) {
+      at(table).rights.insert("DELETE");
+      at(table).owner = true;
+    }
   }
   std::erase_if(needed, [](const auto& entry) { return entry.first.starts_with("dbmig_"); });
   return needed;
@@ -274,9 +279,10 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       what.push_back(Format("the view(s) %s, which it drops and makes again", Join(owned.views, ", ")));
     if (!owned.tables.empty()) what.push_back(Format("the table(s) %s", someOf(owned.tables)));
     stops.push_back(Format(
-        "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not: only the "
-        "owner, a role that has its rights, or a superuser may. Upgrade as %s, or give %s the owner's rights (grant "
-        "%s to %s), and upgrade again",
+        "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
+        "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "
+        "its rights, or a superuser may. Upgrade as %s, or give %s the owner's rights (grant %s to %s), and upgrade "
+        "again",
         Join(what, ", and "), owner, role, owned.written, role, owned.written, role));
   }
   if (!lacking.empty()) {
