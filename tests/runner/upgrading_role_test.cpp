@@ -74,6 +74,7 @@ TEST_P(UpgradingRole, WhatTheRoleMayNotDropChangeOrWriteStopsTheReleaseBeforeIts
 
 // The trigger functions that 21.3.2 makes on JOBAGENDA and JOBCONFIGURACAO stay the upgrading role's where the
 // tables' owner, of which it is a member, may not own them in public: a notice gives the statement that gives each.
+// Once the owner may, the statement gives one, and the next upgrade gives the other, telling it.
 TEST_P(UpgradingRole, ATriggerFunctionThatTheTablesOwnerMayNotOwnIsToldWithTheStatementThatGivesIt) {
   const std::string role = upgradeAsOwner();
   succeeds("init", "--sample");
@@ -89,13 +90,18 @@ TEST_P(UpgradingRole, ATriggerFunctionThatTheTablesOwnerMayNotOwnIsToldWithTheSt
             Format("jobagendabi_jobagenda:%0:s,jobconfiguracaobi_jobconfiguracao:%0:s", role));
   for (const auto& [table, function] : {std::pair{"JOBAGENDA", "jobagendabi_jobagenda"},
                                         std::pair{"JOBCONFIGURACAO", "jobconfiguracaobi_jobconfiguracao"}}) {
-    const std::string give = Format("alter function public.%s() owner to %s", function, group);
-    EXPECT_THAT(output, AllOf(HasSubstr(Format("%s: a função %s() do gatilho", table, function)), HasSubstr(give)));
-    asSuperuser(Format("grant create on schema public to %s", group));
-    execute(give);
+    EXPECT_THAT(output, AllOf(HasSubstr(Format("%s: a função %s() do gatilho", table, function)),
+                              HasSubstr(Format("alter function public.%s() owner to %s.", function, group))));
   }
+
+  asSuperuser(Format("grant create on schema public to %s", group));
+  execute(Format("alter function public.jobagendabi_jobagenda() owner to %s", group));
+  const std::string next = succeeds("upgrade", "--to 21.3.3 --without-tables");
   EXPECT_EQ(ownersOf(functions, "pg_proc", "proname", "proowner"),
             Format("jobagendabi_jobagenda:%0:s,jobconfiguracaobi_jobconfiguracao:%0:s", group));
+  EXPECT_THAT(next, AllOf(HasSubstr("JOBCONFIGURACAO: a função jobconfiguracaobi_jobconfiguracao() do gatilho "
+                                    "JOBCONFIGURACAOBI, que uma atualização anterior deixou"),
+                          Not(HasSubstr("a função jobagendabi_jobagenda()"))));
 }
 
 // Where the application's objects belong to a group of which the upgrading role is a member, the four trigger
