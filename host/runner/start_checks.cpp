@@ -240,7 +240,12 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
       connection,
       Format("select c.relname as NAME, c.relkind as KIND, format('%%I', c.relname) as WRITTEN, "
              "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
-             "format('%%I', current_user) as ROLE_NAME, (n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
+             "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
+             "c.relowner)::int as OWNER_SUPER, coalesce((select format('%%I', pg_get_userbyid(t.relowner)) from "
+             "pg_class t where t.relnamespace = 'public'::regnamespace and t.relkind in ('r', 'p') and t.relname not "
+             "like 'dbmig\\_%%' and pg_has_role(current_user, t.relowner, 'USAGE') group by t.relowner order by "
+             "count(*) desc, t.relowner limit 1), format('%%I', current_user)) as HELD_OWNER, "
+             "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
              "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
              "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
              "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
@@ -252,8 +257,10 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
   // may not read or write.
   struct NotOwned {
     std::string written;
+    bool superuser = false;
     std::vector<std::string> views;
     std::vector<std::string> tables;
+    std::vector<std::string> gifts;  ///< What gives each to a role whose rights the upgrading role has.
   };
   std::map<std::string, NotOwned> notOwned;
   std::vector<std::string> lacking;
@@ -265,7 +272,11 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     if (row["NOT_OWNER"].AsInteger() != 0) {
       NotOwned& owned = notOwned[row["OWNER"].AsString()];
       owned.written = row["OWNER_WRITTEN"].AsString();
-      (row["KIND"].AsString() == "v" ? owned.views : owned.tables).push_back(name);
+      owned.superuser = row["OWNER_SUPER"].AsInteger() != 0;
+      const bool view = row["KIND"].AsString() == "v";
+      (view ? owned.views : owned.tables).push_back(name);
+      owned.gifts.push_back(Format("alter %s %s owner to %s", view ? "view" : "table", row["WRITTEN"].AsString(),
+                                   row["HELD_OWNER"].AsString()));
     }
     const std::string rights = row["LACKING"].AsString();
     if (rights.empty()) continue;
@@ -278,12 +289,17 @@ void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>
     if (!owned.views.empty())
       what.push_back(Format("the view(s) %s, which it drops and makes again", Join(owned.views, ", ")));
     if (!owned.tables.empty()) what.push_back(Format("the table(s) %s", someOf(owned.tables)));
+    // No role is to be made a member of a superuser's: what it owns goes instead to a role whose rights the upgrading
+    // role has.
+    const std::string give =
+        owned.superuser
+            ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role, someOf(owned.gifts))
+            : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
     stops.push_back(Format(
         "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
         "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "
-        "its rights, or a superuser may. Upgrade as %s, or give %s the owner's rights (grant %s to %s), and upgrade "
-        "again",
-        Join(what, ", and "), owner, role, owned.written, role, owned.written, role));
+        "its rights, or a superuser may. Upgrade as %s, or %s, and upgrade again",
+        Join(what, ", and "), owner, role, owned.written, give));
   }
   if (!lacking.empty()) {
     stops.push_back(Format(

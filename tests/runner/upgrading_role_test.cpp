@@ -72,6 +72,28 @@ TEST_P(UpgradingRole, WhatTheRoleMayNotDropChangeOrWriteStopsTheReleaseBeforeIts
             Format("esocialevento:%0:s,funcionario:%0:s,funcpessoa:%0:s", other));
 }
 
+// A view that a superuser owns: the upgrading role is not to be made a member of the superuser's role, and the stop
+// gives the view to the role that owns the application's tables, whose rights it has, instead.
+TEST_P(UpgradingRole, AViewThatASuperuserOwnsIsToGoToTheApplicationsOwner) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string superuser = database->params().user;
+  asSuperuser(Format("alter view FUNCIONARIO owner to %s", superuser));
+
+  const std::string give = Format("alter view funcionario owner to %s", role);
+  EXPECT_THAT(
+      fails("upgrade", "--to 21.3.2 --without-tables"),
+      AllOf(HasSubstr("the view(s) FUNCIONARIO, which it drops and makes again, which the role " + superuser + " owns"),
+            HasSubstr(Format("give them, as %s, to a role whose rights %s has (%s)", superuser, role, give)),
+            Not(HasSubstr(Format("grant %s to", superuser)))));
+  EXPECT_EQ(release(), "21.3.1");
+
+  asSuperuser(give);
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(ownersOf("'funcionario'"), "funcionario:" + role);
+}
+
 // The trigger functions that 21.3.2 makes on JOBAGENDA and JOBCONFIGURACAO stay the upgrading role's where the
 // tables' owner, of which it is a member, may not own them in public: a notice gives the statement that gives each.
 // Once the owner may, the statement gives one, and the next upgrade gives the other, telling it.
