@@ -20,6 +20,7 @@
 #include "host/text.h"
 #include "runner/database_objects.h"
 #include "runner/row_security.h"
+#include "runner/start_checks.h"
 #include "servers/firebird/copy.h"
 
 namespace host {
@@ -1217,13 +1218,17 @@ std::vector<std::string> stopsBeforeTheRelease(bool firstRun) {
   const Catalog catalog(connection);
   const bool onPostgreSQL = connection.TipoCon() == TTipoCon::PostgreSQL;
   std::vector<std::string> stops;
+  // The checks after these read and try the release's rows as the upgrading role: where it may not, or row security
+  // hides rows from it, the server would refuse them in its own words.
+  rightsTheReleaseLacks(connection, stops);
+  policiesHidingRowsFromTheRelease(connection, stops);
+  if (!stops.empty()) return stops;
   publicationsMeetingTheRelease(connection, stops);
   keysWiderThanTheRelease(connection, catalog, stops);
   indicesTooLongForTheServer(connection, catalog, stops);
   codesTakenByTheCustomer(connection, firstRun, stops);
   customersRefusingTheReleasesValues(connection, stops);
   customersTriggersRefusingUntriedChanges(connection, catalog, stops);
-  policiesHidingRowsFromTheRelease(connection, stops);
   customersDatabaseObjectsMeetingTheRelease(connection, stops);
   // Where the release was begun before, what it made then is its own.
   std::vector<drops::NameMade> made = firstRun ? drops::namesMadeByRunning() : std::vector<drops::NameMade>{};

@@ -126,9 +126,21 @@ Release currentRelease() {
   return newest;
 }
 
+namespace {
+
+/// The trigger functions of public as the running release began, by their oids: those that it made are not among them.
+std::optional<std::set<std::string>> triggerFunctionsAsTheReleaseBegan;
+
+}  // namespace
+
 std::map<std::string, std::string> ownersOfTheViewsThatTheReleaseDrops() {
   std::map<std::string, std::string> owners;
+  triggerFunctionsAsTheReleaseBegan.reset();
   if (nDMConexao.Conexao().TipoCon() != TTipoCon::PostgreSQL) return owners;
+  triggerFunctionsAsTheReleaseBegan.emplace();
+  for (const Registro& row : ExecutarSQL("select oid::text as ID from pg_proc where pronamespace = "
+                                         "'public'::regnamespace and prorettype = 'trigger'::regtype"))
+    triggerFunctionsAsTheReleaseBegan->insert(row["ID"].AsString());
   std::vector<std::string> dropped;
   for (const auto& entry : drops::viewsDroppedByRunning(true)) dropped.push_back(ValorParaSQL(LowerCase(entry.first)));
   if (dropped.empty()) return owners;
@@ -180,12 +192,74 @@ void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners)
   }
 }
 
+/// Gives the tables, sequences and views that the running release made, which the upgrading role owns, to the role that
+/// owns most of the application's tables, or names each in a notice with the statement where the upgrading role may
+/// not.
+void giveTheTablesMade();
+
+/// Gives each trigger function of the application's (named after its trigger and table) that the upgrading role
+/// owns to the owner of its trigger's table, as a table's new parts are that owner's: another role could not make the
+/// trigger again, nor change its code. One that the running release made, where the upgrading role may not give it,
+/// is named in a notice with the statement; one left so by an upgrade before is given with a notice, and left as it is
+/// where it may not be.
+void giveTheTriggerFunctionsMade() {
+  if (!triggerFunctionsAsTheReleaseBegan) return;
+  std::vector<std::string> before;
+  // A run of the release again finds what the run that was cut off made.
+  if (PrimeiraExecucaoDaVersao()) {
+    for (const std::string& oid : *triggerFunctionsAsTheReleaseBegan) before.push_back(ValorParaSQL(oid));
+  }
+  triggerFunctionsAsTheReleaseBegan.reset();
+  const std::string me = "(select oid from pg_roles where rolname = current_user)";
+  for (const Registro& row : ExecutarSQL(Format(
+           "select distinct on (p.oid) p.proname as NAME, upper(g.tgname) as TRIGGER_NAME, upper(c.relname) as "
+           "TABLE_NAME, r.rolname as OWNER, format('alter function public.%%I() owner to %%I', p.proname, r.rolname) "
+           "as GIVE, %s as MAY, %s as MADE from pg_proc p join pg_trigger g on g.tgfoid = p.oid and not "
+           "g.tgisinternal join pg_class c on c.oid = g.tgrelid and c.relnamespace = 'public'::regnamespace join "
+           "pg_roles r on r.oid = c.relowner where p.pronamespace = 'public'::regnamespace and p.proowner = %s and "
+           "c.relowner <> %s and p.pronargs = 0 and p.proname = lower(g.tgname) || '_' || lower(c.relname) order by "
+           "p.oid, g.tgname",
+           mayGiveTo("c.relowner"),
+           before.empty() ? std::string("1") : Format("(p.oid::text not in (%s))::int", Join(before, ", ")), me, me))) {
+    const std::string give = row["GIVE"].AsString();
+    const bool made = row["MADE"].AsInteger() != 0;
+    const std::string owner = row["OWNER"].AsString();
+    const std::string role = nDMConexao.Conexao().Settings().user;
+    if (row["MAY"].AsInteger() != 0) {
+      ExecutarSQLDireto(give);
+      if (!made) {
+        Avisar(Format(
+            "%s: a função %s() do gatilho %s, que uma atualização anterior deixou do papel que faz a "
+            "atualização (%s), foi dada ao papel %s, dono da tabela (%s).",
+            row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["TRIGGER_NAME"].AsString(), role, owner, give));
+      }
+      continue;
+    }
+    if (!made) continue;
+    Avisar(Format(
+        "%s: a função %s() do gatilho %s, que esta versão cria, fica do papel que faz a atualização (%s), e não do "
+        "papel %s, dono da tabela, que ele não pode lhe dar: sem ela, só esse papel ou um superusuário pode fazer o "
+        "gatilho de novo ou mudar o seu código; como superusuário, ou como membro de %s que pode criar em public, %s.",
+        row["TABLE_NAME"].AsString(), row["NAME"].AsString(), row["TRIGGER_NAME"].AsString(), role, owner, owner,
+        give));
+  }
+}
+
 }  // namespace
 
 void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, std::string>& viewOwners) {
   TnSQLConnection& connection = nDMConexao.Conexao();
   if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
   giveTheViewsMadeAgainBack(viewOwners);
+  giveTheTablesMade();
+  // After the tables: a trigger function goes to the owner of its table, which may be one that the release made.
+  giveTheTriggerFunctionsMade();
+}
+
+namespace {
+
+void giveTheTablesMade() {
+  TnSQLConnection& connection = nDMConexao.Conexao();
   // Each name that the release makes was no table of the application's as it began, also one that it drops again and
   // makes anew before it ends: what the runner owns of them is its own making. So is a view that it makes again in
   // place of the application's, which the drop took from its owner.
@@ -227,6 +301,8 @@ void giveTheApplicationsOwnerToWhatTheReleaseMade(const std::map<std::string, st
                connection.Settings().user, row["SHOWN"].AsString(), row["SHOWN"].AsString(), give));
   }
 }
+
+}  // namespace
 
 void forgetKeptForRerun(const std::string& release) {
   if (!exists(keptTable)) return;

@@ -1,9 +1,12 @@
 #include "runner/start_checks.h"
 
 #include <iostream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "conversion/drops.h"
 #include "host/error.h"
 #include "host/query.h"
 #include "host/sql.h"
@@ -180,6 +183,130 @@ void checkAtStart(Start command) {
              "says, and %s again",
              command == Start::Init ? "init" : "upgrade", Join(missing, ";\n  "),
              command == Start::Init ? "init" : "upgrade"));
+}
+
+namespace {
+
+/// What the running release does to a table or view of the application's that asks for a right of the role that
+/// upgrades: to drop or change it asks for its owner's, to read and write its rows asks for those rights on it.
+struct Needed {
+  bool owner = false;
+  std::set<std::string> rights;  ///< SELECT, INSERT, UPDATE, DELETE.
+};
+
+std::map<std::string, Needed> neededByTheRelease() {
+  std::map<std::string, Needed> needed;
+  const auto at = [&](const std::string& name) -> Needed& { return needed[LowerCase(name)]; };
+  for (const auto& entry : drops::viewsDroppedByRunning(true)) at(entry.first).owner = true;
+  for (const auto& entry : drops::droppedByRunning()) at(entry.first).owner = true;
+  for (const auto& entry : drops::partsDroppedByRunning()) at(entry.first).owner = true;
+  const auto added = drops::columnsAddedByEachRelease();
+  if (const auto found = added.find(drops::running()); found != added.end()) {
+    for (const auto& entry : found->second) at(entry.first).owner = true;
+  }
+  // A trigger, an index or a key is made, and a trigger first dropped where it is, only by the table's owner.
+  for (const drops::NameMade& name : drops::namesMadeByRunning()) {
+    if (std::string_view("IUFKHR").find(name.kind) != std::string_view::npos) at(name.table).owner = true;
+  }
+  for (const auto& entry : drops::writtenByRunning()) at(entry.first).rights.insert("SELECT");
+  for (const Name& table : drops::insertedIntoByRunning()) at(table).rights.insert("INSERT");
+  for (const auto& entry : drops::literalUpdatesOfRunning()) at(entry.first).rights.insert("UPDATE");
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (how.find('u') != std::string::npos) at(table).rights.insert("UPDATE");
+    // While a release deletes rows that it may have moved elsewhere first, a trigger of the upgrade's keeps other
+    // sessions from the table, which only its owner may make.
+    if (how.find_first_of("*wa") != std::string::npos) {
+      at(table).rights.insert("DELETE");
+      at(table).owner = true;
+    }
+  }
+  std::erase_if(needed, [](const auto& entry) { return entry.first.starts_with("dbmig_"); });
+  return needed;
+}
+
+}  // namespace
+
+void rightsTheReleaseLacks(TnSQLConnection& connection, std::vector<std::string>& stops) {
+  if (connection.TipoCon() != TTipoCon::PostgreSQL) return;
+  const std::map<std::string, Needed> needed = neededByTheRelease();
+  if (needed.empty()) return;
+  std::vector<std::string> asked;
+  for (const auto& [name, need] : needed) {
+    asked.push_back(Format("(%s, %d, %s)", ValorParaSQL(name), need.owner ? 1 : 0,
+                           ValorParaSQL(Join(std::vector(need.rights.begin(), need.rights.end()), ","))));
+  }
+  // A superuser holds every right; a role owns what a role that it has the rights of owns.
+  const auto rows = drops::askedOfTheCatalogue(
+      connection,
+      Format("select c.relname as NAME, c.relkind as KIND, format('%%I', c.relname) as WRITTEN, "
+             "pg_get_userbyid(c.relowner) as OWNER, format('%%I', pg_get_userbyid(c.relowner)) as OWNER_WRITTEN, "
+             "format('%%I', current_user) as ROLE_NAME, (select rolsuper from pg_roles where oid = "
+             "c.relowner)::int as OWNER_SUPER, coalesce((select format('%%I', pg_get_userbyid(t.relowner)) from "
+             "pg_class t where t.relnamespace = 'public'::regnamespace and t.relkind in ('r', 'p') and t.relname not "
+             "like 'dbmig\\_%%' and pg_has_role(current_user, t.relowner, 'USAGE') group by t.relowner order by "
+             "count(*) desc, t.relowner limit 1), format('%%I', current_user)) as HELD_OWNER, "
+             "(n.OWNS = 1 and not pg_has_role(current_user, c.relowner, "
+             "'USAGE'))::int as NOT_OWNER, coalesce((select string_agg(r, ',' order by r) from "
+             "unnest(string_to_array(n.RIGHTS, ',')) r where not has_table_privilege(c.oid, r)), '') as LACKING "
+             "from (values %s) as n(NAME, OWNS, RIGHTS) join pg_class c on c.relname = n.NAME and c.relnamespace = "
+             "'public'::regnamespace and c.relkind in ('r', 'p', 'v', 'm', 'f') where not exists (select 1 from "
+             "pg_roles u where u.rolname = current_user and u.rolsuper) order by c.relname",
+             Join(asked, ", ")));
+  if (rows.IsEmpty()) return;
+  // What the role may not drop or change, by the role that owns it: every view, and the first tables; and what it
+  // may not read or write.
+  struct NotOwned {
+    std::string written;
+    bool superuser = false;
+    std::vector<std::string> views;
+    std::vector<std::string> tables;
+    std::vector<std::string> gifts;  ///< What gives each to a role whose rights the upgrading role has.
+  };
+  std::map<std::string, NotOwned> notOwned;
+  std::vector<std::string> lacking;
+  std::vector<std::string> grants;
+  std::string role;
+  for (const Registro& row : rows) {
+    role = row["ROLE_NAME"].AsString();
+    const std::string name = UpperCase(row["NAME"].AsString());
+    if (row["NOT_OWNER"].AsInteger() != 0) {
+      NotOwned& owned = notOwned[row["OWNER"].AsString()];
+      owned.written = row["OWNER_WRITTEN"].AsString();
+      owned.superuser = row["OWNER_SUPER"].AsInteger() != 0;
+      const bool view = row["KIND"].AsString() == "v";
+      (view ? owned.views : owned.tables).push_back(name);
+      owned.gifts.push_back(Format("alter %s %s owner to %s", view ? "view" : "table", row["WRITTEN"].AsString(),
+                                   row["HELD_OWNER"].AsString()));
+    }
+    const std::string rights = row["LACKING"].AsString();
+    if (rights.empty()) continue;
+    lacking.push_back(Format("%s on %s", StringReplace(rights, ",", ", "), name));
+    grants.push_back(
+        Format("grant %s on %s to %s", LowerCase(StringReplace(rights, ",", ", ")), row["WRITTEN"].AsString(), role));
+  }
+  for (const auto& [owner, owned] : notOwned) {
+    std::vector<std::string> what;
+    if (!owned.views.empty())
+      what.push_back(Format("the view(s) %s, which it drops and makes again", Join(owned.views, ", ")));
+    if (!owned.tables.empty()) what.push_back(Format("the table(s) %s", someOf(owned.tables)));
+    // No role is to be made a member of a superuser's: what it owns goes instead to a role whose rights the upgrading
+    // role has.
+    const std::string give =
+        owned.superuser
+            ? Format("give them, as %s, to a role whose rights %s has (%s)", owned.written, role, someOf(owned.gifts))
+            : Format("give %s the owner's rights (grant %s to %s)", role, owned.written, role);
+    stops.push_back(Format(
+        "this release drops or changes %s, which the role %s owns, and the role %s that upgrades may not (nor keep "
+        "other sessions from writing to a table while the release deletes its rows): only the owner, a role that has "
+        "its rights, or a superuser may. Upgrade as %s, or %s, and upgrade again",
+        Join(what, ", and "), owner, role, owned.written, give));
+  }
+  if (!lacking.empty()) {
+    stops.push_back(Format(
+        "this release reads and writes rows of tables on which the role %s that upgrades lacks rights: %s. Upgrade as "
+        "their owner, or give them (%s), and upgrade again",
+        role, Join(lacking, "; "), Join(grants, "; ")));
+  }
 }
 
 }  // namespace host

@@ -58,20 +58,22 @@ constexpr std::string_view corpoSQLServer =
     "  END\r\n"
     "END";
 
+// The sequence is named in public: the function runs with the search path of the session that inserts, where a
+// schema of the customer's may come first and hold a sequence of the same name.
 constexpr std::string_view corpoPostgreSQL =
     "DECLARE\r\n"
     "  TMP NUMERIC(18,0);\r\n"
     "BEGIN\r\n"
     "  IF (NEW.%1:s IS NULL) THEN\r\n"
-    "    NEW.%1:s = NEXTVAL('%2:s');\r\n"
+    "    NEW.%1:s = NEXTVAL('public.%2:s');\r\n"
     "  ELSE\r\n"
     "    BEGIN\r\n"
-    "      SELECT CURRVAL('%2:s') INTO TMP;\r\n"
+    "      SELECT CURRVAL('public.%2:s') INTO TMP;\r\n"
     "    EXCEPTION WHEN OTHERS THEN\r\n"
-    "      SELECT LAST_VALUE INTO TMP FROM %2:s;\r\n"
+    "      SELECT LAST_VALUE INTO TMP FROM public.%2:s;\r\n"
     "    END;\r\n"
     "    WHILE (NEW.%1:s > TMP) LOOP\r\n"
-    "      SELECT NEXTVAL('%2:s') INTO TMP;\r\n"
+    "      SELECT NEXTVAL('public.%2:s') INTO TMP;\r\n"
     "    END LOOP;\r\n"
     "  END IF;\r\n"
     "  RETURN NEW;\r\n"

@@ -1,0 +1,211 @@
+// PostgreSQL: a role that upgrades without being a superuser, where the application's objects belong to another
+// role. What it may not drop, change, read or write stops a release before its first change; what a release makes,
+// trigger functions too, belongs to the owner of the application's tables; the release's trigger code reaches its own
+// sequences whatever the session's search path.
+
+#include "runner/runner_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+class UpgradingRole : public Runner {
+ protected:
+  std::string queried(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), database->params());
+    return connection.Query(sql).First().Fields().front().AsString();
+  }
+
+  std::string newRole(const std::string& kind) const {
+    static int made = 0;
+    const std::string role = Format("%s%d_%d", kind, static_cast<int>(getpid()), ++made);
+    asSuperuser(Format("create role %s", role));
+    return role;
+  }
+
+  /// The owner of each object of public named, "name:owner" in their order.
+  std::string ownersOf(const std::string& names, const std::string& catalogue = "pg_class",
+                       const std::string& name = "relname", const std::string& owner = "relowner") const {
+    return queried(
+        Format("select coalesce(string_agg(%s || ':' || pg_get_userbyid(%s), ',' order by %s), '') from %s "
+               "where %s in (%s)",
+               name, owner, name, catalogue, name, names));
+  }
+};
+INSTANTIATE_TEST_SUITE_P(, UpgradingRole, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.3.2 drops the view FUNCIONARIO and makes it again, adds columns to FUNCPESSOA, and inserts, updates and deletes
+// rows of ESOCIALEVENTO. Where another role owns them and the upgrading role has only the rights that it was given,
+// the server would refuse the drop of the view midway; the release stops before its first change, naming each with
+// what gives the upgrading role what it lacks, and runs once it has it.
+TEST_P(UpgradingRole, WhatTheRoleMayNotDropChangeOrWriteStopsTheReleaseBeforeItsFirstChange) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string other = newRole("outro_dono");
+  asSuperuser(
+      Format("alter view FUNCIONARIO owner to %0:s; alter table FUNCPESSOA owner to %0:s; alter table "
+             "ESOCIALEVENTO owner to %0:s; grant all on FUNCPESSOA to %1:s; grant select on "
+             "ESOCIALEVENTO to %1:s",
+             other, role));
+  const auto before = contentsAsSuperuser();
+
+  const std::string refusal = fails("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(
+      refusal,
+      AllOf(HasSubstr("release 21.3.2 stopped before its first change, and changed nothing"),
+            HasSubstr("this release drops or changes the view(s) FUNCIONARIO, which it drops and makes again, "
+                      "and the table(s) FUNCPESSOA, which the role " +
+                      other + " owns, and the role " + role + " that upgrades may not"),
+            HasSubstr(Format("grant %s to %s", other, role)), HasSubstr("INSERT, UPDATE on ESOCIALEVENTO"),
+            HasSubstr(Format("grant insert, update on esocialevento to %s", role)), Not(HasSubstr("must be owner"))));
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+  EXPECT_EQ(release(), "21.3.1");
+
+  asSuperuser(Format("grant %0:s to %1:s; grant create on schema public to %0:s; grant all on ESOCIALEVENTO to %1:s",
+                     other, role));
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(ownersOf("'funcionario', 'funcpessoa', 'esocialevento'"),
+            Format("esocialevento:%0:s,funcionario:%0:s,funcpessoa:%0:s", other));
+}
+
+// A view that a superuser owns: the upgrading role is not to be made a member of the superuser's role, and the stop
+// gives the view to the role that owns the application's tables, whose rights it has, instead.
+TEST_P(UpgradingRole, AViewThatASuperuserOwnsIsToGoToTheApplicationsOwner) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string superuser = database->params().user;
+  asSuperuser(Format("alter view FUNCIONARIO owner to %s", superuser));
+
+  const std::string give = Format("alter view funcionario owner to %s", role);
+  EXPECT_THAT(
+      fails("upgrade", "--to 21.3.2 --without-tables"),
+      AllOf(HasSubstr("the view(s) FUNCIONARIO, which it drops and makes again, which the role " + superuser + " owns"),
+            HasSubstr(Format("give them, as %s, to a role whose rights %s has (%s)", superuser, role, give)),
+            Not(HasSubstr(Format("grant %s to", superuser)))));
+  EXPECT_EQ(release(), "21.3.1");
+
+  asSuperuser(give);
+  succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_EQ(ownersOf("'funcionario'"), "funcionario:" + role);
+}
+
+// The trigger functions that 21.3.2 makes on JOBAGENDA and JOBCONFIGURACAO stay the upgrading role's where the
+// tables' owner, of which it is a member, may not own them in public: a notice gives the statement that gives each.
+// Once the owner may, the statement gives one, and the next upgrade gives the other, telling it.
+TEST_P(UpgradingRole, ATriggerFunctionThatTheTablesOwnerMayNotOwnIsToldWithTheStatementThatGivesIt) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.1 --without-tables");
+  const std::string group = newRole("aplicacao");
+  asSuperuser(
+      Format("grant %0:s to %1:s; alter table JOBAGENDA owner to %0:s; alter table JOBCONFIGURACAO owner to %0:s",
+             group, role));
+
+  const std::string output = succeeds("upgrade", "--to 21.3.2 --without-tables");
+  const std::string functions = "'jobagendabi_jobagenda', 'jobconfiguracaobi_jobconfiguracao'";
+  EXPECT_EQ(ownersOf(functions, "pg_proc", "proname", "proowner"),
+            Format("jobagendabi_jobagenda:%0:s,jobconfiguracaobi_jobconfiguracao:%0:s", role));
+  for (const auto& [table, function] : {std::pair{"JOBAGENDA", "jobagendabi_jobagenda"},
+                                        std::pair{"JOBCONFIGURACAO", "jobconfiguracaobi_jobconfiguracao"}}) {
+    EXPECT_THAT(output, AllOf(HasSubstr(Format("%s: a função %s() do gatilho", table, function)),
+                              HasSubstr(Format("alter function public.%s() owner to %s.", function, group))));
+  }
+
+  asSuperuser(Format("grant create on schema public to %s", group));
+  execute(Format("alter function public.jobagendabi_jobagenda() owner to %s", group));
+  const std::string next = succeeds("upgrade", "--to 21.3.3 --without-tables");
+  EXPECT_EQ(ownersOf(functions, "pg_proc", "proname", "proowner"),
+            Format("jobagendabi_jobagenda:%0:s,jobconfiguracaobi_jobconfiguracao:%0:s", group));
+  EXPECT_THAT(next, AllOf(HasSubstr("JOBCONFIGURACAO: a função jobconfiguracaobi_jobconfiguracao() do gatilho "
+                                    "JOBCONFIGURACAOBI, que uma atualização anterior deixou"),
+                          Not(HasSubstr("a função jobagendabi_jobagenda()"))));
+}
+
+// Where the application's objects belong to a group of which the upgrading role is a member, the four trigger
+// functions that the chain makes (21.3.2's two, 21.4.1's and 23.2.0's made anew on ECFLCTOPARTEBSEMREFLEXO) are the
+// group's, as the functions of the baseline are.
+TEST_P(UpgradingRole, TheTriggerFunctionsThatTheChainMakesBelongToTheApplicationsOwner) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  const std::string group = newRole("aplicacao");
+  asSuperuser(Format("grant %0:s to %1:s; grant create on schema public to %0:s", group, role));
+  asSuperuser(
+      Format("do $$ declare r record; begin for r in select relname, relkind from pg_class where relnamespace = "
+             "'public'::regnamespace and relkind in ('r', 'v', 'S') loop execute format('alter %%s %%I owner to %0:s', "
+             "case r.relkind when 'v' then 'view' when 'S' then 'sequence' else 'table' end, r.relname); end loop; "
+             "for r in select p.oid::regprocedure as f from pg_proc p where p.pronamespace = 'public'::regnamespace "
+             "loop execute format('alter function %%s owner to %0:s', r.f); end loop; end $$",
+             group));
+
+  succeeds("upgrade", "--without-tables");
+
+  EXPECT_EQ(ownersOf("'jobagendabi_jobagenda', 'jobconfiguracaobi_jobconfiguracao', 'jobparametrobi_jobparametro', "
+                     "'ecflctopartebsemreflexoai_ecflctopartebsemreflexo'",
+                     "pg_proc", "proname", "proowner"),
+            Format("ecflctopartebsemreflexoai_ecflctopartebsemreflexo:%0:s,jobagendabi_jobagenda:%0:s,"
+                   "jobconfiguracaobi_jobconfiguracao:%0:s,jobparametrobi_jobparametro:%0:s",
+                   group));
+  EXPECT_EQ(queried(Format("select coalesce(string_agg(proname, ',' order by proname), '') from pg_proc where "
+                           "pronamespace = 'public'::regnamespace and proowner <> '%s'::regrole",
+                           group)),
+            "");
+}
+
+// A session of the customer's with a schema of its own first on the search path, holding a sequence named as the
+// application's, inserts a job without its key: the key comes from the application's sequence, and the customer's
+// is not drawn.
+TEST_P(UpgradingRole, TheReleasesTriggersDrawFromTheApplicationsSequenceWhateverTheSearchPath) {
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  execute(
+      "create schema cliente; create sequence cliente.GENJOBAGENDA start 5000; create sequence "
+      "cliente.GENJOBPARAMETRO start 7000");
+  CurrentConnection session(host::serverOf(GetParam()), database->params());
+  session.ExecuteDirect("set search_path = cliente, public");
+  session.ExecuteDirect("insert into JOBCADASTRO (CODIGOJOB, NOMEJOB) values (901, 'do cliente')");
+  session.ExecuteDirect("insert into JOBAGENDA (CODIGOJOB) values (901)");
+  session.ExecuteDirect("insert into JOBPARAMETRO (PARAMETRO) values ('do cliente')");
+
+  EXPECT_EQ(queried("select CODIGOJOBAGENDA = (select last_value from public.genjobagenda) from JOBAGENDA where "
+                    "CODIGOJOB = 901"),
+            "t");
+  EXPECT_EQ(queried("select CODIGOJOBPARAMETRO = (select last_value from public.genjobparametro) from JOBPARAMETRO "
+                    "where PARAMETRO = 'do cliente'"),
+            "t");
+  EXPECT_EQ(queried("select last_value || ' ' || is_called from cliente.genjobagenda"), "5000 false");
+  EXPECT_EQ(queried("select last_value || ' ' || is_called from cliente.genjobparametro"), "7000 false");
+}
+
+// A policy of the customer's that the table forces on its owner: 21.4.0 reads and inserts rows of ESOCIALPRECED,
+// which the policy would hide or refuse. The stop names the policy and the table and says how to lift it, before any
+// of the release's checks meets it in the server's words.
+TEST_P(UpgradingRole, AForcedPolicyOnATableThatTheReleaseWritesIsNamedWithWhatLiftsIt) {
+  const std::string role = upgradeAsOwner();
+  succeeds("init", "--sample");
+  succeeds("upgrade", "--to 21.3.3 --without-tables");
+  execute(
+      "alter table ESOCIALPRECED enable row level security; alter table ESOCIALPRECED force row level security; "
+      "create policy cli_escrituracao on ESOCIALPRECED using (ESCRITURACAO = 2)");
+  const auto before = contentsAsSuperuser();
+
+  const std::string refusal = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(refusal, AllOf(HasSubstr("release 21.4.0 stopped before its first change"),
+                             HasSubstr("the table ESOCIALPRECED, whose rows this release reads or changes, has "
+                                       "row-level security that applies to the role " +
+                                       role + ", under its policy cli_escrituracao"),
+                             HasSubstr("alter table esocialpreced no force row level security"),
+                             Not(HasSubstr("query would be affected"))));
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  execute("alter table ESOCIALPRECED no force row level security");
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+}  // namespace
+}  // namespace tests
