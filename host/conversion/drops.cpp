@@ -54,6 +54,9 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
+/// By release and table that it inserts into or updates with values written out, the application's columns there as
+/// the release began.
+std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
 
 /// After a release, the key of what its statements sent on Firebird alone compared and wrote.
 constexpr std::string_view onFirebird = "@Firebird";
@@ -302,6 +305,11 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '#') {
       knownColumnsMade[fields[0]][fields[1]].insert(fields[3]);
       continue;
+    } else if (kind == '%') {
+      const auto column = columnAtStartOf(fields[3]);
+      if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownAtStart[fields[0]][fields[1]][column->first] = column->second;
+      continue;
     } else if (kind == 'b') {
       if (fields[3] != "u" && fields[3] != "d") throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownKeyless[fields[0]][fields[1]] += fields[3];
@@ -408,6 +416,7 @@ void unload() {
   knownCompared.clear();
   knownCharacters.clear();
   knownInserted.clear();
+  knownAtStart.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1589,6 +1598,50 @@ std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text) {
 
 std::string line(const std::string& release, const Name& table, char kind, const Name& name) {
   return Format("%s\t%s\t%s\t%s\n", release, table, std::string(1, kind), name);
+}
+
+std::string columnAtStartLine(const Name& column, const ColumnAtStart& has) {
+  return Format("%s%s %s", has.notNull ? "n" : "-", has.hasDefault ? "d" : "-", typedName(column, has.type));
+}
+
+std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string& text) {
+  if (text.size() < 4 || text[2] != ' ' || (text[0] != 'n' && text[0] != '-') || (text[1] != 'd' && text[1] != '-'))
+    return std::nullopt;
+  const auto typed = typedNameOf(text.substr(3));
+  if (!typed) return std::nullopt;
+  return std::pair{typed->first, ColumnAtStart{typed->second, text[0] == 'n', text[1] == 'd'}};
+}
+
+std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table) {
+  const auto release = knownAtStart.find(runningRelease);
+  if (release == knownAtStart.end()) return std::nullopt;
+  const auto found = release->second.find(UpperCase(table));
+  if (found == release->second.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update) {
+  const std::vector<Piece> pieces = piecesOf(update);
+  std::vector<std::pair<Name, std::string>> set;
+  if (!isWord(pieces, 0, "UPDATE") || pieces.size() < 3 || pieces[1].kind != Piece::Kind::Word) return set;
+  std::size_t place = isWord(pieces, 2, "SET") ? 3 : isWord(pieces, 3, "SET") ? 4 : pieces.size();
+  // Each assignment up to the condition; only those whose value is one text alone.
+  while (place + 2 < pieces.size() && pieces[place].kind == Piece::Kind::Word && isMark(pieces, place + 1, "=")) {
+    const Name column = pieces[place].text;
+    std::size_t one = place + 2;
+    for (int depth = 0; one < pieces.size(); ++one) {
+      if (isMark(pieces, one, "(")) ++depth;
+      if (isMark(pieces, one, ")") && --depth < 0) break;
+      if (depth == 0 && (isMark(pieces, one, ",") || isMark(pieces, one, ";") || isWord(pieces, one, "WHERE") ||
+                         isWord(pieces, one, "RETURNING") || isWord(pieces, one, "FROM")))
+        break;
+    }
+    if (one == place + 3 && pieces[place + 2].kind == Piece::Kind::Text)
+      set.emplace_back(column, pieces[place + 2].text);
+    if (!isMark(pieces, one, ",")) break;
+    place = one + 1;
+  }
+  return set;
 }
 
 }  // namespace host::drops

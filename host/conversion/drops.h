@@ -346,4 +346,20 @@ std::string typedName(const Name& column, TipoCampo type);
 /// may hold blanks); none where the text is not one.
 std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text);
 
+/// A column of the application's as a release began on a table into which it inserts rows, or which it updates with
+/// values written out: what the customer changed there since (a narrower type, a NOT NULL) is the customer's.
+struct ColumnAtStart {
+  TipoCampo type;
+  bool notNull = false;
+  bool hasDefault = false;
+};
+/// A line % of the model, named by the column's flags ("n" for NOT NULL, "d" for a default, "-" for neither), a space
+/// and the column with its type as `typedName` writes it: "n- CODIGO 3 0 0".
+std::string columnAtStartLine(const Name& column, const ColumnAtStart& has);
+std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string& text);
+/// The application's columns of `table` as the running release began, where the model knows them.
+std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table);
+/// The assignments of an update whose value is a text written out, each with its column and the text without quotes.
+std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
+
 }  // namespace host::drops

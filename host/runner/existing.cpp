@@ -985,6 +985,21 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
           out << drops::line(release, table, '#', column);
       }
     }
+    // The application's columns as the release began on each table that it inserts rows into or updates with values
+    // written out: a width or NOT NULL that a database has otherwise there is the customer's, and would refuse them.
+    std::set<Name> writtenOut;
+    for (const auto& [at, names] : typed) {
+      if (at.first == '+' || at.first == '=') writtenOut.insert(at.second);
+    }
+    for (const Name& table : writtenOut) {
+      const auto before = atStart.find(table);
+      if (before == atStart.end()) continue;
+      for (const auto& [column, type] : before->second.typed) {
+        out << drops::line(release, table, '%',
+                           drops::columnAtStartLine(column, {type, before->second.notNull.contains(column),
+                                                             before->second.defaults.contains(column)}));
+      }
+    }
     for (const auto* meanwhile : {&dropped, &beforeParts}) {
       for (const auto& [table, has] : *meanwhile) add(made[table], has);
     }
