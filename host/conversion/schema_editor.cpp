@@ -2496,23 +2496,29 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     if (!atStart) continue;
     const auto columns = catalog_.columns(table);
     std::set<Name> needingAValue;
-    for (const Registro& row : drops::askedOfTheCatalogue(connection_, dialect_.columnsNeedingAValueQuery(table)))
-      needingAValue.insert(UpperCase(row["NAME"].AsString()));
+    if (const std::string query = dialect_.columnsNeedingAValueQuery(table); !query.empty()) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+        needingAValue.insert(UpperCase(row["NAME"].AsString()));
+    }
     // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
     // may fill it: the tries and the step tell whether it does.
-    const drops::Expected applications = drops::theApplicationsOn(table);
-    std::vector<std::optional<std::string>> triggers;
-    for (const Trigger& trigger : catalog_.triggers(table)) {
-      if (applications.triggers.contains(UpperCase(trigger.name)) || !trigger.active) continue;
-      if (dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
-        triggers.push_back(dialect_.triggerCode(connection_, table, trigger.name));
-    }
+    std::optional<std::vector<std::optional<std::string>>> triggers;
     const auto mayBeFilled = [&](const Name& column) {
-      return std::ranges::any_of(triggers, [&](const std::optional<std::string>& code) {
+      if (!triggers) {
+        triggers.emplace();
+        const drops::Expected applications = drops::theApplicationsOn(table);
+        for (const Trigger& trigger : catalog_.triggers(table)) {
+          if (applications.triggers.contains(UpperCase(trigger.name)) || !trigger.active) continue;
+          if (dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+            triggers->push_back(dialect_.triggerCode(connection_, table, trigger.name));
+        }
+      }
+      return std::ranges::any_of(*triggers, [&](const std::optional<std::string>& code) {
         return !code || UpperCase(*code).find(UpperCase(column)) != std::string::npos;
       });
     };
-    const auto rows = rowsTheReleaseInserts(table);
+    // Asked only of a table with such a column.
+    std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : columns) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
@@ -2523,7 +2529,8 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       if (!narrower && !madeNotNull) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
-      for (const drops::RowInserted& row : rows) {
+      if (!inserted) inserted = rowsTheReleaseInserts(table);
+      for (const drops::RowInserted& row : *inserted) {
         const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
         const std::optional<std::string> value =
             at == row.columns.end() ? std::nullopt
@@ -2618,13 +2625,14 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
       given.insert(UpperCase(row["NAME"].AsString()));
     if (given.empty()) continue;
-    const auto rows = rowsTheReleaseInserts(table);
+    std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : catalog_.columns(table)) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
       if (!given.contains(name) || ours == atStart->end() || ours->second.hasDefault) continue;
       std::vector<std::string> keys;
-      for (const drops::RowInserted& row : rows) {
+      if (!inserted) inserted = rowsTheReleaseInserts(table);
+      for (const drops::RowInserted& row : *inserted) {
         if (std::ranges::none_of(row.columns, [&](const Name& one) { return UpperCase(one) == name; }))
           keys.push_back(Format("(%s)", shownKeyOf(row)));
       }
