@@ -8,6 +8,7 @@
 
 #include <array>
 #include <csignal>
+#include <fstream>
 #include <thread>
 
 #include "data/catalog.h"
@@ -65,6 +66,50 @@ TEST_P(Recovery, TheTablesThatAKilledRunMadeForItselfAreGoneAfterTheNextRun) {
   database = std::move(neverKilled);
   succeeds("upgrade", "--to 21.3.0");
   EXPECT_EQ(mended, tables());
+}
+
+// A run killed while the engine made that table over the pages of a relation id may leave it listed over pages that
+// were never written, which the engine can neither read nor drop, nor back up: the next run drops it in a copy of the
+// database, which a backup without its rows makes, and goes on as a run never killed does.
+TEST_P(Recovery, TheTableThatAKilledRunMadeOverPagesNeverWrittenGoesInACopy) {
+  succeeds("init", "--sample");
+  auto neverKilled = database->copy();
+  execute("create table DBMIG_REPARO (X integer)");
+  std::int64_t pageSize = 0;
+  std::vector<std::int64_t> pages;
+  {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    pageSize = connection.Query("select mon$page_size as SIZE from mon$database").First()["SIZE"].AsInteger();
+    for (const auto& row : connection.Query("select p.rdb$page_number as PAGE from rdb$pages p join rdb$relations r on "
+                                            "r.rdb$relation_id = p.rdb$relation_id where r.rdb$relation_name = "
+                                            "'DBMIG_REPARO'"))
+      pages.push_back(row["PAGE"].AsInteger());
+  }
+  ASSERT_FALSE(pages.empty());
+  {
+    std::fstream file(database->file(), std::ios::in | std::ios::out | std::ios::binary);
+    const std::string unwritten(static_cast<std::size_t>(pageSize), '\0');
+    for (const std::int64_t page : pages) {
+      file.seekp(page * pageSize);
+      file.write(unwritten.data(), pageSize);
+    }
+    ASSERT_TRUE(file.flush());
+  }
+  try {
+    execute("drop table DBMIG_REPARO");
+    FAIL() << "the engine dropped a table over pages never written";
+  } catch (const EDatabaseError& error) {
+    ASSERT_THAT(error.what(), HasSubstr("wrong type"));
+  }
+
+  const std::string report = succeeds("upgrade", "--to 21.3.0");
+
+  EXPECT_THAT(report, HasSubstr("dropped the runner's own table DBMIG_REPARO, which a kill left over pages never "
+                                "written, in a copy of the database"));
+  const auto mended = contents();
+  database = std::move(neverKilled);
+  succeeds("upgrade", "--to 21.3.0");
+  EXPECT_EQ(difference(contents(), mended), "");
 }
 
 /// A way to the server through this process, which holds the server's side of a link open for `hold` after the

@@ -32,6 +32,22 @@ bool tableExists(TnSQLConnection& connection, std::string_view table) {
 
 bool stopgapExists(TnSQLConnection& connection) { return tableExists(connection, stopgap); }
 
+/// Drops the stopgap, and gives what that mended beyond the drop. A run killed while the engine made the stopgap over
+/// the pages of a relation id may leave it listed over pages that were never written, which the engine can neither
+/// read nor free: the stopgap never holds a row, so a copy through gbak without its rows, in which it is dropped,
+/// leaves nothing of it.
+std::string dropStopgap(TnSQLConnection& connection) {
+  try {
+    connection.ExecuteDirect(Format("drop table %s", stopgap));
+    return {};
+  } catch (const EDatabaseError& error) {
+    if (damageAdvice(error.what(), connection.Settings()).empty()) throw;
+  }
+  const std::string left = Format("the runner's own table %s, which a kill left over pages never written", stopgap);
+  copyInPlace(connection, {Name(stopgap)}, left);
+  return "dropped " + left + ", in a copy of the database";
+}
+
 /// An engine that dies while it drops a table has already freed the table's pages, and the pages' rows, in the system
 /// transaction, while the drop itself is rolled back. The table is still listed, and the engine can neither read it nor
 /// drop it again.
@@ -292,7 +308,9 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
   }
 
   // A run that died while it mended leaves the stopgap, which goes like any table.
-  if (stopgapExists(connection)) connection.ExecuteDirect(Format("drop table %s", stopgap));
+  if (stopgapExists(connection)) {
+    if (std::string copied = dropStopgap(connection); !copied.empty()) mended.push_back(std::move(copied));
+  }
   // So does the table that tries an index at a new width before a retype.
   if (tableExists(connection, "DBMIG_PROVA_INDICE")) connection.ExecuteDirect("drop table DBMIG_PROVA_INDICE");
 
@@ -305,7 +323,10 @@ std::vector<std::string> mendCrashLeftovers(TnSQLConnection& connection) {
     }
     try {
       connection.ExecuteDirect(Format("create table %s (X integer)", stopgap));
-      connection.ExecuteDirect(Format("drop table %s", stopgap));
+      if (std::string copied = dropStopgap(connection); !copied.empty()) {
+        mended.push_back(std::move(copied));
+        break;
+      }
     } catch (const EDatabaseError& error) {
       // A copy through the backup tool writes the relations anew, and leaves the pages of none behind.
       copyInPlace(connection, {},
