@@ -57,6 +57,8 @@ std::map<std::string, std::vector<RowInserted>> knownInserted;
 /// By release and table that it inserts into or updates with values written out, the application's columns there as
 /// the release began.
 std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
+/// By release, every insert of one row that it writes with its values written out, whatever its key.
+std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 
 /// After a release, the key of what its statements sent on Firebird alone compared and wrote.
 constexpr std::string_view onFirebird = "@Firebird";
@@ -305,6 +307,14 @@ void load(const std::filesystem::path& file) {
     } else if (kind == '#') {
       knownColumnsMade[fields[0]][fields[1]].insert(fields[3]);
       continue;
+    } else if (kind == '&') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      RowInserted row{fields[1], 0, Split(fields[3].substr(0, space), ','), literalsOf(fields[3].substr(space + 1)),
+                      {},        {}};
+      if (row.columns.size() != row.values.size()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownWrittenOut[fields[0]].push_back(std::move(row));
+      continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
       if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -417,6 +427,7 @@ void unload() {
   knownCharacters.clear();
   knownInserted.clear();
   knownAtStart.clear();
+  knownWrittenOut.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1536,6 +1547,7 @@ void recordStatement(std::string_view sql) {
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
+  recordInsertWrittenOut(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
@@ -1642,6 +1654,24 @@ std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update) {
     place = one + 1;
   }
   return set;
+}
+
+void recordInsertWrittenOut(std::string_view sql) {
+  const StatementScan scan(sql);
+  if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  const auto row = literalInsert(sql);
+  if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
+  // A value that the line cannot carry leaves the insert out.
+  if (std::ranges::any_of(row->values, [](const std::string& value) {
+        return value.empty() || value.find_first_of("\t\n\r") != std::string::npos;
+      }))
+    return;
+  lossRecorder(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
+}
+
+std::vector<RowInserted> insertsWrittenOutByRunning() {
+  const auto found = knownWrittenOut.find(runningRelease);
+  return found == knownWrittenOut.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 }  // namespace host::drops

@@ -362,4 +362,13 @@ std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name&
 /// The assignments of an update whose value is a text written out, each with its column and the text without quotes.
 std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
 
+/// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
+/// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
+/// alone.
+void recordInsertWrittenOut(std::string_view sql);
+/// The inserts of one row with their values written out that the running release sends, as the model saw them on the
+/// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
+/// where the row's key refuses it.
+std::vector<RowInserted> insertsWrittenOutByRunning();
+
 }  // namespace host::drops

@@ -2421,6 +2421,15 @@ std::optional<std::string> textWrittenOut(const std::string& value) {
 
 bool isNullWrittenOut(const std::string& value) { return UpperCase(Trim(value)) == "NULL"; }
 
+/// A row that the release inserts, by its key where it has one, or else by the values that it gives.
+std::string shownRowOf(const drops::RowInserted& row) {
+  if (row.keyColumns > 0) return shownKeyOf(row);
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < row.columns.size() && i < 2; ++i)
+    shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  return Join(shown, ", ");
+}
+
 }  // namespace
 
 std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& table) const {
@@ -2450,6 +2459,40 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
         std::ranges::any_of(row.foundNothing, finds))
       continue;
     rows.push_back(row);
+  }
+  // The other inserts of one row written out, the same row once, each under the table's key where it gives it.
+  const auto key = catalog_.primaryKey(table);
+  for (drops::RowInserted row : drops::insertsWrittenOutByRunning()) {
+    if (UpperCase(row.table) != UpperCase(table)) continue;
+    const auto same = [&](const drops::RowInserted& other) {
+      std::map<Name, std::string> one;
+      std::map<Name, std::string> two;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) one[UpperCase(row.columns[i])] = row.values[i];
+      for (std::size_t i = 0; i < other.columns.size() && i < other.values.size(); ++i)
+        two[UpperCase(other.columns[i])] = other.values[i];
+      return one == two;
+    };
+    if (std::ranges::any_of(rows, same)) continue;
+    drops::RowInserted keyed = row;
+    if (key) {
+      keyed.columns.clear();
+      keyed.values.clear();
+      for (const Name& field : key->fields) {
+        const auto at =
+            std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
+        if (at == row.columns.end()) break;
+        keyed.columns.push_back(*at);
+        keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+      }
+      keyed.keyColumns = keyed.columns.size() == key->fields.size() ? keyed.columns.size() : 0;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        if (keyed.keyColumns > 0 && contains(keyed.columns, row.columns[i])) continue;
+        keyed.columns.push_back(row.columns[i]);
+        keyed.values.push_back(row.values[i]);
+      }
+      if (keyed.keyColumns == 0) keyed = row;
+    }
+    rows.push_back(std::move(keyed));
   }
   return rows;
 }
@@ -2485,6 +2528,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   };
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
   const auto updates = drops::literalUpdatesOfRunning();
   for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
   std::vector<MetByTheRelease> narrowed;
@@ -2535,11 +2579,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         const std::optional<std::string> value =
             at == row.columns.end() ? std::nullopt
                                     : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
-        if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownKeyOf(row));
+        if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
         if (const auto text = textWrittenOut(*value);
             text && charactersOf(*text) > static_cast<std::size_t>(column.type.size)) {
-          tooLong.rows.push_back(shownKeyOf(row));
+          tooLong.rows.push_back(shownRowOf(row));
           tooLong.longest = std::max(tooLong.longest, charactersOf(*text));
         }
       }
@@ -2616,6 +2660,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
   const auto dropped = drops::droppedByRunning();
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
   for (const Name& table : tables) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     const auto atStart = drops::columnsAtStartOfRunning(table);
@@ -2634,7 +2679,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
       if (!inserted) inserted = rowsTheReleaseInserts(table);
       for (const drops::RowInserted& row : *inserted) {
         if (std::ranges::none_of(row.columns, [&](const Name& one) { return UpperCase(one) == name; }))
-          keys.push_back(Format("(%s)", shownKeyOf(row)));
+          keys.push_back(Format("(%s)", shownRowOf(row)));
       }
       if (keys.empty()) continue;
       const auto value = dialect_.columnDefaultValue(connection_, table, column.name);

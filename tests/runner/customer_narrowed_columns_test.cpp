@@ -117,6 +117,27 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersWhereTheReleasesInsertLea
   }
 }
 
+// 22.7.0 inserts the leave reasons 41 and 42 letting a row under their codes refuse them, after it ends reason 37:
+// the customer's NOT NULL refuses them whatever is under the key.
+TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsKeyRefuseTheRow) {
+  at("22.6.1");
+  execute("update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = date '2099-12-31' where DATATERMINO is null");
+  execute(onFirebird() ? "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set not null"
+                       : "alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO set not null");
+  const std::string ended = "select DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37";
+  const std::string before = query(ended);
+  stopsThenUndo("22.7.0",
+                {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO takes no null",
+                 "(CODIGOMOTIVOAFASTAMENTO = 41), (CODIGOMOTIVOAFASTAMENTO = 42)"},
+                dropNotNull);
+  EXPECT_EQ(query(ended), before);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42)"), "0");
+  succeeds("upgrade", "--to 22.7.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42) and "
+                  "DATATERMINO is null"),
+            "2");
+}
+
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
 // which rows got which value.
 TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
