@@ -2445,8 +2445,10 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
     }
     return found->second;
   };
+  std::vector<drops::RowInserted> guarded;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
     if (UpperCase(row.table) != UpperCase(table) || row.columns.size() != row.values.size()) continue;
+    guarded.push_back(row);
     // Where a table that the release found empty holds rows, or a look of the release finds one, it may insert
     // nothing.
     if (std::ranges::any_of(row.emptyBefore,
@@ -2472,7 +2474,8 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
         two[UpperCase(other.columns[i])] = other.values[i];
       return one == two;
     };
-    if (std::ranges::any_of(rows, same)) continue;
+    // One of those above, also where it would not insert it here.
+    if (std::ranges::any_of(guarded, same)) continue;
     drops::RowInserted keyed = row;
     if (key) {
       keyed.columns.clear();
