@@ -723,6 +723,9 @@ void StatementScan::forEachCalled(
     if (!read.isMark(at + 1, "(") && !read.isWord(before, "PROCEDURE") && !read.isWord(before, "FROM") &&
         !read.isWord(before, "JOIN"))
       continue;
+    // The table that an insert or a merge writes, before its columns, and the one that a delete empties, whatever
+    // routine has its name.
+    if (read.isWord(before, "INTO") || (read.isWord(before, "FROM") && read.isWord(before - 1, "DELETE"))) continue;
     take(first < at ? tokens[at - 2].text : std::string(), tokens[at].text);
   }
 }

@@ -95,8 +95,8 @@ class StatementScan {
   void forEachTableWritten(const std::function<void(const WrittenTable&)>& take) const;
   /// Calls `take` with each name, in upper case, that it may call as a routine, with what qualifies it (a schema, a
   /// package) or nothing: a name followed by an opening parenthesis, one after PROCEDURE (`execute procedure P`),
-  /// and one after FROM or JOIN (a procedure that gives rows, named without arguments). Tables and the server's own
-  /// functions come among them.
+  /// and one after FROM or JOIN (a procedure that gives rows, named without arguments), but not the table after INTO
+  /// or DELETE FROM. Tables and the server's own functions come among them.
   void forEachCalled(const std::function<void(const std::string& qualifier, const std::string& name)>& take) const;
   /// Calls `take` with each text that it runs as a statement: an EXECUTE that runs no procedure or function by its
   /// name (`execute 'update ...'`, `execute statement ('...')`). The text is given where it is written whole as one

@@ -60,6 +60,8 @@ TEST_F(TriggerCodeOfPai, OnlyAWriteOfItsRowsItselfOrThroughWhatItCallsWritesTheT
       {"begin x := s.volta(3); end", true},
       {"begin insert into LOG (N) values (so_le() + coalesce(upper('a'), 1)); end", false},
       {"begin perform em_c(1); end", true},
+      // A table of the customer's that has a routine's name is written as a table.
+      {"begin insert into GRAVA (N) values (1); delete from GRAVA where N = 0; return null; end", false},
       // A text run as a statement: read where it is written whole, a write where it is made as the code runs.
       {"begin execute format('update %I set NOME = 1', TG_TABLE_NAME); end", true},
       {"begin execute 'update ' || TG_TABLE_NAME || ' set NOME = 1'; end", true},
@@ -142,6 +144,8 @@ TEST_F(TriggerCodeOfPai, OnlyCodeThatWritesOutsideTheTransactionLeavesWhatAnUndo
       {"as begin execute procedure ANOTA; end", true},
       {"as begin insert into LOGFORA (N) values (1); end", true},
       {"begin perform em_c(1); end", true},
+      // A table of the customer's that has a routine's name is written as a table.
+      {"begin insert into GRAVA (N) values (1); delete from GRAVA where N = 0; return null; end", false},
       // A sequence set keeps its value; one drawn from leaves a gap, which the change itself leaves too.
       {"begin perform setval('seqlog', 100); return new; end", true},
       {"begin insert into LOG (N) values (nextval('seqlog')); return new; end", false},
