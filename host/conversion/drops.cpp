@@ -57,6 +57,11 @@ std::function<void(const Name&, const Expected&)> partRecorder;
 std::function<void(const Name&, char, const std::string&)> lossRecorder;
 /// By release, the rows that it inserts under keys of its own choosing.
 std::map<std::string, std::vector<RowInserted>> knownInserted;
+/// By release and table that it inserts into or updates with values written out, the application's columns there as
+/// the release began.
+std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
+/// By release, every insert of one row that it writes with its values written out, whatever its key.
+std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
 /// that only such statements of it name (the tables that they write and those that they read), and the names that only
@@ -322,6 +327,19 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '#') {
       knownColumnsMade[fields[0]][fields[1]].insert(fields[3]);
       continue;
+    } else if (kind == '&') {
+      const auto space = fields[3].find(' ');
+      if (space == std::string::npos) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      RowInserted row{fields[1], 0, Split(fields[3].substr(0, space), ','), literalsOf(fields[3].substr(space + 1)),
+                      {},        {}};
+      if (row.columns.size() != row.values.size()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownWrittenOut[fields[0]].push_back(std::move(row));
+      continue;
+    } else if (kind == '%') {
+      const auto column = columnAtStartOf(fields[3]);
+      if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      knownAtStart[fields[0]][fields[1]][column->first] = column->second;
+      continue;
     } else if (kind == 'b') {
       if (fields[3] != "u" && fields[3] != "d") throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownKeyless[fields[0]][fields[1]] += fields[3];
@@ -463,6 +481,8 @@ void unload() {
   knownCompared.clear();
   knownCharacters.clear();
   knownInserted.clear();
+  knownAtStart.clear();
+  knownWrittenOut.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1665,6 +1685,7 @@ void recordStatement(std::string_view sql) {
   const StatementScan scan(sql);
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
+  recordInsertWrittenOut(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
@@ -1739,6 +1760,68 @@ std::string line(const std::string& release, const Name& table, char kind, const
 std::map<Name, std::vector<std::string>> editorUpdatesOfRunning() {
   const auto found = knownEditorUpdates.find(runningRelease);
   return found == knownEditorUpdates.end() ? std::map<Name, std::vector<std::string>>{} : found->second;
+}
+
+std::string columnAtStartLine(const Name& column, const ColumnAtStart& has) {
+  return Format("%s%s %s", has.notNull ? "n" : "-", has.hasDefault ? "d" : "-", typedName(column, has.type));
+}
+
+std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string& text) {
+  if (text.size() < 4 || text[2] != ' ' || (text[0] != 'n' && text[0] != '-') || (text[1] != 'd' && text[1] != '-'))
+    return std::nullopt;
+  const auto typed = typedNameOf(text.substr(3));
+  if (!typed) return std::nullopt;
+  return std::pair{typed->first, ColumnAtStart{typed->second, text[0] == 'n', text[1] == 'd'}};
+}
+
+std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table) {
+  const auto release = knownAtStart.find(runningRelease);
+  if (release == knownAtStart.end()) return std::nullopt;
+  const auto found = release->second.find(UpperCase(table));
+  if (found == release->second.end()) return std::nullopt;
+  return found->second;
+}
+
+std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update) {
+  const std::vector<Piece> pieces = piecesOf(update);
+  std::vector<std::pair<Name, std::string>> set;
+  if (!isWord(pieces, 0, "UPDATE") || pieces.size() < 3 || pieces[1].kind != Piece::Kind::Word) return set;
+  std::size_t place = isWord(pieces, 2, "SET") ? 3 : isWord(pieces, 3, "SET") ? 4 : pieces.size();
+  // Each assignment up to the condition; only those whose value is one text alone.
+  while (place + 2 < pieces.size() && pieces[place].kind == Piece::Kind::Word && isMark(pieces, place + 1, "=")) {
+    const Name column = pieces[place].text;
+    std::size_t one = place + 2;
+    for (int depth = 0; one < pieces.size(); ++one) {
+      if (isMark(pieces, one, "(")) ++depth;
+      if (isMark(pieces, one, ")") && --depth < 0) break;
+      if (depth == 0 && (isMark(pieces, one, ",") || isMark(pieces, one, ";") || isWord(pieces, one, "WHERE") ||
+                         isWord(pieces, one, "RETURNING") || isWord(pieces, one, "FROM")))
+        break;
+    }
+    if (one == place + 3 && pieces[place + 2].kind == Piece::Kind::Text)
+      set.emplace_back(column, pieces[place + 2].text);
+    if (!isMark(pieces, one, ",")) break;
+    place = one + 1;
+  }
+  return set;
+}
+
+void recordInsertWrittenOut(std::string_view sql) {
+  const StatementScan scan(sql);
+  if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  const auto row = literalInsert(sql);
+  if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
+  // A value that the line cannot carry leaves the insert out.
+  if (std::ranges::any_of(row->values, [](const std::string& value) {
+        return value.empty() || value.find_first_of("\t\n\r") != std::string::npos;
+      }))
+    return;
+  lossRecorder(row->table, '&', Join(row->columns, ",") + " " + Join(row->values, ", "));
+}
+
+std::vector<RowInserted> insertsWrittenOutByRunning() {
+  const auto found = knownWrittenOut.find(runningRelease);
+  return found == knownWrittenOut.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 }  // namespace host::drops

@@ -353,4 +353,29 @@ std::optional<std::pair<Name, TipoCampo>> typedNameOf(const std::string& text);
 /// before the release runs them. The model's line '@' holds each.
 std::map<Name, std::vector<std::string>> editorUpdatesOfRunning();
 
+/// A column of the application's as a release began on a table into which it inserts rows, or which it updates with
+/// values written out: what the customer changed there since (a narrower type, a NOT NULL) is the customer's.
+struct ColumnAtStart {
+  TipoCampo type;
+  bool notNull = false;
+  bool hasDefault = false;
+};
+/// A line % of the model, named by the column's flags ("n" for NOT NULL, "d" for a default, "-" for neither), a space
+/// and the column with its type as `typedName` writes it: "n- CODIGO 3 0 0".
+std::string columnAtStartLine(const Name& column, const ColumnAtStart& has);
+std::optional<std::pair<Name, ColumnAtStart>> columnAtStartOf(const std::string& text);
+/// The application's columns of `table` as the running release began, where the model knows them.
+std::optional<std::map<Name, ColumnAtStart>> columnsAtStartOfRunning(const Name& table);
+/// The assignments of an update whose value is a text written out, each with its column and the text without quotes.
+std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update);
+
+/// While a model is built: an insert of one row with its values written out, as a line & (the columns joined by commas,
+/// a space and the values joined by ", "), whatever its key and whether the row went in. Not one sent on Firebird
+/// alone.
+void recordInsertWrittenOut(std::string_view sql);
+/// The inserts of one row with their values written out that the running release sends, as the model saw them on the
+/// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
+/// where the row's key refuses it.
+std::vector<RowInserted> insertsWrittenOutByRunning();
+
 }  // namespace host::drops

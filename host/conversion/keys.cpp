@@ -679,8 +679,11 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
     // A column's own type refuses nothing that its NOT NULL does not say: only a domain's check is the customer's.
     const auto domain = dialect_.domainOf(connection_, refuser->table, refuser->name);
     if (!domain) return std::nullopt;
-    what = Format("the check of the domain %s, the type of %s.%s", *domain, refuser->table, refuser->name);
-    mend = Format("alter domain %s drop constraint", *domain);
+    // Where the server refused a null, it is the domain's NOT NULL that did: the application's column takes null.
+    const bool null = dialect_.nullRefusedIn(error.what()).has_value();
+    what = Format("the %s of the domain %s, the type of %s.%s", null ? "NOT NULL" : "check", *domain, refuser->table,
+                  refuser->name);
+    mend = Format(null ? "alter domain %s drop not null" : "alter domain %s drop constraint", *domain);
   } else {
     if (drops::theApplicationsOn(refuser->table).triggers.contains(UpperCase(refuser->name))) return std::nullopt;
     const std::string owner = dialect_.reachable(connection_, refuser->table);

@@ -665,6 +665,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
     givenBack() = {drops::running(), recordedGivenBack(drops::running()), recordedTypesGivenBack(drops::running())};
   }
   for (const std::string& notice : taken) Avisar(notice);
+  for (const std::string& notice : customersDefaultsGiven()) Avisar(notice);
 }
 
 void SchemaEditor::typingsGivenBack(const Name& table, const drops::Expected& expected,
@@ -1856,6 +1857,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusingTheRelease() co
         add(rowsLeftNullByFill(table, found ? found->name : column, found.has_value(), derived));
     }
   }
+  std::ranges::move(rowsRefusedByTheCustomersColumns(), std::back_inserter(refused));
   return refused;
 }
 
@@ -2507,6 +2509,309 @@ std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
       "%s at this step: %s%s",
       refusal->what, count == rows.size() ? Format("all %d", static_cast<int>(count)) : std::to_string(count), table,
       Join(refused, ", "), count > refused.size() ? ", ..." : "");
+
+namespace {
+
+/// The characters of a text in UTF-8, as a width counts them.
+std::size_t charactersOf(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::ranges::count_if(text, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+/// The text that a value of an insert written out gives; none where it is no text alone.
+std::optional<std::string> textWrittenOut(const std::string& value) {
+  if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') return std::nullopt;
+  std::string text;
+  for (std::size_t at = 1; at + 1 < value.size(); ++at) {
+    if (value[at] == '\'') {
+      if (value[at + 1] != '\'') return std::nullopt;
+      ++at;
+    }
+    text += value[at];
+  }
+  return text;
+}
+
+bool isNullWrittenOut(const std::string& value) { return UpperCase(Trim(value)) == "NULL"; }
+
+/// A row that the release inserts, by its key where it has one, or else by the values that it gives.
+std::string shownRowOf(const drops::RowInserted& row) {
+  if (row.keyColumns > 0) return shownKeyOf(row);
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < row.columns.size() && i < 2; ++i)
+    shown.push_back(Format("%s = %s", row.columns[i], row.values[i]));
+  return Join(shown, ", ");
+}
+
+}  // namespace
+
+std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& table) const {
+  std::vector<drops::RowInserted> rows;
+  std::map<std::string, bool> findsRows;
+  const auto finds = [&](const std::string& select) {
+    const auto [found, first] = findsRows.try_emplace(select, false);
+    if (!first) return found->second;
+    try {
+      found->second = !drops::asked(connection_, select).IsEmpty();
+    } catch (const std::exception&) {
+      // One that this server does not take says nothing of the rows.
+    }
+    return found->second;
+  };
+  std::vector<drops::RowInserted> guarded;
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+    if (UpperCase(row.table) != UpperCase(table) || row.columns.size() != row.values.size()) continue;
+    guarded.push_back(row);
+    // Where a table that the release found empty holds rows, or a look of the release finds one, it may insert
+    // nothing.
+    if (std::ranges::any_of(row.emptyBefore,
+                            [&](const Name& other) {
+                              return catalog_.exists(ObjectKind::Table, other) &&
+                                     finds(dialect_.limitRows(
+                                         Format("select 1 as ONE from %s", dialect_.reachable(connection_, other)),
+                                         "1"));
+                            }) ||
+        std::ranges::any_of(row.foundNothing, finds))
+      continue;
+    rows.push_back(row);
+  }
+  // The other inserts of one row written out, the same row once, each under the table's key where it gives it.
+  const auto key = catalog_.primaryKey(table);
+  for (drops::RowInserted row : drops::insertsWrittenOutByRunning()) {
+    if (UpperCase(row.table) != UpperCase(table)) continue;
+    const auto same = [&](const drops::RowInserted& other) {
+      std::map<Name, std::string> one;
+      std::map<Name, std::string> two;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) one[UpperCase(row.columns[i])] = row.values[i];
+      for (std::size_t i = 0; i < other.columns.size() && i < other.values.size(); ++i)
+        two[UpperCase(other.columns[i])] = other.values[i];
+      return one == two;
+    };
+    // One of those above, also where it would not insert it here.
+    if (std::ranges::any_of(guarded, same)) continue;
+    drops::RowInserted keyed = row;
+    if (key) {
+      keyed.columns.clear();
+      keyed.values.clear();
+      for (const Name& field : key->fields) {
+        const auto at =
+            std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
+        if (at == row.columns.end()) break;
+        keyed.columns.push_back(*at);
+        keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+      }
+      keyed.keyColumns = keyed.columns.size() == key->fields.size() ? keyed.columns.size() : 0;
+      for (std::size_t i = 0; i < row.columns.size(); ++i) {
+        if (keyed.keyColumns > 0 && contains(keyed.columns, row.columns[i])) continue;
+        keyed.columns.push_back(row.columns[i]);
+        keyed.values.push_back(row.values[i]);
+      }
+      if (keyed.keyColumns == 0) keyed = row;
+    }
+    rows.push_back(std::move(keyed));
+  }
+  return rows;
+}
+
+namespace {
+
+/// What the customer changed of one of the application's columns that the release's rows meet, with those rows.
+struct MetByTheRelease {
+  Name table;
+  Column column;
+  drops::ColumnAtStart applications;
+  std::vector<std::string> rows;  ///< Each by its key, as the customer reads it.
+  std::size_t longest = 0;        ///< The most characters that the release writes there.
+  bool byUpdate = false;
+};
+
+}  // namespace
+
+std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
+  std::vector<RowsRefused> refused;
+  if (drops::recording()) return refused;
+  const auto dropped = drops::droppedByRunning();
+  const auto parts = drops::partsDroppedByRunning();
+  // A column that the release itself retypes, adds, renames, drops or makes NOT NULL gets what the release gives it
+  // there, whatever the customer gave it.
+  const auto madeByTheRelease = [&](const Name& table, const Name& column) {
+    const auto on = parts.find(UpperCase(table));
+    if (on == parts.end()) return false;
+    const Name name = UpperCase(column);
+    const drops::Parts& lost = on->second;
+    return lost.retyped.contains(name) || lost.added.contains(name) || lost.renamed.contains(name) ||
+           lost.columns.contains(name) || lost.notNullMade.contains(name) || lost.fillsAsked.contains(name);
+  };
+  std::set<Name> tables;
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  const auto updates = drops::literalUpdatesOfRunning();
+  for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
+  std::vector<MetByTheRelease> narrowed;
+  std::vector<MetByTheRelease> notNull;
+  for (const Name& table : tables) {
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    // Without the application's columns as the release began, nothing tells the customer's changes from its own.
+    const auto atStart = drops::columnsAtStartOfRunning(table);
+    if (!atStart) continue;
+    const auto columns = catalog_.columns(table);
+    std::set<Name> needingAValue;
+    if (const std::string query = dialect_.columnsNeedingAValueQuery(table); !query.empty()) {
+      for (const Registro& row : drops::askedOfTheCatalogue(connection_, query))
+        needingAValue.insert(UpperCase(row["NAME"].AsString()));
+    }
+    // A trigger of the customer's that runs as rows are inserted, and whose code names the column or cannot be read,
+    // may fill it: the tries and the step tell whether it does.
+    std::optional<std::vector<std::optional<std::string>>> triggers;
+    const auto mayBeFilled = [&](const Name& column) {
+      if (!triggers) {
+        triggers.emplace();
+        const drops::Expected applications = drops::theApplicationsOn(table);
+        for (const Trigger& trigger : catalog_.triggers(table)) {
+          if (applications.triggers.contains(UpperCase(trigger.name)) || !trigger.active) continue;
+          if (dialect_.triggerRunsAt(connection_, table, trigger.name, 'i'))
+            triggers->push_back(dialect_.triggerCode(connection_, table, trigger.name));
+        }
+      }
+      return std::ranges::any_of(*triggers, [&](const std::optional<std::string>& code) {
+        return !code || UpperCase(*code).find(UpperCase(column)) != std::string::npos;
+      });
+    };
+    // Asked only of a table with such a column.
+    std::optional<std::vector<drops::RowInserted>> inserted;
+    for (const Column& column : columns) {
+      const Name name = UpperCase(column.name);
+      const auto ours = atStart->find(name);
+      if (ours == atStart->end() || madeByTheRelease(table, name)) continue;
+      const bool narrower = isText(column.type) && isText(ours->second.type) && column.type.size > 0 &&
+                            (ours->second.type.size == 0 || column.type.size < ours->second.type.size);
+      const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
+      if (!narrower && !madeNotNull) continue;
+      MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
+      MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
+      if (!inserted) inserted = rowsTheReleaseInserts(table);
+      for (const drops::RowInserted& row : *inserted) {
+        const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
+        const std::optional<std::string> value =
+            at == row.columns.end() ? std::nullopt
+                                    : std::optional(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+        if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
+        if (!narrower || !value) continue;
+        if (const auto text = textWrittenOut(*value);
+            text && charactersOf(*text) > static_cast<std::size_t>(column.type.size)) {
+          tooLong.rows.push_back(shownRowOf(row));
+          tooLong.longest = std::max(tooLong.longest, charactersOf(*text));
+        }
+      }
+      // The updates that write a text too long for it, asked for the rows that their conditions pick.
+      const auto updated = updates.find(table);
+      for (const std::string& update :
+           updated == updates.end() || !narrower ? std::vector<std::string>{} : updated->second) {
+        for (const auto& [set, text] : drops::textsSetBy(update)) {
+          if (UpperCase(set) != name || charactersOf(text) <= static_cast<std::size_t>(column.type.size)) continue;
+          // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
+          // are named where there are any.
+          const auto condition = StatementScan(update).updateCondition(table);
+          std::string picked;
+          try {
+            if (condition) picked = firstRows(table, *condition);
+          } catch (const std::exception&) {
+            // A condition that this server does not take is shown as it is.
+          }
+          if (picked.empty() && condition) picked = "where " + *condition;
+          tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
+          tooLong.longest = std::max(tooLong.longest, charactersOf(text));
+          tooLong.byUpdate = true;
+        }
+      }
+      if (!tooLong.rows.empty()) narrowed.push_back(std::move(tooLong));
+      if (!leftNull.rows.empty()) notNull.push_back(std::move(leftNull));
+    }
+  }
+  constexpr std::size_t named = 3;
+  const auto shownRows = [&](const std::vector<std::string>& rows) {
+    std::vector<std::string> shown;
+    for (const std::string& row : rows) {
+      if (shown.size() == named) break;
+      shown.push_back(row.starts_with('(') || row.starts_with("where ") || row == "every row" ? row
+                                                                                              : Format("(%s)", row));
+    }
+    return Join(shown, ", ") + (rows.size() > named ? Format(" and %d others", rows.size() - named) : std::string());
+  };
+  for (const MetByTheRelease& met : narrowed) {
+    const std::string reached = dialect_.reachable(connection_, met.table);
+    const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    refused.push_back(
+        {Format("the column %s.%s is %s on this database, narrower than the application's %s: the customer "
+                "narrowed it, and this release writes texts of up to %d characters there, which the server would "
+                "refuse, in the rows %s %s",
+                met.table, shownName(field), dialect_.typeName(met.column.type),
+                dialect_.typeName(met.applications.type), met.longest,
+                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met.rows)),
+         Format("Widen it back (%s)",
+                dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
+  }
+  for (const MetByTheRelease& met : notNull) {
+    const std::string reached = dialect_.reachable(connection_, met.table);
+    const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    const auto domain = dialect_.domainOf(connection_, met.table, met.column.name);
+    const std::string dropNotNull = met.column.notNull || !domain
+                                        ? dialect_.setNotNull(reached, {field, met.column.type}, false)
+                                        : Format("alter domain %s drop not null", *domain);
+    refused.push_back(
+        {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
+                "made it NOT NULL%s, and this release inserts rows into %s with no value for it, which the server "
+                "would refuse: %s",
+                met.table, shownName(field), met.column.notNull || !domain ? "" : Format(" by its domain %s", *domain),
+                met.table, shownRows(met.rows)),
+         Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
+                dropNotNull)});
+  }
+  return refused;
+}
+
+std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
+  std::vector<std::string> told;
+  if (drops::recording()) return told;
+  const auto dropped = drops::droppedByRunning();
+  std::set<Name> tables;
+  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  for (const Name& table : tables) {
+    if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
+    const auto atStart = drops::columnsAtStartOfRunning(table);
+    const std::string defaults = dialect_.columnDefaultsQuery(table);
+    if (!atStart || defaults.empty()) continue;
+    std::set<Name> given;
+    for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
+      given.insert(UpperCase(row["NAME"].AsString()));
+    if (given.empty()) continue;
+    std::optional<std::vector<drops::RowInserted>> inserted;
+    for (const Column& column : catalog_.columns(table)) {
+      const Name name = UpperCase(column.name);
+      const auto ours = atStart->find(name);
+      if (!given.contains(name) || ours == atStart->end() || ours->second.hasDefault) continue;
+      std::vector<std::string> keys;
+      if (!inserted) inserted = rowsTheReleaseInserts(table);
+      for (const drops::RowInserted& row : *inserted) {
+        if (std::ranges::none_of(row.columns, [&](const Name& one) { return UpperCase(one) == name; }))
+          keys.push_back(Format("(%s)", shownRowOf(row)));
+      }
+      if (keys.empty()) continue;
+      const auto value = dialect_.columnDefaultValue(connection_, table, column.name);
+      const std::string shown = value ? (value->IsNull() ? std::string("null") : ValorParaSQL(*value))
+                                      : std::string("o que o seu padrão calcular");
+      constexpr std::size_t named = 3;
+      std::vector<std::string> first(keys.begin(),
+                                     keys.begin() + static_cast<std::ptrdiff_t>(std::min(named, keys.size())));
+      told.push_back(
+          Format("%s.%s: %d linha(s) que esta versão insere sem valor nesta coluna recebem o valor padrão "
+                 "que o cliente lhe deu, %s, e não ficam nulas como na aplicação: %s%s.",
+                 table, column.name, keys.size(), shown, Join(first, ", "),
+                 keys.size() > named ? Format(" e outras %d", keys.size() - named) : std::string()));
+    }
+  }
+  return told;
 }
 
 }  // namespace host

@@ -271,6 +271,17 @@ class SchemaEditor {
   /// Each key and NOT NULL that the running release makes over rows of the customer's as it finds them, and that the
   /// rows there now would refuse.
   std::vector<RowsRefused> rowsRefusingTheRelease() const;
+  /// The rows that the running release inserts, or updates with texts written out, that a column of the application's
+  /// would refuse as the customer changed it: narrower than the application's, or NOT NULL (by itself or by its domain)
+  /// where the application's takes null and the release's insert leaves it out. Told by the column, what the customer
+  /// changed, the rows and what to do.
+  std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// The rows of `table` that the model says the running release inserts with their values written out, but those
+  /// that it would not insert on this database (a table that it found empty holds rows, or a look of its finds one).
+  std::vector<drops::RowInserted> rowsTheReleaseInserts(const Name& table) const;
+  /// A notice for each of the application's columns to which the customer gave a default, where the running release's
+  /// inserts leave it out: the rows get the customer's value, with no word of the release's.
+  std::vector<std::string> customersDefaultsGiven() const;
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;

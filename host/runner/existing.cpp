@@ -794,7 +794,8 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == '=') {
       // The update's own condition came just before it.
       if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
-    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@') {
+    } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
+               kind == '&') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
@@ -988,6 +989,21 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       for (const Name& column : has.columns) {
         if (anew || before == atStart.end() || !before->second.columns.contains(column))
           out << drops::line(release, table, '#', column);
+      }
+    }
+    // The application's columns as the release began on each table that it inserts rows into or updates with values
+    // written out: a width or NOT NULL that a database has otherwise there is the customer's, and would refuse them.
+    std::set<Name> writtenOut;
+    for (const auto& [at, names] : typed) {
+      if (at.first == '+' || at.first == '=' || at.first == '&') writtenOut.insert(at.second);
+    }
+    for (const Name& table : writtenOut) {
+      const auto before = atStart.find(table);
+      if (before == atStart.end()) continue;
+      for (const auto& [column, type] : before->second.typed) {
+        out << drops::line(release, table, '%',
+                           drops::columnAtStartLine(column, {type, before->second.notNull.contains(column),
+                                                             before->second.defaults.contains(column)}));
       }
     }
     for (const auto* meanwhile : {&dropped, &beforeParts}) {

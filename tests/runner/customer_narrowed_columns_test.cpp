@@ -1,0 +1,157 @@
+// A column of the application's that the customer narrowed, or made NOT NULL (by itself or by a domain) where a
+// release's insert leaves it out, stops the release before its first change, naming the column, what the customer
+// changed, the rows and the statement that undoes it; the rows are as they were, and the release goes through once
+// it is undone. A default that the customer gave such a column fills the release's rows, and a notice says so.
+
+#include <regex>
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+class CustomersNarrowedColumns : public CustomerObjectsFixture {
+ protected:
+  static constexpr const char* widen = "alter table [^;]*? type varchar\\(\\d+\\)";
+  static constexpr const char* dropNotNull = "alter [^();]*? drop not null";
+  static constexpr const char* reasons =
+      "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)";
+  static constexpr const char* job999 = "select count(*) from JOBCADASTRO where CODIGOJOB = 999";
+  static constexpr const char* nature9932 =
+      "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 9932";
+  static constexpr const char* nature1810 =
+      "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 1810";
+
+  /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
+  static std::string commandOf(const std::string& output, const std::string& statement) {
+    std::smatch found;
+    return std::regex_search(output, found, std::regex("\\((" + statement + ")\\)")) ? found[1].str() : std::string();
+  }
+
+  /// Upgrades to `target`, which must stop before its first change naming each of `names` in any case; then runs the
+  /// statement that the stop gives matching `undo`.
+  void stopsThenUndo(const std::string& target, const std::vector<std::string>& names, const std::string& undo) const {
+    const std::string at = release();
+    const std::string output = fails("upgrade", "--to " + target + " --without-tables");
+    EXPECT_EQ(release(), at);
+    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+    for (const std::string& name : names) EXPECT_THAT(UpperCase(output), HasSubstr(UpperCase(name))) << ending(output);
+    const std::string command = commandOf(output, undo);
+    ASSERT_FALSE(command.empty()) << ending(output);
+    execute(command);
+  }
+};
+
+ON_BOTH_SERVERS(CustomersNarrowedColumns);
+
+// 21.9.1 deletes job 999 and replaces the text of nature 9932 before it inserts the leave reasons 39 and 40, whose
+// texts are 66 and 63 characters long.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnInsertOverflowsStopsTheReleaseBeforeItsFirstChange) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird narrows no text column";
+  at("21.9.0");
+  execute("alter table ESOCIALMOTIVOAFASTAMENTO alter column DESCRICAOMOTIVOAFASTAMENTO type varchar(60)");
+  stopsThenUndo("21.9.1",
+                {"ESOCIALMOTIVOAFASTAMENTO.DESCRICAOMOTIVOAFASTAMENTO is varchar(60)", "application's varchar(1000)",
+                 "up to 66 characters", "(CODIGOMOTIVOAFASTAMENTO = 39), (CODIGOMOTIVOAFASTAMENTO = 40)"},
+                widen);
+  EXPECT_EQ(query(job999), "1");
+  EXPECT_EQ(query(nature9932), "FGTS");
+  EXPECT_EQ(query(reasons), "0");
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_EQ(query(reasons), "2");
+  EXPECT_EQ(typeOf("ESOCIALMOTIVOAFASTAMENTO", "DESCRICAOMOTIVOAFASTAMENTO").size, 1000);
+}
+
+// 21.7.1 gives natures 1619 and 1810 their official texts, of 79 and 37 characters; the sample's texts fit ten. The
+// server refuses the text of 1619 as it reads the update, though no row is under that code.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateOverflowsStopsTheRelease) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird narrows no text column";
+  at("21.7.0");
+  execute("alter table ESOCIALEVENTODOMESTMEI alter column DESCRICAODOMESTMEI type varchar(10)");
+  stopsThenUndo("21.7.1",
+                {"ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI is varchar(10)", "application's varchar(255)",
+                 "rows that it updates where CODIGOEVENTOESOCIALDOMESTMEI = '1619'"},
+                widen);
+  EXPECT_EQ(query(nature1810), "Transporte");
+  EXPECT_EQ(query(nature9932), "FGTS");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(query(nature1810), "Auxílio-transporte ou vale-transporte");
+}
+
+// 21.9.1's leave reasons give no end date; the application's DATATERMINO takes null.
+TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersWhereTheReleasesInsertLeavesTheColumnOutStopsTheRelease) {
+  struct Case {
+    const char* how;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    const char* told;
+  };
+  const std::vector<Case> cases{
+      {"on the column",
+       {"alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO set not null"},
+       {"alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set not null"},
+       "takes no null on this database, where the application's takes null: the customer made it NOT NULL, and"},
+      {"by a domain",
+       {"create domain cli_fim as date not null",
+        "alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO type cli_fim"},
+       {"create domain CLI_FIM as date not null",
+        "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO type CLI_FIM"},
+       "domain cli_fim"},
+  };
+  at("21.9.0");
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.how);
+    onACopy([&] {
+      execute("update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = date '2099-12-31' where DATATERMINO is null");
+      for (const std::string& sql : onFirebird() ? each.firebird : each.postgresql) execute(sql);
+      stopsThenUndo("21.9.1", {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO", each.told, "(CODIGOMOTIVOAFASTAMENTO = 39)"},
+                    dropNotNull);
+      EXPECT_EQ(query(job999), "1");
+      EXPECT_EQ(query(nature9932), "FGTS");
+      EXPECT_EQ(query(reasons), "0");
+      succeeds("upgrade", "--to 21.9.1 --without-tables");
+      EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
+                      "DATATERMINO is null"),
+                "2");
+    });
+  }
+}
+
+// 22.7.0 inserts the leave reasons 41 and 42 letting a row under their codes refuse them, after it ends reason 37:
+// the customer's NOT NULL refuses them whatever is under the key.
+TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsKeyRefuseTheRow) {
+  at("22.6.1");
+  execute("update ESOCIALMOTIVOAFASTAMENTO set DATATERMINO = date '2099-12-31' where DATATERMINO is null");
+  execute(onFirebird() ? "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set not null"
+                       : "alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO set not null");
+  const std::string ended = "select DATATERMINO from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO = 37";
+  const std::string before = query(ended);
+  stopsThenUndo("22.7.0",
+                {"ESOCIALMOTIVOAFASTAMENTO.DATATERMINO takes no null",
+                 "(CODIGOMOTIVOAFASTAMENTO = 41), (CODIGOMOTIVOAFASTAMENTO = 42)"},
+                dropNotNull);
+  EXPECT_EQ(query(ended), before);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42)"), "0");
+  succeeds("upgrade", "--to 22.7.0 --without-tables");
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42) and "
+                  "DATATERMINO is null"),
+            "2");
+}
+
+// The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
+// which rows got which value.
+TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
+  at("21.9.0");
+  execute(onFirebird() ? "alter table ESOCIALMOTIVOAFASTAMENTO alter DATATERMINO set default '2099-12-31'"
+                       : "alter table ESOCIALMOTIVOAFASTAMENTO alter column DATATERMINO set default date '2099-12-31'");
+  const std::string output = succeeds("upgrade", "--to 21.9.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("ESOCIALMOTIVOAFASTAMENTO.DATATERMINO: 2 linha(s)")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("2099-12-31")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOMOTIVOAFASTAMENTO = 39), (CODIGOMOTIVOAFASTAMENTO = 40)")) << ending(output);
+  EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
+                  "DATATERMINO = date '2099-12-31'"),
+            "2");
+}
+
+}  // namespace
+}  // namespace tests
