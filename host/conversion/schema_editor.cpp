@@ -2509,6 +2509,7 @@ std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
       "%s at this step: %s%s",
       refusal->what, count == rows.size() ? Format("all %d", static_cast<int>(count)) : std::to_string(count), table,
       Join(refused, ", "), count > refused.size() ? ", ..." : "");
+}
 
 namespace {
 
