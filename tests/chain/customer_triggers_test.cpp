@@ -263,7 +263,8 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::UpdatesOtherRows,
      Outcome::EndsWellWithRowsThatDiffer,
-     "the inserts tried and read back pass, but the trigger writes other rows of the table, which no one reads back"},
+     "the inserts whose rows are known only at their step are not tried before the release, and the other rows of the "
+     "table that the trigger writes there are read back by no one"},
     {{},
      Kind::UpdatesOtherRows,
      Outcome::StopsAfterItsFirstChange,
@@ -271,13 +272,8 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::WritesColumnNotSet,
      Outcome::EndsWellWithRowsThatDiffer,
-     "a before-update trigger is judged by whether its code writes a column that the update sets; one that writes "
-     "another column of the application's passes"},
-    {{},
-     Kind::RefusesUpdates,
-     Outcome::StopsAfterItsFirstChange,
-     "the updates whose rows are known only at their step (fills of new columns, updates from other tables) meet the "
-     "raise there, after the release's first change"},
+     "an update that is not tried before the release is judged by whether the trigger's code writes a column that the "
+     "update sets; one that writes another column of the application's passes"},
 };
 
 /// A trigger planted on a table.
