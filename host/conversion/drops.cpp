@@ -521,6 +521,29 @@ std::vector<RowInserted> rowsInsertedByRunning() {
   return found == knownInserted.end() ? std::vector<RowInserted>{} : found->second;
 }
 
+bool InsertedHere::finds(const std::string& select) {
+  const auto [found, first] = found_.try_emplace(select, false);
+  if (!first) return found->second;
+  try {
+    found->second = !asked(connection_, select).IsEmpty();
+  } catch (const std::exception&) {
+    // One that this server does not take says nothing of the rows.
+  }
+  return found->second;
+}
+
+bool InsertedHere::operator()(const RowInserted& row) {
+  const Dialect& dialect = connection_.Dialect();
+  return std::ranges::none_of(
+             row.emptyBefore,
+             [&](const Name& table) {
+               return catalog_.exists(ObjectKind::Table, table) &&
+                      finds(dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection_, table)),
+                                              "1"));
+             }) &&
+         std::ranges::none_of(row.foundNothing, [&](const std::string& select) { return finds(select); });
+}
+
 std::map<Name, std::vector<Key>> uniquesMadeByRunning() {
   settleServer();
   const auto found = knownUniques.find(runningRelease);

@@ -15,6 +15,10 @@
 #include "host/connection.h"
 #include "servers/schema.h"
 
+namespace host {
+class Catalog;
+}
+
 namespace host::drops {
 
 struct Expected {
@@ -116,6 +120,20 @@ struct RowInserted {
   std::set<Name> changedByTheRelease;
 };
 std::vector<RowInserted> rowsInsertedByRunning();
+/// Whether the running release inserts a row of the model on this database, each question asked once: where a table
+/// that it found empty holds rows, or a select that found nothing finds one, it may insert nothing.
+class InsertedHere {
+ public:
+  InsertedHere(TnSQLConnection& connection, const Catalog& catalog) : connection_(connection), catalog_(catalog) {}
+  bool operator()(const RowInserted& row);
+
+ private:
+  bool finds(const std::string& select);
+
+  TnSQLConnection& connection_;
+  const Catalog& catalog_;
+  std::map<std::string, bool> found_;
+};
 /// A row as its line '+' of the model writes it; none where the line is damaged.
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);
 

@@ -2548,33 +2548,12 @@ std::string shownRowOf(const drops::RowInserted& row) {
 
 std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& table) const {
   std::vector<drops::RowInserted> rows;
-  std::map<std::string, bool> findsRows;
-  const auto finds = [&](const std::string& select) {
-    const auto [found, first] = findsRows.try_emplace(select, false);
-    if (!first) return found->second;
-    try {
-      found->second = !drops::asked(connection_, select).IsEmpty();
-    } catch (const std::exception&) {
-      // One that this server does not take says nothing of the rows.
-    }
-    return found->second;
-  };
+  drops::InsertedHere insertedHere(connection_, catalog_);
   std::vector<drops::RowInserted> guarded;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
     if (UpperCase(row.table) != UpperCase(table) || row.columns.size() != row.values.size()) continue;
     guarded.push_back(row);
-    // Where a table that the release found empty holds rows, or a look of the release finds one, it may insert
-    // nothing.
-    if (std::ranges::any_of(row.emptyBefore,
-                            [&](const Name& other) {
-                              return catalog_.exists(ObjectKind::Table, other) &&
-                                     finds(dialect_.limitRows(
-                                         Format("select 1 as ONE from %s", dialect_.reachable(connection_, other)),
-                                         "1"));
-                            }) ||
-        std::ranges::any_of(row.foundNothing, finds))
-      continue;
-    rows.push_back(row);
+    if (insertedHere(row)) rows.push_back(row);
   }
   // The other inserts of one row written out, the same row once, each under the table's key where it gives it.
   const auto key = catalog_.primaryKey(table);

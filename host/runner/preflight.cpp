@@ -645,17 +645,7 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   std::vector<LiteralInsert> inserts;
   const Dialect& dialect = connection.Dialect();
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
-  std::map<std::string, bool> findsRows;
-  const auto finds = [&](const std::string& select) {
-    const auto [found, asked] = findsRows.try_emplace(select, false);
-    if (!asked) return found->second;
-    try {
-      found->second = !drops::asked(connection, select).IsEmpty();
-    } catch (const std::exception&) {
-      // One that this server does not take says nothing of the rows.
-    }
-    return found->second;
-  };
+  drops::InsertedHere insertedHere(connection, catalog);
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
@@ -666,12 +656,7 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
       untried.insert(UpperCase(row.table));
       continue;
     }
-    if (std::ranges::any_of(row.emptyBefore, [&](const Name& table) {
-          return catalog.exists(ObjectKind::Table, table) &&
-                 finds(dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection, table)), "1"));
-        }))
-      continue;
-    if (std::ranges::any_of(row.foundNothing, finds)) continue;
+    if (!insertedHere(row)) continue;
     std::vector<std::string> reached;
     std::vector<std::string> key;
     for (std::size_t i = 0; i < row.columns.size(); ++i) {
