@@ -1,0 +1,146 @@
+// A customer's database as the application left it, with objects of the customer's own over the tables that a release
+// writes: each stops the release before its first change, or goes through with the customer's rows as they were.
+// The tests whose names begin with DISABLED_ show a fault that is not mended yet; once it is, take the prefix away.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class CustomerDatabaseTrial : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  /// Every row of the table, each as its values between bars, in the order of its first columns.
+  std::vector<std::string> rowsOf(const std::string& table) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(Format("select * from %s order by 1, 2", table)))
+      read.push_back(rowText(row));
+    return read;
+  }
+};
+
+ON_BOTH_SERVERS(CustomerDatabaseTrial);
+
+// 21.4.0 inserts the event R-2055 into ESOCIALPRECED. A trigger of the customer's there that counts the events in a
+// column of another of the application's tables (ESOCIALCFG.FASEAMENTO) changes that row as the release inserts: the
+// release stops before its first change naming the trigger, and the row stays as it was.
+TEST_P(CustomerDatabaseTrial, DISABLED_ATriggerThatWritesAnotherApplicationTableAtTheReleasesInsertStopsIt) {
+  at("21.3.3");
+  make({"create function cli_fase() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_fase after insert on ESOCIALPRECED for each row execute function cli_fase()"},
+       {"create trigger CLI_FASE for ESOCIALPRECED after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"});
+  const std::vector<std::string> before = rowsOf("ESOCIALCFG");
+
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FASE")) << ending(output);
+  EXPECT_EQ(release(), "21.3.3");
+  EXPECT_EQ(rowsOf("ESOCIALCFG"), before);
+}
+
+// 21.4.0 moves the events after R-2050 on by one, up to an order of 14, by seven updates of ESOCIALPRECED. A check of
+// the customer's that keeps the second bookkeeping's orders at 13 or below refuses the last of them: the release stops
+// before its first change naming the check, not midway with the tables that it made before.
+TEST_P(CustomerDatabaseTrial, DISABLED_ACheckThatRefusesALaterUpdateOfATableStopsTheReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  execute("alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ORDEM")) << ending(output);
+  EXPECT_EQ(release(), "21.3.3");
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("alter table ESOCIALPRECED drop constraint CLI_ORDEM");
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-9000'"), "14");
+}
+
+class FirebirdTrial : public CustomerDatabaseTrial {};
+INSTANTIATE_TEST_SUITE_P(, FirebirdTrial, testing::Values(TTipoCon::Firebird), serverName);
+
+// On Firebird a customer narrows a column by making it anew; one made in the character set NONE holds bytes, not
+// characters. 21.4.1 inserts the annex 502/152, whose text has 68 characters and 69 bytes (an Ã), into ANEXORS: under
+// a DESCRANEXO of 68 bytes the release stops before its first change, naming the column and the row.
+TEST_P(FirebirdTrial, DISABLED_AColumnNarrowedInBytesStopsTheReleaseBeforeItsFirstChange) {
+  at("21.4.0");
+  for (const char* sql :
+       {"alter table ANEXORS add D2 varchar(68) character set none", "update ANEXORS set D2 = DESCRANEXO",
+        "alter table ANEXORS drop DESCRANEXO", "alter table ANEXORS alter D2 to DESCRANEXO",
+        "alter table ANEXORS alter DESCRANEXO position 3"})
+    execute(sql);
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("ANEXORS.DESCRANEXO")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("string right truncation"))) << ending(output);
+  EXPECT_EQ(release(), "21.4.0");
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
+// A user who sees only its own sessions is told to upgrade as a user in the role RDB$ADMIN of the database to have the
+// others checked. Such a user, with the rights that an upgrade needs, then has them checked, and is not warned again.
+TEST_P(FirebirdTrial, DISABLED_AUserInTheAdministratorRoleHasTheOtherSessionsChecked) {
+  succeeds("init");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user BIA password 'segredo'");
+  administrator->ExecuteDirect("grant RDB$ADMIN to BIA");
+  administrator->ExecuteDirect(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to BIA'; end");
+  for (const char* kind : {"table", "view", "generator", "exception"}) {
+    for (const char* right : {"create", "alter any", "drop any"})
+      administrator->ExecuteDirect(Format("grant %s %s to BIA", right, kind));
+  }
+  served->user = "BIA";
+  password = "segredo";
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
+  EXPECT_EQ(exitCode, 0) << output;
+  EXPECT_THAT(output, Not(HasSubstr("the server shows it only its own sessions"))) << output;
+}
+
+class PostgreSQLTrial : public CustomerDatabaseTrial {};
+INSTANTIATE_TEST_SUITE_P(, PostgreSQLTrial, testing::Values(TTipoCon::PostgreSQL), serverName);
+
+// 21.4.0 makes LCTOFISENTFUNRURAL with a foreign key to CFGESTABFIS. Where another role owns CFGESTABFIS and the
+// upgrading role may read and write its rows but not refer to them, the release stops before its first change naming
+// the grant, not midway on the server's "permission denied"; with it, it runs.
+TEST_P(PostgreSQLTrial, DISABLED_AReferenceThatTheRoleMayNotMakeStopsTheReleaseBeforeItsFirstChange) {
+  const std::string role = upgradeAsOwner();
+  at("21.3.3");
+  const std::string other = Format("cli_outro%d", static_cast<int>(getpid()));
+  asSuperuser(
+      Format("do $$ begin if not exists (select 1 from pg_roles where rolname = '%0:s') then create role %0:s; "
+             "end if; end $$",
+             other));
+  asSuperuser(
+      Format("alter table CFGESTABFIS owner to %0:s; grant select, insert, update, delete on CFGESTABFIS to %1:s",
+             other, role));
+  const auto before = contentsAsSuperuser();
+
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("REFERENCES ON CFGESTABFIS")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("permission denied"))) << ending(output);
+  EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+  asSuperuser(Format("grant references on CFGESTABFIS to %s", role));
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.4.0");
+}
+
+}  // namespace
+}  // namespace tests
