@@ -142,5 +142,50 @@ TEST_P(PostgreSQLTrial, DISABLED_AReferenceThatTheRoleMayNotMakeStopsTheReleaseB
   EXPECT_EQ(release(), "21.4.0");
 }
 
+// Where another role owns a sequence that a release sets (21.9.1 restarts GEN_CAMPOVALORESISS) and the upgrading
+// role may only use it, or owns a trigger function of the application's that a release drops (22.5.0 drops
+// ESTABAIHS_ESTAB) in a database that the upgrading role does not own, the release stops before its first change
+// naming the object and what gives it, not midway on the server's refusal; once the upgrading role owns it, it runs.
+TEST_P(PostgreSQLTrial, DISABLED_ASequenceOrFunctionThatTheRoleMayNotChangeStopsTheReleaseBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* object;  ///< As an alter statement names it.
+    const char*
+        setup;  ///< Beside giving it to the other role: %0:s that role, %1:s the upgrading one, %2:s the database.
+    const char* named;  ///< As the stop names it, in capitals.
+  };
+  for (const Case& each :
+       {Case{"21.9.0", "21.9.1", "sequence GEN_CAMPOVALORESISS", "grant usage on sequence GEN_CAMPOVALORESISS to %1:s",
+             "GEN_CAMPOVALORESISS"},
+        Case{"22.4.2", "22.5.0", "function ESTABAIHS_ESTAB()",
+             "alter database \"%2:s\" owner to %0:s; grant create on schema public to %1:s", "ESTABAIHS_ESTAB"}}) {
+    SCOPED_TRACE(each.to);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    const std::string role = upgradeAsOwner();
+    at(each.from);
+    const std::string other = Format("cli_outro%d", static_cast<int>(getpid()));
+    asSuperuser(
+        Format("do $$ begin if not exists (select 1 from pg_roles where rolname = '%0:s') then create role "
+               "%0:s; end if; end $$",
+               other));
+    asSuperuser(Format("alter %s owner to %s", each.object, other));
+    asSuperuser(Format(each.setup, other, role, database->params().database));
+    const auto before = contentsAsSuperuser();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+    EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+    EXPECT_THAT(UpperCase(output), HasSubstr(each.named)) << ending(output);
+    EXPECT_THAT(output, Not(HasSubstr("denied"))) << ending(output);
+    EXPECT_THAT(output, Not(HasSubstr("must be owner"))) << ending(output);
+    EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+
+    asSuperuser(Format("alter %s owner to %s", each.object, role));
+    succeeds("upgrade", Format("--to %s --without-tables", each.to));
+  }
+}
+
 }  // namespace
 }  // namespace tests
