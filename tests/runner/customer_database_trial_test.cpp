@@ -115,6 +115,24 @@ TEST_P(FirebirdTrial, DISABLED_AUserInTheAdministratorRoleHasTheOtherSessionsChe
 class PostgreSQLTrial : public CustomerDatabaseTrial {};
 INSTANTIATE_TEST_SUITE_P(, PostgreSQLTrial, testing::Values(TTipoCon::PostgreSQL), serverName);
 
+// 21.7.1 gives three eSocial natures of domestic employers their official texts, one update each. Under a description
+// that the customer narrowed to 80 characters the third (6119, of 81) does not fit: the release stops before its first
+// change naming the column and the row, not midway on the server's refusal after it changed other rows.
+TEST_P(PostgreSQLTrial, DISABLED_ANarrowedColumnThatALaterUpdateOfItsTableMeetsStopsTheReleaseBeforeItsFirstChange) {
+  at("21.7.0");
+  for (const char* sql : {"insert into ESOCIALEVENTODOMESTMEI values (1619, 'Ajuda compensatória')",
+                          "insert into ESOCIALEVENTODOMESTMEI values (6119, 'Indenização rescisória')",
+                          "alter table ESOCIALEVENTODOMESTMEI alter DESCRICAODOMESTMEI type varchar(80)"})
+    execute(sql);
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("value too long"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 // 21.4.0 makes LCTOFISENTFUNRURAL with a foreign key to CFGESTABFIS. Where another role owns CFGESTABFIS and the
 // upgrading role may read and write its rows but not refer to them, the release stops before its first change naming
 // the grant, not midway on the server's "permission denied"; with it, it runs.
