@@ -66,6 +66,23 @@ TEST_P(CustomerDatabaseTrial, DISABLED_ACheckThatRefusesALaterUpdateOfATableStop
   EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-9000'"), "14");
 }
 
+// A guard of the customer's that keeps a closed bookkeeping (ESCRITURACAO = 1) from any update meets none of 21.4.0's
+// updates, each of which picks one event of the second bookkeeping: the release runs, and the guard stays.
+TEST_P(CustomerDatabaseTrial, DISABLED_AGuardOverRowsThatNoUpdateOfTheReleasePicksLetsItThrough) {
+  at("21.3.3");
+  make({"create function cli_bloqueia() returns trigger language plpgsql as $$ begin if old.ESCRITURACAO = 1 then "
+        "raise exception 'escrituração 1 é fechada'; end if; return new; end $$",
+        "create trigger cli_bloqueia before update on ESOCIALPRECED for each row execute function cli_bloqueia()"},
+       {"create exception CLI_FECHADA 'escrituração fechada'",
+        "create trigger CLI_BLOQUEIA for ESOCIALPRECED active before update position 3 as begin if (old.ESCRITURACAO "
+        "= 1) then exception CLI_FECHADA; end"});
+
+  const std::string output = succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(UpperCase(output), Not(HasSubstr("CLI_BLOQUEIA"))) << ending(output);
+  EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 1 and EVENTO = 'S-2210'"), "29");
+  EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-9000'"), "14");
+}
+
 class FirebirdTrial : public CustomerDatabaseTrial {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdTrial, testing::Values(TTipoCon::Firebird), serverName);
 
