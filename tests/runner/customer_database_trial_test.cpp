@@ -83,6 +83,23 @@ TEST_P(CustomerDatabaseTrial, DISABLED_AGuardOverRowsThatNoUpdateOfTheReleasePic
   EXPECT_EQ(query("select ORDEM from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-9000'"), "14");
 }
 
+// 21.3.2 inserts the eSocial event 6108 without an end. Where the customer gave ESOCIALEVENTO.DATAFINAL a domain of
+// its own whose default is a date, the row takes that date instead of the application's null: a notice tells it, with
+// the value and the row, as it does for a default given to the column itself.
+TEST_P(CustomerDatabaseTrial, DISABLED_ADomainsDefaultThatFillsTheReleasesRowIsTold) {
+  at("21.3.1");
+  make(
+      {"create domain CLI_FIM as date default '2099-12-31'", "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"},
+      {"create domain CLI_FIM as date default '2099-12-31'", "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"});
+
+  const std::string output = succeeds("upgrade", "--to 21.3.2 --without-tables");
+  ASSERT_EQ(query("select DATAFINAL from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 6108"), "2099-12-31");
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.DATAFINAL: 1 linha(s) que esta versão insere sem valor nesta coluna "
+                                "recebem o valor padrão"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIAL = 6108)")) << ending(output);
+}
+
 class FirebirdTrial : public CustomerDatabaseTrial {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdTrial, testing::Values(TTipoCon::Firebird), serverName);
 
