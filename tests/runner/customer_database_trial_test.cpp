@@ -100,6 +100,25 @@ TEST_P(CustomerDatabaseTrial, DISABLED_ADomainsDefaultThatFillsTheReleasesRowIsT
   EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIAL = 6108)")) << ending(output);
 }
 
+// A customer who keeps the fiscal operations 74000 to 74999 for its own refuses others there by a trigger before each
+// insert. 21.4.1 inserts its operations 74684 and on, each with its values written out: the release stops before its
+// first change naming the trigger, not midway at the step with its changes before it kept.
+TEST_P(CustomerDatabaseTrial, DISABLED_AGuardBeforeInsertThatRefusesTheReleasesOperationsStopsItBeforeItsFirstChange) {
+  at("21.4.0");
+  make({"create function cli_faixa() returns trigger language plpgsql as $$ begin if new.CODIGOOPERACAOFIS between "
+        "74000 and 74999 then raise exception 'faixa reservada ao cliente'; end if; return new; end $$",
+        "create trigger cli_faixa before insert on OPERACAOFIS for each row execute function cli_faixa()"},
+       {"create exception CLI_RESERVADA 'faixa reservada ao cliente'",
+        "create trigger CLI_FAIXA for OPERACAOFIS active before insert position 3 as begin if (new.CODIGOOPERACAOFIS "
+        "between 74000 and 74999) then exception CLI_RESERVADA; end"});
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_FAIXA")) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 class FirebirdTrial : public CustomerDatabaseTrial {};
 INSTANTIATE_TEST_SUITE_P(, FirebirdTrial, testing::Values(TTipoCon::Firebird), serverName);
 
