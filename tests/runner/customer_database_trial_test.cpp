@@ -258,5 +258,42 @@ TEST_P(PostgreSQLTrial, DISABLED_ASequenceOrFunctionThatTheRoleMayNotChangeStops
   }
 }
 
+// The application's objects belong to a role of their own, of which the upgrading role is a member that does not
+// inherit its rights. Each stop says what lets the upgrade through, and none gives a statement that changes nothing:
+// the runner's own tables are each asked before they are read, and the membership is there already.
+TEST_P(PostgreSQLTrial, DISABLED_AMemberThatDoesNotInheritTheOwnersRightsIsToldWhatLetsItThrough) {
+  const std::string role = upgradeAsOwner();
+  at("21.3.3");
+  const std::string owner = Format("cli_app%d", static_cast<int>(getpid()));
+  asSuperuser(Format("create role %s", owner));
+  asSuperuser(
+      Format("reassign owned by %0:s to %1:s; grant create on schema public to %0:s, %1:s; grant %1:s to %0:s; "
+             "alter role %0:s noinherit",
+             role, owner));
+  // One after the other: each stop changes nothing.
+  struct Case {
+    const char* given;  ///< The runner's own tables on which the upgrading role has its rights.
+    const char* absent;
+    std::string told;
+  };
+  for (const Case& each :
+       {Case{"'dbmig_versao'", "permission denied", "Nothing was changed"},
+        Case{"'dbmig_aviso', 'dbmig_execucao', 'dbmig_fimdado', 'dbmig_fimregistro', 'dbmig_guardado', 'dbmig_versao'",
+             "grant cli_app", Format("alter role %s inherit", role)}}) {
+    SCOPED_TRACE(each.given);
+    asSuperuser(
+        Format("do $$ declare t text; begin foreach t in array array[%s] loop execute format('grant all on "
+               "%%I to %s', t); end loop; end $$",
+               each.given, role));
+    const auto before = contentsAsSuperuser();
+    const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+    EXPECT_THAT(output, HasSubstr(each.told)) << ending(output);
+    EXPECT_THAT(output, Not(HasSubstr(each.absent))) << ending(output);
+    EXPECT_EQ(difference(before, contentsAsSuperuser()), "");
+  }
+  asSuperuser(Format("alter role %s inherit", role));
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+}
+
 }  // namespace
 }  // namespace tests
