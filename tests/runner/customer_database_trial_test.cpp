@@ -119,7 +119,27 @@ TEST_P(CustomerDatabaseTrial, DISABLED_AGuardBeforeInsertThatRefusesTheReleasesO
   EXPECT_EQ(difference(before, contents()), "");
 }
 
-class FirebirdTrial : public CustomerDatabaseTrial {};
+class FirebirdTrial : public CustomerDatabaseTrial {
+ protected:
+  /// From here on the runner works through a server as `user`, a user of the administrator's making with the rights
+  /// that an upgrade asks for at its start and all rights on every table; `alsoGiven` runs as the administrator first.
+  void asAUserWithTheUpgradesRights(const std::string& user, const std::string& alsoGiven = {}) {
+    overServer();
+    const auto administrator = session();
+    administrator->ExecuteDirect(Format("create or alter user %s password 'segredo'", user));
+    if (!alsoGiven.empty()) administrator->ExecuteDirect(alsoGiven);
+    administrator->ExecuteDirect(
+        Format("execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations "
+               "where rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to %s'; end",
+               user));
+    for (const char* kind : {"table", "view", "generator", "exception"}) {
+      for (const char* right : {"create", "alter any", "drop any"})
+        administrator->ExecuteDirect(Format("grant %s %s to %s", right, kind, user));
+    }
+    served->user = user;
+    password = "segredo";
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, FirebirdTrial, testing::Values(TTipoCon::Firebird), serverName);
 
 // On Firebird a customer narrows a column by making it anew; one made in the character set NONE holds bytes, not
@@ -146,23 +166,39 @@ TEST_P(FirebirdTrial, DISABLED_AColumnNarrowedInBytesStopsTheReleaseBeforeItsFir
 // others checked. Such a user, with the rights that an upgrade needs, then has them checked, and is not warned again.
 TEST_P(FirebirdTrial, DISABLED_AUserInTheAdministratorRoleHasTheOtherSessionsChecked) {
   succeeds("init");
-  overServer();
-  const auto administrator = session();
-  administrator->ExecuteDirect("create or alter user BIA password 'segredo'");
-  administrator->ExecuteDirect("grant RDB$ADMIN to BIA");
-  administrator->ExecuteDirect(
-      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to BIA'; end");
-  for (const char* kind : {"table", "view", "generator", "exception"}) {
-    for (const char* right : {"create", "alter any", "drop any"})
-      administrator->ExecuteDirect(Format("grant %s %s to BIA", right, kind));
-  }
-  served->user = "BIA";
-  password = "segredo";
+  asAUserWithTheUpgradesRights("BIA", "grant RDB$ADMIN to BIA");
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
   EXPECT_EQ(exitCode, 0) << output;
   EXPECT_THAT(output, Not(HasSubstr("the server shows it only its own sessions"))) << output;
+}
+
+// 21.9.1 restarts the generator GEN_CAMPOVALORESISS, of the administrator's. A user who may alter any generator but
+// was not given the use of that one stops the release before its first change, naming the generator and the grant,
+// not midway after its deletes; given it, the release runs.
+TEST_P(FirebirdTrial, DISABLED_AGeneratorThatTheUserMayNotUseStopsTheReleaseBeforeItsFirstChange) {
+  at("21.9.0");
+  overServer();
+  const auto before = contents();
+  const TnConnectionParams asAdministrator = *served;
+  const std::string administratorsPassword = password;
+  asAUserWithTheUpgradesRights("CAIO");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.9.1 --without-tables"));
+  EXPECT_GT(exitCode, 0) << output;
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("GEN_CAMPOVALORESISS")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("no permission"))) << ending(output);
+  const TnConnectionParams asCaio = *served;
+  const std::string caiosPassword = password;
+  served = asAdministrator;
+  password = administratorsPassword;
+  EXPECT_EQ(difference(before, contents()), "");
+
+  execute("grant usage on generator GEN_CAMPOVALORESISS to CAIO");
+  served = asCaio;
+  password = caiosPassword;
+  succeeds("upgrade", "--to 21.9.1 --without-tables");
 }
 
 class PostgreSQLTrial : public CustomerDatabaseTrial {};
