@@ -222,6 +222,22 @@ TEST_P(PostgreSQLTrial, DISABLED_ANarrowedColumnThatALaterUpdateOfItsTableMeetsS
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// 22.9.0 inserts fiscal operations of Santa Catarina whose descriptions reach 254 characters, each by an insert of
+// its values written out where no operation has its code. Under a description that the customer narrowed to 253
+// (the longest that the database holds is 252) the release stops before its first change naming the column and the
+// operation, not midway on the server's refusal.
+TEST_P(PostgreSQLTrial, DISABLED_ANarrowedColumnThatAnInsertKnownAtItsStepMeetsStopsTheReleaseBeforeItsFirstChange) {
+  at("22.8.2");
+  execute("alter table OPERACAOFIS alter DESCROPERACAOFIS type varchar(253)");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 22.9.0 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("OPERACAOFIS.DESCROPERACAOFIS")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("value too long"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 // 21.4.0 makes LCTOFISENTFUNRURAL with a foreign key to CFGESTABFIS. Where another role owns CFGESTABFIS and the
 // upgrading role may read and write its rows but not refer to them, the release stops before its first change naming
 // the grant, not midway on the server's "permission denied"; with it, it runs.
