@@ -238,6 +238,21 @@ TEST_P(PostgreSQLTrial, DISABLED_ANarrowedColumnThatAnInsertKnownAtItsStepMeetsS
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// 22.6.1 gives the banks without a limit of electronic transfers one of 5000. Under a limit that the customer narrowed
+// to numeric(5,2) that value does not fit: the release stops before its first change naming the column and the banks,
+// not midway on the server's "numeric field overflow".
+TEST_P(PostgreSQLTrial, DISABLED_ANumberThatANarrowedColumnCannotHoldStopsTheReleaseBeforeItsFirstChange) {
+  at("22.6.0");
+  execute("alter table BANCO alter VALORTRANSFELETRONICA type numeric(5,2)");
+  const auto before = contents();
+
+  const std::string output = fails("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("BANCO.VALORTRANSFELETRONICA")) << ending(output);
+  EXPECT_THAT(output, Not(HasSubstr("numeric field overflow"))) << ending(output);
+  EXPECT_EQ(difference(before, contents()), "");
+}
+
 // 21.4.0 makes LCTOFISENTFUNRURAL with a foreign key to CFGESTABFIS. Where another role owns CFGESTABFIS and the
 // upgrading role may read and write its rows but not refer to them, the release stops before its first change naming
 // the grant, not midway on the server's "permission denied"; with it, it runs.
