@@ -119,6 +119,50 @@ TEST_P(CustomerDatabaseTrial, DISABLED_AGuardBeforeInsertThatRefusesTheReleasesO
   EXPECT_EQ(difference(before, contents()), "");
 }
 
+// Most releases insert fiscal operations, each by an insert of its values written out where no operation has its
+// code. Where the customer narrowed their description below the longest that one writes (22.9.0's reach 254
+// characters; the database holds 252 at most) or made their classification NOT NULL (21.7.1's operation 465 has
+// none), the release stops before its first change naming the column and the operation, not midway on the server's
+// refusal. Firebird narrows no column in place: there the NOT NULL alone.
+TEST_P(CustomerDatabaseTrial, DISABLED_ACustomersColumnThatAReleasesFiscalOperationsMeetStopsItBeforeItsFirstChange) {
+  struct Case {
+    const char* from;
+    const char* to;
+    std::vector<std::string> made;
+    const char* column;
+    const char* refused;  ///< The server's words that the stop is not to be.
+    bool onFirebirdToo;
+  };
+  for (const Case& each : {Case{"22.8.2",
+                                "22.9.0",
+                                {"alter table OPERACAOFIS alter DESCROPERACAOFIS type varchar(253)"},
+                                "OPERACAOFIS.DESCROPERACAOFIS",
+                                "value too long",
+                                false},
+                           Case{"21.7.0",
+                                "21.7.1",
+                                {"update OPERACAOFIS set CLASSIFOPERACAOFIS = '-' where CLASSIFOPERACAOFIS is null",
+                                 "alter table OPERACAOFIS alter CLASSIFOPERACAOFIS set not null"},
+                                "OPERACAOFIS.CLASSIFOPERACAOFIS",
+                                onFirebird() ? "validation error" : "violates not-null constraint",
+                                true}}) {
+    if (onFirebird() && !each.onFirebirdToo) continue;
+    SCOPED_TRACE(each.to);
+    database = std::make_unique<ScratchDatabase>(GetParam());
+    password = database->params().password;
+    served.reset();
+    at(each.from);
+    for (const std::string& sql : each.made) execute(sql);
+    const auto before = contents();
+
+    const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
+    EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
+    EXPECT_THAT(output, HasSubstr(each.column)) << ending(output);
+    EXPECT_THAT(output, Not(HasSubstr(each.refused))) << ending(output);
+    EXPECT_EQ(difference(before, contents()), "");
+  }
+}
+
 class FirebirdTrial : public CustomerDatabaseTrial {
  protected:
   /// From here on the runner works through a server as `user`, a user of the administrator's making with the rights
@@ -220,46 +264,6 @@ TEST_P(PostgreSQLTrial, DISABLED_ANarrowedColumnThatALaterUpdateOfItsTableMeetsS
   EXPECT_THAT(output, HasSubstr("ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI")) << ending(output);
   EXPECT_THAT(output, Not(HasSubstr("value too long"))) << ending(output);
   EXPECT_EQ(difference(before, contents()), "");
-}
-
-// Most releases insert fiscal operations, each by an insert of its values written out where no operation has its
-// code. Where the customer narrowed their description below the longest that one writes (22.9.0's reach 254
-// characters; the database holds 252 at most) or made their classification NOT NULL (21.7.1's operation 465 has
-// none), the release stops before its first change naming the column and the operation, not midway on the server's
-// refusal.
-TEST_P(PostgreSQLTrial, DISABLED_ACustomersColumnThatAReleasesFiscalOperationsMeetStopsItBeforeItsFirstChange) {
-  struct Case {
-    const char* from;
-    const char* to;
-    std::vector<std::string> made;
-    const char* column;
-    const char* refused;  ///< The server's words that the stop is not to be.
-  };
-  for (const Case& each : {Case{"22.8.2",
-                                "22.9.0",
-                                {"alter table OPERACAOFIS alter DESCROPERACAOFIS type varchar(253)"},
-                                "OPERACAOFIS.DESCROPERACAOFIS",
-                                "value too long"},
-                           Case{"21.7.0",
-                                "21.7.1",
-                                {"update OPERACAOFIS set CLASSIFOPERACAOFIS = '-' where CLASSIFOPERACAOFIS is null",
-                                 "alter table OPERACAOFIS alter CLASSIFOPERACAOFIS set not null"},
-                                "OPERACAOFIS.CLASSIFOPERACAOFIS",
-                                "violates not-null constraint"}}) {
-    SCOPED_TRACE(each.to);
-    database = std::make_unique<ScratchDatabase>(GetParam());
-    password = database->params().password;
-    served.reset();
-    at(each.from);
-    for (const std::string& sql : each.made) execute(sql);
-    const auto before = contents();
-
-    const std::string output = fails("upgrade", Format("--to %s --without-tables", each.to));
-    EXPECT_THAT(output, HasSubstr("stopped before its first change, and changed nothing")) << ending(output);
-    EXPECT_THAT(output, HasSubstr(each.column)) << ending(output);
-    EXPECT_THAT(output, Not(HasSubstr(each.refused))) << ending(output);
-    EXPECT_EQ(difference(before, contents()), "");
-  }
 }
 
 // 22.6.1 gives the banks without a limit of electronic transfers one of 5000. Under a limit that the customer narrowed
