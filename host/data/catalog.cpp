@@ -235,8 +235,16 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
 
 void CatalogCache::clear() {
   const std::uint64_t changes = schemaChanges_ + 1;
+  std::string mark = std::move(aloneMark_);
   *this = {};
   schemaChanges_ = changes;
+  aloneMark_ = std::move(mark);
+}
+
+void CatalogCache::releaseBegins(const std::string& aloneMark) {
+  if (enabled() && !aloneMark.empty() && aloneMark == aloneMark_) return;
+  clear();
+  aloneMark_ = aloneMark;
 }
 
 void CatalogCache::rolledBack(std::uint64_t atStart) {
@@ -386,6 +394,10 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
     cache_.addObject(objects, name, owned ? row["TABLE_NAME"].AsString() : name);
   }
   return &cache_.objects_.emplace(kind, std::move(objects)).first->second;
+}
+
+void Catalog::releaseBegins() const {
+  cache_.releaseBegins(CatalogCache::enabled() ? connection_.AloneMark() : std::string());
 }
 
 bool Catalog::exists(ObjectKind kind, const Name& name) const {

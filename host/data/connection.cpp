@@ -369,6 +369,11 @@ TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
   return rows;
 }
 
+std::string TnSQLConnection::AloneMark() {
+  SendHeld();
+  return OpenDriver().aloneMark();
+}
+
 TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
   const std::string translated = host::translateEscapes(sql, Dialect());
   TnClientDataSet rows;

@@ -16,15 +16,23 @@ class CatalogueDuringARun : public CustomerObjectsFixture {
   /// on `table` that writes `column` in capitals; `to` inserts rows there. The run must stop at the release before `to`
   /// naming the trigger, with none of the rows that `inserted` counts written; once the trigger is dropped as the stop
   /// says, the next run writes them with the release's own texts.
+  /// With `openedDuring`, the other session opens as that release prints its first line, and stays open to the run's
+  /// end: a release begins while it is there.
   void aTriggerMadeMidwayIsNamed(const std::string& from, const std::string& during, const std::string& before,
                                  const std::string& to, const std::string& table, const std::string& column,
-                                 const std::string& inserted) {
+                                 const std::string& inserted, const std::string& openedDuring = {}) {
     at(from);
     overServer();
+    std::unique_ptr<TnSQLConnection> open;
+    const auto execute = [&](const std::string& sql) {
+      if (open) return open->ExecuteDirect(sql);
+      Runner::execute(sql);
+    };
     bool made = false;
     std::string output;
     const int status = upgradeWatching("--to " + to + " --without-tables", [&](std::string_view line, pid_t runner) {
       output += line;
+      if (!openedDuring.empty() && !open && line.starts_with(openedDuring + ": ")) open = session();
       if (made || !line.starts_with(during + ": ")) return;
       kill(runner, SIGSTOP);
       if (onFirebird()) {
@@ -50,6 +58,7 @@ class CatalogueDuringARun : public CustomerObjectsFixture {
     EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO,")) << ending(output);
     EXPECT_EQ(query(inserted), "0");
 
+    if (open) open->Close();
     runCommandsOf(output);
     succeeds("upgrade", "--to " + to + " --without-tables");
     EXPECT_NE(query(inserted), "0");
@@ -72,6 +81,13 @@ TEST_P(CatalogueDuringARun, ATriggerMadeBetweenTwoReleasesIsNamedByTheChecksOfTh
 TEST_P(CatalogueDuringARun, ATriggerMadeAfterAnEarlierReleaseReadTheTableIsNamedAtTheLaterOnesStep) {
   aTriggerMadeMidwayIsNamed("22.6.0", "22.7.1", "22.7.1", "22.8.0", "IMPOSTO", "DESCRIMPOSTO",
                             "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'");
+}
+
+// As above, by a session that the customer opened while 22.7.0 ran: it is there as 22.7.1 and 22.8.0 begin, and
+// connects before neither.
+TEST_P(CatalogueDuringARun, ATriggerMadeThroughASessionOpenSinceAnEarlierReleaseIsNamedAtTheLaterOnesStep) {
+  aTriggerMadeMidwayIsNamed("22.6.0", "22.7.1", "22.7.1", "22.8.0", "IMPOSTO", "DESCRIMPOSTO",
+                            "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'", "22.7.0");
 }
 
 }  // namespace
