@@ -90,5 +90,33 @@ TEST_P(CatalogueDuringARun, ATriggerMadeThroughASessionOpenSinceAnEarlierRelease
                             "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'", "22.7.0");
 }
 
+// The customer's event trigger makes a trigger on IMPOSTO as the upgrade itself makes or changes a table in 22.7.1:
+// the upgrade's own statement names only its table, so what 22.6.1 read of IMPOSTO no longer holds as 22.8.0 begins.
+TEST_P(CatalogueDuringARun, ATriggerThatTheCustomersEventTriggerMakesIsNamedAtTheLaterOnesStep) {
+  if (onFirebird()) GTEST_SKIP() << "Firebird's triggers on changes of the schema make no objects";
+  at("22.6.0");
+  execute(
+      "create function CLI_MAIUSCULO_F() returns trigger language plpgsql as $$ begin new.DESCRIMPOSTO := "
+      "upper(new.DESCRIMPOSTO); return new; end $$");
+  execute(
+      "create function CLI_AO_CRIAR() returns event_trigger language plpgsql as $$ begin if exists (select 1 from "
+      "DBMIG_VERSAO where VERSAO = '22.7.0') then create or replace trigger CLI_MAIUSCULO before insert on IMPOSTO "
+      "for each row execute function CLI_MAIUSCULO_F(); end if; end $$");
+  execute(
+      "create event trigger CLI_AO_CRIAR on ddl_command_end when tag in ('CREATE TABLE', 'ALTER TABLE') execute "
+      "function CLI_AO_CRIAR()");
+  const auto [status, output] = runShell(commandLine("upgrade", "--to 22.8.0 --without-tables"));
+  EXPECT_GT(status, 0) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_MAIUSCULO,")) << ending(output);
+  const std::string inserted = "select count(*) from IMPOSTO where CODIGOGRUPOIMPOSTO = '2.24'";
+  EXPECT_EQ(query(inserted), "0");
+
+  execute("drop event trigger CLI_AO_CRIAR");
+  runCommandsOf(output);
+  succeeds("upgrade", "--to 22.8.0 --without-tables");
+  EXPECT_NE(query(inserted), "0");
+  EXPECT_EQ(query(inserted + " and DESCRIMPOSTO = upper(DESCRIMPOSTO)"), "0");
+}
+
 }  // namespace
 }  // namespace tests

@@ -398,7 +398,8 @@ class PostgreSQLDriver final : public Driver {
   // The server counts the sessions that each database has had, and the process counts those that it opened: where
   // nobody else is connected, and no session has come but the process's own, no other can have changed anything;
   // the process's other links count the changes that they send. A snapshot of the statistics is kept to the end of a
-  // transaction, so inside one nothing is told.
+  // transaction, so inside one nothing is told. Where an event trigger of the customer's may run on the upgrade's own
+  // changes of the schema, and make or change what they do not name, nothing is told either.
   std::string aloneMark() override {
     if (!begun_.empty() || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return {};
     std::vector<std::string> own{"pg_backend_pid()"};
@@ -411,7 +412,7 @@ class PostgreSQLDriver final : public Driver {
         "pg_stat_activity where coalesce(leader_pid, pid) not in (%s) and backend_type not in ('autovacuum "
         "launcher', 'autovacuum worker', 'logical replication launcher', 'background writer', 'checkpointer', "
         "'walwriter', 'archiver', 'startup', 'walreceiver') and not (backend_type = 'walsender' and datid is null)) "
-        "as OTHERS",
+        "+ (select count(*) from pg_event_trigger where evtenabled in ('O', 'A')) as OTHERS",
         Join(own, ", "));
     // A server before 14 counts no sessions: it cannot tell.
     const Result counts = send(asked);
