@@ -397,7 +397,15 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
 }
 
 void Catalog::releaseBegins() const {
-  cache_.releaseBegins(CatalogCache::enabled() ? connection_.AloneMark() : std::string());
+  std::string mark;
+  // A link that cannot ask now tells nothing: the release's first statement meets what keeps it from asking, and says
+  // so in the release's own words.
+  try {
+    if (CatalogCache::enabled()) mark = connection_.AloneMark();
+  } catch (const std::exception&) {
+    mark.clear();
+  }
+  cache_.releaseBegins(mark);
 }
 
 bool Catalog::exists(ObjectKind kind, const Name& name) const {
