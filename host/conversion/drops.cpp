@@ -532,15 +532,50 @@ bool InsertedHere::finds(const std::string& select) {
   return found->second;
 }
 
-bool InsertedHere::operator()(const RowInserted& row) {
+std::string InsertedHere::anyRowOf(const Name& table) const {
   const Dialect& dialect = connection_.Dialect();
+  return dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection_, table)), "1");
+}
+
+void InsertedHere::askAtOnce(const Name& table) {
+  std::vector<std::string> selects;
+  const auto add = [&](const std::string& select) {
+    if (!found_.contains(select) && std::ranges::find(selects, select) == selects.end()) selects.push_back(select);
+  };
+  for (const RowInserted& row : rowsInsertedByRunning()) {
+    if (UpperCase(row.table) != table || row.columns.size() != row.values.size()) continue;
+    for (const Name& empty : row.emptyBefore) {
+      if (catalog_.exists(ObjectKind::Table, empty)) add(anyRowOf(empty));
+    }
+    for (const std::string& select : row.foundNothing) add(select);
+  }
+  // A long text costs the server more to parse than a round trip saves.
+  constexpr std::size_t together = 50;
+  const bool firebird = connection_.TipoCon() == TTipoCon::Firebird;
+  for (std::size_t first = 0; first + 1 < selects.size(); first += together) {
+    const std::size_t end = std::min(selects.size(), first + together);
+    std::vector<std::string> fields;
+    for (std::size_t place = first; place < end; ++place)
+      fields.push_back(Format("case when exists (%s) then 1 else 0 end as F%d", selects[place],
+                              static_cast<std::int64_t>(place - first)));
+    try {
+      const TnClientDataSet rows =
+          asked(connection_, "select " + Join(fields, ", ") + (firebird ? " from RDB$DATABASE" : ""));
+      if (rows.IsEmpty()) continue;
+      const Registro& row = rows.First();
+      for (std::size_t place = first; place < end; ++place)
+        found_.emplace(selects[place], row[Format("F%d", static_cast<std::int64_t>(place - first))].AsString() == "1");
+    } catch (const std::exception&) {
+      // One that this server does not take, asked with the others, keeps them from an answer.
+    }
+  }
+}
+
+bool InsertedHere::operator()(const RowInserted& row) {
+  if (askedAtOnce_.insert(UpperCase(row.table)).second) askAtOnce(UpperCase(row.table));
   return std::ranges::none_of(
              row.emptyBefore,
-             [&](const Name& table) {
-               return catalog_.exists(ObjectKind::Table, table) &&
-                      finds(dialect.limitRows(Format("select 1 as ONE from %s", dialect.reachable(connection_, table)),
-                                              "1"));
-             }) &&
+             [&](const Name& table) { return catalog_.exists(ObjectKind::Table, table) && finds(anyRowOf(table)); }) &&
          std::ranges::none_of(row.foundNothing, [&](const std::string& select) { return finds(select); });
 }
 

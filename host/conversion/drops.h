@@ -129,10 +129,15 @@ class InsertedHere {
 
  private:
   bool finds(const std::string& select);
+  std::string anyRowOf(const Name& table) const;
+  /// Asks every question of the running release's rows of the table at once, a few questions in all, where the server
+  /// takes them together; what it does not take is asked alone when it is needed.
+  void askAtOnce(const Name& table);
 
   TnSQLConnection& connection_;
   const Catalog& catalog_;
   std::map<std::string, bool> found_;
+  std::set<Name> askedAtOnce_;
 };
 /// A row as its line '+' of the model writes it; none where the line is damaged.
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line);

@@ -235,8 +235,16 @@ bool CatalogCache::unsure(const Objects& objects, const Name& name) const {
 
 void CatalogCache::clear() {
   const std::uint64_t changes = schemaChanges_ + 1;
+  std::string mark = std::move(aloneMark_);
   *this = {};
   schemaChanges_ = changes;
+  aloneMark_ = std::move(mark);
+}
+
+void CatalogCache::releaseBegins(const std::string& aloneMark) {
+  if (enabled() && !aloneMark.empty() && aloneMark == aloneMark_) return;
+  clear();
+  aloneMark_ = aloneMark;
 }
 
 void CatalogCache::rolledBack(std::uint64_t atStart) {
@@ -386,6 +394,18 @@ CatalogCache::Objects* Catalog::objects(ObjectKind kind) const {
     cache_.addObject(objects, name, owned ? row["TABLE_NAME"].AsString() : name);
   }
   return &cache_.objects_.emplace(kind, std::move(objects)).first->second;
+}
+
+void Catalog::releaseBegins() const {
+  std::string mark;
+  // A link that cannot ask now tells nothing: the release's first statement meets what keeps it from asking, and says
+  // so in the release's own words.
+  try {
+    if (CatalogCache::enabled()) mark = connection_.AloneMark();
+  } catch (const std::exception&) {
+    mark.clear();
+  }
+  cache_.releaseBegins(mark);
 }
 
 bool Catalog::exists(ObjectKind kind, const Name& name) const {

@@ -29,7 +29,9 @@ class CatalogCache {
   void clear();
   /// At the start of each release: another session may have changed the schema while the one before ran, as a trigger
   /// made on a table that this one fills, so what the release checks and does is read from the catalogue as it is now.
-  void releaseBegins() { clear(); }
+  /// Where `aloneMark` is the connection's `AloneMark` as the last release began, and not empty, no other session can
+  /// have changed anything since, and what is known stays.
+  void releaseBegins(const std::string& aloneMark = {});
   /// How many statements so far may have changed the schema: all but changes of rows and the setting, release and
   /// rollback of savepoints. It goes on counting past a `clear`, which counts as one.
   std::uint64_t schemaChanges() const { return schemaChanges_; }
@@ -164,6 +166,8 @@ class CatalogCache {
   /// By kind, the names of all its objects as last listed, and the statements that they were listed after: kept while
   /// no statement but a change of rows runs.
   std::unordered_map<ObjectKind, std::pair<std::uint64_t, Names>> listed_;
+  /// The connection's mark as the last release began, which `clear` keeps.
+  std::string aloneMark_;
 };
 
 /// Asks the catalogue, counting the question under `kind` with the time it took. With DBMIG_CATALOGUE_COUNTS naming a
@@ -193,6 +197,9 @@ class Catalog {
   std::vector<Key> referringKeys(const Name& table) const;
   std::vector<Index> indices(const Name& table) const;
   std::vector<Trigger> triggers(const Name& table) const;
+  /// As a release begins: what is known stays only where no other session can have changed anything since the last
+  /// one began.
+  void releaseBegins() const;
   /// Reads the triggers of every table at once, for a walk over all of them.
   void readAllTriggers() const;
   /// What a walk over every table reads.

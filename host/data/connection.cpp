@@ -369,6 +369,12 @@ TnClientDataSet TnSQLConnection::Query(std::string_view sql) {
   return rows;
 }
 
+// What is held back goes out with the next statement, as it would have: a mark is none that can be told then.
+std::string TnSQLConnection::AloneMark() {
+  if (inTransaction_ || !held_.empty() || heldFailure_) return {};
+  return OpenDriver().aloneMark();
+}
+
 TnClientDataSet TnSQLConnection::QueryCatalog(std::string_view sql) {
   const std::string translated = host::translateEscapes(sql, Dialect());
   TnClientDataSet rows;

@@ -817,7 +817,7 @@ void runRelease(const Plugin& plugin, ProgressDisplay& display, StatementLog& lo
       [&] { inTheStepAfter = !lastMessage.empty(); });
   display.startRelease(release);
   log.comment("release " + release);
-  nDMConexao.Conexao().KnownSchema().releaseBegins();
+  Catalog(nDMConexao.Conexao()).releaseBegins();
   // What a release that failed before had met is its own.
   refusedWhole().forget();
   beginDottedBranches();

@@ -68,6 +68,10 @@ class Driver {
 
   virtual bool alive() = 0;
 
+  /// A text that two calls give alike only where no other session can have changed the database between them: empty
+  /// where the server cannot tell, or where another session is connected now.
+  virtual std::string aloneMark() { return {}; }
+
   /// Where the session may read and not change anything, which a change would meet midway, why and what undoes it:
   /// every change is then refused before it is sent, with that.
   virtual std::optional<std::string> changesRefused() const { return std::nullopt; }

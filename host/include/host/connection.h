@@ -120,6 +120,8 @@ class TnSQLConnection {
 
   /// What has been read of the catalogue, which every statement that may change the schema corrects.
   host::CatalogCache& KnownSchema() const { return *knownSchema_; }
+  /// As `Driver::aloneMark` gives it; empty inside a transaction, or where statements are held back.
+  std::string AloneMark();
   /// This connection among all that the process has made: another one made where a closed one lay has another.
   std::uint64_t Serial() const { return serial_; }
 

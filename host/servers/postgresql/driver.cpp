@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -87,6 +88,22 @@ struct Learnt {
 
 std::mutex learntLock;
 
+/// By server, the sessions that this process has opened there, and the server's processes of those still open; by
+/// server and database, the changes that its links have sent there.
+struct OwnSessions {
+  std::uint64_t opened = 0;
+  std::multiset<int> open;
+};
+std::mutex ownLock;
+std::map<std::string, OwnSessions>& ownSessions() {
+  static std::map<std::string, OwnSessions> sessions;
+  return sessions;
+}
+std::map<std::string, std::uint64_t>& changesSent() {
+  static std::map<std::string, std::uint64_t> sent;
+  return sent;
+}
+
 /// The fields of the errors met lately, the newest last: a refusal is read soon after it is thrown.
 std::mutex fieldsLock;
 std::deque<std::pair<std::string, ErrorFields>>& errorsMet() {
@@ -134,6 +151,12 @@ void remember(const TnConnectionParams& params, Learnt settings) {
 
 class PostgreSQLDriver final : public Driver {
  public:
+  PostgreSQLDriver(const PostgreSQLDriver&) = delete;
+  PostgreSQLDriver& operator=(const PostgreSQLDriver&) = delete;
+  PostgreSQLDriver(PostgreSQLDriver&&) = delete;
+  PostgreSQLDriver& operator=(PostgreSQLDriver&&) = delete;
+  ~PostgreSQLDriver() override { closed(); }
+
   explicit PostgreSQLDriver(const TnConnectionParams& params) {
     // A statement runs once, so compiling it never pays; for a wide view that takes many seconds. A database or a role
     // may give its sessions timeouts meant for the application's users, which would cancel one of the upgrade's long
@@ -179,6 +202,7 @@ class PostgreSQLDriver final : public Driver {
 
   void execute(const std::string& sql, bool recoverable) override {
     refuseChanges();
+    noteChangeSent();
     // Any error spoils the whole transaction, unless there is a savepoint to go back to.
     if (!recoverable || (begun_.empty() && PQtransactionStatus(connection_.get()) != PQTRANS_INTRANS)) {
       check(sendOpening(sql), sql);
@@ -196,6 +220,7 @@ class PostgreSQLDriver final : public Driver {
   // may be several cannot go in a pipeline, and goes by itself.
   void executeEach(std::span<const Step> steps, const Answered& answered) override {
     refuseChanges();
+    noteChangeSent();
     // Outside a transaction each statement commits by itself, and the next waits for that.
     if (!inTransaction()) return Driver::executeEach(steps, answered);
     for (std::size_t next = 0; next < steps.size();) {
@@ -226,6 +251,7 @@ class PostgreSQLDriver final : public Driver {
                             const std::function<void()>& announce) override {
     const auto plainly = [&] { return Driver::readAfter(steps, answered, sql, catalog, announce); };
     const auto several = [](std::string_view text) { return StatementScan(text).mayHoldSeveral(); };
+    if (!steps.empty()) noteChangeSent();
     if (steps.empty() || steps.size() > atOnce || several(sql) || std::ranges::any_of(steps, several, &Step::sql))
       return plainly();
     if (!inTransaction()) return plainly();
@@ -369,6 +395,37 @@ class PostgreSQLDriver final : public Driver {
     execute("rollback", false);
   }
 
+  // The server counts the sessions that each database has had, and the process counts those that it opened: where
+  // nobody else is connected, and no session has come but the process's own, no other can have changed anything;
+  // the process's other links count the changes that they send. A snapshot of the statistics is kept to the end of a
+  // transaction, so inside one nothing is told. Where an event trigger of the customer's may run on the upgrade's own
+  // changes of the schema, and make or change what they do not name, nothing is told either.
+  std::string aloneMark() override {
+    if (!begun_.empty() || PQtransactionStatus(connection_.get()) != PQTRANS_IDLE) return {};
+    std::vector<std::string> own{"pg_backend_pid()"};
+    {
+      const std::scoped_lock lock(ownLock);
+      for (const int process : ownSessions()[server_].open) own.push_back(std::to_string(process));
+    }
+    const std::string asked = Format(
+        "select (select coalesce(sum(sessions), 0) from pg_stat_database) as SESSIONS, (select count(*) from "
+        "pg_stat_activity where coalesce(leader_pid, pid) not in (%s) and backend_type not in ('autovacuum "
+        "launcher', 'autovacuum worker', 'logical replication launcher', 'background writer', 'checkpointer', "
+        "'walwriter', 'archiver', 'startup', 'walreceiver') and not (backend_type = 'walsender' and datid is null)) "
+        "+ (select count(*) from pg_event_trigger where evtenabled in ('O', 'A')) as OTHERS",
+        Join(own, ", "));
+    // A server before 14 counts no sessions: it cannot tell.
+    const Result counts = send(asked);
+    if (!succeeded(counts) || PQntuples(counts.get()) != 1) return {};
+    if (std::string_view(PQgetvalue(counts.get(), 0, 1)) != "0") return {};
+    const char* sessions = PQgetvalue(counts.get(), 0, 0);
+    std::int64_t all = 0;
+    if (std::from_chars(sessions, sessions + std::strlen(sessions), all).ec != std::errc()) return {};
+    const std::scoped_lock lock(ownLock);
+    return Format("%s %s", std::to_string(all - static_cast<std::int64_t>(ownSessions()[server_].opened)),
+                  std::to_string(changesSent()[database_] - changesSent_));
+  }
+
   // Asked before nearly every step, which mostly comes right after the server last answered: the link then stands
   // unless libpq has seen it break. A statement that failed leaves it to be asked.
   bool alive() override {
@@ -424,7 +481,28 @@ class PostgreSQLDriver final : public Driver {
         std::to_array<const char*>({params.host.c_str(), port.c_str(), params.database.c_str(), params.user.c_str(),
                                     params.password.c_str(), "UTF8", "10", options.c_str(), nullptr});
     static_assert(keys.size() == values.size(), "every keyword of the connection has its value");
+    closed();
     connection_.reset(PQconnectdbParams(keys.data(), values.data(), /*expand_dbname=*/0));
+    server_ = Format("%s:%s", params.host, port);
+    database_ = server_ + "/" + params.database;
+    if (PQstatus(connection_.get()) != CONNECTION_OK) return;
+    const std::scoped_lock lock(ownLock);
+    ++ownSessions()[server_].opened;
+    ownSessions()[server_].open.insert(process_ = PQbackendPID(connection_.get()));
+  }
+
+  /// The server's process of the link that was open, if any, is none of the process's any more.
+  void closed() {
+    if (process_ == 0) return;
+    const std::scoped_lock lock(ownLock);
+    auto& open = ownSessions()[server_].open;
+    if (const auto found = open.find(std::exchange(process_, 0)); found != open.end()) open.erase(found);
+  }
+
+  void noteChangeSent() {
+    const std::scoped_lock lock(ownLock);
+    ++changesSent()[database_];
+    ++changesSent_;
   }
 
   /// The first connection's settings that depend on the customer's or on the server's version: it puts the session
@@ -737,6 +815,13 @@ class PostgreSQLDriver final : public Driver {
   std::optional<Clock::time_point> answered_;
   /// The begin of a transaction that is yet to be sent, or empty.
   std::string begun_;
+  /// The server as the link names it, under which the sessions opened are counted, and the database there.
+  std::string server_;
+  std::string database_;
+  /// The server's process of the link while it is open, or 0.
+  int process_ = 0;
+  /// The changes that this link has sent.
+  std::uint64_t changesSent_ = 0;
   std::optional<std::string> changesRefused_;
 };
 
