@@ -697,6 +697,14 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   // the one that it met.
   std::string rows;
   if (scan.firstWord() == "INSERT") rows = keyOfTheRowInserted(catalog_, table, error.Sql());
+  // An insert of what a select reads writes many rows: those refused, each tried alone.
+  if (scan.firstWord() == "INSERT" && rows.empty() && !connection_.InTransaction()) {
+    try {
+      rows = rowsOfAnInsertRefusedAlone(error.Sql(), table);
+    } catch (const std::exception&) {
+      // The statement, shown below, says which rows.
+    }
+  }
   if (refuser->kind == 'X') {
     if (const std::string values = repeatedValues(error.what()); !values.empty())
       rows = rows.empty() ? ": " + values : Format("%s, where %s", rows, values);

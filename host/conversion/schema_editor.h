@@ -138,6 +138,14 @@ class SchemaEditor {
     std::string mend;
   };
   std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
+  /// Where `sql` inserts into `table` what a select reads, the rows of it that the server refuses each alone, by the
+  /// table's key, and how many (": (K = 1), (K = 2) (2 of 40 row(s) that it writes)"); empty where none is, or the
+  /// select cannot be read again.
+  std::string rowsOfAnInsertRefusedAlone(std::string_view sql, const Name& table) const;
+  /// Where the server refused a value of `error`'s statement as too long or too great for its column, and the
+  /// statement inserts what a select reads or updates a table by expressions: what the stop says of it, with the rows
+  /// whose values do not fit, by the table's key, and how many.
+  std::optional<std::string> rowsNotFittingWhereWritten(const EDatabaseError& error) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.
@@ -410,6 +418,14 @@ class SchemaEditor {
   /// gets its drop. None where no row alone is refused, or what refused is not the customer's.
   std::optional<std::string> rowsRefusedAtTheStep(const Name& table, const std::vector<drops::RowInserted>& rows,
                                                   const EDatabaseError& error, Statements& mend) const;
+  /// Which of `rows`, each inserted alone into `table` and undone, the server refuses otherwise than under a key: a
+  /// few by their key, and how many.
+  struct RefusedAlone {
+    static constexpr std::size_t named = 5;
+    std::size_t count = 0;
+    std::vector<std::string> keys;
+  };
+  RefusedAlone rowsRefusedAlone(const Name& table, const std::vector<drops::RowInserted>& rows) const;
   Catalog catalog_;
   Journal journal_;
 };

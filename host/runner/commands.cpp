@@ -269,7 +269,8 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
       if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
-      return editor.customersRefusalOfARow(*refusal);
+      if (auto row = editor.customersRefusalOfARow(*refusal)) return row;
+      return editor.rowsNotFittingWhereWritten(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -1045,6 +1046,10 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   if (!options.tables.empty()) published::load(options.tables);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
+  const ServersWholeWords wholeWords(
+      log.kept() ? std::function<void(const std::string&)>(
+                       [&log](const std::string& text) { log.comment("the server's whole refusal: " + text); })
+                 : nullptr);
 
   const Server server = serverOf(address.kind);
   const Server claiming = claimingServer(address.kind);
