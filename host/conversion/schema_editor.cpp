@@ -2644,7 +2644,40 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   if (text.find("too long") == std::string::npos && text.find("out of range") == std::string::npos &&
       text.find("overflow") == std::string::npos && text.find("truncation") == std::string::npos)
     return std::nullopt;
-  const std::string sql = error.Sql();
+  const auto rows = rowsNotFitting(error.Sql(), false);
+  if (!rows) return std::nullopt;
+  return Format(
+      "%s.\nGive those rows values that fit where the release reads them (or keep them elsewhere), and upgrade again: "
+      "the release then goes on",
+      *rows);
+}
+
+void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql) {
+  // Firebird keeps a decimal in an integer of its own, and stores one beyond the column's precision without a word.
+  // The check's own questions are statements too.
+  static bool checking = false;
+  if (checking || connection.TipoCon() != TTipoCon::Firebird) return;
+  const StatementScan scan(sql);
+  const std::string first = scan.firstWord();
+  // A value that the release writes out is its own, and fits; only one that it reads may not.
+  if ((first != "INSERT" && first != "UPDATE") || (first == "INSERT" && !scan.reads())) return;
+  checking = true;
+  std::optional<std::string> rows;
+  try {
+    rows = SchemaEditor(connection).rowsNotFitting(std::string(sql), true);
+  } catch (...) {
+    checking = false;
+    throw;
+  }
+  checking = false;
+  if (!rows) return;
+  throw Exception(Format(
+      "%s. This statement was not sent; what the release did before it stays. Give those rows values that fit where "
+      "the release reads them (or keep them elsewhere), and upgrade again: the release then goes on",
+      *rows));
+}
+
+std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly) const {
   const StatementScan scan(sql);
   const Name table = scan.changedTable();
   if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
@@ -2654,6 +2687,7 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   // What each column of the table is given, as a column of the rows that the statement writes, and where those rows
   // are read from.
   std::vector<std::pair<Name, std::string>> given;
+  std::vector<std::pair<Name, std::string>> keys;
   std::string from;
   if (const auto selected = insertOfASelect(sql)) {
     std::vector<std::string> aliases;
@@ -2664,29 +2698,35 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
       given.emplace_back(UpperCase(column), aliases[i]);
     }
     from = Format("(%s) DBMIG_SELECAO (%s)", selected->second, Join(aliases, ", "));
+    keys = given;
   } else if (scan.firstWord() == "UPDATE") {
     const std::string reached = dialect_.reachable(connection_, table);
     static const std::regex head(R"re(^\s*update\s+([\w$]+)\s+set\s+)re", std::regex::icase);
     std::smatch found;
     if (!std::regex_search(sql, found, head) || UpperCase(found[1].str()) != UpperCase(table)) return std::nullopt;
-    const std::string rest = found.suffix().str();
+    std::string rest = found.suffix().str();
+    while (!rest.empty() && (rest.back() == ';' || std::isspace(static_cast<unsigned char>(rest.back())) != 0))
+      rest.pop_back();
     const std::size_t where = topLevelWord(rest, "WHERE");
     const std::string condition = where == std::string::npos ? "1 = 1" : rest.substr(where + 5);
     std::vector<std::string> read;
-    for (const Name& field : keyFields) read.push_back(Format("%s as K_%s", field, field));
+    for (std::size_t i = 0; i < keyFields.size(); ++i) {
+      keys.emplace_back(keyFields[i], Format("K%d", static_cast<int>(i)));
+      read.push_back(Format("%s as %s", dialect_.reachable(connection_, table, keyFields[i]), keys.back().second));
+    }
     for (const std::string& assignment : topLevelParts(rest.substr(0, where))) {
       const std::size_t equals = assignment.find('=');
       if (equals == std::string::npos) return std::nullopt;
       const Name column = UpperCase(Trim(assignment.substr(0, equals)));
       if (column.empty() || column.front() == '"') return std::nullopt;
+      // A value written out fits, or the server says which it is.
+      static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
+      if (std::regex_match(assignment.substr(equals + 1), literal)) continue;
       given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
       read.push_back(Format("%s as %s", Trim(assignment.substr(equals + 1)), given.back().second));
     }
+    if (given.empty()) return std::nullopt;
     from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
-    for (const Name& field : keyFields) {
-      if (std::ranges::none_of(given, [&](const auto& one) { return one.first == field; }))
-        given.emplace_back(field, "K_" + field);
-    }
   } else {
     return std::nullopt;
   }
@@ -2695,8 +2735,8 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   std::vector<std::string> shown;
   Names shownFields;
   for (const Name& field : keyFields) {
-    const auto one = std::ranges::find(given, field, &std::pair<Name, std::string>::first);
-    if (one == given.end()) continue;
+    const auto one = std::ranges::find(keys, field, &std::pair<Name, std::string>::first);
+    if (one == keys.end()) continue;
     shown.push_back(one->second);
     shownFields.push_back(field);
   }
@@ -2705,7 +2745,10 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   for (const auto& [column, value] : given) {
     const auto found = findNamed(columns, column);
     if (!found) continue;
-    const std::string condition = notFitting(value, dialect_.heldType(found->type));
+    // A decimal by the precision declared, which Firebird does not hold it to.
+    const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
+    if (decimalsOnly && type.type != TFieldType::Numeric) continue;
+    const std::string condition = notFitting(value, type);
     if (condition.empty()) continue;
     conditions.push_back(condition);
     checked.emplace_back(*found, value);
@@ -2717,9 +2760,6 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
   std::string count;
   try {
     connection_.AskUnannounced([&] {
-      count = drops::asked(connection_, Format("select count(*) as N from %s where %s", from, misfits))
-                  .First()["N"]
-                  .AsString();
       const std::string select = Format("select %s from %s where %s", Join(shown, ", "), from, misfits);
       for (const Registro& row :
            drops::asked(connection_, dialect_.limitRows(select, std::to_string(RefusedAlone::named)))) {
@@ -2731,9 +2771,10 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
         std::vector<std::string> values;
         for (std::size_t i = 0; i < checked.size(); ++i) {
           const Variant& value = row.Fields()[shownFields.size() + i];
-          const TipoCampo type = dialect_.heldType(checked[i].first.type);
+          const TipoCampo declared = checked[i].first.type;
+          const TipoCampo type = declared.type == TFieldType::Numeric ? declared : dialect_.heldType(declared);
           if (value.IsNull() || fits(value, type)) continue;
-          values.push_back(Format("%s %s, where %s takes %s", checked[i].first.name, misfitTold(value, type),
+          values.push_back(Format("%s: %s, where its %s takes %s", checked[i].first.name, misfitTold(value, type),
                                   dialect_.typeName(type),
                                   isText(type) ? Format("%d", type.size)
                                   : type.type == TFieldType::Numeric
@@ -2742,16 +2783,19 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
         }
         told.push_back(Format("(%s%s%s)", Join(parts, ", "), parts.empty() ? "" : ": ", Join(values, "; ")));
       }
+      // Counted only where some are, for the statement's select may read much.
+      if (!told.empty()) {
+        count = drops::asked(connection_, Format("select count(*) as N from %s where %s", from, misfits))
+                    .First()["N"]
+                    .AsString();
+      }
     });
   } catch (const EDatabaseError&) {
     return std::nullopt;
   }
   if (told.empty()) return std::nullopt;
-  return Format(
-      "%s row(s) that this statement writes to %s hold a value that does not fit its column there: %s%s.\n"
-      "Give those rows values that fit where the release reads them (or keep them elsewhere), and upgrade again: the "
-      "release then goes on",
-      count, table, Join(told, ", "), std::cmp_greater(std::stoi(count), told.size()) ? ", ..." : "");
+  return Format("%s row(s) that this statement writes to %s hold a value that does not fit its column there: %s%s",
+                count, table, Join(told, ", "), std::cmp_greater(std::stoi(count), told.size()) ? ", ..." : "");
 }
 
 namespace {

@@ -146,6 +146,9 @@ class SchemaEditor {
   /// statement inserts what a select reads or updates a table by expressions: what the stop says of it, with the rows
   /// whose values do not fit, by the table's key, and how many.
   std::optional<std::string> rowsNotFittingWhereWritten(const EDatabaseError& error) const;
+  /// The rows, by the table's key, and how many, of what `sql` writes whose values do not fit their columns (of the
+  /// decimal columns alone, with `decimalsOnly`); none where there are none, or the statement cannot be read so.
+  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.
@@ -429,5 +432,9 @@ class SchemaEditor {
   Catalog catalog_;
   Journal journal_;
 };
+
+/// Raises, naming the rows, where `sql` would write a decimal beyond its column's precision on a server that stores
+/// it all the same.
+void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql);
 
 }  // namespace host

@@ -455,6 +455,7 @@ class ReleaseWatch {
         toleratedBefore_(connection.OnToleratedError) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
       checkDottedBranches(connection_, sql);
+      checkDecimalsFitWhereWritten(connection_, sql);
       std::function<void()> work;
       // What is held back is answered before the commit, so that a refused insert of the release's rows is known
       // while the transaction can still be undone.
