@@ -2464,6 +2464,8 @@ SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
                                                           const std::vector<drops::RowInserted>& rows) const {
   TnSQLConnection& connection = connection_;
   RefusedAlone refused;
+  // Each insert is answered as it is sent: one held back would be undone unanswered.
+  const SendingAtOnce atOnce;
   connection.AskUnannounced([&] {
     const bool own = !connection.InTransaction();
     for (const drops::RowInserted& row : rows) {
@@ -2512,8 +2514,8 @@ std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
   return Format(
       "%s is the customer's, not this release's, and refuses %s of the rows that this release inserts into "
       "%s at this step: %s%s",
-      refusal->what, refused.count == rows.size() ? Format("all %d", static_cast<int>(refused.count))
-                                                  : std::to_string(refused.count),
+      refusal->what,
+      refused.count == rows.size() ? Format("all %d", static_cast<int>(refused.count)) : std::to_string(refused.count),
       table, Join(refused.keys, ", "), refused.count > refused.keys.size() ? ", ..." : "");
 }
 
@@ -2544,10 +2546,10 @@ std::string SchemaEditor::rowsOfAnInsertRefusedAlone(std::string_view sql, const
   std::vector<drops::RowInserted> rows;
   bool more = false;
   try {
-    const auto found = drops::asked(
-        connection_, dialect_.limitRows(Format("select %s from (%s) DBMIG_SELECAO (%s)", Join(aliases, ", "),
-                                               selected->second, Join(aliases, ", ")),
-                                        std::to_string(mostRows + 1)));
+    const auto found =
+        drops::asked(connection_, dialect_.limitRows(Format("select %s from (%s) DBMIG_SELECAO (%s)",
+                                                            Join(aliases, ", "), selected->second, Join(aliases, ", ")),
+                                                     std::to_string(mostRows + 1)));
     for (const Registro& one : found) {
       if (rows.size() == mostRows) {
         more = true;
@@ -2660,7 +2662,9 @@ void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view 
   const StatementScan scan(sql);
   const std::string first = scan.firstWord();
   // A value that the release writes out is its own, and fits; only one that it reads may not.
-  if ((first != "INSERT" && first != "UPDATE") || (first == "INSERT" && !scan.reads())) return;
+  if ((first != "INSERT" && first != "UPDATE") ||
+      (first == "INSERT" && UpperCase(std::string(sql)).find("SELECT") == std::string::npos))
+    return;
   checking = true;
   std::optional<std::string> rows;
   try {
@@ -2776,10 +2780,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           if (value.IsNull() || fits(value, type)) continue;
           values.push_back(Format("%s: %s, where its %s takes %s", checked[i].first.name, misfitTold(value, type),
                                   dialect_.typeName(type),
-                                  isText(type) ? Format("%d", type.size)
-                                  : type.type == TFieldType::Numeric
-                                      ? Format("%d whole digits", type.size - type.scale)
-                                      : std::string("less")));
+                                  isText(type)                       ? Format("%d", type.size)
+                                  : type.type == TFieldType::Numeric ? Format("%d whole digits", type.size - type.scale)
+                                  : type.type == TFieldType::Smallint ? std::string("-32768 to 32767")
+                                                                      : std::string("-2147483648 to 2147483647")));
         }
         told.push_back(Format("(%s%s%s)", Join(parts, ", "), parts.empty() ? "" : ": ", Join(values, "; ")));
       }

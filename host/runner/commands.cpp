@@ -1047,10 +1047,11 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   if (!options.tables.empty()) published::load(options.tables);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
-  const ServersWholeWords wholeWords(
-      log.kept() ? std::function<void(const std::string&)>(
-                       [&log](const std::string& text) { log.comment("the server's whole refusal: " + text); })
-                 : nullptr);
+  const ServersWholeWords wholeWords(log.kept()
+                                         ? std::function<void(const std::string&)>([&log](const std::string& text) {
+                                             log.comment("the server's whole refusal: " + text);
+                                           })
+                                         : nullptr);
 
   const Server server = serverOf(address.kind);
   const Server claiming = claimingServer(address.kind);

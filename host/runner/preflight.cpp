@@ -1470,9 +1470,7 @@ void LockWatch::watch(const std::stop_token& stop, const Server& server, const T
   }
 }
 
-ServersWholeWords::ServersWholeWords(std::function<void(const std::string&)> log) {
-  wholeWordsLog() = std::move(log);
-}
+ServersWholeWords::ServersWholeWords(std::function<void(const std::string&)> log) { wholeWordsLog() = std::move(log); }
 
 ServersWholeWords::~ServersWholeWords() { wholeWordsLog() = nullptr; }
 
