@@ -717,13 +717,13 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
   EXPECT_EQ(exitCode, 0) << output;
-  EXPECT_THAT(output, HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner, nor in the role "
-                                "RDB$ADMIN,\nand the server shows it only its own sessions: those of every other user "
+  EXPECT_THAT(output, HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner,\nand the server "
+                                "shows it only its own sessions: those of every other user "
                                 "went unchecked, both\nwhether one is connected as the upgrade begins and whether one "
                                 "has written, in a transaction\nstill open, to a table that a release changes"))
       << output;
   EXPECT_THAT(output, HasSubstr("Those of ANA itself were checked.")) << output;
-  EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA, or as a user in the\nrole RDB$ADMIN of this database.")) << output;
+  EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")) << output;
 }
 
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.

@@ -173,5 +173,35 @@ TEST_P(StopWords, ALongRefusalBeforeTheFirstChangeIsCutAndWholeInTheLog) {
   EXPECT_THAT(readFile(log), HasSubstr(note)) << "the whole refusal is logged";
 }
 
+class SessionsInSight : public StopWords {};
+INSTANTIATE_TEST_SUITE_P(, SessionsInSight, testing::Values(TTipoCon::Firebird), serverName);
+
+// A user granted the administrator role, as the runner connects (in no role), sees none of the others' sessions: the
+// administrator's, connected throughout, goes unseen, and the warning names SYSDBA alone.
+TEST_P(SessionsInSight, AUserGrantedTheAdministratorRoleIsWarnedAsAnyOther) {
+  succeeds("init");
+  overServer();
+  const auto administrator = session();
+  administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
+  administrator->ExecuteDirect(
+      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to ANA'; end");
+  for (const char* kind : {"table", "view", "generator", "exception"}) {
+    for (const char* right : {"create", "alter any", "drop any"})
+      administrator->ExecuteDirect(Format("grant %s %s to ANA", right, kind));
+  }
+  administrator->ExecuteDirect("grant RDB$ADMIN to ANA");
+  served->user = "ANA";
+  password = served->password = "segredo";
+  EXPECT_EQ(session()->Query("select count(*) from mon$attachments").First().Fields().front().AsString(), "1");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
+  EXPECT_EQ(exitCode, 0) << output;
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner"),
+                            HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")))
+      << output;
+  EXPECT_EQ(release(), "21.3.0");
+}
+
 }  // namespace
 }  // namespace tests
