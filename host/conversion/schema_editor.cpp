@@ -2578,11 +2578,13 @@ std::string SchemaEditor::rowsOfAnInsertRefusedAlone(std::string_view sql, const
 
 namespace {
 
-/// Where `word` stands in `text` first outside parentheses and quotes, as a word; npos where it does not.
+/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
+/// not.
 std::size_t topLevelWord(std::string_view text, std::string_view word) {
   int depth = 0;
   char quote = 0;
   const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  const bool whole = !word.empty() && wordCharacter(word.front());
   for (std::size_t at = 0; at < text.size(); ++at) {
     const char c = text[at];
     if (quote != 0) {
@@ -2595,9 +2597,9 @@ std::size_t topLevelWord(std::string_view text, std::string_view word) {
       ++depth;
     } else if (c == ')') {
       --depth;
-    } else if (depth == 0 && (at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
+    } else if (depth == 0 && (!whole || at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
                UpperCase(std::string(text.substr(at, word.size()))) == word &&
-               (at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
+               (!whole || at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
       return at;
     }
   }
