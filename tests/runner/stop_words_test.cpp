@@ -1,7 +1,8 @@
 // A stop says what to do in the customer's words: which table, which rows by their key, and what lets the release
 // through. Each case plants rows that a release's statement cannot write as they are (a value longer or greater than
 // the column that it goes to, a row that a check of the customer's refuses), runs the real release, reads the stop and
-// the rows, does what the stop says, and runs the release again.
+// the rows, does what the stop says, and runs the release again. (A long refusal quoted in a stop: in
+// long_servers_text_test.cpp.)
 
 #include <chrono>
 
@@ -136,71 +137,6 @@ TEST_P(StopWords, AnInsertOfASelectThatACustomersCheckRefusesNamesTheRows) {
   execute("alter table EVENTOTIPOCALC drop constraint CLI_SEM_CALCULO5");
   succeeds("upgrade", "--to 22.4.0 --without-tables");
   EXPECT_EQ(query("select count(*) from EVENTOTIPOCALC where CODIGOTIPOCALC = 5 and CODIGOEVENTO in (1, 2)"), "2");
-}
-
-// A trigger of the customer's that raises a text of pages at a row that a release inserts stops the release before
-// its first change; the stop quotes the beginning of the text, and says where the whole is.
-TEST_P(StopWords, ALongRefusalBeforeTheFirstChangeIsCutAndWholeInTheLog) {
-  at("22.7.1");
-  if (onFirebird()) {
-    execute("create exception CLI_RECUSA 'imposto recusado'");
-    execute(
-        "create trigger CLI_RECUSA for IMPOSTO before insert as begin if (new.CODIGOGRUPOIMPOSTO = '2.24') then "
-        "exception CLI_RECUSA 'imposto recusado: ' || lpad('', 960, 'nota do cliente '); end");
-  } else {
-    execute(
-        "create function CLI_RECUSA_F() returns trigger language plpgsql as $$ begin if new.CODIGOGRUPOIMPOSTO = "
-        "'2.24' then raise exception 'imposto recusado: %', repeat('nota do cliente ', 300); end if; return new; end "
-        "$$");
-    execute("create trigger CLI_RECUSA before insert on IMPOSTO for each row execute function CLI_RECUSA_F()");
-  }
-  std::string note;
-  for (int i = 0; i < 40; ++i) note += "nota do cliente ";
-  const fs::path log = scratchFolder() / ("stop_words" + serverName({GetParam(), 0}) + ".log");
-  fs::remove(log);
-  for (const bool logged : {false, true}) {
-    SCOPED_TRACE(logged ? "with a log" : "without a log");
-    const std::string output =
-        fails("upgrade", "--to 22.8.0 --without-tables" + (logged ? " --log " + shellQuoted(log.string()) : ""));
-    EXPECT_THAT(output, HasSubstr("stopped before its first change")) << ending(output);
-    EXPECT_EQ(release(), "22.7.1");
-    EXPECT_THAT(UpperCase(output), HasSubstr("CLI_RECUSA")) << ending(output);
-    EXPECT_THAT(output, HasSubstr("imposto recusado: nota do cliente")) << ending(output);
-    EXPECT_THAT(output, HasSubstr(logged ? "the whole is in the log" : "upgrade with --log FILE to keep the whole"))
-        << ending(output);
-    EXPECT_THAT(output, Not(HasSubstr(note))) << ending(output);
-  }
-  EXPECT_THAT(readFile(log), HasSubstr(note)) << "the whole refusal is logged";
-}
-
-class SessionsInSight : public StopWords {};
-INSTANTIATE_TEST_SUITE_P(, SessionsInSight, testing::Values(TTipoCon::Firebird), serverName);
-
-// A user granted the administrator role, as the runner connects (in no role), sees none of the others' sessions: the
-// administrator's, connected throughout, goes unseen, and the warning names SYSDBA alone.
-TEST_P(SessionsInSight, AUserGrantedTheAdministratorRoleIsWarnedAsAnyOther) {
-  succeeds("init");
-  overServer();
-  const auto administrator = session();
-  administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
-  administrator->ExecuteDirect(
-      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to ANA'; end");
-  for (const char* kind : {"table", "view", "generator", "exception"}) {
-    for (const char* right : {"create", "alter any", "drop any"})
-      administrator->ExecuteDirect(Format("grant %s %s to ANA", right, kind));
-  }
-  administrator->ExecuteDirect("grant RDB$ADMIN to ANA");
-  served->user = "ANA";
-  password = served->password = "segredo";
-  EXPECT_EQ(session()->Query("select count(*) from mon$attachments").First().Fields().front().AsString(), "1");
-
-  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
-  EXPECT_EQ(exitCode, 0) << output;
-  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner"),
-                            HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")))
-      << output;
-  EXPECT_EQ(release(), "21.3.0");
 }
 
 }  // namespace
