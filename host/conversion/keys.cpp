@@ -697,8 +697,10 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   // the one that it met.
   std::string rows;
   if (scan.firstWord() == "INSERT") rows = keyOfTheRowInserted(catalog_, table, error.Sql());
-  // An insert of what a select reads writes many rows: those refused, each tried alone.
-  if (scan.firstWord() == "INSERT" && rows.empty() && !connection_.InTransaction()) {
+  // An insert of what a select reads writes many rows: those refused, each tried alone and undone, but where a
+  // trigger of the customer's would keep what it writes of a try.
+  if (scan.firstWord() == "INSERT" && rows.empty() && !connection_.InTransaction() &&
+      !customersTriggersWriteOutsideTheTransaction(table)) {
     try {
       rows = rowsOfAnInsertRefusedAlone(error.Sql(), table);
     } catch (const std::exception&) {
