@@ -2634,6 +2634,47 @@ std::string notFitting(const std::string& value, TipoCampo type) {
   }
 }
 
+/// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
+/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
+std::vector<std::string> columnsRead(const std::string& select) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  std::string rest = select.substr(from);
+  for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"}) rest = rest.substr(0, topLevelWord(rest, end));
+  static const std::regex named(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?)re",
+                                std::regex::icase);
+  std::map<std::string, std::string> tables;
+  for (auto found = std::sregex_iterator(rest.begin(), rest.end(), named); found != std::sregex_iterator(); ++found) {
+    const std::string table = UpperCase((*found)[1].str());
+    std::string alias = UpperCase((*found)[2].str());
+    for (const char* word : {"ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "USING"}) {
+      if (alias == word) alias.clear();
+    }
+    tables[table] = table;
+    if (!alias.empty()) tables[alias] = table;
+  }
+  const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
+                   UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
+  std::string items = select.substr(list + 6, from - list - 6);
+  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
+    items = items.substr(distinct + 8);
+  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
+                               std::regex::icase);
+  std::vector<std::string> read;
+  for (const std::string& part : topLevelParts(items)) {
+    std::smatch found;
+    std::string table;
+    if (std::regex_match(part, found, item)) {
+      const auto by = tables.find(UpperCase(found[1].str()));
+      if (found[1].matched && by != tables.end()) table = by->second;
+      if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;
+    }
+    read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
+  }
+  return read;
+}
+
 /// How a stop names a value that does not fit a column of `type`.
 std::string misfitTold(const Variant& value, TipoCampo type) {
   if (isText(type)) return Format("%d characters", static_cast<int>(CharLength(value.AsString())));
@@ -2694,8 +2735,14 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
   // are read from.
   std::vector<std::pair<Name, std::string>> given;
   std::vector<std::pair<Name, std::string>> keys;
+  // Where a column's value is another column as it is, that one: where the customer's values are to be mended.
+  std::map<Name, std::string> source;
   std::string from;
   if (const auto selected = insertOfASelect(sql)) {
+    const std::vector<std::string> read = columnsRead(selected->second);
+    for (std::size_t i = 0; i < read.size() && i < selected->first.size(); ++i) {
+      if (!read[i].empty()) source[UpperCase(selected->first[i])] = read[i];
+    }
     std::vector<std::string> aliases;
     for (std::size_t i = 0; i < selected->first.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
     for (std::size_t i = 0; i < selected->first.size(); ++i) {
@@ -2729,6 +2776,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
       static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
       if (std::regex_match(assignment.substr(equals + 1), literal)) continue;
       given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
+      static const std::regex bare(R"re(^\s*([A-Za-z_][\w$]*)\s*$)re");
+      const std::string value = UpperCase(Trim(assignment.substr(equals + 1)));
+      if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER")
+        source[column] = UpperCase(table) + "." + value;
       read.push_back(Format("%s as %s", Trim(assignment.substr(equals + 1)), given.back().second));
     }
     if (given.empty()) return std::nullopt;
@@ -2780,8 +2831,10 @@ std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, 
           const TipoCampo declared = checked[i].first.type;
           const TipoCampo type = declared.type == TFieldType::Numeric ? declared : dialect_.heldType(declared);
           if (value.IsNull() || fits(value, type)) continue;
-          values.push_back(Format("%s: %s, where its %s takes %s", checked[i].first.name, misfitTold(value, type),
-                                  dialect_.typeName(type),
+          const auto read = source.find(checked[i].first.name);
+          values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,
+                                  read == source.end() ? std::string() : " (from " + read->second + ")",
+                                  misfitTold(value, type), dialect_.typeName(type),
                                   isText(type)                       ? Format("%d", type.size)
                                   : type.type == TFieldType::Numeric ? Format("%d whole digits", type.size - type.scale)
                                   : type.type == TFieldType::Smallint ? std::string("-32768 to 32767")

@@ -49,8 +49,8 @@ std::vector<Misfit> misfits() {
        {"alter table PRODUTO alter CODITEMIPM type varchar(100)",
         "update PRODUTO set CODITEMIPM = 'SP' || lpad('', 70, 'x') where CODIGOPRODUTO = 31"},
        {"PRODUTOCODITEMIPM",
-        "(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM: 72 characters, "
-        "where its varchar(60) takes 60)"},
+        "(CODIGOEMPRESA = 1, CODIGOPRODUTO = 31, SIGLAESTADO = SP: CODIGOIPM (from PRODUTO.CODITEMIPM): 72 "
+        "characters, where its varchar(60) takes 60)"},
        "select count(*) from PRODUTOCODITEMIPM",
        {"update PRODUTO set CODITEMIPM = 'SP0001' where CODIGOPRODUTO = 31"},
        "select count(*) from PRODUTOCODITEMIPM where CODIGOPRODUTO = 31 and CODIGOIPM = 'SP0001'",
@@ -64,8 +64,8 @@ std::vector<Misfit> misfits() {
        {"alter table SUBTRIBUTINSCRESTAD alter DIAVENCIMENTO type bigint",
         "update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 5000000000"},
        {"SUBTRIBUTINSCRESTAD",
-        "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, SIGLAESTADO = PR: DIAVENCIMENTODIFAL: "
-        "5000000000, where its integer takes -2147483648 to 2147483647)"},
+        "(CODIGOEMPRESA = 1, CODIGOESTAB = 1, SIGLAESTADO = PR: DIAVENCIMENTODIFAL (from "
+        "SUBTRIBUTINSCRESTAD.DIAVENCIMENTO): 5000000000, where its integer takes -2147483648 to 2147483647)"},
        "select count(*) from SUBTRIBUTINSCRESTAD where DIAVENCIMENTODIFAL is not null",
        {"update SUBTRIBUTINSCRESTAD set DIAVENCIMENTO = 10"},
        "select count(*) from SUBTRIBUTINSCRESTAD where DIAVENCIMENTODIFAL = 10",
