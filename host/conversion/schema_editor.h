@@ -16,6 +16,9 @@ namespace host {
 /// Notes, as a statement of a step fails on a duplicate, whether it ran in a transaction: its stop says whether what
 /// the step wrote before it was kept.
 void noteRefused(const EDatabaseError& error, bool inTransaction);
+/// Where another session's open transaction holds a change of a row that the statement of `error` writes: what the
+/// stop says of it, with what of the step is still there.
+std::optional<std::string> concurrentChangeRefusal(const EDatabaseError& error);
 
 /// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in

@@ -697,12 +697,13 @@ TEST_P(CustomerDatabase, AnIncidenceThatTheCustomerChangedAfter22_10_1DoesNotMak
 
 class FirebirdFile : public CustomerDatabase {
  protected:
-  /// A new database on the server, and from here on the runner upgrades it as ANA, a user who is neither SYSDBA nor
-  /// its owner, with the rights to make, change and drop the application's objects. Gives SYSDBA's session, which
-  /// stays connected.
-  std::unique_ptr<TnSQLConnection> asAUserWithTheRights() {
+  /// A new database on the server, at `release` where one is given, and from here on the runner upgrades it as ANA, a
+  /// user who is neither SYSDBA nor its owner, with the rights to make, change and drop the application's objects.
+  /// Gives SYSDBA's session, which stays connected.
+  std::unique_ptr<TnSQLConnection> asAUserWithTheRights(const std::string& release = {}) {
     succeeds("init");
     overServer();
+    if (!release.empty()) succeeds("upgrade", "--to " + release + " --without-tables");
     auto administrator = session();
     administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
     administrator->ExecuteDirect(
@@ -736,6 +737,30 @@ TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
       << output;
   EXPECT_THAT(output, HasSubstr("Those of ANA itself were checked.")) << output;
   EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")) << output;
+}
+
+// Such a user does not see another session's open change of a row that a release updates: 21.4.0 renumbers the
+// order of the eSocial events, and meets SYSDBA's change of R-2070 at its step. The stop says that another session
+// holds the row and what to do; once that session has ended its transaction, the release goes through.
+TEST_P(FirebirdFile, AnotherSessionsOpenChangeOfARowIsToldAsSuch) {
+  const auto administrator = asAUserWithTheRights("21.3.3");
+  upgradingAsThatUser();
+  administrator->StartTransaction();
+  administrator->ExecuteDirect(
+      "update ESOCIALPRECED set UTILIZANOVAESTRUTURADADOS = '1' where ESCRITURACAO = 2 and EVENTO = 'R-2070'");
+
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr("another session (its transaction number "),
+                            HasSubstr("has changed a row that this statement writes in ESOCIALPRECED, and has not "
+                                      "ended its transaction"),
+                            HasSubstr("Once that session commits or rolls back (or is ended), upgrade again")))
+      << output;
+  EXPECT_EQ(release(), "21.3.3");
+
+  administrator->Commit();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(query("select UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-2070'"),
+            "1");
 }
 
 // A user granted the administrator role, connecting as the runner does (in no role), sees none of the others'
