@@ -2,7 +2,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string_view>
 
@@ -583,19 +582,15 @@ std::string keptOfTheStep(const EDatabaseError& error) {
 
 void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
 
-std::optional<std::string> concurrentChangeRefusal(const EDatabaseError& error) {
-  // Firebird's words where a row that the statement writes holds another transaction's change that has not ended.
-  const std::string text = error.what();
-  if (text.find("update conflicts with concurrent update") == std::string::npos) return std::nullopt;
-  static const std::regex number(R"(concurrent transaction number is (\d+))");
-  std::smatch found;
-  const std::string transaction =
-      std::regex_search(text, found, number) ? Format(" (its transaction number %s)", found[1].str()) : "";
+std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const EDatabaseError& error) {
+  const auto transaction = dialect.concurrentChangeIn(error.what());
+  if (!transaction) return std::nullopt;
   const Name table = StatementScan(error.Sql()).changedTable();
   return Format(
       "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Once "
       "that session commits or rolls back (or is ended), upgrade again: the release then goes on",
-      transaction, table.empty() ? std::string() : " in " + table, keptOfTheStep(error));
+      transaction->empty() ? std::string() : Format(" (its transaction number %s)", *transaction),
+      table.empty() ? std::string() : " in " + table, keptOfTheStep(error));
 }
 
 std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(const Name& table) const {

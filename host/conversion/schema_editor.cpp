@@ -2698,10 +2698,10 @@ std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatab
 }
 
 void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql) {
-  // Firebird keeps a decimal in an integer of its own, and stores one beyond the column's precision without a word.
-  // The check's own questions are statements too.
+  // Where the server would not refuse a decimal beyond its column's precision, the check does. Its own questions are
+  // statements too.
   static bool checking = false;
-  if (checking || connection.TipoCon() != TTipoCon::Firebird) return;
+  if (checking || !connection.Dialect().storesDecimalsBeyondTheirPrecision()) return;
   const StatementScan scan(sql);
   const std::string first = scan.firstWord();
   // A value that the release writes out is its own, and fits; only one that it reads may not.

@@ -18,7 +18,7 @@ namespace host {
 void noteRefused(const EDatabaseError& error, bool inTransaction);
 /// Where another session's open transaction holds a change of a row that the statement of `error` writes: what the
 /// stop says of it, with what of the step is still there.
-std::optional<std::string> concurrentChangeRefusal(const EDatabaseError& error);
+std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const EDatabaseError& error);
 
 /// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in

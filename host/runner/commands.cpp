@@ -265,7 +265,7 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
     if (metAtRollBack) noteRefused(*refusal, true);
     // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
     if (nDMConexao.Conexao().InTransaction()) return std::nullopt;
-    if (auto concurrent = concurrentChangeRefusal(*refusal)) return concurrent;
+    if (auto concurrent = concurrentChangeRefusal(nDMConexao.Conexao().Dialect(), *refusal)) return concurrent;
     try {
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
