@@ -582,6 +582,17 @@ std::string keptOfTheStep(const EDatabaseError& error) {
 
 void noteRefused(const EDatabaseError& error, bool inTransaction) { lastRefused() = {error.Sql(), inTransaction}; }
 
+std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const EDatabaseError& error) {
+  const auto transaction = dialect.concurrentChangeIn(error.what());
+  if (!transaction) return std::nullopt;
+  const Name table = StatementScan(error.Sql()).changedTable();
+  return Format(
+      "another session%s has changed a row that this statement writes%s, and has not ended its transaction.\n%s Once "
+      "that session commits or rolls back (or is ended), upgrade again: the release then goes on",
+      transaction->empty() ? std::string() : Format(" (its transaction number %s)", *transaction),
+      table.empty() ? std::string() : " in " + table, keptOfTheStep(error));
+}
+
 std::vector<SchemaEditor::CustomersUnique> SchemaEditor::customersUniquesOn(const Name& table) const {
   if (!catalog_.exists(ObjectKind::Table, table)) return {};
   const auto applications = drops::uniquesOfWrittenByRunning(table);
@@ -697,6 +708,16 @@ std::optional<SchemaEditor::RowRefusal> SchemaEditor::refusalOfARow(const EDatab
   // the one that it met.
   std::string rows;
   if (scan.firstWord() == "INSERT") rows = keyOfTheRowInserted(catalog_, table, error.Sql());
+  // An insert of what a select reads writes many rows: those refused, each tried alone and undone, but where a
+  // trigger of the customer's would keep what it writes of a try.
+  if (scan.firstWord() == "INSERT" && rows.empty() && !connection_.InTransaction() &&
+      !customersTriggersWriteOutsideTheTransaction(table)) {
+    try {
+      rows = rowsOfAnInsertRefusedAlone(error.Sql(), table);
+    } catch (const std::exception&) {
+      // The statement, shown below, says which rows.
+    }
+  }
   if (refuser->kind == 'X') {
     if (const std::string values = repeatedValues(error.what()); !values.empty())
       rows = rows.empty() ? ": " + values : Format("%s, where %s", rows, values);

@@ -2460,15 +2460,12 @@ std::optional<std::string> SchemaEditor::rowsChangedBesideTheRelease(
 // What the tries before the release were told, for the checks beside them.
 bool SchemaEditor::insertsTriedBeforeTheReleaseOn(const Name& table) { return insertsTriedOn(table); }
 
-std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
-                                                              const std::vector<drops::RowInserted>& rows,
-                                                              const EDatabaseError& error, Statements& mend) const {
-  if (rows.empty()) return std::nullopt;
-  const auto refusal = refusalOfARow(error);
-  if (!refusal) return std::nullopt;
+SchemaEditor::RefusedAlone SchemaEditor::rowsRefusedAlone(const Name& table,
+                                                          const std::vector<drops::RowInserted>& rows) const {
   TnSQLConnection& connection = connection_;
-  std::vector<std::string> refused;
-  std::size_t count = 0;
+  RefusedAlone refused;
+  // Each insert is answered as it is sent: one held back would be undone unanswered.
+  const SendingAtOnce atOnce;
   connection.AskUnannounced([&] {
     const bool own = !connection.InTransaction();
     for (const drops::RowInserted& row : rows) {
@@ -2494,21 +2491,370 @@ std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
       }
       if (!refusedAlone) continue;
       // A few by their key, and how many in all.
-      if (++count <= 5) {
+      if (++refused.count <= RefusedAlone::named) {
         std::vector<std::string> key;
         for (std::size_t at = 0; at < row.keyColumns; ++at)
           key.push_back(row.columns[at] + " = " + keyText({row.columns[at]}, row.columns, row.values));
-        refused.push_back("(" + Join(key, ", ") + ")");
+        refused.keys.push_back("(" + Join(key, ", ") + ")");
       }
     }
   });
-  if (count == 0) return std::nullopt;
+  return refused;
+}
+
+std::optional<std::string> SchemaEditor::rowsRefusedAtTheStep(const Name& table,
+                                                              const std::vector<drops::RowInserted>& rows,
+                                                              const EDatabaseError& error, Statements& mend) const {
+  if (rows.empty()) return std::nullopt;
+  const auto refusal = refusalOfARow(error);
+  if (!refusal) return std::nullopt;
+  const RefusedAlone refused = rowsRefusedAlone(table, rows);
+  if (refused.count == 0) return std::nullopt;
   append(mend, {refusal->mend});
   return Format(
       "%s is the customer's, not this release's, and refuses %s of the rows that this release inserts into "
       "%s at this step: %s%s",
-      refusal->what, count == rows.size() ? Format("all %d", static_cast<int>(count)) : std::to_string(count), table,
-      Join(refused, ", "), count > refused.size() ? ", ..." : "");
+      refusal->what,
+      refused.count == rows.size() ? Format("all %d", static_cast<int>(refused.count)) : std::to_string(refused.count),
+      table, Join(refused.keys, ", "), refused.count > refused.keys.size() ? ", ..." : "");
+}
+
+std::string SchemaEditor::rowsOfAnInsertRefusedAlone(std::string_view sql, const Name& table) const {
+  const auto selected = insertOfASelect(sql);
+  const auto key = catalog_.primaryKey(table);
+  if (!selected || !key) return {};
+  // The select's rows, each written out with the key's columns first, as an insert of its values alone writes it.
+  constexpr std::size_t mostRows = 1000;
+  std::vector<std::string> written;
+  for (const std::string& column : selected->first) {
+    if (column.empty()) return {};
+    written.push_back(column.front() == '"' ? StringReplace(column.substr(1, column.size() - 2), "\"\"", "\"")
+                                            : UpperCase(column));
+  }
+  std::vector<std::size_t> order;
+  for (const Name& field : key->fields) {
+    const auto at =
+        std::ranges::find_if(written, [&](const std::string& column) { return UpperCase(column) == UpperCase(field); });
+    if (at == written.end()) return {};
+    order.push_back(static_cast<std::size_t>(at - written.begin()));
+  }
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (std::ranges::find(order, i) == order.end()) order.push_back(i);
+  }
+  std::vector<std::string> aliases;
+  for (std::size_t i = 0; i < written.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
+  std::vector<drops::RowInserted> rows;
+  bool more = false;
+  try {
+    const auto found =
+        drops::asked(connection_, dialect_.limitRows(Format("select %s from (%s) DBMIG_SELECAO (%s)",
+                                                            Join(aliases, ", "), selected->second, Join(aliases, ", ")),
+                                                     std::to_string(mostRows + 1)));
+    for (const Registro& one : found) {
+      if (rows.size() == mostRows) {
+        more = true;
+        break;
+      }
+      drops::RowInserted row{table, key->fields.size(), {}, {}, {}, {}};
+      for (const std::size_t at : order) {
+        const Variant& value = one[aliases[at]];
+        const std::string literal = value.IsNull() ? std::string("null") : literalOfSelected(value);
+        if (literal.empty()) return {};
+        row.columns.push_back(written[at]);
+        row.values.push_back(literal);
+      }
+      rows.push_back(std::move(row));
+    }
+  } catch (const EDatabaseError&) {
+    return {};
+  }
+  const RefusedAlone refused = rowsRefusedAlone(table, rows);
+  if (refused.count == 0) return {};
+  return Format(": %s%s (%d of %s row(s) that it writes%s)", Join(refused.keys, ", "),
+                refused.count > refused.keys.size() ? ", ..." : "", static_cast<int>(refused.count),
+                more ? Format("the first %d", static_cast<int>(mostRows)) : std::to_string(rows.size()),
+                more ? ", tried alone" : "");
+}
+
+namespace {
+
+/// Where `word` stands in `text` first outside parentheses and quotes, as a word where it is one; npos where it does
+/// not.
+std::size_t topLevelWord(std::string_view text, std::string_view word) {
+  int depth = 0;
+  char quote = 0;
+  const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  const bool whole = !word.empty() && wordCharacter(word.front());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char c = text[at];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (c == '(') {
+      ++depth;
+    } else if (c == ')') {
+      --depth;
+    } else if (depth == 0 && (!whole || at == 0 || !wordCharacter(text[at - 1])) && at + word.size() <= text.size() &&
+               UpperCase(std::string(text.substr(at, word.size()))) == word &&
+               (!whole || at + word.size() == text.size() || !wordCharacter(text[at + word.size()]))) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+/// The parts of `text` between its commas outside parentheses and quotes.
+std::vector<std::string> topLevelParts(std::string_view text) {
+  std::vector<std::string> parts;
+  while (true) {
+    const std::size_t comma = topLevelWord(text, ",");
+    parts.push_back(Trim(std::string(text.substr(0, comma))));
+    if (comma == std::string_view::npos) return parts;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+/// The condition under which a value does not fit a column of `type`, as the server compares it; empty where the
+/// server takes any value of it, or rounds what does not fit.
+std::string notFitting(const std::string& value, TipoCampo type) {
+  switch (type.type) {
+    case TFieldType::Varchar:
+    case TFieldType::Char: return type.size > 0 ? Format("char_length(%s) > %d", value, type.size) : std::string();
+    case TFieldType::Smallint: return Format("(%s < -32768 or %s > 32767)", value, value);
+    case TFieldType::Integer: return Format("(%s < -2147483648 or %s > 2147483647)", value, value);
+    case TFieldType::Numeric: {
+      const int whole = type.size - type.scale;
+      if (whole < 1 || type.size > 18) return {};
+      return Format("abs(%s) >= 1%s", value, std::string(static_cast<std::size_t>(whole), '0'));
+    }
+    default: return {};
+  }
+}
+
+/// Of each item of a select's list that reads a column of a table as it is (`P.CODITEMIPM as X`, `CODITEMIPM`), that
+/// column, as "PRODUTO.CODITEMIPM"; empty for an item that computes its value, or where its table cannot be told.
+std::vector<std::string> columnsRead(const std::string& select) {
+  const std::size_t from = topLevelWord(select, "FROM");
+  const std::size_t list = topLevelWord(select, "SELECT");
+  if (from == std::string::npos || list == std::string::npos || list > from) return {};
+  std::string rest = select.substr(from);
+  for (const char* end : {"WHERE", "GROUP", "ORDER", "HAVING", "UNION"}) rest = rest.substr(0, topLevelWord(rest, end));
+  static const std::regex named(R"re(\b(?:from|join)\s+([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?([A-Za-z_][\w$]*))?)re",
+                                std::regex::icase);
+  std::map<std::string, std::string> tables;
+  for (auto found = std::sregex_iterator(rest.begin(), rest.end(), named); found != std::sregex_iterator(); ++found) {
+    const std::string table = UpperCase((*found)[1].str());
+    std::string alias = UpperCase((*found)[2].str());
+    for (const char* word : {"ON", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "JOIN", "NATURAL", "USING"}) {
+      if (alias == word) alias.clear();
+    }
+    tables[table] = table;
+    if (!alias.empty()) tables[alias] = table;
+  }
+  const bool one = std::ranges::count_if(rest, [](char c) { return c == ','; }) == 0 &&
+                   UpperCase(rest).find("JOIN") == std::string::npos && tables.size() <= 2;
+  std::string items = select.substr(list + 6, from - list - 6);
+  if (const std::size_t distinct = topLevelWord(items, "DISTINCT"); distinct != std::string::npos)
+    items = items.substr(distinct + 8);
+  static const std::regex item(R"re(^\s*(?:([A-Za-z_][\w$]*)\.)?([A-Za-z_][\w$]*)(?:\s+(?:as\s+)?[\w$]+)?\s*$)re",
+                               std::regex::icase);
+  std::vector<std::string> read;
+  for (const std::string& part : topLevelParts(items)) {
+    std::smatch found;
+    std::string table;
+    if (std::regex_match(part, found, item)) {
+      const auto by = tables.find(UpperCase(found[1].str()));
+      if (found[1].matched && by != tables.end()) table = by->second;
+      if (!found[1].matched && one && !tables.empty()) table = tables.begin()->second;
+    }
+    read.push_back(table.empty() ? std::string() : table + "." + UpperCase(found[2].str()));
+  }
+  return read;
+}
+
+/// How a stop names a value that does not fit a column of `type`.
+std::string misfitTold(const Variant& value, TipoCampo type) {
+  if (isText(type)) return Format("%d characters", static_cast<int>(CharLength(value.AsString())));
+  return value.AsString();
+}
+
+}  // namespace
+
+std::optional<std::string> SchemaEditor::rowsNotFittingWhereWritten(const EDatabaseError& error) const {
+  // Only the server's refusal of a value too long or too great for its column.
+  const std::string text = LowerCase(error.what());
+  if (text.find("too long") == std::string::npos && text.find("out of range") == std::string::npos &&
+      text.find("overflow") == std::string::npos && text.find("truncation") == std::string::npos)
+    return std::nullopt;
+  const auto rows = rowsNotFitting(error.Sql(), false);
+  if (!rows) return std::nullopt;
+  return Format(
+      "%s.\nGive those rows values that fit where the release reads them (or keep them elsewhere), and upgrade again: "
+      "the release then goes on",
+      *rows);
+}
+
+void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql) {
+  // Where the server would not refuse a decimal beyond its column's precision, the check does. Its own questions are
+  // statements too.
+  static bool checking = false;
+  if (checking || !connection.Dialect().storesDecimalsBeyondTheirPrecision()) return;
+  const StatementScan scan(sql);
+  const std::string first = scan.firstWord();
+  // A value that the release writes out is its own, and fits; only one that it reads may not.
+  if ((first != "INSERT" && first != "UPDATE") ||
+      (first == "INSERT" && UpperCase(std::string(sql)).find("SELECT") == std::string::npos))
+    return;
+  checking = true;
+  std::optional<std::string> rows;
+  try {
+    rows = SchemaEditor(connection).rowsNotFitting(std::string(sql), true);
+  } catch (...) {
+    checking = false;
+    throw;
+  }
+  checking = false;
+  if (!rows) return;
+  throw Exception(Format(
+      "%s. This statement was not sent; what the release did before it stays. Give those rows values that fit where "
+      "the release reads them (or keep them elsewhere), and upgrade again: the release then goes on",
+      *rows));
+}
+
+std::optional<std::string> SchemaEditor::rowsNotFitting(const std::string& sql, bool decimalsOnly) const {
+  const StatementScan scan(sql);
+  const Name table = scan.changedTable();
+  if (table.empty() || !catalog_.exists(ObjectKind::Table, table)) return std::nullopt;
+  const auto columns = catalog_.columns(table);
+  const auto key = catalog_.primaryKey(table);
+  const Names keyFields = key ? key->fields : Names{};
+  // What each column of the table is given, as a column of the rows that the statement writes, and where those rows
+  // are read from.
+  std::vector<std::pair<Name, std::string>> given;
+  std::vector<std::pair<Name, std::string>> keys;
+  // Where a column's value is another column as it is, that one: where the customer's values are to be mended.
+  std::map<Name, std::string> source;
+  std::string from;
+  if (const auto selected = insertOfASelect(sql)) {
+    const std::vector<std::string> read = columnsRead(selected->second);
+    for (std::size_t i = 0; i < read.size() && i < selected->first.size(); ++i) {
+      if (!read[i].empty()) source[UpperCase(selected->first[i])] = read[i];
+    }
+    std::vector<std::string> aliases;
+    for (std::size_t i = 0; i < selected->first.size(); ++i) aliases.push_back(Format("C%d", static_cast<int>(i)));
+    for (std::size_t i = 0; i < selected->first.size(); ++i) {
+      const std::string& column = selected->first[i];
+      if (column.empty() || column.front() == '"') return std::nullopt;
+      given.emplace_back(UpperCase(column), aliases[i]);
+    }
+    from = Format("(%s) DBMIG_SELECAO (%s)", selected->second, Join(aliases, ", "));
+    keys = given;
+  } else if (scan.firstWord() == "UPDATE") {
+    const std::string reached = dialect_.reachable(connection_, table);
+    static const std::regex head(R"re(^\s*update\s+([\w$]+)\s+set\s+)re", std::regex::icase);
+    std::smatch found;
+    if (!std::regex_search(sql, found, head) || UpperCase(found[1].str()) != UpperCase(table)) return std::nullopt;
+    std::string rest = found.suffix().str();
+    while (!rest.empty() && (rest.back() == ';' || std::isspace(static_cast<unsigned char>(rest.back())) != 0))
+      rest.pop_back();
+    const std::size_t where = topLevelWord(rest, "WHERE");
+    const std::string condition = where == std::string::npos ? "1 = 1" : rest.substr(where + 5);
+    std::vector<std::string> read;
+    for (std::size_t i = 0; i < keyFields.size(); ++i) {
+      keys.emplace_back(keyFields[i], Format("K%d", static_cast<int>(i)));
+      read.push_back(Format("%s as %s", dialect_.reachable(connection_, table, keyFields[i]), keys.back().second));
+    }
+    for (const std::string& assignment : topLevelParts(rest.substr(0, where))) {
+      const std::size_t equals = assignment.find('=');
+      if (equals == std::string::npos) return std::nullopt;
+      const Name column = UpperCase(Trim(assignment.substr(0, equals)));
+      if (column.empty() || column.front() == '"') return std::nullopt;
+      // A value written out fits, or the server says which it is.
+      static const std::regex literal(R"re(^\s*(null|-?[\d.]+|'(?:[^']|'')*')\s*$)re", std::regex::icase);
+      if (std::regex_match(assignment.substr(equals + 1), literal)) continue;
+      given.emplace_back(column, Format("C%d", static_cast<int>(given.size())));
+      static const std::regex bare(R"re(^\s*([A-Za-z_][\w$]*)\s*$)re");
+      const std::string value = UpperCase(Trim(assignment.substr(equals + 1)));
+      if (std::regex_match(value, bare) && !value.starts_with("CURRENT_") && value != "USER")
+        source[column] = UpperCase(table) + "." + value;
+      read.push_back(Format("%s as %s", Trim(assignment.substr(equals + 1)), given.back().second));
+    }
+    if (given.empty()) return std::nullopt;
+    from = Format("(select %s from %s where %s) DBMIG_SELECAO", Join(read, ", "), reached, condition);
+  } else {
+    return std::nullopt;
+  }
+  // The rows are named by the table's key, where the statement gives it; the values that do not fit, by what the
+  // column takes.
+  std::vector<std::string> shown;
+  Names shownFields;
+  for (const Name& field : keyFields) {
+    const auto one = std::ranges::find(keys, field, &std::pair<Name, std::string>::first);
+    if (one == keys.end()) continue;
+    shown.push_back(one->second);
+    shownFields.push_back(field);
+  }
+  std::vector<std::string> conditions;
+  std::vector<std::pair<Column, std::string>> checked;
+  for (const auto& [column, value] : given) {
+    const auto found = findNamed(columns, column);
+    if (!found) continue;
+    // A decimal by the precision declared, which Firebird does not hold it to.
+    const TipoCampo type = found->type.type == TFieldType::Numeric ? found->type : dialect_.heldType(found->type);
+    if (decimalsOnly && type.type != TFieldType::Numeric) continue;
+    const std::string condition = notFitting(value, type);
+    if (condition.empty()) continue;
+    conditions.push_back(condition);
+    checked.emplace_back(*found, value);
+    shown.push_back(value);
+  }
+  if (conditions.empty()) return std::nullopt;
+  const std::string misfits = Join(conditions, " or ");
+  std::vector<std::string> told;
+  std::string count;
+  try {
+    connection_.AskUnannounced([&] {
+      const std::string select = Format("select %s from %s where %s", Join(shown, ", "), from, misfits);
+      for (const Registro& row :
+           drops::asked(connection_, dialect_.limitRows(select, std::to_string(RefusedAlone::named)))) {
+        std::vector<std::string> parts;
+        for (std::size_t i = 0; i < shownFields.size(); ++i) {
+          const Variant& value = row.Fields()[i];
+          parts.push_back(Format("%s = %s", shownFields[i], value.IsNull() ? std::string("null") : value.AsString()));
+        }
+        std::vector<std::string> values;
+        for (std::size_t i = 0; i < checked.size(); ++i) {
+          const Variant& value = row.Fields()[shownFields.size() + i];
+          const TipoCampo declared = checked[i].first.type;
+          const TipoCampo type = declared.type == TFieldType::Numeric ? declared : dialect_.heldType(declared);
+          if (value.IsNull() || fits(value, type)) continue;
+          const auto read = source.find(checked[i].first.name);
+          values.push_back(Format("%s%s: %s, where its %s takes %s", checked[i].first.name,
+                                  read == source.end() ? std::string() : " (from " + read->second + ")",
+                                  misfitTold(value, type), dialect_.typeName(type),
+                                  isText(type)                       ? Format("%d", type.size)
+                                  : type.type == TFieldType::Numeric ? Format("%d whole digits", type.size - type.scale)
+                                  : type.type == TFieldType::Smallint ? std::string("-32768 to 32767")
+                                                                      : std::string("-2147483648 to 2147483647")));
+        }
+        told.push_back(Format("(%s%s%s)", Join(parts, ", "), parts.empty() ? "" : ": ", Join(values, "; ")));
+      }
+      // Counted only where some are, for the statement's select may read much.
+      if (!told.empty()) {
+        count = drops::asked(connection_, Format("select count(*) as N from %s where %s", from, misfits))
+                    .First()["N"]
+                    .AsString();
+      }
+    });
+  } catch (const EDatabaseError&) {
+    return std::nullopt;
+  }
+  if (told.empty()) return std::nullopt;
+  return Format("%s row(s) that this statement writes to %s hold a value that does not fit its column there: %s%s",
+                count, table, Join(told, ", "), std::cmp_greater(std::stoi(count), told.size()) ? ", ..." : "");
 }
 
 namespace {

@@ -16,6 +16,9 @@ namespace host {
 /// Notes, as a statement of a step fails on a duplicate, whether it ran in a transaction: its stop says whether what
 /// the step wrote before it was kept.
 void noteRefused(const EDatabaseError& error, bool inTransaction);
+/// Where another session's open transaction holds a change of a row that the statement of `error` writes: what the
+/// stop says of it, with what of the step is still there.
+std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const EDatabaseError& error);
 
 /// Whether a duplicate that the server refused in an insert is one in a unique key or index of the customer's:
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in
@@ -138,6 +141,17 @@ class SchemaEditor {
     std::string mend;
   };
   std::optional<RowRefusal> refusalOfARow(const EDatabaseError& error) const;
+  /// Where `sql` inserts into `table` what a select reads, the rows of it that the server refuses each alone, by the
+  /// table's key, and how many (": (K = 1), (K = 2) (2 of 40 row(s) that it writes)"); empty where none is, or the
+  /// select cannot be read again.
+  std::string rowsOfAnInsertRefusedAlone(std::string_view sql, const Name& table) const;
+  /// Where the server refused a value of `error`'s statement as too long or too great for its column, and the
+  /// statement inserts what a select reads or updates a table by expressions: what the stop says of it, with the rows
+  /// whose values do not fit, by the table's key, and how many.
+  std::optional<std::string> rowsNotFittingWhereWritten(const EDatabaseError& error) const;
+  /// The rows, by the table's key, and how many, of what `sql` writes whose values do not fit their columns (of the
+  /// decimal columns alone, with `decimalsOnly`); none where there are none, or the statement cannot be read so.
+  std::optional<std::string> rowsNotFitting(const std::string& sql, bool decimalsOnly) const;
 
   /// The keys and indices over a column, and the foreign keys that point at those keys, in the order of their
   /// removal. They come back over the column `restoredAs`, which with `turnsNullable` takes null by then.
@@ -410,8 +424,20 @@ class SchemaEditor {
   /// gets its drop. None where no row alone is refused, or what refused is not the customer's.
   std::optional<std::string> rowsRefusedAtTheStep(const Name& table, const std::vector<drops::RowInserted>& rows,
                                                   const EDatabaseError& error, Statements& mend) const;
+  /// Which of `rows`, each inserted alone into `table` and undone, the server refuses otherwise than under a key: a
+  /// few by their key, and how many.
+  struct RefusedAlone {
+    static constexpr std::size_t named = 5;
+    std::size_t count = 0;
+    std::vector<std::string> keys;
+  };
+  RefusedAlone rowsRefusedAlone(const Name& table, const std::vector<drops::RowInserted>& rows) const;
   Catalog catalog_;
   Journal journal_;
 };
+
+/// Raises, naming the rows, where `sql` would write a decimal beyond its column's precision on a server that stores
+/// it all the same.
+void checkDecimalsFitWhereWritten(TnSQLConnection& connection, std::string_view sql);
 
 }  // namespace host

@@ -265,11 +265,13 @@ std::optional<std::string> customersRefusal(const std::exception& error, bool me
     if (metAtRollBack) noteRefused(*refusal, true);
     // Told only where the catalogue can still be asked: the explanation never hides the failure itself.
     if (nDMConexao.Conexao().InTransaction()) return std::nullopt;
+    if (auto concurrent = concurrentChangeRefusal(nDMConexao.Conexao().Dialect(), *refusal)) return concurrent;
     try {
       const SchemaEditor editor(nDMConexao.Conexao());
       if (auto unique = editor.customersUniqueRefusal(*refusal)) return unique;
       if (auto nulls = editor.customersNotNullRefusal(*refusal)) return nulls;
-      return editor.customersRefusalOfARow(*refusal);
+      if (auto row = editor.customersRefusalOfARow(*refusal)) return row;
+      return editor.rowsNotFittingWhereWritten(*refusal);
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -454,6 +456,7 @@ class ReleaseWatch {
         toleratedBefore_(connection.OnToleratedError) {
     connection_.BeforeSending = [this](std::string_view sql) -> std::function<void()> {
       checkDottedBranches(connection_, sql);
+      checkDecimalsFitWhereWritten(connection_, sql);
       std::function<void()> work;
       // What is held back is answered before the commit, so that a refused insert of the release's rows is known
       // while the transaction can still be undone.
@@ -1045,6 +1048,11 @@ void upgrade(const Address& address, const std::vector<Plugin>& chain, const Upg
   if (!options.tables.empty()) published::load(options.tables);
   published::lackingStops(!options.withoutTables);
   StatementLog log(options.log);
+  const ServersWholeWords wholeWords(log.kept()
+                                         ? std::function<void(const std::string&)>([&log](const std::string& text) {
+                                             log.comment("the server's whole refusal: " + text);
+                                           })
+                                         : nullptr);
 
   const Server server = serverOf(address.kind);
   const Server claiming = claimingServer(address.kind);

@@ -615,18 +615,31 @@ void customersTriggersRefusingUntriedChanges(TnSQLConnection& connection, const 
   }
 }
 
+/// Where the upgrade keeps a log, what takes the whole of a refusal that a stop quotes in part.
+std::function<void(const std::string&)>& wholeWordsLog() {
+  static std::function<void(const std::string&)> log;
+  return log;
+}
+
 /// The server's first line of a refusal; for a Firebird exception, which says only its number there, also its name
-/// and its text, from the lines after.
+/// and its text, from the lines after. A customer's trigger may raise a text of pages, and a check's expression may
+/// run as long: the stop quotes its beginning, and the log keeps the whole.
 std::string serversWords(const std::string& refusal) {
   static const std::regex numbered(R"(exception \d+)", std::regex::icase);
+  constexpr std::size_t shown = 300;
   std::vector<std::string> lines = Split(refusal, '\n');
   for (std::string& line : lines) {
     line = Trim(line);
     if (line.starts_with('-')) line = Trim(line.substr(1));
   }
+  std::string words = lines.empty() ? std::string() : lines.front();
   if (lines.size() >= 3 && std::regex_match(lines[0], numbered))
-    return Format("%s %s: %s", lines[0], lines[1], lines[2]);
-  return lines.empty() ? std::string() : lines.front();
+    words = Format("%s %s: %s", lines[0], lines[1], lines[2]);
+  if (CharLength(words) <= shown) return words;
+  const auto& log = wholeWordsLog();
+  if (log) log(refusal);
+  return Format("%s... (%d characters in all; %s)", LeftChars(words, shown), static_cast<int>(CharLength(words)),
+                log ? "the whole is in the log" : "upgrade with --log FILE to keep the whole");
 }
 
 /// The rows that the running release inserts with their values written out into a table that is there before it, as
@@ -1456,5 +1469,9 @@ void LockWatch::watch(const std::stop_token& stop, const Server& server, const T
     wake.wait_for(lock, stop, 1s, [] { return false; });
   }
 }
+
+ServersWholeWords::ServersWholeWords(std::function<void(const std::string&)> log) { wholeWordsLog() = std::move(log); }
+
+ServersWholeWords::~ServersWholeWords() { wholeWordsLog() = nullptr; }
 
 }  // namespace host

@@ -43,6 +43,16 @@ std::string othersOnFailure();
 /// How to check and repair the database, after a line break, when the error says that it is damaged. Never raises.
 std::string adviceOnDamage(const std::exception& error, const std::string& database);
 
+/// While it lives, a stop before the release that quotes a long refusal of the server's in part gives the whole to
+/// `log`, where the upgrade keeps one; with none, the stop says how to keep it.
+class ServersWholeWords {
+ public:
+  explicit ServersWholeWords(std::function<void(const std::string&)> log);
+  ServersWholeWords(const ServersWholeWords&) = delete;
+  ServersWholeWords& operator=(const ServersWholeWords&) = delete;
+  ~ServersWholeWords();
+};
+
 /// While it lives, a wait of the upgrade for a lock that another session holds is shown once it has lasted a few
 /// seconds, naming the session. It watches through a link of its own, on a server whose waits have no limit.
 class LockWatch {

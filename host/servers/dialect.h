@@ -478,6 +478,13 @@ class Dialect {
   /// A query of the table's columns (NAME) whose value a sequence gives where an insert names them not: a default
   /// that draws from one, a serial or an identity column. Empty on a server that has none.
   virtual std::string columnsDrawingFromASequenceQuery(const Name& /*table*/) const { return {}; }
+  /// Whether the server stores a decimal beyond the precision that its column declares, without a word.
+  virtual bool storesDecimalsBeyondTheirPrecision() const { return false; }
+  /// Where the server's refusal says that a row the statement writes holds another transaction's change that has not
+  /// ended: that transaction's number, or empty where the text gives none. None for any other refusal.
+  virtual std::optional<std::string> concurrentChangeIn(const std::string& /*serverText*/) const {
+    return std::nullopt;
+  }
   /// The table and the column whose NOT NULL refused a row, as a server's refusal names them, in capitals; none where
   /// the text is no such refusal.
   virtual std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& /*serverText*/) const {

@@ -695,35 +695,88 @@ TEST_P(CustomerDatabase, AnIncidenceThatTheCustomerChangedAfter22_10_1DoesNotMak
   EXPECT_EQ(release(), "22.10.1");
 }
 
-class FirebirdFile : public CustomerDatabase {};
+class FirebirdFile : public CustomerDatabase {
+ protected:
+  /// A new database on the server, at `release` where one is given, and from here on the runner upgrades it as ANA, a
+  /// user who is neither SYSDBA nor its owner, with the rights to make, change and drop the application's objects.
+  /// Gives SYSDBA's session, which stays connected.
+  std::unique_ptr<TnSQLConnection> asAUserWithTheRights(const std::string& release = {}) {
+    succeeds("init");
+    overServer();
+    if (!release.empty()) succeeds("upgrade", "--to " + release + " --without-tables");
+    auto administrator = session();
+    administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
+    administrator->ExecuteDirect(
+        "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
+        "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to ANA'; end");
+    for (const char* kind : {"table", "view", "generator", "exception"}) {
+      for (const char* right : {"create", "alter any", "drop any"})
+        administrator->ExecuteDirect(Format("grant %s %s to ANA", right, kind));
+    }
+    return administrator;
+  }
+  void upgradingAsThatUser() {
+    served->user = "ANA";
+    password = served->password = "segredo";
+  }
+};
 INSTANTIATE_TEST_SUITE_P(, FirebirdFile, testing::Values(TTipoCon::Firebird), serverName);
 
 // Such a user would find no one else there, however many are: the upgrade goes on, with a warning that says what went
 // unchecked and who can check it. The administrator's session stays connected throughout, unseen.
 TEST_P(FirebirdFile, AUserWhoCannotSeeOthersSessionsIsWarned) {
-  succeeds("init");
-  overServer();
-  const auto administrator = session();
-  administrator->ExecuteDirect("create or alter user ANA password 'segredo'");
-  administrator->ExecuteDirect(
-      "execute block as declare n varchar(63); begin for select trim(rdb$relation_name) from rdb$relations where "
-      "rdb$system_flag = 0 into n do execute statement 'grant all on \"' || n || '\" to ANA'; end");
-  for (const char* kind : {"table", "view", "generator", "exception"}) {
-    for (const char* right : {"create", "alter any", "drop any"})
-      administrator->ExecuteDirect(Format("grant %s %s to ANA", right, kind));
-  }
-  served->user = "ANA";
-  password = "segredo";
+  const auto administrator = asAUserWithTheRights();
+  upgradingAsThatUser();
 
   const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
   EXPECT_EQ(exitCode, 0) << output;
-  EXPECT_THAT(output, HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner, nor in the role "
-                                "RDB$ADMIN,\nand the server shows it only its own sessions: those of every other user "
+  EXPECT_THAT(output, HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner,\nand the server "
+                                "shows it only its own sessions: those of every other user "
                                 "went unchecked, both\nwhether one is connected as the upgrade begins and whether one "
                                 "has written, in a transaction\nstill open, to a table that a release changes"))
       << output;
   EXPECT_THAT(output, HasSubstr("Those of ANA itself were checked.")) << output;
-  EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA, or as a user in the\nrole RDB$ADMIN of this database.")) << output;
+  EXPECT_THAT(output, HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")) << output;
+}
+
+// Such a user does not see another session's open change of a row that a release updates: 21.4.0 renumbers the
+// order of the eSocial events, and meets SYSDBA's change of R-2070 at its step. The stop says that another session
+// holds the row and what to do; once that session has ended its transaction, the release goes through.
+TEST_P(FirebirdFile, AnotherSessionsOpenChangeOfARowIsToldAsSuch) {
+  const auto administrator = asAUserWithTheRights("21.3.3");
+  upgradingAsThatUser();
+  administrator->StartTransaction();
+  administrator->ExecuteDirect(
+      "update ESOCIALPRECED set UTILIZANOVAESTRUTURADADOS = '1' where ESCRITURACAO = 2 and EVENTO = 'R-2070'");
+
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_THAT(output, AllOf(HasSubstr("another session (its transaction number "),
+                            HasSubstr("has changed a row that this statement writes in ESOCIALPRECED, and has not "
+                                      "ended its transaction"),
+                            HasSubstr("Once that session commits or rolls back (or is ended), upgrade again")))
+      << output;
+  EXPECT_EQ(release(), "21.3.3");
+
+  administrator->Commit();
+  succeeds("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(query("select UTILIZANOVAESTRUTURADADOS from ESOCIALPRECED where ESCRITURACAO = 2 and EVENTO = 'R-2070'"),
+            "1");
+}
+
+// A user granted the administrator role, connecting as the runner does (in no role), sees none of the others'
+// sessions either: it is warned as any other, and the warning does not send it to the role.
+TEST_P(FirebirdFile, AUserGrantedTheAdministratorRoleIsWarnedAsAnyOther) {
+  const auto administrator = asAUserWithTheRights();
+  administrator->ExecuteDirect("grant RDB$ADMIN to ANA");
+  upgradingAsThatUser();
+  EXPECT_EQ(session()->Query("select count(*) from mon$attachments").First().Fields().front().AsString(), "1");
+
+  const auto [exitCode, output] = runShell(commandLine("upgrade", "--to 21.3.0"));
+  EXPECT_EQ(exitCode, 0) << output;
+  EXPECT_THAT(output, AllOf(HasSubstr("Warning: the user ANA is neither SYSDBA nor the database's owner"),
+                            HasSubstr("upgrade as SYSDBA. A grant of the role\nRDB$ADMIN does not do it")))
+      << output;
+  EXPECT_EQ(release(), "21.3.0");
 }
 
 // The baseline itself has keys too long for such pages, so the database holds only the record of its release.

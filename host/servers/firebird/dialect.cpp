@@ -566,6 +566,17 @@ where d.rdb$dependent_type in (5, 15, 18, 19) and d.rdb$depended_on_type in (0, 
         quoted(table));
   }
 
+  // A NUMERIC or DECIMAL is kept in an integer of the size that its precision asks, and holds all that fits there.
+  bool storesDecimalsBeyondTheirPrecision() const override { return true; }
+
+  // An update or a delete of a row that another transaction changed and has not ended.
+  std::optional<std::string> concurrentChangeIn(const std::string& text) const override {
+    if (text.find("update conflicts with concurrent update") == std::string::npos) return std::nullopt;
+    static const std::regex number(R"(concurrent transaction number is (\d+))");
+    std::smatch found;
+    return std::regex_search(text, found, number) ? found[1].str() : std::string();
+  }
+
   // A NOT NULL's refusal writes the value as "*** null ***"; a domain's check writes the value that it refused.
   std::optional<std::pair<Name, Name>> nullRefusedIn(const std::string& text) const override {
     static const std::regex refused(

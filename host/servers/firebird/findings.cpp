@@ -34,8 +34,9 @@ std::optional<Dialect::Finding> pageSize(TnSQLConnection& connection) {
                    page, userOption(params), database, userOption(params))};
 }
 
-// Others' attachments are in sight of SYSDBA, the database's owner and the administrator role alone. A stop would
-// refuse every upgrade by such a user: what goes unchecked is told, and the upgrade goes on.
+// Others' attachments are in sight of SYSDBA, the database's owner and a session in the administrator role alone; the
+// runner connects in no role, where a user granted that role is like any other. A stop would refuse every upgrade by
+// such a user: what goes unchecked is told, and the upgrade goes on.
 std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
   const TnClientDataSet user = connection.Query(
       "select trim(current_user) as NAME, (select trim(rdb$owner_name) from rdb$relations where rdb$relation_name = "
@@ -45,13 +46,13 @@ std::optional<Dialect::Finding> sessionsInSight(TnSQLConnection& connection) {
   const std::string name = user.First()["NAME"].AsString();
   const std::string owner = user.First()["OWNER"].AsString();
   return Dialect::Finding{
-      false, Format("the user %0:s is neither SYSDBA nor the database's owner%1:s, nor in the role RDB$ADMIN,\n"
+      false, Format("the user %0:s is neither SYSDBA nor the database's owner%1:s,\n"
                     "and the server shows it only its own sessions: those of every other user went unchecked, both\n"
                     "whether one is connected as the upgrade begins and whether one has written, in a transaction\n"
                     "still open, to a table that a release changes (or holds a statement prepared on it), which the\n"
                     "release would lose. Those of %0:s itself were checked. Make sure that no one else is connected\n"
-                    "until the upgrade ends; or, to have them checked, upgrade as SYSDBA%2:s, or as a user in the\n"
-                    "role RDB$ADMIN of this database.",
+                    "until the upgrade ends; or, to have them checked, upgrade as SYSDBA%2:s. A grant of the role\n"
+                    "RDB$ADMIN does not do it: the upgrade connects in no role, and such a user sees only its own.",
                     name, owner == "SYSDBA" ? "" : " (" + owner + ")", owner == "SYSDBA" ? "" : ", as " + owner)};
 }
 
