@@ -113,7 +113,7 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   editor.checkStep(sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   try {
-    editor.connection().ExecuteDirect(sql, tolerated);
+    editor.sendWatchingTheRest(sql, [&] { editor.connection().ExecuteDirect(sql, tolerated); });
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, editor.connection().InTransaction());
     throw;

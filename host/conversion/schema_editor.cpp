@@ -1132,31 +1132,6 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
                 Join(what, "; "));
 }
 
-namespace {
-
-/// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
-/// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it
-/// runs. None for any other statement.
-std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(std::string_view sql) {
-  static const std::regex insert(
-      R"re(^\s*insert\s+into\s+(?:"(?:[^"]|"")+"|[\w$]+)\s*\(([^)]*)\)\s*(select\b[\s\S]*?)[\s;]*$)re",
-      std::regex::icase);
-  const std::string statement(sql);
-  std::smatch found;
-  if (!std::regex_match(statement, found, insert)) return std::nullopt;
-  const std::string select = found[2].str();
-  const std::string words = UpperCase(select);
-  for (const char* unlike : {"NEXTVAL", "GEN_ID", "NEXT VALUE", "SETVAL", "CURRENT_TIME", "LOCALTIME", "NOW(", "'NOW'",
-                             "CLOCK_", "RANDOM", "RAND(", "UUID", "EXECUTE", "DBLINK"}) {
-    if (words.find(unlike) != std::string::npos) return std::nullopt;
-  }
-  std::vector<std::string> columns;
-  for (const std::string& column : Split(found[1].str(), ',')) columns.push_back(Trim(column));
-  return std::pair{std::move(columns), select};
-}
-
-}  // namespace
-
 bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
                                         std::optional<std::string>& changed, Statements& mend) const {
   std::optional<LiteralRow> literal = literalInsert(sql);

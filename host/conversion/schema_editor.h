@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "conversion/drops.h"
 #include "conversion/journal.h"
@@ -21,6 +26,11 @@ void noteRefused(const EDatabaseError& error, bool inTransaction);
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in
 /// capitals. It asks the server nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
+
+/// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
+/// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it
+/// runs. None for any other statement.
+std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(std::string_view sql);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
 class SchemaEditor {
@@ -53,6 +63,18 @@ class SchemaEditor {
   /// hold; or where it inserts rows to which a trigger of the customer's gives other values before they are written.
   /// A delete whose `refusalsTolerated` would go on where a key refused it.
   void checkStep(std::string_view sql, bool refusalsTolerated) const;
+  /// Runs `send`, which sends the running release's statement `sql` at its step. Where the statement inserts into or
+  /// updates a table whose rows the tries before the release did not write, and a trigger of the customer's runs
+  /// there whose code may write the table or a column of the application's, the table is summed up before and after
+  /// it, in the statement's own transaction (one of its own where none is open), as those tries sum it up. Where what
+  /// the statement does not write there differs, the statement is undone and the release stops at the step, naming
+  /// the triggers and a few of the rows changed, by their key, with what they held and hold. Elsewhere `send` alone
+  /// runs, and nothing else is asked or sent.
+  void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send) const;
+  /// Whether `sendWatchingTheRest` would sum the table up around the statement.
+  bool watchesTheRest(std::string_view sql) const;
+  /// What it sums up of the table.
+  struct RestWatched;
   /// Where a statement of the running release failed on the NOT NULL of a column of the customer's that has no
   /// default, the stop that names the column as the customer's and how to give it a value; none otherwise. Asked once
   /// the failed transaction has ended.
@@ -179,6 +201,8 @@ class SchemaEditor {
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
+  /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
+  std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;
   /// Whether the running release took the customer's column for its own.
   static bool takenByRunning(const Name& table, const Name& field);
   /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that

@@ -40,7 +40,18 @@ Variant aggregate(Text function, Text table, Text field, Text condition) {
 
 TnClientDataSet ExecutarSQL(std::string_view sql) { return nDMConexao.Conexao().Query(sql); }
 
-void ExecutarSQLDireto(std::string_view sql) { nDMConexao.Conexao().ExecuteDirect(sql); }
+void ExecutarSQLDireto(std::string_view sql) {
+  // A release's statement sent so is asked at its step as any other is.
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::SchemaEditor editor(connection);
+  editor.checkStep(sql, /*refusalsTolerated=*/false);
+  try {
+    editor.sendWatchingTheRest(sql, [&] { connection.ExecuteDirect(sql); });
+  } catch (const EDatabaseError& error) {
+    host::noteRefused(error, connection.InTransaction());
+    throw;
+  }
+}
 
 void AtualizarSequence(std::string_view name, std::int64_t value) {
   ExecutarSQLDireto(nDMConexao.Conexao().Dialect().advanceSequence(host::objectName(name), value));
@@ -120,13 +131,18 @@ void TConvBlockCommand::ExecutarCommands() {
   for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   try {
-    if (tolerated_.IsEmpty()) {
+    // A statement around which the table is summed up is sent alone.
+    if (tolerated_.IsEmpty() &&
+        std::ranges::none_of(commands_, [&](const Command& command) { return editor.watchesTheRest(command.sql); })) {
       std::vector<std::string> statements;
       for (Command& command : commands_) statements.push_back(std::move(command.sql));
       LimparCommands();
       return connection.ExecuteAll(std::move(statements));
     }
-    for (const Command& command : commands_) connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
+    for (const Command& command : commands_) {
+      editor.sendWatchingTheRest(command.sql,
+                                 [&] { connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName); });
+    }
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, connection.InTransaction());
     throw;
