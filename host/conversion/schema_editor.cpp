@@ -626,6 +626,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   }
   customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);
+  noteTablesWithCustomersTriggers();
   // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
   const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
   if (!tables.empty() || !refused.empty()) {

@@ -75,6 +75,10 @@ class SchemaEditor {
   bool watchesTheRest(std::string_view sql) const;
   /// What it sums up of the table.
   struct RestWatched;
+  /// Keeps, before the running release's first change, which of the tables whose rows it changes have a trigger of
+  /// the customer's, as the catalogue holds them then: the release's own changes of their schema make none, and a
+  /// step that updates one without asks the catalogue nothing again for it.
+  void noteTablesWithCustomersTriggers() const;
   /// Where a statement of the running release failed on the NOT NULL of a column of the customer's that has no
   /// default, the stop that names the column as the customer's and how to give it a value; none otherwise. Asked once
   /// the failed transaction has ended.

@@ -223,7 +223,41 @@ void unnoted(TnSQLConnection& connection, const std::function<void()>& ask) {
 
 constexpr const char* savepoint = "DBMIG_PASSO_RESTO";
 
+/// The tables whose rows the running release changes, each with whether a trigger of the customer's is on it, as
+/// kept before its first change.
+struct CustomersTriggersOfTheRelease {
+  std::string release;
+  std::map<Name, bool> tables;
+};
+
+CustomersTriggersOfTheRelease& customersTriggersOfTheRelease() {
+  static CustomersTriggersOfTheRelease kept;
+  return kept;
+}
+
+/// Whether the table had no trigger of the customer's before the running release's first change; none where that was
+/// not kept.
+std::optional<bool> withoutCustomersTriggers(const Name& table) {
+  const CustomersTriggersOfTheRelease& kept = customersTriggersOfTheRelease();
+  if (kept.release.empty() || kept.release != drops::running()) return std::nullopt;
+  const auto found = kept.tables.find(UpperCase(table));
+  if (found == kept.tables.end()) return std::nullopt;
+  return !found->second;
+}
+
 }  // namespace
+
+void SchemaEditor::noteTablesWithCustomersTriggers() const {
+  CustomersTriggersOfTheRelease kept{drops::running(), {}};
+  for (const auto& [table, how] : drops::rowsChangedByRunning()) {
+    if (!catalog_.exists(ObjectKind::Table, table)) continue;
+    const drops::Expected theApplications = drops::theApplicationsOn(table);
+    kept.tables[UpperCase(table)] = std::ranges::any_of(catalog_.triggers(table), [&](const Trigger& trigger) {
+      return trigger.active && !theApplications.triggers.contains(trigger.name);
+    });
+  }
+  customersTriggersOfTheRelease() = std::move(kept);
+}
 
 std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string_view sql) const {
   if (!drops::loaded() || drops::running().empty() || drops::recording() || dialect_.digestKey({}).empty())
@@ -234,7 +268,9 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
   const std::vector<LeadingWord> leading = scan.leadingWords(2);
   if (leading.size() > 1 && UpperCase(leading[1].word) == "OR") return nullptr;
   const Name table = scan.changedTable();
-  if (table.empty() || table.starts_with("DBMIG_") || !catalog_.exists(ObjectKind::Table, table)) return nullptr;
+  if (table.empty() || table.starts_with("DBMIG_") || withoutCustomersTriggers(table).value_or(false) ||
+      !catalog_.exists(ObjectKind::Table, table))
+    return nullptr;
   // Asked first, of what the catalogue holds already: a table without a trigger of the customer's is sent alone.
   const drops::Expected theApplications = drops::theApplicationsOn(table);
   if (std::ranges::none_of(catalog_.triggers(table), [&](const Trigger& trigger) {
