@@ -312,6 +312,13 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
       keyReached.push_back(dialect_.reachable(connection_, table, field));
     }
   }
+  // An update that sets a column of the key moves the rows that it picks to other keys: the rows are summed up
+  // without their keys, each value by itself.
+  if (rest->event == 'u' &&
+      std::ranges::any_of(rest->key, [&](const Column& field) { return updated.contains(UpperCase(field.name)); })) {
+    rest->key.clear();
+    keyReached.clear();
+  }
   rest->keyText = dialect_.digestKey(keyReached);
   if (rest->event == 'u') {
     // Where the condition reads a column that the statement sets, it picks other rows after it: those columns are
