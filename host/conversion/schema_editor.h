@@ -70,9 +70,18 @@ class SchemaEditor {
   /// the statement does not write there differs, the statement is undone and the release stops at the step, naming
   /// the triggers and a few of the rows changed, by their key, with what they held and hold. Elsewhere `send` alone
   /// runs, and nothing else is asked or sent.
-  void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send) const;
-  /// Whether `sendWatchingTheRest` would sum the table up around the statement.
-  bool watchesTheRest(std::string_view sql) const;
+  /// Inserts of rows under keys written out that tolerate no refusal are summed up once for the transaction: before
+  /// the first of them into the table, and as it commits or before a statement of another kind that may write the
+  /// table; the stop then undoes the step's inserts.
+  void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send, bool toleratesNothing) const;
+  /// Whether the statement, tolerating nothing, may go out with others in one series: it is summed up with the
+  /// transaction's inserts or not at all, and compares no table that the transaction watches. One that may is to be
+  /// given to `watchInTheTransaction` before it is sent.
+  bool sentTogether(std::string_view sql) const;
+  void watchInTheTransaction(std::string_view sql) const;
+  /// How `sendWatchingTheRest` sums a statement up.
+  enum class Watch { None, Transaction, Statement };
+  Watch watchOf(std::string_view sql, bool toleratesNothing) const;
   /// What it sums up of the table.
   struct RestWatched;
   /// Keeps, before the running release's first change, which of the tables whose rows it changes have a trigger of

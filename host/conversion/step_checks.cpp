@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <tuple>
 #include <utility>
 
 #include "conversion/codes_taken.h"
@@ -70,7 +71,7 @@ std::string comparedWith(const std::string& literal, TipoCampo type) {
 
 /// The rows that the insert writes, fifty to a condition.
 std::vector<std::string> insertedInGroups(const RestWatched& rest) {
-  constexpr std::size_t together = 50;
+  constexpr std::size_t together = 200;
   std::vector<std::string> groups;
   for (std::size_t first = 0; first < rest.inserted.size(); first += together) {
     const auto begin = rest.inserted.begin() + static_cast<std::ptrdiff_t>(first);
@@ -301,7 +302,13 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
     if (theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
   }
   if (all.empty()) return nullptr;
-  rest->triggers = customersTriggersChangingTheRest(table, rest->event, updated, all);
+  // The customer's triggers stay as they are while the release runs: what their code may do is read once for each
+  // table and kind of statement.
+  static std::map<std::tuple<std::string, std::uint64_t, Name, char, std::set<Name>, std::set<Name>>, Names> judged;
+  const auto [kept, first] =
+      judged.try_emplace({drops::running(), connection_.Serial(), UpperCase(table), rest->event, updated, all});
+  if (first) kept->second = customersTriggersChangingTheRest(table, rest->event, updated, all);
+  rest->triggers = kept->second;
   if (rest->triggers.empty()) return nullptr;
   std::vector<std::string> keyReached;
   if (const auto primary = catalog_.primaryKey(table)) {
@@ -371,11 +378,187 @@ std::unique_ptr<SchemaEditor::RestWatched> SchemaEditor::restWatched(std::string
   return rest;
 }
 
-bool SchemaEditor::watchesTheRest(std::string_view sql) const { return restWatched(sql) != nullptr; }
+namespace {
 
-void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& send) const {
+/// Where the table holds otherwise than `before` beside what the statements watched wrote there, what the stop says,
+/// with the rows read while the statements' changes are in and once they are undone back to `savepoint`; none where it
+/// holds the same, and the savepoint is released.
+std::optional<std::string> restChanged(TnSQLConnection& connection, const RestWatched& rest,
+                                       const std::vector<std::int64_t>& before, const std::string& savepointName,
+                                       bool ofOneStatement) {
+  const Dialect& dialect = connection.Dialect();
+  std::optional<std::string> stop;
+  unnoted(connection, [&] {
+    const std::vector<std::int64_t> after = digestOf(connection, rest);
+    if (after == before) {
+      connection.ExecuteDirect(Format("release savepoint %s", savepointName));
+      return;
+    }
+    std::vector<std::size_t> differing;
+    for (std::size_t i = 1; i < after.size(); ++i) {
+      if (after[i] != before[i]) differing.push_back(i - 1);
+    }
+    // Rows came or went: every column tells it.
+    if (differing.empty()) {
+      for (std::size_t i = 0; i < rest.compared.size(); ++i) differing.push_back(i);
+    }
+    std::map<std::string, RowRead> rowsAfter;
+    std::set<std::string> keysInserted;
+    if (!rest.key.empty()) {
+      rowsAfter = rowsRead(connection, rest, differing);
+      keysInserted = insertedKeys(connection, rest);
+    }
+    connection.ExecuteDirect(Format("rollback to savepoint %s", savepointName));
+    std::vector<std::string> told;
+    if (!rest.key.empty())
+      told = rowsTold(rest, differing, rowsRead(connection, rest, differing), rowsAfter, keysInserted);
+    std::vector<std::string> named;
+    for (const std::size_t i : differing) named.push_back(rest.compared[i].first.name);
+    if (told.empty()) {
+      told.push_back(after[0] != before[0]
+                         ? Format("the table held %s rows beside those of the release, and holds %s",
+                                  std::to_string(before[0]), std::to_string(after[0]))
+                         : Format("the columns %s of its rows, summed up, differ", Join(named, ", ")));
+    }
+    Statements mend;
+    std::vector<std::string> theirs;
+    for (const Name& trigger : rest.triggers) {
+      const std::string name = dialect.reachableObject(connection, rest.table, trigger);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, rest.reached, name);
+      const bool runsBefore = rest.event == 'u' ? dialect.triggerRunsBeforeUpdate(connection, rest.table, trigger)
+                                                : dialect.triggerRunsBeforeInsert(connection, rest.table, trigger);
+      theirs.push_back(Format(runsBefore ? "the trigger %s, which runs before each row that the release %s is written%s"
+                                         : "the trigger %s, which runs as the release %s them%s",
+                              shownName(name), rest.event == 'u' ? "updates" : "inserts", drop.note));
+      append(mend, drop.drop);
+    }
+    stop = Format(
+        "this release %s rows of the table %s at this step, and what the customer made over it changed there what "
+        "the release does not write (%s %s%s): %s. Read back in the step's transaction, %s.\nThe release stopped at "
+        "this step, and %s undone: this step changed nothing, what the release did before it stays, and the next "
+        "upgrade goes on from here. Change them to leave the rest of the table as it is, or drop them (%s), and "
+        "upgrade again",
+        rest.event == 'u' ? "updates" : "inserts", shownName(rest.reached),
+        named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
+        rest.event == 'u' ? ", in rows that it does not pick or beside the columns that it sets"
+                          : ", of rows that it does not insert",
+        Join(theirs, ", "), Join(told, "; "), ofOneStatement ? "its statement was" : "the step's inserts were",
+        Join(mend, "; "));
+  });
+  return stop;
+}
+
+/// A table into which a transaction inserts rows under their keys, one statement after another: summed up once before
+/// the first of them and once as the transaction commits, or before a statement of another kind that may write it.
+struct WatchedInTheTransaction {
+  RestWatched rest;
+  std::vector<std::int64_t> before;
+  std::string savepoint;
+  bool settled = false;
+};
+
+/// By connection and table, those of the open transactions; each goes with the work that its commit runs.
+std::map<std::pair<std::uint64_t, Name>, std::weak_ptr<WatchedInTheTransaction>>& watchedInTransactions() {
+  static std::map<std::pair<std::uint64_t, Name>, std::weak_ptr<WatchedInTheTransaction>> watched;
+  return watched;
+}
+
+/// Compares what the transaction's inserts left beside their rows, once: raises where it differs.
+void settle(TnSQLConnection& connection, WatchedInTheTransaction& watched) {
+  if (watched.settled) return;
+  watched.settled = true;
+  std::erase_if(watchedInTransactions(),
+                [&](const auto& entry) { return entry.second.expired() || entry.second.lock().get() == &watched; });
+  if (const auto stop = restChanged(connection, watched.rest, watched.before, watched.savepoint, false))
+    throw Exception(*stop);
+}
+
+/// Before a statement that may write a table watched by the transaction otherwise than by inserting its rows under
+/// their keys: each such table is compared, and a later insert begins a watch of its own.
+void settleBefore(TnSQLConnection& connection, const StatementScan& scan, const Name& insertedInto) {
+  auto& all = watchedInTransactions();
+  std::erase_if(all, [](const auto& entry) { return entry.second.expired(); });
+  if (all.empty() || scan.changesNothing() || scan.reads()) return;
+  std::set<std::string> named;
+  scan.forEachNameUsed([&](const std::string& word) { named.insert(word); });
+  const bool plainInsert = scan.firstWord() == "INSERT" && !scan.mayHoldSeveral();
+  std::vector<std::shared_ptr<WatchedInTheTransaction>> due;
+  for (const auto& [key, weak] : all) {
+    if (key.first != connection.Serial()) continue;
+    if (plainInsert && (!named.contains(key.second) || key.second == insertedInto)) continue;
+    if (auto watched = weak.lock()) due.push_back(std::move(watched));
+  }
+  for (const auto& watched : due) settle(connection, *watched);
+}
+
+}  // namespace
+
+SchemaEditor::Watch SchemaEditor::watchOf(std::string_view sql, bool toleratesNothing) const {
   const std::unique_ptr<RestWatched> rest = restWatched(sql);
-  if (!rest) return send();
+  if (!rest) return Watch::None;
+  // Inserts under keys written out, in a transaction, of which a refusal would fail the transaction, are summed up
+  // together: a step that inserts its rows one by one costs two readings of the table and not two a row.
+  return connection_.InTransaction() && toleratesNothing && rest->event == 'i' && !rest->selected ? Watch::Transaction
+                                                                                                  : Watch::Statement;
+}
+
+bool SchemaEditor::sentTogether(std::string_view sql) const {
+  const StatementScan scan(sql);
+  if (watchOf(sql, true) == Watch::Statement) return false;
+  if (watchedInTransactions().empty() || scan.changesNothing() || scan.reads()) return true;
+  // One that would compare a table watched by the transaction is sent alone.
+  std::set<std::string> named;
+  scan.forEachNameUsed([&](const std::string& word) { named.insert(word); });
+  return scan.firstWord() == "INSERT" && std::ranges::none_of(watchedInTransactions(), [&](const auto& entry) {
+           return entry.first.first == connection_.Serial() && !entry.second.expired() &&
+                  named.contains(entry.first.second) && watchOf(sql, true) != Watch::Transaction;
+         });
+}
+
+void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
+  std::unique_ptr<RestWatched> rest = restWatched(sql);
+  if (!rest) return;
+  TnSQLConnection& connection = connection_;
+  auto& all = watchedInTransactions();
+  const std::pair<std::uint64_t, Name> key{connection.Serial(), UpperCase(rest->table)};
+  if (const auto found = all.find(key); found != all.end()) {
+    if (const auto watched = found->second.lock(); watched && !watched->settled) {
+      append(watched->rest.inserted, rest->inserted);
+      return;
+    }
+  }
+  auto watched = std::make_shared<WatchedInTheTransaction>();
+  static int made = 0;
+  watched->savepoint = Format("DBMIG_RESTO_%d", ++made);
+  std::vector<std::string> first = std::move(rest->inserted);
+  watched->rest = std::move(*rest);
+  bool summed = false;
+  unnoted(connection, [&] {
+    connection.ExecuteDirect(Format("savepoint %s", watched->savepoint));
+    try {
+      // The rows under the keys that the inserts write are not there yet: a refusal of one fails the transaction.
+      watched->before = digestOf(connection, watched->rest);
+      summed = true;
+    } catch (const EDatabaseError&) {
+      connection.ExecuteDirect(Format("rollback to savepoint %s", watched->savepoint));
+      connection.ExecuteDirect(Format("release savepoint %s", watched->savepoint));
+    }
+  });
+  if (!summed) return;
+  watched->rest.inserted = std::move(first);
+  all[key] = watched;
+  connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
+}
+
+void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function<void()>& send,
+                                       bool toleratesNothing) const {
+  const Watch watch = watchOf(sql, toleratesNothing);
+  // An insert summed up with the transaction's others into its table leaves that table's sums to the commit.
+  settleBefore(connection_, StatementScan(sql),
+               watch == Watch::Transaction ? UpperCase(StatementScan(sql).changedTable()) : Name());
+  if (watch == Watch::Transaction) watchInTheTransaction(sql);
+  if (watch != Watch::Statement) return send();
+  const std::unique_ptr<RestWatched> rest = restWatched(sql);
   TnSQLConnection& connection = connection_;
   // Outside a transaction the statement would commit at once: it gets one of its own, which commits once the table
   // was read after it.
@@ -423,66 +606,7 @@ void SchemaEditor::sendWatchingTheRest(std::string_view sql, const std::function
       if (own) connection.Commit();
       return;
     }
-    std::optional<std::string> stop;
-    unnoted(connection, [&] {
-      const std::vector<std::int64_t> after = digestOf(connection, *rest);
-      if (after == *before) {
-        connection.ExecuteDirect(Format("release savepoint %s", savepoint));
-        return;
-      }
-      std::vector<std::size_t> differing;
-      for (std::size_t i = 1; i < after.size(); ++i) {
-        if (after[i] != (*before)[i]) differing.push_back(i - 1);
-      }
-      // Rows came or went: every column tells it.
-      if (differing.empty()) {
-        for (std::size_t i = 0; i < rest->compared.size(); ++i) differing.push_back(i);
-      }
-      std::map<std::string, RowRead> rowsAfter;
-      std::set<std::string> keysInserted;
-      if (!rest->key.empty()) {
-        rowsAfter = rowsRead(connection, *rest, differing);
-        keysInserted = insertedKeys(connection, *rest);
-      }
-      connection.ExecuteDirect(Format("rollback to savepoint %s", savepoint));
-      std::vector<std::string> told;
-      if (!rest->key.empty()) {
-        told = rowsTold(*rest, differing, rowsRead(connection, *rest, differing), rowsAfter, keysInserted);
-      }
-      std::vector<std::string> named;
-      for (const std::size_t i : differing) named.push_back(rest->compared[i].first.name);
-      if (told.empty()) {
-        told.push_back(after[0] != (*before)[0]
-                           ? Format("the table held %s rows beside those of the statement, and holds %s",
-                                    std::to_string((*before)[0]), std::to_string(after[0]))
-                           : Format("the columns %s of its rows, summed up, differ", Join(named, ", ")));
-      }
-      Statements mend;
-      std::vector<std::string> theirs;
-      for (const Name& trigger : rest->triggers) {
-        const std::string name = dialect_.reachableObject(connection, rest->table, trigger);
-        const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, rest->reached, name);
-        const bool runsBefore = rest->event == 'u' ? dialect_.triggerRunsBeforeUpdate(connection, rest->table, trigger)
-                                                   : dialect_.triggerRunsBeforeInsert(connection, rest->table, trigger);
-        theirs.push_back(Format(runsBefore
-                                    ? "the trigger %s, which runs before each row that the release %s is written%s"
-                                    : "the trigger %s, which runs as the release %s them%s",
-                                shownName(name), rest->event == 'u' ? "updates" : "inserts", drop.note));
-        append(mend, drop.drop);
-      }
-      stop = Format(
-          "this release %s rows of the table %s at this step, and what the customer made over it changed there what "
-          "the statement does not write (%s %s%s): %s. Read back in the statement's transaction, %s.\nThe release "
-          "stopped at this step, and its statement was undone: this step changed nothing, what the release did before "
-          "it stays, and the next upgrade goes on from here. Change them to leave the rest of the table as it is, or "
-          "drop them (%s), and upgrade again",
-          rest->event == 'u' ? "updates" : "inserts", shownName(rest->reached),
-          named.size() == 1 ? "the column" : "the columns", Join(named, ", "),
-          rest->event == 'u' ? ", in rows that it does not pick or beside the columns that it sets"
-                             : ", of rows that it does not insert",
-          Join(theirs, ", "), Join(told, "; "), Join(mend, "; "));
-    });
-    if (stop) {
+    if (const auto stop = restChanged(connection, *rest, *before, savepoint, true)) {
       if (own) connection.RollBack();
       throw Exception(*stop);
     }

@@ -8,6 +8,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/connection.h"
 #include "host/text.h"
 #include "runner/release_record.h"
@@ -46,7 +47,8 @@ void ExecutarSQLDireto(std::string_view sql) {
   const host::SchemaEditor editor(connection);
   editor.checkStep(sql, /*refusalsTolerated=*/false);
   try {
-    editor.sendWatchingTheRest(sql, [&] { connection.ExecuteDirect(sql); });
+    editor.sendWatchingTheRest(
+        sql, [&] { connection.ExecuteDirect(sql); }, /*toleratesNothing=*/true);
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, connection.InTransaction());
     throw;
@@ -131,17 +133,26 @@ void TConvBlockCommand::ExecutarCommands() {
   for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   try {
-    // A statement around which the table is summed up is sent alone.
-    if (tolerated_.IsEmpty() &&
-        std::ranges::none_of(commands_, [&](const Command& command) { return editor.watchesTheRest(command.sql); })) {
+    // A statement around which the table is summed up is sent alone; inserts summed up with the transaction go
+    // together. Beside such inserts a batch holds inserts alone: a table summed up before the batch would be compared
+    // past a statement of another kind that the batch sends after it.
+    const bool watchedTogether = std::ranges::any_of(commands_, [&](const Command& command) {
+      return editor.watchOf(command.sql, true) == host::SchemaEditor::Watch::Transaction;
+    });
+    if (tolerated_.IsEmpty() && std::ranges::all_of(commands_, [&](const Command& command) {
+          return editor.sentTogether(command.sql) &&
+                 (!watchedTogether || host::StatementScan(command.sql).firstWord() == "INSERT");
+        })) {
+      for (const Command& command : commands_) editor.watchInTheTransaction(command.sql);
       std::vector<std::string> statements;
       for (Command& command : commands_) statements.push_back(std::move(command.sql));
       LimparCommands();
       return connection.ExecuteAll(std::move(statements));
     }
     for (const Command& command : commands_) {
-      editor.sendWatchingTheRest(command.sql,
-                                 [&] { connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName); });
+      editor.sendWatchingTheRest(
+          command.sql, [&] { connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName); },
+          tolerated_.IsEmpty());
     }
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, connection.InTransaction());
