@@ -455,7 +455,31 @@ struct WatchedInTheTransaction {
   std::vector<std::int64_t> before;
   std::string savepoint;
   bool settled = false;
+  /// The rows inserted with every value written out, read back as the transaction ends: a trigger at a later insert
+  /// may write an earlier one, which the sums leave out.
+  std::vector<drops::RowInserted> rows;
 };
+
+/// The row that an insert of values written out gives, its key's columns first; none where a value is no literal.
+std::optional<drops::RowInserted> rowOf(const RestWatched& rest, std::string_view sql) {
+  const auto literal = literalInsert(sql);
+  if (!literal) return std::nullopt;
+  drops::RowInserted row{rest.table, rest.key.size(), {}, {}, {}, {}};
+  const auto add = [&](bool ofTheKey) {
+    for (std::size_t i = 0; i < literal->columns.size(); ++i) {
+      const Name column = unquoted(literal->columns[i]);
+      const bool inKey = std::ranges::any_of(
+          rest.key, [&](const Column& field) { return UpperCase(field.name) == UpperCase(column); });
+      if (inKey != ofTheKey) continue;
+      if (literal->values[i].empty()) return false;
+      row.columns.push_back(column);
+      row.values.push_back(literal->values[i]);
+    }
+    return true;
+  };
+  if (!add(true) || row.columns.size() != rest.key.size() || !add(false)) return std::nullopt;
+  return row;
+}
 
 /// By connection and table, those of the open transactions; each goes with the work that its commit runs.
 std::map<std::pair<std::uint64_t, Name>, std::weak_ptr<WatchedInTheTransaction>>& watchedInTransactions() {
@@ -471,6 +495,16 @@ void settle(TnSQLConnection& connection, WatchedInTheTransaction& watched) {
                 [&](const auto& entry) { return entry.second.expired() || entry.second.lock().get() == &watched; });
   if (const auto stop = restChanged(connection, watched.rest, watched.before, watched.savepoint, false))
     throw Exception(*stop);
+  Statements mend;
+  std::optional<std::string> changed;
+  unnoted(connection,
+          [&] { changed = SchemaEditor(connection).rowsChangedAtInsert(watched.rest.table, watched.rows, mend); });
+  if (changed)
+    throw Exception(
+        Format("%s.\nThe release stopped at this step: this step changed nothing, what the release did "
+               "before it stays, and the next upgrade goes on from here. Change them to leave the release's "
+               "values as they are, or drop them (%s), and upgrade again",
+               *changed, Join(mend, "; ")));
 }
 
 /// Before a statement that may write a table watched by the transaction otherwise than by inserting its rows under
@@ -524,6 +558,7 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   if (const auto found = all.find(key); found != all.end()) {
     if (const auto watched = found->second.lock(); watched && !watched->settled) {
       append(watched->rest.inserted, rest->inserted);
+      if (auto row = rowOf(watched->rest, sql)) watched->rows.push_back(std::move(*row));
       return;
     }
   }
@@ -546,6 +581,7 @@ void SchemaEditor::watchInTheTransaction(std::string_view sql) const {
   });
   if (!summed) return;
   watched->rest.inserted = std::move(first);
+  if (auto row = rowOf(watched->rest, sql)) watched->rows.push_back(std::move(*row));
   all[key] = watched;
   connection.BeforeCommit([&connection, watched] { settle(connection, *watched); });
 }
