@@ -69,7 +69,7 @@ std::string comparedWith(const std::string& literal, TipoCampo type) {
   return "'" + literal + "'";
 }
 
-/// The rows that the insert writes, fifty to a condition.
+/// The rows that the inserts wrote, two hundred to a condition.
 std::vector<std::string> insertedInGroups(const RestWatched& rest) {
   constexpr std::size_t together = 200;
   std::vector<std::string> groups;
