@@ -113,7 +113,8 @@ void TnDMConvBase::ExecutarSQL(Text sql, ErrosTolerados tolerated) {
   editor.checkStep(sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   try {
-    editor.connection().ExecuteDirect(sql, tolerated);
+    editor.sendWatchingTheRest(
+        sql, [&] { editor.connection().ExecuteDirect(sql, tolerated); }, tolerated.IsEmpty());
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, editor.connection().InTransaction());
     throw;

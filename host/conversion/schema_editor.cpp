@@ -626,6 +626,7 @@ void SchemaEditor::checkBeforeTheRelease(bool firstRun) const {
   }
   customersTablesInheriting(tables, mend);
   customersObjectsMeetingRowChanges(tables, mend);
+  noteTablesWithCustomersTriggers();
   // Rows that a key or a NOT NULL of the release would refuse are named with the rest, before its first change.
   const std::vector<RowsRefused> refused = rowsRefusingTheRelease();
   if (!tables.empty() || !refused.empty()) {
@@ -1131,31 +1132,6 @@ std::optional<std::string> SchemaEditor::rowsChangedAtInsert(const Name& table,
   return Format("this release inserts rows of the table %s, and what the customer made over it %s", shownName(reached),
                 Join(what, "; "));
 }
-
-namespace {
-
-/// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
-/// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it
-/// runs. None for any other statement.
-std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(std::string_view sql) {
-  static const std::regex insert(
-      R"re(^\s*insert\s+into\s+(?:"(?:[^"]|"")+"|[\w$]+)\s*\(([^)]*)\)\s*(select\b[\s\S]*?)[\s;]*$)re",
-      std::regex::icase);
-  const std::string statement(sql);
-  std::smatch found;
-  if (!std::regex_match(statement, found, insert)) return std::nullopt;
-  const std::string select = found[2].str();
-  const std::string words = UpperCase(select);
-  for (const char* unlike : {"NEXTVAL", "GEN_ID", "NEXT VALUE", "SETVAL", "CURRENT_TIME", "LOCALTIME", "NOW(", "'NOW'",
-                             "CLOCK_", "RANDOM", "RAND(", "UUID", "EXECUTE", "DBLINK"}) {
-    if (words.find(unlike) != std::string::npos) return std::nullopt;
-  }
-  std::vector<std::string> columns;
-  for (const std::string& column : Split(found[1].str(), ',')) columns.push_back(Trim(column));
-  return std::pair{std::move(columns), select};
-}
-
-}  // namespace
 
 bool SchemaEditor::insertTriedAtTheStep(std::string_view sql, const Name& table, const Key& key,
                                         std::optional<std::string>& changed, Statements& mend) const {

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "conversion/drops.h"
 #include "conversion/journal.h"
@@ -24,6 +29,11 @@ std::optional<std::string> concurrentChangeRefusal(const Dialect& dialect, const
 /// `customersUniques` holds their names as `SchemaEditor::customersUniquesOn` gives them, by the table's name in
 /// capitals. It asks the server nothing, so that it may be asked as the answers of statements sent together come.
 bool refusedByTheCustomersUnique(const EDatabaseError& error, const std::map<Name, Names>& customersUniques);
+
+/// The columns and the select of `insert into T (columns) select ...`, where the select reads alike when it is run
+/// alone and as the insert runs it: nothing in it draws from a sequence, asks the clock or chance, or is made as it
+/// runs. None for any other statement.
+std::optional<std::pair<std::vector<std::string>, std::string>> insertOfASelect(std::string_view sql);
 
 /// The schema operations of `TnDMConvBase`: each looks at what is there, and sends what is left to do as one change.
 class SchemaEditor {
@@ -56,6 +66,31 @@ class SchemaEditor {
   /// hold; or where it inserts rows to which a trigger of the customer's gives other values before they are written.
   /// A delete whose `refusalsTolerated` would go on where a key refused it.
   void checkStep(std::string_view sql, bool refusalsTolerated) const;
+  /// Runs `send`, which sends the running release's statement `sql` at its step. Where the statement inserts into or
+  /// updates a table whose rows the tries before the release did not write, and a trigger of the customer's runs
+  /// there whose code may write the table or a column of the application's, the table is summed up before and after
+  /// it, in the statement's own transaction (one of its own where none is open), as those tries sum it up. Where what
+  /// the statement does not write there differs, the statement is undone and the release stops at the step, naming
+  /// the triggers and a few of the rows changed, by their key, with what they held and hold. Elsewhere `send` alone
+  /// runs, and nothing else is asked or sent.
+  /// Inserts of rows under keys written out that tolerate no refusal are summed up once for the transaction: before
+  /// the first of them into the table, and as it commits or before a statement of another kind that may write the
+  /// table; the stop then undoes the step's inserts.
+  void sendWatchingTheRest(std::string_view sql, const std::function<void()>& send, bool toleratesNothing) const;
+  /// Whether the statement, tolerating nothing, may go out with others in one series: it is summed up with the
+  /// transaction's inserts or not at all, and compares no table that the transaction watches. One that may is to be
+  /// given to `watchInTheTransaction` before it is sent.
+  bool sentTogether(std::string_view sql) const;
+  void watchInTheTransaction(std::string_view sql) const;
+  /// How `sendWatchingTheRest` sums a statement up.
+  enum class Watch { None, Transaction, Statement };
+  Watch watchOf(std::string_view sql, bool toleratesNothing) const;
+  /// What it sums up of the table.
+  struct RestWatched;
+  /// Keeps, before the running release's first change, which of the tables whose rows it changes have a trigger of
+  /// the customer's, as the catalogue holds them then: the release's own changes of their schema make none, and a
+  /// step that updates one without asks the catalogue nothing again for it.
+  void noteTablesWithCustomersTriggers() const;
   /// Where a statement of the running release failed on the NOT NULL of a column of the customer's that has no
   /// default, the stop that names the column as the customer's and how to give it a value; none otherwise. Asked once
   /// the failed transaction has ended.
@@ -193,6 +228,8 @@ class SchemaEditor {
   void checkDeleteOutsideTheModel(const StatementScan& scan, bool refusalsTolerated) const;
   void checkWritesOverTakenColumns(const StatementScan& scan) const;
   void checkInsertMeetingCustomersTriggers(std::string_view sql) const;
+  /// What `sendWatchingTheRest` sums up of the table around a statement; none where it sends the statement alone.
+  std::unique_ptr<RestWatched> restWatched(std::string_view sql) const;
   /// Whether the running release took the customer's column for its own.
   static bool takenByRunning(const Name& table, const Name& field);
   /// Where the customer's column of the same kind as the release's `release` is narrower in some part, the type that

@@ -8,6 +8,7 @@
 #include "conversion/drops.h"
 #include "conversion/schema_editor.h"
 #include "data/catalog.h"
+#include "data/statement.h"
 #include "host/connection.h"
 #include "host/text.h"
 #include "runner/release_record.h"
@@ -40,7 +41,19 @@ Variant aggregate(Text function, Text table, Text field, Text condition) {
 
 TnClientDataSet ExecutarSQL(std::string_view sql) { return nDMConexao.Conexao().Query(sql); }
 
-void ExecutarSQLDireto(std::string_view sql) { nDMConexao.Conexao().ExecuteDirect(sql); }
+void ExecutarSQLDireto(std::string_view sql) {
+  // A release's statement sent so is asked at its step as any other is.
+  TnSQLConnection& connection = nDMConexao.Conexao();
+  const host::SchemaEditor editor(connection);
+  editor.checkStep(sql, /*refusalsTolerated=*/false);
+  try {
+    editor.sendWatchingTheRest(
+        sql, [&] { connection.ExecuteDirect(sql); }, /*toleratesNothing=*/true);
+  } catch (const EDatabaseError& error) {
+    host::noteRefused(error, connection.InTransaction());
+    throw;
+  }
+}
 
 void AtualizarSequence(std::string_view name, std::int64_t value) {
   ExecutarSQLDireto(nDMConexao.Conexao().Dialect().advanceSequence(host::objectName(name), value));
@@ -120,13 +133,27 @@ void TConvBlockCommand::ExecutarCommands() {
   for (const Command& command : commands_) editor.checkStep(command.sql, refusalsTolerated);
   const host::drops::RefusalsTolerated tolerating(refusalsTolerated);
   try {
-    if (tolerated_.IsEmpty()) {
+    // A statement around which the table is summed up is sent alone; inserts summed up with the transaction go
+    // together. Beside such inserts a batch holds inserts alone: a table summed up before the batch would be compared
+    // past a statement of another kind that the batch sends after it.
+    const bool watchedTogether = std::ranges::any_of(commands_, [&](const Command& command) {
+      return editor.watchOf(command.sql, true) == host::SchemaEditor::Watch::Transaction;
+    });
+    if (tolerated_.IsEmpty() && std::ranges::all_of(commands_, [&](const Command& command) {
+          return editor.sentTogether(command.sql) &&
+                 (!watchedTogether || host::StatementScan(command.sql).firstWord() == "INSERT");
+        })) {
+      for (const Command& command : commands_) editor.watchInTheTransaction(command.sql);
       std::vector<std::string> statements;
       for (Command& command : commands_) statements.push_back(std::move(command.sql));
       LimparCommands();
       return connection.ExecuteAll(std::move(statements));
     }
-    for (const Command& command : commands_) connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName);
+    for (const Command& command : commands_) {
+      editor.sendWatchingTheRest(
+          command.sql, [&] { connection.ExecuteDirect(command.sql, tolerated_, command.primaryKeyName); },
+          tolerated_.IsEmpty());
+    }
   } catch (const EDatabaseError& error) {
     host::noteRefused(error, connection.InTransaction());
     throw;

@@ -27,6 +27,9 @@ constexpr std::string_view keptTable = "DBMIG_GUARDADO";
 /// Where an earlier build kept the ends of adjustment lines alone, keyed by operation and line.
 constexpr std::string_view earlierAdjustmentEnds = "DBMIG_FIMAJUSTE";
 
+/// Sends a statement of the runner's own record, which is none of a release's steps and is asked nothing at them.
+void sentAsIs(std::string_view sql) { nDMConexao.Conexao().ExecuteDirect(sql); }
+
 bool exists(std::string_view name) { return Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(name)); }
 
 /// The kinds of what is kept for a rerun that may have rows, as far as this run knows: nothing is known until the
@@ -61,12 +64,12 @@ void recordRelease(Release release) {
   // Together: a run killed between the two would leave the mark of a release begun, which no later run clears when
   // nothing is left to upgrade.
   Transaction transaction(nDMConexao.Conexao());
-  ExecutarSQLDireto(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
-  if (exists(runTable)) ExecutarSQLDireto(Format("delete from %s", runTable));
+  sentAsIs(MontarInsert(table, "VERSAO, DATAHORA", {releaseText(release), Now()}));
+  if (exists(runTable)) sentAsIs(Format("delete from %s", runTable));
   // The ends that rows had before a release serve only a run of it that was cut off, and none of a recorded release
   // comes: no later release has run yet.
-  if (exists(endTable)) ExecutarSQLDireto(Format("delete from %s", endTable));
-  if (exists(keptTable)) ExecutarSQLDireto(Format("delete from %s", keptTable));
+  if (exists(endTable)) sentAsIs(Format("delete from %s", endTable));
+  if (exists(keptTable)) sentAsIs(Format("delete from %s", keptTable));
   transaction.commit();
   keptKindsHeld.emplace();
 }
@@ -75,7 +78,7 @@ void clearFinishedRun() {
   if (!exists(runTable) || !exists(table)) return;
   const auto rows = ExecutarSQL(Format("select VERSAO from %s", runTable));
   if (rows.IsEmpty() || parseRelease(rows.First()["VERSAO"].AsString()) > currentRelease()) return;
-  ExecutarSQLDireto(Format("delete from %s", runTable));
+  sentAsIs(Format("delete from %s", runTable));
 }
 
 void beginRun() { keptKindsHeld.reset(); }
@@ -97,8 +100,8 @@ void recordBegun(const std::string& release) {
 }
 
 void writeBegun(const std::string& release) {
-  ExecutarSQLDireto(Format("delete from %s", runTable));
-  ExecutarSQLDireto(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
+  sentAsIs(Format("delete from %s", runTable));
+  sentAsIs(MontarInsert(runTable, "VERSAO, INICIO", {release, Now()}));
 }
 
 std::optional<BegunRelease> unfinishedRelease() {
@@ -180,7 +183,7 @@ void giveTheViewsMadeAgainBack(const std::map<std::string, std::string>& owners)
            mayGiveTo("o.OWNER"), Join(pairs, ", ")))) {
     const std::string give = row["GIVE"].AsString();
     if (row["MAY"].AsInteger() != 0) {
-      ExecutarSQLDireto(give);
+      sentAsIs(give);
       continue;
     }
     const std::string owner = row["OWNER"].AsString();
@@ -226,7 +229,7 @@ void giveTheTriggerFunctionsMade() {
     const std::string owner = row["OWNER"].AsString();
     const std::string role = nDMConexao.Conexao().Settings().user;
     if (row["MAY"].AsInteger() != 0) {
-      ExecutarSQLDireto(give);
+      sentAsIs(give);
       if (!made) {
         Avisar(Format(
             "%s: a função %s() do gatilho %s, que uma atualização anterior deixou do papel que faz a "
@@ -287,7 +290,7 @@ void giveTheTablesMade() {
     const std::string give =
         Format("alter %s %s owner to %s", kind, row["WRITTEN"].AsString(), row["OWNER"].AsString());
     if (row["MAY"].AsInteger() != 0) {
-      ExecutarSQLDireto(give);
+      sentAsIs(give);
       continue;
     }
     Avisar(
@@ -306,7 +309,7 @@ void giveTheTablesMade() {
 
 void forgetKeptForRerun(const std::string& release) {
   if (!exists(keptTable)) return;
-  ExecutarSQLDireto(Format("delete from %s where VERSAO = %s", keptTable, ValorParaSQL(release)));
+  sentAsIs(Format("delete from %s where VERSAO = %s", keptTable, ValorParaSQL(release)));
   keptKindsHeld.reset();
 }
 
@@ -334,16 +337,16 @@ void keepForRerun(std::string_view kind, const std::string& release,
   // the run knows that no row of the kind is there.
   if (kept.empty()) {
     if (keptKindsHeld && !keptKindsHeld->contains(kind)) return;
-    ExecutarSQLDireto(forget);
+    sentAsIs(forget);
     if (keptKindsHeld) keptKindsHeld->erase(keptKindsHeld->find(kind));
     return;
   }
   Transaction transaction(nDMConexao.Conexao());
-  ExecutarSQLDireto(forget);
+  sentAsIs(forget);
   for (const auto& [relation, texts] : kept) {
     for (std::size_t i = 0; i < texts.size(); ++i) {
-      ExecutarSQLDireto(MontarInsert(keptTable, "VERSAO, TIPO, TABELA, SEQ, TEXTO",
-                                     {release, std::string(kind), relation, static_cast<int>(i), texts[i]}));
+      sentAsIs(MontarInsert(keptTable, "VERSAO, TIPO, TABELA, SEQ, TEXTO",
+                            {release, std::string(kind), relation, static_cast<int>(i), texts[i]}));
     }
   }
   transaction.commit();
@@ -389,7 +392,7 @@ namespace {
 
 /// The row of the table at `place` is written only where it is not there: the aggregate gives one row, or none.
 void writeInsertedAt(const std::string& release, const std::string& relation, int place, const std::string& key) {
-  ExecutarSQLDireto(
+  sentAsIs(
       Format("insert into %s (VERSAO, TIPO, TABELA, SEQ, TEXTO) select %s, %s, %s, %d, %s from %s "
              "where VERSAO = %s and TIPO = %s and TABELA = %s and SEQ = %d having count(*) = 0",
              keptTable, ValorParaSQL(release), ValorParaSQL(std::string(insertedKind)), ValorParaSQL(relation), place,
@@ -415,7 +418,7 @@ void writeInserted(const std::string& release, std::span<const InsertedRow> rows
   std::vector<std::vector<std::string>> noted;
   std::size_t text = 0;
   const auto write = [&] {
-    ExecutarSQLDireto(
+    sentAsIs(
         Format("insert into %0:s (VERSAO, TIPO, TABELA, SEQ, TEXTO) select * from %1:s where not exists "
                "(select 1 from %0:s K where K.VERSAO = N.VERSAO and K.TIPO = N.TIPO and K.TABELA = "
                "N.TABELA and K.SEQ = N.SEQ)",
@@ -527,12 +530,12 @@ void carryOverEarlierEnds() {
   // the old table goes only once its rows are kept.
   const std::string key =
       "'(' || cast(a.CODIGOOPERACAOFIS as varchar(20)) || ', ' || cast(a.SEQ as varchar(20)) || ')'";
-  ExecutarSQLDireto(
+  sentAsIs(
       Format("insert into %s (VERSAO, TABELA, CHAVE, DATAFINAL) "
              "select a.VERSAO, 'OPERACAOFISAJUSTE', %s, a.DATAFINAL from %s a where not exists (select 1 from %s r "
              "where r.VERSAO = a.VERSAO and r.TABELA = 'OPERACAOFISAJUSTE' and r.CHAVE = %s)",
              endTable, key, earlierAdjustmentEnds, endTable, key));
-  ExecutarSQLDireto(Format("drop table %s", earlierAdjustmentEnds));
+  sentAsIs(Format("drop table %s", earlierAdjustmentEnds));
 }
 
 namespace {
@@ -565,8 +568,8 @@ bool isNoticeRecord(std::string_view name) { return name == noticeTable; }
 
 void recordNotice(const std::string& release, std::string_view text) {
   const std::string kept = noticeAsKept(text);
-  ExecutarSQLDireto(Format("insert into %s (SEQ, VERSAO, TEXTO) select coalesce(max(SEQ), 0) + 1, %s, %s from %s",
-                           noticeTable, ValorParaSQL(release), ValorParaSQL(kept), noticeTable));
+  sentAsIs(Format("insert into %s (SEQ, VERSAO, TEXTO) select coalesce(max(SEQ), 0) + 1, %s, %s from %s", noticeTable,
+                  ValorParaSQL(release), ValorParaSQL(kept), noticeTable));
 }
 
 std::vector<RecordedNotice> recordedNotices() {
@@ -580,16 +583,15 @@ std::vector<RecordedNotice> recordedNotices() {
 
 void forgetNotices(const std::string& unfinished) {
   if (!Catalog(nDMConexao.Conexao()).exists(ObjectKind::Table, Name(noticeTable))) return;
-  ExecutarSQLDireto(unfinished.empty()
-                        ? Format("delete from %s", noticeTable)
-                        : Format("delete from %s where VERSAO <> %s", noticeTable, ValorParaSQL(unfinished)));
+  sentAsIs(unfinished.empty() ? Format("delete from %s", noticeTable)
+                              : Format("delete from %s where VERSAO <> %s", noticeTable, ValorParaSQL(unfinished)));
 }
 
 /// Clears the mark of `release` begun, where a first run of it stopped having kept nothing but writes that changed no
 /// row: the run after it is a first run again.
 void forgetBegun(const std::string& release) {
   if (!exists(runTable)) return;
-  ExecutarSQLDireto(Format("delete from %s where VERSAO = %s", runTable, ValorParaSQL(release)));
+  sentAsIs(Format("delete from %s where VERSAO = %s", runTable, ValorParaSQL(release)));
 }
 
 }  // namespace host

@@ -1,0 +1,176 @@
+// A customer's trigger that, as a step of a release inserts or updates rows, changes other rows of the table or a
+// column of the application's that the statement does not set, is seen at that step, where the tries before the
+// release did not reach the table: the statement is undone, and the release stops there, naming the trigger and the
+// rows it changed, with what they held and hold. Once the trigger is dropped, the release finishes with the rows that
+// it gives alone. A trigger that changes nothing of the application's lets the release through.
+
+#include "runner/customer_objects_fixture.h"
+
+namespace tests {
+namespace {
+
+using testing::HasSubstr;
+
+class TriggersAtTheStep : public CustomerObjectsFixture {
+ protected:
+  void make(const std::vector<std::string>& postgresql, const std::vector<std::string>& firebird) const {
+    for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
+  }
+
+  std::vector<std::string> rows(const std::string& sql) const {
+    CurrentConnection connection(host::serverOf(GetParam()), params());
+    std::vector<std::string> read;
+    for (const Registro& row : connection.Query(sql)) read.push_back(rowText(row));
+    return read;
+  }
+
+  /// What `sql` reads once the release ran on a copy of the database as it is now.
+  std::vector<std::string> calmAt(const std::string& release, const std::string& sql) {
+    std::vector<std::string> calm;
+    onACopy([&] {
+      succeeds("upgrade", "--to " + release + " --without-tables");
+      calm = rows(sql);
+    });
+    return calm;
+  }
+};
+
+ON_BOTH_SERVERS(TriggersAtTheStep);
+
+constexpr const char* reasons = "select CODIGOMOTIVO, TIPOALTERACAO, DESCRMOTIVO from MOTIVO order by 1";
+constexpr const char* dismissals =
+    "select CODIGOMOTIVODESLIG, DESCRICAOMOTIVODESLIG, DATATERMINO from ESOCIALMOTIVODESLIG order by 1";
+constexpr const char* settings =
+    "select CODIGOEMPRESA, DATAINICIOPPPSST, UTILIZAPPPSST, TIPOINTEGRACAOSST from CFGPPPSST order by 1, 2";
+constexpr const char* messages = "select * from MENSAGEMSISTEMAESOCIAL order by 1";
+constexpr const char* fixedItems =
+    "select CODIGOPERCALCULO, SEQ, VALOREVENTO from HISTEVENTOFIXO where SEQ > 90 order by 1, 2";
+
+// 21.7.1 inserts the reasons of a temporary reduction into MOTIVO with codes it reads at the step, ends some
+// reasons of dismissal row by row, and, on Firebird, copies the fixed pay items of recent periods into HISTEVENTOFIXO.
+// A trigger after each insert that rewrites another reason, one before each update that rewrites the description
+// that the update leaves as it is, and one that doubles each pay item copied, each stop the release at that step
+// with the rows as they were, naming the trigger and a row it changed; once dropped, the release finishes.
+TEST_P(TriggersAtTheStep, ATriggerThatChangesWhatTheStepDoesNotWriteStopsTheReleaseThere) {
+  at("21.7.0");
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  const unsigned monthOfYear = static_cast<unsigned>(today.month());
+  const std::string month = Format("date '%d-%s%d-01'", static_cast<int>(today.year()), monthOfYear < 10 ? "0" : "",
+                                   static_cast<int>(monthOfYear));
+  struct Case {
+    const char* trigger;
+    const char* read;
+    std::vector<std::string> rows;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+    const char* told;
+  };
+  std::vector<Case> cases{
+      {"CLI_OUTRO",
+       reasons,
+       {},
+       {"create function cli_outro() returns trigger language plpgsql as $$ begin update MOTIVO set DESCRMOTIVO = "
+        "'G06' where CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; return null; end $$",
+        "create trigger cli_outro after insert on MOTIVO for each row execute function cli_outro()"},
+       {"create trigger CLI_OUTRO for MOTIVO after insert as begin update MOTIVO set DESCRMOTIVO = 'G06' where "
+        "CODIGOMOTIVO = 1 and CODIGOMOTIVO <> new.CODIGOMOTIVO; end"},
+       "the row \\(CODIGOMOTIVO = 1\\) holds DESCRMOTIVO 'G06' where it held '[^']+'"},
+      {"CLI_DESCR",
+       dismissals,
+       {},
+       {"create function cli_descr() returns trigger language plpgsql as $$ begin if new.DESCRICAOMOTIVODESLIG is "
+        "not distinct from old.DESCRICAOMOTIVODESLIG then new.DESCRICAOMOTIVODESLIG := 'G06'; end if; return new; "
+        "end $$",
+        "create trigger cli_descr before update on ESOCIALMOTIVODESLIG for each row execute function cli_descr()"},
+       {"create trigger CLI_DESCR for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is "
+        "not distinct from old.DESCRICAOMOTIVODESLIG) then new.DESCRICAOMOTIVODESLIG = 'G06'; end"},
+       "the row \\(CODIGOMOTIVODESLIG = [0-9]+\\) holds DESCRICAOMOTIVODESLIG 'G06' where it held '[^']+'"},
+  };
+  // PostgreSQL's chain copies no pay items at 21.7.1.
+  if (onFirebird()) {
+    cases.push_back(
+        {"CLI_DOBRA",
+         fixedItems,
+         {"insert into PERIODOCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOTIPOCALC, COMPET) values (1, 9003, 1, " +
+              month + ")",
+          "insert into FUNCPERCALCULO (CODIGOEMPRESA, CODIGOPERCALCULO, CODIGOFUNCCONTR, SEQFUNCSALARIO) values (1, "
+          "9003, 1, 1)",
+          "insert into EVENTOFIXO (CODIGOEMPRESA, CODIGOFUNCCONTR, SEQ, CODIGOEVENTO, VALOREVENTO) values (1, 1, 91, "
+          "1, 10.5)"},
+         {},
+         {"create trigger CLI_DOBRA for HISTEVENTOFIXO before insert as begin new.VALOREVENTO = new.VALOREVENTO * 2; "
+          "end"},
+         "the row \\(CODIGOEMPRESA = 1, CODIGOPERCALCULO = 9003, CODIGOFUNCCONTR = 1, SEQ = 91\\) holds VALOREVENTO "
+         "21[.0]* where the release writes 10.5"});
+  }
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.trigger);
+    onACopy([&] {
+      for (const std::string& sql : each.rows) execute(sql);
+      const std::vector<std::string> calm = calmAt("21.7.1", each.read);
+      const std::vector<std::string> before = rows(each.read);
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + std::string(each.trigger))) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex(each.told)) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("[Tt]his step changed nothing")) << ending(output);
+      EXPECT_EQ(release(), "21.7.0");
+      EXPECT_EQ(rows(each.read), before);
+      runCommandsOf(output);
+      succeeds("upgrade", "--to 21.7.1 --without-tables");
+      EXPECT_EQ(rows(each.read), calm);
+    });
+  }
+}
+
+// A trigger that trims the description of each reason inserted, one that keeps the description of a dismissal where an
+// update would empty it, an audit of each reason inserted into a table of the customer's, an audit of the updates
+// of the settings, whose key 21.9.0 updates, and an audit of the eSocial messages, which 21.8.3 inserts one by one in
+// one transaction, change nothing of the application's there: the releases run with the rows that they give alone.
+TEST_P(TriggersAtTheStep, TriggersThatChangeNothingOfTheApplicationsLetTheReleaseThrough) {
+  at("21.7.0");
+  const std::vector<std::string> calmReasons = calmAt("21.7.1", reasons);
+  const std::vector<std::string> calmDismissals = calmAt("21.7.1", dismissals);
+  const std::vector<std::string> calmSettings = calmAt("21.9.0", settings);
+  const std::vector<std::string> calmMessages = calmAt("21.9.0", messages);
+  make({"create function cli_apara() returns trigger language plpgsql as $$ begin new.DESCRMOTIVO := "
+        "trim(new.DESCRMOTIVO); return new; end $$",
+        "create trigger cli_apara before insert on MOTIVO for each row execute function cli_apara()",
+        "create table CLI_LOG (ID serial primary key, CODIGO integer)",
+        "create function cli_log() returns trigger language plpgsql as $$ begin insert into CLI_LOG (CODIGO) values "
+        "(new.CODIGOMOTIVO); return null; end $$",
+        "create trigger cli_log after insert on MOTIVO for each row execute function cli_log()",
+        "create function cli_fim() returns trigger language plpgsql as $$ begin if new.DESCRICAOMOTIVODESLIG is null "
+        "then new.DESCRICAOMOTIVODESLIG := old.DESCRICAOMOTIVODESLIG; end if; return new; end $$",
+        "create trigger cli_fim before update on ESOCIALMOTIVODESLIG for each row execute function cli_fim()",
+        "create table CLI_AUDITORIA (ID serial primary key, TABELA varchar(63), EVENTO varchar(10))",
+        "create function cli_auditoria() returns trigger language plpgsql as $$ begin insert into CLI_AUDITORIA "
+        "(TABELA, EVENTO) values (TG_TABLE_NAME, TG_OP); return null; end $$",
+        "create trigger cli_auditoria after update on CFGPPPSST for each row execute function cli_auditoria()",
+        "create trigger cli_auditoria after insert on MENSAGEMSISTEMAESOCIAL for each row execute function "
+        "cli_auditoria()"},
+       {"create trigger CLI_APARA for MOTIVO before insert as begin new.DESCRMOTIVO = trim(new.DESCRMOTIVO); end",
+        "create table CLI_LOG (ID integer generated by default as identity primary key, CODIGO integer)",
+        "create trigger CLI_LOG for MOTIVO after insert as begin insert into CLI_LOG (CODIGO) values "
+        "(new.CODIGOMOTIVO); end",
+        "create trigger CLI_FIM for ESOCIALMOTIVODESLIG before update as begin if (new.DESCRICAOMOTIVODESLIG is "
+        "null) then new.DESCRICAOMOTIVODESLIG = old.DESCRICAOMOTIVODESLIG; end",
+        "create table CLI_AUDITORIA (ID integer generated by default as identity primary key, TABELA varchar(63), "
+        "EVENTO varchar(10))",
+        "create trigger CLI_AUDITORIA for CFGPPPSST after update as begin insert into CLI_AUDITORIA (TABELA, EVENTO) "
+        "values ('CFGPPPSST', 'UPDATE'); end",
+        "create trigger CLI_AUDITORIA_MSG for MENSAGEMSISTEMAESOCIAL after insert as begin insert into CLI_AUDITORIA "
+        "(TABELA, EVENTO) values ('MENSAGEMSISTEMAESOCIAL', 'INSERT'); end"});
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(rows(reasons), calmReasons);
+  EXPECT_EQ(rows(dismissals), calmDismissals);
+  EXPECT_EQ(query("select count(*) from CLI_LOG"), "4");
+  // 21.9.0 moves the start of the settings of 1990 to 1900, a column of their key.
+  succeeds("upgrade", "--to 21.9.0 --without-tables");
+  EXPECT_EQ(rows(settings), calmSettings);
+  EXPECT_EQ(rows(messages), calmMessages);
+  EXPECT_NE(query("select count(*) from CLI_AUDITORIA"), "0");
+}
+
+}  // namespace
+}  // namespace tests
