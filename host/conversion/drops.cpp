@@ -62,6 +62,8 @@ std::map<std::string, std::vector<RowInserted>> knownInserted;
 std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStart;
 /// By release, every insert of one row that it writes with its values written out, whatever its key.
 std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
+/// By release, its statements that write columns from what they read.
+std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
 
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
 /// that only such statements of it name (the tables that they write and those that they read), and the names that only
@@ -335,6 +337,14 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
       if (row.columns.size() != row.values.size()) throw Exception(Format("%s is damaged: %s", file.string(), text));
       knownWrittenOut[fields[0]].push_back(std::move(row));
       continue;
+    } else if (kind == '!') {
+      auto written = fields[3].size() > 2 && fields[3][1] == ' ' && (fields[3][0] == 'a' || fields[3][0] == 'w')
+                         ? writtenFromReadsOf(fields[3].substr(2))
+                         : std::nullopt;
+      if (!written) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      written->askable = fields[3][0] == 'a';
+      knownFromReads[fields[0]].push_back(std::move(*written));
+      continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
       if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -483,6 +493,7 @@ void unload() {
   knownInserted.clear();
   knownAtStart.clear();
   knownWrittenOut.clear();
+  knownFromReads.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1709,6 +1720,7 @@ void recordStatement(std::string_view sql) {
   recordRowInserted(scan, sql, /*byTheEditor=*/false);
   recordComparedAndWritten(scan, sql);
   recordInsertWrittenOut(sql);
+  recordWrittenFromReads(sql);
   if (const auto into = tableInsertedInto(sql); into && !into->starts_with("DBMIG_")) lossRecorder(*into, '^', "*");
   if (!scan.changesSchema() && !scan.definesCodeOnly()) {
     scan.forEachRowTarget([&](std::string_view verb, const std::string& table) {
@@ -1845,6 +1857,157 @@ void recordInsertWrittenOut(std::string_view sql) {
 std::vector<RowInserted> insertsWrittenOutByRunning() {
   const auto found = knownWrittenOut.find(runningRelease);
   return found == knownWrittenOut.end() ? std::vector<RowInserted>{} : found->second;
+}
+
+}  // namespace host::drops
+
+namespace host::drops {
+namespace {
+
+/// The statement's parts at the depth of its own words, outside texts, quoted names and parentheses: where each of
+/// `words` stands first (npos where it does not), and where each comma stands between `from` and `to`.
+struct TopLevel {
+  std::vector<std::size_t> commas;
+  std::map<std::string, std::size_t> words;
+};
+TopLevel topLevelOf(std::string_view sql, std::size_t from, std::size_t to, const std::set<std::string>& words) {
+  TopLevel found;
+  int depth = 0;
+  for (std::size_t at = from; at < to && at < sql.size();) {
+    const char c = sql[at];
+    if (c == '\'' || c == '"') {
+      // To the quote that closes it; a quote doubled within is none.
+      std::size_t end = at + 1;
+      for (; end < sql.size(); ++end) {
+        if (sql[end] != c) continue;
+        if (end + 1 < sql.size() && sql[end + 1] == c) {
+          ++end;
+          continue;
+        }
+        break;
+      }
+      at = end + 1;
+    } else if (c == '(') {
+      ++depth;
+      ++at;
+    } else if (c == ')') {
+      --depth;
+      ++at;
+    } else if (depth == 0 && c == ',') {
+      found.commas.push_back(at++);
+    } else if (isWordCharacter(c)) {
+      std::size_t end = at;
+      while (end < sql.size() && isWordCharacter(sql[end])) ++end;
+      const bool qualified = at > 0 && sql[at - 1] == '.';
+      if (depth == 0 && !qualified) {
+        const std::string word = UpperCase(std::string(sql.substr(at, end - at)));
+        if (words.contains(word)) found.words.try_emplace(word, at);
+      }
+      at = end;
+    } else {
+      ++at;
+    }
+  }
+  return found;
+}
+
+std::string_view trimmedOf(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0) text.remove_prefix(1);
+  while (!text.empty() && (std::isspace(static_cast<unsigned char>(text.back())) != 0 || text.back() == ';'))
+    text.remove_suffix(1);
+  return text;
+}
+
+/// Whether a value is written out: a text, a number, null, or a date or moment in a text.
+bool writtenOut(std::string_view value) {
+  static const std::regex literal(
+      R"re(^\s*(('([^']|'')*')|-?[0-9]+(\.[0-9]+)?|null|(date|timestamp|time)\s+'[^']*')\s*$)re", std::regex::icase);
+  return std::regex_match(value.begin(), value.end(), literal);
+}
+
+/// The tables that the running release has written so far, as a model is built.
+std::string copiesOf;
+std::set<Name> writtenByRunningSoFar;
+
+}  // namespace
+
+std::optional<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
+  sql = trimmedOf(sql);
+  const std::string first = StatementScan(sql).firstWord();
+  WrittenFromReads written;
+  written.statement = std::string(sql);
+  if (first == "INSERT") {
+    static const std::regex into(R"re(^insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)\s*\(([^()'"]*)\)\s*(select|with)\s)re",
+                                 std::regex::icase);
+    std::cmatch found;
+    if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
+    written.table = UpperCase(found[1].str());
+    for (const std::string& column : Split(found[2].str(), ',')) {
+      written.columns.push_back(UpperCase(Trim(column)));
+      if (written.columns.back().empty()) return std::nullopt;
+    }
+    written.select = std::string(trimmedOf(sql.substr(static_cast<std::size_t>(found.position(3)))));
+    return written;
+  }
+  if (first != "UPDATE") return std::nullopt;
+  static const std::regex update(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return std::nullopt;
+  written.table = UpperCase(found[1].str());
+  const std::size_t set = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
+  std::size_t end = sql.size();
+  for (const auto& [word, at] : top.words) {
+    if (word != "WHERE") return std::nullopt;
+    end = at;
+  }
+  if (end != sql.size()) written.condition = std::string(trimmedOf(sql.substr(end + 5)));
+  std::size_t from = set;
+  bool allWrittenOut = true;
+  for (std::size_t at = 0; at <= top.commas.size(); ++at) {
+    const std::size_t to = at < top.commas.size() && top.commas[at] < end ? top.commas[at] : end;
+    const std::string_view assignment = sql.substr(from, to - from);
+    const auto equals = assignment.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    std::string column(trimmedOf(assignment.substr(0, equals)));
+    if (const auto dot = column.rfind('.'); dot != std::string::npos) column.erase(0, dot + 1);
+    if (column.empty() || !std::ranges::all_of(column, isWordCharacter)) return std::nullopt;
+    written.columns.push_back(UpperCase(column));
+    written.values.emplace_back(trimmedOf(assignment.substr(equals + 1)));
+    allWrittenOut = allWrittenOut && writtenOut(written.values.back());
+    from = to + 1;
+    if (to == end) break;
+  }
+  if (allWrittenOut) return std::nullopt;
+  return written;
+}
+
+void recordWrittenFromReads(std::string_view sql) {
+  if (!lossRecorder) return;
+  if (runningRelease != copiesOf) {
+    copiesOf = runningRelease;
+    writtenByRunningSoFar.clear();
+  }
+  const StatementScan scan(sql);
+  const auto written = writtenFromReadsOf(sql);
+  if (written && !written->table.starts_with("DBMIG_") && !sentOnFirebirdAloneByRunning(scan) &&
+      written->statement.find_first_of("\t\n\r") == std::string::npos) {
+    // An insert's guard reads its own table, which the release may have written before.
+    const bool inserts = written->values.empty();
+    bool askable = true;
+    scan.forEachNameUsed([&](const std::string& word) {
+      if (!(inserts && word == written->table) && writtenByRunningSoFar.contains(word)) askable = false;
+    });
+    lossRecorder(written->table, '!', (askable ? "a " : "w ") + written->statement);
+  }
+  scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
+  if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);
+}
+
+std::vector<WrittenFromReads> writtenFromReadsByRunning() {
+  settleServer();
+  const auto found = knownFromReads.find(runningRelease);
+  return found == knownFromReads.end() ? std::vector<WrittenFromReads>{} : found->second;
 }
 
 }  // namespace host::drops

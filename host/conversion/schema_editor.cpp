@@ -2603,7 +2603,131 @@ struct MetByTheRelease {
   std::vector<std::string> rows;  ///< Each by its key, as the customer reads it.
   std::size_t longest = 0;        ///< The most characters that the release writes there.
   bool byUpdate = false;
+  /// The statements that write it from what they read, as the customer reads them, and the rows that they write
+  /// there beyond those named in `rows`.
+  std::vector<std::string> copiedBy;
+  std::size_t others = 0;
 };
+
+/// A statement shown in a stop: its beginning, where it is long.
+std::string shownStatement(const std::string& statement) {
+  constexpr std::size_t shown = 160;
+  return statement.size() <= shown ? statement : statement.substr(0, shown) + " ...";
+}
+
+/// The select of a statement recorded on one server, as `dialect` takes it: a select of values alone reads them from
+/// that server's table of one row, or from nothing.
+std::string selectOn(const Dialect& dialect, const std::string& select) {
+  static const std::regex oneRow(R"re(\s+from\s+rdb\$database\b)re", std::regex::icase);
+  const std::string source = dialect.oneRowSource();
+  return std::regex_replace(select, oneRow, source.empty() ? std::string() : " from " + source);
+}
+
+/// A column that the customer narrowed or made NOT NULL, with the rows of the release's that each meets.
+struct ColumnMet {
+  MetByTheRelease tooLong;
+  MetByTheRelease leftNull;
+  bool narrower = false;
+  bool madeNotNull = false;
+};
+
+/// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
+/// now are too long for a narrowed one or leave a NOT NULL one null, and names the first of them by their key: one
+/// question for the statement, and one more for each column that it meets. One that this server does not take (it
+/// reads a table or a column that the release makes first) asks nothing.
+void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::WrittenFromReads& copy,
+             std::vector<ColumnMet>& met) {
+  const Dialect& dialect = connection.Dialect();
+  const bool inserts = copy.values.empty();
+  // Each value that the statement writes into a column, as the question reads it; an insert's column that its list
+  // leaves out gets no value, and null where it has no default.
+  const auto valueOf = [&](const Name& column) -> std::optional<std::string> {
+    const auto at = std::ranges::find_if(copy.columns, [&](const Name& one) { return SameText(one, column); });
+    if (at == copy.columns.end()) return std::nullopt;
+    if (inserts) return "Q." + *at;
+    return "(" + copy.values[static_cast<std::size_t>(at - copy.columns.begin())] + ")";
+  };
+  const auto lengthOf = [&](const std::string& value) {
+    return dialect.kind() == TTipoCon::PostgreSQL ? Format("char_length(rtrim(cast(%s as text)))", value)
+                                                  : Format("char_length(trim(trailing from %s))", value);
+  };
+  // What picks the refused rows, by the column met and what meets it.
+  struct Asked {
+    MetByTheRelease* met;
+    std::string picks;
+    std::string length;
+  };
+  std::vector<Asked> asked;
+  for (ColumnMet& column : met) {
+    const auto value = valueOf(column.tooLong.column.name);
+    if (column.narrower && value) {
+      const std::string length = lengthOf(*value);
+      asked.push_back({&column.tooLong, Format("%s > %d", length, column.tooLong.column.type.size), length});
+    }
+    if (column.madeNotNull && (value || inserts))
+      asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
+  }
+  if (asked.empty()) return;
+  const std::string from = inserts ? Format("(%s) Q (%s)", selectOn(dialect, copy.select), Join(copy.columns, ", "))
+                                   : dialect.reachable(connection, copy.table);
+  const std::string where = inserts || copy.condition.empty() ? std::string() : " where (" + copy.condition + ")";
+  std::vector<std::string> counts;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    counts.push_back(Format("sum(case when %s then 1 else 0 end) as N%d", asked[i].picks, static_cast<int>(i)));
+    if (!asked[i].length.empty()) counts.push_back(Format("max(%s) as L%d", asked[i].length, static_cast<int>(i)));
+  }
+  // The rows are named by the table's key where the statement writes it, or by the columns that it writes first.
+  Names shown;
+  if (const auto key = catalog.primaryKey(copy.table); key && std::ranges::all_of(key->fields, [&](const Name& field) {
+                                                         return inserts ? valueOf(field).has_value() : true;
+                                                       }))
+    shown = key->fields;
+  for (std::size_t i = 0; shown.empty() && inserts && i < copy.columns.size() && i < 2; ++i)
+    shown.push_back(copy.columns[i]);
+  try {
+    const auto rows = drops::asked(connection, Format("select %s from %s%s", Join(counts, ", "), from, where));
+    if (rows.IsEmpty()) return;
+    const Registro& row = rows.First();
+    constexpr int named = 3;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+      const Variant& count = row[Format("N%d", static_cast<int>(i))];
+      if (count.IsNull() || count.AsInteger() == 0) continue;
+      MetByTheRelease& column = *asked[i].met;
+      std::vector<std::string> selected;
+      for (const Name& field : shown)
+        selected.push_back(inserts ? "Q." + field : dialect.reachable(connection, copy.table, field));
+      std::size_t told = 0;
+      if (!selected.empty()) {
+        const std::string condition = (where.empty() ? " where " : where + " and ") + asked[i].picks;
+        for (const Registro& one : drops::asked(
+                 connection, dialect.limitRows(Format("select %s from %s%s", Join(selected, ", "), from, condition),
+                                               std::to_string(named)))) {
+          std::vector<std::string> parts;
+          for (std::size_t at = 0; at < shown.size(); ++at) {
+            const Variant& value = one.Fields()[at];
+            parts.push_back(Format("%s = %s", shown[at], value.IsNull() ? std::string("null") : value.AsString()));
+          }
+          column.rows.push_back(Format("(%s)", Join(parts, ", ")));
+          ++told;
+        }
+      }
+      if (told == 0) {
+        column.rows.emplace_back(where.empty() ? std::string("every row") : "where " + copy.condition);
+        told = 1;
+      }
+      column.others +=
+          static_cast<std::size_t>(count.AsInteger()) - std::min(told, static_cast<std::size_t>(count.AsInteger()));
+      column.byUpdate = column.byUpdate || !inserts;
+      column.copiedBy.push_back(shownStatement(copy.statement));
+      if (!asked[i].length.empty()) {
+        const Variant& longest = row[Format("L%d", static_cast<int>(i))];
+        if (!longest.IsNull()) column.longest = std::max(column.longest, static_cast<std::size_t>(longest.AsInteger()));
+      }
+    }
+  } catch (const std::exception&) {
+    // It reads what this database has not yet, or what this server does not take: its step meets it as it runs.
+  }
+}
 
 }  // namespace
 
@@ -2627,6 +2751,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
   const auto updates = drops::literalUpdatesOfRunning();
   for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
+  // Those that write from what they read, asked where they read only what the release had not written before them.
+  std::map<Name, std::vector<drops::WrittenFromReads>> copies;
+  for (drops::WrittenFromReads& written : drops::writtenFromReadsByRunning()) {
+    if (!written.askable) continue;
+    tables.insert(written.table);
+    copies[written.table].push_back(std::move(written));
+  }
   std::vector<MetByTheRelease> narrowed;
   std::vector<MetByTheRelease> notNull;
   for (const Name& table : tables) {
@@ -2659,6 +2790,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     };
     // Asked only of a table with such a column.
     std::optional<std::vector<drops::RowInserted>> inserted;
+    std::vector<ColumnMet> met;
     for (const Column& column : columns) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
@@ -2704,19 +2836,31 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           tooLong.byUpdate = true;
         }
       }
-      if (!tooLong.rows.empty()) narrowed.push_back(std::move(tooLong));
-      if (!leftNull.rows.empty()) notNull.push_back(std::move(leftNull));
+      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull});
+    }
+    const auto copied = copies.find(table);
+    for (const drops::WrittenFromReads& copy :
+         copied == copies.end() || met.empty() ? std::vector<drops::WrittenFromReads>{} : copied->second)
+      askCopy(connection_, catalog_, copy, met);
+    for (ColumnMet& column : met) {
+      if (!column.tooLong.rows.empty()) narrowed.push_back(std::move(column.tooLong));
+      if (!column.leftNull.rows.empty()) notNull.push_back(std::move(column.leftNull));
     }
   }
   constexpr std::size_t named = 3;
-  const auto shownRows = [&](const std::vector<std::string>& rows) {
+  const auto shownRows = [&](const MetByTheRelease& met) {
+    const std::vector<std::string>& rows = met.rows;
     std::vector<std::string> shown;
     for (const std::string& row : rows) {
       if (shown.size() == named) break;
       shown.push_back(row.starts_with('(') || row.starts_with("where ") || row == "every row" ? row
                                                                                               : Format("(%s)", row));
     }
-    return Join(shown, ", ") + (rows.size() > named ? Format(" and %d others", rows.size() - named) : std::string());
+    const std::size_t others = rows.size() - shown.size() + met.others;
+    std::string told = Join(shown, ", ") + (others > 0 ? Format(" and %d others", others) : std::string());
+    if (!met.copiedBy.empty())
+      told += Format(", which it writes from what this database holds, by %s", Join(met.copiedBy, "; and by "));
+    return told;
   };
   for (const MetByTheRelease& met : narrowed) {
     const std::string reached = dialect_.reachable(connection_, met.table);
@@ -2727,7 +2871,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                 "refuse, in the rows %s %s",
                 met.table, shownName(field), dialect_.typeName(met.column.type),
                 dialect_.typeName(met.applications.type), met.longest,
-                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met.rows)),
+                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
          Format("Widen it back (%s)",
                 dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
   }
@@ -2740,10 +2884,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
                                         : Format("alter domain %s drop not null", *domain);
     refused.push_back(
         {Format("the column %s.%s takes no null on this database, where the application's takes null: the customer "
-                "made it NOT NULL%s, and this release inserts rows into %s with no value for it, which the server "
-                "would refuse: %s",
+                "made it NOT NULL%s, and this release %s with no value for it, which the server would refuse: %s",
                 met.table, shownName(field), met.column.notNull || !domain ? "" : Format(" by its domain %s", *domain),
-                met.table, shownRows(met.rows)),
+                Format(met.byUpdate ? "updates rows of %s" : "inserts rows into %s", met.table), shownRows(met)),
          Format("Drop the NOT NULL (%s), or give the column a default of yours, which the release's rows then take",
                 dropNotNull)});
   }

@@ -22,6 +22,24 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
   static constexpr const char* nature1810 =
       "select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 1810";
 
+  /// Narrows the column to `type`, its values kept. Firebird narrows none in place: the customer makes it anew, in
+  /// the same place among the table's columns.
+  void narrow(const std::string& table, const std::string& column, const std::string& type) const {
+    if (!onFirebird()) {
+      execute(Format("alter table %s alter column %s type %s", table, column, type));
+      return;
+    }
+    const std::string position =
+        query(Format("select rdb$field_position from rdb$relation_fields where rdb$relation_name = '%s' and "
+                     "rdb$field_name = '%s'",
+                     table, column));
+    execute(Format("alter table %s add DBT_NARROWED %s", table, type));
+    execute(Format("update %s set DBT_NARROWED = %s", table, column));
+    execute(Format("alter table %s drop %s", table, column));
+    execute(Format("alter table %s alter DBT_NARROWED to %s", table, column));
+    execute(Format("alter table %s alter %s position %d", table, column, std::stoi(position) + 1));
+  }
+
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
   static std::string commandOf(const std::string& output, const std::string& statement) {
     std::smatch found;
@@ -136,6 +154,78 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertThatLetsItsK
   EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (41, 42) and "
                   "DATATERMINO is null"),
             "2");
+}
+
+// 21.8.2 inserts eleven fiscal operations, each where no operation is under its code, by a select of its values: the
+// references of 31307 and 31461 have 17 characters, those of the others 15. One that the customer has already is not
+// inserted, and its reference meets no width.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnInsertFromASelectOverflowsStopsTheRelease) {
+  at("21.8.1");
+  const std::string inserted = "select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS in (31307, 31461, 31629)";
+  ASSERT_EQ(query(inserted), "0");
+  narrow("OPERACAOFIS", "CLASSIFOPERACAOFIS", "varchar(16)");
+  onACopy([&] {
+    execute(
+        "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS) "
+        "values (31307, 'Operação do escritório', 41, 'ESCRITORIO')");
+    const std::string output = fails("upgrade", "--to 21.8.2 --without-tables");
+    EXPECT_THAT(output, HasSubstr("in the rows that it inserts (CODIGOOPERACAOFIS = 31461), which it writes from"))
+        << ending(output);
+  });
+  stopsThenUndo("21.8.2",
+                {"OPERACAOFIS.CLASSIFOPERACAOFIS is varchar(16)", "application's varchar(50)", "up to 17 characters",
+                 "(CODIGOOPERACAOFIS = 31307), (CODIGOOPERACAOFIS = 31461), which it writes from what this database "
+                 "holds, by insert into OPERACAOFIS"},
+                widen);
+  EXPECT_EQ(query(inserted), "0");
+  succeeds("upgrade", "--to 21.8.2 --without-tables");
+  EXPECT_EQ(query(inserted), "3");
+  EXPECT_EQ(query("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 31307"), "Estorno de Débito");
+}
+
+// 21.8.1 inserts the fiscal operation 15216 with no reference where no operation is under its code. The customer's NOT
+// NULL stops it; where the customer has an operation 15216 already, the insert writes nothing, and nothing stops.
+TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertFromASelectOnlyWhereItInserts) {
+  at("21.8.0");
+  execute("update OPERACAOFIS set CLASSIFOPERACAOFIS = 'CLIENTE' where CLASSIFOPERACAOFIS is null");
+  execute(onFirebird() ? "alter table OPERACAOFIS alter CLASSIFOPERACAOFIS set not null"
+                       : "alter table OPERACAOFIS alter column CLASSIFOPERACAOFIS set not null");
+  const std::string operation = "select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 15216";
+  onACopy([&] {
+    execute(
+        "insert into OPERACAOFIS (CODIGOOPERACAOFIS, DESCROPERACAOFIS, CODIGOGRUOPERACAOFIS, CLASSIFOPERACAOFIS) "
+        "values (15216, 'SC50000004 - Estorno do crédito efetivo quando o contribuinte optar pelo crédito "
+        "presumido', 41, 'SC50000004')");
+    const std::string output = succeeds("upgrade", "--to 21.8.1 --without-tables");
+    EXPECT_THAT(output, testing::Not(HasSubstr("CLASSIFOPERACAOFIS takes no null"))) << ending(output);
+    EXPECT_EQ(query("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 15216"), "SC50000004");
+  });
+  stopsThenUndo(
+      "21.8.1",
+      {"OPERACAOFIS.CLASSIFOPERACAOFIS takes no null", "(CODIGOOPERACAOFIS = 15216)", "by insert into OPERACAOFIS"},
+      dropNotNull);
+  EXPECT_EQ(query(operation), "0");
+  succeeds("upgrade", "--to 21.8.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 15216 and CLASSIFOPERACAOFIS is null"),
+            "1");
+}
+
+// 21.6.2 copies the contract number of the sample's account at bank 237, '5520', into its number for pay slips, which
+// the customer narrowed to three characters.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnIntoStopsTheRelease) {
+  at("21.6.1");
+  const std::string slips = "select NUMCONTRHOLERIT from ESTABAGENCIA where CODIGOBANCO = 237";
+  ASSERT_EQ(query("select NUMEROCONTRATO from ESTABAGENCIA where CODIGOBANCO = 237"), "5520");
+  narrow("ESTABAGENCIA", "NUMCONTRHOLERIT", "varchar(3)");
+  stopsThenUndo("21.6.2",
+                {"ESTABAGENCIA.NUMCONTRHOLERIT is varchar(3)", "application's varchar(20)", "up to 4 characters",
+                 "in the rows that it updates (CODIGOEMPRESA = 1, CODIGOESTAB = 1, CODIGOBANCO = 237, NUMEROAGENCIA = "
+                 "77, NUMEROCONTA = 1020), which it writes from what this database holds, by UPDATE ESTABAGENCIA SET "
+                 "NUMCONTRHOLERIT = NUMEROCONTRATO"},
+                widen);
+  EXPECT_EQ(query("select count(*) from ESTABAGENCIA where NUMCONTRHOLERIT is not null"), "0");
+  succeeds("upgrade", "--to 21.6.2 --without-tables");
+  EXPECT_EQ(query(slips), "5520");
 }
 
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
