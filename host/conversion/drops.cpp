@@ -340,10 +340,12 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
     } else if (kind == '!') {
       auto written = fields[3].size() > 2 && fields[3][1] == ' ' && (fields[3][0] == 'a' || fields[3][0] == 'w')
                          ? writtenFromReadsOf(fields[3].substr(2))
-                         : std::nullopt;
-      if (!written) throw Exception(Format("%s is damaged: %s", file.string(), text));
-      written->askable = fields[3][0] == 'a';
-      knownFromReads[fields[0]].push_back(std::move(*written));
+                         : std::vector<WrittenFromReads>{};
+      if (written.empty()) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      for (WrittenFromReads& one : written) {
+        one.askable = fields[3][0] == 'a';
+        knownFromReads[fields[0]].push_back(std::move(one));
+      }
       continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
@@ -1869,6 +1871,7 @@ namespace {
 struct TopLevel {
   std::vector<std::size_t> commas;
   std::map<std::string, std::size_t> words;
+  std::vector<std::pair<std::string, std::size_t>> each;  ///< Every one of them, in its order.
 };
 TopLevel topLevelOf(std::string_view sql, std::size_t from, std::size_t to, const std::set<std::string>& words) {
   TopLevel found;
@@ -1901,7 +1904,10 @@ TopLevel topLevelOf(std::string_view sql, std::size_t from, std::size_t to, cons
       const bool qualified = at > 0 && sql[at - 1] == '.';
       if (depth == 0 && !qualified) {
         const std::string word = UpperCase(std::string(sql.substr(at, end - at)));
-        if (words.contains(word)) found.words.try_emplace(word, at);
+        if (words.contains(word)) {
+          found.words.try_emplace(word, at);
+          found.each.emplace_back(word, at);
+        }
       }
       at = end;
     } else {
@@ -1931,55 +1937,125 @@ std::set<Name> writtenByRunningSoFar;
 
 }  // namespace
 
-std::optional<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
-  sql = trimmedOf(sql);
-  const std::string first = StatementScan(sql).firstWord();
-  WrittenFromReads written;
-  written.statement = std::string(sql);
-  if (first == "INSERT") {
-    static const std::regex into(R"re(^insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)\s*\(([^()'"]*)\)\s*(select|with)\s)re",
-                                 std::regex::icase);
-    std::cmatch found;
-    if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return std::nullopt;
-    written.table = UpperCase(found[1].str());
-    for (const std::string& column : Split(found[2].str(), ',')) {
-      written.columns.push_back(UpperCase(Trim(column)));
-      if (written.columns.back().empty()) return std::nullopt;
-    }
-    written.select = std::string(trimmedOf(sql.substr(static_cast<std::size_t>(found.position(3)))));
-    return written;
-  }
-  if (first != "UPDATE") return std::nullopt;
-  static const std::regex update(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
-  std::cmatch found;
-  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return std::nullopt;
-  written.table = UpperCase(found[1].str());
-  const std::size_t set = static_cast<std::size_t>(found.length(0));
-  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
-  std::size_t end = sql.size();
-  for (const auto& [word, at] : top.words) {
-    if (word != "WHERE") return std::nullopt;
-    end = at;
-  }
-  if (end != sql.size()) written.condition = std::string(trimmedOf(sql.substr(end + 5)));
-  std::size_t from = set;
-  bool allWrittenOut = true;
+namespace {
+
+/// The assignments `C = value, ...` between `from` and `to`, each column without what qualifies it; none where one
+/// cannot be told.
+std::optional<std::pair<Names, std::vector<std::string>>> assignmentsOf(std::string_view sql, std::size_t from,
+                                                                        std::size_t to) {
+  const TopLevel top = topLevelOf(sql, from, to, {});
+  std::pair<Names, std::vector<std::string>> set;
   for (std::size_t at = 0; at <= top.commas.size(); ++at) {
-    const std::size_t to = at < top.commas.size() && top.commas[at] < end ? top.commas[at] : end;
-    const std::string_view assignment = sql.substr(from, to - from);
+    const std::size_t end = at < top.commas.size() ? top.commas[at] : to;
+    const std::string_view assignment = sql.substr(from, end - from);
     const auto equals = assignment.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
     std::string column(trimmedOf(assignment.substr(0, equals)));
     if (const auto dot = column.rfind('.'); dot != std::string::npos) column.erase(0, dot + 1);
     if (column.empty() || !std::ranges::all_of(column, isWordCharacter)) return std::nullopt;
-    written.columns.push_back(UpperCase(column));
-    written.values.emplace_back(trimmedOf(assignment.substr(equals + 1)));
-    allWrittenOut = allWrittenOut && writtenOut(written.values.back());
-    from = to + 1;
-    if (to == end) break;
+    set.first.push_back(UpperCase(column));
+    set.second.emplace_back(trimmedOf(assignment.substr(equals + 1)));
+    from = end + 1;
   }
-  if (allWrittenOut) return std::nullopt;
-  return written;
+  return set;
+}
+
+/// A merge's branches, each as a select of the rows that it writes: the rows of the source that match none, with the
+/// values of its insert; and the rows of the table that match, with the values of its update, which leaves the other
+/// columns as they are.
+std::vector<WrittenFromReads> mergeWrites(std::string_view sql) {
+  static const std::regex merge(
+      R"re(^merge\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)(\s+(?!using\b)([A-Za-z_][A-Za-z0-9_$]*))?\s+using\s)re",
+      std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, merge)) return {};
+  const Name table = UpperCase(found[1].str());
+  const std::string alias = found[3].matched ? found[3].str() : table;
+  const std::size_t using_ = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, using_, sql.size(), {"ON", "WHEN", "THEN", "VALUES", "SET"});
+  const auto on = top.words.find("ON");
+  if (on == top.words.end()) return {};
+  const std::string source(trimmedOf(sql.substr(using_, on->second - using_)));
+  std::vector<std::size_t> whens;
+  for (const auto& [word, at] : top.each) {
+    if (word == "WHEN") whens.push_back(at);
+  }
+  if (whens.empty()) return {};
+  const std::string condition(trimmedOf(sql.substr(on->second + 2, whens.front() - on->second - 2)));
+  std::vector<WrittenFromReads> writes;
+  for (std::size_t i = 0; i < whens.size(); ++i) {
+    const std::size_t end = i + 1 < whens.size() ? whens[i + 1] : sql.size();
+    const std::string branch(sql.substr(whens[i], end - whens[i]));
+    WrittenFromReads written;
+    written.table = table;
+    written.statement = std::string(sql);
+    static const std::regex inserts(
+        R"re(^when\s+not\s+matched(\s+by\s+target)?\s+then\s+insert\s*\(([^()'"]*)\)\s*values\s*\((.*)\)\s*$)re",
+        std::regex::icase);
+    static const std::regex updates(R"re(^when\s+matched\s+then\s+update\s+set\s)re", std::regex::icase);
+    std::smatch part;
+    if (std::regex_search(branch, part, inserts)) {
+      for (const std::string& column : Split(part[2].str(), ',')) written.columns.push_back(UpperCase(Trim(column)));
+      written.select = Format("select %s from %s where not exists (select 1 from %s %s where %s)", part[3].str(),
+                              source, table, alias, condition);
+    } else if (std::regex_search(branch, part, updates)) {
+      const std::size_t from = whens[i] + static_cast<std::size_t>(part.length(0));
+      const auto set = assignmentsOf(sql, from, end);
+      if (!set) continue;
+      written.columns = set->first;
+      written.select =
+          Format("select %s from %s %s join %s on %s", Join(set->second, ", "), table, alias, source, condition);
+      written.leavesTheOthers = true;
+    } else {
+      continue;
+    }
+    writes.push_back(std::move(written));
+  }
+  return writes;
+}
+
+}  // namespace
+
+std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql) {
+  sql = trimmedOf(sql);
+  const std::string first = StatementScan(sql).firstWord();
+  WrittenFromReads written;
+  written.statement = std::string(sql);
+  if (first == "MERGE") return mergeWrites(sql);
+  if (first == "INSERT") {
+    static const std::regex into(R"re(^insert\s+into\s+([A-Za-z_][A-Za-z0-9_$]*)\s*\(([^()'"]*)\)\s*(select|with)\s)re",
+                                 std::regex::icase);
+    std::cmatch found;
+    if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, into)) return {};
+    written.table = UpperCase(found[1].str());
+    for (const std::string& column : Split(found[2].str(), ',')) {
+      written.columns.push_back(UpperCase(Trim(column)));
+      if (written.columns.back().empty()) return {};
+    }
+    written.select = std::string(trimmedOf(sql.substr(static_cast<std::size_t>(found.position(3)))));
+    return {written};
+  }
+  if (first != "UPDATE") return {};
+  static const std::regex update(R"re(^update\s+([A-Za-z_][A-Za-z0-9_$]*)\s+set\s)re", std::regex::icase);
+  std::cmatch found;
+  if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return {};
+  written.table = UpperCase(found[1].str());
+  const std::size_t set = static_cast<std::size_t>(found.length(0));
+  const TopLevel top = topLevelOf(sql, set, sql.size(), {"WHERE", "FROM", "RETURNING", "ORDER", "ROWS", "PLAN"});
+  std::size_t end = sql.size();
+  for (const auto& [word, at] : top.words) {
+    if (word != "WHERE") return {};
+    end = at;
+  }
+  if (end != sql.size()) written.condition = std::string(trimmedOf(sql.substr(end + 5)));
+  auto assignments = assignmentsOf(sql, set, end);
+  if (!assignments) return {};
+  written.columns = std::move(assignments->first);
+  written.values = std::move(assignments->second);
+  // One that gives each column a value written out is asked as such.
+  if (std::ranges::all_of(written.values, writtenOut)) return {};
+  written.leavesTheOthers = true;
+  return {written};
 }
 
 void recordWrittenFromReads(std::string_view sql) {
@@ -1990,15 +2066,19 @@ void recordWrittenFromReads(std::string_view sql) {
   }
   const StatementScan scan(sql);
   const auto written = writtenFromReadsOf(sql);
-  if (written && !written->table.starts_with("DBMIG_") && !sentOnFirebirdAloneByRunning(scan) &&
-      written->statement.find_first_of("\t\n\r") == std::string::npos) {
-    // An insert's guard reads its own table, which the release may have written before.
-    const bool inserts = written->values.empty();
+  if (!written.empty() && !written.front().table.starts_with("DBMIG_") &&
+      written.front().statement.find_first_of("\t\n\r") == std::string::npos) {
+    // An insert's guard, or a merge's match, reads its own table, which the release may have written before.
+    const Name& table = written.front().table;
+    const bool inserts = scan.firstWord() == "INSERT" || scan.firstWord() == "MERGE";
     bool askable = true;
     scan.forEachNameUsed([&](const std::string& word) {
-      if (!(inserts && word == written->table) && writtenByRunningSoFar.contains(word)) askable = false;
+      if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) askable = false;
     });
-    lossRecorder(written->table, '!', (askable ? "a " : "w ") + written->statement);
+    lossRecorder(table, '!',
+                 (sentOnFirebirdAloneByRunning(scan) ? std::string(firebirdAlone) : std::string())
+                     .append(askable ? "a " : "w ")
+                     .append(written.front().statement));
   }
   scan.forEachRowTarget([](std::string_view, const std::string& table) { writtenByRunningSoFar.insert(table); });
   if (const auto into = tableInsertedInto(sql)) writtenByRunningSoFar.insert(*into);

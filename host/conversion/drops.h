@@ -397,9 +397,9 @@ void recordInsertWrittenOut(std::string_view sql);
 std::vector<RowInserted> insertsWrittenOutByRunning();
 
 /// A statement that writes columns of a table from what it reads rather than from values written out: an insert of
-/// the rows that a select gives (also one that gives a single row only where a select finds none), or an update that
-/// sets a column to another column, an expression or a value that a select reads. A narrowed width or a NOT NULL that
-/// the customer gave a column meets the values that the select or the expression gives on this database.
+/// the rows that a select gives (also one that gives a single row only where a select finds none), an update that
+/// sets a column to another column, an expression or a value that a select reads, or a merge. A narrowed width or a NOT
+/// NULL that the customer gave a column meets the values that the select or the expression gives on this database.
 struct WrittenFromReads {
   Name table;
   Names columns;                    ///< The insert's columns in their order, or the columns that the update sets.
@@ -409,13 +409,18 @@ struct WrittenFromReads {
   /// Whether it reads only what the release had not written before it: asked before the release's first change, it
   /// meets the rows as it will at its step. An insert's own table may have been written, as its guard reads it.
   bool askable = false;
+  /// An update, or a merge's branch that updates: the columns that it does not set keep their values. An insert's get
+  /// none.
+  bool leavesTheOthers = false;
   std::string statement;
 };
-/// The statement as one of those; none for any other (an insert of values written out, an update of values written
-/// out alone, an insert without its list of columns).
-std::optional<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
+/// The statement as those: one, or a merge's each branch as a select of the rows that it writes (then `select`, and
+/// `leavesTheOthers` for the branch that updates); none for any other statement (an insert of values written out, an
+/// update of values written out alone, an insert without its list of columns).
+std::vector<WrittenFromReads> writtenFromReadsOf(std::string_view sql);
 /// While a model is built: such a statement as a line !, named "a " and the statement where it reads only what the
-/// release had not written before it, or "w " and the statement. Not one sent on Firebird alone.
+/// release had not written before it, or "w " and the statement; one sent on Firebird alone begins with
+/// `firebirdAlone`.
 void recordWrittenFromReads(std::string_view sql);
 /// Those that the running release sends, as the model saw them on the sample.
 std::vector<WrittenFromReads> writtenFromReadsByRunning();

@@ -2638,6 +2638,7 @@ struct ColumnMet {
 void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::WrittenFromReads& copy,
              std::vector<ColumnMet>& met) {
   const Dialect& dialect = connection.Dialect();
+  // Asked of the rows that its select gives; an update's, of those that its condition picks.
   const bool inserts = copy.values.empty();
   // Each value that the statement writes into a column, as the question reads it; an insert's column that its list
   // leaves out gets no value, and null where it has no default.
@@ -2664,7 +2665,7 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       const std::string length = lengthOf(*value);
       asked.push_back({&column.tooLong, Format("%s > %d", length, column.tooLong.column.type.size), length});
     }
-    if (column.madeNotNull && (value || inserts))
+    if (column.madeNotNull && (value || !copy.leavesTheOthers))
       asked.push_back({&column.leftNull, value ? *value + " is null" : std::string("1 = 1"), {}});
   }
   if (asked.empty()) return;
@@ -2717,7 +2718,7 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
       }
       column.others +=
           static_cast<std::size_t>(count.AsInteger()) - std::min(told, static_cast<std::size_t>(count.AsInteger()));
-      column.byUpdate = column.byUpdate || !inserts;
+      column.byUpdate = column.byUpdate || copy.leavesTheOthers;
       column.copiedBy.push_back(shownStatement(copy.statement));
       if (!asked[i].length.empty()) {
         const Variant& longest = row[Format("L%d", static_cast<int>(i))];

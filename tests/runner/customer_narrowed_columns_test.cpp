@@ -3,9 +3,16 @@
 // changed, the rows and the statement that undoes it; the rows are as they were, and the release goes through once
 // it is undone. A default that the customer gave such a column fills the release's rows, and a notice says so.
 
+#include <cstdlib>
+#include <iostream>
+#include <map>
 #include <regex>
+#include <set>
 
+#include "conversion/codes_taken.h"
+#include "conversion/drops.h"
 #include "runner/customer_objects_fixture.h"
+#include "support/chain.h"
 
 namespace tests {
 namespace {
@@ -38,6 +45,13 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
     execute(Format("alter table %s drop %s", table, column));
     execute(Format("alter table %s alter DBT_NARROWED to %s", table, column));
     execute(Format("alter table %s alter %s position %d", table, column, std::stoi(position) + 1));
+  }
+
+  /// The model that a walk reads its columns from: beside the program, or DBMIG_WALK_MODEL, to walk another build's
+  /// runner with this one's columns.
+  void loadModel() const {
+    const char* model = std::getenv("DBMIG_WALK_MODEL");
+    host::drops::load(model != nullptr ? fs::path(model) : folder / "dbmig-drops.tsv");
   }
 
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
@@ -241,6 +255,185 @@ TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold
   EXPECT_EQ(query("select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40) and "
                   "DATATERMINO = date '2099-12-31'"),
             "2");
+}
+
+/// The texts written out that the running release writes into each column of each table, by the longest.
+std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning() {
+  std::map<std::pair<host::Name, host::Name>, std::size_t> longest;
+  const auto take = [&](const host::Name& table, const host::Name& column, const std::string& value) {
+    if (value.size() < 2 || value.front() != '\'' || value.back() != '\'') return;
+    std::size_t characters = 0;
+    for (std::size_t at = 1; at + 1 < value.size(); ++at) {
+      if (value[at] == '\'' && value[at + 1] == '\'') ++at;
+      if ((static_cast<unsigned char>(value[at]) & 0xC0) != 0x80) ++characters;
+    }
+    auto& most = longest[{UpperCase(table), UpperCase(column)}];
+    most = std::max(most, characters);
+  };
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning()}) {
+    for (const host::drops::RowInserted& row : rows) {
+      for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
+        take(row.table, row.columns[i], row.values[i]);
+    }
+  }
+  for (const auto& [table, updates] : host::drops::literalUpdatesOfRunning()) {
+    for (const std::string& update : updates) {
+      for (const auto& [column, text] : host::drops::textsSetBy(update)) take(table, column, "'" + text + "'");
+    }
+  }
+  // The selects of values alone, which insert where no row is under their key.
+  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
+  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
+    std::smatch found;
+    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
+    const auto literals = host::literalsOf(found[1].str());
+    for (std::size_t i = 0; i < literals.size() && i < copy.columns.size(); ++i)
+      take(copy.table, copy.columns[i], literals[i]);
+  }
+  return longest;
+}
+
+// Not a check of one fault but a walk of the chain, run where DBMIG_WALK_NARROWED is set: before each release, on a
+// copy of the database, every text column that the release writes texts into is narrowed to one character fewer than
+// the longest of them, where the rows there fit. Each release must go through or stop before its first change naming
+// a column; the walk prints each release that does otherwise.
+TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowed) {
+  if (std::getenv("DBMIG_WALK_NARROWED") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NARROWED is not set";
+  loadModel();
+  succeeds("init", "--sample");
+  int stops = 0;
+  int passes = 0;
+  int findings = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    host::drops::setRunning(release);
+    const auto longest = longestTextsOfRunning();
+    onACopy([&] {
+      std::vector<std::string> narrowed;
+      for (const auto& [at, characters] : longest) {
+        const auto& [table, column] = at;
+        if (characters < 2) continue;
+        const auto columns = host::Catalog(*session()).columns(table);
+        const auto found = host::findNamed(columns, column);
+        if (!found || !host::isText(found->type) || found->type.type == TFieldType::Blob ||
+            found->type.type == TFieldType::Clob ||
+            (found->type.size > 0 && found->type.size < static_cast<int>(characters)))
+          continue;
+        try {
+          const std::string held = query(Format("select coalesce(max(char_length(%s)), 0) from %s", column, table));
+          if (std::stoul(held) >= characters) continue;
+          narrow(table, column, Format("varchar(%d)", static_cast<int>(characters) - 1));
+          narrowed.push_back(table + "." + column);
+        } catch (const std::exception& refusal) {
+          std::cout << "  " << release << ": " << table << "." << column << " not narrowed: " << refusal.what() << "\n";
+        }
+      }
+      if (narrowed.empty()) return;
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+      const bool named = std::ranges::any_of(narrowed, [&](const std::string& column) {
+        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
+      });
+      if (exitCode == 0) {
+        ++passes;
+        std::cout << "PASSED " << release << " with " << narrowed.size() << " narrowed\n";
+      } else if (output.find("stopped before its first change") != std::string::npos && named) {
+        ++stops;
+        std::cout << "STOPPED " << release << " naming a column, " << narrowed.size() << " narrowed\n";
+      } else {
+        ++findings;
+        std::cout << "FINDING " << release << ": " << Join(narrowed, ", ") << "\n" << ending(output) << "\n";
+      }
+    });
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+  std::cout << "passed " << passes << ", stopped " << stops << ", findings " << findings << "\n";
+}
+
+/// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
+std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
+  std::set<std::pair<host::Name, host::Name>> left;
+  const auto take = [&](const host::Name& table, const host::Names& columns, const std::vector<std::string>& values) {
+    const auto atStart = host::drops::columnsAtStartOfRunning(table);
+    if (!atStart) return;
+    for (const auto& [column, has] : *atStart) {
+      if (has.notNull || has.hasDefault) continue;
+      const auto at = std::ranges::find(columns, column);
+      if (at == columns.end() || UpperCase(Trim(values[static_cast<std::size_t>(at - columns.begin())])) == "NULL")
+        left.emplace(UpperCase(table), column);
+    }
+  };
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning()}) {
+    for (const host::drops::RowInserted& row : rows) {
+      if (row.columns.size() == row.values.size()) take(row.table, row.columns, row.values);
+    }
+  }
+  static const std::regex values(R"re(^select\s+(.*)\s+from\s+rdb\$database\s+where\s)re", std::regex::icase);
+  for (const host::drops::WrittenFromReads& copy : host::drops::writtenFromReadsByRunning()) {
+    std::smatch found;
+    if (!copy.values.empty() || !std::regex_search(copy.select, found, values)) continue;
+    const auto literals = host::literalsOf(found[1].str());
+    if (literals.size() == copy.columns.size()) take(copy.table, copy.columns, literals);
+  }
+  return left;
+}
+
+// A walk as the one above, where DBMIG_WALK_NOT_NULL is set: before each release, on a copy, every column of the
+// application's that the release leaves null in a row that it inserts is made NOT NULL, its nulls given a value first
+// (a column where that value is refused, by a foreign key or a check, is left).
+TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMadeNotNull) {
+  if (std::getenv("DBMIG_WALK_NOT_NULL") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NOT_NULL is not set";
+  loadModel();
+  succeeds("init", "--sample");
+  int stops = 0;
+  int passes = 0;
+  int findings = 0;
+  for (const host::Plugin& plugin : plugins()) {
+    const std::string release = host::releaseText(plugin.release());
+    host::drops::setRunning(release);
+    const auto left = leftNullByRunning();
+    onACopy([&] {
+      std::vector<std::string> made;
+      for (const auto& [table, column] : left) {
+        try {
+          // The customer gives the rows that hold null a value first, as a NOT NULL asks.
+          const auto found = host::findNamed(host::Catalog(*session()).columns(table), column);
+          if (!found) continue;
+          const TFieldType type = found->type.type;
+          const std::string value = type == TFieldType::Varchar || type == TFieldType::Char ? "'X'"
+                                    : type == TFieldType::Date                              ? "date '2000-01-01'"
+                                    : type == TFieldType::Timestamp ? "timestamp '2000-01-01 00:00:00'"
+                                    : type == TFieldType::Time      ? "time '00:00:00'"
+                                    : type == TFieldType::Blob || type == TFieldType::Clob ? "'X'"
+                                                                                           : "0";
+          execute(Format("update %s set %s = %s where %s is null", table, column, value, column));
+          execute(Format(
+              onFirebird() ? "alter table %s alter %s set not null" : "alter table %s alter column %s set not null",
+              table, column));
+          made.push_back(table + "." + column);
+        } catch (const std::exception& refusal) {
+          std::cout << "  " << release << ": " << table << "." << column << " not made NOT NULL: " << refusal.what()
+                    << "\n";
+        }
+      }
+      if (made.empty()) return;
+      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
+      const bool named = std::ranges::any_of(made, [&](const std::string& column) {
+        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
+      });
+      if (exitCode == 0) {
+        ++passes;
+        std::cout << "PASSED " << release << " with " << made.size() << " made NOT NULL\n";
+      } else if (output.find("stopped before its first change") != std::string::npos && named) {
+        ++stops;
+        std::cout << "STOPPED " << release << " naming a column, " << made.size() << " made NOT NULL\n";
+      } else {
+        ++findings;
+        std::cout << "FINDING " << release << ": " << Join(made, ", ") << "\n" << ending(output) << "\n";
+      }
+    });
+    succeeds("upgrade", "--to " + release + " --without-tables");
+  }
+  std::cout << "passed " << passes << ", stopped " << stops << ", findings " << findings << "\n";
 }
 
 }  // namespace
