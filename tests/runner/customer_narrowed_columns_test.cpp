@@ -19,7 +19,7 @@ namespace {
 
 class CustomersNarrowedColumns : public CustomerObjectsFixture {
  protected:
-  static constexpr const char* widen = "alter table [^;]*? type varchar\\(\\d+\\)";
+  static constexpr const char* widen = "alter table [^;()]*? type (?:var)?char\\(\\d+\\)";
   static constexpr const char* dropNotNull = "alter [^();]*? drop not null";
   static constexpr const char* reasons =
       "select count(*) from ESOCIALMOTIVOAFASTAMENTO where CODIGOMOTIVOAFASTAMENTO in (39, 40)";
@@ -41,18 +41,68 @@ class CustomersNarrowedColumns : public CustomerObjectsFixture {
                      "rdb$field_name = '%s'",
                      table, column));
     execute(Format("alter table %s add DBT_NARROWED %s", table, type));
-    execute(Format("update %s set DBT_NARROWED = %s", table, column));
-    execute(Format("alter table %s drop %s", table, column));
+    try {
+      execute(Format("update %s set DBT_NARROWED = %s", table, column));
+      execute(Format("alter table %s drop %s", table, column));
+    } catch (const std::exception&) {
+      execute(Format("alter table %s drop DBT_NARROWED", table));
+      throw;
+    }
     execute(Format("alter table %s alter DBT_NARROWED to %s", table, column));
     execute(Format("alter table %s alter %s position %d", table, column, std::stoi(position) + 1));
   }
 
-  /// The model that a walk reads its columns from: beside the program, or DBMIG_WALK_MODEL, to walk another build's
-  /// runner with this one's columns.
-  void loadModel() const {
-    const char* model = std::getenv("DBMIG_WALK_MODEL");
-    host::drops::load(model != nullptr ? fs::path(model) : folder / "dbmig-drops.tsv");
+  struct Tally {
+    int passes = 0;
+    int stops = 0;
+    int findings = 0;
+  };
+  /// Upgrades a walk's copy to `release` with `changed` as the customer changed them: it must go through, or stop
+  /// before its first change naming one of them, and go through once what each stop gives is run.
+  void judge(const std::string& release, const std::vector<std::string>& changed, const std::string& how,
+             Tally& tally) const {
+    // DBMIG_WALK_RUNNER: another build's runner, which the walk judges with this one's columns.
+    const auto upgrade = [&] {
+      std::string line = commandLine("upgrade", "--to " + release + " --without-tables");
+      if (const char* runner = std::getenv("DBMIG_WALK_RUNNER"); runner != nullptr) {
+        const std::string ours = shellQuoted((folder / "dbmig").string());
+        line.replace(line.find(ours), ours.size(), shellQuoted(runner));
+      }
+      return runShell(line);
+    };
+    for (int stop = 0; stop < 5; ++stop) {
+      const auto [exitCode, output] = upgrade();
+      if (exitCode == 0) {
+        ++(stop == 0 ? tally.passes : tally.stops);
+        std::cout << (stop == 0 ? "PASSED " : "STOPPED ") << release << ", " << changed.size() << " " << how
+                  << (stop == 0 ? std::string() : Format(", through after %d stop(s)", stop)) << "\n";
+        return;
+      }
+      const bool named = std::ranges::any_of(changed, [&](const std::string& column) {
+        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
+      });
+      if (output.find("stopped before its first change") == std::string::npos || !named) break;
+      // What each stop gives to widen a column back or drop a NOT NULL.
+      for (const char* undo : {widen, dropNotNull}) {
+        const std::regex given(std::string("\\((") + undo + ")\\)");
+        for (auto found = std::sregex_iterator(output.begin(), output.end(), given); found != std::sregex_iterator();
+             ++found) {
+          try {
+            execute((*found)[1].str());
+          } catch (const std::exception& refusal) {
+            std::cout << "  " << release << ": " << (*found)[1].str() << ": " << refusal.what() << "\n";
+          }
+        }
+      }
+    }
+    ++tally.findings;
+    const auto [exitCode, output] = upgrade();
+    std::cout << "FINDING " << release << " (exit " << exitCode << "): " << Join(changed, ", ") << "\n"
+              << ending(output) << "\n";
   }
+
+  /// The model that a walk reads its columns from.
+  void loadModel() const { host::drops::load(folder / "dbmig-drops.tsv"); }
 
   /// The first statement that a stop gives within parentheses and that matches `statement`; empty where none.
   static std::string commandOf(const std::string& output, const std::string& statement) {
@@ -301,9 +351,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowe
   if (std::getenv("DBMIG_WALK_NARROWED") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NARROWED is not set";
   loadModel();
   succeeds("init", "--sample");
-  int stops = 0;
-  int passes = 0;
-  int findings = 0;
+  Tally tally;
   for (const host::Plugin& plugin : plugins()) {
     const std::string release = host::releaseText(plugin.release());
     host::drops::setRunning(release);
@@ -329,24 +377,12 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItWritesNarrowe
         }
       }
       if (narrowed.empty()) return;
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
-      const bool named = std::ranges::any_of(narrowed, [&](const std::string& column) {
-        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
-      });
-      if (exitCode == 0) {
-        ++passes;
-        std::cout << "PASSED " << release << " with " << narrowed.size() << " narrowed\n";
-      } else if (output.find("stopped before its first change") != std::string::npos && named) {
-        ++stops;
-        std::cout << "STOPPED " << release << " naming a column, " << narrowed.size() << " narrowed\n";
-      } else {
-        ++findings;
-        std::cout << "FINDING " << release << ": " << Join(narrowed, ", ") << "\n" << ending(output) << "\n";
-      }
+      judge(release, narrowed, "narrowed", tally);
     });
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
-  std::cout << "passed " << passes << ", stopped " << stops << ", findings " << findings << "\n";
+  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+            << "\n";
 }
 
 /// The columns of each table that the running release leaves null in a row that it inserts: left out, or written null.
@@ -384,9 +420,7 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMad
   if (std::getenv("DBMIG_WALK_NOT_NULL") == nullptr) GTEST_SKIP() << "DBMIG_WALK_NOT_NULL is not set";
   loadModel();
   succeeds("init", "--sample");
-  int stops = 0;
-  int passes = 0;
-  int findings = 0;
+  Tally tally;
   for (const host::Plugin& plugin : plugins()) {
     const std::string release = host::releaseText(plugin.release());
     host::drops::setRunning(release);
@@ -416,24 +450,12 @@ TEST_P(CustomersNarrowedColumns, WalkOfTheChainWithTheColumnsThatItLeavesNullMad
         }
       }
       if (made.empty()) return;
-      const auto [exitCode, output] = runShell(commandLine("upgrade", "--to " + release + " --without-tables"));
-      const bool named = std::ranges::any_of(made, [&](const std::string& column) {
-        return UpperCase(output).find(UpperCase(column)) != std::string::npos;
-      });
-      if (exitCode == 0) {
-        ++passes;
-        std::cout << "PASSED " << release << " with " << made.size() << " made NOT NULL\n";
-      } else if (output.find("stopped before its first change") != std::string::npos && named) {
-        ++stops;
-        std::cout << "STOPPED " << release << " naming a column, " << made.size() << " made NOT NULL\n";
-      } else {
-        ++findings;
-        std::cout << "FINDING " << release << ": " << Join(made, ", ") << "\n" << ending(output) << "\n";
-      }
+      judge(release, made, "made NOT NULL", tally);
     });
     succeeds("upgrade", "--to " + release + " --without-tables");
   }
-  std::cout << "passed " << passes << ", stopped " << stops << ", findings " << findings << "\n";
+  std::cout << "passed " << tally.passes << ", stopped then passed " << tally.stops << ", findings " << tally.findings
+            << "\n";
 }
 
 }  // namespace
