@@ -356,8 +356,9 @@ class RefusalsTolerated {
 /// line of such a release under a table, or of a name, that only those statements name counts on Firebird alone too.
 /// A line ~ is a column of the table that the release compares in a way that a collation taking texts that differ for
 /// equal changes (the column, a space and how); a line " a character beyond ASCII that it writes into a column (the
-/// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line % is an
-/// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line.
+/// column or "*", a space, the character, a space and the text and its row as a stop shows them). A line @ is an
+/// update of rows that the schema editor sends for the release (a new column's fill): the statement, on one line. A
+/// line ! is a statement of its own that writes a table's columns from what it reads (`recordWrittenFromReads`).
 std::string line(const std::string& release, const Name& table, char kind, const Name& name);
 inline constexpr std::string_view firebirdAlone = "@Firebird ";
 /// A column with a type, as a line names it: "COMPET 9 0 0".
