@@ -2068,11 +2068,16 @@ void recordWrittenFromReads(std::string_view sql) {
   const auto written = writtenFromReadsOf(sql);
   if (!written.empty() && !written.front().table.starts_with("DBMIG_") &&
       written.front().statement.find_first_of("\t\n\r") == std::string::npos) {
-    // An insert's guard, or a merge's match, reads its own table, which the release may have written before.
+    // An insert's guard, or a merge's match, reads its own table, which the release may have written before. The
+    // words of its texts name no table that it reads.
     const Name& table = written.front().table;
     const bool inserts = scan.firstWord() == "INSERT" || scan.firstWord() == "MERGE";
+    std::string withoutTexts;
+    scan.forEachPiece([&](std::string_view piece, bool plain) {
+      withoutTexts += plain ? std::string(piece) : piece.starts_with('\'') ? std::string("''") : std::string(piece);
+    });
     bool askable = true;
-    scan.forEachNameUsed([&](const std::string& word) {
+    StatementScan(withoutTexts).forEachNameUsed([&](const std::string& word) {
       if (!(inserts && word == table) && writtenByRunningSoFar.contains(word)) askable = false;
     });
     lossRecorder(table, '!',
