@@ -2859,8 +2859,14 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     }
     const std::size_t others = rows.size() - shown.size() + met.others;
     std::string told = Join(shown, ", ") + (others > 0 ? Format(" and %d others", others) : std::string());
-    if (!met.copiedBy.empty())
-      told += Format(", which it writes from what this database holds, by %s", Join(met.copiedBy, "; and by "));
+    // The first statement alone, where many write the rows one each.
+    if (!met.copiedBy.empty()) {
+      const std::size_t more = met.copiedBy.size() - 1;
+      told += Format(", which it writes from what this database holds, by %s%s", met.copiedBy.front(),
+                     more == 0   ? std::string()
+                     : more == 1 ? std::string(", and one more statement like it")
+                                 : Format(", and %d more statements like it", static_cast<int>(more)));
+    }
     return told;
   };
   for (const MetByTheRelease& met : narrowed) {
