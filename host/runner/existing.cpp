@@ -795,7 +795,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       // The update's own condition came just before it.
       if (std::exchange(lastUpdateAsked, false)) typed[{kind, table}].insert(name);
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
-               kind == '&') {
+               kind == '&' || kind == '?') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
@@ -995,7 +995,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     // written out: a width or NOT NULL that a database has otherwise there is the customer's, and would refuse them.
     std::set<Name> writtenOut;
     for (const auto& [at, names] : typed) {
-      if (at.first == '+' || at.first == '=' || at.first == '&') writtenOut.insert(at.second);
+      if (at.first == '+' || at.first == '=' || at.first == '&' || at.first == '?') writtenOut.insert(at.second);
     }
     for (const Name& table : writtenOut) {
       const auto before = atStart.find(table);

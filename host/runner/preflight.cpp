@@ -646,7 +646,36 @@ std::vector<LiteralInsert> literalInsertsOfRunning(TnSQLConnection& connection, 
   const Dialect& dialect = connection.Dialect();
   std::map<Name, std::optional<std::vector<Column>>> columnsOf;
   drops::InsertedHere insertedHere(connection, catalog);
-  for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) {
+  std::vector<drops::RowInserted> rows = drops::rowsInsertedByRunning();
+  // The rows that it inserts unless a row is there already, each under the table's key as the tries read it back: one
+  // without a value for each of the key's columns cannot be read back, nor can the trigger's change to it be told.
+  for (drops::RowInserted row : drops::rowsInsertedUnlessFoundByRunning()) {
+    const auto key = catalog.exists(ObjectKind::Table, row.table) ? catalog.primaryKey(row.table) : std::nullopt;
+    drops::RowInserted keyed = row;
+    keyed.columns.clear();
+    keyed.values.clear();
+    for (const Name& field : key ? key->fields : Names{}) {
+      const auto at =
+          std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == UpperCase(field); });
+      if (at == row.columns.end() ||
+          UpperCase(row.values[static_cast<std::size_t>(at - row.columns.begin())]) == "NULL")
+        break;
+      keyed.columns.push_back(*at);
+      keyed.values.push_back(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+    }
+    if (!key || keyed.columns.size() != key->fields.size()) {
+      if (insertedHere(row)) untried.insert(UpperCase(row.table));
+      continue;
+    }
+    keyed.keyColumns = key->fields.size();
+    for (std::size_t i = 0; i < row.columns.size(); ++i) {
+      if (contains(keyed.columns, row.columns[i])) continue;
+      keyed.columns.push_back(row.columns[i]);
+      keyed.values.push_back(row.values[i]);
+    }
+    rows.push_back(std::move(keyed));
+  }
+  for (const drops::RowInserted& row : rows) {
     auto [catalogued, first] = columnsOf.try_emplace(row.table);
     if (first && catalog.exists(ObjectKind::Table, row.table)) catalogued->second = catalog.columns(row.table);
     if (!catalogued->second) continue;

@@ -18,6 +18,12 @@ class TriggersBesideTheRelease : public CustomerObjectsFixture {
     for (const std::string& sql : onFirebird() ? firebird : postgresql) execute(sql);
   }
 
+  /// Runs the drops of each of the stop's parts, as the customer would.
+  void runEveryCommandOf(const std::string& output) const {
+    for (auto at = output.find("drop them ("); at != std::string::npos; at = output.find("drop them (", at + 1))
+      runCommandsOf(output.substr(at));
+  }
+
   /// The rows that `sql` reads, each as its values between bars.
   std::vector<std::string> rows(const std::string& sql) const {
     CurrentConnection connection(host::serverOf(GetParam()), params());
@@ -147,6 +153,58 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSet
     if (!stoppedAt.empty()) {
       EXPECT_EQ(held, calmAt(stoppedAt)) << stoppedAt;
     }
+  }
+}
+
+// 21.6.2 inserts the fiscal operations 70076 and 70100, each unless it is there already, and their order in the
+// Simples. Triggers of the customer's that rewrite those rows as they go in, or that write another operation at each
+// insert, are met by the tries before the release's first change, which read the rows back: the release stops there,
+// naming every such trigger of every table at once, and runs once they are dropped, with the rows as it writes them.
+TEST_P(TriggersBesideTheRelease, TriggersOverTheOperationsThatAReleaseInsertsUnlessThereStopItBeforeItsFirstChange) {
+  at("21.6.1");
+  const std::string operations = "select CODIGOOPERACAOFIS, DESCROPERACAOFIS from OPERACAOFIS order by 1";
+  const std::vector<std::string> before = rows(operations);
+  struct Case {
+    std::vector<std::string> triggers;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {{"CLI_DESCRICAO", "CLI_ORDEM"},
+       {"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
+        "'Do escritório'; return new; end $$",
+        "create trigger cli_descricao before insert on OPERACAOFIS for each row execute function cli_descricao()",
+        "create function cli_ordem() returns trigger language plpgsql as $$ begin new.ORDEM := new.ORDEM + 1; "
+        "return new; end $$",
+        "create trigger cli_ordem before insert on OPERACAOFISORDEM for each row execute function cli_ordem()"},
+       {"create trigger CLI_DESCRICAO for OPERACAOFIS before insert as begin new.DESCROPERACAOFIS = 'Do "
+        "escritório'; end",
+        "create trigger CLI_ORDEM for OPERACAOFISORDEM before insert as begin new.ORDEM = new.ORDEM + 1; end"}},
+      {{"CLI_OUTRA"},
+       {"create function cli_outra() returns trigger language plpgsql as $$ begin update OPERACAOFIS set "
+        "DESCROPERACAOFIS = 'Revista' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS); "
+        "return null; end $$",
+        "create trigger cli_outra after insert on OPERACAOFIS for each row execute function cli_outra()"},
+       {"create trigger CLI_OUTRA for OPERACAOFIS after insert as begin update OPERACAOFIS set DESCROPERACAOFIS = "
+        "'Revista' where CODIGOOPERACAOFIS = (select min(CODIGOOPERACAOFIS) from OPERACAOFIS); end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.triggers.front());
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.6.2 --without-tables");
+      EXPECT_EQ(release(), "21.6.1");
+      for (const std::string& trigger : each.triggers)
+        EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER " + trigger)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(operations), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", "--to 21.6.2 --without-tables");
+      EXPECT_EQ(query("select DESCROPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 70100"),
+                "Comunicação com Imunidade do ICMS.");
+      EXPECT_EQ(query("select ORDEM from OPERACAOFISORDEM where CODIGOOPERACAOFIS = 70076"), "180");
+      EXPECT_EQ(query("select count(*) from OPERACAOFIS where DESCROPERACAOFIS = 'Revista'"), "0");
+    });
   }
 }
 
