@@ -684,6 +684,14 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   std::map<Name, std::set<std::string>> updateConditions;
   std::set<Name> updatesUnaskable;
   std::set<Name> writtenSoFar;
+  // By table, how many statements of the release's have written it so far, how many of them were its updates, the
+  // columns that those set, and those that the update being recorded sets; and the tables that the editor's updates
+  // wrote.
+  std::map<Name, int> writers;
+  std::map<Name, int> updatesCounted;
+  std::map<Name, std::set<Name>> updatedSoFar;
+  std::map<Name, std::set<Name>> thisUpdate;
+  std::set<Name> editorWrote;
   // Whether the condition of the update just recorded can be asked before the release.
   bool lastUpdateAsked = false;
   // The tables that the release makes and then updates or deletes from while they have no primary key, with how.
@@ -721,25 +729,49 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       StatementScan(name).forEachNameUsed([&](const std::string& word) { words.insert(word); });
       if (kind == 'p') words.insert(table);
       const Catalog now(nDMConexao.Conexao());
+      // Its own table written before only by the release's updates of it, none of which set a column that the
+      // condition reads, holds the rows that it picks as the release began: updates of other rows one by one.
+      const std::set<Name>& setBefore = updatedSoFar[table];
+      const bool onlyOtherColumnsUpdated =
+          kind == 'p' && writers[table] == updatesCounted[table] && !editorWrote.contains(table) &&
+          !setBefore.contains("*") &&
+          std::ranges::none_of(words, [&](const std::string& word) { return setBefore.contains(word); });
+      // A condition without a select of its own reads no table but its own: its words are that table's columns, also
+      // one of the name of a table (EVENTO).
+      const bool readsOthers = kind != 'p' || words.contains("SELECT");
       const bool asked = !name.empty() &&
                          conditionsWithoutRows[{release, table}].contains(std::string(1, kind) + name) &&
                          atStart.contains(table) && std::ranges::all_of(words, [&](const std::string& word) {
+                           if (word == table) {
+                             if (onlyOtherColumnsUpdated) return true;
+                           } else if (!readsOthers) {
+                             return true;
+                           }
                            if (atStart.contains(word)) return !writtenSoFar.contains(word);
                            return !now.exists(ObjectKind::Table, word) && !now.exists(ObjectKind::View, word);
                          });
-      if (kind == 'p') lastUpdateAsked = asked;
+      if (kind == 'p') {
+        lastUpdateAsked = asked;
+        // The update just recorded is among those before the next.
+        updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
+        // A merge, which may insert rows too, has no condition of its own.
+        if (!name.empty()) ++updatesCounted[table];
+      }
       if (asked) {
         (kind == 'c' ? conditions : updateConditions)[table].insert(name);
       } else {
         (kind == 'c' ? unaskable : updatesUnaskable).insert(table);
       }
     } else if (kind == 'e') {
+      thisUpdate[table].clear();
       for (const std::string& column : Split(name, ',')) {
+        thisUpdate[table].insert(column);
         updated[table].insert(column);
         if (!retypedSoFar[table].contains(column)) updatedFirst[table].insert(column);
       }
     } else if (kind == 'o') {
       writtenSoFar.insert(table);
+      ++writers[table];
     } else if (kind == 'w') {
       changed[table].insert(name);
     } else if (kind == 'Q' || kind == 'G') {
@@ -797,6 +829,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     } else if (kind == 'A' || kind == 'W' || kind == 'E' || kind == 'F' || kind == '+' || kind == '^' || kind == '@' ||
                kind == '&' || kind == '?') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
+      if (kind == '@') editorWrote.insert(table);
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
       // An index over columns that were there as the release began, at the widths that they had then, is tried
@@ -1069,6 +1102,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     updateConditions.clear();
     updatesUnaskable.clear();
     writtenSoFar.clear();
+    writers.clear();
+    updatesCounted.clear();
+    updatedSoFar.clear();
+    thisUpdate.clear();
+    editorWrote.clear();
   };
   runChain(chain, startRelease, endRelease, [&](std::string_view sql) {
     ++statements;

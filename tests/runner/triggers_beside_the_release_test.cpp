@@ -100,9 +100,10 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
 }
 
 // A trigger before each update that marks the rows whose order changed writes a column of the application's that
-// 21.4.0's updates do not set; one made for the updates of UTILIZANOVAESTRUTURADADOS that moves the order writes a
-// column that those updates (a later release's) do not set. Each stops the release that would meet it before its
-// first change, naming the rows by their key, and the rows hold what the release alone gives them once it is dropped.
+// 21.4.0's updates do not set, and so does one that marks only the last row that they update; one made for the updates
+// of UTILIZANOVAESTRUTURADADOS that moves the order writes a column that those updates (a later release's) do not set.
+// Each stops the release that would meet it before its first change, naming the rows by their key, and the rows hold
+// what the release alone gives them once it is dropped.
 TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSetStopsTheRelease) {
   at("21.3.3");
   struct Case {
@@ -119,6 +120,14 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAColumnThatTheUpdatesDoNotSet
        {"create trigger CLI_MARCA for ESOCIALPRECED before update as begin if (new.ORDEM is distinct from old.ORDEM) "
         "then new.UTILIZANOVAESTRUTURADADOS = '9'; end"},
        " holds UTILIZANOVAESTRUTURADADOS '9' where it held '0'"},
+      // Only the last of the seven rows that 21.4.0 updates one by one meets it.
+      {"CLI_ULTIMO",
+       {"create function cli_ultimo() returns trigger language plpgsql as $$ begin if new.EVENTO = 'R-9000' then "
+        "new.UTILIZANOVAESTRUTURADADOS := '9'; end if; return new; end $$",
+        "create trigger cli_ultimo before update on ESOCIALPRECED for each row execute function cli_ultimo()"},
+       {"create trigger CLI_ULTIMO for ESOCIALPRECED before update as begin if (new.EVENTO = 'R-9000') then "
+        "new.UTILIZANOVAESTRUTURADADOS = '9'; end"},
+       " holds UTILIZANOVAESTRUTURADADOS '9' where it held '[^']*'"},
   };
   // Only PostgreSQL makes a trigger for the updates of some columns.
   if (!onFirebird()) {
