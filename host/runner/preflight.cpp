@@ -781,14 +781,18 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   }
   if (beside.compared.empty()) return std::nullopt;
   for (const drops::RowInserted& row : rows) {
-    if (row.keyColumns == 0) return std::nullopt;
+    // A row without a key is told by all that it gives.
+    const std::size_t told = row.keyColumns == 0 ? row.columns.size() : row.keyColumns;
     std::vector<std::string> same;
-    for (std::size_t i = 0; i < row.keyColumns && i < row.columns.size(); ++i) {
+    for (std::size_t i = 0; i < told && i < row.columns.size() && i < row.values.size(); ++i) {
       const auto column = findNamed(columns, row.columns[i]);
       if (!column) return std::nullopt;
-      same.push_back(Format("%s = %s", dialect.reachable(connection, table, row.columns[i]),
-                            comparedLiteral(row.values[i], column->type)));
+      const std::string field = dialect.reachable(connection, table, row.columns[i]);
+      same.push_back(UpperCase(row.values[i]) == "NULL"
+                         ? field + " is null"
+                         : Format("%s = %s", field, comparedLiteral(row.values[i], column->type)));
     }
+    if (same.empty()) return std::nullopt;
     beside.inserted.push_back("(" + Join(same, " and ") + ")");
   }
   return beside;
@@ -864,8 +868,10 @@ struct RowBeside {
   std::vector<std::string> shown;
   bool picked = false;
 };
+/// `repeated`, where given, tells whether two rows hold the same key.
 std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const Beside& beside,
-                                            const std::vector<std::size_t>& which, const std::string& where = {}) {
+                                            const std::vector<std::size_t>& which, const std::string& where = {},
+                                            bool* repeated = nullptr) {
   const Dialect& dialect = connection.Dialect();
   std::vector<std::string> asked;
   for (std::size_t i = 0; i < beside.key.size(); ++i)
@@ -892,7 +898,7 @@ std::map<std::string, RowBeside> rowsBeside(TnSQLConnection& connection, const B
       row.digests.push_back(digest.IsNull() ? std::string() : digest.AsString());
       row.shown.push_back(shownHeld(found[Format("V%d", static_cast<int>(i))], beside.compared[i].first.type));
     }
-    rows.emplace(Join(key, ", "), std::move(row));
+    if (!rows.emplace(Join(key, ", "), std::move(row)).second && repeated != nullptr) *repeated = true;
   }
   return rows;
 }
@@ -917,11 +923,26 @@ std::optional<SeenBeside> seenBeside(TnSQLConnection& connection, const Beside& 
   if (seen.differing.empty()) {
     for (std::size_t i = 0; i < beside.compared.size(); ++i) seen.differing.push_back(i);
   }
-  // Rows without a key cannot be told apart: the sums alone tell it.
-  if (beside.key.empty()) return seen;
-  seen.after = rowsBeside(connection, beside, seen.differing);
-  for (const std::string& group : insertedInGroups(beside)) {
-    for (auto& [key, row] : rowsBeside(connection, beside, {}, group)) seen.insertedKeys.insert(key);
+  // Rows of a table without a key are told apart by the columns whose sums are the same after as before, where those
+  // give each row a value of its own: else the sums alone tell it.
+  if (beside.key.empty()) {
+    for (std::size_t i = 0; i < beside.compared.size(); ++i) {
+      const auto& [column, outsidePicked] = beside.compared[i];
+      if (!outsidePicked && std::ranges::find(seen.differing, i) == seen.differing.end() && column.type != Blob &&
+          column.type != Clob)
+        seen.beside.key.push_back(column);
+    }
+    if (seen.beside.key.empty()) return seen;
+  }
+  bool repeated = false;
+  seen.after = rowsBeside(connection, seen.beside, seen.differing, {}, &repeated);
+  if (repeated) {
+    seen.beside.key.clear();
+    seen.after.clear();
+    return seen;
+  }
+  for (const std::string& group : insertedInGroups(seen.beside)) {
+    for (auto& [key, row] : rowsBeside(connection, seen.beside, {}, group)) seen.insertedKeys.insert(key);
   }
   return seen;
 }
@@ -936,9 +957,11 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside&
 /// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
 /// by its key with what it held before and after, a few of them, and how many others.
 std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
-  const std::map<std::string, RowBeside> before = seen.beside.key.empty()
-                                                      ? std::map<std::string, RowBeside>{}
-                                                      : rowsBeside(connection, seen.beside, seen.differing);
+  bool repeated = false;
+  const std::map<std::string, RowBeside> before =
+      seen.beside.key.empty() ? std::map<std::string, RowBeside>{}
+                              : rowsBeside(connection, seen.beside, seen.differing, {}, &repeated);
+  if (repeated) return toldBeside(seen);
   constexpr int named = 3;
   int changed = 0;
   std::set<Name> columns;

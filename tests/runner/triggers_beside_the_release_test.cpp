@@ -99,6 +99,27 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
   }
 }
 
+// Where the customer's table has no primary key, the rows that such a trigger moved are named all the same, by the
+// columns that it left as they were.
+TEST_P(TriggersBesideTheRelease, TheRowsThatATriggerRenumbersInATableWithoutAKeyAreNamed) {
+  at("21.3.3");
+  execute("alter table ESOCIALPRECED drop constraint PKESOCIALPRECED");
+  const std::vector<std::string> before = rows(ordered);
+  make({"create function cli_reordena() returns trigger language plpgsql as $$ begin update ESOCIALPRECED set ORDEM = "
+        "ORDEM + 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; return "
+        "null; end $$",
+        "create trigger cli_reordena after insert on ESOCIALPRECED for each row execute function cli_reordena()"},
+       {"create trigger CLI_REORDENA for ESOCIALPRECED after insert as begin update ESOCIALPRECED set ORDEM = ORDEM "
+        "+ 1 where ESCRITURACAO = new.ESCRITURACAO and ORDEM >= new.ORDEM and EVENTO <> new.EVENTO; end"});
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.3.3");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_REORDENA")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\([^)]*EVENTO = 'R-[0-9]+'[^)]*\\) holds ORDEM [0-9]+ where it "
+                                             "held [0-9]+"))
+      << ending(output);
+  EXPECT_EQ(rows(ordered), before);
+}
+
 // A trigger before each update that marks the rows whose order changed writes a column of the application's that
 // 21.4.0's updates do not set, and so does one that marks only the last row that they update; one made for the updates
 // of UTILIZANOVAESTRUTURADADOS that moves the order writes a column that those updates (a later release's) do not set.
