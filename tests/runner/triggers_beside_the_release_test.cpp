@@ -99,6 +99,19 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
   }
 }
 
+// A check of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its try before
+// the release's first change, as the first would be.
+TEST_P(TriggersBesideTheRelease, ACheckThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
+  at("21.3.3");
+  execute("alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)");
+  const std::vector<std::string> before = rows(ordered);
+  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+  EXPECT_EQ(release(), "21.3.3");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ORDEM")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(ordered), before);
+}
+
 // Where the customer's table has no primary key, the rows that such a trigger moved are named all the same, by the
 // columns that it left as they were.
 TEST_P(TriggersBesideTheRelease, TheRowsThatATriggerRenumbersInATableWithoutAKeyAreNamed) {
