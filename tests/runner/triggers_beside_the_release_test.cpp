@@ -99,17 +99,40 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
   }
 }
 
-// A check of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its try before
-// the release's first change, as the first would be.
-TEST_P(TriggersBesideTheRelease, ACheckThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
+// A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
+// try before the release's first change, as the first would be, and the stop names that row alone.
+TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
   at("21.3.3");
-  execute("alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)");
   const std::vector<std::string> before = rows(ordered);
-  const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
-  EXPECT_EQ(release(), "21.3.3");
-  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_ORDEM")) << ending(output);
-  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
-  EXPECT_EQ(rows(ordered), before);
+  struct Case {
+    const char* name;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"CLI_ORDEM",
+       {"alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)"},
+       {"alter table ESOCIALPRECED add constraint CLI_ORDEM check (ORDEM <= 13 or ESCRITURACAO = 1)"}},
+      {"CLI_LIMITE",
+       {"create function cli_limite() returns trigger language plpgsql as $$ begin if new.ORDEM > 13 and "
+        "new.ESCRITURACAO = 2 then raise exception 'ordem % fora do limite', new.ORDEM; end if; return new; end $$",
+        "create trigger cli_limite before update on ESOCIALPRECED for each row execute function cli_limite()"},
+       {"create exception CLI_FORA 'ordem fora do limite'",
+        "create trigger CLI_LIMITE for ESOCIALPRECED before update as begin if (new.ORDEM > 13 and new.ESCRITURACAO "
+        "= 2) then exception CLI_FORA; end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(release(), "21.3.3");
+      EXPECT_THAT(UpperCase(output), HasSubstr(each.name)) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_THAT(output, testing::Not(HasSubstr("S-2210"))) << ending(output);
+      EXPECT_EQ(rows(ordered), before);
+    });
+  }
 }
 
 // Where the customer's table has no primary key, the rows that such a trigger moved are named all the same, by the
