@@ -732,8 +732,11 @@ std::string comparedLiteral(const std::string& literal, TipoCampo type) {
 
 /// What to compare of the table before and after a try of the release's inserts (`rows`) or updates ('u'); none
 /// where nothing of the customer's there may write it, the server cannot sum it up, or a row inserted has no key.
+/// `anyway`: the table is one that a trigger of another table may write, and is compared whatever its own triggers do,
+/// every row of it beside the release's `rows`.
 std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalog& catalog, const SchemaEditor& editor,
-                                       const Name& table, char event, const std::vector<drops::RowInserted>& rows) {
+                                       const Name& table, char event, const std::vector<drops::RowInserted>& rows,
+                                       bool anyway = false) {
   const Dialect& dialect = connection.Dialect();
   if (!catalog.exists(ObjectKind::Table, table) || dialect.digestKey({}).empty()) return std::nullopt;
   Beside beside{table, dialect.reachable(connection, table), event, {}, {}, {}, {}, {}, {}};
@@ -742,9 +745,9 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   for (const Column& column : columns) {
     if (SchemaEditor::theApplicationsColumn(table, columns, column.name)) all.insert(UpperCase(column.name));
   }
-  if (event == 'u') beside.updated = drops::updatedByRunning(table);
+  if (event == 'u' && !anyway) beside.updated = drops::updatedByRunning(table);
   if (all.empty() || beside.updated.contains("*") ||
-      editor.customersTriggersChangingTheRest(table, event, beside.updated, all).empty())
+      (!anyway && editor.customersTriggersChangingTheRest(table, event, beside.updated, all).empty()))
     return std::nullopt;
   std::vector<std::string> keyReached;
   if (const auto primary = catalog.primaryKey(table)) {
@@ -760,7 +763,8 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
   // those columns are compared nowhere.
   std::set<Name> setUpper;
   for (const Name& column : beside.updated) setUpper.insert(UpperCase(column));
-  const std::vector<std::string> conditions = drops::updateConditionsOfRunning(table);
+  const std::vector<std::string> conditions =
+      anyway ? std::vector<std::string>{} : drops::updateConditionsOfRunning(table);
   if (!conditions.empty()) {
     std::vector<std::string> each;
     for (const std::string& condition : conditions) each.push_back("(" + condition + ")");
@@ -796,6 +800,41 @@ std::optional<Beside> besideTheRelease(TnSQLConnection& connection, const Catalo
     beside.inserted.push_back("(" + Join(same, " and ") + ")");
   }
   return beside;
+}
+
+/// The tables of the application's other than `table` that the customer's triggers there, which run at `event`, may
+/// write by their code, itself or through what it calls, each with those triggers by their table and name. The
+/// tables looked at are those that the code names; one whose code cannot be read is judged on its own table alone.
+std::map<Name, std::set<std::pair<Name, Name>>> writtenBesideBy(TnSQLConnection& connection, const Catalog& catalog,
+                                                                const SchemaEditor& editor, const Name& table,
+                                                                char event) {
+  std::map<Name, std::set<std::pair<Name, Name>>> written;
+  const Dialect& dialect = connection.Dialect();
+  if (!catalog.exists(ObjectKind::Table, table)) return written;
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  for (const Trigger& trigger : catalog.triggers(table)) {
+    if (!trigger.active || theApplications.contains(UpperCase(trigger.name)) ||
+        UpperCase(trigger.name).starts_with("DBMIG_") || !dialect.triggerRunsAt(connection, table, trigger.name, event))
+      continue;
+    const std::optional<std::string> code = dialect.triggerCode(connection, table, trigger.name);
+    if (!code) continue;
+    std::set<Name> named;
+    StatementScan(*code).forEachWord([&](const std::string& word) {
+      if (word != UpperCase(table) && !word.starts_with("DBMIG_")) named.insert(word);
+    });
+    for (const Name& other : named) {
+      if (!catalog.exists(ObjectKind::Table, other)) continue;
+      const std::vector<Column> columns = catalog.columns(other);
+      if (std::ranges::none_of(columns, [&](const Column& column) {
+            return SchemaEditor::theApplicationsColumn(other, columns, column.name);
+          }))
+        continue;
+      std::optional<TriggerCode::Routines> routines;
+      if (editor.customersTriggerCode(other, routines).writesTheTable(code))
+        written[other].emplace(UpperCase(table), UpperCase(trigger.name));
+    }
+  }
+  return written;
 }
 
 /// The rows that the release inserts, a few at a time, as a question about them takes them.
@@ -1162,27 +1201,88 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
       stops.push_back(Format("%s. Change them to leave the rest of the table as it is, or drop them (%s)", *stop,
                              Join(mend, "; ")));
   };
+  // A table of the application's that a trigger of another table wrote, told once the try is undone, with the
+  // triggers that may have written it.
+  struct Elsewhere {
+    Beside beside;
+    std::vector<std::int64_t> before;
+    std::set<std::pair<Name, Name>> writers;
+  };
+  const auto toldElsewhereOnceUndone = [&](const SeenBeside& seen, char event,
+                                           const std::set<std::pair<Name, Name>>& writers) {
+    const auto [columns, rows] =
+        readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
+    const Dialect& dialect = connection.Dialect();
+    std::vector<std::string> theirs;
+    std::set<Name> tables;
+    Statements mend;
+    for (const auto& [table, trigger] : writers) {
+      const std::string reached = dialect.reachable(connection, table);
+      const std::string name = dialect.reachableObject(connection, table, trigger);
+      const drops::TriggerDrop drop = drops::customersTriggerDrop(connection, reached, name);
+      theirs.push_back(Format("the trigger %s on %s%s", shownName(name), table, drop.note));
+      append(mend, drop.drop);
+      tables.insert(table);
+      triggersTold.emplace(table, trigger);
+    }
+    const std::vector<std::string> written(columns.begin(), columns.end());
+    stops.push_back(Format(
+        "this release %s rows of the table %s, and what the customer made over it writes another table of the "
+        "application's there, %s, which the release does not write (%s %s): %s. Tried and undone before the release, "
+        "%s. Change them to leave %s as it is, or drop them (%s)",
+        event == 'u' ? "updates" : "inserts", Join(std::vector<std::string>(tables.begin(), tables.end()), ", "),
+        shownName(seen.beside.reached), written.size() == 1 ? "the column" : "the columns", Join(written, ", "),
+        Join(theirs, ", "), Join(rows, "; "), shownName(seen.beside.reached), Join(mend, "; ")));
+  };
+  // The tables that the customer's triggers of `tables` write beside them, each summed up before the try.
+  const auto watchedElsewhere = [&](const std::set<Name>& tables, char event,
+                                    const std::map<Name, std::vector<drops::RowInserted>>& inserted) {
+    std::map<Name, std::set<std::pair<Name, Name>>> written;
+    for (const Name& table : tables) {
+      for (auto& [other, writers] : writtenBesideBy(connection, catalog, editor, table, event))
+        written[other].insert(writers.begin(), writers.end());
+    }
+    std::vector<Elsewhere> watched;
+    for (auto& [other, writers] : written) {
+      const auto rows = inserted.find(other);
+      auto beside = besideTheRelease(connection, catalog, editor, other, 'i',
+                                     rows == inserted.end() ? std::vector<drops::RowInserted>{} : rows->second,
+                                     /*anyway=*/true);
+      if (!beside) continue;
+      if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
+        watched.push_back({std::move(*beside), std::move(*before), std::move(writers)});
+    }
+    return watched;
+  };
+  const auto seenElsewhere = [&](const std::vector<Elsewhere>& watched) {
+    std::vector<std::pair<SeenBeside, const Elsewhere*>> seen;
+    for (const Elsewhere& one : watched) {
+      auto changed = readApart(connection, [&] { return seenBeside(connection, one.beside, one.before); });
+      if (changed && *changed) seen.emplace_back(std::move(**changed), &one);
+    }
+    return seen;
+  };
   for (const auto& [updated, statements] : updates) {
     if (!catalog.exists(ObjectKind::Table, updated)) continue;
     const Name& table = updated;
     const auto refused = [&](std::size_t, const EDatabaseError& error) { judged(error, table, {}, nullptr); };
     const std::optional<Beside> beside = besideTheRelease(connection, catalog, editor, table, 'u', {});
-    if (!beside) {
-      tryEach(connection, statements, /*undone=*/true, refused);
-      continue;
-    }
+    const std::vector<Elsewhere> elsewhere = watchedElsewhere({UpperCase(table)}, 'u', {});
     // Where a trigger of the customer's runs at them, the updates are kept for those after them, as the release
     // keeps them, and the table is read once they are all in.
-    const auto before = readApart(connection, [&] { return digestOf(connection, *beside); });
-    if (!before) {
+    const auto before = beside ? readApart(connection, [&] { return digestOf(connection, *beside); }) : std::nullopt;
+    if (!before && elsewhere.empty()) {
       tryEach(connection, statements, /*undone=*/true, refused);
       continue;
     }
     connection.ExecuteDirect("savepoint DBMIG_PROVA_RESTO");
     tryEach(connection, statements, /*undone=*/false, refused);
-    const auto seen = readApart(connection, [&] { return seenBeside(connection, *beside, *before); });
+    const auto seen =
+        before ? readApart(connection, [&] { return seenBeside(connection, *beside, *before); }) : std::nullopt;
+    auto others = seenElsewhere(elsewhere);
     connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_RESTO");
     if (seen && *seen) toldOnceUndone(**seen);
+    for (const auto& [one, watched] : others) toldElsewhereOnceUndone(one, 'u', watched->writers);
   }
   if (inserts.empty()) {
     SchemaEditor::insertsTriedBeforeTheRelease({}, std::move(triggersTold), leftToTheSteps());
@@ -1196,12 +1296,17 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     rows.push_back(insert.row);
   }
   std::vector<std::pair<Beside, std::vector<std::int64_t>>> watched;
+  std::set<Name> insertedInto;
+  std::map<Name, std::vector<drops::RowInserted>> insertedRows;
   for (const auto& [upper, named] : rowsOfEach) {
+    insertedInto.insert(upper);
+    insertedRows[upper] = named.second;
     if (auto beside = besideTheRelease(connection, catalog, editor, named.first, 'i', named.second)) {
       if (auto before = readApart(connection, [&] { return digestOf(connection, *beside); }))
         watched.emplace_back(std::move(*beside), std::move(*before));
     }
   }
+  const std::vector<Elsewhere> elsewhere = watchedElsewhere(insertedInto, 'i', insertedRows);
   // The rows kept for those after them are undone together, where every other try is.
   connection.ExecuteDirect("savepoint DBMIG_PROVA_LINHAS");
   std::map<Name, std::vector<drops::RowInserted>> taken;
@@ -1242,8 +1347,10 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     auto changed = readApart(connection, [&] { return seenBeside(connection, watch.first, watch.second); });
     if (changed && *changed) seen.push_back(std::move(**changed));
   }
+  auto others = seenElsewhere(elsewhere);
   connection.ExecuteDirect("rollback to savepoint DBMIG_PROVA_LINHAS");
   for (const SeenBeside& one : seen) toldOnceUndone(one);
+  for (const auto& [one, watch] : others) toldElsewhereOnceUndone(one, 'i', watch->writers);
   SchemaEditor::insertsTriedBeforeTheRelease(std::move(triedWhole), std::move(triggersTold), leftToTheSteps());
 }
 

@@ -99,6 +99,49 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatRenumbersTheOtherRowsAtAnInsertStop
   }
 }
 
+// A trigger of the customer's that writes another table of the application's as 21.4.0 inserts or updates the order of
+// the events is seen by the tries, which read that table too: the release stops before its first change, naming the
+// trigger and the rows of the other table, which then hold what the release alone leaves there.
+TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherTableOfTheApplicationsStopsTheRelease) {
+  at("21.3.3");
+  const std::string phases = "select CODIGOEMPRESA, FASEAMENTO from ESOCIALCFG order by 1, 2";
+  const std::vector<std::string> before = rows(phases);
+  struct Case {
+    const char* event;
+    std::vector<std::string> postgresql;
+    std::vector<std::string> firebird;
+  };
+  const std::vector<Case> cases{
+      {"insert",
+       {"create function cli_fase() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return null; end $$",
+        "create trigger cli_fase after insert on ESOCIALPRECED for each row execute function cli_fase()"},
+       {"create trigger CLI_FASE for ESOCIALPRECED after insert as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"}},
+      {"update",
+       {"create function cli_fase() returns trigger language plpgsql as $$ begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; return new; end $$",
+        "create trigger cli_fase before update on ESOCIALPRECED for each row execute function cli_fase()"},
+       {"create trigger CLI_FASE for ESOCIALPRECED before update as begin update ESOCIALCFG set FASEAMENTO = "
+        "coalesce(FASEAMENTO, 0) + 1; end"}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.event);
+    onACopy([&] {
+      make(each.postgresql, each.firebird);
+      const std::string output = fails("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(release(), "21.3.3");
+      EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_FASE ON ESOCIALPRECED")) << ending(output);
+      EXPECT_THAT(output, testing::ContainsRegex("ESOCIALCFG[^.]*FASEAMENTO")) << ending(output);
+      EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+      EXPECT_EQ(rows(phases), before);
+      runEveryCommandOf(output);
+      succeeds("upgrade", "--to 21.4.0 --without-tables");
+      EXPECT_EQ(rows(phases), before);
+    });
+  }
+}
+
 // A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
 // try before the release's first change, as the first would be, and the stop names that row alone.
 TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
