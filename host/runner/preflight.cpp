@@ -16,6 +16,7 @@
 #include "data/escapes.h"
 #include "data/statement.h"
 #include "data/transaction.h"
+#include "host/server_made.h"
 #include "host/sql.h"
 #include "host/text.h"
 #include "runner/database_objects.h"
@@ -1069,6 +1070,65 @@ void tryEach(TnSQLConnection& connection, const std::vector<std::string>& statem
   }
 }
 
+/// The schema editor's fills of the columns that the running release adds to `table` and that it has not yet, of the
+/// usual form (`update T set F = v where F is null`, or of every row), each as the update of every row that it is: one
+/// that sets a column of the application's there to its own value, which the customer's triggers that run at each row
+/// updated meet as they meet the fill. The column is none that a key, a unique index or the server makes, nor one
+/// that a trigger of the customer's runs at the updates of alone; none where the table has no such column.
+std::vector<std::string> fillsAsTried(TnSQLConnection& connection, const Catalog& catalog, const Name& table,
+                                      const std::vector<std::string>& fills, const drops::Parts* parts) {
+  if (parts == nullptr || parts->added.empty() || !catalog.exists(ObjectKind::Table, table)) return {};
+  const Dialect& dialect = connection.Dialect();
+  const std::vector<Column> columns = catalog.columns(table);
+  const auto there = [&](const Name& column) { return findNamed(columns, column).has_value(); };
+  std::vector<std::string> tried;
+  std::optional<std::string> alike;
+  for (const std::string& fill : fills) {
+    const StatementScan scan(fill);
+    const auto set = scan.columnsSet(table);
+    if (!set || set->size() != 1 || there(set->front()) || !parts->added.contains(UpperCase(set->front()))) continue;
+    const auto condition = scan.updateCondition(table);
+    if (condition && UpperCase(Trim(*condition)) != UpperCase(set->front()) + " IS NULL") continue;
+    if (!alike) {
+      std::set<Name> left;
+      for (const Key& key : catalog.keys(table)) left.insert(key.fields.begin(), key.fields.end());
+      for (const Index& index : catalog.indices(table)) {
+        if (index.unique) left.insert(index.fields.begin(), index.fields.end());
+      }
+      for (const auto& [column, kind] : madeByTheServer(connection, table)) left.insert(column);
+      const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+      for (const Trigger& trigger : catalog.triggers(table)) {
+        if (theApplications.contains(UpperCase(trigger.name))) continue;
+        const auto firing = dialect.triggerFiring(connection, table, trigger.name);
+        if (firing.updateOf) left.insert(firing.updateOf->begin(), firing.updateOf->end());
+      }
+      const auto usable = std::ranges::find_if(columns, [&](const Column& column) {
+        return !left.contains(column.name) && !left.contains(UpperCase(column.name)) &&
+               SchemaEditor::theApplicationsColumn(table, columns, column.name) &&
+               (isText(column.type) || column.type.type == TFieldType::Smallint ||
+                column.type.type == TFieldType::Integer || column.type.type == TFieldType::Bigint ||
+                column.type.type == TFieldType::Numeric || column.type.type == TFieldType::Date);
+      });
+      if (usable == columns.end()) return {};
+      const std::string field = dialect.reachable(connection, table, usable->name);
+      alike = Format("update %s set %s = %s", dialect.reachable(connection, table), field, field);
+    }
+    tried.push_back(*alike);
+  }
+  return tried;
+}
+
+/// Whether a trigger of the customer's on the table runs at its updates.
+bool customersTriggerRunsAtUpdates(TnSQLConnection& connection, const Catalog& catalog, const Name& table) {
+  if (!catalog.exists(ObjectKind::Table, table)) return false;
+  const std::set<Name> theApplications = drops::theApplicationsOn(table).triggers;
+  return std::ranges::any_of(catalog.triggers(table), [&](const Trigger& trigger) {
+    return trigger.active && !theApplications.contains(UpperCase(trigger.name)) &&
+           !UpperCase(trigger.name).starts_with("DBMIG_") &&
+           connection.Dialect().triggerRunsAt(connection, table, trigger.name, 'u');
+  });
+}
+
 /// The release's updates and inserts that give values written out, tried on the customer's rows and undone: a check,
 /// a domain's check or a trigger of the customer's that refuses one is named before the release's first change, where
 /// it would otherwise stop the release at its step, after the changes before it. The inserts go after the updates,
@@ -1127,6 +1187,16 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
   if (drops::recording()) return;
   auto updates = drops::literalUpdatesOfRunning();
   const Catalog catalog(connection);
+  // The fills of the columns that the release adds run the customer's triggers at each row of their table, as its
+  // updates do: where such a trigger is there, they are tried after the updates.
+  const auto parts = drops::partsDroppedByRunning();
+  for (const auto& [table, fills] : drops::editorUpdatesOfRunning()) {
+    if (!customersTriggerRunsAtUpdates(connection, catalog, table)) continue;
+    const auto part = parts.find(UpperCase(table));
+    for (std::string& tried :
+         fillsAsTried(connection, catalog, table, fills, part == parts.end() ? nullptr : &part->second))
+      updates[table].push_back(std::move(tried));
+  }
   std::set<Name> untried;
   auto inserts = literalInsertsOfRunning(connection, catalog, untried);
   parentsFirst(catalog, inserts);

@@ -142,6 +142,29 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherTableOfTheApplications
   }
 }
 
+// 21.6.0 adds ACEITETERMO to USUARIO and fills it in every row. A trigger of the customer's before each update of the
+// users that writes their name meets that fill as it meets an update: the tries before the release's first change
+// update the rows alike, and the release stops there, naming the trigger and the rows, which keep their names.
+TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherColumnAtTheFillOfANewColumnStopsTheRelease) {
+  at("21.5.1");
+  const std::string users = "select CODIGOUSUARIO, NOMEUSUARIO from USUARIO order by 1";
+  const std::vector<std::string> before = rows(users);
+  make({"create function cli_nome() returns trigger language plpgsql as $$ begin new.NOMEUSUARIO := 'Do escritório'; "
+        "return new; end $$",
+        "create trigger cli_nome before update on USUARIO for each row execute function cli_nome()"},
+       {"create trigger CLI_NOME for USUARIO before update as begin new.NOMEUSUARIO = 'Do escritório'; end"});
+  const std::string output = fails("upgrade", "--to 21.6.0 --without-tables");
+  EXPECT_EQ(release(), "21.5.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_NOME")) << ending(output);
+  EXPECT_THAT(output, testing::ContainsRegex("the row \\(CODIGOUSUARIO = [0-9]+\\) holds NOMEUSUARIO 'Do escritório'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(users), before);
+  runEveryCommandOf(output);
+  succeeds("upgrade", "--to 21.6.0 --without-tables");
+  EXPECT_EQ(rows(users), before);
+}
+
 // A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
 // try before the release's first change, as the first would be, and the stop names that row alone.
 TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
