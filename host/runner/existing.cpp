@@ -13,6 +13,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <tuple>
 
@@ -688,7 +689,37 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // columns that those set, and those that the update being recorded sets; and the tables that the editor's updates
   // wrote.
   std::map<Name, int> writers;
+  std::map<Name, std::size_t> lastWriter;
   std::map<Name, int> updatesCounted;
+  // The same of its inserts of one row written out, with the rows, each by its columns.
+  std::map<Name, int> insertsCounted;
+  std::map<Name, std::vector<std::map<Name, std::string>>> insertedSoFar;
+  // Whether a condition of equalities with values written out ("A = 1 and B = 'x'") picks none of `rows`: each
+  // holds another value in one of its columns.
+  const auto picksNoneOf = [](const std::string& condition, const std::vector<std::map<Name, std::string>>& rows) {
+    static const std::regex conjunction(R"(\s+and\s+)", std::regex::icase);
+    static const std::regex equality(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*(.+?)\s*$)");
+    const auto bare = [](std::string value) {
+      return value.size() >= 2 && value.front() == '\'' && value.back() == '\'' ? value.substr(1, value.size() - 2)
+                                                                                : value;
+    };
+    std::vector<std::pair<Name, std::string>> terms;
+    for (auto at = std::sregex_token_iterator(condition.begin(), condition.end(), conjunction, -1);
+         at != std::sregex_token_iterator(); ++at) {
+      const std::string term = at->str();
+      std::smatch found;
+      if (!std::regex_match(term, found, equality)) return false;
+      const std::vector<std::string> literal = literalsOf(found[2].str());
+      if (literal.size() != 1 || literal.front().empty()) return false;
+      terms.emplace_back(UpperCase(found[1].str()), bare(literal.front()));
+    }
+    return !terms.empty() && std::ranges::all_of(rows, [&](const std::map<Name, std::string>& row) {
+      return std::ranges::any_of(terms, [&](const auto& term) {
+        const auto held = row.find(term.first);
+        return held != row.end() && bare(held->second) != term.second;
+      });
+    });
+  };
   std::map<Name, std::set<Name>> updatedSoFar;
   std::map<Name, std::set<Name>> thisUpdate;
   std::set<Name> editorWrote;
@@ -732,10 +763,12 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       // Its own table written before only by the release's updates of it, none of which set a column that the
       // condition reads, holds the rows that it picks as the release began: updates of other rows one by one.
       const std::set<Name>& setBefore = updatedSoFar[table];
+      // So does one that it inserted rows into before, each written out, where the condition picks none of them.
       const bool onlyOtherColumnsUpdated =
-          kind == 'p' && writers[table] == updatesCounted[table] && !editorWrote.contains(table) &&
-          !setBefore.contains("*") &&
-          std::ranges::none_of(words, [&](const std::string& word) { return setBefore.contains(word); });
+          kind == 'p' && writers[table] == updatesCounted[table] + insertsCounted[table] &&
+          !editorWrote.contains(table) && !setBefore.contains("*") &&
+          std::ranges::none_of(words, [&](const std::string& word) { return setBefore.contains(word); }) &&
+          (insertsCounted[table] == 0 || picksNoneOf(name, insertedSoFar[table]));
       // A condition without a select of its own reads no table but its own: its words are that table's columns, also
       // one of the name of a table (EVENTO).
       const bool readsOthers = kind != 'p' || words.contains("SELECT");
@@ -771,7 +804,11 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       }
     } else if (kind == 'o') {
       writtenSoFar.insert(table);
-      ++writers[table];
+      // Once for each statement, however often it names the table.
+      if (const auto [last, first] = lastWriter.try_emplace(table, statements); first || last->second != statements) {
+        last->second = statements;
+        ++writers[table];
+      }
     } else if (kind == 'w') {
       changed[table].insert(name);
     } else if (kind == 'Q' || kind == 'G') {
@@ -830,6 +867,20 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
                kind == '&' || kind == '?') {
       if (kind == 'W') retypedSoFar[table].insert(name.substr(0, name.find(' ')));
       if (kind == '@') editorWrote.insert(table);
+      if (kind == '&' || kind == '?') {
+        std::optional<drops::RowInserted> row;
+        if (kind == '?') {
+          row = drops::rowInsertedUnlessFound(name);
+        } else if (const auto space = name.find(' '); space != std::string::npos) {
+          row = drops::RowInserted{table, 0, Split(name.substr(0, space), ','), literalsOf(name.substr(space + 1)),
+                                   {},    {}};
+        }
+        ++insertsCounted[table];
+        std::map<Name, std::string> values;
+        for (std::size_t i = 0; row && i < row->columns.size() && i < row->values.size(); ++i)
+          values[UpperCase(row->columns[i])] = row->values[i];
+        insertedSoFar[table].push_back(std::move(values));
+      }
       typed[{kind, table}].insert(name);
     } else if (kind == 'X') {
       // An index over columns that were there as the release began, at the widths that they had then, is tried
@@ -1103,7 +1154,10 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     updatesUnaskable.clear();
     writtenSoFar.clear();
     writers.clear();
+    lastWriter.clear();
     updatesCounted.clear();
+    insertsCounted.clear();
+    insertedSoFar.clear();
     updatedSoFar.clear();
     thisUpdate.clear();
     editorWrote.clear();

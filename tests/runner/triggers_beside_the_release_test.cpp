@@ -165,6 +165,28 @@ TEST_P(TriggersBesideTheRelease, ATriggerThatWritesAnotherColumnAtTheFillOfANewC
   EXPECT_EQ(rows(users), before);
 }
 
+// 22.6.0 inserts fiscal operations and then updates two others one by one. A trigger of the customer's before each
+// update of the operations that writes their description meets those updates in their tries, the inserts before them
+// notwithstanding.
+TEST_P(TriggersBesideTheRelease, ATriggerAtTheUpdatesAfterTheInsertsOfATableStopsTheRelease) {
+  at("22.5.1");
+  const std::string operations =
+      "select CODIGOOPERACAOFIS, DESCROPERACAOFIS, LANCAOUTRAOPE from OPERACAOFIS order by 1";
+  const std::vector<std::string> before = rows(operations);
+  make({"create function cli_descricao() returns trigger language plpgsql as $$ begin new.DESCROPERACAOFIS := "
+        "'Do escritório'; return new; end $$",
+        "create trigger cli_descricao before update on OPERACAOFIS for each row execute function cli_descricao()"},
+       {"create trigger CLI_DESCRICAO for OPERACAOFIS before update as begin new.DESCROPERACAOFIS = 'Do "
+        "escritório'; end"});
+  const std::string output = fails("upgrade", "--to 22.6.0 --without-tables");
+  EXPECT_EQ(release(), "22.5.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_DESCRICAO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPERACAOFIS = 130014) holds DESCROPERACAOFIS 'Do escritório'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(operations), before);
+}
+
 // A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
 // try before the release's first change, as the first would be, and the stop names that row alone.
 TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
