@@ -694,32 +694,77 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
   // The same of its inserts of one row written out, with the rows, each by its columns.
   std::map<Name, int> insertsCounted;
   std::map<Name, std::vector<std::map<Name, std::string>>> insertedSoFar;
-  // Whether a condition of equalities with values written out ("A = 1 and B = 'x'") picks none of `rows`: each
-  // holds another value in one of its columns.
-  const auto picksNoneOf = [](const std::string& condition, const std::vector<std::map<Name, std::string>>& rows) {
-    static const std::regex conjunction(R"(\s+and\s+)", std::regex::icase);
+  // The equalities of a column with a value written out among the terms that a condition joins by AND at its top
+  // ("A = 1 and (B is null or B = 2)" gives A = 1), each value without its quotes; none where it joins any by OR there,
+  // or a text is not closed.
+  const auto equalitiesOf = [](const std::string& condition) -> std::optional<std::map<Name, std::string>> {
     static const std::regex equality(R"(^\s*([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*(.+?)\s*$)");
-    const auto bare = [](std::string value) {
+    const auto bare = [](const std::string& value) {
       return value.size() >= 2 && value.front() == '\'' && value.back() == '\'' ? value.substr(1, value.size() - 2)
                                                                                 : value;
     };
-    std::vector<std::pair<Name, std::string>> terms;
-    for (auto at = std::sregex_token_iterator(condition.begin(), condition.end(), conjunction, -1);
-         at != std::sregex_token_iterator(); ++at) {
-      const std::string term = at->str();
-      std::smatch found;
-      if (!std::regex_match(term, found, equality)) return false;
-      const std::vector<std::string> literal = literalsOf(found[2].str());
-      if (literal.size() != 1 || literal.front().empty()) return false;
-      terms.emplace_back(UpperCase(found[1].str()), bare(literal.front()));
+    std::vector<std::string> terms;
+    std::size_t from = 0;
+    int depth = 0;
+    const auto wordAt = [&](std::size_t at, std::string_view word) {
+      return at > 0 && std::isspace(static_cast<unsigned char>(condition[at - 1])) != 0 &&
+             at + word.size() < condition.size() &&
+             std::isspace(static_cast<unsigned char>(condition[at + word.size()])) != 0 &&
+             UpperCase(condition.substr(at, word.size())) == word;
+    };
+    for (std::size_t at = 0; at < condition.size(); ++at) {
+      const char c = condition[at];
+      if (c == '\'') {
+        const auto close = condition.find('\'', at + 1);
+        if (close == std::string::npos) return std::nullopt;
+        at = close;
+        // Two quotes within a text stand for one.
+        while (at + 1 < condition.size() && condition[at + 1] == '\'') at = condition.find('\'', at + 2);
+        if (at == std::string::npos) return std::nullopt;
+        continue;
+      }
+      depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+      if (depth != 0) continue;
+      if (wordAt(at, "OR")) return std::nullopt;
+      if (wordAt(at, "AND")) {
+        terms.push_back(condition.substr(from, at - from));
+        from = at + 3;
+      }
     }
-    return !terms.empty() && std::ranges::all_of(rows, [&](const std::map<Name, std::string>& row) {
-      return std::ranges::any_of(terms, [&](const auto& term) {
-        const auto held = row.find(term.first);
-        return held != row.end() && bare(held->second) != term.second;
-      });
+    terms.push_back(condition.substr(from));
+    std::map<Name, std::string> equal;
+    for (const std::string& term : terms) {
+      std::smatch found;
+      if (!std::regex_match(term, found, equality)) continue;
+      const std::vector<std::string> literal = literalsOf(found[2].str());
+      if (literal.size() == 1 && !literal.front().empty() && UpperCase(literal.front()) != "NULL")
+        equal[UpperCase(found[1].str())] = bare(literal.front());
+    }
+    return equal;
+  };
+  // Whether two conditions pick no row in common, each comparing a column with another value.
+  const auto apart = [](const std::map<Name, std::string>& one, const std::map<Name, std::string>& other) {
+    return std::ranges::any_of(one, [&](const auto& term) {
+      const auto found = other.find(term.first);
+      return found != other.end() && found->second != term.second;
     });
   };
+  // Whether a condition picks none of `rows`, each by its columns and their values as written: each holds another
+  // value than the condition compares one of its columns with.
+  const auto picksNoneOf = [&](const std::string& condition, const std::vector<std::map<Name, std::string>>& rows) {
+    const auto equal = equalitiesOf(condition);
+    if (!equal || equal->empty()) return false;
+    return std::ranges::all_of(rows, [&](const std::map<Name, std::string>& row) {
+      std::map<Name, std::string> held;
+      for (const auto& [column, value] : row) {
+        const bool quoted = value.size() >= 2 && value.front() == '\'' && value.back() == '\'';
+        held[column] = quoted ? value.substr(1, value.size() - 2) : value;
+      }
+      return apart(*equal, held);
+    });
+  };
+  // By table, the conditions of the release's updates of it so far.
+  std::map<Name, std::vector<std::string>> updateConditionsSoFar;
   std::map<Name, std::set<Name>> updatedSoFar;
   std::map<Name, std::set<Name>> thisUpdate;
   std::set<Name> editorWrote;
@@ -763,12 +808,23 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
       // Its own table written before only by the release's updates of it, none of which set a column that the
       // condition reads, holds the rows that it picks as the release began: updates of other rows one by one.
       const std::set<Name>& setBefore = updatedSoFar[table];
+      // Or where each of those updates picks other rows than this one, by another value of a column of both.
+      const auto equal = kind == 'p' ? equalitiesOf(name) : std::nullopt;
+      const std::vector<std::string>& earlier = updateConditionsSoFar[table];
+      const bool otherRowsBefore =
+          equal && !equal->empty() && std::ranges::all_of(earlier, [&](const std::string& condition) {
+            const auto before = equalitiesOf(condition);
+            return before && apart(*equal, *before);
+          });
+      const bool untouched =
+          otherRowsBefore || (!setBefore.contains("*") && std::ranges::none_of(words, [&](const std::string& word) {
+            return setBefore.contains(word);
+          }));
       // So does one that it inserted rows into before, each written out, where the condition picks none of them.
-      const bool onlyOtherColumnsUpdated =
-          kind == 'p' && writers[table] == updatesCounted[table] + insertsCounted[table] &&
-          !editorWrote.contains(table) && !setBefore.contains("*") &&
-          std::ranges::none_of(words, [&](const std::string& word) { return setBefore.contains(word); }) &&
-          (insertsCounted[table] == 0 || picksNoneOf(name, insertedSoFar[table]));
+      const bool onlyOtherColumnsUpdated = kind == 'p' &&
+                                           writers[table] == updatesCounted[table] + insertsCounted[table] &&
+                                           !editorWrote.contains(table) && untouched &&
+                                           (insertsCounted[table] == 0 || picksNoneOf(name, insertedSoFar[table]));
       // A condition without a select of its own reads no table but its own: its words are that table's columns, also
       // one of the name of a table (EVENTO).
       const bool readsOthers = kind != 'p' || words.contains("SELECT");
@@ -789,6 +845,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
         updatedSoFar[table].insert(thisUpdate[table].begin(), thisUpdate[table].end());
         // A merge, which may insert rows too, has no condition of its own.
         if (!name.empty()) ++updatesCounted[table];
+        updateConditionsSoFar[table].push_back(name);
       }
       if (asked) {
         (kind == 'c' ? conditions : updateConditions)[table].insert(name);
@@ -1158,6 +1215,7 @@ void writeDrops(const std::filesystem::path& file, const std::vector<Plugin>& ch
     updatesCounted.clear();
     insertsCounted.clear();
     insertedSoFar.clear();
+    updateConditionsSoFar.clear();
     updatedSoFar.clear();
     thisUpdate.clear();
     editorWrote.clear();

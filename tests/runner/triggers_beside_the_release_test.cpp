@@ -223,6 +223,25 @@ TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesSto
   }
 }
 
+// 21.7.1 gives three eSocial natures of domestic employers their official texts, one update each, each only where
+// the row does not hold that text yet. A check of the customer's that the third text meets is met by its try before the
+// release's first change: the updates before it wrote other rows.
+TEST_P(TriggersBesideTheRelease, ACheckThatTheThirdOfTheUpdatesOfOtherRowsMeetsStopsTheReleaseBeforeItsFirstChange) {
+  at("21.7.0");
+  for (const char* sql : {"insert into ESOCIALEVENTODOMESTMEI values (1619, 'Ajuda compensatória')",
+                          "insert into ESOCIALEVENTODOMESTMEI values (6119, 'Indenização rescisória')",
+                          "alter table ESOCIALEVENTODOMESTMEI add constraint CLI_TEXTO check (DESCRICAODOMESTMEI not "
+                          "like 'Indeniza%Programa%')"})
+    execute(sql);
+  const std::string natures = "select * from ESOCIALEVENTODOMESTMEI order by 1";
+  const std::vector<std::string> before = rows(natures);
+  const std::string output = fails("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(release(), "21.7.0");
+  EXPECT_THAT(UpperCase(output), HasSubstr("CLI_TEXTO")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(natures), before);
+}
+
 // Where the customer's table has no primary key, the rows that such a trigger moved are named all the same, by the
 // columns that it left as they were.
 TEST_P(TriggersBesideTheRelease, TheRowsThatATriggerRenumbersInATableWithoutAKeyAreNamed) {
