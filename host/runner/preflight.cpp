@@ -996,7 +996,9 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(const SeenBeside&
 
 /// The columns that differ and the rows that the try changed beside the release, once it is undone: each row named
 /// by its key with what it held before and after, a few of them, and how many others.
-std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen) {
+/// `goneTold` false: rows that went are none of it, and where only rows went nothing is told.
+std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& connection, const SeenBeside& seen,
+                                                               bool goneTold = true) {
   bool repeated = false;
   const std::map<std::string, RowBeside> before =
       seen.beside.key.empty() ? std::map<std::string, RowBeside>{}
@@ -1012,6 +1014,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   for (const auto& [key, was] : before) {
     const auto now = seen.after.find(key);
     if (now == seen.after.end()) {
+      if (!goneTold) continue;
       tell(Format("the row (%s) is gone", key));
       for (const std::size_t i : seen.differing) columns.insert(seen.beside.compared[i].first.name);
       continue;
@@ -1032,7 +1035,7 @@ std::pair<std::set<Name>, std::vector<std::string>> toldBeside(TnSQLConnection& 
   }
   if (changed > named) rows.push_back(Format("and %d other rows", changed - named));
   // Where the rows do not tell it (a table without a key), the sums do.
-  if (rows.empty()) return toldBeside(seen);
+  if (rows.empty() && (goneTold || seen.beside.key.empty())) return toldBeside(seen);
   return {columns, rows};
 }
 
@@ -1278,10 +1281,14 @@ void customersRefusingTheReleasesValues(TnSQLConnection& connection, std::vector
     std::vector<std::int64_t> before;
     std::set<std::pair<Name, Name>> writers;
   };
+  // Rows of the other table that such a trigger deletes are left to it: a trigger that clears what the release's
+  // changes leave without a parent (agreements of companies that are gone) lets the release through.
   const auto toldElsewhereOnceUndone = [&](const SeenBeside& seen, char event,
                                            const std::set<std::pair<Name, Name>>& writers) {
-    const auto [columns, rows] =
-        readApart(connection, [&] { return toldBeside(connection, seen); }).value_or(toldBeside(seen));
+    const auto [columns, rows] = readApart(connection, [&] {
+                                   return toldBeside(connection, seen, /*goneTold=*/false);
+                                 }).value_or(toldBeside(seen));
+    if (rows.empty()) return;
     const Dialect& dialect = connection.Dialect();
     std::vector<std::string> theirs;
     std::set<Name> tables;
