@@ -1563,8 +1563,9 @@ std::vector<TextWrittenIn> textsWrittenBy(std::string_view sql) {
 bool givesLiterals(std::string_view sql) {
   if (sql.find_first_of("\n\t") != std::string_view::npos) return false;
   static const std::regex update(R"re(^\s*update\s+\w+\s+set\s+(.+?)\s+where\s)re", std::regex::icase);
-  static const std::regex literal(R"re(^\s*\w+\s*=\s*('([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re",
-                                  std::regex::icase);
+  // A date, time or moment is a text after its type.
+  static const std::regex literal(
+      R"re(^\s*\w+\s*=\s*(((date|time|timestamp)\s*)?'([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return false;
   // The assignments, split at the commas outside texts.

@@ -187,6 +187,26 @@ TEST_P(TriggersBesideTheRelease, ATriggerAtTheUpdatesAfterTheInsertsOfATableStop
   EXPECT_EQ(rows(operations), before);
 }
 
+// 22.10.0 ends lines of adjustment of fiscal operations on a day written out. A trigger of the customer's before each
+// update of those lines that writes their code of adjustment meets those updates in their tries.
+TEST_P(TriggersBesideTheRelease, ATriggerAtTheUpdatesThatWriteADayStopsTheRelease) {
+  at("22.9.1");
+  const std::string lines =
+      "select CODIGOOPERACAOFIS, SEQ, CODIGOAJUSTE, DATAFINAL from OPERACAOFISAJUSTE order by 1, 2";
+  const std::vector<std::string> before = rows(lines);
+  make({"create function cli_ajuste() returns trigger language plpgsql as $$ begin new.CODIGOAJUSTE := 'CLI'; return "
+        "new; end $$",
+        "create trigger cli_ajuste before update on OPERACAOFISAJUSTE for each row execute function cli_ajuste()"},
+       {"create trigger CLI_AJUSTE for OPERACAOFISAJUSTE before update as begin new.CODIGOAJUSTE = 'CLI'; end"});
+  const std::string output = fails("upgrade", "--to 22.10.0 --without-tables");
+  EXPECT_EQ(release(), "22.9.1");
+  EXPECT_THAT(UpperCase(output), HasSubstr("THE TRIGGER CLI_AJUSTE")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("the row (CODIGOOPERACAOFIS = 57346, SEQ = 1) holds CODIGOAJUSTE 'CLI'"))
+      << ending(output);
+  EXPECT_THAT(output, HasSubstr("Nothing was changed")) << ending(output);
+  EXPECT_EQ(rows(lines), before);
+}
+
 // A check or a guard of the customer's that only the last of 21.4.0's seven updates of the order meets is met by its
 // try before the release's first change, as the first would be, and the stop names that row alone.
 TEST_P(TriggersBesideTheRelease, ACheckOrAGuardThatRefusesTheLastOfTheUpdatesStopsTheReleaseBeforeItsFirstChange) {
