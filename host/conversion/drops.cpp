@@ -64,6 +64,8 @@ std::map<std::string, std::map<Name, std::map<Name, ColumnAtStart>>> knownAtStar
 std::map<std::string, std::vector<RowInserted>> knownWrittenOut;
 /// By release, its statements that write columns from what they read.
 std::map<std::string, std::vector<WrittenFromReads>> knownFromReads;
+/// By release, the rows that it inserts with their values written out unless a select finds a row already.
+std::map<std::string, std::vector<RowInserted>> knownInsertedUnless;
 
 /// The statements that a release sends on Firebird alone, as it asks which server it runs on: by release, the tables
 /// that only such statements of it name (the tables that they write and those that they read), and the names that only
@@ -347,6 +349,16 @@ void readModel(const std::filesystem::path& file, bool onFirebird) {
         knownFromReads[fields[0]].push_back(std::move(one));
       }
       continue;
+    } else if (kind == '?') {
+      std::optional<RowInserted> row = rowInsertedUnlessFound(fields[3]);
+      if (!row) throw Exception(Format("%s is damaged: %s", file.string(), text));
+      auto& rows = knownInsertedUnless[fields[0]];
+      const auto same = [&](const RowInserted& other) {
+        return other.table == row->table && other.columns == row->columns && other.values == row->values &&
+               other.foundNothing == row->foundNothing;
+      };
+      if (std::ranges::none_of(rows, same)) rows.push_back(std::move(*row));
+      continue;
     } else if (kind == '%') {
       const auto column = columnAtStartOf(fields[3]);
       if (!column) throw Exception(Format("%s is damaged: %s", file.string(), text));
@@ -496,6 +508,7 @@ void unload() {
   knownAtStart.clear();
   knownWrittenOut.clear();
   knownFromReads.clear();
+  knownInsertedUnless.clear();
 }
 
 std::optional<RowInserted> insertedRowOf(const Name& table, const std::string& line) {
@@ -1563,8 +1576,9 @@ std::vector<TextWrittenIn> textsWrittenBy(std::string_view sql) {
 bool givesLiterals(std::string_view sql) {
   if (sql.find_first_of("\n\t") != std::string_view::npos) return false;
   static const std::regex update(R"re(^\s*update\s+\w+\s+set\s+(.+?)\s+where\s)re", std::regex::icase);
-  static const std::regex literal(R"re(^\s*\w+\s*=\s*('([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re",
-                                  std::regex::icase);
+  // A date, time or moment is a text after its type.
+  static const std::regex literal(
+      R"re(^\s*\w+\s*=\s*(((date|time|timestamp)\s*)?'([^']|'')*'|-?[0-9]+(\.[0-9]+)?|null)\s*$)re", std::regex::icase);
   std::cmatch found;
   if (!std::regex_search(sql.data(), sql.data() + sql.size(), found, update)) return false;
   // The assignments, split at the commas outside texts.
@@ -1843,9 +1857,58 @@ std::vector<std::pair<Name, std::string>> textsSetBy(std::string_view update) {
   return set;
 }
 
+std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql) {
+  // Read with its texts, names in quotes and comments blanked out, so that no word within them is taken for one of
+  // the statement's; the pieces are then cut from the statement itself.
+  std::string masked(sql);
+  std::size_t at = 0;
+  StatementScan(sql).forEachPiece([&](std::string_view piece, bool plain) {
+    if (!plain && piece.size() > 1)
+      std::fill_n(masked.begin() + static_cast<std::ptrdiff_t>(at + 1), piece.size() - 1, 'x');
+    at += piece.size();
+  });
+  static const std::regex unless(
+      R"re(^\s*insert\s+into\s+(\S+?)\s*(\([^()]*\))\s*select\s+([\s\S]+?)(?:\s+from\s+[\w$.]+)?\s+where\s+not\s+exists\s*\(\s*(select\s[\s\S]*)\)[\s;]*$)re",
+      std::regex::icase);
+  std::smatch found;
+  if (at != sql.size() || !std::regex_match(masked, found, unless)) return std::nullopt;
+  const auto part = [&](int group) {
+    return std::string(
+        sql.substr(static_cast<std::size_t>(found.position(group)), static_cast<std::size_t>(found.length(group))));
+  };
+  // The guard's select must close where the statement does: a parenthesis of its own after it would be some other
+  // statement.
+  const std::string guard = part(4);
+  int depth = 0;
+  for (const char c : found[4].str()) {
+    depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+    if (depth < 0) return std::nullopt;
+  }
+  if (depth != 0) return std::nullopt;
+  const auto row = literalInsert(Format("insert into %s %s values (%s)", part(1), part(2), part(3)));
+  if (!row || row->columns.size() != row->values.size() ||
+      std::ranges::any_of(row->values, [](const std::string& value) { return value.empty(); }))
+    return std::nullopt;
+  return RowInserted{row->table, 0, row->columns, row->values, {}, {guard}};
+}
+
 void recordInsertWrittenOut(std::string_view sql) {
   const StatementScan scan(sql);
   if (!lossRecorder || scan.firstWord() != "INSERT" || sentOnFirebirdAloneByRunning(scan)) return;
+  if (auto unless = rowInsertedUnlessFound(sql)) {
+    // One after the release deleted rows of its table may meet a row that it deleted, which the select finds before
+    // it.
+    if (unless->table.starts_with("DBMIG_") || deletedSoFar.contains(unless->table) ||
+        std::ranges::any_of(unless->values, [](const std::string& value) {
+          return value.find_first_of("\t\n\r") != std::string::npos;
+        }))
+      return;
+    std::string line(sql);
+    std::ranges::replace_if(
+        line, [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    lossRecorder(unless->table, '?', Trim(line));
+    return;
+  }
   const auto row = literalInsert(sql);
   if (!row || row->table.starts_with("DBMIG_") || row->columns.size() != row->values.size()) return;
   // A value that the line cannot carry leaves the insert out.
@@ -1859,6 +1922,11 @@ void recordInsertWrittenOut(std::string_view sql) {
 std::vector<RowInserted> insertsWrittenOutByRunning() {
   const auto found = knownWrittenOut.find(runningRelease);
   return found == knownWrittenOut.end() ? std::vector<RowInserted>{} : found->second;
+}
+
+std::vector<RowInserted> rowsInsertedUnlessFoundByRunning() {
+  const auto found = knownInsertedUnless.find(runningRelease);
+  return found == knownInsertedUnless.end() ? std::vector<RowInserted>{} : found->second;
 }
 
 }  // namespace host::drops
@@ -2065,7 +2133,12 @@ void recordWrittenFromReads(std::string_view sql) {
     writtenByRunningSoFar.clear();
   }
   const StatementScan scan(sql);
-  const auto written = writtenFromReadsOf(sql);
+  // An insert of values written out unless a select finds a row is a line '?' of its own, with its guard, but after
+  // the release deleted rows of its table: asked as its select gives rows now, it goes in at least where a row is
+  // missing now.
+  const auto unless = rowInsertedUnlessFound(sql);
+  const auto written =
+      unless && !deletedSoFar.contains(unless->table) ? std::vector<WrittenFromReads>{} : writtenFromReadsOf(sql);
   if (!written.empty() && !written.front().table.starts_with("DBMIG_") &&
       written.front().statement.find_first_of("\t\n\r") == std::string::npos) {
     // An insert's guard, or a merge's match, reads its own table, which the release may have written before. The

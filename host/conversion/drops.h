@@ -396,6 +396,14 @@ void recordInsertWrittenOut(std::string_view sql);
 /// sample, each without a key (`keyColumns` 0): a width or NOT NULL that the customer gave a column meets them even
 /// where the row's key refuses it.
 std::vector<RowInserted> insertsWrittenOutByRunning();
+/// Where the whole statement is `INSERT INTO table (columns) SELECT values [FROM a table] WHERE NOT EXISTS (select)`,
+/// each value written out, the row that it inserts where the select finds nothing, that select its one among
+/// `foundNothing` and `keyColumns` 0; none for any other statement.
+std::optional<RowInserted> rowInsertedUnlessFound(std::string_view sql);
+/// The rows that the running release inserts so, as the model saw them on the sample (lines '?', each the statement
+/// on one line): not one after it deleted rows of the table, nor one sent on Firebird alone. Each goes in where its
+/// select finds nothing as the release begins.
+std::vector<RowInserted> rowsInsertedUnlessFoundByRunning();
 
 /// A statement that writes columns of a table from what it reads rather than from values written out: an insert of
 /// the rows that a select gives (also one that gives a single row only where a select finds none), an update that

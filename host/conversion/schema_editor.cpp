@@ -2555,9 +2555,14 @@ std::vector<drops::RowInserted> SchemaEditor::rowsTheReleaseInserts(const Name& 
     guarded.push_back(row);
     if (insertedHere(row)) rows.push_back(row);
   }
-  // The other inserts of one row written out, the same row once, each under the table's key where it gives it.
+  // The other inserts of one row written out, the same row once, each under the table's key where it gives it; an
+  // insert that gives its row only where a select finds none, where it finds none now.
   const auto key = catalog_.primaryKey(table);
-  for (drops::RowInserted row : drops::insertsWrittenOutByRunning()) {
+  std::vector<drops::RowInserted> others = drops::insertsWrittenOutByRunning();
+  for (drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) {
+    if (UpperCase(row.table) == UpperCase(table) && insertedHere(row)) others.push_back(std::move(row));
+  }
+  for (drops::RowInserted row : others) {
     if (UpperCase(row.table) != UpperCase(table)) continue;
     const auto same = [&](const drops::RowInserted& other) {
       std::map<Name, std::string> one;
@@ -2750,6 +2755,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) tables.insert(UpperCase(row.table));
   const auto updates = drops::literalUpdatesOfRunning();
   for (const auto& [table, statements] : updates) tables.insert(UpperCase(table));
   // Those that write from what they read, asked where they read only what the release had not written before them.
@@ -2907,6 +2913,7 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
   std::set<Name> tables;
   for (const drops::RowInserted& row : drops::rowsInsertedByRunning()) tables.insert(UpperCase(row.table));
   for (const drops::RowInserted& row : drops::insertsWrittenOutByRunning()) tables.insert(UpperCase(row.table));
+  for (const drops::RowInserted& row : drops::rowsInsertedUnlessFoundByRunning()) tables.insert(UpperCase(row.table));
   for (const Name& table : tables) {
     if (dropped.contains(table) || !catalog_.exists(ObjectKind::Table, table)) continue;
     const auto atStart = drops::columnsAtStartOfRunning(table);

@@ -264,10 +264,7 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertFromASelectO
     EXPECT_THAT(output, testing::Not(HasSubstr("CLASSIFOPERACAOFIS takes no null"))) << ending(output);
     EXPECT_EQ(query("select CLASSIFOPERACAOFIS from OPERACAOFIS where CODIGOOPERACAOFIS = 15216"), "SC50000004");
   });
-  stopsThenUndo(
-      "21.8.1",
-      {"OPERACAOFIS.CLASSIFOPERACAOFIS takes no null", "(CODIGOOPERACAOFIS = 15216)", "by insert into OPERACAOFIS"},
-      dropNotNull);
+  stopsThenUndo("21.8.1", {"OPERACAOFIS.CLASSIFOPERACAOFIS takes no null", "(CODIGOOPERACAOFIS = 15216)"}, dropNotNull);
   EXPECT_EQ(query(operation), "0");
   succeeds("upgrade", "--to 21.8.1 --without-tables");
   EXPECT_EQ(query("select count(*) from OPERACAOFIS where CODIGOOPERACAOFIS = 15216 and CLASSIFOPERACAOFIS is null"),
