@@ -2612,6 +2612,7 @@ struct MetByTheRelease {
   /// there beyond those named in `rows`.
   std::vector<std::string> copiedBy;
   std::size_t others = 0;
+  bool inBytes = false;  ///< The width counts bytes, as `longest` does.
 };
 
 /// A statement shown in a stop: its beginning, where it is long.
@@ -2634,6 +2635,7 @@ struct ColumnMet {
   MetByTheRelease leftNull;
   bool narrower = false;
   bool madeNotNull = false;
+  bool inBytes = false;  ///< Its width counts bytes.
 };
 
 /// Asks, of a statement that writes the columns `met` from what it reads, how many of the rows that it would write
@@ -2653,9 +2655,10 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
     if (inserts) return "Q." + *at;
     return "(" + copy.values[static_cast<std::size_t>(at - copy.columns.begin())] + ")";
   };
-  const auto lengthOf = [&](const std::string& value) {
-    return dialect.kind() == TTipoCon::PostgreSQL ? Format("char_length(rtrim(cast(%s as text)))", value)
-                                                  : Format("char_length(trim(trailing from %s))", value);
+  const auto lengthOf = [&](const std::string& value, bool inBytes) {
+    return dialect.kind() == TTipoCon::PostgreSQL
+               ? Format("char_length(rtrim(cast(%s as text)))", value)
+               : Format("%s(trim(trailing from %s))", inBytes ? "octet_length" : "char_length", value);
   };
   // What picks the refused rows, by the column met and what meets it.
   struct Asked {
@@ -2667,7 +2670,7 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
   for (ColumnMet& column : met) {
     const auto value = valueOf(column.tooLong.column.name);
     if (column.narrower && value) {
-      const std::string length = lengthOf(*value);
+      const std::string length = lengthOf(*value, column.inBytes);
       asked.push_back({&column.tooLong, Format("%s > %d", length, column.tooLong.column.type.size), length});
     }
     if (column.madeNotNull && (value || !copy.leavesTheOthers))
@@ -2736,6 +2739,21 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
 }
 
 }  // namespace
+
+bool SchemaEditor::inBytesOnFirebird(const Name& table, const Name& column) const {
+  try {
+    const auto rows = drops::askedOfTheCatalogue(
+        connection_, Format("select f.rdb$character_set_id as SET_ID from rdb$relation_fields r join rdb$fields f on "
+                            "f.rdb$field_name = r.rdb$field_source where r.rdb$relation_name = %s and "
+                            "r.rdb$field_name = %s",
+                            ValorParaSQL(Variant(table)), ValorParaSQL(Variant(column))));
+    if (rows.IsEmpty() || rows.First()["SET_ID"].IsNull()) return false;
+    const auto set = rows.First()["SET_ID"].AsInteger();
+    return set == 0 || set == 1;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersColumns() const {
   std::vector<RowsRefused> refused;
@@ -2808,6 +2826,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       if (!narrower && !madeNotNull) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
+      // A Firebird column in the character set NONE or OCTETS takes the bytes that the connection sends, and its width
+      // counts them: a character beyond ASCII takes two or more.
+      const bool inBytes = narrower && dialect_.kind() == TTipoCon::Firebird && inBytesOnFirebird(table, column.name);
+      const auto measured = [&](std::string_view text) { return inBytes ? text.size() : charactersOf(text); };
+      tooLong.inBytes = inBytes;
       if (!inserted) inserted = rowsTheReleaseInserts(table);
       for (const drops::RowInserted& row : *inserted) {
         const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
@@ -2817,9 +2840,9 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
         if (madeNotNull && (!value || isNullWrittenOut(*value))) leftNull.rows.push_back(shownRowOf(row));
         if (!narrower || !value) continue;
         if (const auto text = textWrittenOut(*value);
-            text && charactersOf(*text) > static_cast<std::size_t>(column.type.size)) {
+            text && measured(*text) > static_cast<std::size_t>(column.type.size)) {
           tooLong.rows.push_back(shownRowOf(row));
-          tooLong.longest = std::max(tooLong.longest, charactersOf(*text));
+          tooLong.longest = std::max(tooLong.longest, measured(*text));
         }
       }
       // The updates that write a text too long for it, asked for the rows that their conditions pick.
@@ -2827,7 +2850,7 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       for (const std::string& update :
            updated == updates.end() || !narrower ? std::vector<std::string>{} : updated->second) {
         for (const auto& [set, text] : drops::textsSetBy(update)) {
-          if (UpperCase(set) != name || charactersOf(text) <= static_cast<std::size_t>(column.type.size)) continue;
+          if (UpperCase(set) != name || measured(text) <= static_cast<std::size_t>(column.type.size)) continue;
           // The server refuses the text itself as it reads the statement, whatever rows its condition picks: those
           // are named where there are any.
           const auto condition = StatementScan(update).updateCondition(table);
@@ -2839,11 +2862,11 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           }
           if (picked.empty() && condition) picked = "where " + *condition;
           tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
-          tooLong.longest = std::max(tooLong.longest, charactersOf(text));
+          tooLong.longest = std::max(tooLong.longest, measured(text));
           tooLong.byUpdate = true;
         }
       }
-      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull});
+      met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes});
     }
     const auto copied = copies.find(table);
     for (const drops::WrittenFromReads& copy :
@@ -2879,12 +2902,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
     const std::string reached = dialect_.reachable(connection_, met.table);
     const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
     refused.push_back(
-        {Format("the column %s.%s is %s on this database, narrower than the application's %s: the customer "
-                "narrowed it, and this release writes texts of up to %d characters there, which the server would "
+        {Format("the column %s.%s is %s%s on this database, narrower than the application's %s: the customer "
+                "narrowed it, and this release writes texts of up to %d %s there, which the server would "
                 "refuse, in the rows %s %s",
                 met.table, shownName(field), dialect_.typeName(met.column.type),
-                dialect_.typeName(met.applications.type), met.longest,
-                met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
+                met.inBytes ? " in a character set that counts bytes" : "", dialect_.typeName(met.applications.type),
+                met.longest, met.inBytes ? "bytes" : "characters", met.byUpdate ? "that it updates" : "that it inserts",
+                shownRows(met)),
          Format("Widen it back (%s)",
                 dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
   }

@@ -276,6 +276,8 @@ class SchemaEditor {
   /// where the application's takes null and the release's insert leaves it out. Told by the column, what the customer
   /// changed, the rows and what to do.
   std::vector<RowsRefused> rowsRefusedByTheCustomersColumns() const;
+  /// Whether a Firebird column's width counts bytes: it is in the character set NONE or OCTETS.
+  bool inBytesOnFirebird(const Name& table, const Name& column) const;
   /// The rows of `table` that the model says the running release inserts with their values written out, but those
   /// that it would not insert on this database (a table that it found empty holds rows, or a look of its finds one).
   std::vector<drops::RowInserted> rowsTheReleaseInserts(const Name& table) const;

@@ -289,6 +289,22 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnI
   EXPECT_EQ(query(slips), "5520");
 }
 
+// 21.4.1 gives the annex 502.152 of Rio Grande do Sul its text of 68 characters, 69 bytes in UTF-8 ('CARVÃO'): a
+// Firebird column in the character set NONE takes the bytes, and counts them.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatCountsBytesStopsTheReleaseByTheBytesOfItsTexts) {
+  if (!onFirebird()) GTEST_SKIP() << "only Firebird has a character set of bytes for a text";
+  at("21.4.0");
+  narrow("ANEXORS", "DESCRANEXO", "varchar(68) character set none");
+  stopsThenUndo(
+      "21.4.1",
+      {"ANEXORS.DESCRANEXO is varchar(68) in a character set that counts bytes", "up to 69 bytes", "CODIGOANEXO"},
+      widen);
+  succeeds("upgrade", "--to 21.4.1 --without-tables");
+  EXPECT_EQ(query("select count(*) from ANEXORS where DESCRANEXO = 'Anexo V.B - Lei 8820 -APII - C - CARVÃO MINERAL P/ "
+                  "POLO CARBOQUIMICO'"),
+            "1");
+}
+
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
 // which rows got which value.
 TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
@@ -317,7 +333,8 @@ std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning()
     auto& most = longest[{UpperCase(table), UpperCase(column)}];
     most = std::max(most, characters);
   };
-  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning()}) {
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
+                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
     for (const host::drops::RowInserted& row : rows) {
       for (std::size_t i = 0; i < row.columns.size() && i < row.values.size(); ++i)
         take(row.table, row.columns[i], row.values[i]);
@@ -395,7 +412,8 @@ std::set<std::pair<host::Name, host::Name>> leftNullByRunning() {
         left.emplace(UpperCase(table), column);
     }
   };
-  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning()}) {
+  for (const auto& rows : {host::drops::rowsInsertedByRunning(), host::drops::insertsWrittenOutByRunning(),
+                           host::drops::rowsInsertedUnlessFoundByRunning()}) {
     for (const host::drops::RowInserted& row : rows) {
       if (row.columns.size() == row.values.size()) take(row.table, row.columns, row.values);
     }
