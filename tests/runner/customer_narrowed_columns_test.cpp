@@ -305,6 +305,29 @@ TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatCountsBytesStopsTheReleaseBy
             "1");
 }
 
+// 21.7.1 gives natures 1619 and 6119 their official texts, of 78 and 81 characters, one update after the other: the
+// second meets a width of 80 as the first does not.
+TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatALaterUpdateOfItsTableOverflowsStopsTheRelease) {
+  at("21.7.0");
+  execute(
+      "insert into ESOCIALEVENTODOMESTMEI (CODIGOEVENTOESOCIALDOMESTMEI, DESCRICAODOMESTMEI) values (1619, 'Ajuda "
+      "compensatória')");
+  execute(
+      "insert into ESOCIALEVENTODOMESTMEI (CODIGOEVENTOESOCIALDOMESTMEI, DESCRICAODOMESTMEI) values (6119, "
+      "'Indenização rescisória')");
+  narrow("ESOCIALEVENTODOMESTMEI", "DESCRICAODOMESTMEI", "varchar(80)");
+  stopsThenUndo("21.7.1",
+                {"ESOCIALEVENTODOMESTMEI.DESCRICAODOMESTMEI is varchar(80)", "up to 81 characters",
+                 "in the rows that it updates (CODIGOEVENTOESOCIALDOMESTMEI = 6119)"},
+                widen);
+  EXPECT_EQ(query("select DESCRICAODOMESTMEI from ESOCIALEVENTODOMESTMEI where CODIGOEVENTOESOCIALDOMESTMEI = 6119"),
+            "Indenização rescisória");
+  succeeds("upgrade", "--to 21.7.1 --without-tables");
+  EXPECT_EQ(query("select char_length(DESCRICAODOMESTMEI) from ESOCIALEVENTODOMESTMEI where "
+                  "CODIGOEVENTOESOCIALDOMESTMEI = 6119"),
+            "81");
+}
+
 // The customer's default fills the end date that 21.9.1's rows leave out: the rows go in with it, and a notice says
 // which rows got which value.
 TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold) {
