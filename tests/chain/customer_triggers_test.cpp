@@ -274,10 +274,10 @@ const std::vector<KnownFinding> knownFindings{
     {{},
      Kind::WritesColumnNotSet,
      Outcome::EndsWellWithRowsThatDiffer,
-     "an update that is not tried before the release (the schema editor's fill of a column that the release adds, an "
-     "update whose values are no literals or whose condition reads what the release wrote before it) is judged by "
-     "whether the trigger's code writes a column that the update sets; one that writes another column of the "
-     "application's passes"},
+     "an update that is not tried before the release (values that are no literals, a condition that reads what the "
+     "release wrote before it, a fill of the schema editor's of another form, an update of a key) is judged by whether "
+     "the trigger's code writes a column that the update sets; one that writes another column of the application's "
+     "passes"},
 };
 
 /// A trigger planted on a table.
