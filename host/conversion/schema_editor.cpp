@@ -2740,6 +2740,27 @@ void askCopy(TnSQLConnection& connection, const Catalog& catalog, const drops::W
 
 }  // namespace
 
+std::optional<std::pair<Name, std::string>> SchemaEditor::domainsDefault(const Name& table, const Name& column) const {
+  try {
+    const auto domain = dialect_.domainOf(connection_, table, column);
+    if (!domain) return std::nullopt;
+    const bool firebird = dialect_.kind() == TTipoCon::Firebird;
+    const std::string asked = firebird
+                                  ? Format("select rdb$default_source as D from rdb$fields where rdb$field_name = %s",
+                                           ValorParaSQL(Variant(UpperCase(*domain))))
+                                  : Format("select typdefault as D from pg_type where typtype = 'd' and typname = %s",
+                                           ValorParaSQL(Variant(LowerCase(*domain))));
+    const auto rows = drops::askedOfTheCatalogue(connection_, asked);
+    if (rows.IsEmpty() || rows.First()["D"].IsNull()) return std::nullopt;
+    std::string value = Trim(rows.First()["D"].AsString());
+    // Firebird keeps the clause as it was written.
+    if (UpperCase(value).starts_with("DEFAULT")) value = Trim(value.substr(7));
+    return std::pair{*domain, value};
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
 bool SchemaEditor::inBytesOnFirebird(const Name& table, const Name& column) const {
   try {
     const auto rows = drops::askedOfTheCatalogue(
@@ -2946,12 +2967,11 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
     std::set<Name> given;
     for (const Registro& row : drops::askedOfTheCatalogue(connection_, defaults))
       given.insert(UpperCase(row["NAME"].AsString()));
-    if (given.empty()) continue;
     std::optional<std::vector<drops::RowInserted>> inserted;
     for (const Column& column : catalog_.columns(table)) {
       const Name name = UpperCase(column.name);
       const auto ours = atStart->find(name);
-      if (!given.contains(name) || ours == atStart->end() || ours->second.hasDefault) continue;
+      if (ours == atStart->end() || ours->second.hasDefault) continue;
       std::vector<std::string> keys;
       if (!inserted) inserted = rowsTheReleaseInserts(table);
       for (const drops::RowInserted& row : *inserted) {
@@ -2959,9 +2979,17 @@ std::vector<std::string> SchemaEditor::customersDefaultsGiven() const {
           keys.push_back(Format("(%s)", shownRowOf(row)));
       }
       if (keys.empty()) continue;
-      const auto value = dialect_.columnDefaultValue(connection_, table, column.name);
-      const std::string shown = value ? (value->IsNull() ? std::string("null") : ValorParaSQL(*value))
-                                      : std::string("o que o seu padrão calcular");
+      // A default of the column's own, or of the domain that the customer gave it.
+      std::string shown;
+      if (given.contains(name)) {
+        const auto value = dialect_.columnDefaultValue(connection_, table, column.name);
+        shown = value ? (value->IsNull() ? std::string("null") : ValorParaSQL(*value))
+                      : std::string("o que o seu padrão calcular");
+      } else if (const auto domain = domainsDefault(table, column.name)) {
+        shown = Format("%s, do domínio %s", domain->second, domain->first);
+      } else {
+        continue;
+      }
       constexpr std::size_t named = 3;
       std::vector<std::string> first(keys.begin(),
                                      keys.begin() + static_cast<std::ptrdiff_t>(std::min(named, keys.size())));

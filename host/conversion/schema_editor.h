@@ -284,6 +284,8 @@ class SchemaEditor {
   /// A notice for each of the application's columns to which the customer gave a default, where the running release's
   /// inserts leave it out: the rows get the customer's value, with no word of the release's.
   std::vector<std::string> customersDefaultsGiven() const;
+  /// The default of the domain that the customer gave a column, with the domain; none where it has none.
+  std::optional<std::pair<Name, std::string>> domainsDefault(const Name& table, const Name& column) const;
   /// The customer's keys and triggers on each table whose rows the running release deletes or changes, told in
   /// `tables` with their drops in `mend`: the release's own statements would set them off.
   void customersObjectsMeetingRowChanges(std::vector<std::string>& tables, Statements& mend) const;

@@ -343,6 +343,21 @@ TEST_P(CustomersNarrowedColumns, ACustomersDefaultThatFillsTheReleasesRowsIsTold
             "2");
 }
 
+// The same for a default that the customer gave the end date of 21.3.2's eSocial event 6108 through a domain.
+TEST_P(CustomersNarrowedColumns, ACustomersDefaultGivenThroughADomainIsTold) {
+  at("21.3.1");
+  execute("create domain CLI_FIM as date default '2099-12-31'");
+  execute(onFirebird() ? "alter table ESOCIALEVENTO alter DATAFINAL type CLI_FIM"
+                       : "alter table ESOCIALEVENTO alter column DATAFINAL type CLI_FIM");
+  const std::string output = succeeds("upgrade", "--to 21.3.2 --without-tables");
+  EXPECT_THAT(output, HasSubstr("ESOCIALEVENTO.DATAFINAL: 1 linha(s)")) << ending(output);
+  EXPECT_THAT(UpperCase(output), HasSubstr("DO DOMÍNIO CLI_FIM")) << ending(output);
+  EXPECT_THAT(output, HasSubstr("(CODIGOEVENTOESOCIAL = 6108)")) << ending(output);
+  EXPECT_EQ(query("select count(*) from ESOCIALEVENTO where CODIGOEVENTOESOCIAL = 6108 and DATAFINAL = date "
+                  "'2099-12-31'"),
+            "1");
+}
+
 /// The texts written out that the running release writes into each column of each table, by the longest.
 std::map<std::pair<host::Name, host::Name>, std::size_t> longestTextsOfRunning() {
   std::map<std::pair<host::Name, host::Name>, std::size_t> longest;
