@@ -2612,7 +2612,8 @@ struct MetByTheRelease {
   /// there beyond those named in `rows`.
   std::vector<std::string> copiedBy;
   std::size_t others = 0;
-  bool inBytes = false;  ///< The width counts bytes, as `longest` does.
+  bool inBytes = false;   ///< The width counts bytes, as `longest` does.
+  bool inDigits = false;  ///< A decimal's digits before the point, which `longest` counts.
 };
 
 /// A statement shown in a stop: its beginning, where it is long.
@@ -2843,8 +2844,13 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
       if (ours == atStart->end() || madeByTheRelease(table, name)) continue;
       const bool narrower = isText(column.type) && isText(ours->second.type) && column.type.size > 0 &&
                             (ours->second.type.size == 0 || column.type.size < ours->second.type.size);
+      // PostgreSQL holds a decimal to its precision, and refuses a value with more digits before the point than the
+      // customer's narrower one leaves; Firebird holds it to its storage alone.
+      const bool fewerDigits = dialect_.kind() == TTipoCon::PostgreSQL && column.type.type == TFieldType::Numeric &&
+                               ours->second.type.type == TFieldType::Numeric && column.type.size > 0 &&
+                               column.type.size - column.type.scale < ours->second.type.size - ours->second.type.scale;
       const bool madeNotNull = needingAValue.contains(name) && !ours->second.notNull && !mayBeFilled(name);
-      if (!narrower && !madeNotNull) continue;
+      if (!narrower && !madeNotNull && !fewerDigits) continue;
       MetByTheRelease tooLong{table, column, ours->second, {}, 0, false};
       MetByTheRelease leftNull{table, column, ours->second, {}, 0, false};
       // A Firebird column in the character set NONE or OCTETS takes the bytes that the connection sends, and its width
@@ -2887,6 +2893,44 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
           tooLong.byUpdate = true;
         }
       }
+      if (fewerDigits) {
+        const auto digits = [](const std::string& value) -> std::size_t {
+          static const std::regex number(R"re(^\s*[-+]?0*([0-9]*)(\.[0-9]*)?\s*$)re");
+          std::smatch found;
+          return std::regex_match(value, found, number) ? found[1].length() : 0;
+        };
+        const auto allowed = static_cast<std::size_t>(column.type.size - column.type.scale);
+        for (const drops::RowInserted& row : *inserted) {
+          const auto at = std::ranges::find_if(row.columns, [&](const Name& one) { return UpperCase(one) == name; });
+          if (at == row.columns.end()) continue;
+          const std::size_t held = digits(row.values[static_cast<std::size_t>(at - row.columns.begin())]);
+          if (held <= allowed) continue;
+          tooLong.rows.push_back(shownRowOf(row));
+          tooLong.longest = std::max(tooLong.longest, held);
+        }
+        static const std::regex assignment(
+            R"re(\b([A-Za-z_][A-Za-z0-9_$]*)\s*=\s*([-+]?[0-9]+(\.[0-9]+)?)\s*(,|\bwhere\b|$))re", std::regex::icase);
+        for (const std::string& update : updated == updates.end() ? std::vector<std::string>{} : updated->second) {
+          const std::string set = update.substr(0, UpperCase(update).find(" WHERE "));
+          for (auto found = std::sregex_iterator(set.begin(), set.end(), assignment); found != std::sregex_iterator();
+               ++found) {
+            const std::size_t held = digits((*found)[2].str());
+            if (UpperCase((*found)[1].str()) != name || held <= allowed) continue;
+            const auto condition = StatementScan(update).updateCondition(table);
+            std::string picked;
+            try {
+              if (condition) picked = firstRows(table, *condition);
+            } catch (const std::exception&) {
+              // A condition that this server does not take is shown as it is.
+            }
+            if (picked.empty() && condition) picked = "where " + *condition;
+            tooLong.rows.push_back(picked.empty() ? std::string("every row") : picked);
+            tooLong.longest = std::max(tooLong.longest, held);
+            tooLong.byUpdate = true;
+          }
+        }
+        tooLong.inDigits = true;
+      }
       met.push_back({std::move(tooLong), std::move(leftNull), narrower, madeNotNull, inBytes});
     }
     const auto copied = copies.find(table);
@@ -2922,6 +2966,18 @@ std::vector<SchemaEditor::RowsRefused> SchemaEditor::rowsRefusedByTheCustomersCo
   for (const MetByTheRelease& met : narrowed) {
     const std::string reached = dialect_.reachable(connection_, met.table);
     const std::string field = dialect_.reachable(connection_, met.table, met.column.name);
+    if (met.inDigits) {
+      refused.push_back(
+          {Format("the column %s.%s is %s on this database, narrower than the application's %s: the customer "
+                  "narrowed it, and this release writes numbers of up to %d digits before the point there, which the "
+                  "server would refuse, in the rows %s %s",
+                  met.table, shownName(field), dialect_.typeName(met.column.type),
+                  dialect_.typeName(met.applications.type), met.longest,
+                  met.byUpdate ? "that it updates" : "that it inserts", shownRows(met)),
+           Format("Widen it back (%s)",
+                  dialect_.retypeColumn(reached, {field, met.column.type}, met.applications.type))});
+      continue;
+    }
     refused.push_back(
         {Format("the column %s.%s is %s%s on this database, narrower than the application's %s: the customer "
                 "narrowed it, and this release writes texts of up to %d %s there, which the server would "

@@ -271,6 +271,25 @@ TEST_P(CustomersNarrowedColumns, ANotNullOfTheCustomersStopsAnInsertFromASelectO
             "1");
 }
 
+// 22.6.1 gives the banks an electronic transfer's value of 5000 where they have none: PostgreSQL refuses four digits
+// before the point in a numeric(5,2); Firebird holds a decimal to its storage alone, and stores it.
+TEST_P(CustomersNarrowedColumns, ANarrowedDecimalThatAnUpdateOverflowsStopsTheReleaseOnPostgreSQL) {
+  at("22.6.0");
+  narrow("BANCO", "VALORTRANSFELETRONICA", "numeric(5,2)");
+  const std::string set = "select count(*) from BANCO where VALORTRANSFELETRONICA = 5000";
+  if (onFirebird()) {
+    succeeds("upgrade", "--to 22.6.1 --without-tables");
+    EXPECT_NE(query(set), "0");
+    return;
+  }
+  stopsThenUndo(
+      "22.6.1",
+      {"BANCO.VALORTRANSFELETRONICA is numeric(5,2)", "up to 4 digits before the point", "in the rows that it updates"},
+      "alter table [^;]*? using cast\\([^;]*?numeric\\(\\d+,\\d+\\)\\)");
+  succeeds("upgrade", "--to 22.6.1 --without-tables");
+  EXPECT_NE(query(set), "0");
+}
+
 // 21.6.2 copies the contract number of the sample's account at bank 237, '5520', into its number for pay slips, which
 // the customer narrowed to three characters.
 TEST_P(CustomersNarrowedColumns, ANarrowedColumnThatAnUpdateCopiesAnotherColumnIntoStopsTheRelease) {
